@@ -1,0 +1,198 @@
+// ICU-backed Unicode helpers.
+#include "diagrams/text/Unicode.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace dravix::text {
+
+std::u16string toUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = nextCodePoint(utf8, i);
+        if (c <= 0xFFFF) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        char buffer[4];
+        int32_t length = 0;
+        UBool error = false;
+        U8_APPEND(reinterpret_cast<uint8_t*>(buffer), length, 4, static_cast<UChar32>(c), error);
+        (void)error;
+        out.append(buffer, static_cast<std::size_t>(length));
+    }
+    return out;
+}
+
+char32_t nextCodePoint(std::string_view utf8, std::size_t& i) {
+    UChar32 c = 0;
+    int32_t offset = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(utf8.data()), offset, static_cast<int32_t>(utf8.size()), c);
+    i = static_cast<std::size_t>(offset);
+    return c < 0 ? char32_t(0xFFFD) : static_cast<char32_t>(c);
+}
+
+bool isNewline(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isWhitespace(char32_t c) {
+    if (c == '\t' || c == ' ') return true;
+    if (c < 0x80) return false;
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+bool isWhitespaceOrNewline(char32_t c) { return isWhitespace(c) || isNewline(c); }
+
+namespace {
+
+template <typename Pred>
+std::string trimUtf8(std::string_view s, Pred pred) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!pred(nextCodePoint(s, next))) break;
+        begin = next;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        std::size_t probe = start;
+        if (!pred(nextCodePoint(s, probe)) || probe != end) break;
+        end = start;
+    }
+    return std::string(s.substr(begin, end - begin));
+}
+
+template <typename Pred>
+std::u16string trimUtf16(std::u16string_view s, Pred pred) {
+    // Every character of both sets is in the BMP.
+    std::size_t begin = 0, end = s.size();
+    while (begin < end && pred(s[begin])) ++begin;
+    while (end > begin && pred(s[end - 1])) --end;
+    return std::u16string(s.substr(begin, end - begin));
+}
+
+}  // namespace
+
+std::string trimWhitespace(std::string_view utf8) { return trimUtf8(utf8, isWhitespace); }
+std::u16string trimWhitespace(std::u16string_view utf16) { return trimUtf16(utf16, isWhitespace); }
+std::string trimWhitespaceAndNewlines(std::string_view utf8) { return trimUtf8(utf8, isWhitespaceOrNewline); }
+std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16) {
+    return trimUtf16(utf16, isWhitespaceOrNewline);
+}
+
+std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
+    std::vector<std::string_view> lines;
+    std::size_t lineStart = 0, i = 0;
+    while (i < s.size()) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        std::size_t width = 0;
+        if (b >= 0x0A && b <= 0x0D) {
+            width = 1;
+        } else if (b == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) {
+            width = 2;
+        } else if (b == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+            width = 3;
+        }
+        if (width == 0) {
+            ++i;
+            continue;
+        }
+        lines.push_back(s.substr(lineStart, i - lineStart));
+        if (crlfIsOne && b == '\r' && i + 1 < s.size() && s[i + 1] == '\n') width = 2;
+        i += width;
+        lineStart = i;
+    }
+    lines.push_back(s.substr(lineStart));
+    return lines;
+}
+
+std::size_t graphemeCount(std::u16string_view utf16) {
+    if (utf16.empty()) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!iterator) return utf16.size();
+    UText text = UTEXT_INITIALIZER;
+    status = U_ZERO_ERROR;
+    utext_openUChars(&text, utf16.data(), static_cast<int64_t>(utf16.size()), &status);
+    iterator->setText(&text, status);
+    std::size_t count = 0;
+    while (iterator->next() != icu::BreakIterator::DONE) ++count;
+    utext_close(&text);
+    return count;
+}
+
+std::size_t graphemeCount(std::string_view utf8) {
+    bool ascii = true;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return utf8.size();  // no CR LF pairs, no combining marks
+    return graphemeCount(toUtf16(utf8));
+}
+
+std::string toLower(std::string_view utf8) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(out);
+    return out;
+}
+
+std::string toUpper(std::string_view utf8) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))
+        .toUpper(icu::Locale::getRoot())
+        .toUTF8String(out);
+    return out;
+}
+
+std::string nfc(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    if (normalizer->isNormalized(source, status) && U_SUCCESS(status)) return std::string(utf8);
+    status = U_ZERO_ERROR;
+    icu::UnicodeString result = normalizer->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    std::string out;
+    result.toUTF8String(out);
+    return out;
+}
+
+}  // namespace dravix::text

@@ -1,0 +1,49 @@
+// Unicode helpers on ICU shared by the diagram module and the reader's
+// document model: UTF-8/UTF-16 conversion, the platform's whitespace and
+// newline sets, trimming, grapheme counting, case mapping and normalisation.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravix::text {
+
+std::u16string toUtf16(std::string_view utf8);
+std::string toUtf8(std::u16string_view utf16);
+
+// The newline set: U+000A to U+000D, U+0085, U+2028, U+2029.
+bool isNewline(char32_t c);
+// The whitespace set: horizontal tab and the Unicode space separators (Zs).
+bool isWhitespace(char32_t c);
+bool isWhitespaceOrNewline(char32_t c);
+
+// Trims the whitespace set (newlines stay).
+std::string trimWhitespace(std::string_view utf8);
+std::u16string trimWhitespace(std::u16string_view utf16);
+// Trims whitespace and newlines.
+std::string trimWhitespaceAndNewlines(std::string_view utf8);
+std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16);
+
+// Cuts the text at every character of the newline set, one character at a
+// time when crlfIsOne is false; with crlfIsOne a CR LF pair ends one line.
+// The empty text is one empty line.
+std::vector<std::string_view> splitLines(std::string_view utf8, bool crlfIsOne = true);
+
+// User-perceived characters (extended grapheme clusters).
+std::size_t graphemeCount(std::string_view utf8);
+std::size_t graphemeCount(std::u16string_view utf16);
+
+// Full Unicode case mapping in the root locale.
+std::string toLower(std::string_view utf8);
+std::string toUpper(std::string_view utf8);
+
+// Canonical composition (NFC); ids compare after this.
+std::string nfc(std::string_view utf8);
+
+// Decodes one code point at byte offset i of valid UTF-8 (invalid bytes give
+// U+FFFD and advance by one); i moves past it.
+char32_t nextCodePoint(std::string_view utf8, std::size_t& i);
+
+}  // namespace dravix::text
