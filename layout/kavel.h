@@ -1,4 +1,23 @@
 // Kavel, the layered graph-layout engine: the public header.
 #pragma once
 
+#include "layout/core/BezierSpline.h"
+#include "layout/core/Enum.h"
+#include "layout/core/Errors.h"
+#include "layout/core/InstancePool.h"
+#include "layout/core/KVector.h"
+#include "layout/core/KVectorChain.h"
+#include "layout/core/KernelSupport.h"
+#include "layout/core/LoggedGraph.h"
 #include "layout/core/NumberText.h"
+#include "layout/core/Object.h"
+#include "layout/core/OrderedMultimap.h"
+#include "layout/core/ProgressMonitor.h"
+#include "layout/core/Property.h"
+#include "layout/core/PropertyHolder.h"
+#include "layout/core/SmallTypes.h"
+#include "layout/core/Spacing.h"
+#include "layout/core/Value.h"
+#include "layout/core/VazMath.h"
+#include "layout/core/VazRectangle.h"
+#include "layout/engine/VAZ.h"

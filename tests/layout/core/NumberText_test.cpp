@@ -14,8 +14,14 @@ TEST(NumberText, FormatsShortestRoundTripWithPointZero) {
         double value;
         const char* text;
     } cases[] = {
-        {30, "30.0"},  {-2, "-2.0"},      {2.5, "2.5"},       {0.1, "0.1"}, {0, "0.0"},
-        {1e22, "1e+22"}, {-0.0, "-0.0"}, {1.0 / 3, "0.3333333333333333"},
+        {30, "30.0"},
+        {-2, "-2.0"},
+        {2.5, "2.5"},
+        {0.1, "0.1"},
+        {0, "0.0"},
+        {1e22, "1e+22"},
+        {-0.0, "-0.0"},
+        {1.0 / 3, "0.3333333333333333"},
         {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
         {std::nan(""), "nan"},

@@ -1,0 +1,108 @@
+#include "layout/core/ProgressMonitor.h"
+
+#include <chrono>
+
+namespace kavel {
+
+double systemWallClock() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+BasicProgressMonitor::BasicProgressMonitor(WallClock clock) : clock_(std::move(clock)) {}
+BasicProgressMonitor::~BasicProgressMonitor() = default;
+
+BasicProgressMonitor& BasicProgressMonitor::limitLevels(long long levels) {
+    maxLevels_ = levels < 0 ? -1 : levels;
+    return *this;
+}
+
+BasicProgressMonitor& BasicProgressMonitor::enableLogging(bool on) {
+    recordLogs_ = on;
+    if (!on) {
+        logMessages_.clear();
+        logGraphs_.clear();
+    }
+    return *this;
+}
+
+BasicProgressMonitor& BasicProgressMonitor::enableLogPersistence(bool on) {
+    persistLogs_ = on;
+    return *this;
+}
+
+BasicProgressMonitor& BasicProgressMonitor::enableExecutionTimeMeasurement(bool on) {
+    recordExecutionTime_ = on;
+    return *this;
+}
+
+bool BasicProgressMonitor::startTask(const std::string& name, float totalWork) {
+    if (closed_ || !taskName_.empty()) return false;
+    taskName_ = name;
+    totalWork_ = totalWork;
+    if (recordExecutionTime_) startTime_ = clock_();
+    return true;
+}
+
+void BasicProgressMonitor::addWork(float work) {
+    if (work > 0 && !closed_) addInternalWork(work);
+}
+
+void BasicProgressMonitor::addInternalWork(float work) {
+    if (!(totalWork_ > 0 && totalWork_ > completedWork_)) return;
+    completedWork_ += work;
+    if (parent_ && parent_->currentChildWork_ > 0 && maxLevels_ != 0) {
+        float share = work / totalWork_;
+        parent_->addInternalWork(parent_->currentChildWork_ * share);
+    }
+}
+
+void BasicProgressMonitor::finishTask() {
+    if (taskName_.empty() || closed_) return;
+    if (recordExecutionTime_ && startTime_) totalTime_ = clock_() - *startTime_;
+    if (totalWork_ > completedWork_) addInternalWork(totalWork_ - completedWork_);
+    closed_ = true;
+}
+
+IVazProgressMonitor* BasicProgressMonitor::makeSubMonitor(float work) {
+    if (closed_) return nullptr;
+    std::unique_ptr<BasicProgressMonitor> child = createChildMonitor(maxLevels_);
+    child->parent_ = this;
+    currentChildWork_ = work;
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+std::unique_ptr<BasicProgressMonitor> BasicProgressMonitor::createChildMonitor(long long levels) {
+    auto child = std::make_unique<BasicProgressMonitor>(clock_);
+    long long childLevels = levels > 0 ? levels - 1 : levels;
+    child->maxLevels_ = childLevels < 0 ? -1 : childLevels;
+    child->recordLogs_ = recordLogs_;
+    child->persistLogs_ = persistLogs_;
+    child->recordExecutionTime_ = recordExecutionTime_;
+    return child;
+}
+
+std::vector<IVazProgressMonitor*> BasicProgressMonitor::children() const {
+    std::vector<IVazProgressMonitor*> out;
+    out.reserve(children_.size());
+    for (const auto& c : children_) out.push_back(c.get());
+    return out;
+}
+
+void BasicProgressMonitor::addLog(const std::string& message) {
+    if (recordLogs_) logMessages_.push_back(message);
+}
+
+void BasicProgressMonitor::addLoggedGraph(Value graph, const std::string& tag) {
+    addLoggedGraph(std::move(graph), tag, LoggedGraph::GraphType::vaz);
+}
+
+void BasicProgressMonitor::addLoggedGraph(Value graph, const std::string& tag, LoggedGraph::GraphType type) {
+    if (recordLogs_) logGraphs_.emplace_back(std::move(graph), tag, type);
+}
+
+TimeoutProgressMonitor::TimeoutProgressMonitor(double timeLimitSeconds, WallClock clock)
+    : BasicProgressMonitor(std::move(clock)), deadline_(this->clock()() + timeLimitSeconds) {}
+
+}  // namespace kavel

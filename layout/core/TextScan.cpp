@@ -1,0 +1,55 @@
+#include "layout/core/TextScan.h"
+
+#include <charconv>
+
+#include "layout/core/NumberText.h"
+
+namespace kavel::text {
+
+std::string_view stripAny(std::string_view text, std::string_view set) {
+    auto first = text.find_first_not_of(set);
+    if (first == std::string_view::npos) return {};
+    auto last = text.find_last_not_of(set);
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> splitAny(std::string_view text, std::string_view set) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (set.find(text[i]) != std::string_view::npos) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::optional<double> parseCDouble(std::string_view text) {
+    std::string_view body = text;
+    bool negative = false;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+        body.remove_prefix(2);
+        if (body.empty() || body.front() == '+' || body.front() == '-') return std::nullopt;
+        double value = 0;
+        auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::hex);
+        if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+        return negative ? -value : value;
+    }
+    return parseDouble(text);
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+}  // namespace kavel::text
