@@ -50,8 +50,10 @@ struct Matching {
             status = U_ZERO_ERROR;
             int64_t s = matcher->start64(g, status);
             int64_t e = matcher->end64(g, status);
-            if (U_FAILURE(status) || s < 0) m.ranges[static_cast<std::size_t>(g)] = {-1, -1};
-            else m.ranges[static_cast<std::size_t>(g)] = {static_cast<int32_t>(s), static_cast<int32_t>(e)};
+            if (U_FAILURE(status) || s < 0)
+                m.ranges[static_cast<std::size_t>(g)] = {-1, -1};
+            else
+                m.ranges[static_cast<std::size_t>(g)] = {static_cast<int32_t>(s), static_cast<int32_t>(e)};
         }
         return m;
     }
@@ -79,7 +81,8 @@ Regex::Regex(std::u16string_view pattern, std::uint32_t flags) {
     if (U_SUCCESS(status) && compiled) pattern_ = std::shared_ptr<const icu::RegexPattern>(compiled.release());
 }
 
-Regex::Regex(std::string_view utf8Pattern, std::uint32_t flags) : Regex(std::u16string_view(toUtf16(utf8Pattern)), flags) {}
+Regex::Regex(std::string_view utf8Pattern, std::uint32_t flags)
+    : Regex(std::u16string_view(toUtf16(utf8Pattern)), flags) {}
 
 std::optional<Regex::Match> Regex::firstMatch(std::u16string_view input, std::int32_t from) const {
     if (!pattern_ || from < 0 || static_cast<std::size_t>(from) > input.size()) return std::nullopt;
@@ -117,6 +120,15 @@ std::optional<std::vector<std::optional<std::u16string>>> Regex::matchGroups(std
     return groups;
 }
 
+std::optional<std::vector<std::u16string>> Regex::matchTexts(std::u16string_view input) const {
+    auto match = firstMatch(input);
+    if (!match) return std::nullopt;
+    std::vector<std::u16string> texts;
+    texts.reserve(match->ranges.size());
+    for (std::size_t i = 0; i < match->ranges.size(); ++i) texts.push_back(match->group(input, i));
+    return texts;
+}
+
 std::u16string Regex::replaceAll(std::u16string_view input, std::u16string_view replacement) const {
     if (!pattern_) return std::u16string(input);
     icu::UnicodeString source(false, input.data(), static_cast<int32_t>(input.size()));
@@ -129,9 +141,13 @@ std::u16string Regex::replaceAll(std::u16string_view input, std::u16string_view 
     return std::u16string(result.getBuffer(), static_cast<std::size_t>(result.length()));
 }
 
-bool Regex::contains(std::string_view utf8) const { return contains(std::u16string_view(toUtf16(utf8))); }
+bool Regex::contains(std::string_view utf8) const {
+    return contains(std::u16string_view(toUtf16(utf8)));
+}
 
-bool Regex::matchesWhole(std::string_view utf8) const { return matchesWhole(std::u16string_view(toUtf16(utf8))); }
+bool Regex::matchesWhole(std::string_view utf8) const {
+    return matchesWhole(std::u16string_view(toUtf16(utf8)));
+}
 
 std::optional<std::vector<std::optional<std::string>>> Regex::matchGroups(std::string_view utf8) const {
     std::u16string input = toUtf16(utf8);
@@ -140,6 +156,16 @@ std::optional<std::vector<std::optional<std::string>>> Regex::matchGroups(std::s
     std::vector<std::optional<std::string>> out;
     out.reserve(groups->size());
     for (auto& g : *groups) out.push_back(g ? std::optional<std::string>(toUtf8(*g)) : std::nullopt);
+    return out;
+}
+
+std::optional<std::vector<std::string>> Regex::matchTexts(std::string_view utf8) const {
+    std::u16string input = toUtf16(utf8);
+    auto texts = matchTexts(std::u16string_view(input));
+    if (!texts) return std::nullopt;
+    std::vector<std::string> out;
+    out.reserve(texts->size());
+    for (auto& t : *texts) out.push_back(toUtf8(t));
     return out;
 }
 

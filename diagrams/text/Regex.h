@@ -42,8 +42,7 @@ public:
     Regex() = default;
     explicit Regex(std::u16string_view pattern, std::uint32_t flags = None);
     explicit Regex(std::string_view utf8Pattern, std::uint32_t flags = None);
-    explicit Regex(const char* utf8Pattern, std::uint32_t flags = None)
-        : Regex(std::string_view(utf8Pattern), flags) {}
+    explicit Regex(const char* utf8Pattern, std::uint32_t flags = None) : Regex(std::string_view(utf8Pattern), flags) {}
 
     bool isValid() const { return pattern_ != nullptr; }
 
@@ -58,6 +57,10 @@ public:
     // The groups of the first match (index 0 is the whole match), each absent
     // when it took no part; no value when nothing matches.
     std::optional<std::vector<std::optional<std::u16string>>> matchGroups(std::u16string_view input) const;
+    // The diagram parsers' rule: the first match's texts, one per capture
+    // range (index 0 the whole match), a group that took no part giving the
+    // empty text; no value when nothing matches or the pattern is invalid.
+    std::optional<std::vector<std::u16string>> matchTexts(std::u16string_view input) const;
     // Replaces every match; "$1" in the replacement names a group.
     std::u16string replaceAll(std::u16string_view input, std::u16string_view replacement) const;
 
@@ -65,6 +68,7 @@ public:
     bool contains(std::string_view utf8) const;
     bool matchesWhole(std::string_view utf8) const;
     std::optional<std::vector<std::optional<std::string>>> matchGroups(std::string_view utf8) const;
+    std::optional<std::vector<std::string>> matchTexts(std::string_view utf8) const;
     std::string replaceAll(std::string_view utf8, std::string_view replacement) const;
 
 private:

@@ -68,7 +68,9 @@ bool isWhitespace(char32_t c) {
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
-bool isWhitespaceOrNewline(char32_t c) { return isWhitespace(c) || isNewline(c); }
+bool isWhitespaceOrNewline(char32_t c) {
+    return isWhitespace(c) || isNewline(c);
+}
 
 namespace {
 
@@ -102,9 +104,15 @@ std::u16string trimUtf16(std::u16string_view s, Pred pred) {
 
 }  // namespace
 
-std::string trimWhitespace(std::string_view utf8) { return trimUtf8(utf8, isWhitespace); }
-std::u16string trimWhitespace(std::u16string_view utf16) { return trimUtf16(utf16, isWhitespace); }
-std::string trimWhitespaceAndNewlines(std::string_view utf8) { return trimUtf8(utf8, isWhitespaceOrNewline); }
+std::string trimWhitespace(std::string_view utf8) {
+    return trimUtf8(utf8, isWhitespace);
+}
+std::u16string trimWhitespace(std::u16string_view utf16) {
+    return trimUtf16(utf16, isWhitespace);
+}
+std::string trimWhitespaceAndNewlines(std::string_view utf8) {
+    return trimUtf8(utf8, isWhitespaceOrNewline);
+}
 std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16) {
     return trimUtf16(utf16, isWhitespaceOrNewline);
 }
@@ -152,6 +160,46 @@ std::size_t graphemeCount(std::u16string_view utf16) {
     return count;
 }
 
+std::vector<std::string_view> graphemes(std::string_view utf8) {
+    std::vector<std::string_view> out;
+    bool ascii = true;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        out.reserve(utf8.size());
+        for (std::size_t i = 0; i < utf8.size(); ++i) out.push_back(utf8.substr(i, 1));
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText text = UTEXT_INITIALIZER;
+    status = U_ZERO_ERROR;
+    utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+    if (!iterator || U_FAILURE(status)) {
+        // Fall back to code points rather than lose the text.
+        std::size_t i = 0;
+        while (i < utf8.size()) {
+            std::size_t start = i;
+            nextCodePoint(utf8, i);
+            out.push_back(utf8.substr(start, i - start));
+        }
+        utext_close(&text);
+        return out;
+    }
+    iterator->setText(&text, status);
+    int32_t start = iterator->first();
+    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
+        out.push_back(utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    }
+    utext_close(&text);
+    return out;
+}
+
 std::size_t graphemeCount(std::string_view utf8) {
     bool ascii = true;
     for (char c : utf8) {
@@ -181,6 +229,14 @@ std::string toUpper(std::string_view utf8) {
 }
 
 std::string nfc(std::string_view utf8) {
+    bool ascii = true;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return std::string(utf8);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(utf8);

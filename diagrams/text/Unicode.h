@@ -35,6 +35,9 @@ std::vector<std::string_view> splitLines(std::string_view utf8, bool crlfIsOne =
 std::size_t graphemeCount(std::string_view utf8);
 std::size_t graphemeCount(std::u16string_view utf16);
 
+// The user-perceived characters of the text, in order, as views into it.
+std::vector<std::string_view> graphemes(std::string_view utf8);
+
 // Full Unicode case mapping in the root locale.
 std::string toLower(std::string_view utf8);
 std::string toUpper(std::string_view utf8);

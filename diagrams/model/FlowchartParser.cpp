@@ -1,0 +1,367 @@
+// The flowchart grammar: header, node references in twelve bracket forms,
+// "&" groups, chains of arrows with labels, subgraphs, class and style
+// statements. Lines are read as UTF-16 so that the ICU matches and the
+// offsets into the line agree without conversions in the hot loop.
+#include "diagrams/model/FlowchartParser.h"
+
+#include "diagrams/model/MultilineUtils.h"
+#include "diagrams/model/WorkingGraph.h"
+#include "diagrams/text/Regex.h"
+#include "diagrams/text/Unicode.h"
+
+#include <array>
+
+namespace dravix::parser {
+
+namespace {
+
+using text::Regex;
+using types::NodeShape;
+
+// A node id is a run of word characters and hyphens, but never takes a
+// hyphen at which an arrow begins: "A-->B" is A, an arrow and B. The
+// look-ahead lists what follows the first hyphen of each arrow form.
+#define FOLIVO_NODE_ID "(?:\\w|-(?!-[->]|.->|\\.-|[-.]\\s+.+?\\s+(?:-->|---|\\.->|-\\.-|==>|===)))+"
+
+const Regex& nodeIdPattern() {
+    static const Regex pattern("^" FOLIVO_NODE_ID);
+    return pattern;
+}
+
+struct ShapeForm {
+    char16_t opener;
+    Regex pattern;  // matched right after the id
+    NodeShape shape;
+};
+
+// The bracket forms in the order they are tried: longer openers before the
+// shorter ones they begin with. Every form starts with its opener, so only
+// the forms whose opener follows the id need trying.
+const std::array<ShapeForm, 12>& shapeForms() {
+    static const std::array<ShapeForm, 12> forms{{
+        {u'(', Regex("^\\(\\(\\((.+?)\\)\\)\\)"), NodeShape::doublecircle},
+        {u'(', Regex("^\\(\\[(.+?)\\]\\)"), NodeShape::stadium},
+        {u'(', Regex("^\\(\\((.+?)\\)\\)"), NodeShape::circle},
+        {u'[', Regex("^\\[\\[(.+?)\\]\\]"), NodeShape::subroutine},
+        {u'[', Regex("^\\[\\((.+?)\\)\\]"), NodeShape::cylinder},
+        {u'[', Regex("^\\[\\/(.+?)\\\\\\]"), NodeShape::trapezoid},
+        {u'[', Regex("^\\[\\\\(.+?)\\/\\]"), NodeShape::trapezoidAlt},
+        {u'>', Regex("^>(.+?)\\]"), NodeShape::asymmetric},
+        {u'{', Regex("^\\{\\{(.+?)\\}\\}"), NodeShape::hexagon},
+        {u'[', Regex("^\\[(.+?)\\]"), NodeShape::rectangle},
+        {u'(', Regex("^\\((.+?)\\)"), NodeShape::rounded},
+        {u'{', Regex("^\\{(.+?)\\}"), NodeShape::diamond},
+    }};
+    return forms;
+}
+
+const Regex& classShorthandPattern() {
+    static const Regex pattern("^:::([\\w][\\w-]*)");
+    return pattern;
+}
+
+const Regex& arrowPattern() {
+    // A blank may stand between the operator and its |label|.
+    static const Regex pattern("^(<)?(-->|-.->|==>|---|-\\.-|===)(?:\\s*\\|([^|]*)\\|)?");
+    return pattern;
+}
+
+const Regex& labelledArrowPattern() {
+    static const Regex pattern("^(<)?(--|-\\.|==)\\s+(.+?)\\s+(-->|---|\\.\\->|-\\.\\-|==>|===)");
+    return pattern;
+}
+
+std::u16string_view trimmed(std::u16string_view s) {
+    std::size_t begin = 0, end = s.size();
+    while (begin < end && text::isWhitespaceOrNewline(s[begin])) ++begin;
+    while (end > begin && text::isWhitespaceOrNewline(s[end - 1])) --end;
+    return s.substr(begin, end - begin);
+}
+
+std::optional<std::string> edgeLabel(std::u16string_view group) {
+    std::u16string_view label = trimmed(group);
+    if (label.empty()) return std::nullopt;
+    return multiline_utils::normalizeLabelText(text::toUtf8(label));
+}
+
+struct NodeRef {
+    std::string id;
+    std::u16string_view rest;
+};
+
+struct NodeGroup {
+    std::vector<std::string> ids;
+    std::u16string_view rest;
+};
+
+class FlowchartReader {
+public:
+    explicit FlowchartReader(types::Direction direction) { graph_.direction = direction; }
+
+    void readLines(const std::vector<std::string>& lines);
+    types::MermaidGraph finish() { return finalizeGraph(std::move(graph_)); }
+
+private:
+    std::vector<std::string> subgraphIdsInOrder(const std::vector<std::u16string>& lines);
+    bool readStatement(std::u16string_view line);
+    void parseEdgeStatement(std::u16string_view line);
+    std::optional<NodeGroup> parseNodeGroup(std::u16string_view text);
+    std::optional<NodeRef> parseNodeRef(std::u16string_view text);
+
+    WorkingGraph graph_;
+    GroupStack stack_;
+    std::vector<std::string> pendingSubgraphIds_;
+    std::size_t nextSubgraph_ = 0;
+};
+
+const Regex& subgraphPattern() {
+    static const Regex pattern("^subgraph\\s+(.+)$");
+    return pattern;
+}
+
+const Regex& subgraphTitlePattern() {
+    static const Regex pattern("^([\\w-]+)\\s*\\[(.+)\\]$");
+    return pattern;
+}
+
+// The ids of every subgraph, in source order, found before the statements are
+// read so that a reference anywhere knows them. An id made from a title is
+// never empty and never repeats an id already taken.
+std::vector<std::string> FlowchartReader::subgraphIdsInOrder(const std::vector<std::u16string>& lines) {
+    static const Regex blanks("\\s+");
+    static const Regex nonWord("[^\\w]");
+    struct Found {
+        std::optional<std::string> explicitId;
+        std::string derived;
+    };
+    std::vector<Found> found;
+    std::unordered_set<std::string> taken;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!lines[i].starts_with(u"subgraph")) continue;
+        auto groups = subgraphPattern().matchTexts(lines[i]);
+        if (!groups || groups->size() < 2) continue;
+        std::u16string rest(trimmed((*groups)[1]));
+        auto title = subgraphTitlePattern().matchTexts(rest);
+        if (title && title->size() >= 3) {
+            std::string id = idText((*title)[1]);
+            taken.insert(id);
+            found.push_back({id, {}});
+        } else {
+            found.push_back({std::nullopt, idText(nonWord.replaceAll(blanks.replaceAll(rest, u"_"), u""))});
+        }
+    }
+    std::vector<std::string> ids;
+    ids.reserve(found.size());
+    for (Found& f : found) {
+        if (f.explicitId) {
+            ids.push_back(*f.explicitId);
+            continue;
+        }
+        std::string base = f.derived.empty() ? "subgraph" : f.derived;
+        std::string id = base;
+        for (int n = 2; taken.contains(id); ++n) id = base + "_" + std::to_string(n);
+        taken.insert(id);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void FlowchartReader::readLines(const std::vector<std::string>& utf8Lines) {
+    std::vector<std::u16string> lines;
+    lines.reserve(utf8Lines.size());
+    for (const std::string& line : utf8Lines) lines.push_back(text::toUtf16(line));
+    pendingSubgraphIds_ = subgraphIdsInOrder(lines);
+    for (const std::string& id : pendingSubgraphIds_) graph_.subgraphIds.insert(id);
+    for (std::size_t i = 1; i < lines.size(); ++i) readStatement(lines[i]);
+}
+
+bool FlowchartReader::readStatement(std::u16string_view line) {
+    static const Regex classDef("^classDef\\s+(\\w+)\\s+(.+)$");
+    static const Regex classAssignment("^class\\s+([\\w,-]+)\\s+(\\w+)$");
+    static const Regex nodeStyle("^style\\s+([\\w,-]+)\\s+(.+)$");
+    static const Regex direction("^direction\\s+(TD|TB|LR|BT|RL)\\s*$", Regex::CaseInsensitive);
+
+    auto forEachId = [](std::u16string_view list, auto&& apply) {
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            std::size_t comma = list.find(u',', start);
+            std::u16string_view piece = trimmed(
+                list.substr(start, comma == std::u16string_view::npos ? std::u16string_view::npos : comma - start));
+            if (!piece.empty()) apply(idText(piece));
+            if (comma == std::u16string_view::npos) break;
+            start = comma + 1;
+        }
+    };
+
+    if (line.starts_with(u"classDef")) {
+        if (auto g = classDef.matchTexts(line); g && g->size() >= 3) {
+            graph_.classDefs.insert_or_assign(idText((*g)[1]), parseStyleProps(text::toUtf8((*g)[2])));
+            return true;
+        }
+    }
+    if (line.starts_with(u"class")) {
+        if (auto g = classAssignment.matchTexts(line); g && g->size() >= 3) {
+            std::string name = idText((*g)[2]);
+            forEachId((*g)[1], [&](std::string id) { graph_.classAssignments.insert_or_assign(std::move(id), name); });
+            return true;
+        }
+    }
+    if (line.starts_with(u"style")) {
+        if (auto g = nodeStyle.matchTexts(line); g && g->size() >= 3) {
+            const types::StyleMap props = parseStyleProps(text::toUtf8((*g)[2]));
+            forEachId((*g)[1], [&](const std::string& id) { mergeNodeStyle(id, props, graph_); });
+            return true;
+        }
+    }
+    if (applyLinkStyle(line, graph_)) return true;
+    if (!stack_.empty() && line.size() >= 9 && (line[0] == u'd' || line[0] == u'D')) {
+        if (auto g = direction.matchTexts(line); g && g->size() >= 2) {
+            stack_.back()->direction = text::fromRawValue<types::Direction>(text::toUpper(text::toUtf8((*g)[1])));
+            return true;
+        }
+    }
+    if (line.starts_with(u"subgraph")) {
+        if (auto g = subgraphPattern().matchTexts(line); g && g->size() >= 2) {
+            std::u16string rest(trimmed((*g)[1]));
+            std::string label;
+            if (auto title = subgraphTitlePattern().matchTexts(rest); title && title->size() >= 3) {
+                label = multiline_utils::normalizeLabelText(text::toUtf8((*title)[2]));
+            } else {
+                label = multiline_utils::normalizeLabelText(text::toUtf8(rest));
+            }
+            // The first pass saw this very line, so an id is waiting for it.
+            std::string id =
+                nextSubgraph_ < pendingSubgraphIds_.size() ? pendingSubgraphIds_[nextSubgraph_++] : idText(rest);
+            graph_.subgraphIds.insert(id);
+            stack_.push_back(std::make_shared<types::MermaidSubgraph>(std::move(id), std::move(label)));
+            return true;
+        }
+    }
+    if (line == u"end") {
+        if (!stack_.empty()) {
+            types::SubgraphRef closed = std::move(stack_.back());
+            stack_.pop_back();
+            if (stack_.empty())
+                graph_.subgraphs.push_back(std::move(closed));
+            else
+                stack_.back()->children.push_back(std::move(closed));
+        }
+        return true;
+    }
+    parseEdgeStatement(line);
+    return true;
+}
+
+void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
+    auto first = parseNodeGroup(trimmed(line));
+    if (!first) return;
+    std::vector<std::string> previous = std::move(first->ids);
+    std::u16string_view rest = first->rest;
+    while (!rest.empty()) {
+        bool arrowAtStart = false, arrowAtEnd = true;
+        types::EdgeStyle style = types::EdgeStyle::solid;
+        std::optional<std::string> label;
+        std::int32_t consumed = 0;
+        if (auto m = arrowPattern().firstMatch(rest)) {
+            const std::u16string op = m->group(rest, 2);
+            arrowAtStart = m->hasGroup(1);
+            arrowAtEnd = op.ends_with(u'>');
+            if (op == u"-.->" || op == u"-.-")
+                style = types::EdgeStyle::dotted;
+            else if (op == u"==>" || op == u"===")
+                style = types::EdgeStyle::thick;
+            label = edgeLabel(m->group(rest, 3));
+            consumed = m->end();
+        } else if (auto l = labelledArrowPattern().firstMatch(rest)) {
+            const std::string opening = text::toUtf8(l->group(rest, 2));
+            const std::string closing = text::toUtf8(l->group(rest, 4));
+            arrowAtStart = l->hasGroup(1);
+            arrowAtEnd = closing.ends_with('>');
+            style = labelledArrowStyle(opening, closing);
+            label = edgeLabel(l->group(rest, 3));
+            consumed = l->end();
+        } else {
+            return;
+        }
+        rest = trimmed(rest.substr(static_cast<std::size_t>(consumed)));
+        auto next = parseNodeGroup(rest);
+        if (!next) return;
+        for (const std::string& source : previous) {
+            for (const std::string& target : next->ids) {
+                graph_.edges.push_back({source, target, label, style, arrowAtStart, arrowAtEnd, std::nullopt});
+            }
+        }
+        previous = std::move(next->ids);
+        rest = next->rest;
+    }
+}
+
+std::optional<NodeGroup> FlowchartReader::parseNodeGroup(std::u16string_view text) {
+    auto first = parseNodeRef(text);
+    if (!first) return std::nullopt;
+    NodeGroup group;
+    group.ids.push_back(std::move(first->id));
+    group.rest = trimmed(first->rest);
+    while (group.rest.starts_with(u'&')) {
+        std::u16string_view afterAmpersand = trimmed(group.rest.substr(1));
+        auto next = parseNodeRef(afterAmpersand);
+        if (!next) {
+            group.rest = afterAmpersand;
+            return group;
+        }
+        group.ids.push_back(std::move(next->id));
+        group.rest = trimmed(next->rest);
+    }
+    return group;
+}
+
+std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
+    auto idMatch = nodeIdPattern().firstMatch(text);
+    if (!idMatch) return std::nullopt;
+    const auto idEnd = static_cast<std::size_t>(idMatch->end());
+    const std::u16string_view writtenId = text.substr(0, idEnd);
+    std::u16string_view rest = text.substr(idEnd);
+    NodeRef ref{idText(writtenId), {}};
+
+    bool bracketed = false;
+    if (!rest.empty()) {
+        for (const ShapeForm& form : shapeForms()) {
+            if (form.opener != rest[0]) continue;
+            auto m = form.pattern.firstMatch(rest);
+            if (!m) continue;
+            std::string label = multiline_utils::normalizeLabelText(text::toUtf8(m->group(rest, 1)));
+            declareNode(graph_, stack_, {ref.id, std::move(label), form.shape});
+            rest = rest.substr(static_cast<std::size_t>(m->end()));
+            bracketed = true;
+            break;
+        }
+    }
+    if (!bracketed && !graph_.nodesById.contains(ref.id) && !graph_.subgraphIds.contains(ref.id)) {
+        registerNode({ref.id, text::toUtf8(writtenId), NodeShape::rectangle}, graph_);
+        addToInnermostGroup(stack_, ref.id);
+    }
+    if (rest.starts_with(u":::")) {
+        if (auto m = classShorthandPattern().firstMatch(rest)) {
+            graph_.classAssignments.insert_or_assign(ref.id, idText(m->group(rest, 1)));
+            rest = rest.substr(static_cast<std::size_t>(m->end()));
+        }
+    }
+    ref.rest = rest;
+    return ref;
+}
+
+}  // namespace
+
+types::MermaidGraph parseFlowchart(const std::vector<std::string>& lines) {
+    static const Regex header("^(?:graph|flowchart)\\s+(TD|TB|LR|BT|RL)\\s*$", Regex::CaseInsensitive);
+    if (lines.empty()) throw ParserEntryError::invalidHeader("");
+    auto groups = header.matchTexts(lines.front());
+    std::optional<types::Direction> direction;
+    if (groups && groups->size() >= 2) direction = text::fromRawValue<types::Direction>(text::toUpper((*groups)[1]));
+    if (!direction) throw ParserEntryError::invalidHeader(lines.front());
+    FlowchartReader reader(*direction);
+    reader.readLines(lines);
+    return reader.finish();
+}
+
+}  // namespace dravix::parser

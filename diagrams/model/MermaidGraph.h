@@ -1,0 +1,100 @@
+// The public diagram model: the six diagram kinds, the parsed-diagram
+// envelope handed from parser to layout, the layout spacings, and a small
+// styling vocabulary offered to callers.
+#pragma once
+
+#include "diagrams/model/Types.h"
+#include "diagrams/text/RawValueEnum.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace dravix {
+
+enum class DiagramType : std::uint8_t { flowchart, stateDiagram, sequenceDiagram, classDiagram, erDiagram, xyChart };
+
+// A parsed diagram's model, held closed over the model types; monostate is
+// the absent payload.
+using Payload = std::variant<std::monostate, types::MermaidGraph>;
+
+struct MermaidGraph {
+    DiagramType type = DiagramType::flowchart;
+    Payload payload;
+
+    bool hasPayload() const { return !std::holds_alternative<std::monostate>(payload); }
+};
+
+struct LayoutConfig {
+    double padding = 0;
+    double nodeSpacing = 0;
+    double layerSpacing = 0;
+    double componentSpacing = 0;
+    bool operator==(const LayoutConfig&) const = default;
+};
+
+// The spacings the reader's document view lays diagrams out with.
+inline constexpr LayoutConfig documentLayoutConfig{40, 28, 48, 20};
+
+enum class LineStyle : std::uint8_t { solid, dotted, dashed, thick };
+
+enum class ArrowHead : std::uint8_t { none, arrow, open, circle, cross, diamond };
+
+struct EdgeStyle {
+    LineStyle lineStyle = LineStyle::solid;
+    ArrowHead sourceArrow = ArrowHead::none;
+    ArrowHead targetArrow = ArrowHead::arrow;
+    std::optional<std::string> color;
+    std::optional<double> strokeWidth;
+    bool operator==(const EdgeStyle&) const = default;
+};
+
+struct MermaidNode {
+    std::string id;
+    std::map<std::string, std::string> inlineStyles;
+};
+
+}  // namespace dravix
+
+namespace dravix::text {
+
+template <>
+struct RawValues<DiagramType> {
+    using E = DiagramType;
+    static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
+        {E::flowchart, "flowchart"},
+        {E::stateDiagram, "stateDiagram"},
+        {E::sequenceDiagram, "sequenceDiagram"},
+        {E::classDiagram, "classDiagram"},
+        {E::erDiagram, "erDiagram"},
+        {E::xyChart, "xyChart"},
+    }};
+};
+
+template <>
+struct RawValues<LineStyle> {
+    using E = LineStyle;
+    static constexpr std::array<std::pair<E, std::string_view>, 4> table{{
+        {E::solid, "solid"},
+        {E::dotted, "dotted"},
+        {E::dashed, "dashed"},
+        {E::thick, "thick"},
+    }};
+};
+
+template <>
+struct RawValues<ArrowHead> {
+    using E = ArrowHead;
+    static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
+        {E::none, "none"},
+        {E::arrow, "arrow"},
+        {E::open, "open"},
+        {E::circle, "circle"},
+        {E::cross, "cross"},
+        {E::diamond, "diamond"},
+    }};
+};
+
+}  // namespace dravix::text

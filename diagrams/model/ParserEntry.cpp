@@ -1,0 +1,57 @@
+// Cuts flowchart and state source into statements and picks the parser.
+#include "diagrams/model/FlowchartParser.h"
+
+#include "diagrams/text/Regex.h"
+#include "diagrams/text/Unicode.h"
+
+namespace dravix::parser {
+
+namespace {
+
+void keepStatement(std::string_view piece, std::vector<std::string>& out) {
+    std::string statement = text::trimWhitespaceAndNewlines(piece);
+    if (!statement.empty()) out.push_back(std::move(statement));
+}
+
+}  // namespace
+
+std::vector<std::string> statementLines(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::string_view line : text::splitLines(text)) {
+        // A comment is the whole line, ";" and all.
+        if (text::trimWhitespaceAndNewlines(line).starts_with("%%")) continue;
+        // ";" ends a statement only outside brackets and double quotes, so
+        // a label such as A[x;y] stays whole.
+        int depth = 0;
+        bool quoted = false;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            char c = line[i];
+            if (c == '"')
+                quoted = !quoted;
+            else if (quoted)
+                continue;
+            else if (c == '(' || c == '[' || c == '{')
+                ++depth;
+            else if ((c == ')' || c == ']' || c == '}') && depth > 0)
+                --depth;
+            else if (c == ';' && depth == 0) {
+                keepStatement(line.substr(start, i - start), out);
+                start = i + 1;
+            }
+        }
+        keepStatement(line.substr(start), out);
+    }
+    std::erase_if(out, [](const std::string& s) { return s.starts_with("%%"); });
+    return out;
+}
+
+MermaidGraph parseFlowchartOrState(std::string_view text) {
+    static const text::Regex stateHeader("^stateDiagram(-v2)?\\s*$", text::Regex::CaseInsensitive);
+    std::vector<std::string> lines = statementLines(text);
+    if (lines.empty()) throw ParserEntryError::emptyDiagram();
+    if (stateHeader.contains(lines.front())) return {DiagramType::stateDiagram, parseStateDiagram(lines)};
+    return {DiagramType::flowchart, parseFlowchart(lines)};
+}
+
+}  // namespace dravix::parser

@@ -1,0 +1,131 @@
+// The state-diagram grammar: states become nodes, composite states become
+// subgraphs, transitions become edges, "[*]" becomes a fresh start or end
+// pseudo-state each time it is written.
+#include "diagrams/model/FlowchartParser.h"
+
+#include "diagrams/model/MultilineUtils.h"
+#include "diagrams/model/WorkingGraph.h"
+#include "diagrams/text/Regex.h"
+#include "diagrams/text/Unicode.h"
+
+#include <algorithm>
+
+namespace dravix::parser {
+
+namespace {
+
+using text::Regex;
+using types::NodeShape;
+
+std::string normalized(std::u16string_view label) {
+    return multiline_utils::normalizeLabelText(text::toUtf8(label));
+}
+
+void ensureStateNode(WorkingGraph& graph, GroupStack& stack, const std::string& id) {
+    if (graph.nodesById.contains(id))
+        addToInnermostGroup(stack, id);
+    else
+        declareNode(graph, stack, {id, id, NodeShape::rounded});
+}
+
+// A state that becomes a composite is no node any more: it leaves the node
+// table and every member list it had joined, open or closed.
+void removeMember(GroupStack& stack, std::vector<types::SubgraphRef>& closed, const std::string& id) {
+    std::vector<types::MermaidSubgraph*> pending;
+    for (auto& group : stack) pending.push_back(group.get());
+    for (auto& group : closed) pending.push_back(group.get());
+    while (!pending.empty()) {
+        types::MermaidSubgraph* group = pending.back();
+        pending.pop_back();
+        std::erase(group->nodeIds, id);
+        for (auto& child : group->children) pending.push_back(child.get());
+    }
+}
+
+}  // namespace
+
+types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines) {
+    static const Regex direction("^direction\\s+(TD|TB|LR|BT|RL)\\s*$", Regex::CaseInsensitive);
+    static const Regex composite("^state\\s+(?:\\\"([^\\\"]+)\\\"\\s+as\\s+)?([\\w\\p{L}]+)\\s*\\{$");
+    static const Regex declaration("^state\\s+\\\"([^\\\"]+)\\\"\\s+as\\s+([\\w\\p{L}]+)\\s*$");
+    static const Regex transition(
+        "^(\\[\\*\\]|[\\w\\p{L}-]+)\\s*(-->)\\s*(\\[\\*\\]|[\\w\\p{L}-]+)(?:\\s*:\\s*(.+))?$");
+    static const Regex description("^([\\w\\p{L}-]+)\\s*:\\s*(.+)$");
+
+    WorkingGraph graph;
+    GroupStack stack;
+    std::unordered_set<std::string> compositeIds;
+    int starts = 0, ends = 0;
+
+    for (std::size_t i = 1; i < utf8Lines.size(); ++i) {
+        const std::u16string line = text::toUtf16(utf8Lines[i]);
+        if (auto g = direction.matchTexts(line); g && g->size() >= 2) {
+            auto value = text::fromRawValue<types::Direction>(text::toUpper(text::toUtf8((*g)[1])));
+            if (value) {
+                if (stack.empty())
+                    graph.direction = *value;
+                else
+                    stack.back()->direction = value;
+            }
+            continue;
+        }
+        if (applyLinkStyle(line, graph)) continue;
+        if (auto g = composite.matchTexts(line); g && g->size() >= 3) {
+            std::string id = idText((*g)[2]);
+            std::string title = (*g)[1].empty() ? text::toUtf8((*g)[2]) : text::toUtf8((*g)[1]);
+            removeMember(stack, graph.subgraphs, id);
+            stack.push_back(std::make_shared<types::MermaidSubgraph>(id, std::move(title)));
+            compositeIds.insert(id);
+            graph.nodesById.erase(id);
+            std::erase(graph.nodeOrder, id);
+            continue;
+        }
+        if (line == u"}") {
+            if (!stack.empty()) {
+                types::SubgraphRef closed = std::move(stack.back());
+                stack.pop_back();
+                if (stack.empty())
+                    graph.subgraphs.push_back(std::move(closed));
+                else
+                    stack.back()->children.push_back(std::move(closed));
+            }
+            continue;
+        }
+        if (auto g = declaration.matchTexts(line); g && g->size() >= 3) {
+            declareNode(graph, stack, {idText((*g)[2]), normalized((*g)[1]), NodeShape::rounded});
+            continue;
+        }
+        if (auto g = transition.matchTexts(line); g && g->size() >= 4) {
+            std::optional<std::string> label;
+            if (g->size() > 4) {
+                std::string text = text::trimWhitespaceAndNewlines(text::toUtf8((*g)[4]));
+                if (!text.empty()) label = multiline_utils::normalizeLabelText(text);
+            }
+            auto endpoint = [&](const std::u16string& written, int& counter, const char* prefix, NodeShape shape) {
+                if (written == u"[*]") {
+                    ++counter;
+                    std::string id = counter == 1 ? prefix : prefix + std::to_string(counter);
+                    declareNode(graph, stack, {id, "", shape});
+                    return id;
+                }
+                std::string id = idText(written);
+                if (!compositeIds.contains(id)) ensureStateNode(graph, stack, id);
+                return id;
+            };
+            std::string source = endpoint((*g)[1], starts, "_start", NodeShape::stateStart);
+            std::string target = endpoint((*g)[3], ends, "_end", NodeShape::stateEnd);
+            graph.edges.push_back({std::move(source), std::move(target), std::move(label), types::EdgeStyle::solid,
+                                   false, true, std::nullopt});
+            continue;
+        }
+        if (auto g = description.matchTexts(line); g && g->size() >= 3) {
+            std::string label =
+                multiline_utils::normalizeLabelText(text::trimWhitespaceAndNewlines(text::toUtf8((*g)[2])));
+            declareNode(graph, stack, {idText((*g)[1]), std::move(label), NodeShape::rounded});
+            continue;
+        }
+    }
+    return finalizeGraph(std::move(graph));
+}
+
+}  // namespace dravix::parser

@@ -1,0 +1,121 @@
+#include "diagrams/model/WorkingGraph.h"
+
+#include "diagrams/model/FlowchartParser.h"
+#include "diagrams/text/Regex.h"
+#include "diagrams/text/Unicode.h"
+#include "layout/core/NumberText.h"
+
+#include <algorithm>
+
+namespace dravix::parser {
+
+using text::Regex;
+
+std::string idText(std::u16string_view written) {
+    return text::nfc(text::toUtf8(written));
+}
+
+void registerNode(const types::MermaidNode& node, WorkingGraph& graph) {
+    auto [it, inserted] = graph.nodesById.insert_or_assign(node.id, node);
+    (void)it;
+    if (inserted) graph.nodeOrder.push_back(node.id);
+}
+
+void addToInnermostGroup(GroupStack& stack, const std::string& id) {
+    if (stack.empty()) return;
+    auto& members = stack.back()->nodeIds;
+    if (std::find(members.begin(), members.end(), id) == members.end()) members.push_back(id);
+}
+
+void declareNode(WorkingGraph& graph, GroupStack& stack, const types::MermaidNode& node) {
+    if (!graph.nodesById.contains(node.id)) registerNode(node, graph);
+    addToInnermostGroup(stack, node.id);
+}
+
+void mergeNodeStyle(const std::string& id, const types::StyleMap& props, WorkingGraph& graph) {
+    auto& target = graph.nodeStyles[id];
+    for (const auto& [key, value] : props) target.insert_or_assign(key, value);
+}
+
+bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph) {
+    static const Regex pattern("^linkStyle\\s+(default|[\\d,\\s]+)\\s+(.+)$");
+    if (!line.starts_with(u"linkStyle")) return false;
+    auto groups = pattern.matchTexts(line);
+    if (!groups || groups->size() < 3) return false;
+    const types::StyleMap props = parseStyleProps(text::toUtf8((*groups)[2]));
+    const std::string selector = text::trimWhitespaceAndNewlines(text::toUtf8((*groups)[1]));
+    std::vector<std::int64_t> keys;
+    if (selector == "default") {
+        keys.push_back(-1);
+    } else {
+        std::size_t start = 0;
+        while (start <= selector.size()) {
+            std::size_t comma = selector.find(',', start);
+            std::string_view piece = std::string_view(selector).substr(
+                start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (!piece.empty()) {
+                if (auto key = kavel::parseInteger(text::trimWhitespaceAndNewlines(piece))) keys.push_back(*key);
+            }
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    for (std::int64_t key : keys) {
+        auto& target = graph.linkStyles[key];
+        for (const auto& [name, value] : props) target.insert_or_assign(name, value);
+    }
+    return true;
+}
+
+types::MermaidGraph finalizeGraph(WorkingGraph graph) {
+    types::MermaidGraph out;
+    out.direction = graph.direction;
+    out.nodesInOrder.reserve(graph.nodeOrder.size());
+    for (const std::string& id : graph.nodeOrder) {
+        auto it = graph.nodesById.find(id);
+        if (it != graph.nodesById.end()) out.nodesInOrder.emplace_back(id, std::move(it->second));
+    }
+    out.edges = std::move(graph.edges);
+    out.subgraphs = std::move(graph.subgraphs);
+    out.classDefs = std::move(graph.classDefs);
+    out.classAssignments = std::move(graph.classAssignments);
+    out.nodeStyles = std::move(graph.nodeStyles);
+    out.linkStyles = std::move(graph.linkStyles);
+    return out;
+}
+
+std::optional<std::vector<std::string>> matchGroups(std::string_view pattern, std::string_view text,
+                                                    bool caseInsensitive) {
+    Regex compiled(pattern, caseInsensitive ? Regex::CaseInsensitive : Regex::None);
+    return compiled.matchTexts(text);
+}
+
+types::StyleMap parseStyleProps(std::string_view input) {
+    static const Regex trailingSemicolon(";[\\s]*$");
+    std::string text =
+        input.find(';') == std::string_view::npos ? std::string(input) : trailingSemicolon.replaceAll(input, "");
+    types::StyleMap props;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t comma = text.find(',', start);
+        std::string_view piece =
+            std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::size_t colon = piece.find(':');
+        if (colon != std::string_view::npos) {
+            std::string key = text::trimWhitespaceAndNewlines(piece.substr(0, colon));
+            std::string value = text::trimWhitespaceAndNewlines(piece.substr(colon + 1));
+            if (!key.empty() && !value.empty()) props.insert_or_assign(std::move(key), std::move(value));
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return props;
+}
+
+types::EdgeStyle labelledArrowStyle(std::string_view opening, std::string_view closing) {
+    if (opening == "-." || closing == ".->" || closing == "-.-") return types::EdgeStyle::dotted;
+    if (opening == "==" || closing == "==>" || closing == "===") return types::EdgeStyle::thick;
+    return types::EdgeStyle::solid;
+}
+
+}  // namespace dravix::parser

@@ -1,0 +1,45 @@
+// What the flowchart and state parsers share while they read one diagram:
+// the working graph they fill, node registration into the open groups, the
+// linkStyle statement, and the conversion into the model.
+#pragma once
+
+#include "diagrams/model/Types.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace dravix::parser {
+
+struct WorkingGraph {
+    types::Direction direction = types::Direction::TD;
+    std::unordered_map<std::string, types::MermaidNode> nodesById;  // looked up only, never iterated
+    std::vector<std::string> nodeOrder;
+    std::vector<types::MermaidEdge> edges;
+    std::vector<types::SubgraphRef> subgraphs;  // top level, in closing order
+    std::unordered_set<std::string> subgraphIds;
+    std::map<std::string, types::StyleMap> classDefs;
+    std::map<std::string, std::string> classAssignments;
+    std::map<std::string, types::StyleMap> nodeStyles;
+    std::map<std::int64_t, types::StyleMap> linkStyles;
+};
+
+// Open groups, innermost last.
+using GroupStack = std::vector<types::SubgraphRef>;
+
+void registerNode(const types::MermaidNode& node, WorkingGraph& graph);
+void addToInnermostGroup(GroupStack& stack, const std::string& id);
+// Registers the node when its id is new (an existing node keeps its first
+// label and shape), then makes it a member of the innermost open group.
+void declareNode(WorkingGraph& graph, GroupStack& stack, const types::MermaidNode& node);
+void mergeNodeStyle(const std::string& id, const types::StyleMap& props, WorkingGraph& graph);
+// Applies a linkStyle statement; false when the line is none.
+bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph);
+types::MermaidGraph finalizeGraph(WorkingGraph graph);
+
+// Ids compare by canonical equivalence: they are kept in NFC.
+std::string idText(std::u16string_view written);
+
+}  // namespace dravix::parser

@@ -1,0 +1,15 @@
+// XML escaping of the diagram module's SVG output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dravix::text {
+
+// Replaces "&", "<", ">", the double quote and the apostrophe by their
+// entities (ampersand first, so nothing is escaped twice) and drops the
+// characters XML 1.0 cannot carry at all: U+0000-U+0008, U+000B, U+000C,
+// U+000E-U+001F, U+FFFE and U+FFFF. Serves text content and attribute values.
+std::string escapeXml(std::string_view utf8);
+
+}  // namespace dravix::text

@@ -1,0 +1,201 @@
+#include "diagrams/model/FlowchartParser.h"
+
+#include "ModelDump.h"
+#include "diagrams/text/Unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace dravix::parser {
+namespace {
+
+using testing::describeEdges;
+using testing::describeNodes;
+using testing::describeStyles;
+using testing::describeSubgraphs;
+
+types::MermaidGraph flowchart(const std::string& body) {
+    MermaidGraph graph = parseFlowchartOrState("graph TD\n" + body);
+    EXPECT_EQ(graph.type, DiagramType::flowchart);
+    return std::get<types::MermaidGraph>(graph.payload);
+}
+
+struct Case {
+    const char* source;
+    const char* nodes;
+    const char* edges;
+};
+
+class FlowchartNodesAndEdges : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FlowchartNodesAndEdges, ParsesStatement) {
+    const Case& c = GetParam();
+    types::MermaidGraph graph = flowchart(c.source);
+    EXPECT_EQ(describeNodes(graph), c.nodes) << c.source;
+    EXPECT_EQ(describeEdges(graph), c.edges) << c.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, FlowchartNodesAndEdges,
+    ::testing::Values(
+        // Bracket forms, each with its shape.
+        Case{"A(((x)))", "A=doublecircle'x'", ""}, Case{"A([x])", "A=stadium'x'", ""},
+        Case{"A((x))", "A=circle'x'", ""}, Case{"A[[x]]", "A=subroutine'x'", ""}, Case{"A[(x)]", "A=cylinder'x'", ""},
+        Case{"A[/x\\]", "A=trapezoid'x'", ""}, Case{"A[\\x/]", "A=trapezoid-alt'x'", ""},
+        Case{"A>x]", "A=asymmetric'x'", ""}, Case{"A{{x}}", "A=hexagon'x'", ""}, Case{"A[x]", "A=rectangle'x'", ""},
+        Case{"A(x)", "A=rounded'x'", ""}, Case{"A{x}", "A=diamond'x'", ""}, Case{"A[/x/]", "A=rectangle'/x/'", ""},
+        // The bracket must follow the id at once.
+        Case{"A [x]", "A=rectangle'A'", ""},
+        // The first declaration keeps its label and shape.
+        Case{"A --> B\nB[Label]", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        Case{"B[Label]\nA --> B", "B=rectangle'Label', A=rectangle'A'", "A-solid->B"},
+        // Arrows.
+        Case{"A --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        Case{"A --- B", "A=rectangle'A', B=rectangle'B'", "A-solid-B"},
+        Case{"A <--> B", "A=rectangle'A', B=rectangle'B'", "A<-solid->B"},
+        Case{"A -.-> B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B"},
+        Case{"A -.- B", "A=rectangle'A', B=rectangle'B'", "A-dotted-B"},
+        Case{"A ==> B", "A=rectangle'A', B=rectangle'B'", "A-thick->B"},
+        Case{"A === B", "A=rectangle'A', B=rectangle'B'", "A-thick-B"},
+        Case{"A ---> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        // Labels in both notations, a blank allowed before the bars.
+        Case{"A -->|yes| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|yes|"},
+        Case{"A -- yes --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|yes|"},
+        Case{"A --> |yes| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|yes|"},
+        Case{"A -->|| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        Case{"A -. maybe .-> B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|maybe|"},
+        Case{"A == sure ==> B", "A=rectangle'A', B=rectangle'B'", "A-thick->B|sure|"},
+        Case{"A <-- both --> B", "A=rectangle'A', B=rectangle'B'", "A<-solid->B|both|"},
+        Case{"A -- no head --- B", "A=rectangle'A', B=rectangle'B'", "A-solid-B|no head|"},
+        Case{"A -->|a<br/>b| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|a\nb|"},
+        // Arrows without blanks: an id never takes the hyphens of an arrow.
+        Case{"A-->B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        Case{"A---B", "A=rectangle'A', B=rectangle'B'", "A-solid-B"},
+        Case{"A-.->B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B"},
+        Case{"A-->B[x]", "A=rectangle'A', B=rectangle'x'", "A-solid->B"},
+        Case{"A-- yes -->B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|yes|"},
+        Case{"A==>B", "A=rectangle'A', B=rectangle'B'", "A-thick->B"},
+        Case{"A[x]-->B", "A=rectangle'x', B=rectangle'B'", "A-solid->B"},
+        Case{"sub-1 --> a-b-c", "sub-1=rectangle'sub-1', a-b-c=rectangle'a-b-c'", "sub-1-solid->a-b-c"},
+        Case{"A- --> B", "A-=rectangle'A-', B=rectangle'B'", "A--solid->B"},
+        // Chains, groups and what is left over.
+        Case{"A --> B --> C", "A=rectangle'A', B=rectangle'B', C=rectangle'C'", "A-solid->B, B-solid->C"},
+        Case{"A & B --> C & D", "A=rectangle'A', B=rectangle'B', C=rectangle'C', D=rectangle'D'",
+             "A-solid->C, A-solid->D, B-solid->C, B-solid->D"},
+        Case{"A --> B C", "A=rectangle'A', B=rectangle'B'", "A-solid->B"}, Case{"A --> ", "A=rectangle'A'", ""},
+        Case{"A & --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"}, Case{"A --x B", "A=rectangle'A'", ""},
+        // Unknown statements declare a node named by their first word.
+        Case{"click A callback", "click=rectangle'click'", ""},
+        Case{"direction LR", "direction=rectangle'direction'", ""}, Case{"end", "", ""},
+        // Labels pass through the normaliser.
+        Case{"A[\"quoted **bold**\"]", "A=rectangle'quoted <b>bold</b>'", ""},
+        Case{"A[x;y] --> B", "A=rectangle'x;y', B=rectangle'B'", "A-solid->B"},
+        // Unicode ids; ids compare in NFC while labels keep what was written.
+        Case{"caf\xC3\xA9 --> cafe\xCC\x81", "caf\xC3\xA9=rectangle'caf\xC3\xA9'", "caf\xC3\xA9-solid->caf\xC3\xA9"},
+        Case{"\xE8\x8A\x82\xE7\x82\xB9 --> B",
+             "\xE8\x8A\x82\xE7\x82\xB9=rectangle'\xE8\x8A\x82\xE7\x82\xB9', B=rectangle'B'",
+             "\xE8\x8A\x82\xE7\x82\xB9-solid->B"}));
+
+TEST(FlowchartParser, ClassShorthandNeedsNoBlank) {
+    types::MermaidGraph graph = flowchart("A:::warn --> B[b]:::ok\nC :::x");
+    EXPECT_EQ(describeEdges(graph), "A-solid->B");
+    EXPECT_EQ(describeStyles(graph), "class A=warn class B=ok");
+    EXPECT_EQ(describeNodes(graph), "A=rectangle'A', B=rectangle'b', C=rectangle'C'");
+}
+
+TEST(FlowchartParser, StyleStatements) {
+    types::MermaidGraph graph = flowchart(
+        "classDef warn fill:#f9f,stroke:#333;\n"
+        "classDef warn fill:red\n"
+        "class A,,B warn\n"
+        "style A fill:#fff, color:blue\n"
+        "style A fill:#000\n"
+        "linkStyle 0,2 stroke:red\n"
+        "linkStyle 2 stroke:blue,stroke-width:2px\n"
+        "linkStyle default color:gray\n"
+        "linkStyle 1,,3 , 1 5, 99999999999999999999 opacity:0.5");
+    EXPECT_EQ(describeStyles(graph),
+              "classDef warn{fill:red} class A=warn class B=warn style A{color:blue;fill:#000} "
+              "linkStyle -1{color:gray} linkStyle 0{stroke:red} linkStyle 1{opacity:0.5} "
+              "linkStyle 2{stroke:blue;stroke-width:2px} linkStyle 3{opacity:0.5}");
+    EXPECT_EQ(describeNodes(graph), "");
+}
+
+TEST(FlowchartParser, StylePropertyText) {
+    using M = types::StyleMap;
+    EXPECT_EQ(parseStyleProps("no colon here"), M{});
+    EXPECT_EQ(parseStyleProps("a:b:c"), (M{{"a", "b:c"}}));
+    EXPECT_EQ(parseStyleProps(":x, y:, z : 1 ;  "), (M{{"z", "1"}}));
+    EXPECT_EQ(parseStyleProps("a:1,a:2"), (M{{"a", "2"}}));
+}
+
+TEST(FlowchartParser, Subgraphs) {
+    struct SubCase {
+        const char* source;
+        const char* subgraphs;
+        const char* nodes;
+    };
+    const SubCase cases[] = {
+        {"subgraph My Group\nA\nend", "My_Group'My Group'(A)", "A=rectangle'A'"},
+        {"subgraph sub-1\nA\nend", "sub1'sub-1'(A)", "A=rectangle'A'"},
+        {"subgraph s1 [Title]\nA\nend", "s1'Title'(A)", "A=rectangle'A'"},
+        {"subgraph s1[\"A <br> title\"]\nend", "s1'A \n title'()", ""},
+        // Ids made from titles never collide and are never empty.
+        {"subgraph Group A\nend\nsubgraph Group A\nend\nsubgraph Group_A_2 [x]\nend\nsubgraph ---\nend",
+         "Group_A'Group A'() Group_A_3'Group A'() Group_A_2'x'() subgraph'---'()", ""},
+        // Nesting, own directions, membership of the innermost group only.
+        {"subgraph outer\nA\nsubgraph inner\ndirection LR\nB --> A\nend\nC\nend",
+         "outer'outer'(A,C){inner'inner'LR(B)}", "A=rectangle'A', B=rectangle'B', C=rectangle'C'"},
+        // A bare reference to an existing node leaves it where it is; a
+        // bracket form inside a subgraph makes it a member.
+        {"A\nsubgraph s\nA --> B\nA[x]\nend", "s's'(B,A)", "A=rectangle'A', B=rectangle'B'"},
+        // A subgraph id named before its block is no node.
+        {"X --> later\nsubgraph later\nY\nend", "later'later'(Y)", "X=rectangle'X', Y=rectangle'Y'"},
+        {"subgraph open\nA\n", "", "A=rectangle'A'"},
+        {"end\nsubgraph s\nend\nend", "s's'()", ""},
+    };
+    for (const SubCase& c : cases) {
+        types::MermaidGraph graph = flowchart(c.source);
+        EXPECT_EQ(describeSubgraphs(graph), c.subgraphs) << c.source;
+        EXPECT_EQ(describeNodes(graph), c.nodes) << c.source;
+    }
+}
+
+TEST(FlowchartParser, SubgraphIdAsEdgeEnd) {
+    types::MermaidGraph graph = flowchart("subgraph s1 [One]\nA\nend\nB --> s1");
+    EXPECT_EQ(describeEdges(graph), "B-solid->s1");
+    EXPECT_EQ(describeNodes(graph), "A=rectangle'A', B=rectangle'B'");
+}
+
+TEST(FlowchartParser, Headers) {
+    struct HeaderCase {
+        const char* header;
+        std::optional<types::Direction> direction;
+    };
+    const HeaderCase cases[] = {
+        {"graph lr", types::Direction::LR},
+        {"flowchart TB", types::Direction::TB},
+        {"graph TD", types::Direction::TD},
+        {"FLOWCHART bt  ", types::Direction::BT},
+        {"graph", std::nullopt},
+        {"graph XY", std::nullopt},
+        {"flowchart-elk TD", std::nullopt},
+        {"pie", std::nullopt},
+    };
+    for (const HeaderCase& c : cases) {
+        if (c.direction) {
+            MermaidGraph graph = parseFlowchartOrState(c.header);
+            EXPECT_EQ(std::get<types::MermaidGraph>(graph.payload).direction, *c.direction) << c.header;
+            continue;
+        }
+        try {
+            parseFlowchartOrState(std::string(c.header) + "\nA --> B");
+            ADD_FAILURE() << c.header;
+        } catch (const ParserEntryError& e) {
+            EXPECT_EQ(e.kind(), ParserEntryError::Kind::invalidHeader);
+            EXPECT_EQ(e.line(), text::trimWhitespaceAndNewlines(c.header));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dravix::parser
