@@ -15,7 +15,7 @@
 namespace {
 
 using namespace kavel;
-using namespace kavel::layered::graph;
+using namespace kavel::layered::options;
 
 std::uint64_t nextRandom(std::uint64_t& state) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;

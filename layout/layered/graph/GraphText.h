@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 template <class List>
 std::string listText(const List& elements) {
@@ -18,4 +18,4 @@ std::string listText(const List& elements) {
     return out;
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

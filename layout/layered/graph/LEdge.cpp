@@ -7,7 +7,10 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
+
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
 
 void LEdge::setSource(LPort* port) {
     if (source_) std::erase(source_->outgoing_, this);
@@ -68,15 +71,15 @@ void LEdge::reverse(LGraph* graph, bool adaptPorts) {
 
     LPort* newSource = oldTarget;
     if (adaptPorts && oldTarget->getProperty(InternalProperties::INPUT_COLLECT) && oldTarget->getNode()) {
-        newSource =
-            LGraphUtil::provideCollectorPort(graph, *oldTarget->getNode(), options::PortType::OUTPUT, PortSide::EAST);
+        newSource = LGraphUtil::provideCollectorPort(graph, *oldTarget->getNode(), layered::options::PortType::OUTPUT,
+                                                     PortSide::EAST);
     }
     setSource(newSource);
 
     LPort* newTarget = oldSource;
     if (adaptPorts && oldSource->getProperty(InternalProperties::OUTPUT_COLLECT) && oldSource->getNode()) {
-        newTarget =
-            LGraphUtil::provideCollectorPort(graph, *oldSource->getNode(), options::PortType::INPUT, PortSide::WEST);
+        newTarget = LGraphUtil::provideCollectorPort(graph, *oldSource->getNode(), layered::options::PortType::INPUT,
+                                                     PortSide::WEST);
     }
     setTarget(newTarget);
 
@@ -104,4 +107,4 @@ std::string LEdge::toString() const {
     return out;
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -11,7 +11,7 @@
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LEdge final : public LGraphElement {
 public:
@@ -60,4 +60,4 @@ private:
     std::vector<LLabel*> labels_;
 };
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -6,7 +6,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 std::shared_ptr<LGraph> LGraph::create() {
     auto arena = std::make_shared<LGraphArena>();
@@ -45,4 +45,4 @@ std::string LGraph::toString() const {
     return "G[layerless" + listText(layerlessNodes_) + ", layers" + listText(layers_) + "]";
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

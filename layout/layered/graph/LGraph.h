@@ -9,7 +9,7 @@
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LGraph final : public LGraphElement {
 public:
@@ -65,4 +65,4 @@ private:
     LNode* parentNode_ = nullptr;
 };
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -9,7 +9,7 @@
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 // Deques keep every element at a fixed address while the run grows.
 struct LGraphArena::Storage {
@@ -51,4 +51,4 @@ LLabel* LGraphArena::newLabel(std::string text) {
 
 LGraphElement::LGraphElement(LGraphArena& arena) : arena_(&arena), serial_(arena.nextSerial()) {}
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LGraph;
 class Layer;
@@ -50,4 +50,4 @@ private:
     std::uint64_t nextSerial_ = 0;
 };
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

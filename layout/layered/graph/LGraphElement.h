@@ -17,7 +17,7 @@
 #include "layout/core/PropertyHolder.h"
 #include "layout/core/Spacing.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LGraphArena;
 
@@ -99,4 +99,4 @@ using ElementMap = std::unordered_map<E*, V, ElementHash>;
 template <class E>
 using ElementSet = std::unordered_set<E*, ElementHash>;
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

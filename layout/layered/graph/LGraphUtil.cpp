@@ -6,55 +6,15 @@
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LLabel.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
+
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
 
 namespace {
 
-using options::GraphProperties;
-using options::PortType;
-
-bool isSideFixed(PortConstraints pc) {
-    return static_cast<int>(pc) >= static_cast<int>(PortConstraints::fixedSide);
-}
-
-bool isHorizontal(Direction d) {
-    return d == Direction::RIGHT || d == Direction::LEFT;
-}
-bool isVertical(Direction d) {
-    return d == Direction::DOWN || d == Direction::UP;
-}
-
-PortSide sideOfDirection(Direction d) {
-    switch (d) {
-        case Direction::RIGHT:
-            return PortSide::EAST;
-        case Direction::LEFT:
-            return PortSide::WEST;
-        case Direction::DOWN:
-            return PortSide::SOUTH;
-        case Direction::UP:
-            return PortSide::NORTH;
-        case Direction::UNDEFINED:
-            break;
-    }
-    return PortSide::UNDEFINED;
-}
-
-PortSide opposed(PortSide s) {
-    switch (s) {
-        case PortSide::NORTH:
-            return PortSide::SOUTH;
-        case PortSide::SOUTH:
-            return PortSide::NORTH;
-        case PortSide::EAST:
-            return PortSide::WEST;
-        case PortSide::WEST:
-            return PortSide::EAST;
-        case PortSide::UNDEFINED:
-            break;
-    }
-    return PortSide::UNDEFINED;
-}
+using layered::options::GraphProperties;
+using layered::options::PortType;
 
 // A side that runs across the layout direction (north/south ports of a
 // horizontal layout, east/west ports of a vertical one).
@@ -131,7 +91,8 @@ std::int64_t LGraphUtil::getMinimalModelOrder(const LGraph& graph) {
     std::int64_t order = kMax;
     for (const LNode* node : graph.layerlessNodes()) {
         if (!node->containsProperty(InternalProperties::MODEL_ORDER)) continue;
-        order = std::min(order, node->typedValue(InternalProperties::MODEL_ORDER).value_or(kMax));
+        auto value = node->typedValue(InternalProperties::MODEL_ORDER);
+        order = std::min(order, value ? std::int64_t{*value} : kMax);
     }
     return order;
 }
@@ -197,7 +158,7 @@ void LGraphUtil::resizeNode(LNode& node, const KVector& newSize, bool movePorts,
     }
 
     node.size().set(newSize);
-    node.setProperty(LayeredOptions::NODE_SIZE_CONSTRAINTS, SizeConstraint());
+    node.setProperty(LayeredOptions::NODE_SIZE_CONSTRAINTS, SizeConstraintSet());
 }
 
 void LGraphUtil::placeNodesHorizontally(Layer& layer, double xoffset) {
@@ -253,7 +214,7 @@ double LGraphUtil::findMaxNonDummyNodeWidth(const Layer& layer, bool respectNode
 }
 
 void LGraphUtil::computeGraphProperties(LGraph& graph) {
-    GraphPropertySet props;
+    EnumSet<layered::options::GraphProperties> props;
     Direction direction = getDirection(graph);
     for (LNode* node : graph.layerlessNodes()) {
         if (node->getProperty(LayeredOptions::COMMENT_BOX)) props.add(GraphProperties::COMMENTS);
@@ -294,9 +255,9 @@ LNode* LGraphUtil::createExternalPortDummy(IPropertyHolder& propertyHolder, Port
                                            PortSide portSide, int netFlow, const KVector& portNodeSize,
                                            const KVector& portPosition, const KVector& portSize,
                                            Direction layoutDirection, LGraph& graph) {
-    using options::EdgeConstraint;
-    using options::InLayerConstraint;
-    using options::LayerConstraint;
+    using layered::options::EdgeConstraint;
+    using layered::options::InLayerConstraint;
+    using layered::options::LayerConstraint;
 
     LNode* dummy = LNode::create(graph);
     dummy->setType(NodeType::externalPort);
@@ -479,7 +440,8 @@ LPort* LGraphUtil::provideCollectorPort(LGraph* /*graph*/, LNode& node, PortType
 
 LPort* LGraphUtil::createPort(LNode& node, const std::optional<KVector>& endPoint, PortType type, LGraph& graph) {
     Direction direction = getDirection(graph);
-    PortSide defaultSide = type == PortType::OUTPUT ? sideOfDirection(direction) : opposed(sideOfDirection(direction));
+    PortSide defaultSide =
+        type == PortType::OUTPUT ? portSideFromDirection(direction) : opposed(portSideFromDirection(direction));
 
     if (graph.getProperty(LayeredOptions::MERGE_EDGES) || node.getProperty(LayeredOptions::HYPERNODE)) {
         auto constraints = node.typedValue(LayeredOptions::PORT_CONSTRAINTS);
@@ -505,7 +467,8 @@ LPort* LGraphUtil::createPort(LNode& node, const std::optional<KVector>& endPoin
     port->setSide(side);
 
     if (isAcrossDirection(direction, side)) {
-        GraphPropertySet props = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(GraphPropertySet());
+        EnumSet<layered::options::GraphProperties> props = graph.typedValue(InternalProperties::GRAPH_PROPERTIES)
+                                                               .value_or(EnumSet<layered::options::GraphProperties>());
         props.add(GraphProperties::NORTH_SOUTH_PORTS);
         graph.setProperty(InternalProperties::GRAPH_PROPERTIES, props);
     }
@@ -634,4 +597,4 @@ void LGraphUtil::initializePort(LPort& port, PortConstraints portConstraints, Di
     }
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -17,7 +17,7 @@
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/graph/PendingKeys.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LGraphUtil {
 public:
@@ -73,11 +73,11 @@ public:
 
     // The node's port collecting all input (or output) edges, made when
     // missing; a new port every time for UNDEFINED.
-    static LPort* provideCollectorPort(LGraph* graph, LNode& node, options::PortType type, PortSide side);
+    static LPort* provideCollectorPort(LGraph* graph, LNode& node, layered::options::PortType type, PortSide side);
 
     // The port where an imported edge meets the node; endPoint is in the
     // coordinates of the node's graph.
-    static LPort* createPort(LNode& node, const std::optional<KVector>& endPoint, options::PortType type,
+    static LPort* createPort(LNode& node, const std::optional<KVector>& endPoint, layered::options::PortType type,
                              LGraph& graph);
 
     static PortSide calcPortSide(const LPort& port, Direction direction);
@@ -100,7 +100,7 @@ public:
 
 template <class T>
 T LGraphUtil::getIndividualOrInherited(const LNode& node, const Property<T>& property) {
-    if (auto* individual = node.typedObjectValue<IPropertyHolder>(LayeredOptions::SPACING_INDIVIDUAL)) {
+    if (auto* individual = node.typedObjectValue<IPropertyHolder>(CoreOptions::SPACING_INDIVIDUAL)) {
         if (individual->containsProperty(property)) {
             if (auto value = individual->propertyValue(property).template as<T>()) return *value;
         }
@@ -115,4 +115,4 @@ T LGraphUtil::getIndividualOrInherited(const LNode& node, const Property<T>& pro
     }
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

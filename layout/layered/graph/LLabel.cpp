@@ -1,6 +1,6 @@
 #include "layout/layered/graph/LLabel.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 std::optional<std::string> LLabel::getDesignation() const {
     if (text_.empty()) return std::nullopt;
@@ -11,4 +11,4 @@ std::string LLabel::toString() const {
     return text_.empty() ? "label" : "l_" + text_;
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

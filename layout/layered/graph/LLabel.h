@@ -7,7 +7,7 @@
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LLabel final : public LShape {
 public:
@@ -27,4 +27,4 @@ private:
     std::string text_;
 };
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

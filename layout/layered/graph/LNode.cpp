@@ -9,7 +9,10 @@
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
+
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
 
 LNode* LNode::create(LGraph& graph) {
     return graph.arena().newNode(&graph);
@@ -41,23 +44,23 @@ int LNode::getIndex() const {
     return it == nodes.end() ? -1 : static_cast<int>(it - nodes.begin());
 }
 
-std::vector<LPort*> LNode::getPorts(options::PortType type) const {
+std::vector<LPort*> LNode::getPorts(layered::options::PortType type) const {
     switch (type) {
-        case options::PortType::INPUT: {
+        case layered::options::PortType::INPUT: {
             std::vector<LPort*> out;
             for (LPort* p : ports_) {
                 if (!p->incomingEdges().empty()) out.push_back(p);
             }
             return out;
         }
-        case options::PortType::OUTPUT: {
+        case layered::options::PortType::OUTPUT: {
             std::vector<LPort*> out;
             for (LPort* p : ports_) {
                 if (!p->outgoingEdges().empty()) out.push_back(p);
             }
             return out;
         }
-        case options::PortType::UNDEFINED:
+        case layered::options::PortType::UNDEFINED:
             break;
     }
     return ports_;
@@ -71,12 +74,12 @@ std::vector<LPort*> LNode::getPorts(PortSide side) const {
     return out;
 }
 
-std::vector<LPort*> LNode::getPorts(options::PortType type, PortSide side) const {
+std::vector<LPort*> LNode::getPorts(layered::options::PortType type, PortSide side) const {
     std::vector<LPort*> out;
     for (LPort* p : ports_) {
         if (p->getSide() != side) continue;
-        if (type == options::PortType::INPUT && p->incomingEdges().empty()) continue;
-        if (type == options::PortType::OUTPUT && p->outgoingEdges().empty()) continue;
+        if (type == layered::options::PortType::INPUT && p->incomingEdges().empty()) continue;
+        if (type == layered::options::PortType::OUTPUT && p->outgoingEdges().empty()) continue;
         out.push_back(p);
     }
     return out;
@@ -196,4 +199,4 @@ std::string LNode::toString() const {
     return out + "_" + designation();
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -16,7 +16,7 @@
 #include "layout/layered/graph/NodeType.h"
 #include "layout/layered/graph/PendingKeys.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LNode final : public LShape {
 public:
@@ -56,10 +56,10 @@ public:
     std::vector<LPort*>& getPorts() { return ports_; }
     // A new list of the ports with incoming (INPUT) or outgoing (OUTPUT)
     // edges, or of all ports (UNDEFINED).
-    std::vector<LPort*> getPorts(options::PortType type) const;
+    std::vector<LPort*> getPorts(layered::options::PortType type) const;
     // A new list of the ports on the side, by scanning the whole list.
     std::vector<LPort*> getPorts(PortSide side) const;
-    std::vector<LPort*> getPorts(options::PortType type, PortSide side) const;
+    std::vector<LPort*> getPorts(layered::options::PortType type, PortSide side) const;
     // The run of the side's ports, read through the side index (rebuilt first
     // unless cached). The view points into the port list: copy it before
     // changing the list while walking it.
@@ -128,4 +128,4 @@ private:
     bool portSidesCached_ = false;
 };
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -7,7 +7,7 @@
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 void LPort::setNode(LNode* node) {
     if (owner_) std::erase(owner_->ports(), this);
@@ -102,4 +102,4 @@ std::string LPort::toString() const {
     return out;
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -12,7 +12,7 @@
 #include "layout/layered/graph/LGraphElement.h"
 #include "layout/layered/graph/PendingKeys.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class LPort final : public LShape {
 public:
@@ -103,4 +103,4 @@ private:
     std::vector<LEdge*> outgoing_;
 };
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -5,7 +5,7 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 Layer* Layer::create(LGraph& owner) {
     return owner.arena().newLayer(owner);
@@ -29,4 +29,4 @@ std::string Layer::toString() const {
     return "L_" + formatInteger(getIndex()) + listText(nodes_);
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -7,7 +7,7 @@
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 class Layer final : public LGraphElement {
 public:
@@ -42,4 +42,4 @@ private:
     std::vector<LNode*> nodes_;
 };
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

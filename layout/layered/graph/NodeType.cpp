@@ -1,6 +1,6 @@
 #include "layout/layered/graph/NodeType.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 std::string_view getColor(NodeType type) {
     switch (type) {
@@ -22,4 +22,4 @@ std::string_view getColor(NodeType type) {
     return "#eeeeee";
 }
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel

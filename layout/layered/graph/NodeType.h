@@ -6,7 +6,7 @@
 
 #include "layout/core/Enum.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
 
 enum class NodeType {
     normal,
@@ -31,7 +31,7 @@ enum class NodeType {
 // "#rrggbb" for debugging drawings.
 std::string_view getColor(NodeType type);
 
-}  // namespace kavel::layered::graph
+}  // namespace kavel
 
-KAVEL_ENUM(kavel::layered::graph::NodeType, "NORMAL", "LONG_EDGE", "EXTERNAL_PORT", "NORTH_SOUTH_PORT", "LABEL",
-           "BREAKING_POINT", "PLACEHOLDER", "NONSHIFTING_PLACEHOLDER");
+KAVEL_ENUM(kavel::NodeType, "NORMAL", "LONG_EDGE", "EXTERNAL_PORT", "NORTH_SOUTH_PORT", "LABEL", "BREAKING_POINT",
+           "PLACEHOLDER", "NONSHIFTING_PLACEHOLDER");

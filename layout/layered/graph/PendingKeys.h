@@ -1,6 +1,5 @@
 // TEMPORARY: stand-ins for the option enumerations and keys that the engine
-// branch declares. Removed when that branch is merged; nothing else may
-// include this file.
+// branch declares, in the shapes it uses. Removed when that branch is merged.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +10,28 @@
 #include "layout/core/KVectorChain.h"
 #include "layout/core/Object.h"
 #include "layout/core/Property.h"
+#include "layout/core/PropertyHolder.h"
 #include "layout/core/Spacing.h"
 #include "layout/layered/graph/LGraph.h"
 
 namespace kavel {
 enum class Direction { UNDEFINED, RIGHT, LEFT, DOWN, UP };
 enum class PortSide { UNDEFINED, NORTH, EAST, SOUTH, WEST };
-enum class PortConstraints { undefined, free, fixedSide, fixedOrder, fixedRatio, fixedPos };
+enum class PortConstraints {
+    undefined,
+    free,
+    fixedSide,
+    fixedOrder,
+    fixedRatio,
+    fixedPos,
+};
 enum class EdgeLabelPlacement { center, head, tail };
 enum class EdgeRouting { UNDEFINED, POLYLINE, ORTHOGONAL, SPLINES };
 enum class HierarchyHandling { inherit, includeChildren, separateChildren };
 enum class LabelSide { UNKNOWN, ABOVE, BELOW, INLINE };
 enum class Alignment { automatic, left, right, top, bottom, center };
-enum class SizeConstraintFlag { ports, portLabels, nodeLabels, minimumSize };
-enum class SizeOptionFlag {
+enum class SizeConstraint { ports, portLabels, nodeLabels, minimumSize };
+enum class SizeOptions {
     defaultMinimumSize,
     minimumSizeAccountsForPadding,
     computePadding,
@@ -35,8 +42,8 @@ enum class SizeOptionFlag {
     forceTabularNodeLabels,
     asymmetrical
 };
-enum class NodeLabelPlacementFlag { hLeft, hCenter, hRight, vTop, vCenter, vBottom, inside, outside, hPriority };
-enum class PortLabelPlacementFlag {
+enum class NodeLabelPlacement { hLeft, hCenter, hRight, vTop, vCenter, vBottom, inside, outside, hPriority };
+enum class PortLabelPlacement {
     outside,
     inside,
     nextToPortIfPossible,
@@ -75,13 +82,13 @@ KAVEL_ENUM(kavel::EdgeRouting, "UNDEFINED", "POLYLINE", "ORTHOGONAL", "SPLINES")
 KAVEL_ENUM(kavel::HierarchyHandling, "inherit", "includeChildren", "separateChildren");
 KAVEL_ENUM(kavel::LabelSide, "UNKNOWN", "ABOVE", "BELOW", "INLINE");
 KAVEL_ENUM(kavel::Alignment, "automatic", "left", "right", "top", "bottom", "center");
-KAVEL_ENUM(kavel::SizeConstraintFlag, "ports", "portLabels", "nodeLabels", "minimumSize");
-KAVEL_ENUM(kavel::SizeOptionFlag, "defaultMinimumSize", "minimumSizeAccountsForPadding", "computePadding",
+KAVEL_ENUM(kavel::SizeConstraint, "ports", "portLabels", "nodeLabels", "minimumSize");
+KAVEL_ENUM(kavel::SizeOptions, "defaultMinimumSize", "minimumSizeAccountsForPadding", "computePadding",
            "outsideNodeLabelsOverhang", "portsOverhang", "uniformPortSpacing", "spaceEfficientPortLabels",
            "forceTabularNodeLabels", "asymmetrical");
-KAVEL_ENUM(kavel::NodeLabelPlacementFlag, "hLeft", "hCenter", "hRight", "vTop", "vCenter", "vBottom", "inside",
-           "outside", "hPriority");
-KAVEL_ENUM(kavel::PortLabelPlacementFlag, "outside", "inside", "nextToPortIfPossible", "alwaysSameSide",
+KAVEL_ENUM(kavel::NodeLabelPlacement, "hLeft", "hCenter", "hRight", "vTop", "vCenter", "vBottom", "inside", "outside",
+           "hPriority");
+KAVEL_ENUM(kavel::PortLabelPlacement, "outside", "inside", "nextToPortIfPossible", "alwaysSameSide",
            "alwaysOtherSameSide", "spaceEfficient");
 KAVEL_ENUM(kavel::layered::options::GraphProperties, "COMMENTS", "EXTERNAL_PORTS", "HYPEREDGES", "HYPERNODES",
            "NON_FREE_PORTS", "NORTH_SOUTH_PORTS", "SELF_LOOPS", "CENTER_LABELS", "END_LABELS", "PARTITIONS");
@@ -95,18 +102,57 @@ KAVEL_ENUM(kavel::layered::options::NodePlacementStrategy, "SIMPLE", "INTERACTIV
            "NETWORK_SIMPLEX");
 
 namespace kavel {
-using SizeConstraint = EnumSet<SizeConstraintFlag>;
-using SizeOptions = EnumSet<SizeOptionFlag>;
-using NodeLabelPlacement = EnumSet<NodeLabelPlacementFlag>;
-using PortLabelPlacement = EnumSet<PortLabelPlacementFlag>;
+using SizeConstraintSet = EnumSet<SizeConstraint>;
+using SizeOptionsSet = EnumSet<SizeOptions>;
+using NodeLabelPlacementSet = EnumSet<NodeLabelPlacement>;
+using PortLabelPlacementSet = EnumSet<PortLabelPlacement>;
+
+inline bool isHorizontal(Direction d) {
+    return d == Direction::RIGHT || d == Direction::LEFT;
+}
+inline bool isVertical(Direction d) {
+    return d == Direction::DOWN || d == Direction::UP;
+}
+inline bool isSideFixed(PortConstraints c) {
+    return static_cast<int>(c) >= static_cast<int>(PortConstraints::fixedSide);
+}
+inline PortSide opposed(PortSide s) {
+    switch (s) {
+        case PortSide::NORTH:
+            return PortSide::SOUTH;
+        case PortSide::SOUTH:
+            return PortSide::NORTH;
+        case PortSide::EAST:
+            return PortSide::WEST;
+        case PortSide::WEST:
+            return PortSide::EAST;
+        case PortSide::UNDEFINED:
+            break;
+    }
+    return PortSide::UNDEFINED;
+}
+inline PortSide portSideFromDirection(Direction d) {
+    switch (d) {
+        case Direction::RIGHT:
+            return PortSide::EAST;
+        case Direction::LEFT:
+            return PortSide::WEST;
+        case Direction::DOWN:
+            return PortSide::SOUTH;
+        case Direction::UP:
+            return PortSide::NORTH;
+        case Direction::UNDEFINED:
+            break;
+    }
+    return PortSide::UNDEFINED;
+}
+
+struct CoreOptions {
+    static inline const Property<Object*> SPACING_INDIVIDUAL{"org.kavel.vaz.spacing.individual"};
+};
 }  // namespace kavel
 
-namespace kavel::layered {
-namespace graph {
-class LLabel;
-}  // namespace graph
-
-using GraphPropertySet = EnumSet<options::GraphProperties>;
+namespace kavel::layered::options {
 
 struct LayeredOptions {
     static inline const Property<Direction> DIRECTION{"org.kavel.vaz.direction"};
@@ -119,37 +165,32 @@ struct LayeredOptions {
     static inline const Property<PortSide> PORT_SIDE{"org.kavel.vaz.port.side"};
     static inline const Property<double> PORT_BORDER_OFFSET{"org.kavel.vaz.port.borderOffset"};
     static inline const Property<KVector> PORT_ANCHOR{"org.kavel.vaz.port.anchor"};
-    static inline const Property<std::int64_t> PORT_INDEX{"org.kavel.vaz.port.index"};
-    static inline const Property<options::LayerConstraint> LAYERING_LAYER_CONSTRAINT{
+    static inline const Property<int> PORT_INDEX{"org.kavel.vaz.port.index"};
+    static inline const Property<LayerConstraint> LAYERING_LAYER_CONSTRAINT{
         "org.kavel.vaz.layered.layering.layerConstraint"};
-    static inline const Property<SizeConstraint> NODE_SIZE_CONSTRAINTS{"org.kavel.vaz.nodeSize.constraints"};
+    static inline const Property<SizeConstraintSet> NODE_SIZE_CONSTRAINTS{"org.kavel.vaz.nodeSize.constraints"};
     static inline const Property<Ref<KVectorChain>> JUNCTION_POINTS{"org.kavel.vaz.junctionPoints"};
     static inline const Property<EdgeLabelPlacement> EDGE_LABELS_PLACEMENT{"org.kavel.vaz.edgeLabels.placement"};
     static inline const Property<bool> EDGE_LABELS_INLINE{"org.kavel.vaz.edgeLabels.inline"};
-    static inline const Property<Object*> SPACING_INDIVIDUAL{"org.kavel.vaz.spacing.individual"};
-    static inline const Property<options::NodeFlexibility> NODE_FLEXIBILITY{
-        "org.kavel.vaz.layered.nodePlacement.networkSimplex.nodeFlexibility"};
-    static inline const Property<options::NodeFlexibility> NODE_FLEXIBILITY_DEFAULT{
-        "org.kavel.vaz.layered.nodePlacement.networkSimplex.nodeFlexibility.default"};
 };
 
 struct InternalProperties {
     static inline const Property<Object*> ORIGIN{"origin"};
-    static inline const Property<GraphPropertySet> GRAPH_PROPERTIES{"graphProperties"};
-    static inline const Property<std::int64_t> MODEL_ORDER{"modelOrder"};
+    static inline const Property<EnumSet<GraphProperties>> GRAPH_PROPERTIES{"graphProperties"};
+    static inline const Property<int> MODEL_ORDER{"modelOrder"};
     static inline const Property<bool> INPUT_COLLECT{"inputCollect"};
     static inline const Property<bool> OUTPUT_COLLECT{"outputCollect"};
     static inline const Property<bool> REVERSED{"reversed"};
-    static inline const Property<std::vector<graph::LLabel*>> REPRESENTED_LABELS{"representedLabels"};
-    static inline const Property<options::InLayerConstraint> IN_LAYER_CONSTRAINT{"inLayerConstraint"};
-    static inline const Property<options::EdgeConstraint> EDGE_CONSTRAINT{"edgeConstraint"};
+    static inline const Property<std::vector<LLabel*>> REPRESENTED_LABELS{"representedLabels"};
+    static inline const Property<InLayerConstraint> IN_LAYER_CONSTRAINT{"inLayerConstraint"};
+    static inline const Property<EdgeConstraint> EDGE_CONSTRAINT{"edgeConstraint"};
     static inline const Property<PortSide> EXT_PORT_SIDE{"extPort.side"};
     static inline const Property<KVector> EXT_PORT_SIZE{"extPort.size"};
     static inline const Property<double> PORT_RATIO_OR_POSITION{"portRatioOrPosition"};
     static inline const Property<bool> COMPOUND_NODE{"compoundNode"};
     static inline const Property<bool> INSIDE_CONNECTIONS{"insideConnections"};
-    static inline const Property<graph::LGraph*> COORDINATE_SYSTEM_ORIGIN{"coordinateSystemOrigin"};
+    static inline const Property<LGraph*> COORDINATE_SYSTEM_ORIGIN{"coordinateSystemOrigin"};
     static inline const Property<KVector> TARGET_OFFSET{"targetOffset"};
 };
 
-}  // namespace kavel::layered
+}  // namespace kavel::layered::options

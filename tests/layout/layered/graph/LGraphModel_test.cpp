@@ -12,10 +12,13 @@
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
+
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
 namespace {
 
-using options::PortType;
+using layered::options::PortType;
 
 class LGraphModelTest : public ::testing::Test {
 protected:
@@ -479,4 +482,4 @@ TEST_F(LGraphModelTest, TextForms) {
 }
 
 }  // namespace
-}  // namespace kavel::layered::graph
+}  // namespace kavel

@@ -9,11 +9,14 @@
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LLabel.h"
 
-namespace kavel::layered::graph {
+namespace kavel {
+
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
 namespace {
 
-using options::GraphProperties;
-using options::PortType;
+using layered::options::GraphProperties;
+using layered::options::PortType;
 
 class LGraphUtilTest : public ::testing::Test {
 protected:
@@ -117,8 +120,8 @@ TEST_F(LGraphUtilTest, OffsetGraphMovesEachEdgeOnce) {
 TEST_F(LGraphUtilTest, MinimalModelOrder) {
     EXPECT_EQ(LGraphUtil::getMinimalModelOrder(*graph), std::numeric_limits<std::int64_t>::max());
     node(*graph);
-    node(*graph)->setProperty(InternalProperties::MODEL_ORDER, std::int64_t{7});
-    node(*graph)->setProperty(InternalProperties::MODEL_ORDER, std::int64_t{3});
+    node(*graph)->setProperty(InternalProperties::MODEL_ORDER, 7);
+    node(*graph)->setProperty(InternalProperties::MODEL_ORDER, 3);
     EXPECT_EQ(LGraphUtil::getMinimalModelOrder(*graph), 3);
 }
 
@@ -162,7 +165,7 @@ TEST_F(LGraphUtilTest, ResizeNodeMovesPortsAndLabels) {
         right->position().set(18, 8);
         right->size().set(2, 4);  // centre (19, 10): ratio (0.95, 0.5)
         n->labels() = {upperLeft, right};
-        n->setProperty(LayeredOptions::NODE_SIZE_CONSTRAINTS, SizeConstraint{SizeConstraintFlag::ports});
+        n->setProperty(LayeredOptions::NODE_SIZE_CONSTRAINTS, SizeConstraintSet{SizeConstraint::ports});
 
         LGraphUtil::resizeNode(*n, KVector(40, 40), true, true);
         EXPECT_EQ(n->size(), KVector(40, 40));
@@ -171,7 +174,7 @@ TEST_F(LGraphUtilTest, ResizeNodeMovesPortsAndLabels) {
         EXPECT_EQ(undefined->position(), KVector(3, 3));
         EXPECT_EQ(upperLeft->position(), KVector(1, 1));
         EXPECT_EQ(right->position(), KVector(38, 18));
-        EXPECT_EQ(n->typedValue(LayeredOptions::NODE_SIZE_CONSTRAINTS), SizeConstraint());
+        EXPECT_EQ(n->typedValue(LayeredOptions::NODE_SIZE_CONSTRAINTS), SizeConstraintSet());
     }
 }
 
@@ -267,9 +270,10 @@ TEST_F(LGraphUtilTest, ComputeGraphProperties) {
     LGraphUtil::computeGraphProperties(*graph);
     auto props = graph->typedValue(InternalProperties::GRAPH_PROPERTIES);
     ASSERT_TRUE(props);
-    EXPECT_EQ(*props, (GraphPropertySet{GraphProperties::COMMENTS, GraphProperties::NON_FREE_PORTS,
-                                        GraphProperties::NORTH_SOUTH_PORTS, GraphProperties::SELF_LOOPS,
-                                        GraphProperties::CENTER_LABELS}));
+    EXPECT_EQ(*props,
+              (EnumSet<layered::options::GraphProperties>{
+                  GraphProperties::COMMENTS, GraphProperties::NON_FREE_PORTS, GraphProperties::NORTH_SOUTH_PORTS,
+                  GraphProperties::SELF_LOOPS, GraphProperties::CENTER_LABELS}));
     EXPECT_EQ(comment->typedValue(LayeredOptions::PORT_CONSTRAINTS), PortConstraints::free);
     EXPECT_EQ(fixed->typedValue(LayeredOptions::PORT_CONSTRAINTS), PortConstraints::fixedSide);
 
@@ -288,7 +292,7 @@ TEST_F(LGraphUtilTest, IndividualOrInherited) {
     EXPECT_EQ(LGraphUtil::getIndividualOrInherited(*n, spacing), 30.0);
     auto individual = makeRef<MapPropertyHolder>();
     individual->setProperty(spacing, 5.0);
-    n->setProperty(LayeredOptions::SPACING_INDIVIDUAL, Value::object(individual));
+    n->setProperty(CoreOptions::SPACING_INDIVIDUAL, Value::object(individual));
     EXPECT_EQ(LGraphUtil::getIndividualOrInherited(*n, spacing), 5.0);
     EXPECT_EQ(LGraphUtil::getIndividualOrInherited(*LNode::create(arena), unset), 0.0);
 }
@@ -331,8 +335,9 @@ TEST_F(LGraphUtilTest, ExternalPortDummyConstraintsAndAnchors) {
     LNode* d =
         LGraphUtil::createExternalPortDummy(east, PortConstraints::free, PortSide::UNDEFINED, 0, KVector(100, 50),
                                             KVector(0, 25), KVector(4, 6), Direction::RIGHT, *graph);
-    EXPECT_EQ(d->typedValue(LayeredOptions::LAYERING_LAYER_CONSTRAINT), options::LayerConstraint::LAST_SEPARATE);
-    EXPECT_EQ(d->typedValue(InternalProperties::EDGE_CONSTRAINT), options::EdgeConstraint::INCOMING_ONLY);
+    EXPECT_EQ(d->typedValue(LayeredOptions::LAYERING_LAYER_CONSTRAINT),
+              layered::options::LayerConstraint::LAST_SEPARATE);
+    EXPECT_EQ(d->typedValue(InternalProperties::EDGE_CONSTRAINT), layered::options::EdgeConstraint::INCOMING_ONLY);
     EXPECT_EQ(d->size(), KVector(0, 6));
     EXPECT_EQ(d->ports()[0]->position(), KVector(0, 3));
     EXPECT_EQ(d->typedValue(LayeredOptions::PORT_ANCHOR), KVector(0, 3));
@@ -348,11 +353,11 @@ TEST_F(LGraphUtilTest, ExternalPortDummyConstraintsAndAnchors) {
     EXPECT_EQ(d->typedValue(InternalProperties::IN_LAYER_CONSTRAINT), std::nullopt);
 
     MapPropertyHolder south;
-    south.setProperty(LayeredOptions::PORT_INDEX, std::int64_t{3});
+    south.setProperty(LayeredOptions::PORT_INDEX, 3);
     d = LGraphUtil::createExternalPortDummy(south, PortConstraints::fixedOrder, PortSide::SOUTH, 0, KVector(100, 50),
                                             KVector(30, 50), KVector(4, 6), Direction::RIGHT, *graph);
     EXPECT_EQ(d->typedValue(InternalProperties::PORT_RATIO_OR_POSITION), -3.0);
-    EXPECT_EQ(d->typedValue(InternalProperties::IN_LAYER_CONSTRAINT), options::InLayerConstraint::BOTTOM);
+    EXPECT_EQ(d->typedValue(InternalProperties::IN_LAYER_CONSTRAINT), layered::options::InLayerConstraint::BOTTOM);
     EXPECT_FALSE(south.containsProperty(LayeredOptions::PORT_SIDE));  // fixed sides are not written back
 
     MapPropertyHolder north;
@@ -545,4 +550,4 @@ TEST_F(LGraphUtilTest, CenterPointAndHasProperty) {
 }
 
 }  // namespace
-}  // namespace kavel::layered::graph
+}  // namespace kavel
