@@ -39,7 +39,12 @@ void readLanguage(const QDir& folder, QHash<QString, QString>& texts) {
         }
         for (const auto& [key, value] : parsed.items()) {
             if (!value.is_string()) continue;
-            texts.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+            const QString name = QString::fromStdString(key);
+            if (texts.contains(name)) {
+                logLine("String key defined twice, first text kept: " + name + " in " + path);
+                continue;
+            }
+            texts.insert(name, QString::fromStdString(value.get<std::string>()));
         }
     }
 }
@@ -102,7 +107,7 @@ QString format(const QString& key, const QString& comment, const QList<Argument>
 
 namespace {
 
-struct Spec {
+struct Placeholder {
     bool leftAlign = false, plus = false, space = false, zeroPad = false, alternate = false, grouping = false;
     int width = -1;
     int precision = -1;
@@ -128,28 +133,28 @@ double asDouble(const Argument& argument) {
     return 0;
 }
 
-QString withSign(QString digits, bool negative, const Spec& spec, const QLocale& locale) {
+QString withSign(QString digits, bool negative, const Placeholder& placeholder, const QLocale& locale) {
     QString sign;
     if (negative) {
         sign = locale.negativeSign();
-    } else if (spec.plus) {
+    } else if (placeholder.plus) {
         sign = locale.positiveSign();
-    } else if (spec.space) {
+    } else if (placeholder.space) {
         sign = QStringLiteral(" ");
     }
-    if (spec.zeroPad && !spec.leftAlign && spec.width > 0) {
-        const qsizetype pad = spec.width - sign.size() - digits.size();
+    if (placeholder.zeroPad && !placeholder.leftAlign && placeholder.width > 0) {
+        const qsizetype pad = placeholder.width - sign.size() - digits.size();
         if (pad > 0) digits.prepend(QString(pad, locale.zeroDigit().at(0)));
     }
     return sign + digits;
 }
 
-QString render(const Spec& spec, const Argument& argument, const QLocale& baseLocale) {
+QString render(const Placeholder& placeholder, const Argument& argument, const QLocale& baseLocale) {
     QLocale locale = baseLocale;
-    locale.setNumberOptions(spec.grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    locale.setNumberOptions(placeholder.grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
     const auto& value = argument.value();
     const QString* text = std::get_if<QString>(&value);
-    const char c = spec.conversion.toLatin1();
+    const char c = placeholder.conversion.toLatin1();
     QString out;
     switch (c) {
         case '@':
@@ -162,7 +167,7 @@ QString render(const Spec& spec, const Argument& argument, const QLocale& baseLo
             } else {
                 out = locale.toString(std::get<double>(value), 'g', QLocale::FloatingPointShortest);
             }
-            if (spec.precision >= 0 && c != '@') out.truncate(spec.precision);
+            if (placeholder.precision >= 0 && c != '@') out.truncate(placeholder.precision);
             break;
         case 'd':
         case 'i':
@@ -172,7 +177,7 @@ QString render(const Spec& spec, const Argument& argument, const QLocale& baseLo
                 const long long n = asInteger(argument);
                 // The magnitude as unsigned, so the most negative value has one.
                 const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : n;
-                out = withSign(locale.toString(magnitude), n < 0, spec, locale);
+                out = withSign(locale.toString(magnitude), n < 0, placeholder, locale);
             }
             break;
         case 'u':
@@ -185,12 +190,12 @@ QString render(const Spec& spec, const Argument& argument, const QLocale& baseLo
             }
             const auto n = static_cast<unsigned long long>(asInteger(argument));
             if (c == 'u') {
-                out = withSign(locale.toString(n), false, spec, locale);
+                out = withSign(locale.toString(n), false, placeholder, locale);
             } else {
                 QString digits = QString::number(n, c == 'o' ? 8 : 16);
                 if (c == 'X') digits = digits.toUpper();
-                if (spec.alternate && n != 0) digits.prepend(c == 'o' ? "0" : (c == 'X' ? "0X" : "0x"));
-                Spec plain = spec;
+                if (placeholder.alternate && n != 0) digits.prepend(c == 'o' ? "0" : (c == 'X' ? "0X" : "0x"));
+                Placeholder plain = placeholder;
                 plain.plus = plain.space = false;
                 out = withSign(digits, false, plain, QLocale::c());
             }
@@ -207,17 +212,19 @@ QString render(const Spec& spec, const Argument& argument, const QLocale& baseLo
                 break;
             }
             const double d = asDouble(argument);
-            const int precision = spec.precision >= 0 ? spec.precision : 6;
+            const int precision = placeholder.precision >= 0 ? placeholder.precision : 6;
             if (!std::isfinite(d)) {
                 out = std::isnan(d) ? QStringLiteral("nan") : QStringLiteral("inf");
                 if (QChar(c).isUpper()) out = out.toUpper();
-                out = withSign(out, d < 0, Spec{.plus = spec.plus, .space = spec.space, .conversion = {}}, locale);
+                out = withSign(out, d < 0,
+                               Placeholder{.plus = placeholder.plus, .space = placeholder.space, .conversion = {}},
+                               locale);
                 break;
             }
             const char form = char(QChar(c).toLower().toLatin1());
             QString digits = locale.toString(std::fabs(d), form, form == 'g' && precision == 0 ? 1 : precision);
             if (QChar(c).isUpper()) digits = digits.toUpper();
-            out = withSign(digits, std::signbit(d) && d != 0, spec, locale);
+            out = withSign(digits, std::signbit(d) && d != 0, placeholder, locale);
             break;
         }
         case 'c':
@@ -234,9 +241,9 @@ QString render(const Spec& spec, const Argument& argument, const QLocale& baseLo
         default:
             break;
     }
-    if (spec.width > out.size()) {
-        const QString padding(spec.width - out.size(), ' ');
-        out = spec.leftAlign ? out + padding : padding + out;
+    if (placeholder.width > out.size()) {
+        const QString padding(placeholder.width - out.size(), ' ');
+        out = placeholder.leftAlign ? out + padding : padding + out;
     }
     return out;
 }
@@ -263,7 +270,7 @@ QString formatString(const QString& format, const QList<Argument>& arguments, co
             ++i;
             continue;
         }
-        Spec spec;
+        Placeholder placeholder;
         // An optional position "N$".
         qsizetype position = -1;
         qsizetype j = i;
@@ -276,17 +283,17 @@ QString formatString(const QString& format, const QList<Argument>& arguments, co
         for (; i < n; ++i) {
             const QChar f = format.at(i);
             if (f == '-') {
-                spec.leftAlign = true;
+                placeholder.leftAlign = true;
             } else if (f == '+') {
-                spec.plus = true;
+                placeholder.plus = true;
             } else if (f == ' ') {
-                spec.space = true;
+                placeholder.space = true;
             } else if (f == '0') {
-                spec.zeroPad = true;
+                placeholder.zeroPad = true;
             } else if (f == '#') {
-                spec.alternate = true;
+                placeholder.alternate = true;
             } else if (f == '\'') {
-                spec.grouping = true;
+                placeholder.grouping = true;
             } else {
                 break;
             }
@@ -303,11 +310,11 @@ QString formatString(const QString& format, const QList<Argument>& arguments, co
             if (any) target = std::min(value, 1000);
             return any;
         };
-        readNumber(spec.width);
+        readNumber(placeholder.width);
         if (i < n && format.at(i) == '.') {
             ++i;
-            spec.precision = 0;
-            readNumber(spec.precision);
+            placeholder.precision = 0;
+            readNumber(placeholder.precision);
         }
         // Length modifiers say nothing here: every argument carries its kind.
         while (i < n && QStringLiteral("hlqLzjt").contains(format.at(i))) ++i;
@@ -315,9 +322,10 @@ QString formatString(const QString& format, const QList<Argument>& arguments, co
             out += format.mid(start, i - start);
             continue;
         }
-        spec.conversion = format.at(i);
-        if (spec.conversion == 'D' || spec.conversion == 'U' || spec.conversion == 'O' || spec.conversion == 'C') {
-            spec.conversion = spec.conversion.toLower();
+        placeholder.conversion = format.at(i);
+        if (placeholder.conversion == 'D' || placeholder.conversion == 'U' || placeholder.conversion == 'O' ||
+            placeholder.conversion == 'C') {
+            placeholder.conversion = placeholder.conversion.toLower();
         }
         ++i;
         const qsizetype index = position >= 0 ? position : next++;
@@ -325,7 +333,7 @@ QString formatString(const QString& format, const QList<Argument>& arguments, co
             out += format.mid(start, i - start);
             continue;
         }
-        out += render(spec, arguments.at(index), locale);
+        out += render(placeholder, arguments.at(index), locale);
     }
     return out;
 }

@@ -26,6 +26,7 @@ protected:
 TEST_F(StringTables, FilesOfALanguageMergeAndEnglishFillsGaps) {
     write("en/shell.json", R"({"cmd.open": "Open…", "only.en": "English only"})");
     write("en/settings.json", R"({"theme.docc": "DocC", "not.text": 3})");
+    write("en/tools.json", R"({"only.en": "a later file does not override"})");
     write("en/broken.json", "{ nope");
     write("de/shell.json", R"({"cmd.open": "Öffnen…"})");
     write("pt-BR/a.json", R"({"cmd.open": "Abrir…"})");
