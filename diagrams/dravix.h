@@ -1,14 +1,21 @@
 // Dravix, Mermaid diagrams to images, SVG text and text art: the public header.
 #pragma once
 
+#include "diagrams/model/ClassParser.h"
+#include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidGraph.h"
+#include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/ParseError.h"
+#include "diagrams/model/Positioned.h"
+#include "diagrams/model/PositionedGraph.h"
+#include "diagrams/model/SequenceParser.h"
 #include "diagrams/model/ShapeClipping.h"
 #include "diagrams/model/Styles.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/model/Types.h"
+#include "diagrams/model/XYChartParser.h"
 #include "diagrams/text/Numbers.h"
 #include "diagrams/text/RawValueEnum.h"
 #include "diagrams/text/Regex.h"
