@@ -80,6 +80,8 @@ WebSnapshotter::WebSnapshotter(QObject* parent) : QObject(parent) {
 }
 
 WebSnapshotter::~WebSnapshotter() {
+    // Script results still on their way find a step that is not theirs.
+    ++step_;
     stageTimer_.stop();
     pollTimer_.stop();
     queue_.clear();
@@ -154,6 +156,7 @@ bool WebSnapshotter::prepareView() {
 }
 
 void WebSnapshotter::load() {
+    if (!current_) return;
     const Request& request = current_->request;
     pageBase_.reset();
     enterStage(Stage::Loading, request.loadTimeout);

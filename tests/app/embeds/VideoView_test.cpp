@@ -157,15 +157,16 @@ TEST(VideoViewTest, LeavingTheScreenPausesAndDropsThePlayerButKeepsTheError) {
     ASSERT_NE(player, nullptr);
     player->simulateStatus(Status::Loaded);
     player->play();
-    int pausesBefore = player->pauseCalls;
-    // The pause reaches the player before it goes.
-    QObject::connect(player.data(), &MediaPlayerBackend::playbackStateChanged, [&] { ++pausesBefore; });
+    // The player is paused before it is released.
+    bool pausedWhileAlive = false;
+    QObject::connect(player.data(), &MediaPlayerBackend::playbackStateChanged,
+                     [&] { pausedWhileAlive = player->playbackState() == MediaPlayerBackend::PlaybackState::Paused; });
 
     view->hide();
+    EXPECT_TRUE(pausedWhileAlive);
     EXPECT_TRUE(player.isNull());
     EXPECT_EQ(view->player(), nullptr);
     EXPECT_FALSE(view->hasFailureObserver());
-    EXPECT_EQ(pausesBefore, 1);
 
     view->show();
     ASSERT_EQ(players.made.size(), 2u);
