@@ -1,7 +1,8 @@
 // Video player view and its states.
 #include "app/embeds/VideoView.h"
 
-#include "app/embeds/EmbedStrings.h"
+#include "app/shell/L10n.h"
+#include "app/shell/URLResolver.h"
 #include "diagrams/text/Unicode.h"
 
 #include <QHideEvent>
@@ -106,7 +107,7 @@ void VideoView::buildPages() {
     icon->setPixmap(unavailableIcon(palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(icon);
-    auto* headline = new QLabel(embedString(QStringLiteral("video.unavailable")), errorPage_);
+    auto* headline = new QLabel(L10n::string(QStringLiteral("video.unavailable")), errorPage_);
     QFont headlineFont = headline->font();
     headlineFont.setBold(true);
     headline->setFont(headlineFont);
@@ -160,7 +161,7 @@ void VideoView::buildPages() {
     progress->setTextVisible(false);
     progress->setMaximumWidth(240);
     loadingColumn->addWidget(progress, 0, Qt::AlignHCenter);
-    auto* loadingLabel = new QLabel(embedString(QStringLiteral("video.loading")), loadingPage_);
+    auto* loadingLabel = new QLabel(L10n::string(QStringLiteral("video.loading")), loadingPage_);
     loadingLabel->setAlignment(Qt::AlignCenter);
     loadingColumn->addWidget(loadingLabel);
     loadingColumn->addStretch();
@@ -277,26 +278,7 @@ void VideoView::updateControls() {
 }
 
 std::optional<QUrl> VideoView::resolveSource(const QString& src, const std::optional<QUrl>& baseURL) {
-    const std::u16string_view text(reinterpret_cast<const char16_t*>(src.utf16()), static_cast<size_t>(src.size()));
-    const QString target = QString::fromStdU16String(dravix::text::trimWhitespace(text));
-    if (target.isEmpty()) return std::nullopt;
-    if (target.startsWith(QLatin1String("http://")) || target.startsWith(QLatin1String("https://"))) {
-        const QUrl url(target, QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
-        return url;
-    }
-    if (target.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(target);
-    if (!baseURL) {
-        const QUrl url(target, QUrl::StrictMode);
-        if (!url.isValid()) return std::nullopt;
-        return url;
-    }
-    // Appended as path text: "?" and "#" belong to the file name here.
-    QUrl url = *baseURL;
-    QString path = url.path(QUrl::FullyDecoded);
-    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
-    url.setPath(path + target, QUrl::DecodedMode);
-    return url;
+    return URLResolver::resolve(src, baseURL);
 }
 
 }  // namespace folivo

@@ -2,7 +2,7 @@
 // system's media framework.
 #include "app/embeds/VideoView.h"
 
-#include "app/embeds/EmbedStrings.h"
+#include "app/shell/L10n.h"
 #include "platform/FakeMediaPlayerBackend.h"
 
 #include <QLabel>
@@ -56,7 +56,8 @@ TEST(VideoViewTest, ResolvesSourcesAgainstTheDocumentFolder) {
         {"", kDocsFolder, std::nullopt},
         {" \t ", kDocsFolder, std::nullopt},
         {" clips/a.mp4 ", kDocsFolder, QUrl::fromLocalFile("/docs/clips/a.mp4")},
-        {"a b#1?.mp4", kDocsFolder, QUrl::fromLocalFile("/docs/a b#1?.mp4")},
+        // Links and videos resolve alike: "#" starts a fragment, "%20" is a blank.
+        {"a%20b.mp4#t=5", kDocsFolder, QUrl("file:///docs/a b.mp4#t=5")},
         {"https://example.com/v.webm", kDocsFolder, QUrl("https://example.com/v.webm")},
         {"/media/v.mov", std::nullopt, QUrl::fromLocalFile("/media/v.mov")},
         {"/media/v.mov", kDocsFolder, QUrl::fromLocalFile("/media/v.mov")},
@@ -177,9 +178,9 @@ TEST(VideoViewTest, LeavingTheScreenPausesAndDropsThePlayerButKeepsTheError) {
 }
 
 TEST(VideoViewTest, TextsComeFromTheStringTable) {
-    EXPECT_EQ(folivo::embedString("video.loading"), "Loading video…");
-    EXPECT_EQ(folivo::embedString("video.unavailable"), "Video unavailable");
-    EXPECT_EQ(folivo::embedString("video.no_such_key"), "video.no_such_key");
+    EXPECT_EQ(folivo::L10n::string("video.loading"), "Loading video…");
+    EXPECT_EQ(folivo::L10n::string("video.unavailable"), "Video unavailable");
+    EXPECT_EQ(folivo::L10n::string("video.no_such_key"), "video.no_such_key");
 }
 
 // The system's media framework, with no sound device here: a short clip loads
