@@ -8,6 +8,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace dravix::text {
@@ -68,12 +69,14 @@ bool isWhitespace(char32_t c) {
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
-bool isWhitespaceOrNewline(char32_t c) { return isWhitespace(c) || isNewline(c); }
+bool isWhitespaceOrNewline(char32_t c) {
+    return isWhitespace(c) || isNewline(c);
+}
 
 namespace {
 
 template <typename Pred>
-std::string trimUtf8(std::string_view s, Pred pred) {
+std::string_view trimUtf8View(std::string_view s, Pred pred) {
     std::size_t begin = 0;
     while (begin < s.size()) {
         std::size_t next = begin;
@@ -88,7 +91,12 @@ std::string trimUtf8(std::string_view s, Pred pred) {
         if (!pred(nextCodePoint(s, probe)) || probe != end) break;
         end = start;
     }
-    return std::string(s.substr(begin, end - begin));
+    return s.substr(begin, end - begin);
+}
+
+template <typename Pred>
+std::string trimUtf8(std::string_view s, Pred pred) {
+    return std::string(trimUtf8View(s, pred));
 }
 
 template <typename Pred>
@@ -102,9 +110,22 @@ std::u16string trimUtf16(std::u16string_view s, Pred pred) {
 
 }  // namespace
 
-std::string trimWhitespace(std::string_view utf8) { return trimUtf8(utf8, isWhitespace); }
-std::u16string trimWhitespace(std::u16string_view utf16) { return trimUtf16(utf16, isWhitespace); }
-std::string trimWhitespaceAndNewlines(std::string_view utf8) { return trimUtf8(utf8, isWhitespaceOrNewline); }
+std::string trimWhitespace(std::string_view utf8) {
+    return trimUtf8(utf8, isWhitespace);
+}
+std::u16string trimWhitespace(std::u16string_view utf16) {
+    return trimUtf16(utf16, isWhitespace);
+}
+std::string_view trimWhitespaceView(std::string_view utf8) {
+    // Most lines start and end in plain ASCII that is no blank: skip the decoding.
+    auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != ' ' && c != '\t'; };
+    if (utf8.empty() || (plain(utf8.front()) && plain(utf8.back()))) return utf8;
+    return trimUtf8View(utf8, isWhitespace);
+}
+
+std::string trimWhitespaceAndNewlines(std::string_view utf8) {
+    return trimUtf8(utf8, isWhitespaceOrNewline);
+}
 std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16) {
     return trimUtf16(utf16, isWhitespaceOrNewline);
 }
@@ -162,6 +183,38 @@ std::size_t graphemeCount(std::string_view utf8) {
     }
     if (ascii) return utf8.size();  // no CR LF pairs, no combining marks
     return graphemeCount(toUtf16(utf8));
+}
+
+std::string graphemePrefix(std::string_view utf8, std::size_t count) {
+    // ASCII without CR has one character per byte; the byte after the cut must
+    // be ASCII too, or it could be a mark that belongs to the last character.
+    std::size_t probe = std::min(utf8.size(), count + 1);
+    bool ascii = true;
+    for (std::size_t i = 0; i < probe; ++i) {
+        if (static_cast<unsigned char>(utf8[i]) >= 0x80 || utf8[i] == '\r') {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return std::string(utf8.substr(0, count));
+    if (count == 0) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!iterator) return std::string(utf8.substr(0, count));
+    UText text = UTEXT_INITIALIZER;
+    status = U_ZERO_ERROR;
+    utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+    iterator->setText(&text, status);
+    // Positions of a UTF-8 text are byte offsets.
+    int32_t end = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        int32_t next = iterator->next();
+        if (next == icu::BreakIterator::DONE) break;
+        end = next;
+    }
+    utext_close(&text);
+    return std::string(utf8.substr(0, static_cast<std::size_t>(end)));
 }
 
 std::string toLower(std::string_view utf8) {

@@ -25,6 +25,8 @@ std::u16string trimWhitespace(std::u16string_view utf16);
 // Trims whitespace and newlines.
 std::string trimWhitespaceAndNewlines(std::string_view utf8);
 std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16);
+// Trims the whitespace set without copying: a view into the argument.
+std::string_view trimWhitespaceView(std::string_view utf8);
 
 // Cuts the text at every character of the newline set, one character at a
 // time when crlfIsOne is false; with crlfIsOne a CR LF pair ends one line.
@@ -34,6 +36,9 @@ std::vector<std::string_view> splitLines(std::string_view utf8, bool crlfIsOne =
 // User-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view utf8);
 std::size_t graphemeCount(std::u16string_view utf16);
+// The first `count` user-perceived characters of the text (all of it when it
+// has fewer).
+std::string graphemePrefix(std::string_view utf8, std::size_t count);
 
 // Full Unicode case mapping in the root locale.
 std::string toLower(std::string_view utf8);
