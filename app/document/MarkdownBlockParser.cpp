@@ -76,15 +76,27 @@ bool MarkdownBlockParser::isHorizontalRule(std::string_view line) {
 }
 
 std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
-    const std::vector<std::string_view> lines = markdown::splitLines(text);
+    // The current line; `advance` consumes it.
+    struct Cursor {
+        markdown::Lines lines;
+        std::string_view line;
+        std::size_t index = 0;
+        bool valid = false;
+        void advance() { valid = lines.next(line, index); }
+    } cursor{markdown::Lines(text), {}, 0, false};
+    cursor.advance();
+
+    // Blocks never outnumber lines: one allocation instead of a growing array
+    // whose moves and fresh pages dominate on large documents.
     std::vector<MarkdownBlock> blocks;
-    blocks.reserve(lines.size());
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        const std::int64_t at = static_cast<std::int64_t>(i);
-        const std::string_view raw = lines[i];
+    blocks.reserve(static_cast<std::size_t>(
+                       std::count_if(text.begin(), text.end(), [](char c) { return c >= '\n' && c <= '\r'; })) +
+                   1);
+    while (cursor.valid) {
+        const std::int64_t at = static_cast<std::int64_t>(cursor.index);
+        const std::string_view raw = cursor.line;
         const std::string_view t = markdown::trimmed(raw);
-        ++i;
+        cursor.advance();
 
         if (t.empty()) {
             blocks.push_back({MarkdownBlock::Empty{}, at});
@@ -99,10 +111,10 @@ std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
             for (std::string_view row = t;;) {
                 std::vector<std::string> cells = tableCells(row);
                 if (!cells.empty() && !isSeparatorRow(cells)) table.rows.push_back(std::move(cells));
-                if (i >= lines.size()) break;
-                row = markdown::trimmed(lines[i]);
+                if (!cursor.valid) break;
+                row = markdown::trimmed(cursor.line);
                 if (!markdown::startsWithMarker(row, "|")) break;
-                ++i;
+                cursor.advance();
             }
             // A run of separator lines alone makes no block, its lines stay consumed.
             if (!table.rows.empty()) blocks.push_back({std::move(table), at});
@@ -117,13 +129,12 @@ std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
         if (markdown::isFenceLine(t)) {
             MarkdownBlock::CodeBlock code;
             if (t.size() > 3) code.lang = std::string(markdown::trimmed(t.substr(3)));
-            bool first = true;
-            while (i < lines.size()) {
-                std::string_view line = lines[i++];
+            for (bool first = true; cursor.valid; first = false) {
+                std::string_view line = cursor.line;
+                cursor.advance();
                 if (markdown::isFenceLine(markdown::trimmed(line))) break;
                 if (!first) code.code += '\n';
                 code.code += line;
-                first = false;
             }
             blocks.push_back({std::move(code), at});
             continue;

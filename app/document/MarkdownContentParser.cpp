@@ -54,7 +54,9 @@ std::vector<Range> textOutsideCode(std::string_view text) {
         start = codeEnd;
     };
     markdown::FenceTracker fences;
-    for (std::string_view line : markdown::splitLines(text)) {
+    markdown::Lines lines(text);
+    std::string_view line;
+    for (std::size_t index; lines.next(line, index);) {
         std::size_t lineBegin = static_cast<std::size_t>(line.data() - text.data());
         if (fences.isCode(line)) {
             // The line break after a fenced line stays text: it only matters

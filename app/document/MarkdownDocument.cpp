@@ -222,7 +222,9 @@ std::span<const std::string_view> MarkdownDocument::readableContentTypes() {
 
 std::string MarkdownDocument::displayTitle() const {
     markdown::FenceTracker fences;
-    for (std::string_view line : markdown::splitLines(content)) {
+    markdown::Lines lines(content);
+    std::string_view line;
+    for (std::size_t index; lines.next(line, index);) {
         if (fences.isCode(line)) continue;
         if (!markdown::startsWithMarker(line, "#")) continue;
         // "^#\s+(.+)$": one hash, a blank, and at least one character after
@@ -242,9 +244,10 @@ std::string MarkdownDocument::displayTitle() const {
 std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents() const {
     std::vector<TableOfContentsItem> items;
     markdown::FenceTracker fences;
-    std::int64_t index = 0;
-    for (std::string_view line : markdown::splitLines(content)) {
-        std::int64_t lineNumber = index++;
+    markdown::Lines lines(content);
+    std::string_view line;
+    for (std::size_t index; lines.next(line, index);) {
+        std::int64_t lineNumber = static_cast<std::int64_t>(index);
         if (fences.isCode(line)) continue;
         if (!markdown::startsWithMarker(line, "#")) continue;
         std::string_view text = markdown::trimmed(line);

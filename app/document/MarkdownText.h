@@ -3,6 +3,8 @@
 // search agree on what a line, a marker and a fenced code block are.
 #pragma once
 
+#include "diagrams/text/Unicode.h"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,22 @@ namespace folivo::markdown {
 // Cuts a text at every character of the newline set; a CR LF pair is one
 // break. The empty text is one empty line.
 std::vector<std::string_view> splitLines(std::string_view text);
+
+// The same lines one at a time, with the index of each.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : reader_(text, true) {}
+    // The next line and its 0-based index; false after the last line.
+    bool next(std::string_view& line, std::size_t& index) {
+        if (!reader_.next(line)) return false;
+        index = count_++;
+        return true;
+    }
+
+private:
+    dravix::text::LineReader reader_;
+    std::size_t count_ = 0;
+};
 
 // The text up to its first newline character.
 std::string_view firstLine(std::string_view text);

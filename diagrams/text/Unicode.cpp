@@ -9,6 +9,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace dravix::text {
@@ -130,10 +132,21 @@ std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16) {
     return trimUtf16(utf16, isWhitespaceOrNewline);
 }
 
-std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
-    std::vector<std::string_view> lines;
-    std::size_t lineStart = 0, i = 0;
+bool LineReader::next(std::string_view& line) {
+    if (done_) return false;
+    const std::string_view s = text_;
+    std::size_t i = position_;
     while (i < s.size()) {
+        // Skip eight bytes at a time while none is below 0x0E or above 0x7F:
+        // only those can start a newline character.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            if (((word - ones * 0x0E) & ~word & highs) | (word & highs)) break;
+            i += 8;
+        }
+        if (i >= s.size()) break;
         unsigned char b = static_cast<unsigned char>(s[i]);
         std::size_t width = 0;
         if (b >= 0x0A && b <= 0x0D) {
@@ -148,12 +161,20 @@ std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
             ++i;
             continue;
         }
-        lines.push_back(s.substr(lineStart, i - lineStart));
-        if (crlfIsOne && b == '\r' && i + 1 < s.size() && s[i + 1] == '\n') width = 2;
-        i += width;
-        lineStart = i;
+        line = s.substr(position_, i - position_);
+        if (crlfIsOne_ && b == '\r' && i + 1 < s.size() && s[i + 1] == '\n') width = 2;
+        position_ = i + width;
+        return true;
     }
-    lines.push_back(s.substr(lineStart));
+    line = s.substr(position_);
+    done_ = true;
+    return true;
+}
+
+std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
+    std::vector<std::string_view> lines;
+    LineReader reader(s, crlfIsOne);
+    for (std::string_view line; reader.next(line);) lines.push_back(line);
     return lines;
 }
 

@@ -33,6 +33,20 @@ std::string_view trimWhitespaceView(std::string_view utf8);
 // The empty text is one empty line.
 std::vector<std::string_view> splitLines(std::string_view utf8, bool crlfIsOne = true);
 
+// The lines of splitLines one at a time, without building the list.
+class LineReader {
+public:
+    explicit LineReader(std::string_view utf8, bool crlfIsOne = true) : text_(utf8), crlfIsOne_(crlfIsOne) {}
+    // The next line; false once every line was given.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    bool crlfIsOne_;
+    bool done_ = false;
+};
+
 // User-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view utf8);
 std::size_t graphemeCount(std::u16string_view utf16);

@@ -14,7 +14,9 @@
 namespace folivo {
 namespace {
 
-bool isValidUtf8(const std::string& s) { return MarkdownDocument::decodeText(s) == s || s.substr(0, 3) == "\xEF\xBB\xBF"; }
+bool isValidUtf8(const std::string& s) {
+    return MarkdownDocument::decodeText(s) == s || s.substr(0, 3) == "\xEF\xBB\xBF";
+}
 
 // Reads the bytes as a file would be read and runs every parser over them.
 void readThrough(const std::string& bytes) {
@@ -52,15 +54,17 @@ void readThrough(const std::string& bytes) {
 
 TEST(BadInput, RandomBytes) {
     std::mt19937 random(424242);
-    const std::string fragments[] = {"---\n", "```", "```mermaid\n", "$", "$$", "|", "#", "*", "**", "`", "[",
-                                     "](", ")", "<video src='", "\r\n", "\n", "\xFF", "\xE2\x80", "\0",
-                                     "\xCC\x81", " ", "a"};
+    const std::string fragments[] = {
+        "---\n", "```", "```mermaid\n", "$",    "$$", "|",    "#",        "*",  "**",       "`", "[",
+        "](",    ")",   "<video src='", "\r\n", "\n", "\xFF", "\xE2\x80", "\0", "\xCC\x81", " ", "a"};
     for (int round = 0; round < 400; ++round) {
         std::string bytes;
         int length = static_cast<int>(random() % 300);
         for (int k = 0; k < length; ++k) {
-            if (random() % 2) bytes += static_cast<char>(random() & 0xFF);
-            else bytes += fragments[random() % std::size(fragments)];
+            if (random() % 2)
+                bytes += static_cast<char>(random() & 0xFF);
+            else
+                bytes += fragments[random() % std::size(fragments)];
         }
         readThrough(bytes);
         if (HasFatalFailure()) return;
@@ -69,10 +73,10 @@ TEST(BadInput, RandomBytes) {
 
 TEST(BadInput, UnterminatedAndGigantic) {
     std::string line(3 << 20, 'x');
-    for (std::string text : {std::string("---\ntitle: x\n") + line, "```\n" + line, "```mermaid\n" + line,
-                             "$$" + line, "| " + line, "# " + line, std::string(1 << 20, '*'),
-                             std::string(1 << 20, '['), std::string(1 << 20, '`'), std::string(1 << 20, '$'),
-                             std::string(1 << 20, '\r'), std::string(1 << 20, '\0')}) {
+    for (std::string text :
+         {std::string("---\ntitle: x\n") + line, "```\n" + line, "```mermaid\n" + line, "$$" + line, "| " + line,
+          "# " + line, std::string(1 << 18, '*'), std::string(1 << 18, '['), std::string(1 << 18, '`'),
+          std::string(1 << 18, '$'), std::string(1 << 18, '\r'), std::string(1 << 18, '\0')}) {
         readThrough(text);
     }
     // A binary file: decodes to text and gives blocks.

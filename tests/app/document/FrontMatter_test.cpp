@@ -38,7 +38,7 @@ TEST(FrontMatterParser, ReadsKeysAndValues) {
         "Title: Hello\n  name: x\n- a\n- k: v\n# comment\n: empty key\ntime: 10:30\nnote: a # b\n"
         "title: Later\nempty:\nnoColon");
     std::map<std::string, V> expected{
-        {"title", V::string("Later")}, {"name", V::string("x")},  {"- k", V::string("v")},
+        {"title", V::string("Later")}, {"name", V::string("x")},     {"- k", V::string("v")},
         {"", V::string("empty key")},  {"time", V::string("10:30")}, {"note", V::string("a # b")},
         {"empty", V::null()},
     };
@@ -119,8 +119,8 @@ TEST(FrontMatter, Accessors) {
     ASSERT_TRUE(fm.date());
     EXPECT_EQ(fm.date()->time_since_epoch().count(), 1705302000);  // 07:00 UTC
     EXPECT_EQ(fm.value("TITLE"), V::number(2024));
-    EXPECT_EQ(fm.sortedKeys(), (std::vector<std::string>{"alpha", "author", "date", "description", "tags", "title",
-                                                         "zeta"}));
+    EXPECT_EQ(fm.sortedKeys(),
+              (std::vector<std::string>{"alpha", "author", "date", "description", "tags", "title", "zeta"}));
     EXPECT_FALSE(fm.isEmpty());
 
     fm.setValue("Title", V::number(7));
@@ -141,9 +141,9 @@ TEST(FrontMatter, DateForms) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"2024-01-15T08:00:00Z", true},   {"2024-02-29T23:59:59-05:30", true}, {"2024-01-15", false},
-        {"2023-02-29T00:00:00Z", false},  {"2024-01-15T24:00:00Z", false},     {"2024-01-15 08:00:00Z", false},
-        {"2024-01-15T08:00:00", false},   {"2024-01-15T08:00:00.5Z", false},   {"2024-01-15T08:00:00+0100", false},
+        {"2024-01-15T08:00:00Z", true},  {"2024-02-29T23:59:59-05:30", true}, {"2024-01-15", false},
+        {"2023-02-29T00:00:00Z", false}, {"2024-01-15T24:00:00Z", false},     {"2024-01-15 08:00:00Z", false},
+        {"2024-01-15T08:00:00", false},  {"2024-01-15T08:00:00.5Z", false},   {"2024-01-15T08:00:00+0100", false},
     };
     for (const Case& c : cases) {
         FrontMatter fm({{"date", V::string(c.text)}});

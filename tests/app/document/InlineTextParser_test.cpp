@@ -119,8 +119,7 @@ TEST(InlineTextParser, LongLinesStayLinear) {
         while (text.size() < 400000) text += unit;
         Segments segments = InlineTextParser::parse(text);
         std::size_t total = 0;
-        for (const S& s : segments)
-            std::visit([&](const auto& v) { total += v.text.size(); }, s.value);
+        for (const S& s : segments) std::visit([&](const auto& v) { total += v.text.size(); }, s.value);
         EXPECT_GT(total, 0u) << unit;
     }
 }

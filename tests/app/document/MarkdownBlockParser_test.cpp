@@ -9,7 +9,9 @@ using B = MarkdownBlock;
 using Blocks = std::vector<MarkdownBlock>;
 using Rows = std::vector<std::vector<std::string>>;
 
-Blocks parse(std::string_view text) { return MarkdownBlockParser::parse(text); }
+Blocks parse(std::string_view text) {
+    return MarkdownBlockParser::parse(text);
+}
 
 TEST(MarkdownBlockParser, ClassifiesLines) {
     struct Case {
@@ -102,7 +104,8 @@ TEST(MarkdownBlock, Ids) {
         {{B::Video{"v.mp4"}, 8}, "video-8-v.mp4"},
         {{B::HorizontalRule{}, 9}, "hr-9"},
         {{B::Empty{}, 7}, "empty-7"},
-        {{B::RawLine{"\U0001F600\U0001F600 \u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"}, 0},
+        {{B::RawLine{"\U0001F600\U0001F600 \u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"},
+          0},
          "raw-0-\U0001F600\U0001F600 \u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"},
         {{B::RawLine{"abcdefghijklmno\u0301p"}, 0}, "raw-0-abcdefghijklmno\u0301"},
     };

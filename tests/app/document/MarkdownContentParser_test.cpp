@@ -10,7 +10,9 @@
 namespace folivo {
 namespace {
 
-ParsedContent parse(std::string text) { return MarkdownContentParser{std::move(text), std::nullopt}.parse(); }
+ParsedContent parse(std::string text) {
+    return MarkdownContentParser{std::move(text), std::nullopt}.parse();
+}
 
 std::vector<std::string> formulas(const ParsedContent& p, bool isInline) {
     std::vector<std::string> out;
@@ -29,8 +31,8 @@ TEST(MarkdownContentParser, KeepsTheTextAndNumbersBlocksInOneSequence) {
     EXPECT_EQ(p.processedContent, text);
     EXPECT_EQ(p.mermaidBlocks, (std::vector<MermaidBlock>{{0, "graph TD\nA-->B\n"}, {1, "B\n"}}));
     // The one-line display formula is also found by the inline search.
-    EXPECT_EQ(p.mathBlocks, (std::vector<MathBlock>{{2, "x^2", false}, {3, "x^2", true}, {4, "a", true},
-                                                    {5, "b", true}}));
+    EXPECT_EQ(p.mathBlocks,
+              (std::vector<MathBlock>{{2, "x^2", false}, {3, "x^2", true}, {4, "a", true}, {5, "b", true}}));
     EXPECT_EQ(p.videoBlocks, (std::vector<VideoBlock>{{6, "a.mp4"}}));
 
     EXPECT_EQ(parse("$$\na\n$$").mathBlocks, (std::vector<MathBlock>{{0, "\na\n", false}}));
@@ -42,12 +44,8 @@ TEST(MarkdownContentParser, MermaidFences) {
         const char* text;
         Strings codes;
     } cases[] = {
-        {"```Mermaid\nA\n```", {}},
-        {"```mermaid \nA\n```", {}},
-        {"```mermaid\nA\n", {}},
-        {"text ````mermaid\nA``` B", {"A"}},
-        {"```mermaid\n```", {""}},
-        {"```mermaid\r\nA\r\n```", {"A\r\n"}},
+        {"```Mermaid\nA\n```", {}},          {"```mermaid \nA\n```", {}}, {"```mermaid\nA\n", {}},
+        {"text ````mermaid\nA``` B", {"A"}}, {"```mermaid\n```", {""}},   {"```mermaid\r\nA\r\n```", {"A\r\n"}},
     };
     for (const Case& c : cases) {
         Strings codes;
@@ -68,7 +66,7 @@ TEST(MarkdownContentParser, MathOutsideCode) {
         {"`$HOME` and `$PATH` with $y$", {}, {"y"}},
         {"```sh\necho $A $B\n$$\n```\n$z$", {}, {"z"}},
         {"```\n$$ x $$\n", {}, {}},  // an unclosed fence runs to the end
-        {"$$a `$$` b$$", {}, {}},  // no formula reaches across code
+        {"$$a `$$` b$$", {}, {}},    // no formula reaches across code
         {"unpaired ` then $q$", {}, {"q"}},
         {"$a\n```\nb$\n```\n$c$", {}, {"c"}},
     };
@@ -109,8 +107,8 @@ TEST(MarkdownContentParser, MatchesItsPatterns) {
     const dravix::text::Regex display(R"(\$\$([\s\S]*?)\$\$)");
     const dravix::text::Regex inlineMath(R"(\$([^$\n]+)\$)");
     const dravix::text::Regex video(R"(<video[^>]*?\ssrc=["']([^"'>]+)["'][^>]*>)");
-    const std::string pieces[] = {"$", "$$", "a", " ", "\n", "\r\n", "```mermaid\n", "```", "<video", " src=",
-                                  "data-src=", "\"", "'", ">", "x.mp4", "\t"};
+    const std::string pieces[] = {"$",      "$$",    "a",         " ",  "\n", "\r\n", "```mermaid\n", "```",
+                                  "<video", " src=", "data-src=", "\"", "'",  ">",    "x.mp4",        "\t"};
     std::mt19937 random(20240115);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

@@ -1,5 +1,5 @@
-#include "app/document/LargeDocumentLimits.h"
 #include "app/document/MarkdownDocument.h"
+#include "app/document/LargeDocumentLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +40,17 @@ TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
         {"odd length, one bad byte", "ab\xFF", "ab\uFFFD"},
         // Latin-1 of even length has no zero bytes: repaired UTF-8, not CJK.
         {"even-length Latin-1", "caf\xE9", "caf\uFFFD"},
-        {"truncated sequence is one replacement", "a\xE2\x82" "b", "a\uFFFD" "b"},
+        {"truncated sequence is one replacement",
+         "a\xE2\x82"
+         "b",
+         "a\uFFFD"
+         "b"},
         {"surrogate encoded in UTF-8", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
         {"overlong form", "\xC0\xAF!", "\uFFFD\uFFFD!"},
         {"UTF-16 with a lone surrogate falls back", utf16(u"ab\xD800", true, true),
-         "\uFFFD\uFFFD" "a\x00" "b\x00\x00\uFFFD"s},
+         "\uFFFD\uFFFD"
+         "a\x00"
+         "b\x00\x00\uFFFD"s},
     };
     for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
 }
