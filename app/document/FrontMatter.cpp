@@ -108,6 +108,8 @@ std::optional<std::chrono::sys_seconds> parseInternetDateTime(std::string_view s
            std::chrono::seconds(*second);
 }
 
+// Process-wide serial of front matters; atomic, so parses on any thread get
+// distinct ids.
 std::atomic<FrontMatter::Id> nextFrontMatterId{1};
 
 }  // namespace
