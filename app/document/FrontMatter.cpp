@@ -301,35 +301,37 @@ std::map<std::string, FrontMatterValue> FrontMatterParser::parseMetadata(std::st
 
 FrontMatterParser::Result FrontMatterParser::parse(std::string_view text) {
     Result result;
-    if (markdown::trimmed(markdown::firstLine(text)) != "---") {
+    markdown::Lines lines(text);
+    std::string_view line;
+    std::size_t index = 0;
+    if (!lines.next(line, index) || markdown::trimmed(line) != "---") {
         result.body = std::string(text);
         return result;
     }
-    std::vector<std::string_view> lines = markdown::splitLines(text);
-    std::size_t close = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string_view t = markdown::trimmed(lines[i]);
+    // The block's lines, joined with LF, up to the first closing line.
+    std::string block;
+    bool closed = false;
+    while (lines.next(line, index)) {
+        std::string_view t = markdown::trimmed(line);
         if (t == "---" || t == "...") {
-            close = i;
+            closed = true;
             break;
         }
+        if (index > 1) block += '\n';
+        block += line;
     }
     // No closing line, or nothing between the two: no front matter.
-    if (close < 2) {
+    if (!closed || index < 2) {
         result.body = std::string(text);
         return result;
-    }
-    std::string block;
-    for (std::size_t i = 1; i < close; ++i) {
-        if (i > 1) block += '\n';
-        block += lines[i];
     }
     FrontMatter frontMatter;
     read(block, frontMatter);
     result.frontMatter = std::move(frontMatter);
-    for (std::size_t i = close + 1; i < lines.size(); ++i) {
-        if (i > close + 1) result.body += '\n';
-        result.body += lines[i];
+    result.body.reserve(text.size() - static_cast<std::size_t>(line.data() + line.size() - text.data()));
+    for (bool first = true; lines.next(line, index); first = false) {
+        if (!first) result.body += '\n';
+        result.body += line;
     }
     return result;
 }

@@ -84,8 +84,8 @@ void BM_WholeDocument(benchmark::State& state) {
         folivo::MarkdownDocument doc(folivo::MarkdownDocument::decodeText(text));
         benchmark::DoNotOptimize(doc.tableOfContents());
         folivo::FrontMatterParser::Result split = folivo::FrontMatterParser::parse(doc.content);
-        benchmark::DoNotOptimize(folivo::MarkdownContentParser{split.body, std::nullopt}.parse());
-        inlineOverBlocks(folivo::MarkdownBlockParser::parse(split.body));
+        folivo::ParsedContent parsed = folivo::MarkdownContentParser{std::move(split.body), std::nullopt}.parse();
+        inlineOverBlocks(folivo::MarkdownBlockParser::parse(parsed.processedContent));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
