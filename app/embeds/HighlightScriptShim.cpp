@@ -4,6 +4,7 @@
 #include <unicode/uniset.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -15,9 +16,9 @@ namespace {
 constexpr char16_t shimBody[] =
     uR"js((function (global, classes) {
   "use strict";
-  function rewrite(source, unicode) {
+  function rewrite(source) {
     if (typeof source !== "string" || source.indexOf("\\p{") < 0) return source;
-    var table = unicode ? classes.unicode : classes.bmp;
+    var table = classes;
     var out = "", inClass = false;
     for (var i = 0; i < source.length; i++) {
       var c = source.charAt(i);
@@ -42,23 +43,66 @@ constexpr char16_t shimBody[] =
     return out;
   }
   var NativeRegExp = global.RegExp;
+  // The engine writes every "/" of a pattern's source as "\/", even one
+  // that was escaped already, so a pattern rebuilt from sources gains
+  // backslashes: take one back before each "/".
+  var sourceGetter = Object.getOwnPropertyDescriptor(NativeRegExp.prototype, "source").get;
+  if (new NativeRegExp("\\/").source !== "\\/") {
+    Object.defineProperty(NativeRegExp.prototype, "source", {
+      get: function () { return sourceGetter.call(this).replace(/\\\//g, "/"); },
+      configurable: true
+    });
+    Object.defineProperty(NativeRegExp.prototype, "toString", {
+      value: function toString() { return "/" + this.source + "/" + this.flags; },
+      writable: true,
+      configurable: true
+    });
+  }
   function RegExp(pattern, flags) {
     if (pattern instanceof NativeRegExp) {
       if (flags === undefined) flags = pattern.flags;
       pattern = pattern.source;
     }
-    var unicode = typeof flags === "string" && flags.indexOf("u") >= 0;
-    return new NativeRegExp(rewrite(pattern, unicode), flags);
+    if (typeof flags === "string") flags = flags.replace("u", "");
+    return new NativeRegExp(rewrite(pattern), flags);
   }
   RegExp.prototype = NativeRegExp.prototype;
   global.RegExp = RegExp;
 
-  var nativeSort = Array.prototype.sort;
+  // A stable merge sort, as other engines sort: detection breaks ties
+  // between equally relevant languages by the order they were tried.
+  function mergeSort(items, compare) {
+    if (items.length < 2) return items;
+    var middle = items.length >> 1;
+    var left = mergeSort(items.slice(0, middle), compare);
+    var right = mergeSort(items.slice(middle), compare);
+    var merged = [], i = 0, j = 0;
+    while (i < left.length && j < right.length) {
+      merged.push(compare(right[j], left[i]) < 0 ? right[j++] : left[i++]);
+    }
+    while (i < left.length) merged.push(left[i++]);
+    while (j < right.length) merged.push(right[j++]);
+    return merged;
+  }
+  function textOrder(a, b) {
+    var x = String(a), y = String(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
   Object.defineProperty(Array.prototype, "sort", {
     value: function sort(compare) {
-      var copy = Array.prototype.slice.call(this);
-      nativeSort.call(copy, compare);
-      for (var i = 0; i < copy.length; i++) this[i] = copy[i];
+      var order = typeof compare === "function"
+          ? function (a, b) { var r = +compare(a, b); return r !== r ? 0 : r; }
+          : textOrder;
+      var length = this.length >>> 0, values = [], undefinedCount = 0;
+      for (var i = 0; i < length; i++) {
+        if (!(i in this)) continue;
+        if (this[i] === undefined) undefinedCount++;
+        else values.push(this[i]);
+      }
+      var sorted = mergeSort(values, order), at = 0;
+      for (var k = 0; k < sorted.length; k++) this[at++] = sorted[k];
+      for (var u = 0; u < undefinedCount; u++) this[at++] = undefined;
+      while (at < length) delete this[at++];
       return this;
     },
     writable: true,
@@ -67,29 +111,22 @@ constexpr char16_t shimBody[] =
 })(this, CLASSES);
 )js";
 
-QString escapeCodePoint(UChar32 c, bool unicode) {
-    char buffer[16];
-    if (c > 0xFFFF && unicode) {
-        std::snprintf(buffer, sizeof buffer, "\\\\u{%X}", static_cast<unsigned>(c));
-    } else {
-        std::snprintf(buffer, sizeof buffer, "\\\\u%04X", static_cast<unsigned>(c));
-    }
-    return QString::fromLatin1(buffer);
-}
-
-// A class body ("a-zA-Z...") as JavaScript string-literal text. Without the
-// unicode flag a pattern matches UTF-16 units, so only the BMP part is kept.
-QString rangesOf(const icu::UnicodeSet& set, bool unicode) {
+// A class body ("\\u0041-\\u005A...") as JavaScript string-literal text,
+// BMP only: without the unicode flag a pattern matches UTF-16 units.
+QString rangesOf(const icu::UnicodeSet& set) {
     QString ranges;
+    char buffer[24];
     for (int32_t i = 0; i < set.getRangeCount(); ++i) {
         const UChar32 start = set.getRangeStart(i);
-        UChar32 end = set.getRangeEnd(i);
-        if (!unicode) {
-            if (start > 0xFFFF) break;
-            end = std::min<UChar32>(end, 0xFFFF);
+        if (start > 0xFFFF) break;
+        const UChar32 end = std::min<UChar32>(set.getRangeEnd(i), 0xFFFF);
+        if (end > start) {
+            std::snprintf(buffer, sizeof buffer, "\\\\u%04X-\\\\u%04X", static_cast<unsigned>(start),
+                          static_cast<unsigned>(end));
+        } else {
+            std::snprintf(buffer, sizeof buffer, "\\\\u%04X", static_cast<unsigned>(start));
         }
-        ranges += escapeCodePoint(start, unicode);
-        if (end > start) ranges += u'-' + escapeCodePoint(end, unicode);
+        ranges += QLatin1String(buffer);
     }
     return ranges;
 }
@@ -102,17 +139,15 @@ QString classTable() {
         {"P", u"[:P:]"},
         {"S", u"[:S:]"},
     }};
-    QString unicode, bmp;
+    QString table = QStringLiteral("{");
     for (const auto& [name, pattern] : properties) {
         UErrorCode status = U_ZERO_ERROR;
         icu::UnicodeSet set(icu::UnicodeString(pattern), status);
         if (U_FAILURE(status)) continue;
         set.remove(0xD800, 0xDFFF);
-        const QString key = QString::fromLatin1(name);
-        unicode += key + QStringLiteral(": \"") + rangesOf(set, true) + QStringLiteral("\", ");
-        bmp += key + QStringLiteral(": \"") + rangesOf(set, false) + QStringLiteral("\", ");
+        table += QString::fromLatin1(name) + QStringLiteral(": \"") + rangesOf(set) + QStringLiteral("\", ");
     }
-    return QStringLiteral("{unicode: {") + unicode + QStringLiteral("}, bmp: {") + bmp + QStringLiteral("}}");
+    return table + u'}';
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 
 namespace folivo {
 
-// The shim: explicit ranges for the Unicode property escapes the grammars
-// use (\p{L}, \p{XID_Start}, \p{XID_Continue}, \p{P}, \p{S}), which the
-// engine cannot compile, and an in-place sort that also works on arrays
+// The shim: patterns compiled without the unicode flag, under which the
+// engine only finds a match that starts where the search starts; explicit
+// BMP ranges for the Unicode property escapes the grammars use (\p{L},
+// \p{XID_Start}, \p{XID_Continue}, \p{P}, \p{S}), which the engine cannot
+// compile and which mean nothing without that flag; sources that keep their
+// escaped slashes; and a stable in-place sort that also works on arrays
 // grown with unshift(), which the engine leaves unsorted.
 const QString& highlightScriptShim();
 

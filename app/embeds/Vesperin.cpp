@@ -12,7 +12,9 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace folivo {
 
@@ -146,28 +148,91 @@ void safeMainSync(Work&& work) {
 
 }  // namespace
 
+// Interrupts the engine once a deadline passes: a script call cannot be
+// bounded from inside, and the engine may be interrupted from another
+// thread.
+class Vesperin::Watchdog {
+public:
+    explicit Watchdog(QJSEngine* engine) : engine_(engine), thread_([this] { run(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void arm(std::chrono::steady_clock::time_point deadline) {
+        {
+            std::lock_guard lock(mutex_);
+            deadline_ = deadline;
+            fired_ = false;
+        }
+        wake_.notify_one();
+    }
+    // True when the deadline passed and the engine was interrupted.
+    bool disarm() {
+        std::lock_guard lock(mutex_);
+        deadline_.reset();
+        return fired_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            if (!deadline_) {
+                wake_.wait(lock);
+            } else if (std::chrono::steady_clock::now() >= *deadline_) {
+                engine_->setInterrupted(true);
+                fired_ = true;
+                deadline_.reset();
+            } else {
+                wake_.wait_until(lock, *deadline_);
+            }
+        }
+    }
+
+    QJSEngine* engine_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool fired_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+Vesperin::Vesperin() = default;
+
 std::unique_ptr<Vesperin> Vesperin::create(const std::optional<QString>& scriptPath, platform::HighlightBundle bundle) {
     silenceCompilerWarnings();
     std::unique_ptr<Vesperin> vesperin(new Vesperin());
-    vesperin->engine_ = std::make_unique<QJSEngine>();
-    // highlight.js warns through console; without it those calls throw.
-    vesperin->engine_->installExtensions(QJSEngine::ConsoleExtension);
     vesperin->bundle_ = std::move(bundle);
-
-    const QString path = scriptPath ? *scriptPath : vesperin->bundle_.pathForResource("highlight.min", "js");
-    const std::optional<QString> script = readText(path);
+    vesperin->scriptPath_ = scriptPath ? *scriptPath : vesperin->bundle_.pathForResource("highlight.min", "js");
+    const std::optional<QString> script = readText(vesperin->scriptPath_);
     if (!script) return nullptr;
-    QJSEngine& engine = *vesperin->engine_;
-    engine.evaluate(highlightScriptShim());
-    engine.evaluate(prepareHighlightScript(*script), path);
-
-    vesperin->hljs_ = engine.globalObject().property("hljs");
-    if (!isUsable(vesperin->hljs_) || !vesperin->hljs_.isObject()) return nullptr;
-    vesperin->highlight_ = vesperin->hljs_.property("highlight");
-    vesperin->highlightAuto_ = vesperin->hljs_.property("highlightAuto");
-    vesperin->getLanguage_ = vesperin->hljs_.property("getLanguage");
+    vesperin->script_ = prepareHighlightScript(*script);
+    if (!vesperin->startEngine()) return nullptr;
     if (!vesperin->applyTheme(QStringLiteral("atom-one-dark"))) return nullptr;
     return vesperin;
+}
+
+bool Vesperin::startEngine() {
+    watchdog_.reset();
+    hljs_ = highlight_ = highlightAuto_ = getLanguage_ = QJSValue();
+    engine_ = std::make_unique<QJSEngine>();
+    // highlight.js warns through console; without it those calls throw.
+    engine_->installExtensions(QJSEngine::ConsoleExtension);
+    engine_->evaluate(highlightScriptShim());
+    engine_->evaluate(script_, scriptPath_);
+    hljs_ = engine_->globalObject().property("hljs");
+    if (!isUsable(hljs_) || !hljs_.isObject()) return false;
+    highlight_ = hljs_.property("highlight");
+    highlightAuto_ = hljs_.property("highlightAuto");
+    getLanguage_ = hljs_.property("getLanguage");
+    watchdog_ = std::make_unique<Watchdog>(engine_.get());
+    return true;
 }
 
 Vesperin::~Vesperin() = default;
@@ -240,7 +305,14 @@ std::optional<QString> Vesperin::highlightHTML(const QString& code, const std::o
 std::optional<platform::AttributedString> Vesperin::highlightCode(const QString& code,
                                                                   const std::optional<QString>& language,
                                                                   bool useScanner) {
-    const std::optional<QString> html = highlightHTML(code, language);
+    if (!watchdog_) return std::nullopt;
+    watchdog_->arm(std::chrono::steady_clock::now() + timeBudget_);
+    std::optional<QString> html = highlightHTML(code, language);
+    if (watchdog_->disarm()) {
+        // An interrupted call may leave a grammar half compiled: start over.
+        if (!startEngine()) return std::nullopt;
+        html = escapeHTML(code);
+    }
     if (!html) return std::nullopt;
     if (useScanner) return attributedTextFromHTML(*html);
     return importHTML(*html);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     // Longer code is not highlighted at all: it comes back in the theme's
     // base style, as highlight.js gives code it cannot place.
     static constexpr qsizetype highlightLimit = 262144;
+    // A block whose highlighting takes longer than this (input the grammars
+    // handle badly, such as thousands of nested brackets) comes back in the
+    // base style; the engine is then started afresh.
+    static constexpr std::chrono::milliseconds defaultTimeBudget{5000};
 
     // Loads the script (the bundle's "highlight.min.js" when no path is
     // given) and applies the theme "atom-one-dark"; no highlighter when any
@@ -53,6 +58,8 @@ public:
     void setThemeChanged(std::function<void(const Theme&)> callback) { themeChanged_ = std::move(callback); }
     bool ignoreIllegals() const { return ignoreIllegals_; }
     void setIgnoreIllegals(bool ignore) { ignoreIllegals_ = ignore; }
+    std::chrono::milliseconds timeBudget() const { return timeBudget_; }
+    void setTimeBudget(std::chrono::milliseconds budget) { timeBudget_ = budget; }
 
     // Loads and parses the CSS theme of that name; false (and the current
     // theme kept) when its file is missing or unreadable.
@@ -73,7 +80,12 @@ public:
     static platform::AttributedString attributedTextFromHTML(const QString& html, const Theme& theme);
 
 private:
-    Vesperin() = default;
+    class Watchdog;
+
+    Vesperin();
+    // A fresh engine with the shim and the script evaluated; false when the
+    // script leaves no "hljs".
+    bool startEngine();
 
     // One script call: the HTML of the code in a language, or detected when
     // the language is empty; no value for an unusable result.
@@ -88,7 +100,11 @@ private:
     std::shared_ptr<Theme> theme_;
     std::function<void(const Theme&)> themeChanged_;
     bool ignoreIllegals_ = false;
+    std::chrono::milliseconds timeBudget_ = defaultTimeBudget;
+    QString script_;
+    QString scriptPath_;
     std::unique_ptr<QJSEngine> engine_;
+    std::unique_ptr<Watchdog> watchdog_;  // after the engine: it goes first
     QJSValue hljs_;
     QJSValue highlight_;
     QJSValue highlightAuto_;
