@@ -14,3 +14,4 @@
 #include "diagrams/text/Regex.h"
 #include "diagrams/text/Unicode.h"
 #include "diagrams/text/Xml.h"
+#include "diagrams/textart/Index.h"
