@@ -44,14 +44,24 @@ std::int64_t axisPosition(const std::map<std::int64_t, std::int64_t>& sizes, std
     return position + sizeAt(sizes, cell) / 2;
 }
 
-// What the placement asks again and again, worked out once: each node's
-// innermost subgraph and each name's children.
+// What the layout asks again and again, worked out once: each node's
+// innermost subgraph, each name's children and each node's incoming edges.
 class LayoutIndex {
 public:
     explicit LayoutIndex(const AsciiGraph& graph) {
-        for (const NodeRef& node : graph.nodes)
-            if (!innermost_.contains(node.get())) innermost_[node.get()] = getNodeSubgraph(graph, *node).get();
-        for (const auto& edge : graph.edges) children_[edge->from->name].push_back(edge->to);
+        // Subgraphs in list order, a later one replacing the choice when it
+        // lies inside it: the same rule as getNodeSubgraph, for all nodes in
+        // one sweep.
+        for (const SubgraphRef& s : graph.subgraphs) {
+            for (const NodeRef& node : s->nodes) {
+                AsciiSubgraph*& current = innermost_[node.get()];
+                if (!current || current == s.get() || isInside(s.get(), current)) current = s.get();
+            }
+        }
+        for (const auto& edge : graph.edges) {
+            children_[edge->from->name].push_back(edge->to);
+            incoming_[edge->to.get()].push_back(edge->from.get());
+        }
     }
     AsciiSubgraph* innermost(const AsciiNode& node) const {
         auto it = innermost_.find(&node);
@@ -62,11 +72,65 @@ public:
         auto it = children_.find(node.name);
         return it == children_.end() ? none : it->second;
     }
+    const std::vector<const AsciiNode*>& sources(const AsciiNode& node) const {
+        static const std::vector<const AsciiNode*> none;
+        auto it = incoming_.find(&node);
+        return it == incoming_.end() ? none : it->second;
+    }
 
 private:
-    std::unordered_map<const AsciiNode*, AsciiSubgraph*> innermost_;  // looked up only
-    std::unordered_map<std::string, std::vector<NodeRef>> children_;  // looked up only
+    std::unordered_map<const AsciiNode*, AsciiSubgraph*> innermost_;                // looked up only
+    std::unordered_map<std::string, std::vector<NodeRef>> children_;                // looked up only
+    std::unordered_map<const AsciiNode*, std::vector<const AsciiNode*>> incoming_;  // looked up only
 };
+
+bool topEntry(const AsciiNode& node, const LayoutIndex& index) {
+    AsciiSubgraph* group = index.innermost(node);
+    if (!group) return false;
+    const auto& sources = index.sources(node);
+    const bool enteredFromOutside = std::any_of(sources.begin(), sources.end(),
+                                                [&](const AsciiNode* from) { return index.innermost(*from) != group; });
+    if (!enteredFromOutside || !node.gridCoord) return false;
+    std::optional<std::int64_t> top;
+    for (const NodeRef& member : group->nodes)
+        if (member->gridCoord) top = top ? std::min(*top, member->gridCoord->y) : member->gridCoord->y;
+    return !top || *top == node.gridCoord->y;
+}
+
+void sizeNode(AsciiGraph& graph, const AsciiNode& node, const LayoutIndex& index) {
+    if (!node.gridCoord) return;
+    const GridCoord cell = *node.gridCoord;
+    const ShapeDimensions dims =
+        getShapeRenderer(node.shape)
+            .getDimensions(node.displayLabel, ShapeRenderOptions{graph.config.useAscii, graph.config.boxBorderPadding});
+    for (std::size_t i = 0; i < dims.gridColumns.size(); ++i)
+        keepLarger(graph.columnWidth, cell.x + static_cast<std::int64_t>(i), dims.gridColumns[i]);
+    for (std::size_t i = 0; i < dims.gridRows.size(); ++i)
+        keepLarger(graph.rowHeight, cell.y + static_cast<std::int64_t>(i), dims.gridRows[i]);
+    if (cell.x > 0) keepLarger(graph.columnWidth, cell.x - 1, graph.config.paddingX);
+    if (cell.y > 0) {
+        // An edge arriving from outside the subgraph needs room above the
+        // frame's title.
+        std::int64_t gap = graph.config.paddingY + (topEntry(node, index) ? 4 : 0);
+        keepLarger(graph.rowHeight, cell.y - 1, gap);
+    }
+}
+
+void routeEdge(AsciiGraph& graph, AsciiEdge& edge, const pathfinder::Occupancy& occupancy, const LayoutIndex& index) {
+    AsciiSubgraph* fromGroup = index.innermost(*edge.from);
+    std::string direction = graph.config.graphDirection;
+    if (fromGroup && fromGroup == index.innermost(*edge.to) && fromGroup->direction) direction = *fromGroup->direction;
+    const GridCoord from = edge.from->gridCoord.value_or(GridCoord{});
+    const GridCoord to = edge.to->gridCoord.value_or(GridCoord{});
+    const auto dirs = startAndEndDirections(determineDirection(from, to), edge.from == edge.to, direction);
+    auto preferred = pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]));
+    auto alternative =
+        pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]));
+    routing::Route route = routing::chooseRoute(preferred, alternative, dirs, from, to);
+    edge.path = std::move(route.path);
+    edge.startDir = route.startDir;
+    edge.endDir = route.endDir;
+}
 
 // Next free cross-axis coordinate per level, indexed by the level's
 // main-axis coordinate; grows on demand so long flows keep their levels.
@@ -184,10 +248,10 @@ void placeNodes(AsciiGraph& graph, const LayoutIndex& index) {
     }
 }
 
-void routeEdges(AsciiGraph& graph) {
+void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
     const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
     for (const auto& edge : graph.edges) {
-        determinePath(graph, *edge, occupancy);
+        routeEdge(graph, *edge, occupancy, index);
         increaseGridSizeForPath(graph, edge->path);
         determineLabelLine(graph, *edge);
     }
@@ -270,9 +334,9 @@ std::string getEffectiveDirection(const AsciiGraph& graph, const AsciiNode& node
 void createMapping(AsciiGraph& graph) {
     const LayoutIndex index(graph);
     placeNodes(graph, index);
-    for (const NodeRef& node : graph.nodes) setColumnWidth(graph, *node);
+    for (const NodeRef& node : graph.nodes) sizeNode(graph, *node, index);
     graph.bundles.clear();
-    routeEdges(graph);
+    routeEdges(graph, index);
     for (const NodeRef& node : graph.nodes) {
         if (!node->gridCoord) continue;
         node->drawingCoord = gridToDrawingCoord(graph, *node->gridCoord);
@@ -286,35 +350,11 @@ void createMapping(AsciiGraph& graph) {
 }
 
 void setColumnWidth(AsciiGraph& graph, const AsciiNode& node) {
-    if (!node.gridCoord) return;
-    const GridCoord cell = *node.gridCoord;
-    const ShapeDimensions dims =
-        getShapeRenderer(node.shape)
-            .getDimensions(node.displayLabel, ShapeRenderOptions{graph.config.useAscii, graph.config.boxBorderPadding});
-    for (std::size_t i = 0; i < dims.gridColumns.size(); ++i)
-        keepLarger(graph.columnWidth, cell.x + static_cast<std::int64_t>(i), dims.gridColumns[i]);
-    for (std::size_t i = 0; i < dims.gridRows.size(); ++i)
-        keepLarger(graph.rowHeight, cell.y + static_cast<std::int64_t>(i), dims.gridRows[i]);
-    if (cell.x > 0) keepLarger(graph.columnWidth, cell.x - 1, graph.config.paddingX);
-    if (cell.y > 0) {
-        // An edge arriving from outside the subgraph needs room above the
-        // frame's title.
-        std::int64_t gap = graph.config.paddingY + (isSubgraphTopEntry(graph, node) ? 4 : 0);
-        keepLarger(graph.rowHeight, cell.y - 1, gap);
-    }
+    sizeNode(graph, node, LayoutIndex(graph));
 }
 
 bool isSubgraphTopEntry(const AsciiGraph& graph, const AsciiNode& node) {
-    SubgraphRef group = getNodeSubgraph(graph, node);
-    if (!group) return false;
-    const bool enteredFromOutside = std::any_of(graph.edges.begin(), graph.edges.end(), [&](const auto& edge) {
-        return edge->to.get() == &node && getNodeSubgraph(graph, *edge->from) != group;
-    });
-    if (!enteredFromOutside || !node.gridCoord) return false;
-    std::optional<std::int64_t> top;
-    for (const NodeRef& member : group->nodes)
-        if (member->gridCoord) top = top ? std::min(*top, member->gridCoord->y) : member->gridCoord->y;
-    return !top || *top == node.gridCoord->y;
+    return topEntry(node, LayoutIndex(graph));
 }
 
 void increaseGridSizeForPath(AsciiGraph& graph, const std::vector<GridCoord>& path) {
@@ -430,20 +470,7 @@ Canvas drawNodeBox(const AsciiNode& node, const AsciiGraph& graph) {
 }
 
 void determinePath(AsciiGraph& graph, AsciiEdge& edge, const pathfinder::Occupancy& occupancy) {
-    SubgraphRef fromGroup = getNodeSubgraph(graph, *edge.from);
-    SubgraphRef toGroup = getNodeSubgraph(graph, *edge.to);
-    std::string direction = graph.config.graphDirection;
-    if (fromGroup && fromGroup == toGroup && fromGroup->direction) direction = *fromGroup->direction;
-    const GridCoord from = edge.from->gridCoord.value_or(GridCoord{});
-    const GridCoord to = edge.to->gridCoord.value_or(GridCoord{});
-    const auto dirs = startAndEndDirections(determineDirection(from, to), edge.from == edge.to, direction);
-    auto preferred = pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]));
-    auto alternative =
-        pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]));
-    routing::Route route = routing::chooseRoute(preferred, alternative, dirs, from, to);
-    edge.path = std::move(route.path);
-    edge.startDir = route.startDir;
-    edge.endDir = route.endDir;
+    routeEdge(graph, edge, occupancy, LayoutIndex(graph));
 }
 
 void determineLabelLine(AsciiGraph& graph, AsciiEdge& edge) {
