@@ -16,6 +16,53 @@ bool hasNoParent(const AsciiSubgraph& s) {
     return !s.parent.has_value();
 }
 
+// The frame of a subgraph as a layer with its top-left corner at `at`.
+// Frames and titles span much of the canvas but draw few cells: as layers
+// they cost their cells, not their area.
+Overlay frameLayer(const AsciiSubgraph& s, DrawingCoord at, bool a) {
+    const std::int64_t w = s.maxX - s.minX;
+    const std::int64_t h = s.maxY - s.minY;
+    // An empty frame still reaches its top-left cell, as a one-cell canvas
+    // merged there would.
+    if (w < 1 || h < 1) return Overlay(at.x + 1, at.y + 1);
+    Overlay layer(at.x + w + 1, at.y + h + 1);
+    for (std::int64_t x = 1; x < w; ++x) {
+        layer.set(at.x + x, at.y, a ? "-" : "─");
+        layer.set(at.x + x, at.y + h, a ? "-" : "─");
+    }
+    for (std::int64_t y = 1; y < h; ++y) {
+        layer.set(at.x, at.y + y, a ? "|" : "│");
+        layer.set(at.x + w, at.y + y, a ? "|" : "│");
+    }
+    layer.set(at.x, at.y, a ? "+" : "┌");
+    layer.set(at.x + w, at.y, a ? "+" : "┐");
+    layer.set(at.x, at.y + h, a ? "+" : "└");
+    layer.set(at.x + w, at.y + h, a ? "+" : "┘");
+    return layer;
+}
+
+// The title of a subgraph as a layer, centred in the frame's first inner
+// row and kept off its borders.
+Overlay titleLayer(const AsciiSubgraph& s, DrawingCoord at) {
+    const std::int64_t w = s.maxX - s.minX;
+    const std::int64_t h = s.maxY - s.minY;
+    if (w < 1 || h < 1) return Overlay(1, 1);
+    Overlay layer(at.x + w + 1, at.y + h + 1);
+    const auto lines = splitLines(s.name);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto row = static_cast<std::int64_t>(i) + 1;
+        if (row >= h) break;
+        const auto characters = lineCharacters(lines[i]);
+        const std::int64_t start = std::max<std::int64_t>(1, w / 2 - static_cast<std::int64_t>(characters.size()) / 2);
+        for (std::size_t k = 0; k < characters.size(); ++k) {
+            const std::int64_t col = start + static_cast<std::int64_t>(k);
+            if (col >= w) break;
+            layer.set(at.x + col, at.y + row, characters[k]);
+        }
+    }
+    return layer;
+}
+
 // The overlays of the edge layers, in merge order, each with its role.
 struct EdgeLayers {
     std::vector<Overlay> lines, corners, junctions, endArrows, exitTees, startArrows, labels;
@@ -31,7 +78,7 @@ const std::set<std::string>& NODE_BORDER_CHARS() {
     return chars;
 }
 
-Canvas drawGraph(AsciiGraph& graph) {
+const Canvas& drawGraph(AsciiGraph& graph) {
     const bool useAscii = graph.config.useAscii;
     if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
 
@@ -42,9 +89,9 @@ Canvas drawGraph(AsciiGraph& graph) {
     std::stable_partition(frames.begin(), frames.end(), [](const AsciiSubgraph* s) { return hasNoParent(*s); });
     for (const AsciiSubgraph* s : frames) {
         if (s->nodes.empty()) continue;
-        Canvas frame = drawSubgraphBox(*s, graph);
-        mergeCanvasInto(graph.canvas, {s->minX, s->minY}, useAscii, frame);
-        markRoles(graph.roleCanvas, frame, s->minX, s->minY, CharRole::border);
+        const Overlay frame = frameLayer(*s, {s->minX, s->minY}, useAscii);
+        mergeOverlayInto(graph.canvas, frame, useAscii);
+        markOverlayRoles(graph.roleCanvas, frame, CharRole::border);
     }
 
     for (AsciiNode& node : graph.nodes) {
@@ -79,48 +126,21 @@ Canvas drawGraph(AsciiGraph& graph) {
 
     for (const AsciiSubgraph& s : graph.subgraphs) {
         if (s.nodes.empty()) continue;
-        auto [title, offset] = drawSubgraphLabel(s, graph);
-        mergeCanvasInto(graph.canvas, offset, useAscii, title);
-        markRoles(graph.roleCanvas, title, offset.x, offset.y, CharRole::text);
+        const Overlay title = titleLayer(s, {s.minX, s.minY});
+        mergeOverlayInto(graph.canvas, title, useAscii);
+        markOverlayRoles(graph.roleCanvas, title, CharRole::text);
     }
     return graph.canvas;
 }
 
 Canvas drawSubgraphBox(const AsciiSubgraph& s, const AsciiGraph& graph) {
-    const std::int64_t w = s.maxX - s.minX;
-    const std::int64_t h = s.maxY - s.minY;
-    if (w < 1 || h < 1) return mkCanvas(0, 0);
-    const bool a = graph.config.useAscii;
-    Canvas canvas = mkCanvas(w, h);
-    const auto W = static_cast<std::size_t>(w);
-    const auto H = static_cast<std::size_t>(h);
-    for (std::size_t x = 1; x < W; ++x) canvas[x][0] = canvas[x][H] = a ? "-" : "─";
-    for (std::size_t y = 1; y < H; ++y) canvas[0][y] = canvas[W][y] = a ? "|" : "│";
-    canvas[0][0] = a ? "+" : "┌";
-    canvas[W][0] = a ? "+" : "┐";
-    canvas[0][H] = a ? "+" : "└";
-    canvas[W][H] = a ? "+" : "┘";
-    return canvas;
+    if (s.maxX - s.minX < 1 || s.maxY - s.minY < 1) return mkCanvas(0, 0);
+    return frameLayer(s, {0, 0}, graph.config.useAscii).toCanvas();
 }
 
 std::pair<Canvas, DrawingCoord> drawSubgraphLabel(const AsciiSubgraph& s, const AsciiGraph&) {
-    const std::int64_t w = s.maxX - s.minX;
-    const std::int64_t h = s.maxY - s.minY;
-    if (w < 1 || h < 1) return {mkCanvas(0, 0), {0, 0}};
-    Canvas canvas = mkCanvas(w, h);
-    const auto lines = splitLines(s.name);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto row = static_cast<std::int64_t>(i) + 1;
-        if (row >= h) break;
-        const auto characters = lineCharacters(lines[i]);
-        const std::int64_t start = std::max<std::int64_t>(1, w / 2 - static_cast<std::int64_t>(characters.size()) / 2);
-        for (std::size_t k = 0; k < characters.size(); ++k) {
-            const std::int64_t col = start + static_cast<std::int64_t>(k);
-            if (col >= w) break;
-            canvas[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] = characters[k];
-        }
-    }
-    return {std::move(canvas), {s.minX, s.minY}};
+    if (s.maxX - s.minX < 1 || s.maxY - s.minY < 1) return {mkCanvas(0, 0), {0, 0}};
+    return {titleLayer(s, {0, 0}).toCanvas(), {s.minX, s.minY}};
 }
 
 void markRoles(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, std::int64_t dy, CharRole role) {

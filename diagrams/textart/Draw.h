@@ -21,7 +21,7 @@ const std::set<std::string>& NODE_BORDER_CHARS();
 
 // Draws the graph in place (canvas, role canvas, drawn flags) and returns
 // the finished canvas.
-Canvas drawGraph(AsciiGraph& graph);
+const Canvas& drawGraph(AsciiGraph& graph);
 Canvas drawSubgraphBox(const AsciiSubgraph& subgraph, const AsciiGraph& graph);
 std::pair<Canvas, DrawingCoord> drawSubgraphLabel(const AsciiSubgraph& subgraph, const AsciiGraph& graph);
 void markRoles(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, std::int64_t dy, CharRole role);

@@ -116,16 +116,18 @@ void sizeNode(AsciiGraph& graph, const AsciiNode& node, const LayoutIndex& index
     }
 }
 
-void routeEdge(AsciiGraph& graph, AsciiEdge& edge, const pathfinder::Occupancy& occupancy, const LayoutIndex& index) {
+void routeEdge(AsciiGraph& graph, AsciiEdge& edge, const pathfinder::Occupancy& occupancy, const LayoutIndex& index,
+               pathfinder::SearchArena* arena = nullptr) {
     AsciiSubgraph* fromGroup = index.innermost(*edge.from);
     std::string direction = graph.config.graphDirection;
     if (fromGroup && fromGroup == index.innermost(*edge.to) && fromGroup->direction) direction = *fromGroup->direction;
     const GridCoord from = edge.from->gridCoord.value_or(GridCoord{});
     const GridCoord to = edge.to->gridCoord.value_or(GridCoord{});
     const auto dirs = startAndEndDirections(determineDirection(from, to), edge.from == edge.to, direction);
-    auto preferred = pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]));
+    auto preferred =
+        pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]), arena);
     auto alternative =
-        pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]));
+        pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]), arena);
     routing::Route route = routing::chooseRoute(preferred, alternative, dirs, from, to);
     edge.path = std::move(route.path);
     edge.startDir = route.startDir;
@@ -250,8 +252,9 @@ void placeNodes(AsciiGraph& graph, const LayoutIndex& index) {
 
 void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
     const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
+    pathfinder::SearchArena arena;
     for (const auto& edge : graph.edges) {
-        routeEdge(graph, *edge, occupancy, index);
+        routeEdge(graph, *edge, occupancy, index, &arena);
         increaseGridSizeForPath(graph, edge->path);
         determineLabelLine(graph, *edge);
     }

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dravix::ascii {
 
@@ -29,15 +30,25 @@ public:
     void set(std::int64_t x, std::int64_t y, std::string character);
     // Grows to cover column x and row y, as a canvas grows.
     void grow(std::int64_t x, std::int64_t y);
-    bool empty() const { return cells_.empty(); }
+    bool empty() const { return cells().empty(); }
+
+    struct Cell {
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::string character;
+    };
     // The drawn cells in canvas order: column by column, top to bottom.
-    const std::map<std::pair<std::int64_t, std::int64_t>, std::string>& cells() const { return cells_; }
+    const std::vector<Cell>& cells() const;
     Canvas toCanvas() const;
 
 private:
     std::int64_t columns_ = 1;
     std::int64_t rows_ = 1;
-    std::map<std::pair<std::int64_t, std::int64_t>, std::string> cells_;
+    // Writes in order, settled into one entry per cell when read: a long
+    // edge writes hundreds of cells, and a tree node per cell would cost
+    // more than the drawing.
+    mutable std::vector<Cell> cells_;
+    mutable bool settled_ = true;
 };
 
 // Merges the layer onto the canvas at (0, 0) with the canvas merge rule,

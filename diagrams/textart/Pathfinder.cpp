@@ -67,16 +67,16 @@ private:
     std::uint64_t serial_ = 0;
 };
 
-// Costs and predecessors of the cells of the bounded area: dense arrays
-// while the area is modest, a hash table for far-flung coordinates.
+// Costs and predecessors of the cells of the bounded area: in the arena's
+// dense arrays while the area is modest, in a hash table for far-flung
+// coordinates.
 class Records {
 public:
-    Records(std::int64_t originX, std::int64_t originY, std::int64_t width, std::int64_t height)
-        : originX_(originX), originY_(originY), width_(width) {
+    Records(SearchArena& arena, std::int64_t originX, std::int64_t originY, std::int64_t width, std::int64_t height)
+        : arena_(arena), originX_(originX), originY_(originY), width_(width) {
         if (width > 0 && height > 0 && width <= kDenseLimit / height) {
             dense_ = true;
-            cost_.assign(static_cast<std::size_t>(width * height), kNone);
-            pred_.assign(static_cast<std::size_t>(width * height), kNone);
+            arena.prepare(static_cast<std::size_t>(width * height));
         }
     }
 
@@ -84,23 +84,21 @@ public:
     static constexpr std::int64_t kStart = -2;
 
     std::int64_t cost(GridCoord c) const {
-        if (dense_) return cost_[index(c)];
+        if (dense_) return arena_.cost(index(c));
         auto it = sparse_.find(key(c));
         return it == sparse_.end() ? kNone : it->second.first;
     }
     // The predecessor's packed cell, kStart for the start, kNone when absent.
     std::int64_t pred(GridCoord c) const {
-        if (dense_) return pred_[index(c)];
+        if (dense_) return arena_.pred(index(c));
         auto it = sparse_.find(key(c));
         return it == sparse_.end() ? kNone : it->second.second;
     }
     void set(GridCoord c, std::int64_t cost, std::int64_t pred) {
-        if (dense_) {
-            cost_[index(c)] = static_cast<std::int32_t>(cost);
-            pred_[index(c)] = static_cast<std::int32_t>(pred);
-        } else {
+        if (dense_)
+            arena_.set(index(c), static_cast<std::int32_t>(cost), static_cast<std::int32_t>(pred));
+        else
             sparse_[key(c)] = {cost, pred};
-        }
     }
     std::int64_t pack(GridCoord c) const { return dense_ ? static_cast<std::int64_t>(index(c)) : key(c); }
     GridCoord unpack(std::int64_t packed) const {
@@ -109,6 +107,7 @@ public:
     }
 
 private:
+    // Costs fit 32 bits below this many cells.
     static constexpr std::int64_t kDenseLimit = std::int64_t{1} << 22;
 
     std::size_t index(GridCoord c) const {
@@ -116,12 +115,11 @@ private:
     }
     std::int64_t key(GridCoord c) const { return ((c.x - originX_) << 32) | (c.y - originY_); }
 
+    SearchArena& arena_;
     std::int64_t originX_;
     std::int64_t originY_;
     std::int64_t width_;
     bool dense_ = false;
-    std::vector<std::int32_t> cost_;  // the dense area stays below 2^22 cells
-    std::vector<std::int32_t> pred_;
     std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> sparse_;  // looked up only
 };
 
@@ -159,15 +157,30 @@ std::int64_t heuristic(GridCoord a, GridCoord b) {
     return dx + dy + (dx != 0 && dy != 0 ? 1 : 0);
 }
 
-std::optional<std::vector<GridCoord>> search(const Occupancy& occupancy, GridCoord from, GridCoord to,
-                                             bool stableOrder) {
+void SearchArena::prepare(std::size_t cells) {
+    if (stamps_.size() < cells) {
+        stamps_.resize(cells, 0);
+        costs_.resize(cells);
+        preds_.resize(cells);
+    }
+    // A new generation makes every earlier record stale without clearing.
+    if (++generation_ == 0) {
+        std::fill(stamps_.begin(), stamps_.end(), 0);
+        generation_ = 1;
+    }
+}
+
+std::optional<std::vector<GridCoord>> search(const Occupancy& occupancy, GridCoord from, GridCoord to, bool stableOrder,
+                                             SearchArena* arena) {
+    SearchArena local;
+    SearchArena& space = arena ? *arena : local;
     // Without a bound a goal that cannot be reached keeps the search going
     // for ever in the open area past the drawing.
     const std::int64_t minX = std::min({std::int64_t{0}, from.x, to.x});
     const std::int64_t minY = std::min({std::int64_t{0}, from.y, to.y});
     const std::int64_t maxX = std::max({occupancy.maxX(), from.x, to.x}) + kSearchMargin;
     const std::int64_t maxY = std::max({occupancy.maxY(), from.y, to.y}) + kSearchMargin;
-    Records records(minX, minY, maxX - minX + 1, maxY - minY + 1);
+    Records records(space, minX, minY, maxX - minX + 1, maxY - minY + 1);
     OpenList open(stableOrder);
 
     open.push(from, 0);
@@ -203,8 +216,9 @@ std::optional<std::vector<GridCoord>> search(const Occupancy& occupancy, GridCoo
     return std::nullopt;
 }
 
-std::optional<std::vector<GridCoord>> getPath(const Occupancy& occupancy, GridCoord from, GridCoord to) {
-    return search(occupancy, from, to, false);
+std::optional<std::vector<GridCoord>> getPath(const Occupancy& occupancy, GridCoord from, GridCoord to,
+                                              SearchArena* arena) {
+    return search(occupancy, from, to, false, arena);
 }
 
 std::optional<std::vector<GridCoord>> getPath(const std::map<std::string, converter::NodeRef>& grid, GridCoord from,

@@ -40,6 +40,27 @@ private:
     std::int64_t maxY_ = -1;
 };
 
+// Working memory of searches, reused from one search to the next so that
+// routing many edges does not allocate and clear a whole area per search.
+// One arena serves one thread.
+class SearchArena {
+public:
+    void prepare(std::size_t cells);
+    std::int32_t cost(std::size_t i) const { return stamps_[i] == generation_ ? costs_[i] : -1; }
+    std::int32_t pred(std::size_t i) const { return stamps_[i] == generation_ ? preds_[i] : -1; }
+    void set(std::size_t i, std::int32_t cost, std::int32_t pred) {
+        stamps_[i] = generation_;
+        costs_[i] = cost;
+        preds_[i] = pred;
+    }
+
+private:
+    std::vector<std::uint32_t> stamps_;
+    std::vector<std::int32_t> costs_;
+    std::vector<std::int32_t> preds_;
+    std::uint32_t generation_ = 0;
+};
+
 // How far beyond every occupied cell, the start and the goal a route may
 // wander. Shortest routes never need more than one cell of it; the bound is
 // what ends a search for a goal that cannot be reached.
@@ -50,7 +71,8 @@ inline constexpr std::int64_t kSearchMargin = 8;
 // occupied; no other occupied or negative cell is entered.
 std::optional<std::vector<GridCoord>> getPath(const std::map<std::string, converter::NodeRef>& grid, GridCoord from,
                                               GridCoord to);
-std::optional<std::vector<GridCoord>> getPath(const Occupancy& occupancy, GridCoord from, GridCoord to);
+std::optional<std::vector<GridCoord>> getPath(const Occupancy& occupancy, GridCoord from, GridCoord to,
+                                              SearchArena* arena = nullptr);
 
 // The start, every cell where the step changes, and the end.
 std::vector<GridCoord> mergePath(const std::vector<GridCoord>& path);
@@ -60,7 +82,7 @@ std::int64_t heuristic(GridCoord a, GridCoord b);
 
 // The search behind both path finders; `stableOrder` breaks priority ties
 // by insertion order (the drawing graph's copy) instead of by heap position.
-std::optional<std::vector<GridCoord>> search(const Occupancy& occupancy, GridCoord from, GridCoord to,
-                                             bool stableOrder);
+std::optional<std::vector<GridCoord>> search(const Occupancy& occupancy, GridCoord from, GridCoord to, bool stableOrder,
+                                             SearchArena* arena = nullptr);
 
 }  // namespace dravix::ascii::pathfinder
