@@ -37,6 +37,13 @@ TEST(TextArtTypes, TextFormsAndEquality) {
     EXPECT_EQ(cells.size(), 2u);
 }
 
+SubgraphInputRef group(const char* label, std::vector<std::string> ids, std::vector<SubgraphInputRef> children = {},
+                       const char* direction = nullptr) {
+    auto out = std::make_shared<MermaidSubgraphInput>(label, std::move(ids), std::move(children), std::nullopt);
+    if (direction) out->direction = direction;
+    return out;
+}
+
 MermaidGraphInput nodesABC() {
     MermaidGraphInput input;
     for (const char* id : {"A", "B", "C"}) input.nodes.push_back({id, {std::string("label ") + id, "rectangle"}});
@@ -78,8 +85,7 @@ TEST(Converter, SubgraphDirections) {
     };
     for (const auto& [written, expected] : cases) {
         MermaidGraphInput input = nodesABC();
-        input.subgraphs.push_back(std::make_shared<MermaidSubgraphInput>("S", std::vector<std::string>{"A"},
-                                                                         std::vector<SubgraphInputRef>{}, written));
+        input.subgraphs.push_back(group("S", {"A"}, {}, written ? written->c_str() : nullptr));
         EXPECT_EQ(convertToAsciiGraph(input, {})->subgraphs.at(0)->direction, expected);
     }
 }
@@ -87,16 +93,12 @@ TEST(Converter, SubgraphDirections) {
 TEST(Converter, SubgraphMembership) {
     MermaidGraphInput input = nodesABC();
     input.nodes.push_back({"D", {"d", "rectangle"}});
-    auto inner = std::make_shared<MermaidSubgraphInput>("Inner", std::vector<std::string>{"B", "C"},
-                                                        std::vector<SubgraphInputRef>{}, std::nullopt);
+    auto inner = group("Inner", {"B", "C"}, {});
     // Outer lists B as well: the inner one owns it and it stays in both.
-    auto outer = std::make_shared<MermaidSubgraphInput>("Outer", std::vector<std::string>{"A", "B", "missing"},
-                                                        std::vector<SubgraphInputRef>{inner}, std::nullopt);
+    auto outer = group("Outer", {"A", "B", "missing"}, {inner});
     // Siblings listing one node: the first keeps it.
-    auto first = std::make_shared<MermaidSubgraphInput>("First", std::vector<std::string>{"D"},
-                                                        std::vector<SubgraphInputRef>{}, std::nullopt);
-    auto second = std::make_shared<MermaidSubgraphInput>("Second", std::vector<std::string>{"D", "A"},
-                                                         std::vector<SubgraphInputRef>{}, std::nullopt);
+    auto first = group("First", {"D"}, {});
+    auto second = group("Second", {"D", "A"}, {});
     input.subgraphs = {outer, first, second};
     auto graph = convertToAsciiGraph(input, {});
     ASSERT_EQ(graph->subgraphs.size(), 4u);
@@ -113,11 +115,8 @@ TEST(Converter, SubgraphMembership) {
 
 TEST(Converter, DeepNestingNeedsNoDeepStack) {
     MermaidGraphInput input = nodesABC();
-    SubgraphInputRef inner = std::make_shared<MermaidSubgraphInput>("g", std::vector<std::string>{"C"},
-                                                                    std::vector<SubgraphInputRef>{}, std::nullopt);
-    for (int depth = 0; depth < 5000; ++depth)
-        inner = std::make_shared<MermaidSubgraphInput>("g", std::vector<std::string>{},
-                                                       std::vector<SubgraphInputRef>{inner}, std::nullopt);
+    SubgraphInputRef inner = group("g", {"C"}, {});
+    for (int depth = 0; depth < 5000; ++depth) inner = group("g", {}, {inner});
     input.subgraphs = {inner};
     auto graph = convertToAsciiGraph(input, {});
     EXPECT_EQ(graph->subgraphs.size(), 5001u);

@@ -165,8 +165,7 @@ TEST(GridLayout, WorkedExample) {
     // The same pair inside a subgraph: a frame two columns and four rows
     // out, then everything shifted into view.
     MermaidGraphInput grouped = input;
-    grouped.subgraphs = {std::make_shared<MermaidSubgraphInput>("S", std::vector<std::string>{"A", "B"},
-                                                                std::vector<SubgraphInputRef>{}, std::nullopt)};
+    grouped.subgraphs = {toInput(Group({"A", "B"}), "S")};
     auto framed = convertToAsciiGraph(grouped, AsciiConfig{});
     grid::createMapping(*framed);
     const AsciiSubgraph& s = *framed->subgraphs[0];
