@@ -163,6 +163,7 @@ std::vector<XYLegendItem> xyChartLegend(double centreX, double y, const XYChart&
 std::vector<XYAxisTick> xyChartCategoryTicks(double plotBottom, double plotLeft, double band, const XYChart& chart) {
     std::vector<XYAxisTick> ticks;
     const std::vector<std::string> labels = xyChartXAxisLabels(chart, xyChartDataPointCount(chart));
+    ticks.reserve(labels.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const double cx = (static_cast<double>(i) + 0.5) * band + plotLeft;
         ticks.push_back(
@@ -224,6 +225,7 @@ PositionedXYChart layoutHorizontalXYChart(const XYChart& chart) {
                                    f.plotBottom + tickLabelGap, "middle"});
         out.gridLines.push_back({x, f.top, x, f.plotBottom});
     }
+    out.yAxis.ticks.reserve(f.labels.size());
     for (std::size_t i = 0; i < f.labels.size(); ++i) {
         const double cy = (static_cast<double>(i) + 0.5) * band + f.top;
         out.yAxis.ticks.push_back(

@@ -203,7 +203,12 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
     std::string open = theme::svgOpenTag(colors, transparent, chart.width, chart.height);
     open.replace(0, 5, "<svg data-xychart-colors=\"" + formatInteger(largestColor) + "\" ");
 
-    std::string out = open;
+    std::size_t points = 0;
+    for (const PositionedLine& line : chart.lines) points += line.points.size();
+    const std::size_t items = chart.bars.size() + points + chart.xAxis.ticks.size() + chart.yAxis.ticks.size();
+    std::string out;
+    out.reserve(16384 + items * (interactive ? 700 : 200));
+    out += open;
     out += "\n" + theme::svgStyleBlock(fontFamily, false);
     out += "\n" + xyChartStyleBlock(chart, interactive, colors.accent, colors.bg);
     appendGrid(chart, out);
@@ -216,10 +221,15 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
     }
     for (const PositionedLine& line : chart.lines) {
         if (line.points.empty()) continue;
+        // The path can be long: append it in place rather than through
+        // temporaries of its size.
         const std::string d = xyChartSmoothLinePath(line.points);
-        out += "\n<path d=\"" + d + "\" class=\"" + colorClass("xychart-line-shadow", line.colorIndex) +
-               "\" transform=\"translate(0,2)\"/>";
-        out += "\n<path d=\"" + d + "\" class=\"" + colorClass("xychart-line", line.colorIndex) + "\"/>";
+        out += "\n<path d=\"";
+        out += d;
+        out += "\" class=\"" + colorClass("xychart-line-shadow", line.colorIndex) + "\" transform=\"translate(0,2)\"/>";
+        out += "\n<path d=\"";
+        out += d;
+        out += "\" class=\"" + colorClass("xychart-line", line.colorIndex) + "\"/>";
     }
 
     // Points sharing an x position (as written) form one group; groups come in
