@@ -207,7 +207,7 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
     for (const PositionedLine& line : chart.lines) points += line.points.size();
     const std::size_t items = chart.bars.size() + points + chart.xAxis.ticks.size() + chart.yAxis.ticks.size();
     std::string out;
-    out.reserve(16384 + items * (interactive ? 700 : 200));
+    out.reserve(16384 + items * 200);
     out += open;
     out += "\n" + theme::svgStyleBlock(fontFamily, false);
     out += "\n" + xyChartStyleBlock(chart, interactive, colors.accent, colors.bg);
