@@ -119,7 +119,9 @@ TEST(PropertyHolderTest, EnumTypesWithTheSameCaseNameStayApart) {
     EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
     h.storePropertyById(FRUIT.id(), Value::text("PEAR"));
     EXPECT_EQ(h.typedValue(TOOL), Tool::PEAR);
-    h.storePropertyById(FRUIT.id(), Value::text("pear"));
+    h.storePropertyById(FRUIT.id(), Value::text("network_simplex"));
+    EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
+    h.storePropertyById(FRUIT.id(), Value::text("PEARS"));
     EXPECT_EQ(h.getProperty(FRUIT), Fruit::APPLE);
 }
 
