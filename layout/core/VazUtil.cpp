@@ -1,6 +1,7 @@
 #include "layout/core/VazUtil.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -498,7 +499,10 @@ std::string VazUtil::debugFileName(const std::string& name) {
 }
 
 void VazUtil::assignHashIdentifier(VazGraphElement& element) {
-    element.setIdentifier(formatInteger(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&element))));
+    // A process-wide serial instead of the object's address: the same
+    // sequence of calls gives the same identifiers.
+    static std::atomic<std::int64_t> serial{0};
+    element.setIdentifier(formatInteger(++serial));
 }
 
 void VazUtil::configureWithDefaults(VazNode& graph) {

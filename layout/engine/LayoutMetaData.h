@@ -47,11 +47,15 @@ public:
 // Makes providers of one class with its argument-free constructor.
 class AlgorithmFactory : public IFactory<AbstractLayoutProvider> {
 public:
-    AlgorithmFactory(std::function<std::unique_ptr<AbstractLayoutProvider>()> make,
-                     std::optional<std::string> parameter = std::nullopt)
+    explicit AlgorithmFactory(std::function<std::unique_ptr<AbstractLayoutProvider>()> make) : make_(std::move(make)) {}
+    AlgorithmFactory(std::function<std::unique_ptr<AbstractLayoutProvider>()> make, std::string parameter)
         : make_(std::move(make)), parameter_(std::move(parameter)) {}
     template <class P>
-    static std::shared_ptr<AlgorithmFactory> of(std::optional<std::string> parameter = std::nullopt) {
+    static std::shared_ptr<AlgorithmFactory> of() {
+        return std::make_shared<AlgorithmFactory>([] { return std::make_unique<P>(); });
+    }
+    template <class P>
+    static std::shared_ptr<AlgorithmFactory> of(std::string parameter) {
         return std::make_shared<AlgorithmFactory>([] { return std::make_unique<P>(); }, std::move(parameter));
     }
     std::unique_ptr<AbstractLayoutProvider> createInstance() override { return make_(); }

@@ -209,6 +209,14 @@ private:
     std::vector<Ref<VazEdgeSection>> sections_;
 };
 
+// The class names of the graph model's interfaces and implementations.
+using VazNodeImpl2 = VazNode;
+using VazPortImpl2 = VazPort;
+using VazLabelImpl2 = VazLabel;
+using VazEdgeImpl2 = VazEdge;
+using VazEdgeSectionImpl2 = VazEdgeSection;
+using VazBendPointImpl2 = VazBendPoint;
+
 // The node a port or node end stands for: the node itself, a port's parent.
 VazNode* endNode(VazConnectableShape* shape);
 

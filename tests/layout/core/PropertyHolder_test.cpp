@@ -167,6 +167,14 @@ TEST(PropertyHolderTest, StoredChainsAreSharedByReference) {
     EXPECT_EQ(a.getProperty(POINTS)->count(), 1u);
     EXPECT_EQ(b.getProperty(POINTS).get(), chain.get());
     EXPECT_EQ(chain->referenceCount(), 3u);
+    // Counts fall back as holders let go: nothing leaks, nothing is freed early.
+    a.storeProperty(POINTS, std::nullopt);
+    EXPECT_EQ(chain->referenceCount(), 2u);
+    {
+        Value extra = Value::chain(chain);
+        EXPECT_EQ(chain->referenceCount(), 3u);
+    }
+    EXPECT_EQ(chain->referenceCount(), 2u);
 }
 
 TEST(PropertyHolderTest, ObjectValuesAreTypeChecked) {

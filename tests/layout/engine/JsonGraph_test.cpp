@@ -199,7 +199,8 @@ TEST(JsonGraphTest, ExportWritesSectionsAndDropsObjects) {
     EXPECT_EQ(out["layoutOptions"], (json{{"custom.weight", 2.5}}));
     EXPECT_EQ(out["labels"][0]["text"], "");
     Ref<VazEdge> anonymous = makeRef<VazEdge>();
-    anonymous->sources().push_back(makeRef<VazNode>().get());
+    Ref<VazNode> unnamed = makeRef<VazNode>();
+    anonymous->sources().push_back(unnamed.get());
     json bare = JsonExporter::exportEdge(*anonymous);
     EXPECT_EQ(bare, (json{{"sources", json::array()}, {"targets", json::array()}}));
 }
