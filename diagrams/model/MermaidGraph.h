@@ -3,7 +3,11 @@
 // styling vocabulary offered to callers.
 #pragma once
 
+#include "diagrams/model/ClassDiagram.h"
+#include "diagrams/model/ErDiagram.h"
+#include "diagrams/model/SequenceDiagram.h"
 #include "diagrams/model/Types.h"
+#include "diagrams/model/XYChart.h"
 #include "diagrams/text/RawValueEnum.h"
 
 #include <cstdint>
@@ -18,13 +22,25 @@ enum class DiagramType : std::uint8_t { flowchart, stateDiagram, sequenceDiagram
 
 // A parsed diagram's model, held closed over the model types; monostate is
 // the absent payload.
-using Payload = std::variant<std::monostate, types::MermaidGraph>;
+using Payload = std::variant<std::monostate, types::MermaidGraph, SequenceDiagram, ClassDiagram, ErDiagram, XYChart>;
+
+// The typed view of a payload: the alternative's index is the DiagramType,
+// so flowcharts and state diagrams share a model type but not an index.
+using DiagramPayload =
+    std::variant<types::MermaidGraph, types::MermaidGraph, SequenceDiagram, ClassDiagram, ErDiagram, XYChart>;
+
+inline DiagramType kindOf(const DiagramPayload& payload) {
+    return static_cast<DiagramType>(payload.index());
+}
 
 struct MermaidGraph {
     DiagramType type = DiagramType::flowchart;
     Payload payload;
 
     bool hasPayload() const { return !std::holds_alternative<std::monostate>(payload); }
+    // The payload as the model of this graph's kind; none when it is absent
+    // or holds another kind's model.
+    std::optional<DiagramPayload> typedPayload() const;
 };
 
 struct LayoutConfig {

@@ -17,12 +17,17 @@ const Regex& formattingTag() {
 }
 
 std::string replaceLiteral(std::string text, std::string_view what, std::string_view with) {
-    std::size_t at = 0;
-    while ((at = text.find(what, at)) != std::string::npos) {
-        text.replace(at, what.size(), with);
-        at += with.size();
+    if (text.find(what) == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from);
+        out.append(with);
+        from = at + what.size();
     }
-    return text;
+    out.append(text, from, std::string::npos);
+    return out;
 }
 
 std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {

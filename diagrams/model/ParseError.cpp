@@ -12,4 +12,9 @@ ParserEntryError ParserEntryError::emptyDiagram() {
     return ParserEntryError(Kind::emptyDiagram, {}, "The diagram has no statements.");
 }
 
+ParserEntryError ParserEntryError::unsupportedDiagram(std::string kind) {
+    std::string message = "Unsupported diagram type '" + kind + "'.";
+    return ParserEntryError(Kind::unsupportedDiagram, std::move(kind), message);
+}
+
 }  // namespace dravix::parser

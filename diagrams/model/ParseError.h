@@ -14,6 +14,57 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A first line that is no header of the parser's kind. The message reads
+// "Invalid <kind> header. Expected '<expected>', found '<found>'."
+class HeaderError : public ParseError {
+public:
+    const std::string& expected() const { return expected_; }
+    const std::string& found() const { return found_; }
+
+protected:
+    HeaderError(const std::string& kindName, std::string expected, std::string found)
+        : ParseError("Invalid " + kindName + " header. Expected '" + expected + "', found '" + found + "'."),
+          expected_(std::move(expected)),
+          found_(std::move(found)) {}
+
+private:
+    std::string expected_;
+    std::string found_;
+};
+
+class SequenceParserError : public HeaderError {
+public:
+    static SequenceParserError invalidHeader(std::string expected, std::string found) {
+        return SequenceParserError(std::move(expected), std::move(found));
+    }
+
+private:
+    SequenceParserError(std::string expected, std::string found)
+        : HeaderError("sequence diagram", std::move(expected), std::move(found)) {}
+};
+
+class ClassParserError : public HeaderError {
+public:
+    static ClassParserError invalidHeader(std::string expected, std::string found) {
+        return ClassParserError(std::move(expected), std::move(found));
+    }
+
+private:
+    ClassParserError(std::string expected, std::string found)
+        : HeaderError("class diagram", std::move(expected), std::move(found)) {}
+};
+
+class ErParserError : public HeaderError {
+public:
+    static ErParserError invalidHeader(std::string expected, std::string found) {
+        return ErParserError(std::move(expected), std::move(found));
+    }
+
+private:
+    ErParserError(std::string expected, std::string found)
+        : HeaderError("ER diagram", std::move(expected), std::move(found)) {}
+};
+
 }  // namespace dravix
 
 namespace dravix::parser {
@@ -21,15 +72,18 @@ namespace dravix::parser {
 // The flowchart and state-diagram entry's error.
 class ParserEntryError : public ParseError {
 public:
-    enum class Kind { invalidHeader, emptyDiagram };
+    enum class Kind { invalidHeader, emptyDiagram, unsupportedDiagram };
 
     // The first statement line is no flowchart or state-diagram header.
     static ParserEntryError invalidHeader(std::string line);
     // No statement line is left once blanks and comments are gone.
     static ParserEntryError emptyDiagram();
+    // The header names a Mermaid diagram kind this module does not draw.
+    static ParserEntryError unsupportedDiagram(std::string kind);
 
     Kind kind() const { return kind_; }
-    // The offending line of invalidHeader; empty otherwise.
+    // The offending line of invalidHeader, the kind's name as written of
+    // unsupportedDiagram; empty otherwise.
     const std::string& line() const { return line_; }
 
 private:

@@ -13,6 +13,40 @@ void keepStatement(std::string_view piece, std::vector<std::string>& out) {
     if (!statement.empty()) out.push_back(std::move(statement));
 }
 
+// Mermaid diagram kinds this module does not draw: a header naming one is
+// reported by that name rather than as a malformed flowchart header.
+std::optional<std::string> unsupportedKind(const std::string& header) {
+    static constexpr std::string_view kinds[] = {
+        "pie",           "gantt",
+        "journey",       "gitgraph",
+        "mindmap",       "timeline",
+        "quadrantchart", "requirementdiagram",
+        "c4context",     "c4container",
+        "c4component",   "c4dynamic",
+        "c4deployment",  "sankey",
+        "sankey-beta",   "block",
+        "block-beta",    "packet",
+        "packet-beta",   "kanban",
+        "architecture",  "architecture-beta",
+        "radar-beta",    "treemap",
+        "treemap-beta",  "zenuml",
+        "info",
+    };
+    std::size_t end = 0;
+    while (end < header.size()) {
+        std::size_t next = end;
+        char32_t c = text::nextCodePoint(header, next);
+        if (text::isWhitespaceOrNewline(c) || c == ':') break;
+        end = next;
+    }
+    std::string word = header.substr(0, end);
+    std::string lower = text::toLower(word);
+    for (std::string_view kind : kinds) {
+        if (lower == kind) return word;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> statementLines(std::string_view text) {
@@ -51,6 +85,7 @@ MermaidGraph parseFlowchartOrState(std::string_view text) {
     std::vector<std::string> lines = statementLines(text);
     if (lines.empty()) throw ParserEntryError::emptyDiagram();
     if (stateHeader.contains(lines.front())) return {DiagramType::stateDiagram, parseStateDiagram(lines)};
+    if (auto kind = unsupportedKind(lines.front())) throw ParserEntryError::unsupportedDiagram(*kind);
     return {DiagramType::flowchart, parseFlowchart(lines)};
 }
 

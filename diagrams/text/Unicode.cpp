@@ -8,6 +8,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace dravix::text {
@@ -75,7 +78,7 @@ bool isWhitespaceOrNewline(char32_t c) {
 namespace {
 
 template <typename Pred>
-std::string trimUtf8(std::string_view s, Pred pred) {
+std::string_view trimUtf8View(std::string_view s, Pred pred) {
     std::size_t begin = 0;
     while (begin < s.size()) {
         std::size_t next = begin;
@@ -90,7 +93,12 @@ std::string trimUtf8(std::string_view s, Pred pred) {
         if (!pred(nextCodePoint(s, probe)) || probe != end) break;
         end = start;
     }
-    return std::string(s.substr(begin, end - begin));
+    return s.substr(begin, end - begin);
+}
+
+template <typename Pred>
+std::string trimUtf8(std::string_view s, Pred pred) {
+    return std::string(trimUtf8View(s, pred));
 }
 
 template <typename Pred>
@@ -110,6 +118,13 @@ std::string trimWhitespace(std::string_view utf8) {
 std::u16string trimWhitespace(std::u16string_view utf16) {
     return trimUtf16(utf16, isWhitespace);
 }
+std::string_view trimWhitespaceView(std::string_view utf8) {
+    // Most lines start and end in plain ASCII that is no blank: skip the decoding.
+    auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != ' ' && c != '\t'; };
+    if (utf8.empty() || (plain(utf8.front()) && plain(utf8.back()))) return utf8;
+    return trimUtf8View(utf8, isWhitespace);
+}
+
 std::string trimWhitespaceAndNewlines(std::string_view utf8) {
     return trimUtf8(utf8, isWhitespaceOrNewline);
 }
@@ -117,10 +132,21 @@ std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16) {
     return trimUtf16(utf16, isWhitespaceOrNewline);
 }
 
-std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
-    std::vector<std::string_view> lines;
-    std::size_t lineStart = 0, i = 0;
+bool LineReader::next(std::string_view& line) {
+    if (done_) return false;
+    const std::string_view s = text_;
+    std::size_t i = position_;
     while (i < s.size()) {
+        // Skip eight bytes at a time while none is below 0x0E or above 0x7F:
+        // only those can start a newline character.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+            if (((word - ones * 0x0E) & ~word & highs) | (word & highs)) break;
+            i += 8;
+        }
+        if (i >= s.size()) break;
         unsigned char b = static_cast<unsigned char>(s[i]);
         std::size_t width = 0;
         if (b >= 0x0A && b <= 0x0D) {
@@ -135,12 +161,20 @@ std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
             ++i;
             continue;
         }
-        lines.push_back(s.substr(lineStart, i - lineStart));
-        if (crlfIsOne && b == '\r' && i + 1 < s.size() && s[i + 1] == '\n') width = 2;
-        i += width;
-        lineStart = i;
+        line = s.substr(position_, i - position_);
+        if (crlfIsOne_ && b == '\r' && i + 1 < s.size() && s[i + 1] == '\n') width = 2;
+        position_ = i + width;
+        return true;
     }
-    lines.push_back(s.substr(lineStart));
+    line = s.substr(position_);
+    done_ = true;
+    return true;
+}
+
+std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
+    std::vector<std::string_view> lines;
+    LineReader reader(s, crlfIsOne);
+    for (std::string_view line; reader.next(line);) lines.push_back(line);
     return lines;
 }
 
@@ -210,6 +244,38 @@ std::size_t graphemeCount(std::string_view utf8) {
     }
     if (ascii) return utf8.size();  // no CR LF pairs, no combining marks
     return graphemeCount(toUtf16(utf8));
+}
+
+std::string graphemePrefix(std::string_view utf8, std::size_t count) {
+    // ASCII without CR has one character per byte; the byte after the cut must
+    // be ASCII too, or it could be a mark that belongs to the last character.
+    std::size_t probe = std::min(utf8.size(), count + 1);
+    bool ascii = true;
+    for (std::size_t i = 0; i < probe; ++i) {
+        if (static_cast<unsigned char>(utf8[i]) >= 0x80 || utf8[i] == '\r') {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return std::string(utf8.substr(0, count));
+    if (count == 0) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!iterator) return std::string(utf8.substr(0, count));
+    UText text = UTEXT_INITIALIZER;
+    status = U_ZERO_ERROR;
+    utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+    iterator->setText(&text, status);
+    // Positions of a UTF-8 text are byte offsets.
+    int32_t end = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        int32_t next = iterator->next();
+        if (next == icu::BreakIterator::DONE) break;
+        end = next;
+    }
+    utext_close(&text);
+    return std::string(utf8.substr(0, static_cast<std::size_t>(end)));
 }
 
 std::string toLower(std::string_view utf8) {

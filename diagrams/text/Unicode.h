@@ -25,15 +25,34 @@ std::u16string trimWhitespace(std::u16string_view utf16);
 // Trims whitespace and newlines.
 std::string trimWhitespaceAndNewlines(std::string_view utf8);
 std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16);
+// Trims the whitespace set without copying: a view into the argument.
+std::string_view trimWhitespaceView(std::string_view utf8);
 
 // Cuts the text at every character of the newline set, one character at a
 // time when crlfIsOne is false; with crlfIsOne a CR LF pair ends one line.
 // The empty text is one empty line.
 std::vector<std::string_view> splitLines(std::string_view utf8, bool crlfIsOne = true);
 
+// The lines of splitLines one at a time, without building the list.
+class LineReader {
+public:
+    explicit LineReader(std::string_view utf8, bool crlfIsOne = true) : text_(utf8), crlfIsOne_(crlfIsOne) {}
+    // The next line; false once every line was given.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+    bool crlfIsOne_;
+    bool done_ = false;
+};
+
 // User-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view utf8);
 std::size_t graphemeCount(std::u16string_view utf16);
+// The first `count` user-perceived characters of the text (all of it when it
+// has fewer).
+std::string graphemePrefix(std::string_view utf8, std::size_t count);
 
 // The user-perceived characters of the text, in order, as views into it.
 std::vector<std::string_view> graphemes(std::string_view utf8);

@@ -179,7 +179,7 @@ TEST(FlowchartParser, Headers) {
         {"graph", std::nullopt},
         {"graph XY", std::nullopt},
         {"flowchart-elk TD", std::nullopt},
-        {"pie", std::nullopt},
+        {"A --> B", std::nullopt},
     };
     for (const HeaderCase& c : cases) {
         if (c.direction) {

@@ -1,0 +1,70 @@
+// Splits one piece of inline Markdown (a heading, a list item, a line, a
+// table cell) into plain runs, code spans, links, bold and italic runs. No
+// nesting and no escaping: the inside of a span is literal text.
+#pragma once
+
+#include "diagrams/text/Regex.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace folivo {
+
+struct InlineTextSegment {
+    struct Plain {
+        std::string text;
+        bool operator==(const Plain&) const = default;
+    };
+    struct InlineCode {
+        std::string text;
+        bool operator==(const InlineCode&) const = default;
+    };
+    struct Link {
+        std::string text;
+        std::string url;
+        bool operator==(const Link&) const = default;
+    };
+    struct Bold {
+        std::string text;
+        bool operator==(const Bold&) const = default;
+    };
+    struct Italic {
+        std::string text;
+        bool operator==(const Italic&) const = default;
+    };
+    using Value = std::variant<Plain, InlineCode, Link, Bold, Italic>;
+
+    Value value;
+
+    static InlineTextSegment plain(std::string text) { return {Plain{std::move(text)}}; }
+    static InlineTextSegment inlineCode(std::string text) { return {InlineCode{std::move(text)}}; }
+    static InlineTextSegment link(std::string text, std::string url) { return {Link{std::move(text), std::move(url)}}; }
+    static InlineTextSegment bold(std::string text) { return {Bold{std::move(text)}}; }
+    static InlineTextSegment italic(std::string text) { return {Italic{std::move(text)}}; }
+
+    template <typename T>
+    const T* as() const {
+        return std::get_if<T>(&value);
+    }
+    template <typename T>
+    bool is() const {
+        return std::holds_alternative<T>(value);
+    }
+
+    bool operator==(const InlineTextSegment&) const = default;
+};
+
+class InlineTextParser {
+public:
+    // The segments in text order; adjacent plain runs are not merged. The
+    // empty text gives none. Never fails.
+    static std::vector<InlineTextSegment> parse(std::string_view text);
+
+    // "\[([^\]]+)\]\(([^)]+)\)": a link with at least one character of text
+    // and of address. Built once; the parser matches the same shape directly.
+    static const dravix::text::Regex& linkPattern();
+};
+
+}  // namespace folivo

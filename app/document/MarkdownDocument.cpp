@@ -1,0 +1,262 @@
+// Reading, decoding and the heading scans of a Markdown document.
+#include "app/document/MarkdownDocument.h"
+
+#include "app/document/MarkdownText.h"
+#include "diagrams/text/Unicode.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace folivo {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Length of the well-formed UTF-8 sequence at i, or 0 when it is ill-formed;
+// `valid` then holds how many of its bytes formed a valid prefix (the maximal
+// subpart that one replacement character stands for).
+std::size_t sequenceLength(std::string_view b, std::size_t i, std::size_t& valid) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
+    unsigned char lead = byte(i);
+    std::size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        valid = 1;
+        return 0;
+    }
+    valid = 1;
+    for (std::size_t k = 1; k <= need; ++k) {
+        if (i + k >= b.size()) return 0;
+        unsigned char c = byte(i + k);
+        if (c < lo || c > hi) return 0;
+        lo = 0x80;
+        hi = 0xBF;
+        ++valid;
+    }
+    return need + 1;
+}
+
+// Copies valid UTF-8 and replaces each maximal ill-formed subpart by U+FFFD.
+// Returns false when something had to be replaced.
+bool repairUtf8(std::string_view b, std::string* out) {
+    bool clean = true;
+    std::size_t i = 0, copied = 0;
+    while (i < b.size()) {
+        // Eight ASCII bytes at a time.
+        while (i + 8 <= b.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, b.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= b.size()) break;
+        if (static_cast<unsigned char>(b[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t valid = 0;
+        std::size_t length = sequenceLength(b, i, valid);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        clean = false;
+        if (!out) return false;
+        out->append(b.substr(copied, i - copied));
+        out->append(kReplacement);
+        i += valid;
+        copied = i;
+    }
+    if (out) out->append(b.substr(copied));
+    return clean;
+}
+
+std::string_view dropByteOrderMark(std::string_view utf8) {
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+    return utf8;
+}
+
+enum class ByteOrder { none, little, big };
+
+// UTF-16 is only tried when the bytes say so: a byte-order mark, or zero
+// bytes that fall (nearly) all on one side of the 16-bit units, as the high
+// bytes of Latin letters, digits, blanks and line breaks do. Latin-1 or damaged
+// UTF-8 of even length has no such pattern and stays on the UTF-8 road.
+ByteOrder utf16ByteOrder(std::string_view b, bool& hasMark) {
+    hasMark = false;
+    if (b.size() < 2 || b.size() % 2 != 0) return ByteOrder::none;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
+    if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        hasMark = true;
+        return ByteOrder::little;
+    }
+    if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        hasMark = true;
+        return ByteOrder::big;
+    }
+    std::size_t zeroEven = 0, zeroOdd = 0;
+    for (std::size_t k = 0; k < b.size(); k += 2) {
+        zeroEven += b[k] == 0;
+        zeroOdd += b[k + 1] == 0;
+    }
+    std::size_t units = b.size() / 2;
+    std::size_t more = std::max(zeroEven, zeroOdd), fewer = std::min(zeroEven, zeroOdd);
+    if (more == 0 || more * 8 < units || fewer * 16 > more) return ByteOrder::none;
+    return zeroOdd > zeroEven ? ByteOrder::little : ByteOrder::big;
+}
+
+// Strict UTF-16 to UTF-8; no value on an unpaired surrogate.
+std::optional<std::string> decodeUtf16(std::string_view b, ByteOrder order) {
+    std::string out;
+    out.reserve(b.size());
+    auto unit = [&](std::size_t k) -> char32_t {
+        unsigned char x = static_cast<unsigned char>(b[k]), y = static_cast<unsigned char>(b[k + 1]);
+        return order == ByteOrder::little ? char32_t(x | (y << 8)) : char32_t((x << 8) | y);
+    };
+    for (std::size_t k = 0; k < b.size(); k += 2) {
+        char32_t c = unit(k);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (k + 3 >= b.size()) return std::nullopt;
+            char32_t low = unit(k + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            k += 2;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return std::nullopt;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string errnoText(int error) {
+    return std::generic_category().message(error);
+}
+
+}  // namespace
+
+std::string MarkdownDocument::decodeText(std::string_view bytes) {
+    if (repairUtf8(bytes, nullptr)) return std::string(dropByteOrderMark(bytes));
+    bool hasMark = false;
+    ByteOrder order = utf16ByteOrder(bytes, hasMark);
+    if (order != ByteOrder::none) {
+        std::optional<std::string> text = decodeUtf16(bytes, order);
+        if (text) {
+            std::string_view kept = dropByteOrderMark(*text);
+            // A file of a byte-order mark alone is an empty UTF-16 text.
+            if (!kept.empty() || hasMark) return std::string(kept);
+        }
+    }
+    std::string repaired;
+    repaired.reserve(bytes.size() + 16);
+    repairUtf8(bytes, &repaired);
+    return std::string(dropByteOrderMark(repaired));
+}
+
+MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw ReadError(ReadError::Code::fileReadNoSuchFile, "no such file");
+    if (error) throw ReadError(ReadError::Code::fileReadUnknown, error.message());
+    if (status.type() != std::filesystem::file_type::regular)
+        throw ReadError(ReadError::Code::fileReadCorruptFile, "not a regular file");
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        int code = errno;
+        throw ReadError(
+            code == EACCES || code == EPERM ? ReadError::Code::fileReadNoPermission : ReadError::Code::fileReadUnknown,
+            errnoText(code));
+    }
+    std::string bytes;
+    std::array<char, 1 << 16> buffer;
+    for (;;) {
+        std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        bytes.append(buffer.data(), n);
+        if (n < buffer.size()) break;
+    }
+    if (std::ferror(file.get())) {
+        int code = errno;
+        // Reading a folder opened as a file fails here on some systems.
+        throw ReadError(code == EISDIR ? ReadError::Code::fileReadCorruptFile : ReadError::Code::fileReadUnknown,
+                        errnoText(code));
+    }
+    return MarkdownDocument(decodeText(bytes));
+}
+
+std::span<const std::string_view> MarkdownDocument::readableContentTypes() {
+    // Markdown, the older name some systems give ".md" files, plain text.
+    static constexpr std::array<std::string_view, 3> types{"text/markdown", "text/x-markdown", "text/plain"};
+    return types;
+}
+
+std::string MarkdownDocument::displayTitle() const {
+    markdown::FenceTracker fences;
+    markdown::Lines lines(content);
+    std::string_view line;
+    for (std::size_t index; lines.next(line, index);) {
+        if (fences.isCode(line)) continue;
+        if (!markdown::startsWithMarker(line, "#")) continue;
+        // "^#\s+(.+)$": one hash, a blank, and at least one character after
+        // that blank; the captured rest is trimmed.
+        std::size_t i = 1;
+        if (i < line.size() && dravix::text::isWhitespace(dravix::text::nextCodePoint(line, i)) && i < line.size())
+            return std::string(markdown::trimmed(line.substr(i)));
+        break;
+    }
+    if (fileURL) {
+        std::string stem = fileURL->stem().string();
+        if (!stem.empty()) return stem;
+    }
+    return "Untitled";
+}
+
+std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents() const {
+    std::vector<TableOfContentsItem> items;
+    markdown::FenceTracker fences;
+    markdown::Lines lines(content);
+    std::string_view line;
+    for (std::size_t index; lines.next(line, index);) {
+        std::int64_t lineNumber = static_cast<std::int64_t>(index);
+        if (fences.isCode(line)) continue;
+        if (!markdown::startsWithMarker(line, "#")) continue;
+        std::string_view text = markdown::trimmed(line);
+        std::size_t level = markdown::leadingMarkerCount(text, '#');
+        std::string_view title = markdown::trimmed(text.substr(level));
+        if (title.empty()) continue;
+        items.push_back({std::string(title), static_cast<int>(std::min<std::size_t>(level, 6)), lineNumber});
+    }
+    return items;
+}
+
+}  // namespace folivo

@@ -1,0 +1,86 @@
+// The document every Markdown file is read into, with the two things the
+// reading screens take straight from its text: the table of contents and the
+// display title. Documents are only read, never written.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivo {
+
+// One heading of a document.
+struct TableOfContentsItem {
+    std::string title;  // trimmed, never empty
+    int level = 1;      // leading "#" count, at most 6
+    // 0-based index of the heading's line (lines split as the block parser does).
+    std::int64_t lineNumber = 0;
+
+    std::int64_t id() const { return lineNumber; }
+    bool operator==(const TableOfContentsItem&) const = default;
+};
+
+struct MarkdownDocument {
+    // Why a read failed; the names follow the platform's file errors.
+    class ReadError : public std::runtime_error {
+    public:
+        enum class Code { fileReadCorruptFile, fileReadNoSuchFile, fileReadNoPermission, fileReadUnknown };
+        ReadError(Code code, const std::string& reason) : std::runtime_error(reason), code_(code) {}
+        Code code() const { return code_; }
+
+    private:
+        Code code_;
+    };
+
+    std::string content;
+    // The file the text came from, where its creator knows it.
+    std::optional<std::filesystem::path> fileURL;
+
+    MarkdownDocument() = default;
+    explicit MarkdownDocument(std::string content, std::optional<std::filesystem::path> fileURL = std::nullopt)
+        : content(std::move(content)), fileURL(std::move(fileURL)) {}
+
+    // Reads a regular file (symbolic links followed) and decodes it. The
+    // document's fileURL stays empty: the caller knows where it came from.
+    // Throws ReadError for a folder or other non-regular file (code
+    // fileReadCorruptFile), a missing or unreadable file.
+    static MarkdownDocument read(const std::filesystem::path& path);
+
+    // Decodes file bytes: strict UTF-8; else UTF-16 when the bytes carry a
+    // byte-order mark or plainly look like UTF-16 (zero bytes on one side of
+    // each unit); else UTF-8 with every invalid sequence replaced by U+FFFD.
+    // A leading byte-order mark is dropped. Never fails.
+    static std::string decodeText(std::string_view bytes);
+
+    // Content types the reader opens, as MIME types, in preference order; it
+    // writes none.
+    static std::span<const std::string_view> readableContentTypes();
+    static std::span<const std::string_view> writableContentTypes() { return {}; }
+
+    // The text of the first "# " heading, else the file name without its
+    // extension, else "Untitled". Lines inside fenced code are no headings.
+    std::string displayTitle() const;
+
+    // Every line that begins with "#" and has a title after its marks, in
+    // line order; lines inside fenced code are skipped.
+    std::vector<TableOfContentsItem> tableOfContents() const;
+
+    bool operator==(const MarkdownDocument&) const = default;
+};
+
+}  // namespace folivo
+
+template <>
+struct std::hash<folivo::TableOfContentsItem> {
+    std::size_t operator()(const folivo::TableOfContentsItem& item) const noexcept {
+        std::size_t h = std::hash<std::string>()(item.title);
+        h = h * 31 + std::hash<int>()(item.level);
+        return h * 31 + std::hash<std::int64_t>()(item.lineNumber);
+    }
+};

@@ -1,0 +1,72 @@
+// Line and character rules that every Markdown scanner of the document model
+// shares, so that blocks, the table of contents, front matter and the math
+// search agree on what a line, a marker and a fenced code block are.
+#pragma once
+
+#include "diagrams/text/Unicode.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace folivo::markdown {
+
+// Cuts a text at every character of the newline set; a CR LF pair is one
+// break. The empty text is one empty line.
+std::vector<std::string_view> splitLines(std::string_view text);
+
+// The same lines one at a time, with the index of each.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : reader_(text, true) {}
+    // The next line and its 0-based index; false after the last line.
+    bool next(std::string_view& line, std::size_t& index) {
+        if (!reader_.next(line)) return false;
+        index = count_++;
+        return true;
+    }
+
+private:
+    dravix::text::LineReader reader_;
+    std::size_t count_ = 0;
+};
+
+// The text up to its first newline character.
+std::string_view firstLine(std::string_view text);
+
+// Strips tabs and the Unicode space separators at both ends (newlines stay).
+std::string_view trimmed(std::string_view text);
+
+// True when the code point belongs to the character before it (a combining
+// mark, a joiner, a variation selector): "#" followed by one is no "#".
+bool continuesCharacter(char32_t c);
+
+// True when the ASCII byte at `pos` is a character of its own: neither fused
+// with a mark after it nor with a prefix character before it.
+bool isMarkerAt(std::string_view text, std::size_t pos);
+
+// True when the text begins with the ASCII marker and its last character is
+// not fused with a mark that follows.
+bool startsWithMarker(std::string_view text, std::string_view marker);
+
+// How many characters `c` stand at the start of the text.
+std::size_t leadingMarkerCount(std::string_view text, char c);
+
+// A code fence: a trimmed line that begins with three backticks.
+inline bool isFenceLine(std::string_view trimmedLine) {
+    return startsWithMarker(trimmedLine, "```");
+}
+
+// Follows fenced code line by line the way the block parser reads it: a fence
+// line opens a block, the next fence line closes it, and an unclosed block runs
+// to the end of the text.
+class FenceTracker {
+public:
+    // True when the line is part of fenced code, its fence lines included.
+    bool isCode(std::string_view line);
+
+private:
+    bool open_ = false;
+};
+
+}  // namespace folivo::markdown

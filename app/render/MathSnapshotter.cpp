@@ -1,0 +1,159 @@
+// Formula pictures through an off-screen KaTeX page.
+#include "app/render/MathSnapshotter.h"
+
+#include "app/embeds/BundledKatex.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace folivo {
+
+namespace {
+
+constexpr auto kDisplayMeasure = "document.body.scrollHeight";
+
+// The union of the typeset formula's boxes: KaTeX's ".base" runs carry struts
+// as tall as their content, which the inline ".katex" box alone may not be.
+constexpr auto kInlineMeasure = R"JS((function () {
+    var boxes = document.querySelectorAll('#math .katex, #math .katex .base, #math .katex-error');
+    if (!boxes.length) return null;
+    var left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
+    boxes.forEach(function (box) {
+        var r = box.getBoundingClientRect();
+        if (r.width <= 0 && r.height <= 0) return;
+        left = Math.min(left, r.left); top = Math.min(top, r.top);
+        right = Math.max(right, r.right); bottom = Math.max(bottom, r.bottom);
+    });
+    if (!(right > left && bottom > top)) return null;
+    return [left, top, right - left, bottom - top];
+})())JS";
+
+constexpr double kInlinePadding = 2;
+
+// Puts the next formula into the page that is already loaded, exactly as its
+// own page would hold it, and typesets it with the page's own call. The text
+// goes in as text, never as markup.
+constexpr auto kReplaceFormula = R"JS((function (text) {
+    var math = document.getElementById('math');
+    if (!math || typeof renderMathInElement !== 'function') return false;
+    math.textContent = text;
+    renderMathInElement(document.body, {
+        delimiters: [
+            {left: '$$', right: '$$', display: true},
+            {left: '$', right: '$', display: false}
+        ],
+        throwOnError: false
+    });
+    return true;
+}))JS";
+
+// A JavaScript string literal holding `text`.
+QString scriptString(const QString& text) {
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QRectF displayCrop(const QVariant& measured) {
+    return QRectF(0, 0, MathSnapshotter::renderWidth, MathSnapshotter::heightFromMeasurement(measured));
+}
+
+QRectF inlineCrop(const QVariant& measured) {
+    const QVariantList box = measured.toList();
+    if (box.size() != 4 || !std::all_of(box.begin(), box.end(), isNumber)) return displayCrop(QVariant());
+    QRectF rect(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble());
+    rect.adjust(-kInlinePadding, -kInlinePadding, kInlinePadding, kInlinePadding);
+    // Whole points, so the picture has whole pixels on every side.
+    return QRectF(QPointF(std::floor(std::max(0.0, rect.left())), std::floor(std::max(0.0, rect.top()))),
+                  QPointF(std::ceil(rect.right()), std::ceil(rect.bottom())));
+}
+
+}  // namespace
+
+MathSnapshotter::MathSnapshotter(QObject* parent) : QObject(parent) {}
+
+void MathSnapshotter::snapshot(const QString& formula, Done done) {
+    snapshot(formula, false, std::move(done));
+}
+
+void MathSnapshotter::snapshot(const QString& formula, bool isInline, Done done) {
+    if (formula.size() > maximumFormulaBytes || formula.toUtf8().size() > maximumFormulaBytes) {
+        QTimer::singleShot(0, this, [done = std::move(done)] {
+            if (done) done(std::nullopt);
+        });
+        return;
+    }
+    const std::optional<QUrl> folder = BundledKatex::resourceDirectory();
+    platform::WebSnapshotter::Request request;
+    request.html = pageText(formula, BundledKatex::headTags(folder), isInline);
+    request.baseFolder = folder.value_or(QUrl());
+    request.viewWidth = static_cast<int>(renderWidth);
+    request.scale = scale;
+    const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
+    request.inPlaceScript = QString::fromUtf8(kReplaceFormula) + QLatin1Char('(') +
+                            scriptString(delimiter + escapeFormulaText(formula) + delimiter) + QLatin1Char(')');
+    request.measureScript = QString::fromUtf8(isInline ? kInlineMeasure : kDisplayMeasure);
+    request.crop = isInline ? inlineCrop : displayCrop;
+    snapshotter_.snapshot(std::move(request), std::move(done));
+}
+
+double MathSnapshotter::heightFromMeasurement(const QVariant& measured) {
+    double height = isNumber(measured) ? measured.toDouble() : fallbackHeight;
+    if (!std::isfinite(height)) height = fallbackHeight;
+    return std::max(height, minimumHeight);
+}
+
+QString MathSnapshotter::pageText(const QString& formula, const QString& headTags, bool isInline) {
+    const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
+    QString page = QStringLiteral(
+        "<!DOCTYPE html>\n"
+        "<html>\n"
+        "<head>\n"
+        "    <meta charset=\"UTF-8\">\n"
+        "    ");
+    page += headTags;
+    page += QStringLiteral(
+        "\n"
+        "    <style>\n"
+        "        html, body { margin: 0; padding: 8px; background: transparent; }\n"
+        "        body { font-family: -apple-system, sans-serif; }\n"
+        "        .katex-display { margin: 0.2em 0; }\n"
+        "    </style>\n"
+        "</head>\n"
+        "<body>\n"
+        "    <div id=\"math\">");
+    page += delimiter + escapeFormulaForPage(formula) + delimiter;
+    page += QStringLiteral(
+        "</div>\n"
+        "    <script>\n"
+        "        renderMathInElement(document.body, {\n"
+        "            delimiters: [\n"
+        "                {left: '$$', right: '$$', display: true},\n"
+        "                {left: '$', right: '$', display: false}\n"
+        "            ],\n"
+        "            throwOnError: false\n"
+        "        });\n"
+        "    </script>\n"
+        "</body>\n"
+        "</html>");
+    return page;
+}
+
+}  // namespace folivo

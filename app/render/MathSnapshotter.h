@@ -1,0 +1,59 @@
+// Typesets formulas with KaTeX off screen and hands back pictures of them, one
+// formula at a time, for the document text to show as image attachments. One
+// snapshotter serves one build's list of formulas and keeps its page alive
+// between them.
+#pragma once
+
+#include "platform/WebSnapshotter.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace folivo {
+
+class MathSnapshotter : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(std::optional<QImage>)>;
+
+    // Width of the page and of every display picture, in points.
+    static constexpr double renderWidth = 720;
+    // Pictures carry this many pixels per point.
+    static constexpr double scale = 2;
+    // Heights below this are raised to it; a height that cannot be measured
+    // counts as `fallbackHeight`.
+    static constexpr double minimumHeight = 40;
+    static constexpr double fallbackHeight = 80;
+    // Longer formulas are refused (no picture; the placeholder stays): nothing
+    // a reader writes by hand comes near it, and typesetting one would hold up
+    // every formula after it.
+    static constexpr qsizetype maximumFormulaBytes = 64 * 1024;
+
+    explicit MathSnapshotter(QObject* parent = nullptr);
+
+    // Typesets `formula` (TeX without delimiters) in display mode and calls
+    // `done` later with a picture `renderWidth` points wide and as tall as the
+    // typeset page, or with nothing. Calls made while one is running wait
+    // their turn.
+    void snapshot(const QString& formula, Done done);
+
+    // The same in the formula's own mode: an inline formula's picture is
+    // cropped to the typeset formula rather than to the page's width.
+    void snapshot(const QString& formula, bool isInline, Done done);
+
+    // The page for one formula, with the given head tags.
+    static QString pageText(const QString& formula, const QString& headTags, bool isInline = false);
+
+    // The picture height, in points, for what measuring the page returned.
+    static double heightFromMeasurement(const QVariant& measured);
+
+private:
+    platform::WebSnapshotter snapshotter_;
+};
+
+}  // namespace folivo

@@ -1,0 +1,135 @@
+// Link and image target resolution.
+#include "app/shell/URLResolver.h"
+
+#include "diagrams/text/Regex.h"
+#include "diagrams/text/Unicode.h"
+
+#include <QSet>
+
+namespace folivo::URLResolver {
+
+namespace {
+
+std::u16string_view view(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+QString fromView(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QString trimmed(const QString& text, bool newlinesToo) {
+    return fromView(newlinesToo ? dravix::text::trimWhitespaceAndNewlines(view(text))
+                                : dravix::text::trimWhitespace(view(text)));
+}
+
+// Drops a trailing ` "title"` or ` 'title'`: the part after the file name in
+// Markdown's `(target "title")`.
+QString withoutTitle(const QString& target) {
+    if (target.size() < 2) return target;
+    const QChar quote = target.back();
+    if (quote != '"' && quote != '\'') return target;
+    const qsizetype open = target.lastIndexOf(quote, target.size() - 2);
+    if (open <= 0 || !dravix::text::isWhitespaceOrNewline(target.at(open - 1).unicode())) return target;
+    return trimmed(target.left(open), true);
+}
+
+// A local target: the path percent-decoded, with the query and fragment split
+// off and kept apart.
+struct LocalTarget {
+    QString path;
+    std::optional<QString> query;
+    std::optional<QString> fragment;
+};
+
+LocalTarget splitLocal(const QString& target) {
+    LocalTarget out;
+    QString rest = target;
+    const qsizetype hash = rest.indexOf('#');
+    if (hash >= 0) {
+        out.fragment = rest.mid(hash + 1);
+        rest.truncate(hash);
+    }
+    const qsizetype question = rest.indexOf('?');
+    if (question >= 0) {
+        out.query = rest.mid(question + 1);
+        rest.truncate(question);
+    }
+    out.path = QUrl::fromPercentEncoding(rest.toUtf8());
+    return out;
+}
+
+QUrl fileUrl(const LocalTarget& target, const QString& path) {
+    QUrl url = QUrl::fromLocalFile(path);
+    if (target.query) url.setQuery(*target.query);
+    if (target.fragment) url.setFragment(*target.fragment, QUrl::TolerantMode);
+    return url;
+}
+
+const dravix::text::Regex& imageReference() {
+    static const dravix::text::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
+    return pattern;
+}
+
+}  // namespace
+
+bool isRemote(const QString& text) {
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+bool isLocal(const QString& text) {
+    return !isRemote(text);
+}
+
+std::optional<QUrl> resolve(const QString& rawTarget, const std::optional<QUrl>& baseFolder) {
+    const QString target = withoutTitle(trimmed(rawTarget, false));
+    if (target.isEmpty()) return std::nullopt;
+    if (isRemote(target)) {
+        const QUrl url(target, QUrl::TolerantMode);
+        if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+        return url;
+    }
+    if (target.startsWith('/')) {
+        const LocalTarget local = splitLocal(target);
+        if (local.path.isEmpty()) return std::nullopt;
+        return fileUrl(local, local.path);
+    }
+    if (!baseFolder) {
+        const QUrl url(target, QUrl::StrictMode);
+        if (!url.isValid()) return std::nullopt;
+        return url;
+    }
+    const LocalTarget local = splitLocal(target);
+    if (local.path.isEmpty()) {
+        // "#section" alone points into the document itself, not at a file.
+        QUrl url;
+        if (local.query) url.setQuery(*local.query);
+        if (local.fragment) url.setFragment(*local.fragment, QUrl::TolerantMode);
+        return url;
+    }
+    QString folder = baseFolder->isLocalFile() ? baseFolder->toLocalFile() : baseFolder->path();
+    if (!folder.endsWith('/')) folder += '/';
+    return fileUrl(local, folder + local.path);
+}
+
+QList<QUrl> localImageURLs(const QString& markdown, const std::optional<QUrl>& baseFolder) {
+    QList<QUrl> result;
+    if (!baseFolder) return result;
+    QSet<QString> seen;
+    const std::u16string_view text = view(markdown);
+    for (const auto& match : imageReference().allMatches(text)) {
+        const QString target = withoutTitle(fromView(dravix::text::trimWhitespaceAndNewlines(match.group(text, 1))));
+        if (target.isEmpty() || isRemote(target) || target.startsWith('/')) continue;
+        const QUrl parsed(target, QUrl::StrictMode);
+        if (parsed.isValid() && !parsed.scheme().isEmpty()) continue;
+        const auto resolved = resolve(target, baseFolder);
+        if (!resolved) continue;
+        const QString key = resolved->toLocalFile();
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        result.append(*resolved);
+    }
+    return result;
+}
+
+}  // namespace folivo::URLResolver

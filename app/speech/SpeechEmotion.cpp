@@ -1,0 +1,29 @@
+// Raw values of the speaking styles.
+#include "app/speech/SpeechEmotion.h"
+
+namespace folivo {
+
+QString rawValue(SpeechEmotion emotion) {
+    switch (emotion) {
+        case SpeechEmotion::neutral:
+            return QStringLiteral("neutral");
+        case SpeechEmotion::cheerful:
+            return QStringLiteral("cheerful");
+        case SpeechEmotion::serious:
+            return QStringLiteral("serious");
+        case SpeechEmotion::gentle:
+            return QStringLiteral("gentle");
+        case SpeechEmotion::sad:
+            return QStringLiteral("sad");
+    }
+    return {};
+}
+
+std::optional<SpeechEmotion> speechEmotionFromRawValue(QStringView raw) {
+    for (SpeechEmotion emotion : allSpeechEmotions) {
+        if (rawValue(emotion) == raw) return emotion;
+    }
+    return std::nullopt;
+}
+
+}  // namespace folivo

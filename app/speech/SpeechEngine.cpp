@@ -1,0 +1,25 @@
+// Raw values of the speech engines.
+#include "app/speech/SpeechEngine.h"
+
+namespace folivo {
+
+QString rawValue(SpeechEngine engine) {
+    switch (engine) {
+        case SpeechEngine::system:
+            return QStringLiteral("system");
+        case SpeechEngine::azure:
+            return QStringLiteral("azure");
+        case SpeechEngine::vantor:
+            return QStringLiteral("vantor");
+    }
+    return {};
+}
+
+std::optional<SpeechEngine> speechEngineFromRawValue(QStringView raw) {
+    for (SpeechEngine engine : allSpeechEngines) {
+        if (rawValue(engine) == raw) return engine;
+    }
+    return std::nullopt;
+}
+
+}  // namespace folivo

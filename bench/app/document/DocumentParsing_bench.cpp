@@ -1,0 +1,106 @@
+// Throughput of the document road on synthetic Markdown of 100 KB, 1 MB and
+// 12 MiB: decoding, the content scan, the block classifier, the inline parser
+// over every block's text, and all of them together.
+#include "app/document/FrontMatter.h"
+#include "app/document/InlineTextParser.h"
+#include "app/document/MarkdownBlockParser.h"
+#include "app/document/MarkdownContentParser.h"
+#include "app/document/MarkdownDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// A document made of a repeating mix of headings, prose with inline styles,
+// lists, tables, code, links, images, math and a diagram.
+std::string makeDocument(std::size_t bytes) {
+    std::string text = "---\ntitle: Benchmark\ntags: [a, b]\n---\n";
+    for (int section = 0; text.size() < bytes; ++section) {
+        std::string n = std::to_string(section);
+        text += "# Chapter " + n + "\n\n";
+        text += "Some **bold** words, *italic* ones, `code spans`, and a [link](https://example.org/" + n +
+                ") in a longer line of prose that wraps, with caf\u00E9 and na\u00EFve text.\n";
+        text += "Prices of $5 and $10 sit next to inline math such as $e^{i\\pi}+1=0$.\n\n";
+        text += "## Lists\n\n- first item with `x`\n- second **item**\n* third [a](b)\n\n";
+        text += "| Name | Value | Note |\n|---|:---:|--:|\n| a | 1 | *x* |\n| b | | `y` |\n\n";
+        text += "```cpp\nint main() {\n    return " + n + "; // $not math$\n}\n```\n\n";
+        text += "$$\n\\int_0^1 x\\,dx\n$$\n\n![figure](img/" + n + ".png)\n[Next](chapter" + n + ".md)\n\n";
+        if (section % 8 == 0) text += "```mermaid\ngraph TD\nA-->B\n```\n<video controls src=\"v.mp4\"></video>\n";
+        text += "---\n\n";
+    }
+    return text;
+}
+
+const std::string& document(std::int64_t bytes) {
+    static std::map<std::int64_t, std::string> cache;
+    auto it = cache.find(bytes);
+    if (it == cache.end()) it = cache.emplace(bytes, makeDocument(static_cast<std::size_t>(bytes))).first;
+    return it->second;
+}
+
+void inlineOverBlocks(const std::vector<folivo::MarkdownBlock>& blocks) {
+    using B = folivo::MarkdownBlock;
+    for (const B& block : blocks) {
+        if (auto* h = block.as<B::Heading>()) benchmark::DoNotOptimize(folivo::InlineTextParser::parse(h->text));
+        if (auto* l = block.as<B::ListItem>()) benchmark::DoNotOptimize(folivo::InlineTextParser::parse(l->text));
+        if (auto* r = block.as<B::RawLine>()) benchmark::DoNotOptimize(folivo::InlineTextParser::parse(r->text));
+        if (auto* t = block.as<B::Table>())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row) benchmark::DoNotOptimize(folivo::InlineTextParser::parse(cell));
+    }
+}
+
+void BM_Decode(benchmark::State& state) {
+    const std::string& text = document(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownDocument::decodeText(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ContentParser(benchmark::State& state) {
+    const std::string& text = document(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownContentParser{text, std::nullopt}.parse());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_BlockParser(benchmark::State& state) {
+    const std::string& text = document(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownBlockParser::parse(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_InlineParser(benchmark::State& state) {
+    const std::string& text = document(state.range(0));
+    std::vector<folivo::MarkdownBlock> blocks = folivo::MarkdownBlockParser::parse(text);
+    for (auto _ : state) inlineOverBlocks(blocks);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_WholeDocument(benchmark::State& state) {
+    const std::string& text = document(state.range(0));
+    for (auto _ : state) {
+        folivo::MarkdownDocument doc(folivo::MarkdownDocument::decodeText(text));
+        benchmark::DoNotOptimize(doc.tableOfContents());
+        folivo::FrontMatterParser::Result split = folivo::FrontMatterParser::parse(doc.content);
+        folivo::ParsedContent parsed = folivo::MarkdownContentParser{std::move(split.body), std::nullopt}.parse();
+        inlineOverBlocks(folivo::MarkdownBlockParser::parse(parsed.processedContent));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+constexpr std::int64_t kSizes[] = {100 * 1000, 1000 * 1000, 12 * 1024 * 1024};
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (std::int64_t size : kSizes) b->Arg(size);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Decode)->Apply(sizes);
+BENCHMARK(BM_ContentParser)->Apply(sizes);
+BENCHMARK(BM_BlockParser)->Apply(sizes);
+BENCHMARK(BM_InlineParser)->Apply(sizes);
+BENCHMARK(BM_WholeDocument)->Apply(sizes);
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "diagrams/model/MermaidParser.h"
+
+#include "diagrams/model/ClassParser.h"
+#include "diagrams/model/ErParser.h"
+#include "diagrams/model/FlowchartParser.h"
+#include "diagrams/model/SequenceParser.h"
+#include "diagrams/model/XYChartParser.h"
+#include "diagrams/text/Unicode.h"
+
+namespace dravix::MermaidParser {
+
+namespace {
+
+std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
+    if (text.find(what) == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from);
+        out.append(with);
+        from = at + what.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+}  // namespace
+
+std::string decodeEntities(std::string_view input) {
+    // "&amp;" first, so "&amp;lt;" ends as "<".
+    std::string text(input);
+    if (text.find('&') == std::string::npos) return text;
+    text = replaceAll(std::move(text), "&amp;", "&");
+    text = replaceAll(std::move(text), "&lt;", "<");
+    text = replaceAll(std::move(text), "&gt;", ">");
+    text = replaceAll(std::move(text), "&quot;", "\"");
+    return replaceAll(std::move(text), "&#39;", "'");
+}
+
+std::vector<std::string> prepareLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::string_view piece : text::splitLines(text, false)) {
+        std::string line = text::trimWhitespaceAndNewlines(piece);
+        if (line.empty() || line.starts_with("%%")) continue;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+MermaidGraph parse(std::string_view source) {
+    const std::string text = decodeEntities(source);
+    std::vector<std::string> lines = prepareLines(text);
+    const std::string header = lines.empty() ? std::string() : text::toLower(lines.front());
+    if (header.starts_with("sequencediagram")) {
+        return {DiagramType::sequenceDiagram, sequence::parser::parseSequenceDiagram(lines)};
+    }
+    if (header.starts_with("classdiagram"))
+        return {DiagramType::classDiagram, class_::parser::parseClassDiagram(lines)};
+    if (header.starts_with("erdiagram")) return {DiagramType::erDiagram, er::parser::parseErDiagram(lines)};
+    if (header.starts_with("xychart")) return {DiagramType::xyChart, parseXYChart(lines)};
+    MermaidGraph graph = parser::parseFlowchartOrState(text);
+    graph.type = header.starts_with("statediagram") ? DiagramType::stateDiagram : DiagramType::flowchart;
+    return graph;
+}
+
+}  // namespace dravix::MermaidParser

@@ -1,0 +1,60 @@
+// The parsed sequence diagram: participants, messages, notes and the blocks
+// around messages. Indices count messages from 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dravix {
+
+struct SequenceActor {
+    std::string id;
+    std::string label;
+    std::string type;  // "participant" or "actor"
+    bool operator==(const SequenceActor&) const = default;
+};
+
+struct SequenceMessage {
+    std::string from;
+    std::string to;
+    std::string label;
+    std::string lineStyle;  // "solid" or "dashed"
+    std::string arrowHead;  // "filled" or "open"
+    bool activate = false;
+    bool deactivate = false;
+    bool operator==(const SequenceMessage&) const = default;
+};
+
+struct SequenceBlockDivider {
+    std::int64_t index = 0;  // first message after the divider
+    std::string label;
+    bool operator==(const SequenceBlockDivider&) const = default;
+};
+
+struct SequenceBlock {
+    std::string type;  // loop, alt, opt, par, critical, break, rect
+    std::string label;
+    std::int64_t startIndex = 0;
+    std::int64_t endIndex = 0;
+    std::vector<SequenceBlockDivider> dividers;
+    bool operator==(const SequenceBlock&) const = default;
+};
+
+struct SequenceNote {
+    std::vector<std::string> actorIds;
+    std::string text;      // line breaks as "\n"
+    std::string position;  // "left", "right" or "over"
+    std::int64_t afterIndex = -1;
+    bool operator==(const SequenceNote&) const = default;
+};
+
+struct SequenceDiagram {
+    std::vector<SequenceActor> actors;
+    std::vector<SequenceMessage> messages;
+    std::vector<SequenceBlock> blocks;  // in the order their "end" lines close them
+    std::vector<SequenceNote> notes;
+    bool operator==(const SequenceDiagram&) const = default;
+};
+
+}  // namespace dravix

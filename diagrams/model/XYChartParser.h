@@ -1,0 +1,38 @@
+// XY-chart source lines to the XY-chart model. Never fails: unknown lines
+// are skipped and what the source leaves out gets a default.
+#pragma once
+
+#include "diagrams/model/XYChart.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dravix {
+
+// The significant lines, header included.
+XYChart parseXYChart(const std::vector<std::string>& lines);
+
+struct XYAxisCategories {
+    std::optional<std::string> title;
+    std::vector<std::string> categories;
+};
+// An "x-axis" line with a bracketed list, or none.
+std::optional<XYAxisCategories> parseXYChartXAxisCategories(std::string_view line);
+
+struct XYAxisRange {
+    std::optional<std::string> title;
+    double first = 0;
+    double second = 0;
+};
+// An axis line with two numbers around "-->", or none; keyword is "x-axis"
+// or "y-axis".
+std::optional<XYAxisRange> parseXYChartAxisRange(std::string_view line, std::string_view keyword);
+
+// The comma-separated numbers of a list; pieces that are no finite decimal
+// number are dropped.
+std::vector<double> parseXYChartNumbers(std::string_view text);
+
+}  // namespace dravix

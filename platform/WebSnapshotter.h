@@ -1,0 +1,113 @@
+// Pictures of web pages made off screen: a hidden web view loads one page at a
+// time, waits until its layout and web fonts are settled, measures the part to
+// keep with a script and crops a grab of the view to it. Used to typeset
+// formulas with KaTeX.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWebEngineView;
+
+namespace folivo::platform {
+
+class RestrictedWebPage;
+
+class WebSnapshotter : public QObject {
+    Q_OBJECT
+public:
+    // Turns what the measuring script returned (an invalid value when it
+    // failed or ran out of time) into the rectangle to keep, in CSS pixels of
+    // the page. An empty rectangle gives no picture.
+    using CropRule = std::function<QRectF(const QVariant& measured)>;
+    using Done = std::function<void(std::optional<QImage>)>;
+
+    struct Request {
+        QString html;
+        // A file URL of a folder: the page's base, and the only folder it may
+        // read from. Empty for none.
+        QUrl baseFolder;
+        // Width of the page's viewport, in CSS pixels.
+        int viewWidth = 720;
+        // Device pixels per CSS pixel in the picture.
+        double scale = 2.0;
+        // When the view still shows a page loaded from a request with the same
+        // base folder, this script (if any) runs in it instead of a load of
+        // `html`: it must change the page as loading `html` would and give
+        // true, or give false to have `html` loaded after all.
+        QString inPlaceScript;
+        // A JavaScript expression, evaluated once the page has settled.
+        QString measureScript;
+        CropRule crop;
+        // The tallest picture made, in CSS pixels; taller crops are cut.
+        double maximumHeight = 4000;
+        // How long the page may take to load, and to settle afterwards. A page
+        // that runs out of time is measured and grabbed as it stands.
+        std::chrono::milliseconds loadTimeout{8000};
+        std::chrono::milliseconds settleTimeout{3000};
+    };
+
+    explicit WebSnapshotter(QObject* parent = nullptr);
+    ~WebSnapshotter() override;
+
+    // Queues a picture. `done` is called later on this object's thread, once,
+    // with the picture (device pixel ratio `scale`) or nothing. Requests run one
+    // after another in the order given. Work still queued when the snapshotter
+    // is destroyed is dropped without a call.
+    void snapshot(Request request, Done done);
+
+    // Whether a request is running or waiting.
+    bool isBusy() const { return current_.has_value() || !queue_.empty(); }
+
+private:
+    enum class Stage { Idle, Updating, Loading, Settling, Measuring, Grabbing };
+    struct Job {
+        Request request;
+        Done done;
+    };
+
+    void startNext();
+    bool prepareView();
+    void load();
+    void updateInPlace();
+    void ensureView();
+    void onLoadFinished();
+    void pollSettled();
+    void measure();
+    void applyCrop(const QVariant& measured);
+    QRgb markerColour() const;
+    void grabWhenCurrent();
+    bool showsMarker(const QImage& grabbed) const;
+    void cropAndFinish(const QImage& grabbed);
+    void finish(std::optional<QImage> image);
+    void onStageTimeout();
+    void enterStage(Stage stage, std::chrono::milliseconds timeout);
+    double zoom() const;
+
+    std::unique_ptr<QWebEngineView> view_;
+    RestrictedWebPage* page_ = nullptr;  // owned by view_
+    bool viewSuspect_ = false;           // a page ran out of time: use a fresh view next
+    std::optional<QUrl> pageBase_;       // base folder of the page on show, when it loaded well
+    std::deque<Job> queue_;
+    std::optional<Job> current_;
+    Stage stage_ = Stage::Idle;
+    quint64 step_ = 0;    // tells late script results and signals from current ones
+    quint64 serial_ = 0;  // counts settled pages; picks the marker colour
+    QTimer stageTimer_;
+    QTimer pollTimer_;
+    QRectF cropRect_;
+};
+
+}  // namespace folivo::platform

@@ -1,0 +1,152 @@
+#include "app/document/MarkdownDocument.h"
+#include "app/document/LargeDocumentLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace folivo {
+namespace {
+
+using namespace std::string_literals;
+
+std::string utf16(std::u16string_view text, bool little, bool mark) {
+    std::string out;
+    auto put = [&](char16_t u) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    };
+    if (mark) put(0xFEFF);
+    for (char16_t u : text) put(u);
+    return out;
+}
+
+TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"empty", "", ""},
+        {"ASCII of even length stays UTF-8", "abcd", "abcd"},
+        {"UTF-8 byte-order mark dropped", "\xEF\xBB\xBF# T", "# T"},
+        {"UTF-16LE with mark", utf16(u"# Caf\u00E9\n", true, true), "# Caf\u00E9\n"},
+        {"UTF-16BE with mark", utf16(u"x\U0001F600", false, true), "x\U0001F600"},
+        {"UTF-16LE without mark, plain zero pattern", utf16(u"H\u00E9llo world\r\n", true, false),
+         "H\u00E9llo world\r\n"},
+        {"UTF-16BE without mark, plain zero pattern", utf16(u"Hello, w\u00F6rld", false, false), "Hello, w\u00F6rld"},
+        {"mark alone is an empty UTF-16 text", "\xFF\xFE", ""},
+        {"odd length, one bad byte", "ab\xFF", "ab\uFFFD"},
+        // Latin-1 of even length has no zero bytes: repaired UTF-8, not CJK.
+        {"even-length Latin-1", "caf\xE9", "caf\uFFFD"},
+        {"truncated sequence is one replacement",
+         "a\xE2\x82"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"surrogate encoded in UTF-8", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"overlong form", "\xC0\xAF!", "\uFFFD\uFFFD!"},
+        {"UTF-16 with a lone surrogate falls back", utf16(u"ab\xD800", true, true),
+         "\uFFFD\uFFFD"
+         "a\x00"
+         "b\x00\x00\uFFFD"s},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
+}
+
+TEST(MarkdownDocumentDecoding, ValidUtf8IsNeverReadAsUtf16) {
+    // Valid UTF-8 whose bytes also form valid UTF-16.
+    std::string bytes("a\0b\0", 4);
+    EXPECT_EQ(MarkdownDocument::decodeText(bytes), bytes);
+}
+
+class MarkdownDocumentFiles : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::path(FOLIVO_TEST_OUTPUT) / "markdown-document";
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    }
+};
+
+TEST_F(MarkdownDocumentFiles, ReadsAndDecodes) {
+    MarkdownDocument doc = MarkdownDocument::read(write("a.md", utf16(u"# Hi\n", true, true)));
+    EXPECT_EQ(doc.content, "# Hi\n");
+    EXPECT_FALSE(doc.fileURL.has_value());
+    EXPECT_EQ(MarkdownDocument::read(write("empty.md", "")).content, "");
+}
+
+TEST_F(MarkdownDocumentFiles, FolderAndMissingFileFail) {
+    try {
+        MarkdownDocument::read(dir);
+        FAIL() << "a folder was read";
+    } catch (const MarkdownDocument::ReadError& e) {
+        EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadCorruptFile);
+    }
+    try {
+        MarkdownDocument::read(dir / "missing.md");
+        FAIL() << "a missing file was read";
+    } catch (const MarkdownDocument::ReadError& e) {
+        EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNoSuchFile);
+    }
+    EXPECT_THROW(MarkdownDocument::read("/dev/null"), MarkdownDocument::ReadError);
+}
+
+TEST(MarkdownDocumentContents, ScansHeadings) {
+    using Items = std::vector<TableOfContentsItem>;
+    struct Case {
+        std::string text;
+        Items items;
+    } cases[] = {
+        {"#Word", {{"Word", 1, 0}}},
+        {"####### x", {{"x", 6, 0}}},
+        {" # indented\n\t# tab", {}},
+        {"###\n## \t\n#", {}},
+        {"## Title ##", {{"Title ##", 2, 0}}},
+        {"# **Bold** `x`", {{"**Bold** `x`", 1, 0}}},
+        {"Title\n=====", {}},
+        // A CR LF pair is one line break.
+        {"first\r\n# Second\r\n\r\n## Third", {{"Second", 1, 1}, {"Third", 2, 3}}},
+        {"a\u2028# b\u0085# c", {{"b", 1, 1}, {"c", 1, 2}}},
+        // Comment lines of a listing are no headings; an unclosed fence runs on.
+        {"```sh\n# comment\n```\n# Real\n   ```\n# hidden", {{"Real", 1, 3}}},
+        // A hash fused with a combining mark or a keycap is no marker.
+        {"#\u0301 x\n#\uFE0F\u20E3 y", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MarkdownDocument(c.text).tableOfContents(), c.items) << c.text;
+}
+
+TEST(MarkdownDocumentContents, DisplayTitle) {
+    struct Case {
+        std::string text;
+        std::optional<std::filesystem::path> file;
+        std::string title;
+    } cases[] = {
+        {"", std::nullopt, "Untitled"},
+        {"", "/docs/notes.v2.md", "notes.v2"},
+        {"intro\n#  Main  Title \n# Second", std::nullopt, "Main  Title"},
+        {"#  ", "/d/f.md", ""},  // two blanks: the pattern matches, the trimmed title is empty
+        {"# ", "/d/f.md", "f"},
+        {"## Sub\n# Main", "/d/f.md", "f"},  // only the first hash line counts
+        {"#Main", std::nullopt, "Untitled"},
+        {"```\n# not a title\n```\n# Title", std::nullopt, "Title"},
+        {"\r\n# T\r\n", std::nullopt, "T"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MarkdownDocument(c.text, c.file).displayTitle(), c.title) << c.text;
+}
+
+TEST(LargeDocumentLimits, ThresholdIsExclusive) {
+    EXPECT_EQ(LargeDocumentLimits::bannerThresholdBytes, 12582912u);
+    std::string text(LargeDocumentLimits::bannerThresholdBytes, 'a');
+    EXPECT_FALSE(LargeDocumentLimits::isLarge(text));
+    text += 'a';
+    EXPECT_TRUE(LargeDocumentLimits::isLarge(text));
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,306 @@
+// Formula pictures: the page text without a web engine, then typesetting in an
+// off-screen one.
+#include "app/render/MathSnapshotter.h"
+
+#include "app/embeds/BundledKatex.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using folivo::MathSnapshotter;
+
+namespace {
+
+const QString kRelativeTags = QStringLiteral(
+    "<link rel=\"stylesheet\" href=\"katex.min.css\">\n"
+    "<script src=\"katex.min.js\"></script>\n"
+    "<script src=\"contrib/auto-render.min.js\"></script>");
+
+std::optional<QImage> typeset(MathSnapshotter& snapshotter, const QString& formula, bool isInline = false) {
+    std::optional<QImage> result;
+    bool done = false;
+    QEventLoop loop;
+    snapshotter.snapshot(formula, isInline, [&](std::optional<QImage> image) {
+        result = std::move(image);
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!done) loop.exec();
+    EXPECT_TRUE(done) << "no answer for " << formula.toStdString();
+    return result;
+}
+
+// Where the ink is: the bounding box of pixels clearly darker than the white
+// page, and how many there are.
+struct Ink {
+    QRect box;
+    int pixels = 0;
+    int red = 0;
+};
+
+Ink inkOf(const QImage& image) {
+    Ink ink;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = line[x];
+            if (qGray(p) > 160) continue;
+            ++ink.pixels;
+            if (qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) < 80) ++ink.red;
+            ink.box |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+class MathTypesettingTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { snapshotter = std::make_unique<MathSnapshotter>(); }
+    static void TearDownTestSuite() { snapshotter.reset(); }
+    static std::unique_ptr<MathSnapshotter> snapshotter;
+};
+
+std::unique_ptr<MathSnapshotter> MathTypesettingTest::snapshotter;
+
+}  // namespace
+
+TEST(MathSnapshotterPageTest, PageTextIsExact) {
+    const QString expected = QStringLiteral(
+        "<!DOCTYPE html>\n"
+        "<html>\n"
+        "<head>\n"
+        "    <meta charset=\"UTF-8\">\n"
+        "    <link rel=\"stylesheet\" href=\"katex.min.css\">\n"
+        "<script src=\"katex.min.js\"></script>\n"
+        "<script src=\"contrib/auto-render.min.js\"></script>\n"
+        "    <style>\n"
+        "        html, body { margin: 0; padding: 8px; background: transparent; }\n"
+        "        body { font-family: -apple-system, sans-serif; }\n"
+        "        .katex-display { margin: 0.2em 0; }\n"
+        "    </style>\n"
+        "</head>\n"
+        "<body>\n"
+        "    <div id=\"math\">$$\\frac{a}{b} = \\$5 &amp; &lt;x&gt;$$</div>\n"
+        "    <script>\n"
+        "        renderMathInElement(document.body, {\n"
+        "            delimiters: [\n"
+        "                {left: '$$', right: '$$', display: true},\n"
+        "                {left: '$', right: '$', display: false}\n"
+        "            ],\n"
+        "            throwOnError: false\n"
+        "        });\n"
+        "    </script>\n"
+        "</body>\n"
+        "</html>");
+    EXPECT_EQ(MathSnapshotter::pageText("\\frac{a}{b} = $5 & <x>", kRelativeTags), expected);
+    EXPECT_TRUE(MathSnapshotter::pageText("x", kRelativeTags, true).contains("<div id=\"math\">$x$</div>"));
+}
+
+TEST(MathSnapshotterPageTest, HeightFollowsTheMeasurement) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<QVariant, double> cases[] = {
+        {QVariant(120.5), 120.5},
+        {QVariant(55), 55},
+        {QVariant(qint64(3000)), 3000},
+        {QVariant(10.0), 40},
+        {QVariant(0), 40},
+        {QVariant(-5), 40},
+        {QVariant(nan), 80},
+        {QVariant("120"), 80},
+        {QVariant(), 80},
+        {QVariant(true), 80},
+        {QVariant(QVariantList{1, 2}), 80},
+    };
+    for (const auto& [measured, height] : cases) {
+        SCOPED_TRACE(measured.toString().toStdString());
+        EXPECT_EQ(MathSnapshotter::heightFromMeasurement(measured), height);
+    }
+}
+
+TEST(MathSnapshotterPageTest, OversizedFormulaIsRefusedAtOnce) {
+    MathSnapshotter snapshotter;
+    QElapsedTimer clock;
+    clock.start();
+    const QString huge = QString("x+").repeated(50 * 1024);  // 100 KB
+    bool answered = false;
+    QEventLoop loop;
+    snapshotter.snapshot(huge, [&](std::optional<QImage> image) {
+        EXPECT_FALSE(image.has_value());
+        answered = true;
+        loop.quit();
+    });
+    // The answer comes from the event loop, not inside the call.
+    EXPECT_FALSE(answered);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(answered);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(MathTypesettingTest, DisplayFormulasAreFullWidthCentredAndAsTallAsTheirPage) {
+    const QString formulas[] = {"x^2 + y^2 = z^2", "\\frac{a+b}{c}", "\\sum_{i=0}^{n} \\int_0^1 f_i(x)\\,dx"};
+    std::vector<int> heights;
+    for (const QString& formula : formulas) {
+        SCOPED_TRACE(formula.toStdString());
+        const std::optional<QImage> image = typeset(*snapshotter, formula);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->devicePixelRatio(), 2.0);
+        EXPECT_EQ(image->width(), 1440);
+        EXPECT_GE(image->height(), 80);
+        EXPECT_LT(image->height(), 400);
+        const Ink ink = inkOf(*image);
+        EXPECT_GT(ink.pixels, 200) << "blank picture";
+        EXPECT_EQ(ink.red, 0);
+        // Display mode centres the formula on the page.
+        EXPECT_NEAR(ink.box.center().x(), image->width() / 2, 40);
+        EXPECT_GT(ink.box.top(), 0);
+        EXPECT_LT(ink.box.bottom(), image->height() - 1);
+        heights.push_back(image->height());
+    }
+    // A fraction is taller than a line, limits taller still.
+    EXPECT_LT(heights[0], heights[1]);
+    EXPECT_LT(heights[1], heights[2]);
+}
+
+TEST_F(MathTypesettingTest, MarkupInAFormulaIsTypesetAsTextNeverRun) {
+    // Were the script to run, it would empty the page and leave a white picture.
+    // A snapshotter of its own, so that the first formula arrives with the page
+    // and the second one in it.
+    MathSnapshotter own;
+    for (const QString& formula : {QString("</div><script>document.body.innerHTML = ''</script>"),
+                                   QString("x</div><img src=x onerror=\"document.body.innerHTML=''\"> & y")}) {
+        SCOPED_TRACE(formula.toStdString());
+        const std::optional<QImage> image = typeset(own, formula);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_GT(inkOf(*image).pixels, 500);
+    }
+}
+
+TEST_F(MathTypesettingTest, DelimitersInsideAFormulaCannotEndIt) {
+    // Raw text would sit at the left margin; a typeset display formula is
+    // centred.
+    for (const QString& formula : {QString("x\\"), QString("a$b"), QString("a$$b")}) {
+        SCOPED_TRACE(formula.toStdString());
+        const std::optional<QImage> image = typeset(*snapshotter, formula);
+        ASSERT_TRUE(image.has_value());
+        const Ink ink = inkOf(*image);
+        EXPECT_GT(ink.pixels, 50);
+        EXPECT_NEAR(ink.box.center().x(), image->width() / 2, 60);
+    }
+}
+
+TEST_F(MathTypesettingTest, InvalidTexShowsKatexErrorRendering) {
+    for (const QString& formula : {QString("\\frac{1}"), QString("\\undefinedcommand x"), QString("x^1^2")}) {
+        SCOPED_TRACE(formula.toStdString());
+        const std::optional<QImage> image = typeset(*snapshotter, formula);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_GT(inkOf(*image).red, 50) << "KaTeX shows errors in red";
+    }
+    // Unbalanced braces hide the closing delimiter from the auto-render
+    // extension: the source stays as text, and nothing hangs.
+    const std::optional<QImage> unbalanced = typeset(*snapshotter, "\\frac{1}{");
+    ASSERT_TRUE(unbalanced.has_value());
+    EXPECT_GT(inkOf(*unbalanced).pixels, 50);
+    // And the page keeps working after them.
+    const std::optional<QImage> after = typeset(*snapshotter, "a+b");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(inkOf(*after).red, 0);
+}
+
+TEST_F(MathTypesettingTest, InlineFormulaIsCroppedToItself) {
+    const std::optional<QImage> image = typeset(*snapshotter, "x^2 + \\frac{1}{2}", true);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->devicePixelRatio(), 2.0);
+    EXPECT_LT(image->width(), 400);
+    EXPECT_GT(image->width(), 40);
+    EXPECT_LT(image->height(), 120);
+    const Ink ink = inkOf(*image);
+    EXPECT_GT(ink.pixels, 100);
+    // Nothing of the formula is cut off at the edges.
+    EXPECT_GT(ink.box.left(), 0);
+    EXPECT_GT(ink.box.top(), 0);
+    EXPECT_LT(ink.box.right(), image->width() - 1);
+    EXPECT_LT(ink.box.bottom(), image->height() - 1);
+}
+
+TEST_F(MathTypesettingTest, TallFormulaIsPicturedWhole) {
+    QString rows;
+    for (int i = 0; i < 40; ++i) rows += QString("a_{%1} \\\\ ").arg(i);
+    const std::optional<QImage> image = typeset(*snapshotter, "\\begin{matrix} " + rows + "\\omega \\end{matrix}");
+    ASSERT_TRUE(image.has_value());
+    EXPECT_GT(image->height(), 2 * 600);
+    const Ink ink = inkOf(*image);
+    // The last row is drawn, not left blank below the first view's height.
+    EXPECT_GT(ink.box.bottom(), image->height() - 80);
+    // The next formula gets a picture of its own size again.
+    const std::optional<QImage> small = typeset(*snapshotter, "y");
+    ASSERT_TRUE(small.has_value());
+    EXPECT_LT(small->height(), 200);
+}
+
+TEST_F(MathTypesettingTest, CallsWaitTheirTurnAndAnswerInOrder) {
+    std::vector<int> order;
+    std::vector<int> heights(3, 0);
+    QEventLoop loop;
+    const QString formulas[] = {"1", "\\frac{1}{2}", "\\sqrt{x}"};
+    for (int i = 0; i < 3; ++i) {
+        snapshotter->snapshot(formulas[i], [&, i](std::optional<QImage> image) {
+            order.push_back(i);
+            heights[i] = image ? image->height() : -1;
+            if (order.size() == 3) loop.quit();
+        });
+    }
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    for (int height : heights) EXPECT_GT(height, 0);
+}
+
+TEST_F(MathTypesettingTest, EveryPictureShowsItsOwnFormula) {
+    // Formulas follow one another in one page; a picture taken before the view
+    // caught up with the page would show the formula before.
+    const QString formulas[] = {"1", "\\frac{1}{2}", "x+y", "\\sqrt{2}"};
+    QImage reference[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<QImage> image = typeset(*snapshotter, formulas[i]);
+        ASSERT_TRUE(image.has_value());
+        reference[i] = image->convertToFormat(QImage::Format_RGB32);
+    }
+    for (int round = 0; round < 40; ++round) {
+        const int i = round % 4;
+        const std::optional<QImage> image = typeset(*snapshotter, formulas[i]);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->convertToFormat(QImage::Format_RGB32), reference[i]) << formulas[i].toStdString();
+    }
+}
+
+TEST(MathSnapshotterWithoutKatexTest, PicturesTheRawFormulaAndLoadsNothingElse) {
+    QTemporaryDir empty;
+    const QByteArray old = qgetenv("FOLIVO_RESOURCES");
+    qputenv("FOLIVO_RESOURCES", empty.path().toUtf8());
+    MathSnapshotter snapshotter;
+    const std::optional<QImage> image = typeset(snapshotter, "x^2");
+    if (old.isEmpty()) {
+        qunsetenv("FOLIVO_RESOURCES");
+    } else {
+        qputenv("FOLIVO_RESOURCES", old);
+    }
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width(), 1440);
+    const Ink ink = inkOf(*image);
+    EXPECT_GT(ink.pixels, 20);
+    // The delimited source stands at the left margin as plain text.
+    EXPECT_LT(ink.box.right(), 400);
+}

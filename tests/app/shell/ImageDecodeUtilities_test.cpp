@@ -1,0 +1,164 @@
+// Bounded, upright decoding and bounded PNG re-encoding.
+#include "app/shell/ImageDecodeUtilities.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+namespace idu = ImageDecodeUtilities;
+
+class ImageFiles : public ::testing::Test {
+protected:
+    QString save(const QString& name, QSize size, const char* format,
+                 QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(200, 40, 40));
+        // A marker in the top-left corner shows which way up the result is.
+        for (int y = 0; y < size.height() / 4; ++y)
+            for (int x = 0; x < size.width() / 4; ++x) image.setPixelColor(x, y, QColor(20, 20, 220));
+        const QString path = dir.path() + '/' + name;
+        QImageWriter writer(path, format);
+        writer.setTransformation(transformation);
+        EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+        return path;
+    }
+    QString saveBytes(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.path() + '/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ImageFiles, LargeImagesComeBackBoundedWithTheirAspect) {
+    for (const char* format : {"jpg", "png"}) {
+        const QString path = save(QString("photo.") + format, {6000, 4000}, format);
+        const auto image = idu::downsampledImage(path, 2048);
+        ASSERT_TRUE(image) << format;
+        EXPECT_EQ(image->width(), 2048) << format;
+        EXPECT_NEAR(image->height(), 1365.5, 0.5) << format;
+        EXPECT_EQ(image->deviceIndependentSize(), QSizeF(image->size())) << format;
+    }
+}
+
+TEST_F(ImageFiles, SmallImagesKeepTheirSize) {
+    const auto image = idu::downsampledImage(QUrl::fromLocalFile(save("small.png", {300, 200}, "png")), 2048);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(300, 200));
+}
+
+TEST_F(ImageFiles, OrientationTagTurnsThePictureUpright) {
+    const QString path = save("rotated.jpg", {600, 400}, "jpg", QImageIOHandler::TransformationRotate90);
+    const auto full = idu::downsampledImage(path, 4096);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->size(), QSize(400, 600));
+    // Turned a quarter clockwise, the top-left marker sits top-right.
+    EXPECT_GT(full->pixelColor(full->width() - 10, 10).blue(), 150);
+    EXPECT_LT(full->pixelColor(10, 10).blue(), 100);
+
+    const auto bounded = idu::downsampledImage(path, 300);
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->size(), QSize(200, 300));
+}
+
+TEST_F(ImageFiles, BoundIsRoundedAndAtLeastOne) {
+    const QString path = save("tiny.png", {10, 6}, "png");
+    EXPECT_EQ(idu::downsampledImage(path, 0.4)->size(), QSize(1, 1));
+    EXPECT_EQ(idu::downsampledImage(path, 2.5)->size(), QSize(3, 2));
+    EXPECT_EQ(idu::downsampledImage(path, 9.5)->size(), QSize(10, 6));
+}
+
+TEST_F(ImageFiles, WhatIsNoImageGivesNone) {
+    EXPECT_FALSE(idu::downsampledImage(saveBytes("notes.png", "just some text\n"), 2048));
+    EXPECT_FALSE(idu::downsampledImage(dir.path() + "/missing.png", 2048));
+    EXPECT_FALSE(idu::downsampledImage(QUrl("https://example.com/a.png"), 2048));
+}
+
+TEST_F(ImageFiles, ContentDecidesOverTheName) {
+    const QString png = save("real.png", {40, 30}, "png");
+    QFile::copy(png, dir.path() + "/misnamed.jpg");
+    const auto image = idu::downsampledImage(dir.path() + "/misnamed.jpg", 2048);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(40, 30));
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray chunk(const char* type, const QByteArray& data) {
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    const QByteArray body = QByteArray(type) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return out + body + crc;
+}
+
+TEST_F(ImageFiles, AbsurdDimensionsAreRefusedNotAllocated) {
+    // A PNG header claiming 100000 by 100000 pixels (40 GB decoded).
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(100000, header.data());
+    qToBigEndian<quint32>(100000, header.data() + 4);
+    header[8] = 8;  // bit depth
+    header[9] = 6;  // RGBA
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+                           chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
+    const QString path = saveBytes("bomb.png", png);
+    ASSERT_EQ(QImageReader(path).size(), QSize(100000, 100000));
+    EXPECT_FALSE(idu::downsampledImage(path, 2048));
+    EXPECT_FALSE(idu::downsampledImage(path, 1e9));
+}
+
+QSize pngSize(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    return reader.size();
+}
+
+TEST(ImageDecodeUtilities, PngDataIsBoundedAndDropsFractions) {
+    QImage large(5000, 2500, QImage::Format_ARGB32);
+    large.fill(Qt::green);
+    const auto bytes = idu::pngData(large, 4096);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->startsWith("\x89PNG"));
+    EXPECT_EQ(pngSize(*bytes), QSize(4096, 2048));
+
+    // 100.7 by 50.2 points.
+    QImage fractional(1007, 502, QImage::Format_ARGB32);
+    fractional.fill(Qt::blue);
+    fractional.setDevicePixelRatio(10);
+    EXPECT_EQ(pngSize(*idu::pngData(fractional, 4096)), QSize(100, 50));
+
+    QImage thin(1, 600, QImage::Format_ARGB32);
+    thin.fill(Qt::red);
+    thin.setDevicePixelRatio(2);  // 0.5 by 300 points
+    EXPECT_FALSE(idu::pngData(thin, 4096));
+    EXPECT_FALSE(idu::pngData(QImage(), 4096));
+
+    // Transparency survives the redraw.
+    QImage clear(4, 4, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(*idu::pngData(clear, 4096), "png"));
+    EXPECT_EQ(back.pixelColor(1, 1).alpha(), 0);
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,77 @@
+// Link and image target resolution.
+#include "app/shell/URLResolver.h"
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+const QUrl docs = QUrl::fromLocalFile("/docs");
+
+TEST(URLResolver, ResolvesTargets) {
+    struct Case {
+        const char* target;
+        std::optional<QUrl> base;
+        std::optional<QUrl> expected;
+    };
+    QUrl withFragment = QUrl::fromLocalFile("/docs/other.md");
+    withFragment.setFragment("setup");
+    QUrl withQuery = QUrl::fromLocalFile("/docs/img/my pic.png");
+    withQuery.setQuery("raw=1");
+    QUrl anchor;
+    anchor.setFragment("intro");
+    const std::vector<Case> cases = {
+        {"", docs, std::nullopt},
+        {" \t ", docs, std::nullopt},
+        {" images/a.png ", docs, QUrl::fromLocalFile("/docs/images/a.png")},
+        {"https://example.com/a.png", docs, QUrl("https://example.com/a.png")},
+        {"https://example.com/a.png", std::nullopt, QUrl("https://example.com/a.png")},
+        {"HTTPS://example.com/a.png", docs, QUrl::fromLocalFile("/docs/HTTPS://example.com/a.png")},
+        {"/Users/x/a.png", docs, QUrl::fromLocalFile("/Users/x/a.png")},
+        {"/Users/x/a.png", std::nullopt, QUrl::fromLocalFile("/Users/x/a.png")},
+        {"images/a.png", std::nullopt, QUrl("images/a.png")},
+        {"not a url", std::nullopt, std::nullopt},
+        {"mailto:someone@example.com", std::nullopt, QUrl("mailto:someone@example.com")},
+        {"other.md#setup", docs, withFragment},
+        {"img/my%20pic.png?raw=1", docs, withQuery},
+        {"pic.png \"A title\"", docs, QUrl::fromLocalFile("/docs/pic.png")},
+        {"pic.png 'A title'", docs, QUrl::fromLocalFile("/docs/pic.png")},
+        {"../up/./b.png", docs, QUrl::fromLocalFile("/docs/../up/./b.png")},
+        {"#intro", docs, anchor},
+        {"/abs/my%20file.md", std::nullopt, QUrl::fromLocalFile("/abs/my file.md")},
+        {"file\"name.png", docs, QUrl::fromLocalFile("/docs/file\"name.png")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(URLResolver::resolve(QString::fromUtf8(c.target), c.base), c.expected) << c.target;
+    }
+    const auto spaced = URLResolver::resolve("img/my%20pic.png", docs);
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ(spaced->toLocalFile(), "/docs/img/my pic.png");
+}
+
+TEST(URLResolver, RemoteMeansAnExactPrefix) {
+    EXPECT_TRUE(URLResolver::isRemote("https://example.com"));
+    EXPECT_TRUE(URLResolver::isRemote("http://example.com"));
+    EXPECT_FALSE(URLResolver::isRemote(" https://example.com"));
+    EXPECT_TRUE(URLResolver::isLocal(" https://example.com"));
+    EXPECT_FALSE(URLResolver::isRemote("HTTP://example.com"));
+    EXPECT_TRUE(URLResolver::isLocal("images/a.png"));
+}
+
+TEST(URLResolver, LocalImagesOncePerFileInOrder) {
+    const QString text =
+        "![a](x.png) and ![b](https://example.com/y.png)\n"
+        "![c](/abs/z.png) ![d](data:image/png;base64,AAAA) ![e]( x.png )\n"
+        "`![in code](code.png)` ![ref][label] ![t](pic.png \"Title\") ![f](./x.png) ![g](my%20pic.png#frag)";
+    const QList<QUrl> urls = URLResolver::localImageURLs(text, docs);
+    EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile("/docs/x.png"), QUrl::fromLocalFile("/docs/code.png"),
+                                 QUrl::fromLocalFile("/docs/pic.png"), QUrl::fromLocalFile("/docs/./x.png"), [] {
+                                     QUrl u = QUrl::fromLocalFile("/docs/my pic.png");
+                                     u.setFragment("frag");
+                                     return u;
+                                 }()}));
+    EXPECT_TRUE(URLResolver::localImageURLs(text, std::nullopt).isEmpty());
+}
+
+}  // namespace
+}  // namespace folivo
