@@ -5,6 +5,8 @@
 
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LLabel.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
 
 namespace kavel {
 

@@ -11,11 +11,13 @@
 
 #include "layout/core/KVector.h"
 #include "layout/core/PropertyHolder.h"
+#include "layout/engine/CoreEnums.h"
+#include "layout/engine/CoreOptions.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/graph/PendingKeys.h"
+#include "layout/layered/options/LayeredEnums.h"
 
 namespace kavel {
 

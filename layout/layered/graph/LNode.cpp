@@ -8,6 +8,8 @@
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
 
 namespace kavel {
 

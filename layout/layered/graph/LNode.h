@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
 #include "layout/layered/graph/NodeType.h"
-#include "layout/layered/graph/PendingKeys.h"
+#include "layout/layered/options/LayeredEnums.h"
 
 namespace kavel {
 

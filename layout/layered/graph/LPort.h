@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
-#include "layout/layered/graph/PendingKeys.h"
 
 namespace kavel {
 

@@ -2,6 +2,11 @@
 
 namespace kavel {
 
+std::optional<NodeType> nodeTypeFromName(std::string_view name) {
+    if (auto ordinal = EnumTraits<NodeType>::info().ordinalOfExact(name)) return static_cast<NodeType>(*ordinal);
+    return std::nullopt;
+}
+
 std::string_view getColor(NodeType type) {
     switch (type) {
         case NodeType::longEdge:

@@ -2,6 +2,7 @@
 // phases and processors insert.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "layout/core/Enum.h"
@@ -27,6 +28,9 @@ enum class NodeType {
     PLACEHOLDER = placeholder,
     NONSHIFTING_PLACEHOLDER = nonShiftingPlaceholder
 };
+
+// The case of an upper-case name, by exact match.
+std::optional<NodeType> nodeTypeFromName(std::string_view name);
 
 // "#rrggbb" for debugging drawings.
 std::string_view getColor(NodeType type);

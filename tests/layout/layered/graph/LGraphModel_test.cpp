@@ -11,6 +11,8 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
 
 namespace kavel {
 
@@ -437,8 +439,9 @@ TEST_F(LGraphModelTest, InlineEdgeLabelDummies) {
 }
 
 TEST_F(LGraphModelTest, NodeTypesByName) {
-    EXPECT_EQ(enumFromName<NodeType>("LONG_EDGE"), NodeType::longEdge);
-    EXPECT_EQ(enumFromName<NodeType>("long_edge"), std::nullopt);
+    EXPECT_EQ(nodeTypeFromName("LONG_EDGE"), NodeType::longEdge);
+    EXPECT_EQ(nodeTypeFromName("long_edge"), std::nullopt);
+    EXPECT_EQ(nodeTypeFromName("normal"), std::nullopt);
     EXPECT_EQ(NodeType::NONSHIFTING_PLACEHOLDER, NodeType::nonShiftingPlaceholder);
     EXPECT_EQ(getColor(NodeType::externalPort), "#cc99cc");
     EXPECT_EQ(getColor(NodeType::placeholder), "#eeeeee");
