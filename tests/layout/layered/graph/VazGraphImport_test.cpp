@@ -638,3 +638,101 @@ TEST(VazGraphTransformerTest, ImportsOnlyVazNodes) {
 
 }  // namespace
 }  // namespace kavel
+
+namespace kavel {
+namespace {
+
+TEST(VazGraphTransferTest, GraphNodeOptionsAfterTheTransfer) {
+    struct Case {
+        const char* what;
+        const char* options;
+        bool paddingComputed;
+        SizeConstraintSet constraintsAfter;
+    };
+    const Case cases[] = {
+        {"port labels kept", R"({"vaz.nodeSize.constraints": "[PORT_LABELS, NODE_LABELS]"})", false,
+         SizeConstraintSet{SizeConstraint::portLabels}},
+        {"computed padding", R"({"vaz.nodeSize.options": "[COMPUTE_PADDING]"})", true, SizeConstraintSet()},
+        {"fixed graph size", R"({"vaz.nodeSize.fixedGraphSize": true})", false, SizeConstraintSet()},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string(R"({"id": "root", "width": 500, "height": 400, "layoutOptions": )") + c.options +
+                           R"(, "children": [{"id": "a"}, {"id": "b"}],
+                              "edges": [{"id": "e", "sources": ["a"], "targets": ["b"]}]})";
+        auto root = load(text.c_str());
+        root->setProperty(LayeredOptions::PADDING, VazPadding(1, 1, 1, 1));
+        root->setProperty(LayeredOptions::EDGE_ROUTING, EdgeRouting::ORTHOGONAL);
+        VazEdge* e = edgeOf(*root, "e");
+        e->setProperty(LayeredOptions::EDGE_ROUTING, EdgeRouting::SPLINES);
+        e->setProperty(LayeredOptions::JUNCTION_POINTS, makeRef<KVectorChain>(KVectorChain{KVector(1, 1)}));
+        auto graph = VazGraphImporter().importGraph(*root);
+        graph->padding().setValues(7, 7, 7, 7);
+        graph->size().set(20, 10);
+        VazGraphLayoutTransferrer().apply(*graph);
+
+        auto padding = root->typedValue(LayeredOptions::PADDING);
+        ASSERT_TRUE(padding) << c.what;
+        EXPECT_EQ(padding->top, c.paddingComputed ? 7 : 1) << c.what;
+        EXPECT_EQ(root->typedValue(LayeredOptions::NODE_SIZE_CONSTRAINTS), c.constraintsAfter) << c.what;
+        bool fixed = root->getProperty(LayeredOptions::NODE_SIZE_FIXED_GRAPH_SIZE);
+        EXPECT_EQ(root->width(), fixed ? 500 : 34) << c.what;
+        // Routing marks only splines; junction points the layout did not make are dropped.
+        EXPECT_FALSE(e->containsProperty(LayeredOptions::EDGE_ROUTING)) << c.what;
+        EXPECT_FALSE(e->containsProperty(LayeredOptions::JUNCTION_POINTS)) << c.what;
+    }
+}
+
+TEST(VazGraphTransferTest, PortLabelsAndPortsOfChildren) {
+    auto root = load(R"({"id": "root", "children": [
+        {"id": "n", "width": 20, "height": 20, "layoutOptions": {"vaz.portLabels.placement": "[OUTSIDE]"},
+         "ports": [{"id": "p", "x": 20, "y": 5, "labels": [{"text": "pl", "width": 4, "height": 2}]}]},
+        {"id": "m", "width": 20, "height": 20,
+         "ports": [{"id": "q", "labels": [{"text": "ql", "width": 4, "height": 2}]}]}]})");
+    auto graph = VazGraphImporter().importGraph(*root);
+    for (LNode* n : graph->layerlessNodes()) {
+        for (LPort* port : n->ports()) {
+            port->position().set(3, 4);
+            port->setSide(PortSide::SOUTH);
+            for (LLabel* label : port->labels()) label->position().set(5, 6);
+        }
+    }
+    VazGraphLayoutTransferrer().apply(*graph);
+    VazPort* p = child(*root, "n")->ports()[0].get();
+    VazPort* q = child(*root, "m")->ports()[0].get();
+    EXPECT_EQ(KVector(p->x(), p->y()), KVector(3, 4));
+    EXPECT_EQ(p->typedValue(LayeredOptions::PORT_SIDE), PortSide::SOUTH);
+    EXPECT_EQ(p->labels()[0]->x(), 5);
+    EXPECT_EQ(KVector(q->x(), q->y()), KVector(3, 4));
+    EXPECT_EQ(q->labels()[0]->x(), 0);  // no port label placement on m
+}
+
+TEST(VazGraphTransferTest, DeepNestingNeedsNoDeepStack) {
+    constexpr int kDepth = 3000;
+    Ref<VazNode> root = makeRef<VazNode>();
+    root->setProperty(LayeredOptions::HIERARCHY_HANDLING, HierarchyHandling::includeChildren);
+    VazNode* parent = root.get();
+    for (int i = 0; i < kDepth; ++i) {
+        Ref<VazNode> node = makeRef<VazNode>();
+        node->setParent(parent);
+        node->setProperty(LayeredOptions::HIERARCHY_HANDLING, HierarchyHandling::includeChildren);
+        node->setLocation(1, 1);
+        parent->children().push_back(node);
+        parent = node.get();
+    }
+    auto graph = VazGraphImporter().importGraph(*root);
+    LGraph* g = graph.get();
+    int levels = 0;
+    while (!g->layerlessNodes().empty()) {
+        LNode* n = g->layerlessNodes().front();
+        n->position().set(2, 2);
+        ++levels;
+        if (!n->getNestedGraph()) break;
+        g = n->getNestedGraph();
+    }
+    EXPECT_EQ(levels, kDepth);
+    VazGraphLayoutTransferrer().apply(*graph);
+    EXPECT_EQ(parent->x(), 2);
+}
+
+}  // namespace
+}  // namespace kavel
