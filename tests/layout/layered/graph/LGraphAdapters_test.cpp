@@ -37,8 +37,8 @@ TEST_F(LGraphAdaptersTest, NodesComeFromLayersOnceAndThroughTheFilter) {
     dummy->setLayer(second);
     LNode* last = LNode::create(*graph);
     last->setLayer(second);
-    auto filtered = LGraphAdapters::adapt(*graph, true, false,
-                                          [](const LNode& n) { return n.getType() != NodeType::label; });
+    auto filtered =
+        LGraphAdapters::adapt(*graph, true, false, [](const LNode& n) { return n.getType() != NodeType::label; });
     auto nodes = filtered->nodes();
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(&std::static_pointer_cast<LGraphAdapters::LNodeAdapter>(nodes[0])->element(), layerless);

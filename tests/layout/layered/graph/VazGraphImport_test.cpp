@@ -636,12 +636,6 @@ TEST(VazGraphTransformerTest, ImportsOnlyVazNodes) {
     EXPECT_EQ(child(*root, "a")->x(), 7);
 }
 
-}  // namespace
-}  // namespace kavel
-
-namespace kavel {
-namespace {
-
 TEST(VazGraphTransferTest, GraphNodeOptionsAfterTheTransfer) {
     struct Case {
         const char* what;
