@@ -11,9 +11,9 @@
 #include <QIcon>
 #include <QStyleFactory>
 
+#include <unistd.h>
 #include <cstring>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 

@@ -32,8 +32,7 @@ public:
 
     // Fetches the URL, following redirects within the same scheme or to
     // HTTPS; gives up after `timeout` without data.
-    void get(const QUrl& url, Completion completion,
-             std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    void get(const QUrl& url, Completion completion, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 private:
     QNetworkAccessManager* manager_;

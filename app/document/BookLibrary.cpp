@@ -58,9 +58,9 @@ int compareNames(const std::string& a, const std::string& b) {
     if (a == b) return 0;
     if (const icu::Collator* collator = fileNameCollator()) {
         UErrorCode status = U_ZERO_ERROR;
-        UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
-                                                        status);
+        UCollationResult result =
+            collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                  icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
         if (U_SUCCESS(status) && result != UCOL_EQUAL) return result == UCOL_LESS ? -1 : 1;
     }
     return a < b ? -1 : 1;

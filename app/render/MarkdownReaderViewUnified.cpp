@@ -62,15 +62,15 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     tableOfContents_->setObjectName(QStringLiteral("tableOfContents"));
     tableOfContents_->setFixedWidth(240);
     tableOfContents_->setFrameShape(QFrame::NoFrame);
-    tableOfContents_->setStyleSheet(QStringLiteral("QListWidget { padding: 14px 8px; }"
-                                                   "QListWidget::item { padding: 4px 8px; border-radius: 5px; }"));
+    tableOfContents_->setStyleSheet(
+        QStringLiteral("QListWidget { padding: 14px 8px; }"
+                       "QListWidget::item { padding: 4px 8px; border-radius: 5px; }"));
     tableOfContents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableOfContents_->setWordWrap(true);
     tableOfContents_->setTextElideMode(Qt::ElideNone);
     tableOfContents_->setAccessibleName(L10n::string(QStringLiteral("toc.title")));
-    connect(tableOfContents_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        scrollToLine(item->data(Qt::UserRole).toLongLong());
-    });
+    connect(tableOfContents_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { scrollToLine(item->data(Qt::UserRole).toLongLong()); });
 
     text_->setObjectName(QStringLiteral("documentText"));
     text_->setReadOnly(true);

@@ -39,8 +39,8 @@ void show(ThemeManager&) {
         aboutWindow->activateWindow();
         return;
     }
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                            Qt::WindowMinimizeButtonHint);
+    auto* window = new QWidget(
+        nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     window->setObjectName(QStringLiteral("aboutWindow"));
     window->setWindowTitle(L10n::string(QStringLiteral("about.window.title")));
     window->setFixedSize(700, 500);

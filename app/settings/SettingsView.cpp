@@ -3,8 +3,7 @@
 
 namespace folivo {
 
-SettingsView::SettingsView(ThemeManager& themeManager, QWidget* parent)
-    : QWidget(parent), themeManager_(themeManager) {
+SettingsView::SettingsView(ThemeManager& themeManager, QWidget* parent) : QWidget(parent), themeManager_(themeManager) {
     setObjectName(QStringLiteral("settingsView"));
     setMinimumSize(560, 380);
 }

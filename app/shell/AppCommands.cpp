@@ -35,7 +35,8 @@ AppCommands::AppCommands(ThemeManager& themeManager, SceneEnvironment& environme
     const QString help = L10n::string(QStringLiteral("cmd.open_linked_folder.help"));
     openLinkedFolder_->setToolTip(help);
     openLinkedFolder_->setStatusTip(help);
-    connect(openLinkedFolder_, &QAction::triggered, this, [] { FolderAccessManager::shared().chooseFolderForAccess(); });
+    connect(openLinkedFolder_, &QAction::triggered, this,
+            [] { FolderAccessManager::shared().chooseFolderForAccess(); });
 
     // One switch for every document screen, kept in the settings.
     toggleTableOfContents_ = make(QStringLiteral("cmd.toggle_toc"));

@@ -58,8 +58,8 @@ public:
         const QFont font = rowFont(option, index);
         const QFontMetricsF metrics(font);
         if (index.data(kHeaderRole).toBool()) return QSize(0, qCeil(metrics.height()) + 14);
-        const int lines = static_cast<int>(
-            wrappedLines(index.data(Qt::DisplayRole).toString(), font, textWidth(option), 2).size());
+        const int lines =
+            static_cast<int>(wrappedLines(index.data(Qt::DisplayRole).toString(), font, textWidth(option), 2).size());
         return QSize(0, qCeil(std::max(1, lines) * metrics.lineSpacing()) + 12);
     }
 
@@ -230,8 +230,8 @@ BookReaderView::BookReaderView(QUrl folderURL, ThemeManager& themeManager, QWidg
     sidebar_->setAutoFillBackground(true);
 
     // Detail: the chosen chapter, or a prompt to choose one.
-    auto* placeholder = new NoticeView(QStringLiteral("book"), 40, 12,
-                                       L10n::string(QStringLiteral("book.select_chapter")), detail_);
+    auto* placeholder =
+        new NoticeView(QStringLiteral("book"), 40, 12, L10n::string(QStringLiteral("book.select_chapter")), detail_);
     placeholder->finish();
     placeholder_ = placeholder;
     detail_->addWidget(placeholder_);
@@ -381,8 +381,8 @@ void BookReaderView::showDetail() {
     // the old one goes, though the window's own count keeps the welcome
     // window away either way.
     MarkdownReaderViewUnified* old = screen_;
-    screen_ = new MarkdownReaderViewUnified(document_, themeManager_,
-                                            QUrl::fromLocalFile(QString::fromStdString(chapter->url.string())), detail_);
+    screen_ = new MarkdownReaderViewUnified(
+        document_, themeManager_, QUrl::fromLocalFile(QString::fromStdString(chapter->url.string())), detail_);
     screenChapterID_ = chapter->id;
     detail_->addWidget(screen_);
     detail_->setCurrentWidget(screen_);
@@ -392,10 +392,17 @@ void BookReaderView::showDetail() {
 void BookReaderView::applyColorScheme() {
     const QPalette palette = colorSchemePalette(colorScheme(themeManager_.currentTheme()));
     setPalette(palette);
+    setAutoFillBackground(true);
     QPalette sidebarPalette = palette;
     sidebarPalette.setColor(QPalette::Base, palette.color(QPalette::Window));
     sidebar_->setPalette(sidebarPalette);
     list_->setPalette(sidebarPalette);
+    // The detail column reads as the page the chapter will sit on.
+    QPalette detailPalette = palette;
+    detailPalette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    detail_->setPalette(detailPalette);
+    detail_->setAutoFillBackground(true);
+    emit colorSchemeChanged(palette);
 }
 
 void BookReaderView::showEvent(QShowEvent* event) {

@@ -65,6 +65,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
+    // The palette of the document theme's scheme, for the window around.
+    void colorSchemeChanged(const QPalette& palette);
 
 protected:
     void showEvent(QShowEvent* event) override;

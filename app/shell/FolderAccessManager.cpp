@@ -35,8 +35,7 @@ QStringList readableMimeTypes() {
 }  // namespace
 
 FolderAccessManager& FolderAccessManager::shared() {
-    static FolderAccessManager* manager =
-        new FolderAccessManager(std::make_shared<platform::QtOpenPanelProvider>());
+    static FolderAccessManager* manager = new FolderAccessManager(std::make_shared<platform::QtOpenPanelProvider>());
     return *manager;
 }
 

@@ -54,9 +54,8 @@ FolivoApp::FolivoApp(ThemeManager& themeManager) : FolivoApp(themeManager, Optio
 FolivoApp::FolivoApp(ThemeManager& themeManager, Options options)
     : themeManager_(themeManager), options_(std::move(options)) {
     if (!options_.quit) options_.quit = [] { QCoreApplication::quit(); };
-    if (!options_.openInFileBrowser) options_.openInFileBrowser = [](const QUrl& folder) {
-        QDesktopServices::openUrl(folder);
-    };
+    if (!options_.openInFileBrowser)
+        options_.openInFileBrowser = [](const QUrl& folder) { QDesktopServices::openUrl(folder); };
     KeltoUpdateController& updates = options_.updates ? *options_.updates : KeltoUpdateController::shared();
     QGuiApplication::setQuitOnLastWindowClosed(FolivoAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
     QGuiApplication::setLayoutDirection(AppLayoutDirection::current());
@@ -148,9 +147,9 @@ void FolivoApp::dismissWindow(const QString& id) {
 }
 
 bool FolivoApp::isReadableDocument(const QString& path) {
-    static const QStringList extensions{QStringLiteral("md"),   QStringLiteral("markdown"), QStringLiteral("mdown"),
-                                        QStringLiteral("mkd"),  QStringLiteral("mkdn"),     QStringLiteral("mdwn"),
-                                        QStringLiteral("txt"),  QStringLiteral("text")};
+    static const QStringList extensions{QStringLiteral("md"),  QStringLiteral("markdown"), QStringLiteral("mdown"),
+                                        QStringLiteral("mkd"), QStringLiteral("mkdn"),     QStringLiteral("mdwn"),
+                                        QStringLiteral("txt"), QStringLiteral("text")};
     if (extensions.contains(QFileInfo(path).suffix().toLower())) return true;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     for (std::string_view readable : MarkdownDocument::readableContentTypes())
@@ -192,8 +191,8 @@ void FolivoApp::openDocument(const QUrl& file) {
     document.fileURL = info.absoluteFilePath().toStdString();
 
     const QList<DocumentWindow*> open = documentWindows();
-    auto* window =
-        new DocumentWindow(std::move(document), QUrl::fromLocalFile(info.absoluteFilePath()), themeManager_, *commands_);
+    auto* window = new DocumentWindow(std::move(document), QUrl::fromLocalFile(info.absoluteFilePath()), themeManager_,
+                                      *commands_);
     // New windows step down and across from the last one.
     if (!open.isEmpty()) window->move(open.back()->pos() + QPoint(28, 28));
     documents_.removeIf([](const QPointer<DocumentWindow>& pointer) { return !pointer; });

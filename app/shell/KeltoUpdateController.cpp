@@ -249,9 +249,8 @@ void KeltoUpdateController::presentWithMessageBox(const UpdateCheckResult& resul
 }
 
 QAction* makeUpdateCheckAction(QObject* parent, KeltoUpdateController& controller) {
-    const QString text = L10n::table()
-                             .text(QStringLiteral("kelto.update.check"))
-                             .value_or(QStringLiteral("Check for Updates\u2026"));
+    const QString text =
+        L10n::table().text(QStringLiteral("kelto.update.check")).value_or(QStringLiteral("Check for Updates\u2026"));
     auto* action = new QAction(text, parent);
     action->setObjectName(QStringLiteral("kelto.update.check"));
     action->setMenuRole(QAction::ApplicationSpecificRole);

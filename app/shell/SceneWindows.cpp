@@ -95,6 +95,9 @@ BookWindow::BookWindow(QUrl folderURL, ThemeManager& themeManager, const AppComm
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(view_->title());
     connect(view_, &BookReaderView::titleChanged, this, &QWidget::setWindowTitle);
+    // The whole window, menu bar included, follows the document theme.
+    setPalette(view_->palette());
+    connect(view_, &BookReaderView::colorSchemeChanged, this, &QWidget::setPalette);
     commands.install(this);
     setCentralWidget(view_);
     sizeForReading(this, QSize(1180, 800));

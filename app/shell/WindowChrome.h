@@ -12,7 +12,16 @@ class QGraphicsBlurEffect;
 
 namespace folivo {
 
-enum class VisualEffectMaterial { windowBackground, underWindowBackground, contentBackground, sidebar, headerView, menu, popover, hudWindow };
+enum class VisualEffectMaterial {
+    windowBackground,
+    underWindowBackground,
+    contentBackground,
+    sidebar,
+    headerView,
+    menu,
+    popover,
+    hudWindow
+};
 enum class VisualEffectBlendingMode { behindWindow, withinWindow };
 enum class VisualEffectState { followsWindowActiveState, active, inactive };
 

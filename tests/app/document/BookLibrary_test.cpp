@@ -66,8 +66,7 @@ TEST(BookLibrary, NamesCompareLikeAFileBrowser) {
     // Landing files lead among themselves by name, every folder has its own.
     EXPECT_EQ(relativeOrder(BookLibrary(book.root())),
               (std::vector<std::string>{"readme.md", "ReadMe.MD", "README.md", "Alpha.md", "beta.md", "chapter2.md",
-                                        "chapter10.md", "a/x.md", "a/b/y.md", "c/z.md", "sub/Summary.md",
-                                        "sub/a.md"}));
+                                        "chapter10.md", "a/x.md", "a/b/y.md", "c/z.md", "sub/Summary.md", "sub/a.md"}));
 }
 
 TEST(BookLibrary, WhatCountsAsAChapter) {

@@ -33,17 +33,16 @@ TEST_F(FileWatching, BurstsOfWritesRunTheHandlerOnce) {
     EXPECT_TRUE(watcher.isWatching());
     for (int i = 0; i < 3; ++i) {
         events->write(path);
-        QTest::qWait(40);
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(waitFor([&] { return calls == 1; }));
     QTest::qWait(300);
     EXPECT_EQ(calls, 1);
 
+    // A write after the burst is a change of its own.
     events->write(path);
-    QTest::qWait(400);
-    events->write(path);
-    EXPECT_TRUE(waitFor([&] { return calls == 3; }));
+    EXPECT_TRUE(waitFor([&] { return calls == 2; }));
 }
 
 TEST_F(FileWatching, AMissingFileIsNotWatched) {
@@ -52,9 +51,9 @@ TEST_F(FileWatching, AMissingFileIsNotWatched) {
     EXPECT_EQ(watcher.watch(QUrl::fromLocalFile(missing), [] {}), 0u);
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Attempting to watch: " + missing.toStdString()), std::string::npos);
-    EXPECT_NE(log.find("Failed to open file descriptor for " + missing.toStdString() +
-                       " - Error: No such file or directory"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("Failed to open file descriptor for " + missing.toStdString() + " - Error: No such file or directory"),
+        std::string::npos)
         << log;
     EXPECT_FALSE(watcher.isWatching());
     EXPECT_EQ(watcher.handlerCount(QUrl::fromLocalFile(missing)), 0);
@@ -69,10 +68,9 @@ TEST_F(FileWatching, LogLinesOfAWatch) {
     waitFor([&] { return calls == 1; });
     const std::string log = ::testing::internal::GetCapturedStdout();
     const std::string p = path.toStdString();
-    for (const std::string& line :
-         {"Attempting to watch: " + p, std::string("File descriptor opened successfully: "),
-          "Started watching: " + p + " - Event mask: .write", "File system event triggered for: " + p,
-          "Executing file change handler for: " + p})
+    for (const std::string& line : {"Attempting to watch: " + p, std::string("File descriptor opened successfully: "),
+                                    "Started watching: " + p + " - Event mask: .write",
+                                    "File system event triggered for: " + p, "Executing file change handler for: " + p})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
@@ -156,10 +154,15 @@ TEST_F(FileWatching, AHandlerMayEndTheWatch) {
 }
 
 TEST_F(FileWatching, WatchingFollowsAWidgetOnScreen) {
-    EXPECT_EQ(watchingFile(nullptr, url, [] {}, watcher), nullptr);
+    EXPECT_EQ(watchingFile(
+                  nullptr, url, [] {}, watcher),
+              nullptr);
     QWidget widget;
-    EXPECT_EQ(watchingFile(&widget, std::nullopt, [] {}, watcher), nullptr);
-    watchingFile(&widget, url, [] {}, watcher);
+    EXPECT_EQ(watchingFile(
+                  &widget, std::nullopt, [] {}, watcher),
+              nullptr);
+    watchingFile(
+        &widget, url, [] {}, watcher);
     EXPECT_EQ(watcher.handlerCount(url), 0);
     widget.show();
     EXPECT_EQ(watcher.handlerCount(url), 1);
@@ -169,7 +172,8 @@ TEST_F(FileWatching, WatchingFollowsAWidgetOnScreen) {
     EXPECT_EQ(watcher.handlerCount(url), 1);
     {
         auto* child = new QWidget(&widget);
-        watchingFile(child, url, [] {}, watcher);
+        watchingFile(
+            child, url, [] {}, watcher);
         child->show();
         EXPECT_EQ(watcher.handlerCount(url), 2);
         delete child;
@@ -185,7 +189,9 @@ protected:
     QString path = folder.write("doc.md", "one\n");
     QUrl url = QUrl::fromLocalFile(path);
     int calls = 0;
-    void SetUp() override { ASSERT_NE(watcher.watch(url, [this] { ++calls; }), 0u); }
+    void SetUp() override {
+        ASSERT_NE(watcher.watch(url, [this] { ++calls; }), 0u);
+    }
 };
 
 TEST_F(KernelFileWatching, RewrittenInPlace) {

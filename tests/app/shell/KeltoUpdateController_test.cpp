@@ -77,17 +77,20 @@ KeltoUpdateController::Options options(const QString& base, std::vector<UpdateCh
 TEST(UpdateFeed, AddressFromTheBuildSetting) {
     const std::optional<QUrl> url = KeltoUpdateConfiguration::feedURL("updates.example.com");
     ASSERT_TRUE(url);
-    EXPECT_EQ(url->toString(), "https://updates.example.com/api/v1/public/app-updates/appcast.xml"
-                               "?app_id=folivo&platform=macos&channel=stable");
+    EXPECT_EQ(url->toString(),
+              "https://updates.example.com/api/v1/public/app-updates/appcast.xml"
+              "?app_id=folivo&platform=macos&channel=stable");
     QStringList keys;
     for (const auto& [key, value] : QUrlQuery(*url).queryItems()) keys << key;
     EXPECT_EQ(keys, (QStringList{"app_id", "platform", "channel"}));
-    EXPECT_EQ(KeltoUpdateConfiguration::feedURL("http://127.0.0.1:8080/ignored?x=1")->toString(),
-              "http://127.0.0.1:8080/api/v1/public/app-updates/appcast.xml?app_id=folivo&platform=macos&channel=stable");
+    EXPECT_EQ(
+        KeltoUpdateConfiguration::feedURL("http://127.0.0.1:8080/ignored?x=1")->toString(),
+        "http://127.0.0.1:8080/api/v1/public/app-updates/appcast.xml?app_id=folivo&platform=macos&channel=stable");
     for (const char* bad : {"", "   ", "ftp://example.org", "https://", "http://exa mple.org"})
         EXPECT_FALSE(KeltoUpdateConfiguration::feedURL(bad)) << bad;
     // A build without a host has no feed.
-    EXPECT_EQ(KeltoUpdateConfiguration::feedURLString().has_value(), !KeltoUpdateConfiguration::baseAddress().isEmpty());
+    EXPECT_EQ(KeltoUpdateConfiguration::feedURLString().has_value(),
+              !KeltoUpdateConfiguration::baseAddress().isEmpty());
 }
 
 TEST(UpdateFeed, VersionsCompareByParts) {
@@ -102,8 +105,9 @@ TEST(UpdateFeed, ReadsTheAppcast) {
     const auto items = parseAppcast(kAppcast);
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 3u);
-    EXPECT_EQ((*items)[1], (AppcastItem{"Version 2.10", "2.10.0", "2.10", QUrl("https://example.org/folivo-2.10.tar.gz"),
-                                        QUrl("https://example.org/releases/2.10")}));
+    EXPECT_EQ((*items)[1],
+              (AppcastItem{"Version 2.10", "2.10.0", "2.10", QUrl("https://example.org/folivo-2.10.tar.gz"),
+                           QUrl("https://example.org/releases/2.10")}));
     EXPECT_EQ((*items)[2].displayVersion, "2.9.0");
     QString error;
     EXPECT_FALSE(parseAppcast("<rss><channel><item>", &error));

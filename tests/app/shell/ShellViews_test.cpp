@@ -108,7 +108,8 @@ TEST_F(Welcome, SkinsSetSchemeAndText) {
     const QPalette system = WelcomeView::paletteForSkin(AppVisualSkin::system);
     EXPECT_GT(system.color(QPalette::Window).lightnessF(), 0.5);
     EXPECT_EQ(system.color(QPalette::WindowText), QColor::fromRgbF(0.12f, 0.12f, 0.14f));
-    for (AppVisualSkin dark : {AppVisualSkin::sciFi, AppVisualSkin::midnight, AppVisualSkin::aurora, AppVisualSkin::ember}) {
+    for (AppVisualSkin dark :
+         {AppVisualSkin::sciFi, AppVisualSkin::midnight, AppVisualSkin::aurora, AppVisualSkin::ember}) {
         const QPalette palette = WelcomeView::paletteForSkin(dark);
         EXPECT_EQ(palette.color(QPalette::WindowText), QColor(Qt::white));
         EXPECT_LT(palette.color(QPalette::Window).lightnessF(), 0.5);
@@ -176,8 +177,8 @@ TEST_F(Welcome, CardsBrightenUnderThePointer) {
 }
 
 TEST(Symbols, EveryNamedSymbolDraws) {
-    for (const char* name :
-         {"doc.text", "text.book.closed", "books.vertical", "speaker.wave.2", "book", "folder.badge.questionmark", "plus"}) {
+    for (const char* name : {"doc.text", "text.book.closed", "books.vertical", "speaker.wave.2", "book",
+                             "folder.badge.questionmark", "plus"}) {
         ASSERT_TRUE(hasSymbol(name)) << name;
         const QImage image = symbolPixmap(name, 24, Qt::black, 1.0).toImage();
         int inked = 0;
@@ -194,7 +195,8 @@ TEST(WindowChrome, MaterialsAndFrostedGlass) {
     VisualEffectView effect(VisualEffectMaterial::sidebar, VisualEffectBlendingMode::behindWindow,
                             VisualEffectState::active, false);
     const double plain = effect.fillOpacity();
-    effect.update(VisualEffectMaterial::menu, VisualEffectBlendingMode::withinWindow, VisualEffectState::inactive, true);
+    effect.update(VisualEffectMaterial::menu, VisualEffectBlendingMode::withinWindow, VisualEffectState::inactive,
+                  true);
     EXPECT_EQ(effect.material(), VisualEffectMaterial::menu);
     EXPECT_TRUE(effect.isEmphasized());
     EXPECT_GT(effect.fillOpacity(), plain);

@@ -85,5 +85,15 @@ TEST_F(WindowsScreen, BookWindow) {
     shoot(app.bookWindows().front(), QStringLiteral("book.png"));
 }
 
+TEST_F(WindowsScreen, EmptyBookInADarkTheme) {
+    QTemporaryDir folder;
+    theme.setCurrentTheme(MarkdownTheme::githubDark);
+    FolivoApp app(theme, options());
+    app.start({folder.path()});
+    ASSERT_EQ(app.bookWindows().size(), 1);
+    ASSERT_TRUE(app.bookWindows().front()->view()->showsEmptyLibrary());
+    shoot(app.bookWindows().front(), QStringLiteral("book-empty-dark.png"));
+}
+
 }  // namespace
 }  // namespace folivo

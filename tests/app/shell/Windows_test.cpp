@@ -23,8 +23,8 @@
 namespace folivo {
 namespace {
 
-using testing::Folder;
 using testing::flushDeletes;
+using testing::Folder;
 using testing::waitFor;
 
 class Windows : public testing::AppFixture {
