@@ -47,6 +47,20 @@ TEST(TextArtEntry, Goldens) {
     }
 }
 
+// The self-laid-out kinds, each in Unicode (name.txt) and ASCII
+// (name_ascii.txt).
+TEST(TextArtEntry, GoldensOfTheOtherKinds) {
+    AsciiRenderOptions ascii;
+    ascii.useAscii = true;
+    for (const char* name : {"sequence", "class", "er", "xychart", "xychart_horizontal"}) {
+        const std::string source = readFile(dataPath(std::string(name) + ".mmd"));
+        ASSERT_FALSE(source.empty()) << name;
+        EXPECT_EQ(renderMermaidASCII(source) + "\n", readFile(dataPath(std::string(name) + ".txt"))) << name;
+        EXPECT_EQ(renderMermaidASCII(source, ascii) + "\n", readFile(dataPath(std::string(name) + "_ascii.txt")))
+            << name;
+    }
+}
+
 TEST(TextArtEntry, Options) {
     const std::string source = "graph TD\nA[Hello] -->|go| B[World]";
     const std::string plain = renderMermaidASCII(source);
@@ -113,7 +127,6 @@ TEST(TextArtEntry, KindDetection) {
     };
     for (const auto& [source, kind] : cases) EXPECT_EQ(detectDiagramType(source), kind) << source;
     EXPECT_EQ(detectDiagramKind("erDiagram"), 3);
-    EXPECT_THROW(renderMermaidASCII("sequenceDiagram\nA->>B: hi"), UnsupportedDiagramError);
 }
 
 TEST(TextArtEntry, ParserErrorsReachTheCaller) {
