@@ -25,8 +25,7 @@ std::vector<DrawingCoord> drawingPoints(const AsciiGraph& graph, const std::vect
     return points;
 }
 
-void drawLines(const AsciiGraph& graph, Overlay& layer, const std::vector<DrawingCoord>& points,
-               AsciiEdgeStyle style) {
+void drawLines(const AsciiGraph& graph, Overlay& layer, const std::vector<DrawingCoord>& points, AsciiEdgeStyle style) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (points[i - 1] == points[i]) continue;
         drawLine(layer, points[i - 1], points[i], 1, -1, graph.config.useAscii, style);
@@ -125,8 +124,8 @@ Overlay drawBundleJunction(const AsciiGraph& graph, const EdgeBundle& bundle) {
     const bool fanIn = bundle.type == "fan-in";
     const std::vector<GridCoord>& trunk = bundle.sharedPath;
     if (trunk.size() >= 2) {
-        const Direction d = fanIn ? determineDirection(trunk[0], trunk[1])
-                                  : determineDirection(trunk.back(), trunk[trunk.size() - 2]);
+        const Direction d =
+            fanIn ? determineDirection(trunk[0], trunk[1]) : determineDirection(trunk.back(), trunk[trunk.size() - 2]);
         right = right || d == Right;
         left = left || d == Left;
         down = down || d == Down;

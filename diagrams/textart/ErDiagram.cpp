@@ -221,7 +221,8 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
                 const auto len = static_cast<std::int64_t>(characters.size());
                 const std::int64_t firstColumn = std::max(start, mid - floorDiv(len, 2));
                 const std::int64_t labelRow = row + 1 + static_cast<std::int64_t>(i);
-                increaseSize(canvas, std::max<std::int64_t>(1, firstColumn + len), std::max<std::int64_t>(1, labelRow + 1));
+                increaseSize(canvas, std::max<std::int64_t>(1, firstColumn + len),
+                             std::max<std::int64_t>(1, labelRow + 1));
                 increaseRoleCanvasSize(roles, std::max<std::int64_t>(1, firstColumn + len),
                                        std::max<std::int64_t>(1, labelRow + 1));
                 for (std::int64_t k = 0; k < len; ++k) {

@@ -27,10 +27,8 @@ struct SequenceChars {
 };
 
 const SequenceChars& sequenceChars(bool useAscii) {
-    static const SequenceChars unicode{"─", "│", "┌", "┐", "└", "┘", "├", "┤", "┬", "┴",
-                                       "╌", "╌", "▶", "▷", "◀", "◁"};
-    static const SequenceChars ascii{"-", "|", "+", "+", "+", "+", "+", "+", "", "",
-                                     ".", "-", ">", ">", "<", "<"};
+    static const SequenceChars unicode{"─", "│", "┌", "┐", "└", "┘", "├", "┤", "┬", "┴", "╌", "╌", "▶", "▷", "◀", "◁"};
+    static const SequenceChars ascii{"-", "|", "+", "+", "+", "+", "+", "+", "", "", ".", "-", ">", ">", "<", "<"};
     return useAscii ? ascii : unicode;
 }
 
@@ -148,7 +146,9 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     for (std::size_t k = 0; k + 1 < position.size(); ++k) {
         position[k + 1] = position[k] + std::max({halfWidth[k] + halfWidth[k + 1] + 2, gaps[k] + 2, std::int64_t{10}});
     }
-    auto positionOf = [&](const std::string& id) { return position[static_cast<std::size_t>(indexOf(id).value_or(0))]; };
+    auto positionOf = [&](const std::string& id) {
+        return position[static_cast<std::size_t>(indexOf(id).value_or(0))];
+    };
 
     // Rows.
     const std::int64_t H = boxHeight;
@@ -300,8 +300,8 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         const std::int64_t r = arrowRow[static_cast<std::size_t>(m)];
         for (std::int64_t x = std::min(fx, tx) + 1; x < std::max(fx, tx); ++x)
             setCharWithRole(canvas, roles, x, r, line, CharRole::line);
-        const std::string_view head = tx > fx ? (filled ? ch.rightFilled : ch.rightOpen)
-                                              : (filled ? ch.leftFilled : ch.leftOpen);
+        const std::string_view head =
+            tx > fx ? (filled ? ch.rightFilled : ch.rightOpen) : (filled ? ch.leftFilled : ch.leftOpen);
         setCharWithRole(canvas, roles, tx, r, head, CharRole::arrow);
     }
 

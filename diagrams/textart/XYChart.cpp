@@ -64,8 +64,7 @@ std::optional<ChartFrame> chartFrame(const XYChart& chart, const std::optional<A
     return frame;
 }
 
-void drawTitleAndLegend(XYChartTextGrid& grid, const XYChart& chart, const ChartChars& chars,
-                        const ChartFrame& frame) {
+void drawTitleAndLegend(XYChartTextGrid& grid, const XYChart& chart, const ChartChars& chars, const ChartFrame& frame) {
     if (chart.title) centredText(grid, 0, *chart.title);
     if (chart.series.size() > 1)
         drawXYChartTextLegend(grid, chart, chart.title.has_value(), grid.width(), chars, frame.colours);
@@ -185,9 +184,9 @@ void drawXYChartTextLegend(XYChartTextGrid& grid, const XYChart& chart, bool has
 }
 
 void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double>& values,
-                                 const XYPointPosition& columnOf, const XYValuePosition& offsetOf,
-                                 std::int64_t plotTop, std::int64_t plotLeft, std::int64_t extent,
-                                 const ChartChars& chars, const std::string& colour) {
+                                 const XYPointPosition& columnOf, const XYValuePosition& offsetOf, std::int64_t plotTop,
+                                 std::int64_t plotLeft, std::int64_t extent, const ChartChars& chars,
+                                 const std::string& colour) {
     const std::int64_t plotRight = plotLeft + extent - 1;
     auto rowOf = [&](std::int64_t z) { return plotTop + kPlotRows - 1 - z; };
     auto put = [&](std::int64_t x, std::int64_t y, const std::string& c) {
@@ -227,9 +226,9 @@ void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double
 }
 
 void drawHorizontalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double>& values,
-                                   const XYPointPosition& rowOf, const XYValuePosition& columnOf,
-                                   std::int64_t plotTop, std::int64_t plotLeft, std::int64_t extent,
-                                   const ChartChars& chars, const std::string& colour) {
+                                   const XYPointPosition& rowOf, const XYValuePosition& columnOf, std::int64_t plotTop,
+                                   std::int64_t plotLeft, std::int64_t extent, const ChartChars& chars,
+                                   const std::string& colour) {
     const std::int64_t plotBottom = plotTop + extent - 1;
     const std::int64_t plotRight = plotLeft + kPlotColumns - 1;
     auto put = [&](std::int64_t x, std::int64_t y, const std::string& c) {
@@ -258,8 +257,8 @@ void drawHorizontalXYChartTextLine(XYChartTextGrid& grid, const std::vector<doub
         down(c0, r0, mid - 1);
         put(c0, mid, c0 < c1 ? chars.cornerBL : chars.cornerBR);
         if (mid >= plotTop && mid <= plotBottom) {
-            for (std::int64_t x = std::max(std::min(c0, c1) + 1, plotLeft); x <= std::min(std::max(c0, c1) - 1, plotRight);
-                 ++x)
+            for (std::int64_t x = std::max(std::min(c0, c1) + 1, plotLeft);
+                 x <= std::min(std::max(c0, c1) - 1, plotRight); ++x)
                 put(x, mid, chars.hLine);
         }
         put(c1, mid, c0 < c1 ? chars.cornerTR : chars.cornerTL);
@@ -296,8 +295,7 @@ std::string renderVerticalXYChartText(const XYChart& chart, const ChartChars& ch
         if (offset < 0 || offset > 19) continue;
         const std::int64_t row = T + 19 - offset;
         grid.put(A, row, offset == 0 ? chars.origin : chars.yTick, CharRole::border);
-        grid.text(std::max<std::int64_t>(0, L + 1 - characterCount(tickLabels[i])), row, tickLabels[i],
-                  CharRole::text);
+        grid.text(std::max<std::int64_t>(0, L + 1 - characterCount(tickLabels[i])), row, tickLabels[i], CharRole::text);
     }
     for (std::int64_t x = P0; x <= P0 + PW - 1; ++x) grid.put(x, T + 20, chars.hLine, CharRole::border);
     for (std::int64_t i = 0; i < n; ++i) {

@@ -49,8 +49,7 @@ TEST(ClassTextArt, MarkersAndLines) {
         const char* ascii;
     };
     const Case cases[] = {
-        {"-->", 5, "▼", "v"}, {"<--", 3, "▼", "v"}, {"*--", 3, "◆", "*"},
-        {"o--", 3, "◇", "o"}, {"..>", 5, "▼", "v"},
+        {"-->", 5, "▼", "v"}, {"<--", 3, "▼", "v"}, {"*--", 3, "◆", "*"}, {"o--", 3, "◇", "o"}, {"..>", 5, "▼", "v"},
     };
     for (const Case& c : cases) {
         const std::string source = std::string("classDiagram\nA ") + c.arrow + " B";
@@ -96,8 +95,8 @@ TEST(ClassTextArt, SectionsAndLabels) {
     EXPECT_EQ(methods.span(0, 5, 15), "│ +run(): int │");
 
     AsciiClassNode node{"Box", "Box<T>", "service", {{"-", "size", "int"}}, {{std::nullopt, "get()", std::nullopt}}};
-    EXPECT_EQ(buildClassSections(node), (std::vector<std::vector<std::string>>{
-                                            {"<<service>>", "Box<T>"}, {"-size: int"}, {"get()"}}));
+    EXPECT_EQ(buildClassSections(node),
+              (std::vector<std::vector<std::string>>{{"<<service>>", "Box<T>"}, {"-size: int"}, {"get()"}}));
 
     // A label that would cover a third box moves to the first free row.
     const TextCells moved = render("classDiagram\nclass A\nclass X\nA --> X\nX --> C\nA --> C : lbl");

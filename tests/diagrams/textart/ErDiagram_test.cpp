@@ -48,8 +48,8 @@ TEST(ErTextArt, HorizontalRelationships) {
 TEST(ErTextArt, GroupsAndGrid) {
     // Five connected entities, three per row; the sixth, unrelated, starts a
     // group of its own in column 0 six rows lower.
-    const TextCells grid = render(
-        "erDiagram\nA ||--o{ B : x\nA ||--o{ C : x\nA ||--o{ D : x\nA ||--o{ E : x\nF {\nstring id\n}");
+    const TextCells grid =
+        render("erDiagram\nA ||--o{ B : x\nA ||--o{ C : x\nA ||--o{ D : x\nA ||--o{ E : x\nF {\nstring id\n}");
     EXPECT_EQ(grid.span(0, 0, 27), "┌───┐      ┌───┐      ┌───┐");
     EXPECT_EQ(grid.span(0, 8, 5), "│ D │");
     EXPECT_EQ(grid.span(11, 8, 5), "│ E │");

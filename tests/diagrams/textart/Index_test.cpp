@@ -129,6 +129,31 @@ TEST(TextArtEntry, KindDetection) {
     EXPECT_EQ(detectDiagramKind("erDiagram"), 3);
 }
 
+TEST(TextArtEntry, DispatchToTheOtherKinds) {
+    AsciiRenderOptions coloured;
+    coloured.colorMode = ExplicitColorMode{AsciiThemeColorMode::truecolor};
+    coloured.theme = AsciiTheme{{{"fg", "#010203"}}};
+    const std::string sources[] = {"sequenceDiagram\nAlice->>Bob: hi", "classDiagram\nclass Alice",
+                                   "erDiagram\nAlice ||--o{ Bob : has"};
+    for (const std::string& source : sources) {
+        const std::string text = renderMermaidASCII(source, coloured);
+        EXPECT_NE(text.find("\x1b[38;2;1;2;3mAlice"), std::string::npos) << source;
+        // Only an XY chart reads "accent" and "bg".
+        AsciiRenderOptions extras = coloured;
+        extras.theme->values["accent"] = "#ff0000";
+        extras.theme->values["bg"] = "#000000";
+        EXPECT_EQ(renderMermaidASCII(source, extras), text) << source;
+    }
+    const std::string chart = "xychart-beta\nx-axis [a]\ny-axis 0 --> 10\nbar [5]";
+    AsciiRenderOptions accent = coloured;
+    accent.theme->values["accent"] = "#ff0000";
+    EXPECT_NE(renderMermaidASCII(chart, accent).find("\x1b[38;2;255;0;0m█"), std::string::npos);
+    EXPECT_NE(renderMermaidASCII(chart, coloured).find("\x1b[38;2;59;130;246m█"), std::string::npos);
+
+    EXPECT_EQ(renderMermaidASCII("sequenceDiagram"), "");
+    EXPECT_EQ(renderMermaidASCII("xychart-beta\nx-axis []"), "");
+}
+
 TEST(TextArtEntry, ParserErrorsReachTheCaller) {
     try {
         renderMermaidASCII("  \n%% only a comment\n");

@@ -52,8 +52,8 @@ TEST(SequenceTextArt, ActorsLifelinesAndGaps) {
     EXPECT_EQ(wide.at(3, 5), "│");  // the sender's lifeline stays
 
     // A message over three gaps spreads its need: ceil(44 / 3) = 15 each.
-    const TextCells spread(render("sequenceDiagram\nparticipant A\nparticipant B\nparticipant C\nparticipant D\nA->>D: " +
-                                  std::string(40, 'y')));
+    const TextCells spread(render(
+        "sequenceDiagram\nparticipant A\nparticipant B\nparticipant C\nparticipant D\nA->>D: " + std::string(40, 'y')));
     for (std::int64_t x : {3, 20, 37, 54}) EXPECT_EQ(spread.at(x, 3), "│") << x;
     EXPECT_EQ(spread.at(54, 5), "▶");
 
@@ -86,7 +86,7 @@ TEST(SequenceTextArt, SelfMessages) {
     EXPECT_EQ(loop.span(3, 5, 8), "│   │ hi");
     EXPECT_EQ(loop.span(3, 6, 5), "◀───┘");
     EXPECT_EQ(loop.row(7), "   │           ");  // three rows, then one empty row
-    EXPECT_EQ(loop.span(1, 8, 5), "┌─┴─┐");          // the footer box
+    EXPECT_EQ(loop.span(1, 8, 5), "┌─┴─┐");     // the footer box
 
     // A second label line stands on the loop's bottom row, right of the
     // corner; the loop stays three rows high.

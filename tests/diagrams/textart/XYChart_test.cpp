@@ -30,7 +30,7 @@ const char* const kBars = "xychart-beta\nx-axis [a, b, c]\ny-axis 0 --> 100\nbar
 TEST(XYChartTextArt, VerticalBars) {
     const std::string text = render(kBars);
     const TextCells cells(text);
-    ASSERT_EQ(cells.rowCount(), 22);  // no legend, no title: the plot starts on row 0
+    ASSERT_EQ(cells.rowCount(), 22);           // no legend, no title: the plot starts on row 0
     EXPECT_EQ(cells.span(0, 0, 6), " 100┤·");  // labels end in column L
     EXPECT_EQ(cells.span(0, 19, 6), "   0┼·");
     EXPECT_EQ(cells.span(0, 20, 6), "    ┼─");
@@ -63,8 +63,7 @@ TEST(XYChartTextArt, VerticalBars) {
 }
 
 TEST(XYChartTextArt, TitleLegendAndColours) {
-    const std::string source =
-        "xychart-beta\ntitle \"Sales\"\nx-axis [a, b]\ny-axis 0 --> 10\nbar [5, 6]\nline [2, 9]";
+    const std::string source = "xychart-beta\ntitle \"Sales\"\nx-axis [a, b]\ny-axis 0 --> 10\nbar [5, 6]\nline [2, 9]";
     const TextCells cells(render(source));
     EXPECT_NE(cells.row(0).find("Sales"), std::string::npos);
     EXPECT_NE(cells.row(1).find("█ Bar 1  ─ Line 1"), std::string::npos);
@@ -103,7 +102,8 @@ TEST(XYChartTextArt, StepLines) {
 }
 
 TEST(XYChartTextArt, HorizontalCharts) {
-    const TextCells cells(render("xychart-beta horizontal\nx-axis [a, b, c, d]\ny-axis \"Score\" 0 --> 10\nbar [10, 5, 0, 2]"));
+    const TextCells cells(
+        render("xychart-beta horizontal\nx-axis [a, b, c, d]\ny-axis \"Score\" 0 --> 10\nbar [10, 5, 0, 2]"));
     for (std::int64_t row : {2, 7, 12, 17}) EXPECT_EQ(cells.at(1, row), std::string(1, "abcd"[row / 5])) << row;
     EXPECT_EQ(cells.at(2, 20), "┼");
     EXPECT_EQ(cells.at(3, 20), "┬");  // the tick of 0
@@ -138,9 +138,8 @@ TEST(XYChartTextArt, EdgesOfTheScale) {
     // Values far outside the range cost nothing extra: the bar and line
     // ranges are cut to the grid before they are walked.
     for (const char* values : {"10000000000000", "-10000000000000", "1e300"}) {
-        const std::string source =
-            std::string("xychart-beta\nx-axis [a, b]\ny-axis 0 --> 100\nbar [") + values + ", 1]\nline [1, " + values +
-            "]";
+        const std::string source = std::string("xychart-beta\nx-axis [a, b]\ny-axis 0 --> 100\nbar [") + values +
+                                   ", 1]\nline [1, " + values + "]";
         EXPECT_FALSE(render(source).empty()) << values;
         EXPECT_FALSE(render("xychart-beta horizontal" + source.substr(12)).empty()) << values;
     }
