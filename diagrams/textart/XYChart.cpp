@@ -24,7 +24,7 @@ using kinds::floorDiv;
 constexpr std::int64_t kPlotRows = 20;     // value axis of a vertical chart
 constexpr std::int64_t kPlotColumns = 60;  // value axis of a horizontal chart
 const std::string kDefaultAccent = "#3b82f6";
-const std::string kSpace = " ";
+constexpr std::uint8_t kNoRole = 0xFF;
 
 std::int64_t centredColumn(std::int64_t width, std::int64_t length) {
     return floorDiv(length, 2) < floorDiv(width, 2) ? floorDiv(width, 2) - floorDiv(length, 2) : 0;
@@ -94,16 +94,31 @@ const ChartChars& asciiChartChars() {
 XYChartTextGrid::XYChartTextGrid(std::int64_t width, std::int64_t height)
     : width_(std::max<std::int64_t>(width, 0)),
       height_(std::max<std::int64_t>(height, 0)),
-      characters_(static_cast<std::size_t>(width_ * height_), kSpace),
-      roles_(static_cast<std::size_t>(width_ * height_)),
-      colours_(static_cast<std::size_t>(width_ * height_)) {}
+      characters_(static_cast<std::size_t>(width_ * height_), 0),
+      roles_(static_cast<std::size_t>(width_ * height_), kNoRole),
+      colours_(static_cast<std::size_t>(width_ * height_), 0) {}
 
 void XYChartTextGrid::put(std::int64_t x, std::int64_t y, std::string_view character, CharRole role,
                           const std::optional<std::string>& colour) {
     if (!contains(x, y)) return;
-    characters_[at(x, y)] = std::string(character);
-    roles_[at(x, y)] = role;
-    colours_[at(x, y)] = colour;
+    auto glyph = glyphCodes_.find(character);
+    if (glyph == glyphCodes_.end()) {
+        glyph = glyphCodes_.emplace(std::string(character), static_cast<std::uint32_t>(glyphs_.size())).first;
+        glyphs_.emplace_back(character);
+    }
+    characters_[at(x, y)] = glyph->second;
+    roles_[at(x, y)] = static_cast<std::uint8_t>(role);
+    std::size_t code = 0;
+    if (colour) {
+        // Runs of cells share a colour: try the last one first.
+        code =
+            lastColour_ < palette_.size() && palette_[lastColour_] == colour
+                ? lastColour_
+                : static_cast<std::size_t>(std::find(palette_.begin() + 1, palette_.end(), colour) - palette_.begin());
+        if (code == palette_.size()) palette_.push_back(colour);
+        lastColour_ = code;
+    }
+    colours_[at(x, y)] = static_cast<std::uint16_t>(std::min<std::size_t>(code, 0xFFFF));
 }
 
 void XYChartTextGrid::text(std::int64_t x, std::int64_t y, std::string_view text, CharRole role) {
@@ -117,16 +132,16 @@ void XYChartTextGrid::text(std::int64_t x, std::int64_t y, std::string_view text
 }
 
 const std::string& XYChartTextGrid::character(std::int64_t x, std::int64_t y) const {
-    return contains(x, y) ? characters_[at(x, y)] : kSpace;
+    return glyphs_[contains(x, y) ? characters_[at(x, y)] : 0];
 }
 
 std::optional<CharRole> XYChartTextGrid::role(std::int64_t x, std::int64_t y) const {
-    return contains(x, y) ? roles_[at(x, y)] : std::nullopt;
+    if (!contains(x, y) || roles_[at(x, y)] == kNoRole) return std::nullopt;
+    return static_cast<CharRole>(roles_[at(x, y)]);
 }
 
 const std::optional<std::string>& XYChartTextGrid::colour(std::int64_t x, std::int64_t y) const {
-    static const std::optional<std::string> none;
-    return contains(x, y) ? colours_[at(x, y)] : none;
+    return palette_[contains(x, y) ? colours_[at(x, y)] : 0];
 }
 
 std::int64_t xyChartTextValueToOffset(std::int64_t size, double value, double min, double max) {

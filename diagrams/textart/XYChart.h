@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,17 @@ private:
     std::size_t at(std::int64_t x, std::int64_t y) const { return static_cast<std::size_t>(y * width_ + x); }
     std::int64_t width_;
     std::int64_t height_;
-    std::vector<std::string> characters_;
-    std::vector<std::optional<CharRole>> roles_;
-    std::vector<std::optional<std::string>> colours_;
+    // A chart with many points has many cells, so every cell holds small
+    // codes: its character as a position in the table of characters used
+    // (entry 0 the space), its role, and its colour as a position in the
+    // palette (entry 0 "no colour").
+    std::vector<std::uint32_t> characters_;
+    std::vector<std::uint8_t> roles_;  // kNoRole or a CharRole
+    std::vector<std::uint16_t> colours_;
+    std::vector<std::string> glyphs_{" "};
+    std::map<std::string, std::uint32_t, std::less<>> glyphCodes_{{" ", 0}};
+    std::vector<std::optional<std::string>> palette_{std::nullopt};
+    std::size_t lastColour_ = 0;
 };
 
 // Never fails: a chart that cannot be drawn gives the empty text. Of the
