@@ -5,6 +5,9 @@
 
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/intermediate/GraphTransformer.h"
+#include "layout/layered/intermediate/InactiveProcessors.h"
+#include "layout/layered/intermediate/compaction/HorizontalGraphCompactor.h"
 
 namespace kavel::layered {
 
@@ -77,19 +80,19 @@ Family familyOf(S s) {
 Ref<ILayoutProcessor> createDriverProcessor(S s) {
     switch (s) {
         case S::DIRECTION_PREPROCESSOR:
-            return placeholderProcessor("GraphTransformer");
+            return makeRef<intermediate::GraphTransformer>(intermediate::GraphTransformer::Mode::TO_INPUT_DIRECTION);
         case S::DIRECTION_POSTPROCESSOR:
-            return placeholderProcessor("GraphTransformer");
+            return makeRef<intermediate::GraphTransformer>(intermediate::GraphTransformer::Mode::TO_INTERNAL_LTR);
         case S::INTERACTIVE_EXTERNAL_PORT_POSITIONER:
-            return placeholderProcessor("InteractiveExternalPortPositioner");
+            return makeRef<intermediate::InteractiveExternalPortPositioner>();
         case S::HYPEREDGE_DUMMY_MERGER:
-            return placeholderProcessor("HyperedgeDummyMerger");
+            return makeRef<intermediate::HyperedgeDummyMerger>();
         case S::HYPERNODE_PROCESSOR:
-            return placeholderProcessor("HypernodesProcessor");
+            return makeRef<intermediate::HypernodesProcessor>();
         case S::HORIZONTAL_COMPACTOR:
-            return placeholderProcessor("HorizontalGraphCompactor");
+            return makeRef<intermediate::compaction::HorizontalGraphCompactor>();
         case S::FINAL_SPLINE_BENDPOINTS_CALCULATOR:
-            return placeholderProcessor("_NoOpProcessor");
+            return makeRef<intermediate::NoOpProcessor>();
         default:
             return {};
     }

@@ -2,6 +2,7 @@
 // wrapping, reversed edges and layer sizes.
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/intermediate/InactiveProcessors.h"
 
 namespace kavel::layered {
 
@@ -12,23 +13,23 @@ Ref<ILayoutProcessor> createIntermediateProcessor(S strategy) {
         case S::EDGE_AND_LAYER_CONSTRAINT_EDGE_REVERSER:
             return placeholderProcessor("EdgeAndLayerConstraintEdgeReverser");
         case S::PARTITION_PREPROCESSOR:
-            return placeholderProcessor("PartitionPreprocessor");
+            return makeRef<intermediate::PartitionPreprocessor>();
         case S::LAYER_CONSTRAINT_PREPROCESSOR:
             return placeholderProcessor("LayerConstraintPreprocessor");
         case S::PARTITION_MIDPROCESSOR:
-            return placeholderProcessor("PartitionMidprocessor");
+            return makeRef<intermediate::PartitionMidprocessor>();
         case S::HIGH_DEGREE_NODE_LAYER_PROCESSOR:
             return placeholderProcessor("HighDegreeNodeLayeringProcessor");
         case S::NODE_PROMOTION:
-            return placeholderProcessor("NodePromotion");
+            return makeRef<intermediate::NodePromotion>();
         case S::LAYER_CONSTRAINT_POSTPROCESSOR:
             return placeholderProcessor("LayerConstraintPostprocessor");
         case S::PARTITION_POSTPROCESSOR:
-            return placeholderProcessor("PartitionPostprocessor");
+            return makeRef<intermediate::PartitionPostprocessor>();
         case S::SEMI_INTERACTIVE_CROSSMIN_PROCESSOR:
-            return placeholderProcessor("SemiInteractiveCrossMinProcessor");
+            return makeRef<intermediate::SemiInteractiveCrossMinProcessor>();
         case S::BREAKING_POINT_INSERTER:
-            return placeholderProcessor("BreakingPointInserter");
+            return makeRef<intermediate::wrapping::BreakingPointInserter>();
         case S::LONG_EDGE_SPLITTER:
             return placeholderProcessor("LongEdgeSplitter");
         case S::PORT_SIDE_PROCESSOR:
@@ -40,11 +41,11 @@ Ref<ILayoutProcessor> createIntermediateProcessor(S strategy) {
         case S::NORTH_SOUTH_PORT_PREPROCESSOR:
             return placeholderProcessor("NorthSouthPortPreprocessor");
         case S::BREAKING_POINT_PROCESSOR:
-            return placeholderProcessor("BreakingPointProcessor");
+            return makeRef<intermediate::wrapping::BreakingPointProcessor>();
         case S::ALTERNATING_LAYER_UNZIPPER:
-            return placeholderProcessor("AlternatingLayerUnzipper");
+            return makeRef<intermediate::unzipping::AlternatingLayerUnzipper>();
         case S::SINGLE_EDGE_GRAPH_WRAPPER:
-            return placeholderProcessor("SingleEdgeGraphWrapper");
+            return makeRef<intermediate::wrapping::SingleEdgeGraphWrapper>();
         case S::IN_LAYER_CONSTRAINT_PROCESSOR:
             return placeholderProcessor("InLayerConstraintProcessor");
         case S::LAYER_SIZE_AND_GRAPH_HEIGHT_CALCULATOR:
@@ -54,7 +55,7 @@ Ref<ILayoutProcessor> createIntermediateProcessor(S strategy) {
         case S::LONG_EDGE_JOINER:
             return placeholderProcessor("LongEdgeJoiner");
         case S::BREAKING_POINT_REMOVER:
-            return placeholderProcessor("BreakingPointRemover");
+            return makeRef<intermediate::wrapping::BreakingPointRemover>();
         case S::NORTH_SOUTH_PORT_POSTPROCESSOR:
             return placeholderProcessor("NorthSouthPortPostprocessor");
         case S::REVERSED_EDGE_RESTORER:

@@ -2,6 +2,7 @@
 // node sizes and margins.
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/intermediate/InactiveProcessors.h"
 
 namespace kavel::layered {
 
@@ -14,7 +15,7 @@ Ref<ILayoutProcessor> createLabelProcessor(S strategy) {
         case S::LABEL_DUMMY_INSERTER:
             return placeholderProcessor("LabelDummyInserter");
         case S::END_NODE_PORT_LABEL_MANAGEMENT_PROCESSOR:
-            return placeholderProcessor("LabelManagementProcessor");
+            return makeRef<intermediate::LabelManagementProcessor>(false);
         case S::LABEL_AND_NODE_SIZE_PROCESSOR:
             return placeholderProcessor("LabelAndNodeSizeProcessor");
         case S::INNERMOST_NODE_MARGIN_CALCULATOR:
@@ -26,7 +27,7 @@ Ref<ILayoutProcessor> createLabelProcessor(S strategy) {
         case S::LABEL_DUMMY_SWITCHER:
             return placeholderProcessor("LabelDummySwitcher");
         case S::CENTER_LABEL_MANAGEMENT_PROCESSOR:
-            return placeholderProcessor("LabelManagementProcessor");
+            return makeRef<intermediate::LabelManagementProcessor>(true);
         case S::LABEL_SIDE_SELECTOR:
             return placeholderProcessor("LabelSideSelector");
         case S::COMMENT_POSTPROCESSOR:
