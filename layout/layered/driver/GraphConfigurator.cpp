@@ -141,7 +141,8 @@ Value GraphConfigurator::phaseFactoryOf(const LGraph& graph, LayeredPhases phase
         case P::p4NodePlacement:
             return strategyOrDefault(graph, LayeredOptions::NODE_PLACEMENT_STRATEGY,
                                      NodePlacementStrategy::BRANDES_KOEPF);
-        case P::p5EdgeRouting: return Value::of(layered::p5edges::factoryFor(edgeRoutingOf(graph)));
+        case P::p5EdgeRouting:
+            return Value::of(layered::p5edges::factoryFor(edgeRoutingOf(graph)));
     }
     return {};
 }
@@ -158,8 +159,8 @@ void GraphConfigurator::normaliseGraphOptions(LGraph& graph) {
 
     // Every configuration starts a fresh sequence from the seed.
     std::int64_t seed = seedOf(graph);
-    graph.storeProperty(InternalProperties::RANDOM, seed == 0 ? makeRef<Random>(Random::fromClock())
-                                                              : makeRef<Random>(seed));
+    graph.storeProperty(InternalProperties::RANDOM,
+                        seed == 0 ? makeRef<Random>(Random::fromClock()) : makeRef<Random>(seed));
 
     if (!stored<bool>(graph, LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES)) {
         graph.storeProperty(LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES,
@@ -176,8 +177,7 @@ void GraphConfigurator::recordOriginalPortConstraints(LGraph& top) {
     std::vector<LGraph*> pending{&top};
     auto record = [&](LNode* node) {
         auto constraints = stored<PortConstraints>(*node, LayeredOptions::PORT_CONSTRAINTS);
-        node->storeProperty(InternalProperties::ORIGINAL_PORT_CONSTRAINTS,
-                            constraints.value_or(PortConstraints::free));
+        node->storeProperty(InternalProperties::ORIGINAL_PORT_CONSTRAINTS, constraints.value_or(PortConstraints::free));
         if (LGraph* nested = node->getNestedGraph()) pending.push_back(nested);
     };
     std::size_t guard = 0;
@@ -211,15 +211,15 @@ bool GraphConfigurator::includesChildren(const LGraph& graph) {
 bool GraphConfigurator::greedySwitchWanted(const LGraph& graph) {
     if (includesChildren(graph)) {
         if (graph.parentNode()) return false;
-        auto type = stored<GreedySwitchType>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE);
+        auto type =
+            stored<GreedySwitchType>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE);
         return !type || *type != GreedySwitchType::OFF;
     }
-    bool blocked =
-        stored<GreedySwitchType>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE) ==
-            GreedySwitchType::OFF ||
-        isTrue(graph, LayeredOptions::CROSSING_MINIMIZATION_SEMI_INTERACTIVE) ||
-        stored<CrossingMinimizationStrategy>(graph, LayeredOptions::CROSSING_MINIMIZATION_STRATEGY) ==
-            CrossingMinimizationStrategy::INTERACTIVE;
+    bool blocked = stored<GreedySwitchType>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE) ==
+                       GreedySwitchType::OFF ||
+                   isTrue(graph, LayeredOptions::CROSSING_MINIMIZATION_SEMI_INTERACTIVE) ||
+                   stored<CrossingMinimizationStrategy>(graph, LayeredOptions::CROSSING_MINIMIZATION_STRATEGY) ==
+                       CrossingMinimizationStrategy::INTERACTIVE;
     if (blocked) return false;
     std::int64_t threshold =
         stored<std::int64_t>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_ACTIVATION_THRESHOLD)
@@ -283,8 +283,9 @@ LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& g
     }
 
     if (greedySwitchWanted(graph)) {
-        const auto& typeKey = includesChildren(graph) ? LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE
-                                                      : LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE;
+        const auto& typeKey = includesChildren(graph)
+                                  ? LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE
+                                  : LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE;
         bool oneSided = stored<GreedySwitchType>(graph, typeKey) == GreedySwitchType::ONE_SIDED;
         config.addBefore(P::p4NodePlacement, oneSided ? S::ONE_SIDED_GREEDY_SWITCH : S::TWO_SIDED_GREEDY_SWITCH);
     }

@@ -39,9 +39,14 @@ NodeLabelPlacementSet transformPlacement(NodeLabelPlacementSet p, Op op) {
         }
     };
     switch (op) {
-        case Op::FlipH: swapPair(NLP::hLeft, NLP::hRight); return p;
-        case Op::FlipV: swapPair(NLP::vTop, NLP::vBottom); return p;
-        case Op::Transpose: break;
+        case Op::FlipH:
+            swapPair(NLP::hLeft, NLP::hRight);
+            return p;
+        case Op::FlipV:
+            swapPair(NLP::vTop, NLP::vBottom);
+            return p;
+        case Op::Transpose:
+            break;
     }
     if (p.empty()) return p;
     NodeLabelPlacementSet t;
@@ -84,11 +89,16 @@ Alignment transformAlignment(Alignment a, Op op) {
             return a;
         case Op::Transpose:
             switch (a) {
-                case Alignment::left: return Alignment::top;
-                case Alignment::right: return Alignment::bottom;
-                case Alignment::top: return Alignment::left;
-                case Alignment::bottom: return Alignment::right;
-                default: return a;
+                case Alignment::left:
+                    return Alignment::top;
+                case Alignment::right:
+                    return Alignment::bottom;
+                case Alignment::top:
+                    return Alignment::left;
+                case Alignment::bottom:
+                    return Alignment::right;
+                default:
+                    return a;
             }
     }
     return a;
@@ -106,11 +116,16 @@ PortSide transformSide(PortSide side, Op op) {
             return side;
         case Op::Transpose:
             switch (side) {
-                case PortSide::NORTH: return PortSide::WEST;
-                case PortSide::WEST: return PortSide::NORTH;
-                case PortSide::EAST: return PortSide::SOUTH;
-                case PortSide::SOUTH: return PortSide::EAST;
-                default: return side;
+                case PortSide::NORTH:
+                    return PortSide::WEST;
+                case PortSide::WEST:
+                    return PortSide::NORTH;
+                case PortSide::EAST:
+                    return PortSide::SOUTH;
+                case PortSide::SOUTH:
+                    return PortSide::EAST;
+                default:
+                    return side;
             }
     }
     return side;
@@ -120,17 +135,27 @@ PortSide transformSide(PortSide side, Op op) {
 // two coordinates exchanged.
 void mirrorPoint(KVector& v, double c, Op op) {
     switch (op) {
-        case Op::FlipH: v.x = c - v.x; break;
-        case Op::FlipV: v.y = c - v.y; break;
-        case Op::Transpose: std::swap(v.x, v.y); break;
+        case Op::FlipH:
+            v.x = c - v.x;
+            break;
+        case Op::FlipV:
+            v.y = c - v.y;
+            break;
+        case Op::Transpose:
+            std::swap(v.x, v.y);
+            break;
     }
 }
 
 // A box (position and size) mirrored inside an extent c, or transposed.
 void mirrorBox(KVector& position, KVector& size, double c, Op op) {
     switch (op) {
-        case Op::FlipH: position.x = c - size.x - position.x; break;
-        case Op::FlipV: position.y = c - size.y - position.y; break;
+        case Op::FlipH:
+            position.x = c - size.x - position.x;
+            break;
+        case Op::FlipV:
+            position.y = c - size.y - position.y;
+            break;
         case Op::Transpose:
             std::swap(position.x, position.y);
             std::swap(size.x, size.y);
@@ -140,8 +165,12 @@ void mirrorBox(KVector& position, KVector& size, double c, Op op) {
 
 void transformSpacing(Spacing& s, Op op) {
     switch (op) {
-        case Op::FlipH: std::swap(s.left, s.right); break;
-        case Op::FlipV: std::swap(s.top, s.bottom); break;
+        case Op::FlipH:
+            std::swap(s.left, s.right);
+            break;
+        case Op::FlipV:
+            std::swap(s.top, s.bottom);
+            break;
         case Op::Transpose: {
             double top = s.top, bottom = s.bottom;
             s.top = s.left;
@@ -178,11 +207,20 @@ void transformExternalPortData(LNode& node, Op op) {
             if (!constraint) return;
             LayerConstraint mapped = *constraint;
             switch (*constraint) {
-                case LayerConstraint::FIRST: mapped = LayerConstraint::LAST; break;
-                case LayerConstraint::LAST: mapped = LayerConstraint::FIRST; break;
-                case LayerConstraint::FIRST_SEPARATE: mapped = LayerConstraint::LAST_SEPARATE; break;
-                case LayerConstraint::LAST_SEPARATE: mapped = LayerConstraint::FIRST_SEPARATE; break;
-                default: return;
+                case LayerConstraint::FIRST:
+                    mapped = LayerConstraint::LAST;
+                    break;
+                case LayerConstraint::LAST:
+                    mapped = LayerConstraint::FIRST;
+                    break;
+                case LayerConstraint::FIRST_SEPARATE:
+                    mapped = LayerConstraint::LAST_SEPARATE;
+                    break;
+                case LayerConstraint::LAST_SEPARATE:
+                    mapped = LayerConstraint::FIRST_SEPARATE;
+                    break;
+                default:
+                    return;
             }
             node.storeProperty(layerKey, mapped);
             return;
@@ -191,8 +229,8 @@ void transformExternalPortData(LNode& node, Op op) {
             if (!node.containsProperty(inLayerKey)) return;
             auto constraint = node.propertyValue(inLayerKey).as<InLayerConstraint>();
             if (!constraint || *constraint == InLayerConstraint::NONE) return;
-            node.storeProperty(inLayerKey, *constraint == InLayerConstraint::TOP ? InLayerConstraint::BOTTOM
-                                                                                 : InLayerConstraint::TOP);
+            node.storeProperty(
+                inLayerKey, *constraint == InLayerConstraint::TOP ? InLayerConstraint::BOTTOM : InLayerConstraint::TOP);
             return;
         }
         case Op::Transpose: {
@@ -405,7 +443,8 @@ void GraphTransformer::process(LGraph& graph, IVazProgressMonitor& monitor) {
                     flipV();
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     monitor.done();

@@ -8,7 +8,8 @@ namespace kavel::layered::options {
 
 NodeFlexibility forNode(const LNode& node) {
     const auto& own = NodeFlexibilityKeys::NODE_FLEXIBILITY;
-    if (node.containsProperty(own)) return node.propertyValue(own).as<NodeFlexibility>().value_or(NodeFlexibility::NONE);
+    if (node.containsProperty(own))
+        return node.propertyValue(own).as<NodeFlexibility>().value_or(NodeFlexibility::NONE);
     const LGraph* graph = node.getGraph();
     if (!graph) return NodeFlexibility::NONE;
     const auto& fallback = NodeFlexibilityKeys::NODE_FLEXIBILITY_DEFAULT;

@@ -40,8 +40,7 @@ TEST(LayoutProcessorConfigurationTest, SlotsSelectionAndMerging) {
     other.addBefore(P::p3NodeOrdering, S::PORT_LIST_SORTER);
     LayoutProcessorConfiguration merged = c.copy();
     merged.addAll(other);
-    EXPECT_EQ(merged.processors(4),
-              (std::vector<S>{S::PORT_LIST_SORTER, S::PORT_SIDE_PROCESSOR, S::PORT_LIST_SORTER}));
+    EXPECT_EQ(merged.processors(4), (std::vector<S>{S::PORT_LIST_SORTER, S::PORT_SIDE_PROCESSOR, S::PORT_LIST_SORTER}));
     EXPECT_EQ(merged.currentIndex(), c.currentIndex());
     EXPECT_EQ(c.processors(4).size(), 2u);
     merged.clear();
@@ -132,8 +131,8 @@ TEST(AnyGraphProcessorTest, WrappingAndForeignGraphs) {
     noOp.process(*graph, monitor);
     EXPECT_TRUE(AnyGraphProcessor::wrapping(Ref<Object>(layered::create(CrossingMinimizationStrategy::LAYER_SWEEP)))
                     .isHierarchyAware);
-    EXPECT_FALSE(AnyGraphProcessor::wrapping(Ref<Object>(layered::create(CycleBreakingStrategy::GREEDY)))
-                     .isHierarchyAware);
+    EXPECT_FALSE(
+        AnyGraphProcessor::wrapping(Ref<Object>(layered::create(CycleBreakingStrategy::GREEDY))).isHierarchyAware);
 }
 
 TEST(IntermediateProcessorStrategyTest, OrdinalsAndCreation) {

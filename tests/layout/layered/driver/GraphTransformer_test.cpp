@@ -42,8 +42,8 @@ LPort* addPort(LNode& node, PortSide side, KVector position, KVector size) {
 }
 
 TEST(GraphTransformerTest, NothingToDoStillRecordsTheTask) {
-    for (std::optional<Direction> direction : {std::optional<Direction>(), std::optional(Direction::RIGHT),
-                                               std::optional(Direction::UNDEFINED)}) {
+    for (std::optional<Direction> direction :
+         {std::optional<Direction>(), std::optional(Direction::RIGHT), std::optional(Direction::UNDEFINED)}) {
         auto graph = LGraph::create();
         LNode* node = addNode(*graph, 10, 40, 30, 20);
         if (direction) graph->setProperty(LayeredOptions::DIRECTION, *direction);
@@ -281,7 +281,8 @@ std::shared_ptr<LGraph> richGraph() {
     graph->setProperty(LayeredOptions::EDGE_LABELS_SIDE_SELECTION, EdgeLabelSideSelection::ALWAYS_UP);
     LNode* a = addNode(*graph, 10, 20, 40, 30);
     a->padding() = LPadding(1, 2, 3, 4);
-    a->setProperty(LayeredOptions::NODE_LABELS_PLACEMENT, NodeLabelPlacementSet{NLP::hRight, NLP::vBottom, NLP::outside});
+    a->setProperty(LayeredOptions::NODE_LABELS_PLACEMENT,
+                   NodeLabelPlacementSet{NLP::hRight, NLP::vBottom, NLP::outside});
     a->setProperty(LayeredOptions::ALIGNMENT, Alignment::bottom);
     a->setProperty(LayeredOptions::POSITION, KVector(11, 22));
     a->setProperty(LayeredOptions::NODE_SIZE_MINIMUM, KVector(5, 9));
@@ -325,8 +326,9 @@ TEST(GraphTransformerTest, EveryDirectionRoundTripsAndChangesSomething) {
             graph->setProperty(LayeredOptions::DIRECTION_CONGRUENCY, congruency);
             // The junction points and label padding may be the input's own
             // objects: the transformer must not change them in place.
-            Ref<KVectorChain> inputJunctions(graph->layerlessNodes()[0]->ports()[0]->outgoingEdges()[0]
-                                                 ->typedObjectValue<KVectorChain>(LayeredOptions::JUNCTION_POINTS));
+            Ref<KVectorChain> inputJunctions(
+                graph->layerlessNodes()[0]->ports()[0]->outgoingEdges()[0]->typedObjectValue<KVectorChain>(
+                    LayeredOptions::JUNCTION_POINTS));
             Ref<Spacing> inputPadding(graph->typedObjectValue<Spacing>(LayeredOptions::NODE_LABELS_PADDING));
             const std::string before = snapshot(*graph);
             run(*graph, Mode::TO_INPUT_DIRECTION);

@@ -25,8 +25,7 @@ using testing::connect;
 using testing::RecordingPhaseFactory;
 using testing::RunLog;
 
-Ref<RecordingPhaseFactory> recorder(const std::string& name, const std::shared_ptr<RunLog>& log,
-                                    bool aware = false) {
+Ref<RecordingPhaseFactory> recorder(const std::string& name, const std::shared_ptr<RunLog>& log, bool aware = false) {
     return makeRef<RecordingPhaseFactory>(name, log, aware);
 }
 
@@ -200,8 +199,7 @@ TEST(VazLayeredTest, FinishGraphSize) {
 TEST(VazLayeredTest, GrowingGraphMovesEasternAndSouthernExternalPorts) {
     auto graph = LGraph::create();
     graph->padding() = LPadding(5, 5, 5, 5);
-    graph->setProperty(InternalProperties::GRAPH_PROPERTIES,
-                       EnumSet<GraphProperties>{GraphProperties::EXTERNAL_PORTS});
+    graph->setProperty(InternalProperties::GRAPH_PROPERTIES, EnumSet<GraphProperties>{GraphProperties::EXTERNAL_PORTS});
     LNode* east = addNode(*graph, 100, 10);
     LNode* south = addNode(*graph, 10, 50);
     LNode* west = addNode(*graph, 0, 10);
@@ -265,8 +263,8 @@ TEST(VazLayeredTest, HierarchyAwarePhaseRunsOnceOnTheTopLevelBetweenTheLevels) {
     VazLayered driver;
     driver.runCompoundLayout(*h.top, &monitor);
 
-    EXPECT_EQ(h.log->lines, (std::vector<std::string>{"cb@GA1", "cb@GB", "cb@GA", "cb@T", "sweep@T", "np@GA1",
-                                                      "np@GB", "np@GA", "np@T"}));
+    EXPECT_EQ(h.log->lines, (std::vector<std::string>{"cb@GA1", "cb@GB", "cb@GA", "cb@T", "sweep@T", "np@GA1", "np@GB",
+                                                      "np@GA", "np@T"}));
     EXPECT_EQ(monitor.taskName(), "Layered layout");
     EXPECT_FLOAT_EQ(monitor.totalWork(), 2.0f);
     ASSERT_EQ(monitor.children().size(), 3u);
@@ -287,8 +285,8 @@ TEST(VazLayeredTest, WithoutHierarchyAwareEntriesOnePassRunsEveryList) {
     h.setEverywhere(LayeredOptions::CROSSING_MINIMIZATION_STRATEGY, Value::object(recorder("cm", h.log)));
     VazLayered driver;
     driver.runCompoundLayout(*h.top);
-    EXPECT_EQ(h.log->lines, (std::vector<std::string>{"cb@GA1", "cm@GA1", "cb@GB", "cm@GB", "cb@GA", "cm@GA",
-                                                      "cb@T", "cm@T"}));
+    EXPECT_EQ(h.log->lines,
+              (std::vector<std::string>{"cb@GA1", "cm@GA1", "cb@GB", "cm@GB", "cb@GA", "cm@GA", "cb@T", "cm@T"}));
 }
 
 TEST(VazLayeredTest, UnifiesTheHierarchicalGreedySwitchTypeOnlyWhenStrategiesAgree) {

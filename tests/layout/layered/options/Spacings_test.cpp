@@ -92,9 +92,9 @@ TEST(SpacingsTest, NumbersOfEveryKind) {
         double expected;
     };
     const Case cases[] = {
-        {Value::real(12.5), 12.5},    {Value::integer(7), 7.0},    {Value::text("12.5"), 12.5},
-        {Value::text(" 12"), 0.0},    {Value::text("12px"), 0.0},  {Value::text(""), 0.0},
-        {Value::boolean(true), 0.0},  {Value(), 0.0},              {Value::text("-3e1"), -30.0},
+        {Value::real(12.5), 12.5},    {Value::integer(7), 7.0}, {Value::text("12.5"), 12.5}, {Value::text(" 12"), 0.0},
+        {Value::text("12px"), 0.0},   {Value::text(""), 0.0},   {Value::boolean(true), 0.0}, {Value(), 0.0},
+        {Value::text("-3e1"), -30.0},
     };
     for (const Case& c : cases) EXPECT_EQ(Spacings::doubleValue(c.value), c.expected) << c.value.toText();
 }
