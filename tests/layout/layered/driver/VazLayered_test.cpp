@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "layout/engine/JsonGraph.h"
@@ -387,6 +389,41 @@ TEST(LayeredLayoutProviderTest, SteppedRunAdvancesOneEntryAtATime) {
     EXPECT_TRUE(VazLayered::steppedRunFinished(state));
     VazLayered::runNextStep(state);
     EXPECT_EQ(state.step, static_cast<int>(n));
+}
+
+TEST(LayeredLayoutProviderTest, CompoundFlowchartRunsEndToEnd) {
+    const char* text = R"({"id":"root","layoutOptions":{
+        "vaz.algorithm":"layered","vaz.direction":"DOWN","vaz.edgeRouting":"ORTHOGONAL",
+        "vaz.hierarchyHandling":"INCLUDE_CHILDREN",
+        "vaz.layered.considerModelOrder.strategy":"NODES_AND_EDGES",
+        "vaz.layered.compaction.postCompaction.strategy":"LEFT_RIGHT_CONSTRAINT_LOCKING",
+        "vaz.layered.highDegreeNodes.treatment":"true","vaz.layered.wrapping.strategy":"OFF",
+        "vaz.layered.nodePlacement.bk.fixedAlignment":"BALANCED"},
+      "children":[{"id":"a","width":40,"height":20},
+                  {"id":"group","children":[{"id":"b","width":40,"height":20},{"id":"c","width":40,"height":20}],
+                   "edges":[{"id":"bc","sources":["b"],"targets":["c"]}]}],
+      "edges":[{"id":"ab","sources":["a"],"targets":["b"]}]})";
+    Ref<VazNode> root = JsonImporter().transform(nlohmann::json::parse(text));
+    BasicProgressMonitor monitor;
+    LayeredLayoutProvider provider;
+    EXPECT_NO_THROW(provider.layout(*root, monitor));
+    EXPECT_TRUE(monitor.isClosed());
+    EXPECT_EQ(root->children()[0]->width(), 40);
+}
+
+TEST(LayeredLayoutProviderTest, LayoutsOnSeveralThreadsShareNoState) {
+    auto work = [] {
+        for (int i = 0; i < 20; ++i) {
+            Ref<VazNode> root = twoNodes(R"("vaz.direction":"UP","vaz.randomSeed":7)");
+            BasicProgressMonitor monitor;
+            LayeredLayoutProvider provider;
+            provider.layout(*root, monitor);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(work);
+    for (auto& thread : threads) thread.join();
+    SUCCEED();
 }
 
 }  // namespace
