@@ -11,6 +11,7 @@
 
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/driver/LayoutProcessor.h"
+#include "layout/layered/intermediate/IntermediateProcessorStrategy.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 
@@ -86,7 +87,12 @@ inline std::vector<std::string> describe(const std::vector<AnyGraphProcessor>& l
     int phase = 0;
     for (const auto& entry : list) {
         std::string name = entry.origin.empty() ? "?" : std::string(entry.origin);
-        if (dynamic_cast<ILayoutPhase*>(entry.processor.get())) name = "p" + std::to_string(++phase) + ":" + name;
+        // Processor entries carry a processor name; everything else is a
+        // phase (the greedy switch is a phase object run as a processor).
+        bool processor = EnumTraits<layered::intermediate::IntermediateProcessorStrategy>::info()
+                             .ordinalOfExact(entry.origin)
+                             .has_value();
+        if (!processor) name = "p" + std::to_string(++phase) + ":" + name;
         out.push_back(name);
     }
     return out;

@@ -202,6 +202,8 @@ TEST(GraphConfiguratorTest, OnlyTheLayerSweepMinimiserIsHierarchyAware) {
                           CrossingMinimizationStrategy::INTERACTIVE, CrossingMinimizationStrategy::NONE}) {
         auto graph = LGraph::create();
         graph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_STRATEGY, strategy);
+        // The greedy switch is the same minimiser run as a processor.
+        graph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE, GreedySwitchType::OFF);
         GraphConfigurator configurator;
         configurator.configureForLayout(*graph);
         bool sweep = strategy == CrossingMinimizationStrategy::LAYER_SWEEP ||
