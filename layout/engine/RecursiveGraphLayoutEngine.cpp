@@ -151,8 +151,9 @@ std::vector<VazEdge*> RecursiveGraphLayoutEngine::layoutRecursively(VazNode& sta
     // A child's run is over: keep its loops for this node's run.
     auto childDone = [&](Frame& frame, std::vector<VazEdge*> loops) {
         frame.childLoops.insert(frame.childLoops.end(), loops.begin(), loops.end());
-        if (frame.included)
+        if (frame.included) {
             frame.pending->setProperty(CoreOptions::HIERARCHY_HANDLING, HierarchyHandling::separateChildren);
+        }
         VazUtil::applyConfiguredNodeScaling(*frame.pending);
         frame.pending = nullptr;
     };
