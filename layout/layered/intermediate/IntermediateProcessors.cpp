@@ -3,6 +3,10 @@
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Placeholders.h"
 #include "layout/layered/intermediate/InactiveProcessors.h"
+#include "layout/layered/intermediate/LayerSizeAndGraphHeightCalculator.h"
+#include "layout/layered/intermediate/LongEdgeJoiner.h"
+#include "layout/layered/intermediate/LongEdgeSplitter.h"
+#include "layout/layered/intermediate/ReversedEdgeRestorer.h"
 
 namespace kavel::layered {
 
@@ -31,7 +35,7 @@ Ref<ILayoutProcessor> createIntermediateProcessor(S strategy) {
         case S::BREAKING_POINT_INSERTER:
             return makeRef<intermediate::wrapping::BreakingPointInserter>();
         case S::LONG_EDGE_SPLITTER:
-            return placeholderProcessor("LongEdgeSplitter");
+            return makeRef<intermediate::LongEdgeSplitter>();
         case S::PORT_SIDE_PROCESSOR:
             return placeholderProcessor("PortSideProcessor");
         case S::PORT_LIST_SORTER:
@@ -49,17 +53,17 @@ Ref<ILayoutProcessor> createIntermediateProcessor(S strategy) {
         case S::IN_LAYER_CONSTRAINT_PROCESSOR:
             return placeholderProcessor("InLayerConstraintProcessor");
         case S::LAYER_SIZE_AND_GRAPH_HEIGHT_CALCULATOR:
-            return placeholderProcessor("LayerSizeAndGraphHeightCalculator");
+            return makeRef<intermediate::LayerSizeAndGraphHeightCalculator>();
         case S::CONSTRAINTS_POSTPROCESSOR:
             return placeholderProcessor("ConstraintsPostprocessor");
         case S::LONG_EDGE_JOINER:
-            return placeholderProcessor("LongEdgeJoiner");
+            return makeRef<intermediate::LongEdgeJoiner>();
         case S::BREAKING_POINT_REMOVER:
             return makeRef<intermediate::wrapping::BreakingPointRemover>();
         case S::NORTH_SOUTH_PORT_POSTPROCESSOR:
             return placeholderProcessor("NorthSouthPortPostprocessor");
         case S::REVERSED_EDGE_RESTORER:
-            return placeholderProcessor("ReversedEdgeRestorer");
+            return makeRef<intermediate::ReversedEdgeRestorer>();
         default:
             return {};
     }

@@ -2,7 +2,8 @@
 #include "layout/layered/p5edges/EdgeRouterFactory.h"
 
 #include "layout/layered/driver/PhaseFactories.h"
-#include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/p5edges/OrthogonalEdgeRouter.h"
+#include "layout/layered/p5edges/PolylineEdgeRouter.h"
 
 namespace kavel::layered {
 
@@ -24,12 +25,13 @@ EdgeRouterFactory factoryFor(EdgeRouting routing) {
 Ref<ILayoutPhase> create(p5edges::EdgeRouterFactory factory) {
     switch (factory) {
         case p5edges::EdgeRouterFactory::POLYLINE:
-            return placeholderPhase("PolylineEdgeRouter");
+            return makeRef<p5edges::PolylineEdgeRouter>();
         case p5edges::EdgeRouterFactory::ORTHOGONAL:
         case p5edges::EdgeRouterFactory::SPLINES:
-            return placeholderPhase("OrthogonalEdgeRouter");
+            // There is no spline router: splines are routed orthogonally.
+            return makeRef<p5edges::OrthogonalEdgeRouter>();
     }
-    return placeholderPhase("OrthogonalEdgeRouter");
+    return makeRef<p5edges::OrthogonalEdgeRouter>();
 }
 
 }  // namespace kavel::layered

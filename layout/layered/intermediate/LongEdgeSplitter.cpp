@@ -1,0 +1,148 @@
+// Long edges become chains of dummies here and are joined again after
+// routing (LongEdgeJoiner).
+#include "layout/layered/intermediate/LongEdgeSplitter.h"
+
+#include <cmath>
+#include <vector>
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LLabel.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
+
+namespace kavel::layered::intermediate {
+
+using options::InternalProperties;
+using options::LayeredOptions;
+
+void LongEdgeSplitter::process(LGraph& graph, IVazProgressMonitor& monitor) {
+    monitor.startTask("Edge splitting", 1);
+    if (graph.layers().size() <= 2) {
+        monitor.finishTask();
+        return;
+    }
+
+    // Snapshots of the lists being walked, reused for every node.
+    std::vector<LNode*> nodes;
+    std::vector<LPort*> ports;
+    std::vector<LEdge*> edges;
+    for (std::size_t i = 0; i + 1 < graph.layers().size(); ++i) {
+        Layer* layer = graph.layers()[i];
+        Layer* nextLayer = graph.layers()[i + 1];
+        nodes.assign(layer->nodes().begin(), layer->nodes().end());
+        for (LNode* node : nodes) {
+            ports.assign(node->ports().begin(), node->ports().end());
+            for (LPort* port : ports) {
+                edges.assign(port->outgoingEdges().begin(), port->outgoingEdges().end());
+                for (LEdge* edge : edges) {
+                    LPort* target = edge->getTarget();
+                    if (!target) continue;
+                    Layer* targetLayer = target->getNode() ? target->getNode()->getLayer() : nullptr;
+                    // In-layer edges, self-loops and edges to the next layer stay whole.
+                    if (targetLayer == layer || targetLayer == nextLayer) continue;
+
+                    LNode* dummy = LNode::create(graph);
+                    dummy->setType(NodeType::longEdge);
+                    dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(edge));
+                    dummy->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedPos);
+                    dummy->setLayer(nextLayer);
+                    splitAtDummy(edge, dummy);
+                }
+            }
+        }
+    }
+    monitor.finishTask();
+}
+
+LEdge* LongEdgeSplitter::splitAtDummy(LEdge* edge, LNode* dummy) {
+    LPort* oldTarget = edge->getTarget();
+    if (!oldTarget) return LEdge::create(edge->arena());
+
+    double thickness = edge->getProperty(LayeredOptions::EDGE_THICKNESS);
+    if (thickness < 0) {
+        edge->setProperty(LayeredOptions::EDGE_THICKNESS, 0.0);
+        thickness = 0;
+    } else if (!std::isfinite(thickness)) {
+        // A dummy of unbounded height would push every other node away.
+        thickness = 0;
+    }
+    dummy->size().y = thickness;
+    double portPos = std::floor(thickness * 0.5);
+
+    // The sides are set directly: the ports have no size, and their anchors
+    // must stay at their origin.
+    LPort* inPort = LPort::create(dummy->arena());
+    inPort->side() = PortSide::WEST;
+    inPort->setNode(dummy);
+    inPort->position().y = portPos;
+    LPort* outPort = LPort::create(dummy->arena());
+    outPort->side() = PortSide::EAST;
+    outPort->setNode(dummy);
+    outPort->position().y = portPos;
+
+    edge->setTarget(inPort);
+
+    LEdge* newEdge = LEdge::create(edge->arena());
+    edge->copyAllProperties(*newEdge);
+    // Junction points belong to the first segment only.
+    newEdge->setProperty(LayeredOptions::JUNCTION_POINTS, std::nullopt);
+    newEdge->setSource(outPort);
+    newEdge->setTarget(oldTarget);
+
+    copyLongEdgeEnds(dummy, edge, newEdge);
+    handOverHeadLabels(edge, newEdge);
+    return newEdge;
+}
+
+void LongEdgeSplitter::copyLongEdgeEnds(LNode* dummy, const LEdge* inEdge, const LEdge* outEdge) {
+    LPort* sourcePort = inEdge->getSource();
+    LPort* targetPort = outEdge->getTarget();
+    if (!sourcePort || !targetPort) return;
+    LNode* sourceNode = sourcePort->getNode();
+    LNode* targetNode = targetPort->getNode();
+    if (!sourceNode || !targetNode) return;
+
+    auto copyEnds = [dummy](const LNode* from) {
+        dummy->setProperty(InternalProperties::LONG_EDGE_SOURCE,
+                           from->typedValue(InternalProperties::LONG_EDGE_SOURCE));
+        dummy->setProperty(InternalProperties::LONG_EDGE_TARGET,
+                           from->typedValue(InternalProperties::LONG_EDGE_TARGET));
+    };
+    if (sourceNode->getType() == NodeType::longEdge) {
+        copyEnds(sourceNode);
+        dummy->setProperty(InternalProperties::LONG_EDGE_HAS_LABEL_DUMMIES,
+                           sourceNode->typedValue(InternalProperties::LONG_EDGE_HAS_LABEL_DUMMIES));
+    } else if (sourceNode->getType() == NodeType::label) {
+        copyEnds(sourceNode);
+        dummy->setProperty(InternalProperties::LONG_EDGE_HAS_LABEL_DUMMIES, true);
+    } else if (targetNode->getType() == NodeType::label) {
+        copyEnds(targetNode);
+        dummy->setProperty(InternalProperties::LONG_EDGE_HAS_LABEL_DUMMIES, true);
+    } else {
+        dummy->setProperty(InternalProperties::LONG_EDGE_SOURCE, sourcePort);
+        dummy->setProperty(InternalProperties::LONG_EDGE_TARGET, targetPort);
+    }
+}
+
+void LongEdgeSplitter::handOverHeadLabels(LEdge* oldEdge, LEdge* newEdge) {
+    auto& labels = oldEdge->labels();
+    std::size_t i = 0;
+    while (i < labels.size()) {
+        LLabel* label = labels[i];
+        if (label->typedValue(LayeredOptions::EDGE_LABELS_PLACEMENT) != EdgeLabelPlacement::head) {
+            ++i;
+            continue;
+        }
+        labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+        newEdge->labels().push_back(label);
+        if (!label->containsProperty(InternalProperties::END_LABEL_EDGE)) {
+            label->setProperty(InternalProperties::END_LABEL_EDGE, oldEdge);
+        }
+    }
+}
+
+}  // namespace kavel::layered::intermediate

@@ -1,0 +1,26 @@
+// The orthogonal edge router: routes every gap between neighbouring layers
+// (and the gaps before the first and after the last) in vertical routing
+// slots, places each layer at the x coordinate that the slots of the gap
+// before it leave free, and sets the graph's width.
+#pragma once
+
+#include <vector>
+
+#include "layout/core/Property.h"
+#include "layout/layered/driver/LayoutProcessor.h"
+
+namespace kavel::layered::p5edges {
+
+class OrthogonalEdgeRouter final : public ILayoutPhase {
+public:
+    std::optional<LayoutProcessorConfiguration> getLayoutProcessorConfiguration(const LGraph& graph) override;
+    void process(LGraph& graph, IVazProgressMonitor& monitor) override;
+
+    // Whether the nodes are all dummies of west or east external ports (true
+    // for none): such layers need no node spacing to their neighbours.
+    static bool allWestOrEastExternalPortDummies(const std::vector<LNode*>& nodes);
+    // A spacing option of the graph, as a number (0 when it has none).
+    static double spacingValue(const LGraph& graph, const Property<double>& option);
+};
+
+}  // namespace kavel::layered::p5edges

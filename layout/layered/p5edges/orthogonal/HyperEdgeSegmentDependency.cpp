@@ -1,0 +1,79 @@
+// Attaching, reversing and detaching dependencies keeps both segments'
+// lists in step.
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentDependency.h"
+
+#include <cstdio>
+
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentPool.h"
+
+namespace kavel::layered::p5edges::orthogonal {
+
+std::string_view HyperEdgeSegmentDependency::rawValue(DependencyType type) {
+    return type == DependencyType::CRITICAL ? "CRITICAL" : "REGULAR";
+}
+
+std::optional<HyperEdgeSegmentDependency::DependencyType> HyperEdgeSegmentDependency::typeFromRawValue(
+    std::string_view text) {
+    if (text == "REGULAR") return DependencyType::REGULAR;
+    if (text == "CRITICAL") return DependencyType::CRITICAL;
+    return std::nullopt;
+}
+
+HyperEdgeSegmentDependency* HyperEdgeSegmentDependency::createRegular(HyperEdgeSegment* source,
+                                                                      HyperEdgeSegment* target, std::int64_t weight) {
+    HyperEdgeSegmentDependency* dependency = source->pool().newDependency(DependencyType::REGULAR, weight);
+    dependency->setSource(source);
+    dependency->setTarget(target);
+    return dependency;
+}
+
+HyperEdgeSegmentDependency* HyperEdgeSegmentDependency::createCritical(HyperEdgeSegment* source,
+                                                                       HyperEdgeSegment* target) {
+    HyperEdgeSegmentDependency* dependency = source->pool().newDependency(DependencyType::CRITICAL, 1);
+    dependency->setSource(source);
+    dependency->setTarget(target);
+    return dependency;
+}
+
+void HyperEdgeSegmentDependency::setSource(HyperEdgeSegment* segment) {
+    if (source) source->removeOutgoingDependency(this);
+    source = segment;
+    if (source) source->addOutgoingDependency(this);
+}
+
+void HyperEdgeSegmentDependency::setTarget(HyperEdgeSegment* segment) {
+    if (target) target->removeIncomingDependency(this);
+    target = segment;
+    if (target) target->addIncomingDependency(this);
+}
+
+void HyperEdgeSegmentDependency::reverse() {
+    HyperEdgeSegment* oldSource = source;
+    HyperEdgeSegment* oldTarget = target;
+    setSource(oldTarget);
+    setTarget(oldSource);
+}
+
+void HyperEdgeSegmentDependency::detach() {
+    if (source) {
+        source->removeOutgoingDependency(this);
+        source = nullptr;
+    }
+    if (target) {
+        target->removeIncomingDependency(this);
+        target = nullptr;
+    }
+}
+
+std::string HyperEdgeSegmentDependency::toString() const {
+    auto name = [](const HyperEdgeSegment* segment) -> std::string {
+        if (!segment) return "nil";
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%p", static_cast<const void*>(segment));
+        return buffer;
+    };
+    return name(source) + "->" + name(target) + " (" + std::string(rawValue(type)) + ")";
+}
+
+}  // namespace kavel::layered::p5edges::orthogonal

@@ -1,0 +1,193 @@
+// Shortest segments are split first, each at the free area that adds the
+// fewest crossings, then the fewest dependencies, then the largest.
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentSplitter.h"
+
+#include <algorithm>
+
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentDependency.h"
+#include "layout/layered/p5edges/orthogonal/OrthogonalRoutingGenerator.h"
+
+namespace kavel::layered::p5edges::orthogonal {
+
+void HyperEdgeSegmentSplitter::splitSegmentsOnCycles(const std::vector<HyperEdgeSegmentDependency*>& dependencies,
+                                                     std::vector<HyperEdgeSegment*>& segments,
+                                                     double criticalConflictThreshold) {
+    if (dependencies.empty()) return;
+    std::vector<FreeArea> freeAreas = collectFreeAreas(segments, criticalConflictThreshold);
+    std::vector<HyperEdgeSegment*> toSplit = pickSegmentsToSplit(dependencies);
+    std::stable_sort(toSplit.begin(), toSplit.end(),
+                     [](const HyperEdgeSegment* a, const HyperEdgeSegment* b) { return a->length() < b->length(); });
+    for (HyperEdgeSegment* segment : toSplit) {
+        double position = chooseSplitPosition(segment, freeAreas, criticalConflictThreshold);
+        HyperEdgeSegment* partner = segment->splitAtPosition(position);
+        segments.push_back(partner);
+        linkSplitPieces(segment, segments);
+    }
+}
+
+std::vector<HyperEdgeSegmentSplitter::FreeArea> HyperEdgeSegmentSplitter::collectFreeAreas(
+    const std::vector<HyperEdgeSegment*>& segments, double threshold) {
+    std::vector<double> coordinates;
+    for (const HyperEdgeSegment* segment : segments) {
+        coordinates.insert(coordinates.end(), segment->incomingConnectionCoordinates.begin(),
+                           segment->incomingConnectionCoordinates.end());
+        coordinates.insert(coordinates.end(), segment->outgoingConnectionCoordinates.begin(),
+                           segment->outgoingConnectionCoordinates.end());
+    }
+    std::stable_sort(coordinates.begin(), coordinates.end());
+    std::vector<FreeArea> areas;
+    for (std::size_t i = 1; i < coordinates.size(); ++i) {
+        double below = coordinates[i - 1];
+        double above = coordinates[i];
+        if (above - below >= 2 * threshold) areas.emplace_back(below + threshold, above - threshold);
+    }
+    return areas;
+}
+
+std::vector<HyperEdgeSegment*> HyperEdgeSegmentSplitter::pickSegmentsToSplit(
+    const std::vector<HyperEdgeSegmentDependency*>& dependencies) {
+    std::vector<HyperEdgeSegment*> chosen;
+    auto isChosen = [&chosen](const HyperEdgeSegment* segment) {
+        return std::find(chosen.begin(), chosen.end(), segment) != chosen.end();
+    };
+    for (const HyperEdgeSegmentDependency* dependency : dependencies) {
+        HyperEdgeSegment* source = dependency->source;
+        HyperEdgeSegment* target = dependency->target;
+        if (!source || !target || isChosen(source) || isChosen(target)) continue;
+        // A segment with more connections is costlier to split.
+        HyperEdgeSegment* split = source;
+        HyperEdgeSegment* cause = target;
+        if (source->hasMoreThanTwoConnections() && !target->hasMoreThanTwoConnections()) std::swap(split, cause);
+        chosen.push_back(split);
+        split->splitBy = cause;
+    }
+    return chosen;
+}
+
+double HyperEdgeSegmentSplitter::chooseSplitPosition(HyperEdgeSegment* segment, std::vector<FreeArea>& freeAreas,
+                                                     double threshold) {
+    std::size_t firstUsable = freeAreas.size();
+    std::size_t lastUsable = freeAreas.size();
+    for (std::size_t i = 0; i < freeAreas.size(); ++i) {
+        const FreeArea& area = freeAreas[i];
+        if (area.startPosition > segment->endPosition) break;
+        if (area.endPosition >= segment->startPosition) {
+            if (firstUsable == freeAreas.size()) firstUsable = i;
+            lastUsable = i;
+        }
+    }
+    if (firstUsable == freeAreas.size()) return (segment->startPosition + segment->endPosition) / 2;
+
+    std::size_t best = firstUsable;
+    if (lastUsable > firstUsable) best = bestFreeAreaIndex(segment, freeAreas, firstUsable, lastUsable);
+    double position = (freeAreas[best].startPosition + freeAreas[best].endPosition) / 2;
+    consumeFreeArea(freeAreas, best, threshold);
+    return position;
+}
+
+std::size_t HyperEdgeSegmentSplitter::bestFreeAreaIndex(HyperEdgeSegment* segment,
+                                                        const std::vector<FreeArea>& freeAreas, std::size_t firstIndex,
+                                                        std::size_t lastIndex) {
+    // One simulated split, rated in every usable area.
+    auto [first, second] = segment->trialSplit();
+    std::size_t best = firstIndex;
+    AreaRating bestRating = rateFreeArea(segment, first, second, freeAreas[firstIndex]);
+    double bestSize = freeAreas[firstIndex].size;
+    for (std::size_t i = firstIndex + 1; i <= lastIndex; ++i) {
+        AreaRating rating = rateFreeArea(segment, first, second, freeAreas[i]);
+        if (isBetterRating(rating, bestRating, freeAreas[i].size, bestSize)) {
+            best = i;
+            bestRating = rating;
+            bestSize = freeAreas[i].size;
+        }
+    }
+    return best;
+}
+
+HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(const HyperEdgeSegment* segment,
+                                                                            HyperEdgeSegment* first,
+                                                                            HyperEdgeSegment* second,
+                                                                            const FreeArea& area) {
+    double centre = (area.startPosition + area.endPosition) / 2;
+    first->outgoingConnectionCoordinates.assign(1, centre);
+    second->incomingConnectionCoordinates.assign(1, centre);
+
+    AreaRating rating;
+    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
+        if (!dependency->source) continue;
+        addOrderingRating(rating, first, dependency->source);
+        addOrderingRating(rating, second, dependency->source);
+    }
+    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
+        if (!dependency->target) continue;
+        addOrderingRating(rating, first, dependency->target);
+        addOrderingRating(rating, second, dependency->target);
+    }
+    // The two pieces depend on each other.
+    rating.dependencies += 2;
+    if (segment->splitBy) {
+        rating.crossings += crossingsWhenLeftOf(first, segment->splitBy);
+        rating.crossings += crossingsWhenLeftOf(segment->splitBy, second);
+    }
+    return rating;
+}
+
+void HyperEdgeSegmentSplitter::addOrderingRating(AreaRating& rating, const HyperEdgeSegment* a,
+                                                 const HyperEdgeSegment* b) {
+    std::int64_t x = crossingsWhenLeftOf(a, b);
+    std::int64_t y = crossingsWhenLeftOf(b, a);
+    if (x == y) {
+        if (x > 0) {
+            rating.dependencies += 2;
+            rating.crossings += x;
+        }
+    } else {
+        rating.dependencies += 1;
+        rating.crossings += std::min(x, y);
+    }
+}
+
+std::int64_t HyperEdgeSegmentSplitter::crossingsWhenLeftOf(const HyperEdgeSegment* left,
+                                                           const HyperEdgeSegment* right) {
+    return OrthogonalRoutingGenerator::countCoordinatesWithin(left->outgoingConnectionCoordinates, right->startPosition,
+                                                              right->endPosition) +
+           OrthogonalRoutingGenerator::countCoordinatesWithin(right->incomingConnectionCoordinates, left->startPosition,
+                                                              left->endPosition);
+}
+
+bool HyperEdgeSegmentSplitter::isBetterRating(const AreaRating& candidate, const AreaRating& best, double candidateSize,
+                                              double bestSize) {
+    if (candidate.crossings != best.crossings) return candidate.crossings < best.crossings;
+    if (candidate.dependencies != best.dependencies) return candidate.dependencies < best.dependencies;
+    return candidateSize > bestSize;
+}
+
+void HyperEdgeSegmentSplitter::consumeFreeArea(std::vector<FreeArea>& freeAreas, std::size_t index, double threshold) {
+    FreeArea area = freeAreas[index];
+    freeAreas.erase(freeAreas.begin() + static_cast<std::ptrdiff_t>(index));
+    if (threshold > area.size / 2) return;
+    // Keep what lies at least the threshold away from the split.
+    double centre = (area.startPosition + area.endPosition) / 2;
+    auto at = freeAreas.begin() + static_cast<std::ptrdiff_t>(index);
+    if (area.startPosition <= centre - threshold) {
+        at = freeAreas.insert(at, FreeArea(area.startPosition, centre - threshold)) + 1;
+    }
+    if (centre + threshold <= area.endPosition) freeAreas.insert(at, FreeArea(centre + threshold, area.endPosition));
+}
+
+void HyperEdgeSegmentSplitter::linkSplitPieces(HyperEdgeSegment* segment,
+                                               const std::vector<HyperEdgeSegment*>& segments) {
+    if (!routingGenerator || !segment->splitBy || !segment->splitPartner) return;
+    HyperEdgeSegment* cause = segment->splitBy;
+    HyperEdgeSegment* partner = segment->splitPartner;
+    HyperEdgeSegmentDependency::createCritical(segment, cause);
+    HyperEdgeSegmentDependency::createCritical(cause, partner);
+    for (HyperEdgeSegment* other : segments) {
+        if (other == segment || other == cause || other == partner) continue;
+        routingGenerator->addPairDependencies(other, segment);
+        routingGenerator->addPairDependencies(other, partner);
+    }
+}
+
+}  // namespace kavel::layered::p5edges::orthogonal
