@@ -187,7 +187,7 @@ void PolylineEdgeRouter::placeBendPointsAtPorts(LNode* node, double layerLeftX, 
         KVector anchor = port->getAbsoluteAnchor();
         if (node->getType() == NodeType::northSouthPort) {
             // The dummy stands where its original port is.
-            if (auto* origin = dynamic_cast<LPort*>(node->getProperty(InternalProperties::ORIGIN))) {
+            if (auto* origin = dynamic_cast<LPort*>(port->getProperty(InternalProperties::ORIGIN))) {
                 anchor.x = origin->getAbsoluteAnchor().x;
                 node->position().x = anchor.x;
             }

@@ -71,17 +71,18 @@ void HyperEdgeSegment::collectPorts(LPort* start, PortMap& portToSegment) {
 
 void HyperEdgeSegment::insertCoordinate(std::vector<double>& list, double value) {
     // Coordinates equal in single precision come from ports at the same
-    // place and make one connection.
-    float single = static_cast<float>(value);
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        float element = static_cast<float>(*it);
-        if (element == single) return;
-        if (static_cast<double>(element) > value) {
-            list.insert(it, value);
-            return;
-        }
+    // place and make one connection. Rounding to single precision keeps the
+    // order, so the first element not below the value in single precision is
+    // either its twin or the first element above the value.
+    if (std::isnan(value)) {
+        list.push_back(value);
+        return;
     }
-    list.push_back(value);
+    float single = static_cast<float>(value);
+    auto at = std::lower_bound(list.begin(), list.end(), single,
+                               [](double element, float v) { return static_cast<float>(element) < v; });
+    if (at != list.end() && static_cast<float>(*at) == single) return;
+    list.insert(at, value);
 }
 
 void HyperEdgeSegment::refreshExtent() {
