@@ -1,0 +1,192 @@
+// Flat graphs in the VAZ JSON shape through the whole layered algorithm with
+// the default options: random acyclic and cyclic graphs come back with
+// positions, sizes and edge routes whose ends lie on the right nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "layout/kavel.h"
+#include "layout/layered/driver/Placeholders.h"
+
+namespace kavel {
+namespace {
+
+using nlohmann::json;
+using namespace layered::options;
+
+constexpr double kTolerance = 1e-6;
+
+struct Box {
+    double x, y, width, height;
+};
+
+// Waits for the phases of the default algorithm; until each has arrived the
+// layout cannot be checked.
+std::string missingPhases() {
+    std::string missing;
+    auto check = [&missing](const Ref<ILayoutPhase>& phase, const char* name) {
+        if (dynamic_cast<layered::PlaceholderPhase*>(phase.get())) missing += std::string(missing.empty() ? "" : ", ") + name;
+    };
+    check(layered::create(CycleBreakingStrategy::GREEDY), "cycle breaking");
+    check(layered::create(LayeringStrategy::NETWORK_SIMPLEX), "layering");
+    check(layered::create(CrossingMinimizationStrategy::LAYER_SWEEP), "crossing minimisation");
+    check(layered::create(NodePlacementStrategy::BRANDES_KOEPF), "node placement");
+    return missing;
+}
+
+// A random graph: nodes of varied sizes; each edge joins two distinct nodes,
+// from the earlier to the later one unless cycles are allowed.
+json randomGraph(std::int64_t seed, int nodes, int edges, bool cyclic) {
+    Random random(seed);
+    json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    for (int i = 0; i < nodes; ++i) {
+        graph["children"].push_back({{"id", "n" + std::to_string(i)},
+                                     {"width", 20.0 + random.nextBelow(60)},
+                                     {"height", 15.0 + random.nextBelow(30)}});
+    }
+    for (int i = 0; i < edges; ++i) {
+        int a = random.nextBelow(nodes);
+        int b = random.nextBelow(nodes);
+        if (a == b) continue;
+        if (!cyclic && a > b) std::swap(a, b);
+        graph["edges"].push_back({{"id", "e" + std::to_string(i)},
+                                  {"sources", json::array({"n" + std::to_string(a)})},
+                                  {"targets", json::array({"n" + std::to_string(b)})}});
+    }
+    return graph;
+}
+
+std::map<std::string, Box> boxes(const json& laidOut) {
+    std::map<std::string, Box> result;
+    for (const json& n : laidOut["children"]) {
+        result[n["id"]] = Box{n["x"], n["y"], n["width"], n["height"]};
+    }
+    return result;
+}
+
+bool onBorder(const json& point, const Box& box) {
+    double x = point["x"];
+    double y = point["y"];
+    bool withinX = x >= box.x - kTolerance && x <= box.x + box.width + kTolerance;
+    bool withinY = y >= box.y - kTolerance && y <= box.y + box.height + kTolerance;
+    bool onVertical = std::fabs(x - box.x) < kTolerance || std::fabs(x - box.x - box.width) < kTolerance;
+    bool onHorizontal = std::fabs(y - box.y) < kTolerance || std::fabs(y - box.y - box.height) < kTolerance;
+    return withinX && withinY && (onVertical || onHorizontal);
+}
+
+std::vector<json> route(const json& section) {
+    std::vector<json> points{section["startPoint"]};
+    if (section.contains("bendPoints")) {
+        for (const json& p : section["bendPoints"]) points.push_back(p);
+    }
+    points.push_back(section["endPoint"]);
+    return points;
+}
+
+class EndToEndTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        std::string missing = missingPhases();
+        if (!missing.empty()) GTEST_SKIP() << "waits for: " << missing;
+    }
+};
+
+TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
+    const bool cyclic = GetParam();
+    for (std::int64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        json input = randomGraph(seed, 8 + static_cast<int>(seed) * 3, 12 + static_cast<int>(seed) * 5, cyclic);
+        json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        auto nodes = boxes(out);
+        ASSERT_EQ(nodes.size(), input["children"].size());
+
+        // No two nodes overlap, within a layer or across layers.
+        for (auto a = nodes.begin(); a != nodes.end(); ++a) {
+            EXPECT_TRUE(std::isfinite(a->second.x) && std::isfinite(a->second.y));
+            for (auto b = std::next(a); b != nodes.end(); ++b) {
+                const Box& p = a->second;
+                const Box& q = b->second;
+                bool apart = p.x + p.width <= q.x + kTolerance || q.x + q.width <= p.x + kTolerance ||
+                             p.y + p.height <= q.y + kTolerance || q.y + q.height <= p.y + kTolerance;
+                EXPECT_TRUE(apart) << a->first << " overlaps " << b->first;
+            }
+        }
+
+        ASSERT_EQ(out["edges"].size(), input["edges"].size());
+        for (const json& edge : out["edges"]) {
+            SCOPED_TRACE(edge["id"].get<std::string>());
+            ASSERT_TRUE(edge.contains("sections"));
+            ASSERT_EQ(edge["sections"].size(), 1u);
+            const json& section = edge["sections"][0];
+            // Reversed edges are turned back: the route starts at the source.
+            EXPECT_TRUE(onBorder(section["startPoint"], nodes[edge["sources"][0]])) << section.dump();
+            EXPECT_TRUE(onBorder(section["endPoint"], nodes[edge["targets"][0]])) << section.dump();
+            auto points = route(section);
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                double dx = std::fabs(points[i]["x"].get<double>() - points[i - 1]["x"].get<double>());
+                double dy = std::fabs(points[i]["y"].get<double>() - points[i - 1]["y"].get<double>());
+                EXPECT_TRUE(dx < kTolerance || dy < kTolerance) << "diagonal piece in " << section.dump();
+            }
+        }
+    }
+}
+
+TEST_P(EndToEndTest, SameInputSameOutput) {
+    json input = randomGraph(99, 40, 70, GetParam());
+    auto nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(VAZ().layout(input, std::nullopt, nan), VAZ().layout(input, std::nullopt, nan));
+}
+
+INSTANTIATE_TEST_SUITE_P(AcyclicAndCyclic, EndToEndTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Cyclic" : "Acyclic"; });
+
+class EndToEndShapesTest : public EndToEndTest {};
+
+TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
+    // a -> b -> c -> d, and a -> d spans three layers; a also fans out to e and f.
+    json input = json::parse(R"({"id": "root", "children": [
+        {"id": "a", "width": 30, "height": 30}, {"id": "b", "width": 30, "height": 30},
+        {"id": "c", "width": 30, "height": 30}, {"id": "d", "width": 30, "height": 30},
+        {"id": "e", "width": 30, "height": 30}, {"id": "f", "width": 30, "height": 30}],
+      "edges": [
+        {"id": "ab", "sources": ["a"], "targets": ["b"]}, {"id": "bc", "sources": ["b"], "targets": ["c"]},
+        {"id": "cd", "sources": ["c"], "targets": ["d"]}, {"id": "ad", "sources": ["a"], "targets": ["d"]},
+        {"id": "ae", "sources": ["a"], "targets": ["e"]}, {"id": "af", "sources": ["a"], "targets": ["f"]}]})");
+    json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+    auto nodes = boxes(out);
+    EXPECT_LT(nodes["a"].x + nodes["a"].width, nodes["b"].x);
+    EXPECT_LT(nodes["c"].x + nodes["c"].width, nodes["d"].x);
+    bool junctions = false;
+    for (const json& edge : out["edges"]) {
+        ASSERT_EQ(edge["sections"].size(), 1u) << edge.dump();
+        if (edge["id"] == "ad") {
+            EXPECT_TRUE(onBorder(edge["sections"][0]["startPoint"], nodes["a"]));
+            EXPECT_TRUE(onBorder(edge["sections"][0]["endPoint"], nodes["d"]));
+        }
+        if (edge.contains("layoutOptions") && edge["layoutOptions"].contains("org.kavel.vaz.junctionPoints")) {
+            junctions = true;
+        }
+    }
+    EXPECT_TRUE(junctions) << out["edges"].dump();
+}
+
+TEST_F(EndToEndShapesTest, BackEdgesOfACyclePointTheRightWay) {
+    json input = json::parse(R"({"id": "root", "children": [
+        {"id": "a", "width": 30, "height": 30}, {"id": "b", "width": 30, "height": 30},
+        {"id": "c", "width": 30, "height": 30}],
+      "edges": [{"id": "ab", "sources": ["a"], "targets": ["b"]}, {"id": "bc", "sources": ["b"], "targets": ["c"]},
+                {"id": "ca", "sources": ["c"], "targets": ["a"]}]})");
+    json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+    auto nodes = boxes(out);
+    for (const json& edge : out["edges"]) {
+        const json& section = edge["sections"][0];
+        EXPECT_TRUE(onBorder(section["startPoint"], nodes[edge["sources"][0]])) << edge.dump();
+        EXPECT_TRUE(onBorder(section["endPoint"], nodes[edge["targets"][0]])) << edge.dump();
+    }
+}
+
+}  // namespace
+}  // namespace kavel
