@@ -146,31 +146,47 @@ INSTANTIATE_TEST_SUITE_P(AcyclicAndCyclic, EndToEndTest, ::testing::Values(false
 class EndToEndShapesTest : public EndToEndTest {};
 
 TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
-    // a -> b -> c -> d, and a -> d spans three layers; a also fans out to e and f.
+    // a -> b -> c -> d, and a -> d spans three layers; from one port, a also
+    // fans out to e and f, which share the route up to where it branches.
     json input = json::parse(R"({"id": "root", "children": [
-        {"id": "a", "width": 30, "height": 30}, {"id": "b", "width": 30, "height": 30},
-        {"id": "c", "width": 30, "height": 30}, {"id": "d", "width": 30, "height": 30},
-        {"id": "e", "width": 30, "height": 30}, {"id": "f", "width": 30, "height": 30}],
+        {"id": "a", "width": 30, "height": 30, "layoutOptions": {"org.kavel.vaz.portConstraints": "FIXED_SIDE"},
+         "ports": [{"id": "a.out", "x": 30, "y": 15, "width": 0, "height": 0,
+                    "layoutOptions": {"org.kavel.vaz.port.side": "EAST"}}]},
+        {"id": "b", "width": 30, "height": 30}, {"id": "c", "width": 30, "height": 30},
+        {"id": "d", "width": 30, "height": 30}, {"id": "e", "width": 30, "height": 30},
+        {"id": "f", "width": 30, "height": 30}],
       "edges": [
         {"id": "ab", "sources": ["a"], "targets": ["b"]}, {"id": "bc", "sources": ["b"], "targets": ["c"]},
         {"id": "cd", "sources": ["c"], "targets": ["d"]}, {"id": "ad", "sources": ["a"], "targets": ["d"]},
-        {"id": "ae", "sources": ["a"], "targets": ["e"]}, {"id": "af", "sources": ["a"], "targets": ["f"]}]})");
+        {"id": "ae", "sources": ["a.out"], "targets": ["e"]}, {"id": "af", "sources": ["a.out"], "targets": ["f"]}]})");
     json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
     auto nodes = boxes(out);
     EXPECT_LT(nodes["a"].x + nodes["a"].width, nodes["b"].x);
     EXPECT_LT(nodes["c"].x + nodes["c"].width, nodes["d"].x);
-    bool junctions = false;
     for (const json& edge : out["edges"]) {
         ASSERT_EQ(edge["sections"].size(), 1u) << edge.dump();
-        if (edge["id"] == "ad") {
-            EXPECT_TRUE(onBorder(edge["sections"][0]["startPoint"], nodes["a"]));
-            EXPECT_TRUE(onBorder(edge["sections"][0]["endPoint"], nodes["d"]));
-        }
-        if (edge.contains("layoutOptions") && edge["layoutOptions"].contains("org.kavel.vaz.junctionPoints")) {
-            junctions = true;
+        const json& section = edge["sections"][0];
+        std::string id = edge["id"];
+        EXPECT_TRUE(onBorder(section["startPoint"], nodes[id.substr(0, 1)])) << edge.dump();
+        EXPECT_TRUE(onBorder(section["endPoint"], nodes[id.substr(1, 1)])) << edge.dump();
+        if (id == "ae" || id == "af") {
+            EXPECT_EQ(section["startPoint"], json({{"x", nodes["a"].x + 30}, {"y", nodes["a"].y + 15}}));
         }
     }
-    EXPECT_TRUE(junctions) << out["edges"].dump();
+
+    // Junction points stay on the graph (the JSON form carries no chains).
+    VAZ::registerLayeredAlgorithmOnce();
+    Ref<VazNode> root = JsonImporter().transform(input);
+    BasicProgressMonitor monitor;
+    RecursiveGraphLayoutEngine().layout(*root, monitor);
+    int junctions = 0;
+    for (const Ref<VazEdge>& edge : root->containedEdges()) {
+        if (auto* chain = edge->typedObjectValue<KVectorChain>(CoreOptions::JUNCTION_POINTS)) {
+            junctions += static_cast<int>(chain->size());
+        }
+    }
+    // The shared route branches once.
+    EXPECT_EQ(junctions, 1);
 }
 
 TEST_F(EndToEndShapesTest, BackEdgesOfACyclePointTheRightWay) {
