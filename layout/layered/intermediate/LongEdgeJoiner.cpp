@@ -28,7 +28,7 @@ void LongEdgeJoiner::process(LGraph& graph, IVazProgressMonitor& monitor) {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             LNode* node = nodes[i];
             if (node->getType() == NodeType::longEdge) {
-                joinAt(node, addUnnecessaryBendpoints);
+                mergeEdgesThroughDummy(node, addUnnecessaryBendpoints);
             } else {
                 nodes[kept++] = node;
             }
@@ -38,7 +38,7 @@ void LongEdgeJoiner::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.finishTask();
 }
 
-void LongEdgeJoiner::joinAt(LNode* dummy, bool addUnnecessaryBendpoints) {
+void LongEdgeJoiner::mergeEdgesThroughDummy(LNode* dummy, bool addUnnecessaryBendpoints) {
     LPort* inputPort = nullptr;
     LPort* outputPort = nullptr;
     for (LPort* port : dummy->ports()) {

@@ -14,10 +14,7 @@ public:
     // Merges the edge out of the dummy into the edge into it; the dummy is
     // left in its layer for the caller to remove. With addUnnecessaryBendpoints
     // the merged edge keeps a bend point where it passed the dummy.
-    static void joinAt(LNode* dummy, bool addUnnecessaryBendpoints);
-    static void mergeEdgesThroughDummy(LNode* dummy, bool addUnnecessaryBendpoints) {
-        joinAt(dummy, addUnnecessaryBendpoints);
-    }
+    static void mergeEdgesThroughDummy(LNode* dummy, bool addUnnecessaryBendpoints);
 };
 
 }  // namespace kavel::layered::intermediate
