@@ -1,6 +1,7 @@
 // Flat graphs in the VAZ JSON shape through the whole layered algorithm with
-// the default options: random acyclic and cyclic graphs come back with
-// positions, sizes and edge routes whose ends lie on the right nodes.
+// the default options (and polyline routing): random acyclic and cyclic
+// graphs come back with positions, sizes and edge routes whose ends lie on
+// the right nodes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +29,8 @@ struct Box {
 std::string missingPhases() {
     std::string missing;
     auto check = [&missing](const Ref<ILayoutPhase>& phase, const char* name) {
-        if (dynamic_cast<layered::PlaceholderPhase*>(phase.get())) missing += std::string(missing.empty() ? "" : ", ") + name;
+        if (dynamic_cast<layered::PlaceholderPhase*>(phase.get()))
+            missing += std::string(missing.empty() ? "" : ", ") + name;
     };
     check(layered::create(CycleBreakingStrategy::GREEDY), "cycle breaking");
     check(layered::create(LayeringStrategy::NETWORK_SIMPLEX), "layering");
@@ -86,7 +88,12 @@ std::vector<json> route(const json& section) {
     return points;
 }
 
-class EndToEndTest : public ::testing::TestWithParam<bool> {
+struct Variant {
+    bool cyclic;
+    bool polyline;
+};
+
+class EndToEndTest : public ::testing::TestWithParam<Variant> {
 protected:
     void SetUp() override {
         std::string missing = missingPhases();
@@ -95,10 +102,12 @@ protected:
 };
 
 TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
-    const bool cyclic = GetParam();
+    const bool cyclic = GetParam().cyclic;
+    const bool polyline = GetParam().polyline;
     for (std::int64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         json input = randomGraph(seed, 8 + static_cast<int>(seed) * 3, 12 + static_cast<int>(seed) * 5, cyclic);
+        if (polyline) input["layoutOptions"] = {{"org.kavel.vaz.edgeRouting", "POLYLINE"}};
         json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
         auto nodes = boxes(out);
         ASSERT_EQ(nodes.size(), input["children"].size());
@@ -124,6 +133,7 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
             // Reversed edges are turned back: the route starts at the source.
             EXPECT_TRUE(onBorder(section["startPoint"], nodes[edge["sources"][0]])) << section.dump();
             EXPECT_TRUE(onBorder(section["endPoint"], nodes[edge["targets"][0]])) << section.dump();
+            if (polyline) continue;
             auto points = route(section);
             for (std::size_t i = 1; i < points.size(); ++i) {
                 double dx = std::fabs(points[i]["x"].get<double>() - points[i - 1]["x"].get<double>());
@@ -135,13 +145,19 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
 }
 
 TEST_P(EndToEndTest, SameInputSameOutput) {
-    json input = randomGraph(99, 40, 70, GetParam());
+    json input = randomGraph(99, 40, 70, GetParam().cyclic);
+    if (GetParam().polyline) input["layoutOptions"] = {{"org.kavel.vaz.edgeRouting", "POLYLINE"}};
     auto nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(VAZ().layout(input, std::nullopt, nan), VAZ().layout(input, std::nullopt, nan));
 }
 
-INSTANTIATE_TEST_SUITE_P(AcyclicAndCyclic, EndToEndTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Cyclic" : "Acyclic"; });
+INSTANTIATE_TEST_SUITE_P(Graphs, EndToEndTest,
+                         ::testing::Values(Variant{false, false}, Variant{true, false}, Variant{false, true},
+                                           Variant{true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.cyclic ? "Cyclic" : "Acyclic") +
+                                    (info.param.polyline ? "Polyline" : "Orthogonal");
+                         });
 
 class EndToEndShapesTest : public EndToEndTest {};
 
