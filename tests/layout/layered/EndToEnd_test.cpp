@@ -91,7 +91,15 @@ std::vector<json> route(const json& section) {
 struct Variant {
     bool cyclic;
     bool polyline;
+    bool down = false;
 };
+
+void applyOptions(json& graph, const Variant& variant) {
+    json options = json::object();
+    if (variant.polyline) options["org.kavel.vaz.edgeRouting"] = "POLYLINE";
+    if (variant.down) options["org.kavel.vaz.direction"] = "DOWN";
+    if (!options.empty()) graph["layoutOptions"] = options;
+}
 
 class EndToEndTest : public ::testing::TestWithParam<Variant> {
 protected:
@@ -107,7 +115,7 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
     for (std::int64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         json input = randomGraph(seed, 8 + static_cast<int>(seed) * 3, 12 + static_cast<int>(seed) * 5, cyclic);
-        if (polyline) input["layoutOptions"] = {{"org.kavel.vaz.edgeRouting", "POLYLINE"}};
+        applyOptions(input, GetParam());
         json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
         auto nodes = boxes(out);
         ASSERT_EQ(nodes.size(), input["children"].size());
@@ -146,17 +154,17 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
 
 TEST_P(EndToEndTest, SameInputSameOutput) {
     json input = randomGraph(99, 40, 70, GetParam().cyclic);
-    if (GetParam().polyline) input["layoutOptions"] = {{"org.kavel.vaz.edgeRouting", "POLYLINE"}};
+    applyOptions(input, GetParam());
     auto nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(VAZ().layout(input, std::nullopt, nan), VAZ().layout(input, std::nullopt, nan));
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, EndToEndTest,
                          ::testing::Values(Variant{false, false}, Variant{true, false}, Variant{false, true},
-                                           Variant{true, true}),
+                                           Variant{true, true}, Variant{true, false, true}),
                          [](const auto& info) {
                              return std::string(info.param.cyclic ? "Cyclic" : "Acyclic") +
-                                    (info.param.polyline ? "Polyline" : "Orthogonal");
+                                    (info.param.polyline ? "Polyline" : "Orthogonal") + (info.param.down ? "Down" : "");
                          });
 
 class EndToEndShapesTest : public EndToEndTest {};
