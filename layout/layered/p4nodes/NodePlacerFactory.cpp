@@ -1,6 +1,7 @@
 // The node placer of each node-placement strategy.
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/p4nodes/bk/BKNodePlacer.h"
 
 namespace kavel::layered {
 
@@ -15,11 +16,11 @@ Ref<ILayoutPhase> create(NodePlacementStrategy strategy) {
         case NodePlacementStrategy::LINEAR_SEGMENTS:
             return placeholderPhase("LinearSegmentsNodePlacer");
         case NodePlacementStrategy::BRANDES_KOEPF:
-            return placeholderPhase("BKNodePlacer");
+            return makeRef<p4nodes::bk::BKNodePlacer>();
         case NodePlacementStrategy::NETWORK_SIMPLEX:
             return placeholderPhase("NetworkSimplexPlacer");
     }
-    return placeholderPhase("BKNodePlacer");
+    return makeRef<p4nodes::bk::BKNodePlacer>();
 }
 
 }  // namespace kavel::layered
