@@ -22,8 +22,7 @@ BKAlignedLayout::BKAlignedLayout(LGraph& graph, int nodeCount, VDirection v, HDi
     reset(graph, nodeCount, v, h);
 }
 
-void BKAlignedLayout::reset(LGraph& graph, int nodeCount, VDirection v, HDirection h,
-                            Ref<options::Spacings> table) {
+void BKAlignedLayout::reset(LGraph& graph, int nodeCount, VDirection v, HDirection h, Ref<options::Spacings> table) {
     layeredGraph = &graph;
     vdir = v;
     hdir = h;

@@ -26,8 +26,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 BKCompactor::BKCompactor(LGraph& graph, const NeighborhoodInformation& info)
     : layeredGraph(graph), ni(info), spacings(spacingsOrDefault(graph)) {
-    useSimpleThreshold = storedValue<EdgeStraighteningStrategy>(graph, LayeredOptions::NODE_PLACEMENT_BK_EDGE_STRAIGHTENING) ==
-                         EdgeStraighteningStrategy::IMPROVE_STRAIGHTNESS;
+    useSimpleThreshold =
+        storedValue<EdgeStraighteningStrategy>(graph, LayeredOptions::NODE_PLACEMENT_BK_EDGE_STRAIGHTENING) ==
+        EdgeStraighteningStrategy::IMPROVE_STRAIGHTNESS;
 }
 
 void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
@@ -136,13 +137,13 @@ void BKCompactor::placeBlock(LNode* root, BKAlignedLayout& bal) {
             const double d = bal.spacingBetween(*u, *n);
             double p;
             if (down) {
-                p = bal.y[nRoot->id] + bal.innerShift[n->id] + n->size().y + n->margin().bottom + d +
-                    u->margin().top - bal.innerShift[u->id];
+                p = bal.y[nRoot->id] + bal.innerShift[n->id] + n->size().y + n->margin().bottom + d + u->margin().top -
+                    bal.innerShift[u->id];
                 p = std::max(p, frame.threshold);
                 bal.y[r->id] = frame.firstNeighbor ? p : std::max(bal.y[r->id], p);
             } else {
-                p = bal.y[nRoot->id] + bal.innerShift[n->id] - n->margin().top - d - u->margin().bottom -
-                    u->size().y - bal.innerShift[u->id];
+                p = bal.y[nRoot->id] + bal.innerShift[n->id] - n->margin().top - d - u->margin().bottom - u->size().y -
+                    bal.innerShift[u->id];
                 p = std::min(p, frame.threshold);
                 bal.y[r->id] = frame.firstNeighbor ? p : std::min(bal.y[r->id], p);
             }
@@ -222,7 +223,8 @@ void BKCompactor::placeClasses(BKAlignedLayout& bal) {
     {
         std::vector<int>& fill = work_;
         fill.assign(edgeStart_.begin(), edgeStart_.end() - 1);
-        for (std::size_t e = 0; e < classEdges_.size(); ++e) edgeOrder_[fill[classEdges_[e].source]++] = static_cast<int>(e);
+        for (std::size_t e = 0; e < classEdges_.size(); ++e)
+            edgeOrder_[fill[classEdges_[e].source]++] = static_cast<int>(e);
     }
 
     const bool up = bal.vdir == VDirection::UP;

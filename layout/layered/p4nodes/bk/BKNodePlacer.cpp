@@ -44,8 +44,8 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
 
     const FixedAlignment alignment = getFixedAlignment(graph);
     const bool favorStraightEdges = getFavorStraightEdges(graph);
-    produceBalancedLayout = (alignment == FixedAlignment::NONE && !favorStraightEdges) ||
-                            alignment == FixedAlignment::BALANCED;
+    produceBalancedLayout =
+        (alignment == FixedAlignment::NONE && !favorStraightEdges) || alignment == FixedAlignment::BALANCED;
 
     markConflicts(graph);
 
