@@ -106,6 +106,12 @@ void BM_BrandesKoepfStraight(benchmark::State& state) {
 void BM_LinearSegments(benchmark::State& state) {
     runPlacer(state, NodePlacementStrategy::LINEAR_SEGMENTS);
 }
+void BM_NetworkSimplex(benchmark::State& state) {
+    runPlacer(state, NodePlacementStrategy::NETWORK_SIMPLEX);
+}
+void BM_NetworkSimplexStraight(benchmark::State& state) {
+    runPlacer(state, NodePlacementStrategy::NETWORK_SIMPLEX, true);
+}
 void BM_Interactive(benchmark::State& state) {
     runPlacer(state, NodePlacementStrategy::INTERACTIVE);
 }
@@ -116,8 +122,9 @@ void BM_Simple(benchmark::State& state) {
 BENCHMARK(BM_BrandesKoepfBalanced)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrandesKoepfStraight)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinearSegments)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkSimplex)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkSimplexStraight)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interactive)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Simple)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

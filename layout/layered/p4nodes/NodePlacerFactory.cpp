@@ -1,8 +1,8 @@
 // The node placer of each node-placement strategy.
 #include "layout/layered/driver/PhaseFactories.h"
-#include "layout/layered/driver/Placeholders.h"
 #include "layout/layered/p4nodes/InteractiveNodePlacer.h"
 #include "layout/layered/p4nodes/LinearSegmentsNodePlacer.h"
+#include "layout/layered/p4nodes/NetworkSimplexPlacer.h"
 #include "layout/layered/p4nodes/SimpleNodePlacer.h"
 #include "layout/layered/p4nodes/bk/BKNodePlacer.h"
 
@@ -21,7 +21,7 @@ Ref<ILayoutPhase> create(NodePlacementStrategy strategy) {
         case NodePlacementStrategy::BRANDES_KOEPF:
             return makeRef<p4nodes::bk::BKNodePlacer>();
         case NodePlacementStrategy::NETWORK_SIMPLEX:
-            return placeholderPhase("NetworkSimplexPlacer");
+            return makeRef<p4nodes::NetworkSimplexPlacer>();
     }
     return makeRef<p4nodes::bk::BKNodePlacer>();
 }
