@@ -213,21 +213,18 @@ void NetworkSimplexPlacer::buildInitialAuxiliaryGraph() {
 }
 
 void NetworkSimplexPlacer::transformNodes(const Layer& layer) {
-    const NodeRep* previous = nullptr;
+    std::optional<NodeRep> previous;
     for (LNode* node : layer.nodes()) {
         NodeRep rep = isFlexibleNode(node) ? transformFlexibleNode(node) : transformNonFlexibleNode(node);
-        NodeRep* stored = nullptr;
-        if (node->id >= 0 && static_cast<std::size_t>(node->id) < nodeReps.size()) {
-            nodeReps[node->id] = rep;
-            stored = &nodeReps[node->id];
-        }
+        if (node->id >= 0 && static_cast<std::size_t>(node->id) < nodeReps.size()) nodeReps[node->id] = rep;
         if (previous) {
             const LNode& p = *previous->origin;
+            // A flexible node's height is carried by its own head-to-tail edge.
             const double height = previous->isFlexible ? 0.0 : p.size().y;
             const double separation = p.margin().bottom + inLayerSpacing(p, *node) + node->margin().top + height;
             createNEdge(previous->tail, rep.head, 0.0, ceilLayer(separation));
         }
-        previous = stored;
+        previous = rep;
     }
 }
 
