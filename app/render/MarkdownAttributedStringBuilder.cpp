@@ -105,6 +105,67 @@ std::optional<QUrl> anchorURL(const QString& trimmedTarget) {
     return QUrl(QStringLiteral("folivo://anchor/") + QString::fromLatin1(encoded), QUrl::TolerantMode);
 }
 
+enum class SegmentKind { plain, inlineCode, link, bold, italic };
+
+SegmentKind kindOf(const InlineTextSegment& segment) {
+    return static_cast<SegmentKind>(segment.value.index());
+}
+
+const std::string& textOf(const InlineTextSegment& segment) {
+    return std::visit(Overloaded{[](const InlineTextSegment::Link& s) -> const std::string& { return s.text; },
+                                 [](const auto& s) -> const std::string& { return s.text; }},
+                      segment.value);
+}
+
+// The look of a run of one kind at a size and weight; a link's destination is
+// added per run.
+QTextCharFormat segmentFormat(SegmentKind kind, MarkdownTheme theme, double size, int weight,
+                              const Builder::Environment& environment) {
+    QTextCharFormat format = fontFormat(environment.systemFontFamily, size, weight);
+    format.setForeground(Builder::textColor(theme));
+    switch (kind) {
+        case SegmentKind::plain:
+            break;
+        case SegmentKind::bold:
+            format.setFontWeight(QFont::Bold);
+            break;
+        case SegmentKind::italic:
+            // The family's italic face at the regular weight: the weight is not
+            // part of the request.
+            format.setFontWeight(QFont::Normal);
+            format.setFontItalic(true);
+            break;
+        case SegmentKind::inlineCode:
+            format = monospacedFormat(environment, 0.92 * size);
+            format.setForeground(Builder::textColor(theme));
+            format.setBackground(Builder::inlineCodeBackground(theme));
+            break;
+        case SegmentKind::link:
+            format.setForeground(environment.accentColor);
+            format.setFontUnderline(true);
+            break;
+    }
+    return format;
+}
+
+void addLinkTarget(QTextCharFormat& format, const std::string& target, const std::optional<QUrl>& baseURL) {
+    const QString written = qs(target);
+    auto url = Builder::linkURL(written, baseURL);
+    if (!url) url = urlAsWritten(written);
+    // A target that makes no URL at all shows as a link without a
+    // destination: nothing happens on a click.
+    if (url) {
+        format.setAnchor(true);
+        format.setAnchorHref(hrefOf(*url));
+    }
+}
+
+AttributedString styledRun(const InlineTextSegment& segment, QTextCharFormat format,
+                           const std::optional<QUrl>& baseURL) {
+    if (const auto* link = segment.as<InlineTextSegment::Link>()) addLinkTarget(format, link->url, baseURL);
+    return AttributedString(qs(textOf(segment)), format);
+}
+
 // One paragraph of output: its characters (no line break), the format of the
 // line break that ends it and its block format.
 struct Paragraph {
@@ -125,10 +186,18 @@ public:
     qsizetype position() const { return position_; }
 
     void write(const Paragraph& paragraph) {
-        cursor_.setBlockFormat(paragraph.blockFormat);
-        // An empty line takes its height from the block's own character format.
-        cursor_.setBlockCharFormat(paragraph.text.isEmpty() ? paragraph.newlineFormat
-                                                            : paragraph.text.runs().front().format);
+        // An empty line takes its height from its block's character format.
+        const QTextCharFormat& blockCharFormat =
+            paragraph.text.isEmpty() ? paragraph.newlineFormat : paragraph.text.runs().front().format;
+        // The break before a paragraph is written with it, so the new block
+        // gets its formats in one step.
+        if (first_) {
+            cursor_.setBlockFormat(paragraph.blockFormat);
+            cursor_.setBlockCharFormat(blockCharFormat);
+            first_ = false;
+        } else {
+            cursor_.insertBlock(paragraph.blockFormat, blockCharFormat);
+        }
         const QString& text = paragraph.text.text();
         for (const auto& run : paragraph.text.runs()) {
             cursor_.insertText(text.mid(run.start, run.length), run.format);
@@ -140,13 +209,14 @@ public:
                 }
             }
         }
-        cursor_.insertBlock(paragraph.blockFormat, paragraph.newlineFormat);
+        lastNewlineFormat_ = paragraph.newlineFormat;
         position_ += text.size() + 1;
     }
 
     void finish() {
-        // The empty line after the last break carries no spacing of its own.
-        cursor_.setBlockFormat(QTextBlockFormat());
+        // The last paragraph's break; the empty line after it carries no
+        // spacing of its own.
+        if (!first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
         cursor_.endEditBlock();
     }
 
@@ -154,6 +224,8 @@ private:
     QTextCursor cursor_;
     const std::unordered_map<std::int64_t, Builder::Attachment>& attachments_;
     qsizetype position_ = 0;
+    bool first_ = true;
+    QTextCharFormat lastNewlineFormat_;
 };
 
 // Splits styled text at its line breaks into paragraphs of one block format.
@@ -189,6 +261,24 @@ struct Context {
         return fontFormat(environment.systemFontFamily, size, weight);
     }
 
+    // A build uses a handful of run looks thousands of times: each is made
+    // once (a shared format also keeps its hash for the document).
+    struct CachedFormat {
+        SegmentKind kind;
+        double size;
+        int weight;
+        QTextCharFormat format;
+    };
+    std::vector<CachedFormat> formatCache;
+
+    const QTextCharFormat& formatFor(SegmentKind kind, double size, int weight) {
+        for (const CachedFormat& cached : formatCache) {
+            if (cached.kind == kind && cached.size == size && cached.weight == weight) return cached.format;
+        }
+        formatCache.push_back({kind, size, weight, segmentFormat(kind, theme, size, weight, environment)});
+        return formatCache.back().format;
+    }
+
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
         auto attachment = std::make_shared<platform::FlexibleImageAttachment>(std::move(image), maxHeight);
         attachments.emplace(attachment->identity(), attachment);
@@ -204,11 +294,11 @@ struct Context {
     }
 };
 
-AttributedString inlineRuns(const QString& text, Context& context, double size, int weight) {
+AttributedString inlineRuns(std::string_view utf8, Context& context, double size, int weight) {
     AttributedString out;
-    if (text.isEmpty()) return out;
-    for (const InlineTextSegment& segment : InlineTextParser::parse(text.toStdString())) {
-        out.append(Builder::styledSegment(segment, context.theme, context.baseURL, size, weight, context.environment));
+    if (utf8.empty()) return out;
+    for (const InlineTextSegment& segment : InlineTextParser::parse(utf8)) {
+        out.append(styledRun(segment, context.formatFor(kindOf(segment), size, weight), context.baseURL));
     }
     return out;
 }
@@ -250,19 +340,19 @@ AttributedString inlineTextWithImages(const std::string& utf8, Context& context,
                                       double decodeLimit, std::optional<double> heightLimit) {
     AttributedString out;
     if (utf8.empty()) return out;
+    if (utf8.find("![") == std::string::npos) return inlineRuns(utf8, context, size, weight);
     const QString text = qs(utf8);
-    if (utf8.find("![") == std::string::npos) return inlineRuns(text, context, size, weight);
     const auto& pattern = Builder::inlineImagePattern();
     const std::u16string_view input = view(text);
     std::int32_t position = 0;
     while (position < std::int32_t(input.size())) {
         const auto match = pattern.firstMatch(input, position);
         if (!match) {
-            out.append(inlineRuns(text.mid(position), context, size, weight));
+            out.append(inlineRuns(text.mid(position).toStdString(), context, size, weight));
             break;
         }
         if (match->start() > position) {
-            out.append(inlineRuns(text.mid(position, match->start() - position), context, size, weight));
+            out.append(inlineRuns(text.mid(position, match->start() - position).toStdString(), context, size, weight));
         }
         const auto group = [&](std::size_t i) {
             const std::u16string g = match->group(input, i);
@@ -494,8 +584,8 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     document->setDefaultFont(defaultFont);
 
     const std::vector<MarkdownBlock> blocks = MarkdownBlockParser::parse(markdown);
-    Context context{theme,       codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight),
-                    environment, result,    {}};
+    Context context{theme,  codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment,
+                    result, {},        {}};
     if (!blocks.empty()) {
         DocumentWriter writer(*document, context.attachments);
         for (const MarkdownBlock& block : blocks) {
@@ -520,44 +610,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
 AttributedString Builder::styledSegment(const InlineTextSegment& segment, MarkdownTheme theme,
                                         const std::optional<QUrl>& baseURL, double size, int weight,
                                         const Environment& environment) {
-    const QString& family = environment.systemFontFamily;
-    QTextCharFormat format = fontFormat(family, size, weight);
-    format.setForeground(textColor(theme));
-    return std::visit(Overloaded{
-                          [&](const InlineTextSegment::Plain& s) { return AttributedString(qs(s.text), format); },
-                          [&](const InlineTextSegment::Bold& s) {
-                              format.setFontWeight(QFont::Bold);
-                              return AttributedString(qs(s.text), format);
-                          },
-                          [&](const InlineTextSegment::Italic& s) {
-                              // The family's italic face at the regular weight: the weight
-                              // is not part of the request.
-                              format.setFontWeight(QFont::Normal);
-                              format.setFontItalic(true);
-                              return AttributedString(qs(s.text), format);
-                          },
-                          [&](const InlineTextSegment::InlineCode& s) {
-                              QTextCharFormat code = monospacedFormat(environment, 0.92 * size);
-                              code.setForeground(textColor(theme));
-                              code.setBackground(inlineCodeBackground(theme));
-                              return AttributedString(qs(s.text), code);
-                          },
-                          [&](const InlineTextSegment::Link& s) {
-                              format.setForeground(environment.accentColor);
-                              format.setFontUnderline(true);
-                              const QString target = qs(s.url);
-                              auto url = linkURL(target, baseURL);
-                              if (!url) url = urlAsWritten(target);
-                              // A target that makes no URL at all shows as a link without a
-                              // destination: nothing happens on a click.
-                              if (url) {
-                                  format.setAnchor(true);
-                                  format.setAnchorHref(hrefOf(*url));
-                              }
-                              return AttributedString(qs(s.text), format);
-                          },
-                      },
-                      segment.value);
+    return styledRun(segment, segmentFormat(kindOf(segment), theme, size, weight, environment), baseURL);
 }
 
 std::optional<QUrl> Builder::linkURL(const QString& target, const std::optional<QUrl>& baseURL) {
