@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -28,6 +30,27 @@ std::string readResource(const QString& relative);
 
 // PNG bytes of a plain image of that size and colour.
 QByteArray pngBytes(int width, int height, const QColor& color);
+
+// An HTTP server on 127.0.0.1 that answers GET requests from a table of
+// paths; unknown paths get a 404 page. Runs on the test's event loop.
+class LoopbackHttpServer {
+public:
+    struct Response {
+        int status = 200;
+        QByteArray contentType = "application/octet-stream";
+        QByteArray body;
+    };
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    void setResponse(const QString& path, Response response);
+    QUrl url(const QString& path) const;
+    // Paths asked for, in order.
+    const QStringList& requests() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // A typesetter that answers every formula with a picture of a given size,
 // or with nothing, and counts what it was asked.

@@ -8,8 +8,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
+
 #include <QTimer>
+#include <map>
 
 namespace folivo::testing {
 
@@ -46,6 +50,55 @@ QByteArray pngBytes(int width, int height, const QColor& color) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+struct LoopbackHttpServer::State {
+    QTcpServer server;
+    std::map<QString, Response> responses;
+    QStringList requests;
+};
+
+LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_unique<State>()) {
+    State* state = state_.get();
+    state->server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&state->server, &QTcpServer::newConnection, &state->server, [state] {
+        while (QTcpSocket* socket = state->server.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [state, socket, buffer] {
+                buffer->append(socket->readAll());
+                if (!buffer->contains("\r\n\r\n")) return;
+                const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+                const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+                state->requests.push_back(path);
+                const auto found = state->responses.find(path);
+                const Response response = found != state->responses.end()
+                                              ? found->second
+                                              : Response{404, "text/html", "<html><body>Not found</body></html>"};
+                QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+                reply += "Content-Type: " + response.contentType + "\r\n";
+                reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                reply += "Connection: close\r\n\r\n";
+                reply += response.body;
+                socket->write(reply);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() = default;
+
+void LoopbackHttpServer::setResponse(const QString& path, Response response) {
+    state_->responses[path] = std::move(response);
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(state_->server.serverPort()).arg(path));
+}
+
+const QStringList& LoopbackHttpServer::requests() const {
+    return state_->requests;
 }
 
 void FakeTypesetter::snapshot(const QString& formula, Done done) {
