@@ -23,7 +23,11 @@ struct EnumInfo {
     // lower-camel case names.
     std::vector<std::pair<std::string_view, int>> aliases = {};
 
-    // Exact, case-sensitive match of a case name, then of an alias.
+    // Exact, case-sensitive match of a case name only.
+    std::optional<int> ordinalOfExact(std::string_view text) const;
+    // An option text: a case name, an alias, the upper-snake form of a
+    // lower-camel name ("fixedSide" as "FIXED_SIDE"), or any of these in
+    // another letter case ("smart_down").
     std::optional<int> ordinalOf(std::string_view text) const;
     std::string_view nameOf(int ordinal) const;
     int count() const { return static_cast<int>(names.size()); }
@@ -73,17 +77,17 @@ public:
         s.bits_ = n >= 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1);
         return s;
     }
-    static EnumSet fromBits(std::uint64_t bits) {
+    static constexpr EnumSet fromBits(std::uint64_t bits) {
         EnumSet s;
         s.bits_ = bits;
         return s;
     }
 
-    EnumSet& add(E e) {
+    constexpr EnumSet& add(E e) {
         bits_ |= bit(e);
         return *this;
     }
-    EnumSet& remove(E e) {
+    constexpr EnumSet& remove(E e) {
         bits_ &= ~bit(e);
         return *this;
     }
@@ -100,13 +104,13 @@ public:
         return *this;
     }
     void clear() { bits_ = 0; }
-    bool contains(E e) const { return (bits_ & bit(e)) != 0; }
+    constexpr bool contains(E e) const { return (bits_ & bit(e)) != 0; }
     bool containsAll(EnumSet o) const { return (bits_ & o.bits_) == o.bits_; }
     bool containsAny(EnumSet o) const { return (bits_ & o.bits_) != 0; }
-    bool empty() const { return bits_ == 0; }
+    constexpr bool empty() const { return bits_ == 0; }
     bool isEmpty() const { return bits_ == 0; }
     int size() const { return std::popcount(bits_); }
-    std::uint64_t bits() const { return bits_; }
+    constexpr std::uint64_t bits() const { return bits_; }
     std::vector<E> toVector() const {
         std::vector<E> out;
         for (std::uint64_t b = bits_; b; b &= b - 1) out.push_back(static_cast<E>(std::countr_zero(b)));
@@ -118,7 +122,7 @@ public:
     friend bool operator==(EnumSet a, EnumSet b) { return a.bits_ == b.bits_; }
 
 private:
-    static std::uint64_t bit(E e) { return std::uint64_t{1} << static_cast<unsigned>(e); }
+    static constexpr std::uint64_t bit(E e) { return std::uint64_t{1} << static_cast<unsigned>(e); }
     std::uint64_t bits_ = 0;
 };
 

@@ -32,7 +32,7 @@ template <class T>
 class InstancePool {
 public:
     // limit: most idle instances kept; negative for no limit.
-    explicit InstancePool(std::unique_ptr<IFactory<T>> factory, long long limit = -1)
+    explicit InstancePool(std::shared_ptr<IFactory<T>> factory, long long limit = -1)
         : factory_(std::move(factory)), limit_(limit) {}
     InstancePool(const InstancePool&) = delete;
     InstancePool& operator=(const InstancePool&) = delete;
@@ -69,7 +69,7 @@ public:
     long long limit() const { return limit_; }
 
 private:
-    std::unique_ptr<IFactory<T>> factory_;
+    std::shared_ptr<IFactory<T>> factory_;
     std::deque<std::unique_ptr<T>> instances_;
     long long limit_;
     mutable std::mutex lock_;

@@ -63,8 +63,10 @@ public:
     // "[top=1.0,left=4.0,bottom=3.0,right=2.0]".
     std::string toText() const;
     std::string toString() const { return toText(); }
-    // Reads the text form back ("[top=1,left=2,bottom=3,right=4]", any order,
-    // missing sides 0). False, and nothing changed, when it does not parse.
+    // Reads the text form back: "[top=1, left=2, bottom=3, right=4]" in any
+    // order and letter case of the names, blanks allowed; pieces that name no
+    // side or hold no number are ignored and missing sides are 0. False, and
+    // nothing changed, when no piece names a side.
     bool parseText(std::string_view text);
 };
 

@@ -111,7 +111,7 @@ public:
     }
     static Value chain(Ref<KVectorChain> c) {
         if (!c) return {};
-        return owning(ValueKind::Chain, c.detach());
+        return owning(ValueKind::Chain, c.get());
     }
     // A shared, counted object (chains given this way are still chains).
     static Value object(Ref<Object> o);

@@ -33,6 +33,22 @@ TEST(Xml, EscapesAndDropsForbiddenCharacters) {
     EXPECT_EQ(escapeXml("\xC3\xA9\xE4\xB8\xAD"), "\xC3\xA9\xE4\xB8\xAD");
 }
 
+TEST(Xml, RepairsMalformedUtf8AndKeepsApostropheInAttributes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},                                                                     // stray byte
+        {"\xC3", "\xEF\xBF\xBD"},                                                  // truncated sequence
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong "/"
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // surrogate
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                                  // emoji stays
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // beyond U+10FFFF
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(escapeXml(in), out);
+    EXPECT_EQ(escapeXmlAttribute("it's \"a\" <b> & c\x01"), "it's &quot;a&quot; &lt;b&gt; &amp; c");
+}
+
 TEST(Unicode, SplitsGraphemes) {
     using V = std::vector<std::string_view>;
     EXPECT_EQ(graphemes("ab"), (V{"a", "b"}));

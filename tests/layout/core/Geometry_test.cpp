@@ -189,7 +189,7 @@ TEST(SpacingTest, OrdersOfSidesAndText) {
     VazPadding parsed;
     EXPECT_TRUE(parsed.parseText("[top=1.0,left=4.0,bottom=3.0,right=2.0]"));
     EXPECT_TRUE(parsed.equals(s));
-    EXPECT_FALSE(parsed.parseText("[top=x]"));
+    EXPECT_FALSE(parsed.parseText("[top=x, TOP]"));
     EXPECT_TRUE(parsed.equals(s));
 }
 

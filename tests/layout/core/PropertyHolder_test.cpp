@@ -119,7 +119,9 @@ TEST(PropertyHolderTest, EnumTypesWithTheSameCaseNameStayApart) {
     EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
     h.storePropertyById(FRUIT.id(), Value::text("PEAR"));
     EXPECT_EQ(h.typedValue(TOOL), Tool::PEAR);
-    h.storePropertyById(FRUIT.id(), Value::text("pear"));
+    h.storePropertyById(FRUIT.id(), Value::text("network_simplex"));
+    EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
+    h.storePropertyById(FRUIT.id(), Value::text("PEARS"));
     EXPECT_EQ(h.getProperty(FRUIT), Fruit::APPLE);
 }
 
@@ -165,6 +167,14 @@ TEST(PropertyHolderTest, StoredChainsAreSharedByReference) {
     EXPECT_EQ(a.getProperty(POINTS)->count(), 1u);
     EXPECT_EQ(b.getProperty(POINTS).get(), chain.get());
     EXPECT_EQ(chain->referenceCount(), 3u);
+    // Counts fall back as holders let go: nothing leaks, nothing is freed early.
+    a.storeProperty(POINTS, std::nullopt);
+    EXPECT_EQ(chain->referenceCount(), 2u);
+    {
+        Value extra = Value::chain(chain);
+        EXPECT_EQ(chain->referenceCount(), 3u);
+    }
+    EXPECT_EQ(chain->referenceCount(), 2u);
 }
 
 TEST(PropertyHolderTest, ObjectValuesAreTypeChecked) {

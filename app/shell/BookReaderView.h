@@ -1,0 +1,103 @@
+// The book window's content: the chapters of a folder in a sidebar, grouped
+// by subfolder, and the selected chapter beside them in a document screen.
+// The window counts itself as open content while shown (its chapter screen
+// counts separately), and its colours follow the document theme.
+#pragma once
+
+#include "app/document/BookLibrary.h"
+#include "app/document/MarkdownDocument.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+
+namespace folivo {
+
+class MarkdownReaderViewUnified;
+class ThemeManager;
+
+class BookReaderView : public QWidget {
+    Q_OBJECT
+public:
+    // Scans the folder at once.
+    BookReaderView(QUrl folderURL, ThemeManager& themeManager, QWidget* parent = nullptr);
+    ~BookReaderView() override;
+
+    const QUrl& folderURL() const { return folderURL_; }
+    const BookLibrary& library() const { return library_; }
+    const std::optional<std::string>& selectedChapterID() const { return selectedChapterID_; }
+    // What a click in the list does; a change loads the chapter.
+    void setSelectedChapterID(std::optional<std::string> id);
+    // The chapter whose id is selected; none when nothing (or an id no
+    // chapter has) is selected.
+    const BookChapter* currentChapter() const;
+    // Chapters grouped by folder, each group where its first chapter stands.
+    std::vector<std::pair<std::string, std::vector<BookChapter>>> groupedChapters() const;
+    // The text of the chapter on screen.
+    const MarkdownDocument& document() const { return document_; }
+    // The window title: the folder's name.
+    QString title() const;
+
+    // Reads the current chapter into the document (an unreadable file gives
+    // an empty one); nothing without a current chapter.
+    void loadCurrentChapter();
+    // Makes another folder the book and shows its first chapter.
+    void switchFolder(const QUrl& folder);
+    // Asks for a folder and switches to it; a cancelled panel changes nothing.
+    void chooseNewFolder();
+
+    // What is on screen (tests).
+    MarkdownReaderViewUnified* chapterScreen() const { return screen_; }
+    bool showsEmptyLibrary() const;
+    bool showsChapterPlaceholder() const;
+    QListWidget* chapterList() const { return list_; }
+    bool isOnScreen() const { return onScreen_; }
+
+signals:
+    void titleChanged(const QString& title);
+    // The palette of the document theme's scheme, for the window around.
+    void colorSchemeChanged(const QPalette& palette);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void appear();
+    void disappear();
+    void fillSidebar();
+    void showDetail();
+    void selectInList();
+    void applyColorScheme();
+
+    ThemeManager& themeManager_;
+    QUrl folderURL_;
+    BookLibrary library_;
+    std::optional<std::string> selectedChapterID_;
+    MarkdownDocument document_;
+    bool onScreen_ = false;
+    bool fillingList_ = false;
+
+    QSplitter* splitter_;
+    QStackedWidget* sidebar_;
+    QWidget* emptyLibrary_;
+    QWidget* listPane_;
+    QLabel* listTitle_;
+    QListWidget* list_;
+    QStackedWidget* detail_;
+    QWidget* placeholder_;
+    MarkdownReaderViewUnified* screen_ = nullptr;
+    std::string screenChapterID_;
+};
+
+}  // namespace folivo

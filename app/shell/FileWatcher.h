@@ -1,0 +1,99 @@
+// Tells screens when the file they show changed on disk. Writes are
+// coalesced per file: a burst of writes less than 0.15 s apart runs the
+// handlers once, 0.15 s after the last. A save that replaces the file (a new
+// file renamed over it), a move or a delete also runs them, and the watch
+// follows the path: onto the new file at once, or onto a file that appears
+// there later. Several screens may watch one file; each keeps its handler.
+// Every step prints a log line.
+#pragma once
+
+#include "platform/FileEventSource.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QWidget;
+
+namespace folivo {
+
+class FileWatcher : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isWatching READ isWatching NOTIFY isWatchingChanged)
+public:
+    using Handler = std::function<void()>;
+    // One handler's place in a file's list; 0 is no registration.
+    using Registration = quint64;
+
+    static constexpr std::chrono::milliseconds debounceInterval{150};
+
+    // The one watcher of the process, over inotify, made on first use and
+    // kept until exit. Main thread only.
+    static FileWatcher& shared();
+
+    explicit FileWatcher(std::shared_ptr<platform::FileEventSource> source, QObject* parent = nullptr);
+    ~FileWatcher() override;
+
+    // Adds the handler to the file's list; the first handler opens the
+    // watch. A file that cannot be watched registers nothing and gives 0.
+    Registration watch(const QUrl& file, Handler handler);
+    // Removes one handler; the watch ends with the file's last handler. A
+    // pending call of the handlers is dropped with it.
+    void stop(const QUrl& file, Registration registration);
+    // Ends the file's watch with all its handlers.
+    void stop(const QUrl& file);
+    void stopAll();
+
+    // True once any watch has started; stopping leaves it set.
+    bool isWatching() const { return isWatching_; }
+    int handlerCount(const QUrl& file) const;
+    // Whether the file itself is under watch now (not merely its folder,
+    // waiting for it to come back).
+    bool isArmed(const QUrl& file) const;
+
+signals:
+    void isWatchingChanged(bool watching);
+
+private:
+    struct Entry {
+        QString path;
+        int handle = -1;
+        int folderHandle = -1;
+        QList<QPair<Registration, Handler>> handlers;
+        QTimer* debounce = nullptr;
+    };
+
+    bool arm(Entry& entry);
+    void waitForPath(Entry& entry);
+    void end(Entry& entry);
+    void schedule(Entry& entry);
+    void fire(const QString& path);
+    void onWritten(int handle);
+    void onGone(int handle);
+    void onAppeared(int handle, const QString& name);
+
+    std::shared_ptr<platform::FileEventSource> source_;
+    QHash<QString, Entry> entries_;
+    QHash<int, QString> pathOfHandle_;
+    QHash<int, QString> pathOfFolderHandle_;
+    Registration nextRegistration_ = 1;
+    bool isWatching_ = false;
+};
+
+// Ties a watch to a widget's time on screen: the watch starts when the
+// widget is shown and stops when it is hidden (not merely minimised) or
+// destroyed. Without a file nothing happens. Returns the object that holds
+// the watch, a child of the widget.
+QObject* watchingFile(QWidget* widget, const std::optional<QUrl>& file, FileWatcher::Handler handler,
+                      FileWatcher& watcher = FileWatcher::shared());
+
+}  // namespace folivo

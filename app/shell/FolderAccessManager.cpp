@@ -1,0 +1,198 @@
+// Open panels, folder grants and landing documents.
+#include "app/shell/FolderAccessManager.h"
+
+#include "app/document/MarkdownDocument.h"
+#include "app/shell/L10n.h"
+#include "app/shell/SceneEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace folivo {
+
+namespace {
+
+// The URL's path without a trailing "/" (folders chosen in panels may carry one).
+QString pathOf(const QUrl& url) {
+    QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+    return path;
+}
+
+QStringList readableMimeTypes() {
+    QStringList types;
+    for (std::string_view type : MarkdownDocument::readableContentTypes())
+        types << QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()));
+    return types;
+}
+
+}  // namespace
+
+FolderAccessManager& FolderAccessManager::shared() {
+    static FolderAccessManager* manager = new FolderAccessManager(std::make_shared<platform::QtOpenPanelProvider>());
+    return *manager;
+}
+
+FolderAccessManager::FolderAccessManager(std::shared_ptr<platform::OpenPanelProvider> panels)
+    : panels_(std::move(panels)) {}
+
+void FolderAccessManager::setPanelProvider(std::shared_ptr<platform::OpenPanelProvider> panels) {
+    panels_ = std::move(panels);
+}
+
+void FolderAccessManager::setAccessStarter(AccessStarter starter) {
+    starter_ = std::move(starter);
+}
+
+bool FolderAccessManager::startAccess(const QUrl& folder) const {
+    // Without a sandbox the user's choice is the grant.
+    return starter_ ? starter_(folder) : true;
+}
+
+void FolderAccessManager::record(const QUrl& folder, bool unlessPresent) {
+    std::lock_guard lock(mutex_);
+    if (unlessPresent && accessedFolderURLs_.contains(folder)) return;
+    accessedFolderURLs_.append(folder);
+}
+
+QList<QUrl> FolderAccessManager::accessedFolderURLs() const {
+    std::lock_guard lock(mutex_);
+    return accessedFolderURLs_;
+}
+
+platform::OpenPanelOptions FolderAccessManager::openAnyPanelOptions() {
+    platform::OpenPanelOptions options;
+    options.title = L10n::string(QStringLiteral("folder_panel.open_any.title"));
+    options.message = L10n::string(QStringLiteral("folder_panel.open_any.message"));
+    options.canChooseFiles = true;
+    options.canChooseDirectories = true;
+    options.allowedContentTypes = readableMimeTypes();
+    return options;
+}
+
+platform::OpenPanelOptions FolderAccessManager::openFolderPanelOptions() {
+    platform::OpenPanelOptions options;
+    options.title = L10n::string(QStringLiteral("folder_panel.open_folder.title"));
+    options.message = L10n::string(QStringLiteral("folder_panel.open_folder.message"));
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    return options;
+}
+
+platform::OpenPanelOptions FolderAccessManager::openDirectoryPanelOptions() {
+    platform::OpenPanelOptions options;
+    options.title = L10n::string(QStringLiteral("folder_panel.open_directory.title"));
+    options.message = L10n::string(QStringLiteral("folder_panel.open_directory.message"));
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    return options;
+}
+
+platform::OpenPanelOptions FolderAccessManager::accessRequestPanelOptions(const QUrl& folder) {
+    platform::OpenPanelOptions options = openFolderPanelOptions();
+    options.prompt = options.title;
+    options.directoryURL = folder;
+    return options;
+}
+
+void FolderAccessManager::chooseFileOrFolder() {
+    panels_->run(openAnyPanelOptions(), [this](std::optional<QUrl> chosen) {
+        if (!chosen) return;
+        if (QFileInfo(pathOf(*chosen)).isDir()) {
+            openFolder(*chosen);
+            return;
+        }
+        // The document system reads the file and reports its own failures.
+        SceneEnvironment::current().openDocument(*chosen);
+    });
+}
+
+void FolderAccessManager::chooseFolderForAccess() {
+    panels_->run(openFolderPanelOptions(), [this](std::optional<QUrl> chosen) {
+        if (chosen) openFolder(*chosen);
+    });
+}
+
+void FolderAccessManager::chooseDirectory(std::function<void(const QUrl& folder)> completion) {
+    panels_->run(openDirectoryPanelOptions(), [this, completion = std::move(completion)](std::optional<QUrl> chosen) {
+        if (!chosen) return;
+        const QUrl folder = *chosen;
+        // A folder that cannot be granted still goes to the caller, which
+        // reads what it can.
+        if (startAccess(folder)) record(folder, false);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [completion, folder] {
+                if (completion) completion(folder);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FolderAccessManager::requestAccess(const QUrl& folder, std::function<void(bool granted)> completion) {
+    if (hasAccess(folder)) {
+        if (completion) completion(true);
+        return;
+    }
+    panels_->run(accessRequestPanelOptions(folder),
+                 [this, folder, completion = std::move(completion)](std::optional<QUrl> chosen) {
+                     bool granted = false;
+                     if (chosen && startAccess(*chosen)) {
+                         record(*chosen, true);
+                         // Granting an unrelated folder does not reach the one asked for.
+                         granted = hasAccess(folder);
+                     }
+                     if (completion) completion(granted);
+                 });
+}
+
+bool FolderAccessManager::hasAccess(const QUrl& url) const {
+    const QString path = pathOf(url);
+    std::lock_guard lock(mutex_);
+    return std::any_of(accessedFolderURLs_.begin(), accessedFolderURLs_.end(), [&](const QUrl& granted) {
+        const QString folder = pathOf(granted);
+        if (path == folder) return true;
+        const QString prefix = folder.endsWith('/') ? folder : folder + '/';
+        return path.startsWith(prefix);
+    });
+}
+
+void FolderAccessManager::openFolder(const QUrl& folder) {
+    if (!startAccess(folder)) return;
+    record(folder, false);
+    if (std::optional<QUrl> landing = landingDocument(folder)) {
+        SceneEnvironment::current().openDocument(*landing);
+    } else {
+        SceneEnvironment::current().openInFileBrowser(folder);
+    }
+}
+
+std::optional<QUrl> FolderAccessManager::landingDocument(const QUrl& folder) {
+    const QString root = pathOf(folder);
+    for (const char* name : {"README.md", "readme.md", "index.md", "Index.md"}) {
+        const QString candidate = root + '/' + QLatin1String(name);
+        if (QFileInfo::exists(candidate)) return QUrl::fromLocalFile(candidate);
+    }
+    if (!QFileInfo(root).isDir()) return std::nullopt;
+
+    // Hidden items are filtered out, and hidden folders are not entered;
+    // links to folders are not followed, so the walk ends.
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
+    std::vector<std::pair<std::string, QString>> found;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().suffix().toLower() != QLatin1String("md")) continue;
+        // UTF-8 bytes order like code points.
+        found.emplace_back(path.normalized(QString::NormalizationForm_C).toStdString(), path);
+    }
+    if (found.empty()) return std::nullopt;
+    return QUrl::fromLocalFile(std::min_element(found.begin(), found.end())->second);
+}
+
+}  // namespace folivo

@@ -1,0 +1,83 @@
+// The one owner of the reader's open panels and of the folders the user
+// granted it in this run: opening a document (a file, or a folder through its
+// landing document), choosing a folder for a book, and granting a document's
+// own folder. Grants last until the program ends and are never stored.
+#pragma once
+
+#include "platform/OpenPanel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace folivo {
+
+class FolderAccessManager {
+public:
+    // Starts access to a folder; true when the folder may now be read.
+    using AccessStarter = std::function<bool(const QUrl& folder)>;
+
+    // The one manager of the process, with Qt's file dialogs, made on first
+    // use and kept until exit. Main thread only.
+    static FolderAccessManager& shared();
+
+    explicit FolderAccessManager(std::shared_ptr<platform::OpenPanelProvider> panels);
+
+    // Replaces the panels (tests put a fake in the shared manager).
+    void setPanelProvider(std::shared_ptr<platform::OpenPanelProvider> panels);
+    // Replaces how access starts; the default grants any existing folder,
+    // as a system without a sandbox does.
+    void setAccessStarter(AccessStarter starter);
+
+    // Open panel for one Markdown file or one folder: a file opens as a
+    // document, a folder through its landing document.
+    void chooseFileOrFolder();
+    // Folder panel; the chosen folder opens through its landing document.
+    void chooseFolderForAccess();
+    // Folder panel for a book; the completion gets the chosen folder on a
+    // later turn of the event loop, and is not called on cancel.
+    void chooseDirectory(std::function<void(const QUrl& folder)> completion);
+    // Answers at once with true when the folder is already granted;
+    // otherwise asks the user with a panel opened at the folder, records
+    // whatever folder was chosen and answers whether the requested folder
+    // is now reachable. Cancelling answers false.
+    void requestAccess(const QUrl& folder, std::function<void(bool granted)> completion);
+    // True when the URL is a granted folder or lies inside one (paths
+    // compared as text, no links resolved).
+    bool hasAccess(const QUrl& url) const;
+    // Starts access to the folder, records it and opens its landing
+    // document, else shows the folder in the file browser. Nothing happens
+    // when access cannot be started.
+    void openFolder(const QUrl& folder);
+
+    // The document a folder opens on: the first of "README.md", "readme.md",
+    // "index.md", "Index.md" that exists, else the first ".md" item of its
+    // tree (hidden items skipped) by full path in code-point order.
+    static std::optional<QUrl> landingDocument(const QUrl& folder);
+
+    // Every granted folder in the order granted (repeats kept).
+    QList<QUrl> accessedFolderURLs() const;
+
+    static platform::OpenPanelOptions openAnyPanelOptions();
+    static platform::OpenPanelOptions openFolderPanelOptions();
+    static platform::OpenPanelOptions openDirectoryPanelOptions();
+    static platform::OpenPanelOptions accessRequestPanelOptions(const QUrl& folder);
+
+private:
+    bool startAccess(const QUrl& folder) const;
+    void record(const QUrl& folder, bool unlessPresent);
+
+    std::shared_ptr<platform::OpenPanelProvider> panels_;
+    AccessStarter starter_;
+    // Guards the list: the document screen's image loading asks from its
+    // build task as well.
+    mutable std::mutex mutex_;
+    QList<QUrl> accessedFolderURLs_;
+};
+
+}  // namespace folivo

@@ -1,0 +1,224 @@
+// The application object and its windows.
+#include "app/shell/FolivoApp.h"
+
+#include "app/shell/AppCommands.h"
+#include "app/shell/BookReaderView.h"
+#include "app/shell/KeltoUpdateController.h"
+#include "app/shell/L10n.h"
+#include "app/shell/SceneWindows.h"
+#include "app/shell/ThemeManager.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeDatabase>
+
+namespace folivo {
+
+namespace {
+
+QString folderKey(const QUrl& folder) {
+    return QDir::cleanPath(folder.isLocalFile() ? folder.toLocalFile() : folder.path());
+}
+
+QString reasonText(const MarkdownDocument::ReadError& error) {
+    switch (error.code()) {
+        case MarkdownDocument::ReadError::Code::fileReadNoSuchFile:
+            return L10n::string(QStringLiteral("document.error.no_such_file"));
+        case MarkdownDocument::ReadError::Code::fileReadNoPermission:
+            return L10n::string(QStringLiteral("document.error.no_permission"));
+        case MarkdownDocument::ReadError::Code::fileReadCorruptFile:
+            return L10n::string(QStringLiteral("document.error.not_a_file"));
+        case MarkdownDocument::ReadError::Code::fileReadUnknown:
+            break;
+    }
+    return QString::fromLocal8Bit(error.what());
+}
+
+template <class Window>
+QList<Window*> openOnes(const QList<QPointer<Window>>& windows) {
+    QList<Window*> open;
+    // A closed window lingers until its deletion: it no longer counts.
+    for (const QPointer<Window>& window : windows)
+        if (window && window->isVisible()) open << window.data();
+    return open;
+}
+
+}  // namespace
+
+FolivoApp::FolivoApp(ThemeManager& themeManager) : FolivoApp(themeManager, Options()) {}
+
+FolivoApp::FolivoApp(ThemeManager& themeManager, Options options)
+    : themeManager_(themeManager), options_(std::move(options)) {
+    if (!options_.quit) options_.quit = [] { QCoreApplication::quit(); };
+    if (!options_.openInFileBrowser)
+        options_.openInFileBrowser = [](const QUrl& folder) { QDesktopServices::openUrl(folder); };
+    KeltoUpdateController& updates = options_.updates ? *options_.updates : KeltoUpdateController::shared();
+    QGuiApplication::setQuitOnLastWindowClosed(FolivoAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    QGuiApplication::setLayoutDirection(AppLayoutDirection::current());
+    commands_ = std::make_unique<AppCommands>(themeManager_, *this, updates);
+    SceneEnvironment::setCurrent(this);
+    updates.startIfNeeded();
+}
+
+FolivoApp::~FolivoApp() {
+    // Screens that go now must not bring the welcome window back.
+    terminating_ = true;
+    for (const QPointer<DocumentWindow>& window : documents_) delete window.data();
+    for (const QPointer<BookWindow>& window : books_) delete window.data();
+    delete settings_.data();
+    delete welcome_.data();
+    if (&SceneEnvironment::current() == this) SceneEnvironment::setCurrent(nullptr);
+}
+
+QAction* FolivoApp::action(const QString& key) const {
+    return commands_->action(key);
+}
+
+QList<DocumentWindow*> FolivoApp::documentWindows() const {
+    return openOnes(documents_);
+}
+
+QList<BookWindow*> FolivoApp::bookWindows() const {
+    return openOnes(books_);
+}
+
+void FolivoApp::start(const QStringList& paths) {
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        if (info.isDir()) {
+            openWindow(SceneID::book, url);
+        } else {
+            openDocument(url);
+        }
+    }
+    if (documentWindows().isEmpty() && bookWindows().isEmpty()) openWindow(SceneID::welcome);
+}
+
+void FolivoApp::openWindow(const QString& id) {
+    if (terminating_) return;
+    if (id == SceneID::welcome) {
+        if (!welcome_ || !welcome_->isVisible()) {
+            welcome_ = new WelcomeWindow(themeManager_, *commands_);
+            welcome_->place();
+        }
+        welcome_->show();
+        welcome_->raise();
+        welcome_->activateWindow();
+    } else if (id == SceneID::settings) {
+        if (!settings_ || !settings_->isVisible()) settings_ = new SettingsWindow(themeManager_);
+        settings_->show();
+        settings_->raise();
+        settings_->activateWindow();
+    }
+}
+
+void FolivoApp::openWindow(const QString& id, const QUrl& value) {
+    if (terminating_ || id != SceneID::book) return;
+    // A scene without a folder shows nothing.
+    if (value.isEmpty()) return;
+    for (BookWindow* window : bookWindows()) {
+        if (folderKey(window->value()) == folderKey(value)) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    auto* window = new BookWindow(value, themeManager_, *commands_);
+    books_.removeIf([](const QPointer<BookWindow>& pointer) { return !pointer; });
+    books_ << window;
+    window->show();
+}
+
+void FolivoApp::dismissWindow(const QString& id) {
+    if (id == SceneID::welcome && welcome_) {
+        WelcomeWindow* window = welcome_;
+        welcome_ = nullptr;
+        window->close();
+    } else if (id == SceneID::settings && settings_) {
+        SettingsWindow* window = settings_;
+        settings_ = nullptr;
+        window->close();
+    }
+}
+
+bool FolivoApp::isReadableDocument(const QString& path) {
+    static const QStringList extensions{QStringLiteral("md"),  QStringLiteral("markdown"), QStringLiteral("mdown"),
+                                        QStringLiteral("mkd"), QStringLiteral("mkdn"),     QStringLiteral("mdwn"),
+                                        QStringLiteral("txt"), QStringLiteral("text")};
+    if (extensions.contains(QFileInfo(path).suffix().toLower())) return true;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    for (std::string_view readable : MarkdownDocument::readableContentTypes())
+        if (type.inherits(QString::fromLatin1(readable.data(), static_cast<qsizetype>(readable.size())))) return true;
+    return false;
+}
+
+void FolivoApp::openDocument(const QUrl& file) {
+    if (terminating_) return;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    const QFileInfo info(path);
+    const QString title = L10n::format(QStringLiteral("document.open_failed"), {}, {info.fileName()});
+    if (!file.isLocalFile()) {
+        alert(title, L10n::string(QStringLiteral("document.error.not_local")));
+        return;
+    }
+
+    // The document system raises the window that shows the file already.
+    const QString canonical = info.canonicalFilePath();
+    for (DocumentWindow* window : documentWindows()) {
+        if (!canonical.isEmpty() && QFileInfo(window->fileURL().toLocalFile()).canonicalFilePath() == canonical) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+
+    if (info.isFile() && !isReadableDocument(path)) {
+        alert(title, L10n::string(QStringLiteral("document.error.unsupported_type")));
+        return;
+    }
+    MarkdownDocument document;
+    try {
+        document = MarkdownDocument::read(path.toStdString());
+    } catch (const MarkdownDocument::ReadError& error) {
+        alert(title, reasonText(error));
+        return;
+    }
+    document.fileURL = info.absoluteFilePath().toStdString();
+
+    const QList<DocumentWindow*> open = documentWindows();
+    auto* window = new DocumentWindow(std::move(document), QUrl::fromLocalFile(info.absoluteFilePath()), themeManager_,
+                                      *commands_);
+    // New windows step down and across from the last one.
+    if (!open.isEmpty()) window->move(open.back()->pos() + QPoint(28, 28));
+    documents_.removeIf([](const QPointer<DocumentWindow>& pointer) { return !pointer; });
+    documents_ << window;
+    window->show();
+}
+
+void FolivoApp::openInFileBrowser(const QUrl& folder) {
+    options_.openInFileBrowser(folder);
+}
+
+void FolivoApp::terminate() {
+    if (terminating_) return;
+    terminating_ = true;
+    options_.quit();
+}
+
+void FolivoApp::alert(const QString& title, const QString& reason) {
+    if (options_.alert) {
+        options_.alert(title, reason);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title);
+    box->setInformativeText(reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+}  // namespace folivo

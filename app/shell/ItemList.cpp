@@ -1,0 +1,85 @@
+// The item list and its store.
+#include "app/shell/ItemList.h"
+
+#include "app/shell/SymbolImage.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace folivo {
+
+ContentView::ContentView(QWidget* parent) : QWidget(parent), list_(new QListWidget), detail_(new QLabel) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(this);
+    layout->addWidget(splitter);
+
+    auto* sidebar = new QWidget(splitter);
+    sidebar->setMinimumWidth(180);
+    auto* sidebarLayout = new QVBoxLayout(sidebar);
+    auto* add = new QToolButton(sidebar);
+    add->setText(tr("Add Item"));
+    add->setIcon(symbolIcon(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(add, &QToolButton::clicked, this, &ContentView::addItem);
+    sidebarLayout->addWidget(add);
+    sidebarLayout->addWidget(list_);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* remove = new QAction(tr("Delete"), list_);
+    remove->setShortcut(QKeySequence::Delete);
+    list_->addAction(remove);
+    connect(remove, &QAction::triggered, this, [this] {
+        QList<int> rows;
+        for (QListWidgetItem* item : list_->selectedItems()) rows << list_->row(item);
+        deleteItems(rows);
+    });
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        detail_->setText(row >= 0 && row < items_.size() ? tr("Item at ") + formatted(items_[row].timestamp)
+                                                         : tr("Select an item"));
+    });
+
+    detail_->setAlignment(Qt::AlignCenter);
+    detail_->setText(tr("Select an item"));
+    splitter->addWidget(sidebar);
+    splitter->addWidget(detail_);
+    splitter->setSizes({200, 400});
+}
+
+QString ContentView::formatted(const QDateTime& timestamp) {
+    const QLocale locale;
+    return locale.toString(timestamp.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(timestamp.time(), QLocale::ShortFormat);
+}
+
+void ContentView::addItem() {
+    items_.append(Item(QDateTime::currentDateTime()));
+    refresh();
+}
+
+void ContentView::deleteItems(QList<int> rows) {
+    // From the back, so earlier rows keep their places.
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows)
+        if (row >= 0 && row < items_.size()) items_.removeAt(row);
+    refresh();
+}
+
+QString ContentView::detailText() const {
+    return detail_->text();
+}
+
+void ContentView::refresh() {
+    list_->clear();
+    for (const Item& item : items_) list_->addItem(formatted(item.timestamp));
+    detail_->setText(tr("Select an item"));
+}
+
+}  // namespace folivo

@@ -1,0 +1,116 @@
+// The four kinds of window.
+#include "app/shell/SceneWindows.h"
+
+#include "app/render/MarkdownReaderViewUnified.h"
+#include "app/settings/SettingsView.h"
+#include "app/shell/AppCommands.h"
+#include "app/shell/BookReaderView.h"
+#include "app/shell/FileWatcher.h"
+#include "app/shell/L10n.h"
+#include "app/shell/ThemeManager.h"
+#include "app/shell/WelcomeView.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+namespace folivo {
+
+namespace {
+
+QRect availableGeometry(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+// A comfortable reading size, within the screen.
+void sizeForReading(QWidget* window, QSize wanted) {
+    const QRect area = availableGeometry(window);
+    window->resize(wanted.boundedTo(area.size() - QSize(40, 60)));
+}
+
+}  // namespace
+
+WelcomeWindow::WelcomeWindow(ThemeManager& themeManager, const AppCommands& commands, QWidget* parent)
+    : QMainWindow(parent), themeManager_(themeManager), view_(new WelcomeView(themeManager, this)) {
+    setObjectName(QStringLiteral("welcomeWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(L10n::string(QStringLiteral("Folivo")));
+    commands.install(this);
+    setCentralWidget(view_);
+    connect(&themeManager_, &ThemeManager::visualSkinChanged, this, [this] { restyle(); });
+    restyle();
+}
+
+void WelcomeWindow::restyle() {
+    // The menu bar sits on the skin's background like the rest of the window.
+    QPalette palette = WelcomeView::paletteForSkin(themeManager_.visualSkin());
+    menuBar()->setPalette(palette);
+    setPalette(palette);
+}
+
+void WelcomeWindow::place() {
+    adjustSize();
+    setMinimumSize(sizeHint());
+    const QRect area = availableGeometry(this);
+    move(area.center() - rect().center());
+}
+
+DocumentWindow::DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeManager& themeManager,
+                               const AppCommands& commands, QWidget* parent)
+    : QMainWindow(parent),
+      fileURL_(std::move(fileURL)),
+      screen_(new MarkdownReaderViewUnified(std::move(document), themeManager, fileURL_, this)) {
+    setObjectName(QStringLiteral("documentWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QString path = fileURL_.toLocalFile();
+    setWindowTitle(QFileInfo(path).fileName());
+    setWindowFilePath(path);
+    commands.install(this);
+    setCentralWidget(screen_);
+    sizeForReading(this, QSize(980, 780));
+    // The watch lives while the screen is shown.
+    watchingFile(screen_, fileURL_, [this] { reload(); });
+}
+
+void DocumentWindow::reload() {
+    const QString path = fileURL_.toLocalFile();
+    try {
+        MarkdownDocument document = MarkdownDocument::read(path.toStdString());
+        document.fileURL = path.toStdString();
+        screen_->setDocument(std::move(document));
+    } catch (const MarkdownDocument::ReadError& error) {
+        // A file saved away or deleted leaves the last text on screen.
+        std::cout << "Failed to reload file: " << error.what() << std::endl;
+    }
+}
+
+BookWindow::BookWindow(QUrl folderURL, ThemeManager& themeManager, const AppCommands& commands, QWidget* parent)
+    : QMainWindow(parent), value_(folderURL), view_(new BookReaderView(std::move(folderURL), themeManager, this)) {
+    setObjectName(QStringLiteral("bookWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(view_->title());
+    connect(view_, &BookReaderView::titleChanged, this, &QWidget::setWindowTitle);
+    // The whole window, menu bar included, follows the document theme.
+    setPalette(view_->palette());
+    connect(view_, &BookReaderView::colorSchemeChanged, this, &QWidget::setPalette);
+    commands.install(this);
+    setCentralWidget(view_);
+    sizeForReading(this, QSize(1180, 800));
+}
+
+SettingsWindow::SettingsWindow(ThemeManager& themeManager, QWidget* parent)
+    : QWidget(parent, Qt::Window), view_(new SettingsView(themeManager, this)) {
+    setObjectName(QStringLiteral("settingsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(L10n::string(QStringLiteral("settings.window.title")));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+}
+
+}  // namespace folivo

@@ -1,0 +1,323 @@
+#include "diagrams/sequence_xy/SequenceLayout.h"
+
+#include "diagrams/model/TextMetrics.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace dravix::sequence::layout {
+
+namespace {
+
+constexpr double margin = 30;
+constexpr double actorTop = 30;
+constexpr double actorHeight = 40;
+constexpr double actorFontSize = 13;
+constexpr int actorFontWeight = 500;
+constexpr double actorPadding = 32;
+constexpr double minActorWidth = 80;
+constexpr double actorGap = 40;
+constexpr double minActorSpacing = 140;
+constexpr double firstRow = 90;
+constexpr double rowAdvance = 40;
+constexpr double selfRowAdvance = 70;
+constexpr double blockStartSpace = 28;
+constexpr double dividerSpace = 24;
+constexpr double lifelineTop = 70;
+constexpr double activationWidth = 10;
+constexpr double activationStep = 4;
+constexpr double blockAbove = 40;
+constexpr double blockBelow = 20;
+constexpr double blockSide = 10;
+constexpr double dividerOffset = 28;
+constexpr double dividerOffsetClear = 36;
+constexpr double dividerLabelInset = 8;
+constexpr double noteFontSize = 11;
+constexpr int noteFontWeight = 400;
+constexpr double noteLineGap = 4;
+constexpr double notePadding = 16;
+constexpr double minNoteWidth = 120;
+constexpr double noteSideGap = 10;
+constexpr double noteBelowMessage = 4;
+constexpr double noteAboveNext = 10;
+constexpr double minWidth = 200;
+constexpr double minHeight = 100;
+constexpr double labelFontSize = 11;
+constexpr int labelFontWeight = 400;
+constexpr double selfLabelStart = 38;
+constexpr double selfLabelEnd = 8;
+
+std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return lines;
+        start = end + 1;
+    }
+}
+
+double noteHeight(std::size_t lines) {
+    const auto n = static_cast<double>(lines);
+    return noteFontSize * n + noteLineGap * (n - 1) + notePadding;
+}
+
+double widestLine(std::string_view text, double fontSize, int fontWeight) {
+    const std::string lines = breakAtBrTags(text);
+    double widest = 0;
+    for (std::string_view line : splitAtLineFeeds(lines)) {
+        widest = std::max(widest, text_metrics::measureTextWidth(line, fontSize, fontWeight));
+    }
+    return widest;
+}
+
+std::size_t indexOf(const std::unordered_map<std::string, std::size_t>& actorIndex, const std::string& id) {
+    auto it = actorIndex.find(id);
+    return it == actorIndex.end() ? 0 : it->second;
+}
+
+// A message index of the model as a position in the positioned list, when
+// there is a message there.
+const PositionedSequenceMessage* messageAt(const std::vector<PositionedSequenceMessage>& messages, std::int64_t index) {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= messages.size()) return nullptr;
+    return &messages[static_cast<std::size_t>(index)];
+}
+
+struct OpenActivation {
+    double top = 0;
+    std::size_t depth = 0;
+};
+
+}  // namespace
+
+std::string breakAtBrTags(std::string_view label) {
+    std::string out;
+    out.reserve(label.size());
+    std::size_t from = 0;
+    for (std::size_t at = label.find("<br>"); at != std::string_view::npos; at = label.find("<br>", from)) {
+        out.append(label.substr(from, at - from));
+        out += '\n';
+        from = at + 4;
+    }
+    out.append(label.substr(from));
+    return out;
+}
+
+PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<PositionedSequenceMessage>& messages,
+                                    const std::unordered_map<std::string, std::size_t>& actorIndex,
+                                    const std::vector<double>& actorCentres, const std::vector<double>& actorWidths,
+                                    double top) {
+    const std::vector<std::string_view> lines = splitAtLineFeeds(note.text);
+    const double width = std::max(widestLine(note.text, noteFontSize, noteFontWeight) + notePadding, minNoteWidth);
+    const double height = noteHeight(lines.size());
+
+    const PositionedSequenceMessage* after = messageAt(messages, note.afterIndex);
+    const double baseY = after ? after->y : top + actorHeight;
+
+    const std::size_t anchor = note.actorIds.empty() ? 0 : indexOf(actorIndex, note.actorIds.front());
+    const double anchorCentre = actorCentres[anchor];
+    const double anchorHalf = actorWidths[anchor] / 2;
+    double x = 0;
+    if (note.position == "left") {
+        x = anchorCentre - anchorHalf - width - noteSideGap;
+    } else if (note.position == "right") {
+        x = anchorCentre + anchorHalf + noteSideGap;
+    } else if (note.actorIds.size() < 2) {
+        x = anchorCentre - width / 2;
+    } else {
+        const std::size_t last = indexOf(actorIndex, note.actorIds.back());
+        x = (anchorCentre + actorCentres[last]) / 2 - width / 2;
+    }
+    return PositionedSequenceNote{note.text, x, baseY + noteBelowMessage, width, height, note.position, note.actorIds};
+}
+
+PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) {
+    PositionedSequenceDiagram out;
+    if (diagram.actors.empty()) return out;
+
+    const std::size_t actorCount = diagram.actors.size();
+    std::vector<double> widths(actorCount), centres(actorCount);
+    for (std::size_t i = 0; i < actorCount; ++i) {
+        widths[i] = std::max(
+            text_metrics::measureTextWidth(diagram.actors[i].label, actorFontSize, actorFontWeight) + actorPadding,
+            minActorWidth);
+    }
+    centres[0] = widths[0] / 2 + margin;
+    for (std::size_t i = 1; i < actorCount; ++i) {
+        centres[i] = centres[i - 1] + std::max(minActorSpacing, widths[i - 1] / 2 + widths[i] / 2 + actorGap);
+    }
+    std::unordered_map<std::string, std::size_t> actorIndex;
+    for (std::size_t i = 0; i < actorCount; ++i) actorIndex[diagram.actors[i].id] = i;
+    auto centreOf = [&](const std::string& id) { return centres[indexOf(actorIndex, id)]; };
+
+    for (std::size_t i = 0; i < actorCount; ++i) {
+        const SequenceActor& actor = diagram.actors[i];
+        out.actors.push_back({actor.id, actor.label, actor.type, centres[i], actorTop, widths[i], actorHeight});
+    }
+
+    std::map<std::int64_t, double> extraSpace;
+    auto raise = [&](std::int64_t index, double space) {
+        auto [it, inserted] = extraSpace.try_emplace(index, 0.0);
+        it->second = std::max(space, it->second);
+    };
+    for (const SequenceBlock& block : diagram.blocks) {
+        raise(block.startIndex, blockStartSpace);
+        for (const SequenceBlockDivider& divider : block.dividers) raise(divider.index, dividerSpace);
+    }
+
+    // The notes that follow each message, in note order, by the message index.
+    std::map<std::int64_t, std::vector<double>> notesAfter;
+    for (const SequenceNote& note : diagram.notes) {
+        notesAfter[note.afterIndex].push_back(noteHeight(splitAtLineFeeds(note.text).size()));
+    }
+
+    // Activation stacks by actor id, in the order the ids were first used.
+    std::vector<std::pair<std::string, std::vector<OpenActivation>>> stacks;
+    std::unordered_map<std::string, std::size_t> stackIndex;
+    auto stackOf = [&](const std::string& id) -> std::vector<OpenActivation>& {
+        auto [it, inserted] = stackIndex.try_emplace(id, stacks.size());
+        if (inserted) stacks.emplace_back(id, std::vector<OpenActivation>{});
+        return stacks[it->second].second;
+    };
+
+    double cursor = firstRow;
+    for (std::size_t i = 0; i < diagram.messages.size(); ++i) {
+        const SequenceMessage& message = diagram.messages[i];
+        const auto index = static_cast<std::int64_t>(i);
+        double y = cursor;
+        if (auto it = extraSpace.find(index); it != extraSpace.end() && it->second > 0) y += it->second;
+        if (auto it = notesAfter.find(index - 1); it != notesAfter.end()) {
+            for (double height : it->second) y += noteBelowMessage + height + noteAboveNext;
+        }
+        const bool isSelf = message.from == message.to;
+        out.messages.push_back({message.from, message.to, message.label, message.lineStyle, message.arrowHead,
+                                centreOf(message.from), centreOf(message.to), y, isSelf});
+        if (message.activate) {
+            std::vector<OpenActivation>& stack = stackOf(message.to);
+            stack.push_back({y, stack.size()});
+        }
+        if (message.deactivate) {
+            std::vector<OpenActivation>& stack = stackOf(message.from);
+            if (!stack.empty()) {
+                const OpenActivation open = stack.back();
+                stack.pop_back();
+                out.activations.push_back(
+                    {message.from,
+                     centreOf(message.from) - activationWidth / 2 + activationStep * static_cast<double>(open.depth),
+                     open.top, y, activationWidth});
+            }
+        }
+        cursor = y + (isSelf ? selfRowAdvance : rowAdvance);
+    }
+
+    for (const auto& [id, stack] : stacks) {
+        for (const OpenActivation& open : stack) {
+            out.activations.push_back(
+                {id, centreOf(id) - activationWidth / 2 + activationStep * static_cast<double>(open.depth), open.top,
+                 cursor - 20, activationWidth});
+        }
+    }
+
+    const std::size_t messageCount = out.messages.size();
+    for (const SequenceBlock& block : diagram.blocks) {
+        const PositionedSequenceMessage* first = messageAt(out.messages, block.startIndex);
+        const PositionedSequenceMessage* last = messageAt(out.messages, block.endIndex);
+        const double top = (first ? first->y : cursor) - blockAbove;
+        const double bottom = (last ? last->y : cursor) + blockBelow;
+
+        std::size_t lowest = actorCount, highest = 0;
+        const std::int64_t from = std::max<std::int64_t>(block.startIndex, 0);
+        const std::int64_t to = std::min<std::int64_t>(block.endIndex, static_cast<std::int64_t>(messageCount) - 1);
+        for (std::int64_t k = from; k <= to; ++k) {
+            const PositionedSequenceMessage& message = out.messages[static_cast<std::size_t>(k)];
+            for (const std::string* id : {&message.from, &message.to}) {
+                const std::size_t at = indexOf(actorIndex, *id);
+                lowest = std::min(lowest, at);
+                highest = std::max(highest, at);
+            }
+        }
+        if (lowest == actorCount) {
+            lowest = 0;
+            highest = actorCount - 1;
+        }
+        const double left = centres[lowest] - widths[lowest] / 2 - blockSide;
+        const double right = centres[highest] + widths[highest] / 2 + blockSide;
+
+        std::vector<PositionedSequenceBlockDivider> dividers;
+        for (const SequenceBlockDivider& divider : block.dividers) {
+            const PositionedSequenceMessage* message = messageAt(out.messages, divider.index);
+            const double baseY = message ? message->y : cursor;
+            double offset = dividerOffset;
+            if (!divider.label.empty() && message) {
+                const double labelWidth =
+                    text_metrics::measureTextWidth("[" + divider.label + "]", labelFontSize, labelFontWeight);
+                const double messageLabelWidth =
+                    text_metrics::measureTextWidth(message->label, labelFontSize, labelFontWeight);
+                const double messageLabelStart =
+                    message->isSelf ? message->x1 + 36 : (message->x1 + message->x2) / 2 - messageLabelWidth / 2;
+                const double dividerLabelStart = left + dividerLabelInset;
+                if (messageLabelStart < dividerLabelStart + labelWidth) {
+                    offset =
+                        messageLabelStart + messageLabelWidth > dividerLabelStart ? dividerOffsetClear : dividerOffset;
+                }
+            }
+            dividers.push_back({baseY - offset, divider.label});
+        }
+        out.blocks.push_back({block.type, block.label, left, top, right - left, bottom - top, std::move(dividers)});
+    }
+
+    for (const SequenceNote& note : diagram.notes) {
+        out.notes.push_back(positionNote(note, out.messages, actorIndex, centres, widths, actorTop));
+    }
+
+    // Horizontal extent. Every label counts, so nothing is cut off by the view
+    // box: notes, frames, self-message labels and the centred labels of the
+    // other messages.
+    double minX = margin, maxX = 0;
+    auto take = [&](double left, double right) {
+        minX = std::min(minX, left);
+        maxX = std::max(maxX, right);
+    };
+    for (const PositionedSequenceActor& actor : out.actors) take(actor.x - actor.width / 2, actor.x + actor.width / 2);
+    for (const PositionedSequenceBlock& block : out.blocks) take(block.x, block.x + block.width);
+    for (const PositionedSequenceNote& note : out.notes) take(note.x, note.x + note.width);
+    for (const PositionedSequenceMessage& message : out.messages) {
+        if (message.isSelf) {
+            maxX = std::max(maxX, message.x1 + selfLabelStart +
+                                      text_metrics::measureTextWidth(message.label, labelFontSize, labelFontWeight) +
+                                      selfLabelEnd);
+        } else if (!message.label.empty()) {
+            const double half = widestLine(message.label, labelFontSize, labelFontWeight) / 2;
+            const double middle = (message.x1 + message.x2) / 2;
+            take(middle - half, middle + half);
+        }
+    }
+
+    const double shift = minX < margin ? margin - minX : 0;
+    if (shift != 0) {
+        for (PositionedSequenceActor& actor : out.actors) actor.x += shift;
+        for (PositionedSequenceMessage& message : out.messages) {
+            message.x1 += shift;
+            message.x2 += shift;
+        }
+        for (SequenceActivation& activation : out.activations) activation.x += shift;
+        for (PositionedSequenceBlock& block : out.blocks) block.x += shift;
+        for (PositionedSequenceNote& note : out.notes) note.x += shift;
+        for (double& centre : centres) centre += shift;
+    }
+
+    for (std::size_t i = 0; i < actorCount; ++i) {
+        out.lifelines.push_back({diagram.actors[i].id, centres[i], lifelineTop, cursor});
+    }
+
+    // Notes below the last message reach past the cursor: they count too.
+    double bottom = cursor;
+    for (const PositionedSequenceNote& note : out.notes) bottom = std::max(bottom, note.y + note.height);
+    out.width = std::max(minWidth, maxX + shift + margin);
+    out.height = std::max(minHeight, bottom + margin);
+    return out;
+}
+
+}  // namespace dravix::sequence::layout

@@ -1,0 +1,33 @@
+// A laid-out XY chart as one SVG document: a dot grid in place of axis
+// lines, rounded bars, smooth lines, tick labels, titles and legend; with the
+// interactive flag also hover groups whose tooltips show in CSS only.
+#pragma once
+
+#include "diagrams/model/Positioned.h"
+#include "diagrams/model/Theme.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravix {
+
+std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::DiagramColors& colors,
+                             std::string_view fontFamily, bool transparent, bool interactive);
+
+// Path data of a bar with rounded corners (a plain rectangle when the radius
+// comes to nothing); the two forms start at different corners.
+std::string horizontalBarPath(double x, double y, double width, double height, double radius);
+std::string verticalBarPath(double x, double y, double width, double height, double radius);
+
+// A natural cubic spline through the points, as cubic Bezier segments.
+std::string xyChartSmoothLinePath(const std::vector<LinePoint>& points);
+
+// ` data-label="…"` for a present label, else nothing.
+std::string xyChartDataLabelAttribute(const std::optional<std::string>& label);
+
+// ` transform="rotate(r,x,y)"`.
+std::string xyChartRotateAttribute(double rotate, double x, double y);
+
+}  // namespace dravix

@@ -1,0 +1,84 @@
+#include "diagrams/sequence_xy/XYChartTicks.h"
+
+#include "diagrams/text/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace dravix {
+
+namespace {
+
+constexpr std::size_t maxTicks = 1000;
+
+}  // namespace
+
+std::string formatXYChartFixed(double value, int digits) {
+    if (!std::isfinite(value)) return "0";  // the module never writes "nan" or "inf"
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
+}
+
+std::vector<double> xyChartNiceTicks(double min, double max) {
+    const double span = max - min;
+    if (span == 0 || span < 0) return {min};
+    const double rough = span / 6;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double ratio = rough / magnitude;
+    double step = 10 * magnitude;
+    if (ratio <= 1.5) {
+        step = magnitude;
+    } else if (ratio <= 3) {
+        step = 2 * magnitude;
+    } else if (ratio <= 7) {
+        step = 5 * magnitude;
+    }
+    std::vector<double> ticks;
+    double value = std::ceil(min / step) * step;
+    const double limit = max + step * 0.001;
+    while (value <= limit && ticks.size() < maxTicks) {
+        // Rounding to ten decimals hides the sum's drift; values too large
+        // for that keep their own digits.
+        const double scaled = value * 1e10;
+        ticks.push_back(std::isfinite(scaled) ? std::round(scaled) / 1e10 : value);
+        const double next = value + step;
+        if (!(next > value)) break;  // the step is lost below the spacing of doubles here
+        value = next;
+    }
+    return ticks;
+}
+
+std::string formatXYChartTickValue(double value) {
+    if (value == std::round(value) && std::fabs(value) < 1e15) {
+        return text::formatInteger(static_cast<std::int64_t>(value));
+    }
+    return formatXYChartFixed(value, std::fabs(value) < 10 ? 1 : 0);
+}
+
+std::vector<std::string> xyChartXAxisLabels(const XYChart& chart, std::int64_t count) {
+    if (chart.xAxis.categories) return *chart.xAxis.categories;
+    std::vector<std::string> labels;
+    if (count <= 0) return labels;
+    labels.reserve(static_cast<std::size_t>(count));
+    if (chart.xAxis.range) {
+        const XYRange& range = *chart.xAxis.range;
+        const double step = count > 1 ? (range.max - range.min) / static_cast<double>(count - 1) : 0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            labels.push_back(formatXYChartTickValue(static_cast<double>(i) * step + range.min));
+        }
+        return labels;
+    }
+    for (std::int64_t i = 1; i <= count; ++i) labels.push_back(text::formatInteger(i));
+    return labels;
+}
+
+std::int64_t xyChartDataPointCount(const XYChart& chart) {
+    if (chart.xAxis.categories) return static_cast<std::int64_t>(chart.xAxis.categories->size());
+    for (const XYChartSeries& series : chart.series) {
+        if (!series.data.empty()) return static_cast<std::int64_t>(series.data.size());
+    }
+    return 1;
+}
+
+}  // namespace dravix

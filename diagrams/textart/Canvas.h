@@ -1,0 +1,76 @@
+// The character canvas of text art and its role canvas: creation, growth,
+// text, box-drawing junction merging, flipping, and the final text, coloured
+// by role when asked.
+#pragma once
+
+#include "diagrams/textart/Types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dravix::ascii {
+
+struct CanvasToStringOptions {
+    std::optional<RoleCanvas> roleCanvas;
+    std::optional<ColorMode> colorMode;
+    std::optional<AsciiTheme> theme;
+};
+
+// Sizes are the largest column and row index; negative sizes count as 0.
+Canvas mkCanvas(std::int64_t width, std::int64_t height);
+RoleCanvas mkRoleCanvas(std::int64_t width, std::int64_t height);
+// (largest column index, largest row index), 0 for an empty canvas.
+std::pair<std::int64_t, std::int64_t> getCanvasSize(const Canvas& canvas);
+std::pair<std::int64_t, std::int64_t> getRoleCanvasSize(const RoleCanvas& canvas);
+// A blank canvas of the same size; the characters are not copied.
+Canvas copyCanvas(const Canvas& canvas);
+RoleCanvas copyRoleCanvas(const RoleCanvas& canvas);
+const std::vector<std::string>* firstColumn(const Canvas& canvas);
+
+// Grow to cover column x and row y; canvases never shrink.
+void increaseSize(Canvas& canvas, std::int64_t x, std::int64_t y);
+void increaseRoleCanvasSize(RoleCanvas& canvas, std::int64_t x, std::int64_t y);
+void setRole(RoleCanvas& canvas, std::int64_t x, std::int64_t y, CharRole role);
+// Writes one character and its role, growing both canvases; negative cells
+// are ignored.
+void setCharWithRole(Canvas& canvas, RoleCanvas& roles, std::int64_t x, std::int64_t y, std::string_view character,
+                     CharRole role);
+// Writes text along row start.y; without forceOverwrite only blank cells take
+// a character.
+void drawText(Canvas& canvas, DrawingCoord start, std::string_view text, bool forceOverwrite);
+void setCanvasSizeToGrid(Canvas& canvas, const std::map<std::int64_t, std::int64_t>& columnWidth,
+                         const std::map<std::int64_t, std::int64_t>& rowHeight);
+void setRoleCanvasSizeToGrid(RoleCanvas& canvas, const std::map<std::int64_t, std::int64_t>& columnWidth,
+                             const std::map<std::int64_t, std::int64_t>& rowHeight);
+
+bool isJunctionChar(std::string_view character);
+// The junction merge of a new box character over a current one; current when
+// the table has no entry.
+std::string mergeJunctions(std::string_view current, std::string_view incoming);
+// The merge rule of one overlay character onto a cell: junctions combine (not
+// in ASCII), a letter, mark or number never replaces another one, anything
+// else replaces what is there. A space is nothing drawn.
+void mergeCell(std::string& cell, const std::string& incoming, bool useAscii);
+
+Canvas mergeCanvases(const Canvas& base, DrawingCoord offset, bool useAscii, const std::vector<Canvas>& overlays);
+Canvas mergeCanvasArray(const Canvas& base, DrawingCoord offset, bool useAscii, const std::vector<Canvas>& overlays);
+// In place: grows base as needed and merges the overlay onto it.
+void mergeCanvasInto(Canvas& base, DrawingCoord offset, bool useAscii, const Canvas& overlay);
+RoleCanvas mergeRoleCanvases(const RoleCanvas& base, DrawingCoord offset, const std::vector<RoleCanvas>& overlays);
+
+Canvas& flipCanvasVertically(Canvas& canvas);
+RoleCanvas& flipRoleCanvasVertically(RoleCanvas& canvas);
+
+// The rows joined by line feeds, nothing trimmed; coloured row by row when a
+// role canvas and a colour mode other than none are given.
+std::string canvasToString(const Canvas& canvas, const std::optional<CanvasToStringOptions>& options = std::nullopt);
+
+// Whether every scalar of the character is a letter, mark or number (the
+// empty text counts as one).
+bool isLetterMarkOrNumber(std::string_view character);
+
+}  // namespace dravix::ascii

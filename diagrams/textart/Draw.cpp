@@ -1,0 +1,227 @@
+// Drawing of the drawing graph, subgraph frames and titles, role marking and
+// stacked-section boxes.
+#include "diagrams/textart/Draw.h"
+
+#include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/Grid.h"
+#include "diagrams/textart/MultilineUtils.h"
+
+#include <algorithm>
+
+namespace dravix::ascii {
+
+namespace {
+
+bool hasNoParent(const AsciiSubgraph& s) {
+    return !s.parent.has_value();
+}
+
+// The frame of a subgraph as a layer with its top-left corner at `at`.
+// Frames and titles span much of the canvas but draw few cells: as layers
+// they cost their cells, not their area.
+Overlay frameLayer(const AsciiSubgraph& s, DrawingCoord at, bool a) {
+    const std::int64_t w = s.maxX - s.minX;
+    const std::int64_t h = s.maxY - s.minY;
+    // An empty frame still reaches its top-left cell, as a one-cell canvas
+    // merged there would.
+    if (w < 1 || h < 1) return Overlay(at.x + 1, at.y + 1);
+    Overlay layer(at.x + w + 1, at.y + h + 1);
+    for (std::int64_t x = 1; x < w; ++x) {
+        layer.set(at.x + x, at.y, a ? "-" : "─");
+        layer.set(at.x + x, at.y + h, a ? "-" : "─");
+    }
+    for (std::int64_t y = 1; y < h; ++y) {
+        layer.set(at.x, at.y + y, a ? "|" : "│");
+        layer.set(at.x + w, at.y + y, a ? "|" : "│");
+    }
+    layer.set(at.x, at.y, a ? "+" : "┌");
+    layer.set(at.x + w, at.y, a ? "+" : "┐");
+    layer.set(at.x, at.y + h, a ? "+" : "└");
+    layer.set(at.x + w, at.y + h, a ? "+" : "┘");
+    return layer;
+}
+
+// The title of a subgraph as a layer, centred in the frame's first inner
+// row and kept off its borders.
+Overlay titleLayer(const AsciiSubgraph& s, DrawingCoord at) {
+    const std::int64_t w = s.maxX - s.minX;
+    const std::int64_t h = s.maxY - s.minY;
+    if (w < 1 || h < 1) return Overlay(1, 1);
+    Overlay layer(at.x + w + 1, at.y + h + 1);
+    const auto lines = splitLines(s.name);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto row = static_cast<std::int64_t>(i) + 1;
+        if (row >= h) break;
+        const auto characters = lineCharacters(lines[i]);
+        const std::int64_t start = std::max<std::int64_t>(1, w / 2 - static_cast<std::int64_t>(characters.size()) / 2);
+        for (std::size_t k = 0; k < characters.size(); ++k) {
+            const std::int64_t col = start + static_cast<std::int64_t>(k);
+            if (col >= w) break;
+            layer.set(at.x + col, at.y + row, characters[k]);
+        }
+    }
+    return layer;
+}
+
+// The overlays of the edge layers, in merge order, each with its role.
+struct EdgeLayers {
+    std::vector<Overlay> lines, corners, junctions, endArrows, exitTees, startArrows, labels;
+};
+
+}  // namespace
+
+const std::set<std::string>& NODE_BORDER_CHARS() {
+    static const std::set<std::string> chars{
+        "┌", "┐", "└", "┘", "├", "┤", "┬", "┴", "┼", "│", "─", "╭", "╮", "╰", "╯", "+", "-", "|", "'", ":", ".",  "╟",
+        "╢", "╔", "╗", "╚", "╝", "═", "║", "◯", "◎", "◇", "⌜", "⌝", "⌞", "⌟", "(", ")", "●", "◉", "▷", "/", "\\",
+    };
+    return chars;
+}
+
+const Canvas& drawGraph(AsciiGraph& graph) {
+    const bool useAscii = graph.config.useAscii;
+    if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
+
+    // Top-level frames first, so nested frames merge their corners into the
+    // outer lines.
+    std::vector<const AsciiSubgraph*> frames;
+    for (const AsciiSubgraph& s : graph.subgraphs) frames.push_back(&s);
+    std::stable_partition(frames.begin(), frames.end(), [](const AsciiSubgraph* s) { return hasNoParent(*s); });
+    for (const AsciiSubgraph* s : frames) {
+        if (s->nodes.empty()) continue;
+        const Overlay frame = frameLayer(*s, {s->minX, s->minY}, useAscii);
+        mergeOverlayInto(graph.canvas, frame, useAscii);
+        markOverlayRoles(graph.roleCanvas, frame, CharRole::border);
+    }
+
+    for (AsciiNode& node : graph.nodes) {
+        if (!node.drawingCoord || !node.drawing || node.drawn) continue;
+        mergeCanvasInto(graph.canvas, *node.drawingCoord, useAscii, *node.drawing);
+        markNodeRoles(graph.roleCanvas, *node.drawing, node.drawingCoord->x, node.drawingCoord->y);
+        node.drawn = true;
+    }
+
+    // Bundles are never formed by the pipeline: every edge is drawn on its
+    // own.
+    EdgeLayers layers;
+    for (const AsciiEdge& edge : graph.edges) {
+        ArrowLayers drawn = drawArrow(graph, edge);
+        layers.lines.push_back(std::move(drawn.lines));
+        layers.exitTees.push_back(std::move(drawn.exitTee));
+        layers.endArrows.push_back(std::move(drawn.endArrowHead));
+        layers.startArrows.push_back(std::move(drawn.startArrowHead));
+        layers.corners.push_back(std::move(drawn.corners));
+        layers.labels.push_back(std::move(drawn.label));
+    }
+    const std::pair<const std::vector<Overlay>*, CharRole> order[] = {
+        {&layers.lines, CharRole::line},         {&layers.corners, CharRole::corner},
+        {&layers.junctions, CharRole::junction}, {&layers.endArrows, CharRole::arrow},
+        {&layers.exitTees, CharRole::junction},  {&layers.startArrows, CharRole::arrow},
+        {&layers.labels, CharRole::text},
+    };
+    for (const auto& [layer, role] : order) {
+        for (const Overlay& overlay : *layer) mergeOverlayInto(graph.canvas, overlay, useAscii);
+        for (const Overlay& overlay : *layer) markOverlayRoles(graph.roleCanvas, overlay, role);
+    }
+
+    for (const AsciiSubgraph& s : graph.subgraphs) {
+        if (s.nodes.empty()) continue;
+        const Overlay title = titleLayer(s, {s.minX, s.minY});
+        mergeOverlayInto(graph.canvas, title, useAscii);
+        markOverlayRoles(graph.roleCanvas, title, CharRole::text);
+    }
+    return graph.canvas;
+}
+
+Canvas drawSubgraphBox(const AsciiSubgraph& s, const AsciiGraph& graph) {
+    if (s.maxX - s.minX < 1 || s.maxY - s.minY < 1) return mkCanvas(0, 0);
+    return frameLayer(s, {0, 0}, graph.config.useAscii).toCanvas();
+}
+
+std::pair<Canvas, DrawingCoord> drawSubgraphLabel(const AsciiSubgraph& s, const AsciiGraph&) {
+    if (s.maxX - s.minX < 1 || s.maxY - s.minY < 1) return {mkCanvas(0, 0), {0, 0}};
+    return {titleLayer(s, {0, 0}).toCanvas(), {s.minX, s.minY}};
+}
+
+void markRoles(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, std::int64_t dy, CharRole role) {
+    if (canvas.empty()) return;
+    const std::size_t rows = canvas.front().size();
+    for (std::size_t c = 0; c < canvas.size(); ++c) {
+        for (std::size_t r = 0; r < rows && r < canvas[c].size(); ++r) {
+            if (canvas[c][r] == " ") continue;
+            const std::int64_t x = dx + static_cast<std::int64_t>(c);
+            const std::int64_t y = dy + static_cast<std::int64_t>(r);
+            if (x < 0 || y < 0) continue;
+            setRole(roles, x, y, role);
+        }
+    }
+}
+
+void markNodeRoles(RoleCanvas& roles, const Canvas& drawing, std::int64_t dx, std::int64_t dy) {
+    if (drawing.empty()) return;
+    const auto& border = NODE_BORDER_CHARS();
+    const std::size_t rows = drawing.front().size();
+    for (std::size_t c = 0; c < drawing.size(); ++c) {
+        for (std::size_t r = 0; r < rows && r < drawing[c].size(); ++r) {
+            const std::string& character = drawing[c][r];
+            if (character == " ") continue;
+            const std::int64_t x = dx + static_cast<std::int64_t>(c);
+            const std::int64_t y = dy + static_cast<std::int64_t>(r);
+            if (x < 0 || y < 0) continue;
+            setRole(roles, x, y, border.contains(character) ? CharRole::border : CharRole::text);
+        }
+    }
+}
+
+Canvas drawMultiBox(const std::vector<std::vector<std::string>>& sections, bool useAscii, std::int64_t padding) {
+    const std::int64_t p = std::max<std::int64_t>(padding, 0);
+    std::int64_t longest = 0;
+    std::int64_t rows = 0;
+    for (const auto& section : sections) {
+        for (const std::string& line : section) longest = std::max(longest, characterCount(line));
+        rows += std::max<std::int64_t>(1, static_cast<std::int64_t>(section.size()));
+    }
+    const std::int64_t W = longest + 2 * p + 2;
+    const std::int64_t H = rows + (sections.empty() ? 0 : static_cast<std::int64_t>(sections.size()) - 1) + 2;
+    Canvas canvas = mkCanvas(W - 1, H - 1);
+    const std::string horizontal = useAscii ? "-" : "─";
+    const std::string vertical = useAscii ? "|" : "│";
+    auto at = [&](std::int64_t x, std::int64_t y) -> std::string& {
+        return canvas[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+    };
+    for (std::int64_t x = 1; x <= W - 2; ++x) at(x, 0) = at(x, H - 1) = horizontal;
+    for (std::int64_t y = 1; y <= H - 2; ++y) at(0, y) = at(W - 1, y) = vertical;
+    at(0, 0) = useAscii ? "+" : "┌";
+    at(W - 1, 0) = useAscii ? "+" : "┐";
+    at(0, H - 1) = useAscii ? "+" : "└";
+    at(W - 1, H - 1) = useAscii ? "+" : "┘";
+
+    std::int64_t row = 1;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const std::vector<std::string> lines = sections[s].empty() ? std::vector<std::string>{""} : sections[s];
+        for (const std::string& line : lines) {
+            const auto characters = lineCharacters(line);
+            for (std::size_t k = 0; k < characters.size(); ++k)
+                at(p + 1 + static_cast<std::int64_t>(k), row) = characters[k];
+            ++row;
+        }
+        if (s + 1 < sections.size()) {
+            at(0, row) = useAscii ? "+" : "├";
+            at(W - 1, row) = useAscii ? "+" : "┤";
+            for (std::int64_t x = 1; x <= W - 2; ++x) at(x, row) = horizontal;
+            ++row;
+        }
+    }
+    return canvas;
+}
+
+Canvas drawBox(const AsciiNode& node, const AsciiGraph& graph) {
+    return drawNodeBoxCanvas(node.gridCoord, node.shape, node.displayLabel, graph.columnWidth, graph.rowHeight,
+                             graph.config.useAscii);
+}
+
+Canvas drawNode(const AsciiNode& node, const AsciiGraph& graph) {
+    return drawBox(node, graph);
+}
+
+}  // namespace dravix::ascii

@@ -1,0 +1,69 @@
+// Drawing of a laid-out flowchart or state diagram onto its canvas, in
+// layers (frames, node boxes, edge lines, corners, arrow heads, exit tees,
+// labels, titles), with the role of every drawn character; the edge
+// primitives; and stand-alone boxes of stacked text sections.
+#pragma once
+
+#include "diagrams/textart/Overlay.h"
+#include "diagrams/textart/Types.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dravix::ascii {
+
+// The characters of a node box that are drawn in the border colour.
+const std::set<std::string>& NODE_BORDER_CHARS();
+
+// Draws the graph in place (canvas, role canvas, drawn flags) and returns
+// the finished canvas.
+const Canvas& drawGraph(AsciiGraph& graph);
+Canvas drawSubgraphBox(const AsciiSubgraph& subgraph, const AsciiGraph& graph);
+std::pair<Canvas, DrawingCoord> drawSubgraphLabel(const AsciiSubgraph& subgraph, const AsciiGraph& graph);
+void markRoles(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, std::int64_t dy, CharRole role);
+void markNodeRoles(RoleCanvas& roles, const Canvas& drawing, std::int64_t dx, std::int64_t dy);
+// A box of text sections, left-aligned, separated by tee rules.
+Canvas drawMultiBox(const std::vector<std::vector<std::string>>& sections, bool useAscii, std::int64_t padding);
+Canvas drawBox(const AsciiNode& node, const AsciiGraph& graph);
+Canvas drawNode(const AsciiNode& node, const AsciiGraph& graph);
+
+// Edge drawing. Every layer starts blank with the size of the graph canvas.
+struct DrawnPath {
+    Overlay canvas;
+    std::vector<std::vector<DrawingCoord>> lines;  // the cells written, per drawn segment
+    std::vector<Direction> directions;             // the grid direction of each drawn segment
+};
+
+struct ArrowLayers {
+    Overlay lines;
+    Overlay exitTee;
+    Overlay endArrowHead;
+    Overlay startArrowHead;
+    Overlay corners;
+    Overlay label;
+};
+
+// The canvas centre of a grid cell, with the graph's offsets.
+DrawingCoord drawingPoint(const AsciiGraph& graph, GridCoord cell);
+void putCharIfInside(std::int64_t x, std::int64_t y, std::string_view character, Overlay& canvas);
+void putCharIfInside(std::int64_t x, std::int64_t y, std::string_view character, Canvas& canvas);
+std::vector<DrawingCoord> drawLine(Overlay& canvas, DrawingCoord from, DrawingCoord to, std::int64_t offsetFrom,
+                                   std::int64_t offsetTo, bool useAscii, AsciiEdgeStyle style);
+DrawnPath drawPath(const AsciiGraph& graph, const std::vector<GridCoord>& path, AsciiEdgeStyle style);
+Overlay drawCorners(const AsciiGraph& graph, const std::vector<GridCoord>& path);
+Overlay drawArrowHead(const AsciiGraph& graph, const std::vector<DrawingCoord>& line, Direction fallback);
+Overlay drawExitTee(const AsciiGraph& graph, const std::vector<GridCoord>& path,
+                    const std::vector<DrawingCoord>& firstLine, std::string_view sourceShape);
+Overlay drawEdgeLabel(const AsciiGraph& graph, const AsciiEdge& edge);
+void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, std::string_view label,
+                      std::int64_t hint);
+ArrowLayers drawArrow(const AsciiGraph& graph, const AsciiEdge& edge);
+// drawText on a layer: grows it to cover the text, writes into blank cells
+// (or any cell with forceOverwrite).
+void drawText(Overlay& canvas, DrawingCoord start, std::string_view text, bool forceOverwrite);
+
+}  // namespace dravix::ascii

@@ -1,0 +1,545 @@
+// Grid layout of the layout graph: placement, sizing, routing, boxes and
+// subgraph frames.
+#include "diagrams/textart/Grid.h"
+
+#include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/EdgeRouting.h"
+#include "diagrams/textart/MultilineUtils.h"
+#include "diagrams/textart/Shapes.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace dravix::ascii::grid {
+
+namespace {
+
+bool holds(const AsciiSubgraph& subgraph, const AsciiNode& node) {
+    return std::any_of(subgraph.nodes.begin(), subgraph.nodes.end(),
+                       [&](const NodeRef& n) { return n.get() == &node; });
+}
+
+bool isInside(const AsciiSubgraph* inner, const AsciiSubgraph* outer) {
+    for (auto walk = inner->parent.lock(); walk; walk = walk->parent.lock())
+        if (walk.get() == outer) return true;
+    return false;
+}
+
+std::int64_t sizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index) {
+    auto it = sizes.find(index);
+    return it == sizes.end() ? 0 : it->second;
+}
+
+void keepLarger(std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index, std::int64_t value) {
+    auto [it, inserted] = sizes.try_emplace(index, value);
+    if (!inserted) it->second = std::max(it->second, value);
+}
+
+// The centre of a grid cell on the canvas along one axis.
+std::int64_t axisPosition(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell) {
+    std::int64_t position = 0;
+    for (auto it = sizes.lower_bound(0); it != sizes.end() && it->first < cell; ++it) position += it->second;
+    return position + sizeAt(sizes, cell) / 2;
+}
+
+// What the layout asks again and again, worked out once: each node's
+// innermost subgraph, each name's children and each node's incoming edges.
+class LayoutIndex {
+public:
+    explicit LayoutIndex(const AsciiGraph& graph) {
+        // Subgraphs in list order, a later one replacing the choice when it
+        // lies inside it: the same rule as getNodeSubgraph, for all nodes in
+        // one sweep.
+        for (const SubgraphRef& s : graph.subgraphs) {
+            for (const NodeRef& node : s->nodes) {
+                AsciiSubgraph*& current = innermost_[node.get()];
+                if (!current || current == s.get() || isInside(s.get(), current)) current = s.get();
+            }
+        }
+        for (const auto& edge : graph.edges) {
+            children_[edge->from->name].push_back(edge->to);
+            incoming_[edge->to.get()].push_back(edge->from.get());
+        }
+    }
+    AsciiSubgraph* innermost(const AsciiNode& node) const {
+        auto it = innermost_.find(&node);
+        return it == innermost_.end() ? nullptr : it->second;
+    }
+    const std::vector<NodeRef>& children(const AsciiNode& node) const {
+        static const std::vector<NodeRef> none;
+        auto it = children_.find(node.name);
+        return it == children_.end() ? none : it->second;
+    }
+    const std::vector<const AsciiNode*>& sources(const AsciiNode& node) const {
+        static const std::vector<const AsciiNode*> none;
+        auto it = incoming_.find(&node);
+        return it == incoming_.end() ? none : it->second;
+    }
+
+private:
+    std::unordered_map<const AsciiNode*, AsciiSubgraph*> innermost_;                // looked up only
+    std::unordered_map<std::string, std::vector<NodeRef>> children_;                // looked up only
+    std::unordered_map<const AsciiNode*, std::vector<const AsciiNode*>> incoming_;  // looked up only
+};
+
+bool topEntry(const AsciiNode& node, const LayoutIndex& index) {
+    AsciiSubgraph* group = index.innermost(node);
+    if (!group) return false;
+    const auto& sources = index.sources(node);
+    const bool enteredFromOutside = std::any_of(sources.begin(), sources.end(),
+                                                [&](const AsciiNode* from) { return index.innermost(*from) != group; });
+    if (!enteredFromOutside || !node.gridCoord) return false;
+    std::optional<std::int64_t> top;
+    for (const NodeRef& member : group->nodes)
+        if (member->gridCoord) top = top ? std::min(*top, member->gridCoord->y) : member->gridCoord->y;
+    return !top || *top == node.gridCoord->y;
+}
+
+void sizeNode(AsciiGraph& graph, const AsciiNode& node, const LayoutIndex& index) {
+    if (!node.gridCoord) return;
+    const GridCoord cell = *node.gridCoord;
+    const ShapeDimensions dims =
+        getShapeRenderer(node.shape)
+            .getDimensions(node.displayLabel, ShapeRenderOptions{graph.config.useAscii, graph.config.boxBorderPadding});
+    for (std::size_t i = 0; i < dims.gridColumns.size(); ++i)
+        keepLarger(graph.columnWidth, cell.x + static_cast<std::int64_t>(i), dims.gridColumns[i]);
+    for (std::size_t i = 0; i < dims.gridRows.size(); ++i)
+        keepLarger(graph.rowHeight, cell.y + static_cast<std::int64_t>(i), dims.gridRows[i]);
+    if (cell.x > 0) keepLarger(graph.columnWidth, cell.x - 1, graph.config.paddingX);
+    if (cell.y > 0) {
+        // An edge arriving from outside the subgraph needs room above the
+        // frame's title.
+        std::int64_t gap = graph.config.paddingY + (topEntry(node, index) ? 4 : 0);
+        keepLarger(graph.rowHeight, cell.y - 1, gap);
+    }
+}
+
+void routeEdge(AsciiGraph& graph, AsciiEdge& edge, const pathfinder::Occupancy& occupancy, const LayoutIndex& index,
+               pathfinder::SearchArena* arena = nullptr) {
+    AsciiSubgraph* fromGroup = index.innermost(*edge.from);
+    std::string direction = graph.config.graphDirection;
+    if (fromGroup && fromGroup == index.innermost(*edge.to) && fromGroup->direction) direction = *fromGroup->direction;
+    const GridCoord from = edge.from->gridCoord.value_or(GridCoord{});
+    const GridCoord to = edge.to->gridCoord.value_or(GridCoord{});
+    const auto dirs = startAndEndDirections(determineDirection(from, to), edge.from == edge.to, direction);
+    auto preferred =
+        pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]), arena);
+    auto alternative =
+        pathfinder::getPath(occupancy, gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]), arena);
+    routing::Route route = routing::chooseRoute(preferred, alternative, dirs, from, to);
+    edge.path = std::move(route.path);
+    edge.startDir = route.startDir;
+    edge.endDir = route.endDir;
+}
+
+// Next free cross-axis coordinate per level, indexed by the level's
+// main-axis coordinate; grows on demand so long flows keep their levels.
+class LevelTable {
+public:
+    std::int64_t& operator[](std::int64_t level) {
+        const auto i = static_cast<std::size_t>(std::max<std::int64_t>(level, 0));
+        if (entries_.size() <= i) entries_.resize(i + 1, 0);
+        return entries_[i];
+    }
+
+private:
+    std::vector<std::int64_t> entries_ = std::vector<std::int64_t>(100, 0);
+};
+
+void placeRoot(AsciiGraph& graph, const NodeRef& node, LevelTable& levels, std::int64_t level) {
+    const bool lr = graph.config.graphDirection == "LR";
+    reserveSpotInGrid(graph, node, lr ? GridCoord{level, levels[level]} : GridCoord{levels[level], level},
+                      std::nullopt);
+    levels[level] += 4;
+}
+
+// One pass over the placed nodes, placing their unplaced children; returns
+// how many it placed.
+std::int64_t placeChildren(AsciiGraph& graph, const LayoutIndex& index, LevelTable& levels) {
+    const std::string& graphDir = graph.config.graphDirection;
+    std::int64_t placed = 0;
+    for (const NodeRef& parent : graph.nodes) {
+        if (!parent->gridCoord) continue;
+        for (const NodeRef& child : index.children(*parent)) {
+            if (child->gridCoord) continue;
+            const GridCoord p = *parent->gridCoord;
+            AsciiSubgraph* group = index.innermost(*parent);
+            std::string d = graphDir;
+            if (group && group == index.innermost(*child) && group->direction) d = *group->direction;
+            const std::int64_t level = d == "LR" ? p.x + 4 : p.y + 4;
+            if (d == graphDir) {
+                const std::int64_t h = levels[level];
+                reserveSpotInGrid(graph, child, d == "LR" ? GridCoord{level, h} : GridCoord{h, level}, d);
+                levels[level] = h + 4;
+            } else {
+                // A subgraph laid out across the flow keeps the child beside
+                // its parent.
+                reserveSpotInGrid(graph, child, d == "LR" ? GridCoord{level, p.y} : GridCoord{p.x, level}, d);
+            }
+            ++placed;
+        }
+    }
+    return placed;
+}
+
+void placeNodes(AsciiGraph& graph, const LayoutIndex& index) {
+    LevelTable levels;
+    const std::string& graphDir = graph.config.graphDirection;
+
+    std::vector<NodeRef> roots;
+    std::unordered_set<std::string> seen;
+    for (const NodeRef& node : graph.nodes) {
+        if (!seen.contains(node->name)) roots.push_back(node);
+        seen.insert(node->name);
+        for (const NodeRef& child : index.children(*node)) seen.insert(child->name);
+    }
+
+    // A root inside a subgraph that an edge enters from outside it is
+    // placed later, as that edge's child.
+    if (!graph.subgraphs.empty()) {
+        std::erase_if(roots, [&](const NodeRef& root) {
+            AsciiSubgraph* group = index.innermost(*root);
+            if (!group) return false;
+            return std::any_of(graph.edges.begin(), graph.edges.end(), [&](const converter::EdgeRef& edge) {
+                return edge->to == root && index.innermost(*edge->from) != group;
+            });
+        });
+    }
+
+    bool hasOutside = false;
+    bool hasInsideWithChildren = false;
+    for (const NodeRef& root : roots) {
+        if (!index.innermost(*root))
+            hasOutside = true;
+        else if (!index.children(*root).empty())
+            hasInsideWithChildren = true;
+    }
+    const bool separate = graphDir == "LR" && hasOutside && hasInsideWithChildren;
+
+    std::int64_t placed = 0;
+    for (const NodeRef& root : roots) {
+        if (separate && index.innermost(*root)) continue;
+        placeRoot(graph, root, levels, 0);
+        ++placed;
+    }
+    if (separate) {
+        for (const NodeRef& root : roots) {
+            if (!index.innermost(*root)) continue;
+            placeRoot(graph, root, levels, 4);
+            ++placed;
+        }
+    }
+
+    const auto total = static_cast<std::int64_t>(graph.nodes.size());
+    while (true) {
+        while (placed < total) {
+            std::int64_t added = placeChildren(graph, index, levels);
+            if (added == 0) break;
+            placed += added;
+        }
+        // Nodes that no pass reaches (a cycle entered only from outside its
+        // subgraph, for one) would vanish from the drawing: the first of them
+        // becomes one more root and the passes go on from it.
+        auto missing =
+            std::find_if(graph.nodes.begin(), graph.nodes.end(), [](const NodeRef& node) { return !node->gridCoord; });
+        if (missing == graph.nodes.end()) break;
+        placeRoot(graph, *missing, levels, 0);
+        ++placed;
+    }
+}
+
+void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
+    const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
+    pathfinder::SearchArena arena;
+    for (const auto& edge : graph.edges) {
+        routeEdge(graph, *edge, occupancy, index, &arena);
+        increaseGridSizeForPath(graph, edge->path);
+        determineLabelLine(graph, *edge);
+    }
+}
+
+// Frames the subgraph from its nested frames and its node boxes; false when
+// there is nothing to frame, leaving its bounds as they are.
+bool frameSubgraph(AsciiSubgraph& s, const std::unordered_set<const AsciiSubgraph*>& framed) {
+    if (s.nodes.empty()) return false;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::int64_t minX = kMax, minY = kMax, maxX = kMin, maxY = kMin;
+    for (const SubgraphRef& child : s.children) {
+        if (child->nodes.empty() || !framed.contains(child.get())) continue;
+        minX = std::min(minX, child->minX);
+        minY = std::min(minY, child->minY);
+        maxX = std::max(maxX, child->maxX);
+        maxY = std::max(maxY, child->maxY);
+    }
+    for (const NodeRef& node : s.nodes) {
+        if (!node->drawingCoord || !node->drawing || node->drawing->empty()) continue;
+        const auto w = static_cast<std::int64_t>(node->drawing->size());
+        const auto h = static_cast<std::int64_t>(node->drawing->front().size());
+        minX = std::min(minX, node->drawingCoord->x);
+        minY = std::min(minY, node->drawingCoord->y);
+        maxX = std::max(maxX, node->drawingCoord->x + w - 1);
+        maxY = std::max(maxY, node->drawingCoord->y + h - 1);
+    }
+    if (minX == kMax) return false;
+    s.minX = minX - 2;
+    s.minY = minY - 4;
+    s.maxX = maxX + 2;
+    s.maxY = maxY + 2;
+    return true;
+}
+
+bool hasFrame(const AsciiSubgraph& s) {
+    return s.maxX > s.minX && s.maxY > s.minY;
+}
+
+}  // namespace
+
+GridCoord reserveSpotInGrid(AsciiGraph& graph, const NodeRef& node, GridCoord cell,
+                            const std::optional<std::string>& effectiveDir) {
+    const std::string direction = effectiveDir ? *effectiveDir : getEffectiveDirection(graph, *node);
+    while (graph.grid.contains(gridKey(cell))) {
+        if (direction == "LR")
+            cell.y += 4;
+        else
+            cell.x += 4;
+    }
+    for (std::int64_t i = 0; i < 3; ++i)
+        for (std::int64_t j = 0; j < 3; ++j) graph.grid[gridKey({cell.x + i, cell.y + j})] = node;
+    node->gridCoord = cell;
+    return cell;
+}
+
+std::vector<NodeRef> getChildren(const AsciiGraph& graph, const AsciiNode& node) {
+    std::vector<NodeRef> out;
+    for (const auto& edge : graph.edges)
+        if (edge->from->name == node.name) out.push_back(edge->to);
+    return out;
+}
+
+SubgraphRef getNodeSubgraph(const AsciiGraph& graph, const AsciiNode& node) {
+    SubgraphRef current;
+    for (const SubgraphRef& s : graph.subgraphs) {
+        if (!holds(*s, node)) continue;
+        if (!current || s == current || isInside(s.get(), current.get())) current = s;
+    }
+    return current;
+}
+
+std::string getEffectiveDirection(const AsciiGraph& graph, const AsciiNode& node) {
+    SubgraphRef group = getNodeSubgraph(graph, node);
+    if (group && group->direction) return *group->direction;
+    return graph.config.graphDirection;
+}
+
+void createMapping(AsciiGraph& graph) {
+    const LayoutIndex index(graph);
+    placeNodes(graph, index);
+    for (const NodeRef& node : graph.nodes) sizeNode(graph, *node, index);
+    graph.bundles.clear();
+    routeEdges(graph, index);
+    for (const NodeRef& node : graph.nodes) {
+        if (!node->gridCoord) continue;
+        node->drawingCoord = gridToDrawingCoord(graph, *node->gridCoord);
+        node->drawing = drawNodeBox(*node, graph);
+    }
+    if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
+    setCanvasSizeToGrid(graph.canvas, graph.columnWidth, graph.rowHeight);
+    initRoleCanvas(graph);
+    calculateSubgraphBoundingBoxes(graph);
+    offsetDrawingForSubgraphs(graph);
+}
+
+void setColumnWidth(AsciiGraph& graph, const AsciiNode& node) {
+    sizeNode(graph, node, LayoutIndex(graph));
+}
+
+bool isSubgraphTopEntry(const AsciiGraph& graph, const AsciiNode& node) {
+    return topEntry(node, LayoutIndex(graph));
+}
+
+void increaseGridSizeForPath(AsciiGraph& graph, const std::vector<GridCoord>& path) {
+    for (const GridCoord& cell : path) {
+        graph.columnWidth.try_emplace(cell.x, graph.config.paddingX / 2);
+        graph.rowHeight.try_emplace(cell.y, graph.config.paddingY / 2);
+    }
+}
+
+DrawingCoord gridToDrawingCoord(const AsciiGraph& graph, GridCoord cell, std::optional<Direction> dir) {
+    if (dir) cell = {cell.x + dir->x, cell.y + dir->y};
+    return {axisPosition(graph.columnWidth, cell.x) + graph.offsetX,
+            axisPosition(graph.rowHeight, cell.y) + graph.offsetY};
+}
+
+std::vector<DrawingCoord> lineToDrawing(const AsciiGraph& graph, const std::vector<GridCoord>& cells) {
+    std::vector<DrawingCoord> out;
+    out.reserve(cells.size());
+    for (const GridCoord& cell : cells) out.push_back(gridToDrawingCoord(graph, cell));
+    return out;
+}
+
+void initRoleCanvas(AsciiGraph& graph) {
+    std::int64_t w = 0, h = 0;
+    for (const auto& [i, size] : graph.columnWidth) w += size;
+    for (const auto& [i, size] : graph.rowHeight) h += size;
+    graph.roleCanvas.assign(static_cast<std::size_t>(std::max<std::int64_t>(w, 1)),
+                            std::vector<converter::CharRole>(static_cast<std::size_t>(std::max<std::int64_t>(h, 1)),
+                                                             converter::CharRole::none));
+}
+
+void calculateSubgraphBoundingBox(AsciiGraph&, AsciiSubgraph& subgraph) {
+    // Nested frames first: a post-order walk, with a stack because nesting is
+    // as deep as the source makes it.
+    std::unordered_set<const AsciiSubgraph*> framed;
+    struct Frame {
+        AsciiSubgraph* subgraph;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&subgraph, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.subgraph->children.size()) {
+            AsciiSubgraph* child = top.subgraph->children[top.next++].get();
+            if (child) stack.push_back({child, 0});
+            continue;
+        }
+        AsciiSubgraph* done = top.subgraph;
+        stack.pop_back();
+        if (frameSubgraph(*done, framed)) framed.insert(done);
+    }
+}
+
+void calculateSubgraphBoundingBoxes(AsciiGraph& graph) {
+    for (const SubgraphRef& s : graph.subgraphs) calculateSubgraphBoundingBox(graph, *s);
+    separateOverlappingSubgraphs(graph);
+}
+
+void separateOverlappingSubgraphs(AsciiGraph& graph) {
+    std::vector<AsciiSubgraph*> top;
+    for (const SubgraphRef& s : graph.subgraphs)
+        if (s->parent.expired() && !s->nodes.empty() && hasFrame(*s)) top.push_back(s.get());
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        for (std::size_t j = i + 1; j < top.size(); ++j) {
+            AsciiSubgraph& a = *top[i];
+            AsciiSubgraph& b = *top[j];
+            if (a.minX < b.maxX && b.minX < a.maxX) {
+                if (a.maxY >= b.minY - 1 && a.minY < b.minY)
+                    b.minY = a.maxY + 2;
+                else if (b.maxY >= a.minY - 1 && b.minY < a.minY)
+                    a.minY = b.maxY + 2;
+            }
+            if (a.minY < b.maxY && b.minY < a.maxY) {
+                if (a.maxX >= b.minX - 1 && a.minX < b.minX)
+                    b.minX = a.maxX + 2;
+                else if (b.maxX >= a.minX - 1 && b.minX < a.minX)
+                    a.minX = b.maxX + 2;
+            }
+        }
+    }
+}
+
+void offsetDrawingForSubgraphs(AsciiGraph& graph) {
+    if (graph.subgraphs.empty()) return;
+    std::int64_t mx = 0, my = 0;
+    for (const SubgraphRef& s : graph.subgraphs) {
+        mx = std::min(mx, s->minX);
+        my = std::min(my, s->minY);
+    }
+    const std::int64_t ox = -mx;
+    const std::int64_t oy = -my;
+    if (ox == 0 && oy == 0) return;
+    graph.offsetX = ox;
+    graph.offsetY = oy;
+    for (const SubgraphRef& s : graph.subgraphs) {
+        s->minX += ox;
+        s->maxX += ox;
+        s->minY += oy;
+        s->maxY += oy;
+    }
+    // A node listed twice is one object: it moves once.
+    std::unordered_set<const AsciiNode*> shifted;
+    for (const NodeRef& node : graph.nodes) {
+        if (!node->drawingCoord || !shifted.insert(node.get()).second) continue;
+        node->drawingCoord->x += ox;
+        node->drawingCoord->y += oy;
+    }
+}
+
+Canvas drawNodeBox(const AsciiNode& node, const AsciiGraph& graph) {
+    return drawNodeBoxCanvas(node.gridCoord, node.shape, node.displayLabel, graph.columnWidth, graph.rowHeight,
+                             graph.config.useAscii);
+}
+
+void determinePath(AsciiGraph& graph, AsciiEdge& edge, const pathfinder::Occupancy& occupancy) {
+    routeEdge(graph, edge, occupancy, LayoutIndex(graph));
+}
+
+void determineLabelLine(AsciiGraph& graph, AsciiEdge& edge) {
+    auto chosen = routing::chooseLabelLine(edge.path, graph.columnWidth, edge.text);
+    if (!chosen) return;
+    keepLarger(graph.columnWidth, chosen->middleColumn, characterCount(edge.text) + 2);
+    edge.labelLine = std::move(chosen->line);
+}
+
+}  // namespace dravix::ascii::grid
+
+namespace dravix::ascii {
+
+types::Canvas drawNodeBoxCanvas(const std::optional<types::GridCoord>& gridCoord, const std::string& shape,
+                                const std::string& label, const std::map<std::int64_t, std::int64_t>& columnWidth,
+                                const std::map<std::int64_t, std::int64_t>& rowHeight, bool useAscii) {
+    if (!gridCoord) return mkCanvas(0, 0);
+    auto size = [](const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t i) {
+        auto it = sizes.find(i);
+        return it == sizes.end() ? std::int64_t{0} : it->second;
+    };
+    const std::int64_t w = size(columnWidth, gridCoord->x) + size(columnWidth, gridCoord->x + 1);
+    const std::int64_t h = size(rowHeight, gridCoord->y) + size(rowHeight, gridCoord->y + 1);
+    Canvas canvas = mkCanvas(w, h);
+    // Sizes below one come only from negative settings: no frame fits.
+    if (w < 1 || h < 1) return canvas;
+
+    const bool stateEnd = shape == "state-end";
+    std::string horizontal = useAscii ? "-" : "─";
+    std::string vertical = useAscii ? "|" : "│";
+    CornerChars corners = getCorners(shape, useAscii);
+    if (stateEnd) {
+        horizontal = useAscii ? "=" : "═";
+        vertical = useAscii ? "‖" : "║";
+        corners = useAscii ? CornerChars{"#", "#", "#", "#"} : CornerChars{"╔", "╗", "╚", "╝"};
+    }
+    for (std::int64_t x = 1; x < w; ++x) {
+        canvas[static_cast<std::size_t>(x)][0] = horizontal;
+        canvas[static_cast<std::size_t>(x)][static_cast<std::size_t>(h)] = horizontal;
+    }
+    for (std::int64_t y = 1; y < h; ++y) {
+        canvas[0][static_cast<std::size_t>(y)] = vertical;
+        canvas[static_cast<std::size_t>(w)][static_cast<std::size_t>(y)] = vertical;
+    }
+    canvas[0][0] = corners.tl;
+    canvas[static_cast<std::size_t>(w)][0] = corners.tr;
+    canvas[0][static_cast<std::size_t>(h)] = corners.bl;
+    canvas[static_cast<std::size_t>(w)][static_cast<std::size_t>(h)] = corners.br;
+
+    const auto lines = splitLines(label);
+    const auto n = static_cast<std::int64_t>(lines.size());
+    const std::int64_t firstRow = h / 2 - (n - 1) / 2;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const auto characters = lineCharacters(lines[static_cast<std::size_t>(i)]);
+        const auto length = static_cast<std::int64_t>(characters.size());
+        const std::int64_t row = firstRow + i;
+        const std::int64_t start = w / 2 - (length + 1) / 2 + 1;
+        if (row < 0 || row > h) continue;
+        for (std::int64_t k = 0; k < length; ++k) {
+            const std::int64_t col = start + k;
+            if (col < 0 || col > w) continue;
+            canvas[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)] =
+                characters[static_cast<std::size_t>(k)];
+        }
+    }
+    return canvas;
+}
+
+}  // namespace dravix::ascii

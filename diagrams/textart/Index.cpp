@@ -1,0 +1,296 @@
+// The text-art entry and the flowchart pipeline's model adapters.
+#include "diagrams/textart/Index.h"
+
+#include "diagrams/model/FlowchartParser.h"
+#include "diagrams/text/Numbers.h"
+#include "diagrams/text/Regex.h"
+#include "diagrams/text/Unicode.h"
+#include "diagrams/textart/Ansi.h"
+#include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/Draw.h"
+#include "diagrams/textart/Grid.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace dravix::ascii::index {
+
+namespace {
+
+using ModelGraph = dravix::types::MermaidGraph;
+
+struct Resolved {
+    types::AsciiConfig config;
+    types::ColorMode mode = types::ColorMode::none;
+    std::map<std::string, std::string> colours;
+};
+
+Resolved resolveOptions(const AsciiRenderOptions& options) {
+    Resolved out;
+    // Negative paddings would size grid columns and boxes below one
+    // character, where frames and labels no longer fit.
+    out.config.paddingX = std::max<std::int64_t>(0, options.paddingX.value_or(5));
+    out.config.paddingY = std::max<std::int64_t>(0, options.paddingY.value_or(5));
+    out.config.boxBorderPadding = std::max<std::int64_t>(0, options.boxBorderPadding.value_or(1));
+    out.config.useAscii = options.useAscii.value_or(false);
+    if (options.colorMode) {
+        if (const auto* chosen = std::get_if<ExplicitColorMode>(&*options.colorMode)) {
+            out.mode =
+                text::fromRawValue<types::ColorMode>(text::rawValue(chosen->mode)).value_or(types::ColorMode::none);
+        }
+    }
+    out.colours = DEFAULT_ASCII_THEME().merged(options.theme).values;
+    return out;
+}
+
+std::string nodeKey(const std::string& name, std::int64_t index) {
+    return name + "#" + text::formatInteger(index);
+}
+
+const char* kindName(int kind) {
+    static const char* const names[] = {"flowchart", "sequence", "class", "er", "xychart"};
+    return names[kind >= 0 && kind < 5 ? kind : 0];
+}
+
+std::string renderFlowchart(std::string_view source, const Resolved& resolved) {
+    const ParsedMermaid parsed = parseMermaidWithDirection(source);
+    types::AsciiConfig config = resolved.config;
+    config.graphDirection = parsed.direction == "LR" || parsed.direction == "RL" ? "LR" : "TD";
+    AsciiGraphModel model;
+    model.flowGraph = buildFlowGraph(parsed, config);
+    grid::createMapping(*model.flowGraph);
+    model.drawGraph = makeDrawGraph(*model.flowGraph);
+    drawGraph(model.drawGraph);
+    if (parsed.direction == "BT") {
+        flipCanvasVertically(model.drawGraph.canvas);
+        flipRoleCanvasVertically(model.drawGraph.roleCanvas);
+    }
+    return canvasToText(model.drawGraph.canvas, model.drawGraph.roleCanvas, resolved.mode,
+                        resolveAsciiTheme(resolved.colours, false));
+}
+
+}  // namespace
+
+UnsupportedDiagramError::UnsupportedDiagramError(const std::string& kind)
+    : std::runtime_error("Text art is not available for " + kind + " diagrams.") {}
+
+AsciiTheme AsciiTheme::merged(const std::optional<AsciiTheme>& other) const {
+    AsciiTheme out = *this;
+    if (other)
+        for (const auto& [key, value] : other->values) out.values[key] = value;
+    return out;
+}
+
+const AsciiTheme& DEFAULT_ASCII_THEME() {
+    static const AsciiTheme theme{};
+    return theme;
+}
+
+std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options) {
+    const Resolved resolved = resolveOptions(options);
+    const int kind = detectDiagramKind(source);
+    if (kind != 0) {
+        static const char* const shown[] = {"flowchart", "sequence", "class", "ER", "XY chart"};
+        throw UnsupportedDiagramError(shown[kind]);
+    }
+    return renderFlowchart(source, resolved);
+}
+
+std::string renderMermaidAscii(std::string_view source, const AsciiRenderOptions& options) {
+    return renderMermaidASCII(source, options);
+}
+
+std::string renderDiagramText(std::string_view source, const AsciiRenderOptions& options) {
+    return renderMermaidASCII(source, options);
+}
+
+std::string detectDiagramType(std::string_view source) {
+    return kindName(detectDiagramKind(source));
+}
+
+ParsedMermaid parseMermaidWithDirection(std::string_view source) {
+    ParsedMermaid out{"TD", parser::parseFlowchartOrState(source)};
+    // The direction is the token after the diagram keyword of the header
+    // statement; a direction word elsewhere (in a label, say) is no header.
+    const auto statements = parser::statementLines(source);
+    if (statements.empty()) return out;
+    std::vector<std::string> tokens;
+    std::string token;
+    for (char c : text::toUpper(statements.front()) + " ") {
+        if (c == ' ' || c == '\t') {
+            if (!token.empty()) tokens.push_back(std::move(token));
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (tokens.size() >= 2) {
+        for (const char* direction : {"LR", "RL", "BT", "TB", "TD"})
+            if (tokens[1] == direction) out.direction = direction;
+    }
+    return out;
+}
+
+types::AsciiTheme resolveAsciiTheme(const std::map<std::string, std::string>& colours, bool includeExtras) {
+    auto get = [&](const char* key) -> std::optional<std::string> {
+        auto it = colours.find(key);
+        if (it == colours.end()) return std::nullopt;
+        return it->second;
+    };
+    types::AsciiTheme theme;
+    theme.fg = get("fg").value_or("#27272a");
+    theme.border = get("border").value_or("#a1a1aa");
+    theme.line = get("line").value_or("#71717a");
+    theme.arrow = get("arrow").value_or("#52525b");
+    theme.corner = get("corner");
+    theme.junction = get("junction");
+    if (includeExtras) {
+        theme.accent = get("accent");
+        theme.bg = get("bg");
+    }
+    return theme;
+}
+
+std::string canvasToText(const types::Canvas& canvas, const types::RoleCanvas& roles, types::ColorMode mode,
+                         const types::AsciiTheme& theme) {
+    return canvasToString(canvas, CanvasToStringOptions{roles, mode, theme});
+}
+
+converter::SubgraphInputRef convertSubgraph(const dravix::types::SubgraphRef& subgraph) {
+    // Nesting is as deep as the source makes it: copy the tree with a stack.
+    auto copy = [](const dravix::types::MermaidSubgraph& s) {
+        std::optional<std::string> direction;
+        if (s.direction) direction = std::string(text::rawValue(*s.direction));
+        return std::make_shared<converter::MermaidSubgraphInput>(s.label, s.nodeIds,
+                                                                 std::vector<converter::SubgraphInputRef>{}, direction);
+    };
+    if (!subgraph) return nullptr;
+    auto root = copy(*subgraph);
+    std::vector<std::pair<const dravix::types::MermaidSubgraph*, converter::MermaidSubgraphInput*>> stack{
+        {subgraph.get(), root.get()}};
+    while (!stack.empty()) {
+        auto [from, to] = stack.back();
+        stack.pop_back();
+        for (const auto& child : from->children) {
+            if (!child) continue;
+            to->children.push_back(copy(*child));
+            stack.emplace_back(child.get(), to->children.back().get());
+        }
+    }
+    return root;
+}
+
+std::vector<std::pair<std::string, std::string>> classAssignmentList(
+    const std::map<std::string, std::string>& assignments) {
+    return {assignments.begin(), assignments.end()};
+}
+
+std::shared_ptr<converter::AsciiGraph> buildFlowGraph(const ParsedMermaid& parsed, const types::AsciiConfig& config) {
+    converter::MermaidGraphInput input;
+    const auto* model = std::get_if<ModelGraph>(&parsed.graph.payload);
+    if (!model) return converter::convertToAsciiGraph(input, config);
+    for (const auto& [id, node] : model->nodesInOrder)
+        input.nodes.push_back({id, {node.label, std::string(text::rawValue(node.shape))}});
+    for (const auto& edge : model->edges) {
+        input.edges.push_back({edge.source, edge.target, edge.label, std::string(text::rawValue(edge.style)),
+                               edge.hasArrowStart, edge.hasArrowEnd});
+    }
+    for (const auto& subgraph : model->subgraphs)
+        if (auto converted = convertSubgraph(subgraph)) input.subgraphs.push_back(std::move(converted));
+    input.classAssignments = classAssignmentList(model->classAssignments);
+    input.classDefs = model->classDefs;
+    return converter::convertToAsciiGraph(input, config);
+}
+
+types::AsciiNode makeDrawNode(const converter::AsciiNode& node, std::map<std::string, types::AsciiNode>& nodeMap) {
+    types::AsciiNode copy{node.name,         node.displayLabel, node.shape, node.index,          node.gridCoord,
+                          node.drawingCoord, node.drawing,      node.drawn, node.styleClassName, node.styleClass};
+    nodeMap[nodeKey(node.name, node.index)] = copy;
+    return copy;
+}
+
+types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge, const std::map<std::string, types::AsciiNode>& nodeMap,
+                              const std::map<std::string, types::AsciiEdgeStyle>& styleMap) {
+    auto end = [&](const converter::AsciiNode& node) {
+        auto found = nodeMap.find(nodeKey(node.name, node.index));
+        if (found != nodeMap.end()) return found->second;
+        types::AsciiNode fresh;
+        fresh.name = node.name;
+        fresh.displayLabel = node.displayLabel;
+        fresh.shape = node.shape;
+        fresh.index = node.index;
+        return fresh;
+    };
+    types::AsciiEdge out;
+    out.from = end(*edge.from);
+    out.to = end(*edge.to);
+    out.text = edge.text;
+    out.path = edge.path;
+    out.labelLine = edge.labelLine;
+    out.startDir = edge.startDir;
+    out.endDir = edge.endDir;
+    auto style = styleMap.find(edge.style.value_or("solid"));
+    out.style = style == styleMap.end() ? types::AsciiEdgeStyle::solid : style->second;
+    out.hasArrowStart = edge.hasArrowStart;
+    out.hasArrowEnd = edge.hasArrowEnd;
+    return out;
+}
+
+types::AsciiGraph makeDrawGraph(const converter::AsciiGraph& graph) {
+    static const std::map<std::string, types::AsciiEdgeStyle> styleMap{
+        {"solid", types::AsciiEdgeStyle::solid},
+        {"dotted", types::AsciiEdgeStyle::dotted},
+        {"thick", types::AsciiEdgeStyle::thick},
+    };
+    types::AsciiGraph out;
+    std::map<std::string, types::AsciiNode> nodeMap;
+    for (const auto& node : graph.nodes) out.nodes.push_back(makeDrawNode(*node, nodeMap));
+    for (const auto& subgraph : graph.subgraphs) {
+        types::AsciiSubgraph copy;
+        copy.name = subgraph->name;
+        copy.minX = subgraph->minX;
+        copy.minY = subgraph->minY;
+        copy.maxX = subgraph->maxX;
+        copy.maxY = subgraph->maxY;
+        copy.direction = subgraph->direction;
+        for (const auto& node : subgraph->nodes) {
+            auto found = nodeMap.find(nodeKey(node->name, node->index));
+            if (found != nodeMap.end()) copy.nodes.push_back(found->second);
+        }
+        out.subgraphs.push_back(std::move(copy));
+    }
+    for (const auto& edge : graph.edges) out.edges.push_back(makeDrawEdge(*edge, nodeMap, styleMap));
+    for (const auto& [key, node] : graph.grid) {
+        auto found = nodeMap.find(nodeKey(node->name, node->index));
+        if (found != nodeMap.end()) out.grid.emplace(key, found->second);
+    }
+    out.canvas = graph.canvas;
+    auto [w, h] = getCanvasSize(out.canvas);
+    out.roleCanvas = mkRoleCanvas(w, h);
+    out.columnWidth = graph.columnWidth;
+    out.rowHeight = graph.rowHeight;
+    out.config = graph.config;
+    out.offsetX = graph.offsetX;
+    out.offsetY = graph.offsetY;
+    return out;
+}
+
+}  // namespace dravix::ascii::index
+
+namespace dravix::ascii {
+
+int detectDiagramKind(std::string_view source) {
+    static const text::Regex sequence("^sequencediagram\\s*$");
+    static const text::Regex classDiagram("^classdiagram\\s*$");
+    static const text::Regex er("^erdiagram\\s*$");
+    const std::string trimmed = text::trimWhitespaceAndNewlines(source);
+    const std::string line =
+        text::toLower(text::trimWhitespaceAndNewlines(std::string_view(trimmed).substr(0, trimmed.find('\n'))));
+    if (sequence.contains(line)) return 1;
+    if (classDiagram.contains(line)) return 2;
+    if (er.contains(line)) return 3;
+    if (line.starts_with("xychart")) return 4;
+    return 0;
+}
+
+}  // namespace dravix::ascii

@@ -1,0 +1,54 @@
+// The VAZ JSON shape in and out: a nlohmann::json tree becomes the VAZ graph
+// with typed options, and a laid-out graph becomes such a tree again.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "layout/engine/VazGraph.h"
+
+namespace kavel {
+
+class JsonImporter {
+public:
+    // Never fails: wrong kinds count as missing, unknown edge ends are skipped.
+    Ref<VazNode> transform(const nlohmann::json& graph);
+
+    // "vaz." keys widened to "org.kavel.vaz."; values of registered options
+    // parsed by their description, values of declared keys read as the key's
+    // type (a text that does not convert is not stored), others by the
+    // generic text cascade.
+    static void applyLayoutOptions(const nlohmann::json& options, VazPropertyHolder& element);
+    // The generic cascade for values of undeclared options.
+    static Value parseOptionValue(const nlohmann::json& value);
+    // Numbers, and texts that are whole C-locale numbers; 0 otherwise.
+    static double numberValue(const nlohmann::json* value);
+
+private:
+    Ref<VazNode> transformNode(const nlohmann::json& map, VazNode* parent);
+    Ref<VazPort> transformPort(const nlohmann::json& map, VazNode& node);
+    Ref<VazLabel> transformLabel(const nlohmann::json& map);
+    void transformEdge(const nlohmann::json& map, VazNode& container);
+    void transformLabels(const nlohmann::json& map, VazGraphElement& owner);
+
+    std::map<std::string, VazConnectableShape*> shapeIndex_;
+    std::vector<std::pair<const nlohmann::json*, VazNode*>> deferredEdges_;
+};
+
+class JsonExporter {
+public:
+    // The node's map with its whole subtree. Never fails.
+    static nlohmann::json exportNode(const VazNode& node);
+    static nlohmann::json exportPort(const VazPort& port);
+    static nlohmann::json exportLabel(const VazLabel& label);
+    static nlohmann::json exportEdge(const VazEdge& edge);
+    static nlohmann::json exportSection(const VazEdgeSection& section);
+    // Text, double, integer and boolean options only.
+    static nlohmann::json exportProperties(const IPropertyHolder& element);
+};
+
+}  // namespace kavel

@@ -1,0 +1,53 @@
+// The owner of every layered element of one layout run. Elements refer to
+// each other by plain pointers; all of them live until the arena goes, so a
+// phase may drop a dummy from every list while another still points at it.
+// Graphs made for the same run (nested graphs, component graphs) share one
+// arena, so elements can move freely between them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kavel {
+
+class LGraph;
+class Layer;
+class LNode;
+class LPort;
+class LEdge;
+class LLabel;
+
+class LGraphArena {
+public:
+    // Lets only the arena construct elements.
+    class Key {
+        Key() = default;
+        friend class LGraphArena;
+    };
+
+    LGraphArena();
+    ~LGraphArena();
+    LGraphArena(const LGraphArena&) = delete;
+    LGraphArena& operator=(const LGraphArena&) = delete;
+
+    LGraph* newGraph();
+    // A layer of the graph, listed nowhere.
+    Layer* newLayer(LGraph& owner);
+    // A node belonging to the graph (or to none), listed nowhere.
+    LNode* newNode(LGraph* graph);
+    LPort* newPort();
+    LEdge* newEdge();
+    LLabel* newLabel(std::string text = {});
+
+    std::uint64_t nextSerial() { return nextSerial_++; }
+    // How many elements the arena holds.
+    std::size_t elementCount() const { return nextSerial_; }
+
+private:
+    struct Storage;
+    std::unique_ptr<Storage> storage_;
+    std::uint64_t nextSerial_ = 0;
+};
+
+}  // namespace kavel

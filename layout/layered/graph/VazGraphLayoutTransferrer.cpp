@@ -1,0 +1,290 @@
+#include "layout/layered/graph/VazGraphLayoutTransferrer.h"
+
+#include <vector>
+
+#include "layout/core/VazUtil.h"
+#include "layout/engine/VazGraph.h"
+#include "layout/engine/VazGraphUtil.h"
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LGraphUtil.h"
+#include "layout/layered/graph/LLabel.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/VazGraphImporter.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
+
+namespace kavel {
+
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
+using layered::options::NodeFlexibility;
+using GP = layered::options::GraphProperties;
+
+namespace {
+
+template <class T>
+T* originAs(const IPropertyHolder& element) {
+    return dynamic_cast<T*>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
+}
+
+// The node's own flexibility when it has an entry, else its graph's default.
+NodeFlexibility nodeFlexibility(const LNode& node) {
+    const auto& own = LayeredOptions::NODE_PLACEMENT_NETWORK_SIMPLEX_NODE_FLEXIBILITY;
+    if (node.containsProperty(own)) {
+        return node.propertyValue(own).as<NodeFlexibility>().value_or(NodeFlexibility::NONE);
+    }
+    const LGraph* graph = node.getGraph();
+    if (!graph) return NodeFlexibility::NONE;
+    return graph->propertyValue(LayeredOptions::NODE_PLACEMENT_NETWORK_SIMPLEX_NODE_FLEXIBILITY_DEFAULT)
+        .as<NodeFlexibility>()
+        .value_or(NodeFlexibility::NONE);
+}
+
+// Copies an entry as it stands, removing it when the source has none.
+void copyEntry(const IPropertyHolder& from, IPropertyHolder& to, const IProperty& key) {
+    to.storeProperty(key, from.containsProperty(key) ? from.propertyValue(key) : Value());
+}
+
+}  // namespace
+
+bool VazGraphLayoutTransferrer::representsNode(const LNode& node) {
+    return originAs<VazNode>(node) != nullptr;
+}
+
+bool VazGraphLayoutTransferrer::representsExternalPort(const LNode& node) {
+    return originAs<VazPort>(node) != nullptr;
+}
+
+void VazGraphLayoutTransferrer::apply(LGraph& graph) {
+    // Nested graphs come after everything of their enclosing level, depth
+    // first in the order of the layerless nodes; a stack keeps deep nesting
+    // off the call stack.
+    std::vector<LGraph*> stack{&graph};
+    while (!stack.empty()) {
+        LGraph* current = stack.back();
+        stack.pop_back();
+        if (!originAs<VazNode>(*current)) continue;
+        applyLevel(*current);
+        const auto& nodes = current->layerlessNodes();
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            if (LGraph* nested = (*it)->getNestedGraph()) stack.push_back(nested);
+        }
+    }
+}
+
+void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
+    VazNode* graphNode = originAs<VazNode>(graph);
+    LNode* enclosing = graph.parentNode();
+    KVector offset(graph.offset().x + graph.padding().left, graph.offset().y + graph.padding().top);
+
+    auto sizeOptions = graphNode->typedValue(LayeredOptions::NODE_SIZE_OPTIONS);
+    if (sizeOptions && sizeOptions->contains(SizeOptions::computePadding)) {
+        if (auto* padding = graphNode->propertyPointer(LayeredOptions::PADDING)) padding->takeValues(graph.padding());
+    }
+
+    std::vector<LEdge*> edges;
+    for (LNode* node : graph.layerlessNodes()) {
+        if (representsNode(*node)) {
+            applyNodeLayout(*node, offset);
+        } else if (auto* port = originAs<VazPort>(*node); port && !enclosing) {
+            KVector position = LGraphUtil::getExternalPortPosition(graph, *node, port->width(), port->height());
+            port->setLocation(position.x, position.y);
+        }
+        for (LPort* port : node->ports()) {
+            for (LEdge* edge : port->outgoingEdges()) {
+                LPort* target = edge->getTarget();
+                if (!target || !target->getNode() || !LGraphUtil::isDescendant(target->getNode(), node)) {
+                    edges.push_back(edge);
+                }
+            }
+        }
+    }
+    if (enclosing) {
+        for (LPort* port : enclosing->ports()) {
+            for (LEdge* edge : port->outgoingEdges()) {
+                LPort* target = edge->getTarget();
+                if (target && target->getNode() && LGraphUtil::isDescendant(target->getNode(), enclosing)) {
+                    edges.push_back(edge);
+                }
+            }
+        }
+    }
+
+    EdgeRouting routing = graphNode->typedValue(LayeredOptions::EDGE_ROUTING).value_or(EdgeRouting::UNDEFINED);
+    for (LEdge* edge : edges) applyEdgeLayout(*edge, routing, offset);
+
+    applyParentNodeLayout(graph);
+}
+
+void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, const KVector& offset) {
+    auto* vazNode = originAs<VazNode>(node);
+    if (!vazNode) return;
+
+    copyEntry(node, *vazNode, LayeredOptions::CROSSING_MINIMIZATION_POSITION_ID);
+    copyEntry(node, *vazNode, LayeredOptions::LAYERING_LAYER_ID);
+
+    vazNode->setX(node.position().x + offset.x);
+    vazNode->setY(node.position().y + offset.y);
+
+    auto constraints = vazNode->typedValue(LayeredOptions::NODE_SIZE_CONSTRAINTS);
+    bool writeSize = (constraints && !constraints->empty()) || node.getNestedGraph();
+    if (!writeSize) {
+        const LGraph* graph = node.getGraph();
+        if (graph && graph->typedValue(LayeredOptions::NODE_PLACEMENT_STRATEGY) ==
+                         layered::options::NodePlacementStrategy::NETWORK_SIMPLEX) {
+            NodeFlexibility flexibility = nodeFlexibility(node);
+            writeSize = flexibility == NodeFlexibility::NODE_SIZE_WHERE_SPACE_PERMITS ||
+                        flexibility == NodeFlexibility::NODE_SIZE;
+        }
+    }
+    if (writeSize) {
+        vazNode->setWidth(node.size().x);
+        vazNode->setHeight(node.size().y);
+    }
+
+    for (LPort* port : node.ports()) {
+        if (auto* vazPort = originAs<VazPort>(*port)) {
+            vazPort->setLocation(port->position().x, port->position().y);
+            vazPort->setProperty(LayeredOptions::PORT_SIDE, port->getSide());
+        }
+    }
+
+    auto placed = [](const IPropertyHolder& holder) {
+        auto placement = holder.typedValue(LayeredOptions::NODE_LABELS_PLACEMENT);
+        return placement && !placement->empty();
+    };
+    bool nodePlacement = placed(node);
+    for (LLabel* label : node.labels()) {
+        auto* vazLabel = originAs<VazLabel>(*label);
+        if (!vazLabel || !(nodePlacement || placed(*label))) continue;
+        vazLabel->setDimensions(label->size().x, label->size().y);
+        vazLabel->setLocation(label->position().x, label->position().y);
+    }
+
+    auto portPlacement = node.typedValue(LayeredOptions::PORT_LABELS_PLACEMENT);
+    if (portPlacement &&
+        (portPlacement->contains(PortLabelPlacement::outside) || portPlacement->contains(PortLabelPlacement::inside))) {
+        for (LPort* port : node.ports()) {
+            for (LLabel* label : port->labels()) {
+                if (auto* vazLabel = originAs<VazLabel>(*label)) {
+                    vazLabel->setDimensions(label->size().x, label->size().y);
+                    vazLabel->setLocation(label->position().x, label->position().y);
+                }
+            }
+        }
+    }
+}
+
+void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing, const KVector& offset) {
+    auto* vazEdge = originAs<VazEdge>(edge);
+    if (!vazEdge) return;
+
+    KVectorChain& points = edge.bendPoints();
+    KVector edgeOffset = offset.plus(calculateHierarchicalOffset(edge));
+
+    LPort* source = edge.getSource();
+    LPort* target = edge.getTarget();
+    KVector start;
+    if (source && target && source->getNode() && target->getNode() &&
+        LGraphUtil::isDescendant(target->getNode(), source->getNode())) {
+        // An edge from a node into its own content starts at its port,
+        // relative to that node.
+        start = source->position().plus(source->anchor()).minus(offset);
+    } else if (source) {
+        start = source->getAbsoluteAnchor();
+    }
+    points.addFirst(start);
+
+    KVector end = target ? target->getAbsoluteAnchor() : KVector();
+    if (auto targetOffset = edge.typedValue(InternalProperties::TARGET_OFFSET)) end.add(*targetOffset);
+    points.add(end);
+    points.shiftAllByVector(edgeOffset);
+
+    VazEdgeSection* section = VazGraphUtil::primarySection(*vazEdge, true, true);
+    section->setIncomingShape(vazEdge->sources().empty() ? nullptr : vazEdge->sources().front());
+    section->setOutgoingShape(vazEdge->targets().empty() ? nullptr : vazEdge->targets().front());
+    VazUtil::applyVectorChain(points, *section);
+
+    for (LLabel* label : edge.labels()) {
+        if (auto* vazLabel = originAs<VazLabel>(*label)) {
+            vazLabel->setDimensions(label->size().x, label->size().y);
+            vazLabel->setLocation(label->position().x + edgeOffset.x, label->position().y + edgeOffset.y);
+        }
+    }
+
+    if (auto junctions = edge.typedValue(LayeredOptions::JUNCTION_POINTS); junctions && *junctions) {
+        (*junctions)->shiftAllByVector(edgeOffset);
+        vazEdge->setProperty(LayeredOptions::JUNCTION_POINTS, *junctions);
+    } else {
+        vazEdge->setProperty(LayeredOptions::JUNCTION_POINTS, std::nullopt);
+    }
+
+    if (routing == EdgeRouting::SPLINES) {
+        vazEdge->setProperty(LayeredOptions::EDGE_ROUTING, EdgeRouting::SPLINES);
+    } else {
+        vazEdge->setProperty(LayeredOptions::EDGE_ROUTING, std::nullopt);
+    }
+}
+
+KVector VazGraphLayoutTransferrer::calculateHierarchicalOffset(const LEdge& edge) const {
+    auto origin = edge.typedValue(InternalProperties::COORDINATE_SYSTEM_ORIGIN);
+    if (!origin || !*origin) return ZERO_OFFSET;
+    const LGraph* target = *origin;
+    KVector result;
+    const LPort* source = edge.getSource();
+    const LNode* sourceNode = source ? source->getNode() : nullptr;
+    const LGraph* graph = sourceNode ? sourceNode->graphField() : nullptr;
+    if (!graph || graph == target) return result;
+    // Each step climbs one nesting level; a run has fewer levels than elements.
+    for (std::size_t steps = graph->arena().elementCount(); steps > 0; --steps) {
+        const LNode* parent = graph->parentNode();
+        if (!parent) return result;
+        graph = parent->graphField();
+        result.add(parent->position());
+        if (graph) {
+            result.add(graph->offset());
+            result.add(graph->padding().left, graph->padding().top);
+        }
+        if (!graph || graph == target) return result;
+    }
+    return result;
+}
+
+void VazGraphLayoutTransferrer::applyParentNodeLayout(LGraph& graph) {
+    auto* graphNode = originAs<VazNode>(graph);
+    if (!graphNode) return;
+
+    auto constraints = graphNode->typedValue(LayeredOptions::NODE_SIZE_CONSTRAINTS);
+    bool portLabels = constraints && constraints->contains(SizeConstraint::portLabels);
+
+    if (!graph.parentNode()) {
+        auto props = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GP>());
+        KVector actual = graph.getActualSize();
+        if (props.contains(GP::EXTERNAL_PORTS)) {
+            // The external ports were placed with the nodes; keep them there.
+            graphNode->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedPos);
+            VazUtil::resizeNode(*graphNode, actual.x, actual.y, false, true);
+        } else if (!graphNode->getProperty(LayeredOptions::NODE_SIZE_FIXED_GRAPH_SIZE)) {
+            VazUtil::resizeNode(*graphNode, actual.x, actual.y, true, true);
+        }
+    }
+
+    graphNode->setProperty(LayeredOptions::NODE_SIZE_CONSTRAINTS,
+                           portLabels ? SizeConstraintSet{SizeConstraint::portLabels} : SizeConstraintSet());
+}
+
+std::shared_ptr<LGraph> VazGraphTransformer::importGraph(Object* graph) {
+    auto* node = dynamic_cast<VazNode*>(graph);
+    if (!node) return nullptr;
+    VazGraphImporter importer;
+    return importer.importGraph(*node);
+}
+
+void VazGraphTransformer::applyLayout(LGraph& graph) {
+    VazGraphLayoutTransferrer transferrer;
+    transferrer.apply(graph);
+}
+
+}  // namespace kavel

@@ -1,0 +1,155 @@
+// The book window's content: sidebar groups, the chapter shown beside it,
+// switching folders, the empty book, and its share of the open-content count.
+#include "ShellFixture.h"
+
+#include "app/render/MarkdownReaderViewUnified.h"
+#include "app/shell/BookReaderView.h"
+#include "app/shell/FolderAccessManager.h"
+#include "app/shell/OpenContentTracker.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace folivo {
+namespace {
+
+using testing::EnvironmentScope;
+using testing::Folder;
+
+class BookReader : public ::testing::Test {
+protected:
+    BookReader() { FolderAccessManager::shared().setPanelProvider(panels); }
+    ~BookReader() override {
+        FolderAccessManager::shared().setPanelProvider(std::make_shared<platform::QtOpenPanelProvider>());
+    }
+    QStringList rows(const BookReaderView& view) const {
+        QStringList out;
+        for (int i = 0; i < view.chapterList()->count(); ++i) out << view.chapterList()->item(i)->text();
+        return out;
+    }
+
+    std::shared_ptr<platform::FakeOpenPanelProvider> panels = std::make_shared<platform::FakeOpenPanelProvider>();
+    ThemeManager theme{std::make_shared<platform::MemoryUserDefaults>()};
+    EnvironmentScope scope;
+    int count() const { return OpenContentTracker::shared().count(); }
+};
+
+TEST_F(BookReader, ShowsTheFirstChapterAndGroupsTheRest) {
+    Folder book;
+    book.write("b.md", "# Bee\n");
+    book.write("README.md", "# Welcome\n\nFirst page\n");
+    book.write("guide/advanced/deep.md", "# Deep\n");
+    book.write("guide/intro.md", "# Intro\n");
+    BookReaderView view(book.url(), theme);
+    EXPECT_EQ(view.title(), QFileInfo(book.path()).fileName());
+    EXPECT_FALSE(view.selectedChapterID()) << "nothing is chosen before the window shows";
+    EXPECT_TRUE(view.showsChapterPlaceholder());
+
+    view.show();
+    EXPECT_EQ(scope.environment.calls.front(), "dismiss welcome");
+    ASSERT_NE(view.currentChapter(), nullptr);
+    EXPECT_EQ(view.currentChapter()->title, "Welcome");
+    ASSERT_NE(view.chapterScreen(), nullptr);
+    EXPECT_TRUE(view.chapterScreen()->displayedText().contains("First page"));
+    EXPECT_EQ(view.chapterScreen()->fileURL(), QUrl::fromLocalFile(book.file("README.md")));
+    EXPECT_EQ(count(), 2);
+
+    // Rows of the book folder have no header; deeper folders are flat sections.
+    EXPECT_EQ(rows(view), (QStringList{"Welcome", "Bee", "guide", "Intro", "guide/advanced", "Deep"}));
+    const auto groups = view.groupedChapters();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].first, "");
+    EXPECT_EQ(groups[2].first, "guide/advanced");
+
+    // Choosing a row shows that chapter in a new screen.
+    MarkdownReaderViewUnified* first = view.chapterScreen();
+    view.chapterList()->setCurrentRow(3);
+    EXPECT_EQ(view.currentChapter()->title, "Intro");
+    EXPECT_NE(view.chapterScreen(), first);
+    EXPECT_EQ(view.document().content, "# Intro\n");
+    EXPECT_EQ(count(), 2);
+    // Section headers cannot be chosen.
+    EXPECT_FALSE(view.chapterList()->item(2)->flags() & Qt::ItemIsSelectable);
+
+    view.hide();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(scope.environment.calls.back(), "open welcome");
+}
+
+TEST_F(BookReader, ChaptersDecodeAsDocumentsDo) {
+    Folder book;
+    book.write("a.md", QByteArray("\xFF\xFE#\0 \0\xE9\0t\0\xE9\0", 12));
+    book.write("b.md", "# Caf\xE9\n");
+    BookReaderView view(book.url(), theme);
+    view.show();
+    EXPECT_EQ(view.document().content, "# \xC3\xA9t\xC3\xA9");
+    view.setSelectedChapterID(view.library().chapters[1].id);
+    EXPECT_EQ(view.document().content, "# Caf\xEF\xBF\xBD\n");
+}
+
+TEST_F(BookReader, AFolderWithoutMarkdownShowsTheEmptyBook) {
+    Folder empty;
+    empty.write("notes.txt", "x");
+    Folder other;
+    other.write("README.md", "# Other\n");
+    BookReaderView view(empty.url(), theme);
+    view.show();
+    EXPECT_TRUE(view.showsEmptyLibrary());
+    EXPECT_TRUE(view.showsChapterPlaceholder());
+    EXPECT_FALSE(view.selectedChapterID());
+    EXPECT_EQ(count(), 1);
+
+    // Its button asks for another folder; cancelling changes nothing.
+    auto* reopen = view.findChild<QPushButton*>("book.empty.reopen");
+    ASSERT_NE(reopen, nullptr);
+    reopen->click();
+    panels->answer(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.showsEmptyLibrary());
+    reopen->click();
+    panels->answer(other.url());
+    ASSERT_TRUE(testing::waitFor([&] { return !view.showsEmptyLibrary(); }));
+    EXPECT_EQ(view.currentChapter()->title, "Other");
+    EXPECT_EQ(view.title(), QFileInfo(other.path()).fileName());
+    EXPECT_EQ(count(), 2);
+    view.hide();
+}
+
+TEST_F(BookReader, SwitchingFolders) {
+    Folder first, second, empty;
+    first.write("README.md", "# First\n");
+    second.write("README.md", "# Second\n");
+    BookReaderView view(first.url(), theme);
+    view.show();
+    // Same relative path, other folder: the new file is shown.
+    view.switchFolder(second.url());
+    EXPECT_EQ(view.document().content, "# Second\n");
+    EXPECT_TRUE(view.chapterScreen()->displayedText().contains("Second"));
+
+    // A folder without chapters clears the choice; the old text stays unseen.
+    view.switchFolder(empty.url());
+    EXPECT_FALSE(view.selectedChapterID());
+    EXPECT_TRUE(view.showsChapterPlaceholder());
+    EXPECT_EQ(view.chapterScreen(), nullptr);
+    EXPECT_EQ(view.document().content, "# Second\n");
+    EXPECT_EQ(count(), 1);
+
+    // An id no chapter has shows the placeholder and loads nothing.
+    view.switchFolder(first.url());
+    view.setSelectedChapterID(std::string("/no/such/chapter.md"));
+    EXPECT_TRUE(view.showsChapterPlaceholder());
+    EXPECT_EQ(view.document().content, "# First\n");
+    view.hide();
+}
+
+TEST_F(BookReader, ColoursFollowTheDocumentTheme) {
+    Folder book;
+    theme.setCurrentTheme(MarkdownTheme::githubDark);
+    BookReaderView view(book.url(), theme);
+    EXPECT_LT(view.palette().color(QPalette::Window).lightnessF(), 0.5);
+    theme.setCurrentTheme(MarkdownTheme::githubLight);
+    EXPECT_GT(view.palette().color(QPalette::Window).lightnessF(), 0.5);
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,66 @@
+// Shared pieces of the shell tests.
+#include "ShellFixture.h"
+
+#include "app/shell/FolderAccessManager.h"
+#include "app/shell/OpenContentTracker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace folivo::testing {
+
+Folder::Folder() = default;
+
+QUrl Folder::url(const QString& relative) const {
+    return QUrl::fromLocalFile(relative.isEmpty() ? dir_.path() : dir_.filePath(relative));
+}
+
+QString Folder::write(const QString& relative, const QByteArray& bytes) const {
+    const QString path = dir_.filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write " << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+AppFixture::AppFixture() {
+    FolderAccessManager::shared().setPanelProvider(panels);
+}
+
+AppFixture::~AppFixture() {
+    FolderAccessManager::shared().setPanelProvider(std::make_shared<platform::QtOpenPanelProvider>());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible()) widget->close();
+    flushDeletes();
+    EXPECT_EQ(OpenContentTracker::shared().count(), 0) << "a screen was left counted";
+}
+
+std::unique_ptr<FolivoApp> AppFixture::makeApp() {
+    FolivoApp::Options options;
+    options.quit = [this] { ++quitRequests; };
+    options.alert = [this](const QString& title, const QString& reason) { alerts << title + " | " + reason; };
+    options.openInFileBrowser = [this](const QUrl& folder) { browsed << folder.toLocalFile(); };
+    options.updates = &updates;
+    return std::make_unique<FolivoApp>(theme, std::move(options));
+}
+
+}  // namespace folivo::testing

@@ -1,0 +1,99 @@
+// What a user sees: the welcome window in two skins, a document window and a
+// book window, saved as PNGs under the test output folder.
+#include "app/shell/BookReaderView.h"
+#include "app/shell/FolivoApp.h"
+#include "app/shell/OpenContentTracker.h"
+#include "app/shell/SceneWindows.h"
+#include "app/shell/ThemeManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+QString outputPath(const QString& name) {
+    QDir().mkpath(QStringLiteral(FOLIVO_TEST_OUTPUT));
+    return QStringLiteral(FOLIVO_TEST_OUTPUT) + '/' + name;
+}
+
+// Saves the window as it is drawn and checks it is not a blank surface.
+void shoot(QWidget* window, const QString& name) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(150);
+    const QImage image = window->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(outputPath(name)));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
+}
+
+class WindowsScreen : public ::testing::Test {
+protected:
+    ThemeManager theme{std::make_shared<platform::MemoryUserDefaults>()};
+    FolivoApp::Options options() {
+        FolivoApp::Options o;
+        o.quit = [] {};
+        o.alert = [](const QString&, const QString&) {};
+        return o;
+    }
+};
+
+TEST_F(WindowsScreen, WelcomeWindow) {
+    FolivoApp app(theme, options());
+    app.start({});
+    ASSERT_NE(app.welcomeWindow(), nullptr);
+    shoot(app.welcomeWindow(), QStringLiteral("welcome.png"));
+    theme.setVisualSkin(AppVisualSkin::midnight);
+    shoot(app.welcomeWindow(), QStringLiteral("welcome-midnight.png"));
+    theme.setVisualSkin(AppVisualSkin::mist);
+    shoot(app.welcomeWindow(), QStringLiteral("welcome-mist.png"));
+}
+
+TEST_F(WindowsScreen, DocumentWindow) {
+    theme.setShowTableOfContents(true);
+    FolivoApp app(theme, options());
+    app.start({QStringLiteral(FOLIVO_SOURCE_RESOURCES "/samples/welcome.md")});
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    shoot(app.documentWindows().front(), QStringLiteral("document.png"));
+}
+
+TEST_F(WindowsScreen, BookWindow) {
+    QTemporaryDir folder;
+    auto write = [&](const QString& name, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(folder.filePath(name)).path());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("README.md", "# A Field Guide to Folivo\n\nEvery Markdown file of this folder is a chapter.\n");
+    write("setup.md", "# Setting up\n\nInstall and open a folder.\n");
+    write("guide/reading.md", "# Reading comfortably, with themes, sizes and a table of contents\n");
+    write("guide/advanced/speech.md", "# Listening\n");
+    theme.setCurrentTheme(MarkdownTheme::githubLight);
+    FolivoApp app(theme, options());
+    app.start({folder.path()});
+    ASSERT_EQ(app.bookWindows().size(), 1);
+    shoot(app.bookWindows().front(), QStringLiteral("book.png"));
+}
+
+TEST_F(WindowsScreen, EmptyBookInADarkTheme) {
+    QTemporaryDir folder;
+    theme.setCurrentTheme(MarkdownTheme::githubDark);
+    FolivoApp app(theme, options());
+    app.start({folder.path()});
+    ASSERT_EQ(app.bookWindows().size(), 1);
+    ASSERT_TRUE(app.bookWindows().front()->view()->showsEmptyLibrary());
+    shoot(app.bookWindows().front(), QStringLiteral("book-empty-dark.png"));
+}
+
+}  // namespace
+}  // namespace folivo

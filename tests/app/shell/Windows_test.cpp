@@ -1,0 +1,313 @@
+// The application's windows driven as a user would: opening files and
+// folders, closing windows, the welcome window coming back, the end of the
+// program, and what a file that cannot be read does.
+#include "ShellFixture.h"
+
+#include "app/render/MarkdownReaderViewUnified.h"
+#include "app/settings/AboutWindowOpener.h"
+#include "app/shell/BookReaderView.h"
+#include "app/shell/OpenContentTracker.h"
+#include "app/shell/SceneWindows.h"
+#include "app/shell/WelcomeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTest>
+
+#include <cstdio>
+
+namespace folivo {
+namespace {
+
+using testing::flushDeletes;
+using testing::Folder;
+using testing::waitFor;
+
+class Windows : public testing::AppFixture {
+protected:
+    int count() const { return OpenContentTracker::shared().count(); }
+    static bool welcomeShown(const FolivoApp& app) { return app.welcomeWindow() && app.welcomeWindow()->isVisible(); }
+    static void close(QWidget* window) {
+        window->close();
+        flushDeletes();
+    }
+};
+
+TEST_F(Windows, StartsOnTheWelcomeWindow) {
+    auto app = makeApp();
+    app->start({});
+    ASSERT_TRUE(welcomeShown(*app));
+    EXPECT_EQ(app->welcomeWindow()->windowTitle(), "Folivo");
+    EXPECT_TRUE(app->documentWindows().isEmpty());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(count(), 0);
+    // Closing it with nothing open ends the program.
+    close(app->welcomeWindow());
+    EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(Windows, DocumentsReplaceAndBringBackTheWelcomeWindow) {
+    Folder folder;
+    const QString first = folder.write("first.md", "# First\n\nHello\n");
+    const QString second = folder.write("second.md", "# Second\n");
+    auto app = makeApp();
+    app->start({});
+    app->openDocument(QUrl::fromLocalFile(first));
+    ASSERT_EQ(app->documentWindows().size(), 1);
+    DocumentWindow* one = app->documentWindows().front();
+    EXPECT_EQ(one->windowTitle(), "first.md");
+    EXPECT_TRUE(one->screen()->displayedText().contains("Hello"));
+    EXPECT_FALSE(welcomeShown(*app));
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(quitRequests, 0);
+
+    app->openDocument(QUrl::fromLocalFile(second));
+    ASSERT_EQ(app->documentWindows().size(), 2);
+    // The same file again raises its window.
+    app->openDocument(QUrl::fromLocalFile(folder.path() + "/./first.md"));
+    EXPECT_EQ(app->documentWindows().size(), 2);
+
+    close(one);
+    EXPECT_EQ(app->documentWindows().size(), 1);
+    EXPECT_FALSE(welcomeShown(*app));
+    close(app->documentWindows().front());
+    EXPECT_TRUE(app->documentWindows().isEmpty());
+    EXPECT_TRUE(welcomeShown(*app));
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(quitRequests, 0);
+    close(app->welcomeWindow());
+    EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(Windows, ClosingTheWelcomeWindowWhileADocumentIsOpenKeepsRunning) {
+    Folder folder;
+    auto app = makeApp();
+    app->start({folder.write("a.md")});
+    ASSERT_EQ(app->documentWindows().size(), 1);
+    app->openWindow(SceneID::welcome);
+    ASSERT_TRUE(welcomeShown(*app));
+    close(app->welcomeWindow());
+    EXPECT_EQ(quitRequests, 0);
+    EXPECT_EQ(app->documentWindows().size(), 1);
+}
+
+TEST_F(Windows, CommandLineOpensFilesAndFolders) {
+    Folder folder;
+    const QString file = folder.write("notes.md");
+    folder.write("book/intro.md");
+    auto app = makeApp();
+    app->start({file, folder.file("book")});
+    EXPECT_EQ(app->documentWindows().size(), 1);
+    EXPECT_EQ(app->bookWindows().size(), 1);
+    EXPECT_FALSE(welcomeShown(*app));
+}
+
+TEST_F(Windows, UnreadableFilesRaiseAnAlertAndOpenNoWindow) {
+    Folder folder;
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 33);
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {folder.file("missing.md"), "does not exist"},
+        {folder.write("picture.png", png), "not a Markdown or plain-text file"},
+        {QFileInfo(folder.write("sub/inner.md")).path(), "not a file that can be read"},
+    };
+    auto app = makeApp();
+    app->start({});
+    for (const Case& c : cases) {
+        alerts.clear();
+        app->openDocument(QUrl::fromLocalFile(c.path));
+        ASSERT_EQ(alerts.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(alerts.front().contains(c.reason)) << alerts.front().toStdString();
+        EXPECT_TRUE(app->documentWindows().isEmpty());
+    }
+    EXPECT_TRUE(welcomeShown(*app));
+    // Only files on this computer.
+    alerts.clear();
+    app->openDocument(QUrl("https://example.org/readme.md"));
+    EXPECT_EQ(alerts.size(), 1);
+    // Plain text without a Markdown name opens.
+    app->openDocument(QUrl::fromLocalFile(folder.write("LICENSE", "Permission is granted\n")));
+    EXPECT_EQ(app->documentWindows().size(), 1);
+}
+
+TEST_F(Windows, StartingWithOnlyUnreadableFilesShowsTheWelcomeWindow) {
+    Folder folder;
+    auto app = makeApp();
+    app->start({folder.file("gone.md")});
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(welcomeShown(*app));
+}
+
+TEST_F(Windows, MenuCommandsAndKeys) {
+    auto app = makeApp();
+    app->start({});
+    struct Expected {
+        const char* key;
+        QKeySequence shortcut;
+    };
+    const std::vector<Expected> commands{
+        {"cmd.open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"cmd.open_directory", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)},
+        {"cmd.open_linked_folder", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {"cmd.toggle_toc", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+        {"menu.about", QKeySequence()},
+        {"kelto.update.check", QKeySequence()},
+    };
+    for (const Expected& command : commands) {
+        QAction* action = app->action(command.key);
+        ASSERT_NE(action, nullptr) << command.key;
+        EXPECT_EQ(action->shortcut(), command.shortcut) << command.key;
+    }
+    EXPECT_EQ(app->action("kelto.update.check")->text(), QString::fromUtf8("Check for Updates…"));
+
+    // Menus: View holds the table of contents; Help has About, then the update check.
+    QMenuBar* bar = app->welcomeWindow()->menuBar();
+    QStringList menus;
+    for (QAction* menu : bar->actions()) menus << menu->text().remove('&');
+    EXPECT_EQ(menus, (QStringList{"File", "View", "Help"}));
+    const QList<QAction*> help = bar->actions().back()->menu()->actions();
+    ASSERT_EQ(help.size(), 2);
+    EXPECT_EQ(help[0]->objectName(), "menu.about");
+    EXPECT_EQ(help[1]->objectName(), "kelto.update.check");
+    // No command makes a new, empty document.
+    for (QAction* menu : bar->actions())
+        for (QAction* item : menu->menu()->actions()) EXPECT_NE(item->shortcut(), QKeySequence(QKeySequence::New));
+}
+
+TEST_F(Windows, OpenCommandOpensAFileOrAFolderThroughItsLandingDocument) {
+    Folder folder;
+    const QString file = folder.write("doc.md");
+    folder.write("project/README.md", "# Project\n");
+    folder.write("empty/notes.txt", "x");
+    auto app = makeApp();
+    app->start({});
+
+    app->action("cmd.open")->trigger();
+    ASSERT_EQ(panels->pendingCount(), 1u);
+    EXPECT_TRUE(panels->shown().back().canChooseFiles && panels->shown().back().canChooseDirectories);
+    panels->answer(QUrl::fromLocalFile(file));
+    EXPECT_EQ(app->documentWindows().size(), 1);
+
+    app->action("cmd.open")->trigger();
+    panels->answer(folder.url("project"));
+    ASSERT_EQ(app->documentWindows().size(), 2);
+    EXPECT_EQ(app->documentWindows().back()->windowTitle(), "README.md");
+
+    // A folder without Markdown shows in the file browser.
+    app->action("cmd.open_linked_folder")->trigger();
+    EXPECT_FALSE(panels->shown().back().canChooseFiles);
+    panels->answer(folder.url("empty"));
+    EXPECT_EQ(browsed, QStringList{folder.file("empty")});
+
+    // Cancelling changes nothing.
+    app->action("cmd.open")->trigger();
+    panels->answer(std::nullopt);
+    EXPECT_EQ(app->documentWindows().size(), 2);
+}
+
+TEST_F(Windows, BooksOpenOncePerFolderAndCountUntilClosed) {
+    Folder folder;
+    folder.write("book/README.md", "# Start\n");
+    folder.write("book/b.md", "# B\n");
+    auto app = makeApp();
+    app->start({});
+
+    app->action("cmd.open_directory")->trigger();
+    panels->answer(folder.url("book"));
+    ASSERT_TRUE(waitFor([&] { return app->bookWindows().size() == 1; }));
+    BookWindow* window = app->bookWindows().front();
+    EXPECT_EQ(window->windowTitle(), "book");
+    EXPECT_FALSE(welcomeShown(*app));
+    // The window and its chapter screen count apart.
+    EXPECT_EQ(count(), 2);
+
+    app->openWindow(SceneID::book, folder.url("book/"));
+    EXPECT_EQ(app->bookWindows().size(), 1);
+
+    // Switching chapters never brings the welcome window back.
+    BookReaderView* view = window->view();
+    view->chapterList()->setCurrentRow(1);
+    ASSERT_EQ(view->currentChapter()->title, "B");
+    EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(welcomeShown(*app));
+
+    close(window);
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(welcomeShown(*app));
+    EXPECT_EQ(quitRequests, 0);
+
+    // A book scene without a folder shows nothing.
+    app->openWindow(SceneID::book, QUrl());
+    EXPECT_TRUE(app->bookWindows().isEmpty());
+}
+
+TEST_F(Windows, TableOfContentsCommandReachesEveryDocument) {
+    Folder folder;
+    auto app = makeApp();
+    app->start({folder.write("a.md", "# A\n## Part\n"), folder.write("b.md")});
+    ASSERT_EQ(app->documentWindows().size(), 2);
+    QAction* toggle = app->action("cmd.toggle_toc");
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(theme.showTableOfContents());
+    for (DocumentWindow* window : app->documentWindows()) EXPECT_TRUE(window->screen()->isTableOfContentsVisible());
+    theme.setShowTableOfContents(false);
+    EXPECT_FALSE(toggle->isChecked());
+    for (DocumentWindow* window : app->documentWindows()) EXPECT_FALSE(window->screen()->isTableOfContentsVisible());
+}
+
+TEST_F(Windows, SettingsAboutAndQuit) {
+    auto app = makeApp();
+    app->start({});
+    app->action("menu.settings")->trigger();
+    ASSERT_NE(app->settingsWindow(), nullptr);
+    EXPECT_TRUE(app->settingsWindow()->isVisible());
+    close(app->settingsWindow());
+    EXPECT_EQ(quitRequests, 0);
+
+    app->action("menu.about")->trigger();
+    ASSERT_NE(AboutWindowOpener::window(), nullptr);
+    EXPECT_EQ(AboutWindowOpener::window()->size(), QSize(700, 500));
+    AboutWindowOpener::window()->close();
+
+    app->action("menu.quit")->trigger();
+    EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(Windows, DocumentsFollowTheirFileOnDisk) {
+    Folder folder;
+    const QString path = folder.write("live.md", "# One\n");
+    auto app = makeApp();
+    app->start({path});
+    ASSERT_EQ(app->documentWindows().size(), 1);
+    MarkdownReaderViewUnified* screen = app->documentWindows().front()->screen();
+
+    folder.write("live.md", "# Two\n");
+    EXPECT_TRUE(waitFor([&] { return screen->displayedText() == "# Two\n"; })) << screen->displayedText().toStdString();
+
+    // Saved by writing a new file and renaming it over the old one.
+    folder.write("live.md.tmp", "# Three\n");
+    ASSERT_EQ(::rename(folder.file("live.md.tmp").toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(waitFor([&] { return screen->displayedText() == "# Three\n"; }));
+    folder.write("live.md", "# Four\n");
+    EXPECT_TRUE(waitFor([&] { return screen->displayedText() == "# Four\n"; }));
+
+    // Deleted: the window stays, with its last text.
+    ASSERT_TRUE(QFile::remove(path));
+    QTest::qWait(400);
+    ASSERT_EQ(app->documentWindows().size(), 1);
+    EXPECT_EQ(screen->displayedText(), "# Four\n");
+    // And back again.
+    folder.write("live.md", "# Five\n");
+    EXPECT_TRUE(waitFor([&] { return screen->displayedText() == "# Five\n"; }));
+}
+
+}  // namespace
+}  // namespace folivo

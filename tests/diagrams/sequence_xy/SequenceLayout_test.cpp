@@ -1,0 +1,148 @@
+#include "diagrams/sequence_xy/SequenceLayout.h"
+
+#include "diagrams/model/SequenceParser.h"
+#include "diagrams/model/TextMetrics.h"
+
+#include <gtest/gtest.h>
+
+namespace dravix::sequence::layout {
+namespace {
+
+PositionedSequenceDiagram layout(std::vector<std::string> lines) {
+    lines.insert(lines.begin(), "sequenceDiagram");
+    return layoutSequenceDiagram(parser::parseSequenceDiagram(lines));
+}
+
+std::vector<double> rows(const PositionedSequenceDiagram& d) {
+    std::vector<double> ys;
+    for (const auto& m : d.messages) ys.push_back(m.y);
+    return ys;
+}
+
+using Rows = std::vector<double>;
+
+TEST(SequenceLayout, EmptyAndSingleActor) {
+    SequenceDiagram noActors;
+    noActors.messages.push_back({"A", "B", "x", "solid", "filled", false, false});
+    EXPECT_EQ(layoutSequenceDiagram(noActors), PositionedSequenceDiagram{});
+
+    const PositionedSequenceDiagram one = layout({"participant A"});
+    ASSERT_EQ(one.actors.size(), 1u);
+    EXPECT_EQ(one.actors[0], (PositionedSequenceActor{"A", "A", "participant", 70, 30, 80, 40}));
+    EXPECT_EQ(one.lifelines, (std::vector<SequenceLifeline>{{"A", 70, 70, 90}}));
+    EXPECT_EQ(one.width, 200);
+    EXPECT_EQ(one.height, 120);
+}
+
+TEST(SequenceLayout, ActorSpacing) {
+    const PositionedSequenceDiagram shortNames = layout({"participant A", "participant B"});
+    EXPECT_EQ(shortNames.actors[1].x - shortNames.actors[0].x, 140);
+
+    const std::string wide = "An actor with a rather long label", wider = "And another one with an even longer label";
+    const PositionedSequenceDiagram d = layout({"participant A as " + wide, "participant B as " + wider});
+    const double w0 = text_metrics::measureTextWidth(wide, 13, 500) + 32;
+    const double w1 = text_metrics::measureTextWidth(wider, 13, 500) + 32;
+    EXPECT_EQ(d.actors[0].width, w0);
+    EXPECT_EQ(d.actors[0].x, w0 / 2 + 30);
+    EXPECT_EQ(d.actors[1].x - d.actors[0].x, w0 / 2 + w1 / 2 + 40);
+    EXPECT_EQ(d.width, d.actors[1].x + w1 / 2 + 30);
+}
+
+TEST(SequenceLayout, RowsAdvanceWithSelfMessagesBlocksAndNotes) {
+    EXPECT_EQ(rows(layout({"A->>A: self", "A->>B: next", "B->>A: last"})), (Rows{90, 160, 200}));
+    // Blocks add 28 before their first message, dividers 24; a block that
+    // starts where a divider stands keeps 28.
+    EXPECT_EQ(rows(layout({"A->>B: a", "alt x", "A->>B: b", "else y", "A->>B: c", "end"})), (Rows{90, 158, 222}));
+    EXPECT_EQ(rows(layout({"alt", "A->>B: a", "else", "loop", "A->>B: b", "end", "end"})), (Rows{118, 186}));
+
+    const double noteHeight = 11 * 2 + 4 + 16;
+    const PositionedSequenceDiagram d =
+        layout({"Note over A: before", "A->>B: a", "Note right of B: one<br>two", "Note left of A: x", "A->>B: b"});
+    EXPECT_EQ(rows(d), (Rows{90 + 4 + 27 + 10, 90 + 4 + 27 + 10 + 40 + (4 + noteHeight + 10) + (4 + 27 + 10)}));
+    EXPECT_EQ(d.notes[1].height, noteHeight);
+    EXPECT_EQ(d.notes[1].y, d.messages[0].y + 4);
+    EXPECT_EQ(d.notes[0].y, 74);  // before any message: below the actor boxes
+}
+
+TEST(SequenceLayout, NotesPlacement) {
+    const PositionedSequenceDiagram d =
+        layout({"participant A", "participant B", "A->>B: hi", "Note left of A: l", "Note right of B: r",
+                "Note over A,B: both", "Note over B: " + std::string(40, 'w')});
+    // The left note would start left of the margin: everything moves right.
+    const PositionedSequenceNote& left = d.notes[0];
+    EXPECT_EQ(left.x, 30);
+    EXPECT_EQ(left.width, 120);
+    const double shift = 30 - (70 - 40 - 120 - 10);
+    EXPECT_EQ(d.actors[0].x, 70 + shift);
+    EXPECT_EQ(d.lifelines[0].x, 70 + shift);
+    EXPECT_EQ(d.messages[0].x1, 70 + shift);
+    EXPECT_EQ(d.notes[1].x, 210 + shift + 40 + 10);
+    EXPECT_EQ(d.notes[2].x, (70 + 210) / 2.0 + shift - 60);
+    EXPECT_EQ(d.notes[2].actors, (std::vector<std::string>{"A", "B"}));
+    const PositionedSequenceNote& over = d.notes[3];
+    EXPECT_EQ(over.width, text_metrics::measureTextWidth(std::string(40, 'w'), 11, 400) + 16);
+    EXPECT_DOUBLE_EQ(over.x, 210 + shift - over.width / 2);
+    EXPECT_GE(d.width, over.x + over.width + 30);
+}
+
+TEST(SequenceLayout, Activations) {
+    const PositionedSequenceDiagram d = layout({"A->>+B: open", "A->>+B: nested", "B-->>-A: close inner", "A->>A: -",
+                                                "C->>-A: nothing open", "A->>+C: left open"});
+    ASSERT_EQ(d.activations.size(), 3u);
+    EXPECT_EQ(d.activations[0], (SequenceActivation{"B", 210 - 5 + 4, 130, 170, 10}));
+    const double cursor = 170 + 40 + 70 + 40 + 40;
+    EXPECT_EQ(d.activations[1], (SequenceActivation{"B", 205, 90, cursor - 20, 10}));
+    EXPECT_EQ(d.activations[2], (SequenceActivation{"C", 350 - 5, 320, cursor - 20, 10}));
+    EXPECT_EQ(d.lifelines[0].bottomY, cursor);
+}
+
+TEST(SequenceLayout, BlockFrames) {
+    const PositionedSequenceDiagram d =
+        layout({"participant A", "participant B", "participant C", "loop", "B->>C: a", "end", "opt", "end"});
+    ASSERT_EQ(d.blocks.size(), 2u);
+    // The frame of all actors reaches 10 left of the margin: all moves by 10.
+    const double shift = 10;
+    const PositionedSequenceBlock& loop = d.blocks[0];
+    EXPECT_EQ(loop.x, 210 - 40 - 10 + shift);
+    EXPECT_EQ(loop.width, (350 + 40 + 10) - (210 - 40 - 10));
+    EXPECT_EQ(loop.y, 118 - 40);
+    EXPECT_EQ(loop.height, 40 + 20);
+    // A block without messages at the end spans all actors around the cursor.
+    const PositionedSequenceBlock& empty = d.blocks[1];
+    const double cursor = 118 + 40;
+    EXPECT_EQ(empty.y, cursor - 40);
+    EXPECT_EQ(empty.height, 60);
+    EXPECT_EQ(empty.x, 30);
+    EXPECT_EQ(d.actors[0].x, 70 + shift);
+}
+
+TEST(SequenceLayout, DividerClearsTheMessageLabel) {
+    const auto dividerY = [](const std::string& messageLabel) {
+        const PositionedSequenceDiagram d =
+            layout({"alt ok", "A->>B: a", "else fallback", "A->>B: " + messageLabel, "end"});
+        return d.messages[1].y - d.blocks[0].dividers[0].y;
+    };
+    EXPECT_EQ(dividerY("x"), 28);
+    EXPECT_EQ(dividerY("a long label that reaches to the left edge"), 36);
+    const PositionedSequenceDiagram unlabelled = layout({"alt", "A->>B: a", "else", "A->>B: b", "end"});
+    EXPECT_EQ(unlabelled.messages[1].y - unlabelled.blocks[0].dividers[0].y, 28);
+}
+
+TEST(SequenceLayout, LabelsAndNotesStayInsideTheDrawing) {
+    // A centred message label wider than the actor spacing.
+    const std::string label(80, 'm');
+    const PositionedSequenceDiagram d = layout({"A->>B: " + label});
+    const double half = text_metrics::measureTextWidth(label, 11, 400) / 2;
+    const double middle = (d.messages[0].x1 + d.messages[0].x2) / 2;
+    EXPECT_DOUBLE_EQ(middle - half, 30);
+    EXPECT_DOUBLE_EQ(d.width, middle + half + 30);
+
+    // A tall note after the last message reaches below the last row.
+    const PositionedSequenceDiagram tall = layout({"A->>B: a", "Note over A: 1<br>2<br>3<br>4<br>5<br>6"});
+    const PositionedSequenceNote& note = tall.notes[0];
+    EXPECT_GT(note.y + note.height, tall.lifelines[0].bottomY);
+    EXPECT_EQ(tall.height, note.y + note.height + 30);
+}
+
+}  // namespace
+}  // namespace dravix::sequence::layout

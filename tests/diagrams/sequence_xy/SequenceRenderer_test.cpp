@@ -1,0 +1,113 @@
+#include "diagrams/sequence_xy/SequenceRenderer.h"
+
+#include "tests/diagrams/sequence_xy/SvgSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace dravix::sequence::renderer {
+namespace {
+
+using dravix::testing::isWellFormedXml;
+using dravix::testing::sequenceSvg;
+
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(SequenceRenderer, EmptyDiagramIsStillADocument) {
+    const theme::DiagramColors colors = dravix::testing::zincLight();
+    const std::string svg = renderSequenceSvg({}, colors, "Inter", false);
+    EXPECT_EQ(svg, theme::svgOpenTag(colors, false, 0, 0) + "\n" + theme::svgStyleBlock("Inter", false) + "\n<defs>\n" +
+                       renderArrowMarkers() + "\n</defs>\n</svg>");
+    EXPECT_TRUE(isWellFormedXml(svg));
+    EXPECT_EQ(
+        renderArrowMarkers(),
+        "  <marker id=\"seq-arrow\" markerWidth=\"8.0\" markerHeight=\"5.0\" refX=\"8.0\" refY=\"2.5\" "
+        "orient=\"auto-start-reverse\">\n"
+        "    <polygon points=\"0 0, 8.0 2.5, 0 5.0\" fill=\"var(--_arrow)\" />\n"
+        "  </marker>\n"
+        "  <marker id=\"seq-arrow-open\" markerWidth=\"8.0\" markerHeight=\"5.0\" refX=\"8.0\" refY=\"2.5\" "
+        "orient=\"auto-start-reverse\">\n"
+        "    <polyline points=\"0 0, 8.0 2.5, 0 5.0\" fill=\"none\" stroke=\"var(--_arrow)\" stroke-width=\"1\" />\n"
+        "  </marker>");
+}
+
+TEST(SequenceRenderer, Messages) {
+    const PositionedSequenceMessage self{"A", "A", "a & <x> \"c\" 'd'", "dashed", "open", 70, 70, 90, true};
+    EXPECT_EQ(renderMessage(self),
+              "<g class=\"message\" data-from=\"A\" data-to=\"A\" data-label=\"a &amp; &lt;x&gt; &quot;c&quot; 'd'\" "
+              "data-line-style=\"dashed\" data-arrow-head=\"open\" data-self=\"true\">\n"
+              "  <polyline points=\"70.0,90.0 100.0,90.0 100.0,110.0 70.0,110.0\" fill=\"none\" "
+              "stroke=\"var(--_line)\" stroke-width=\"1.0\" stroke-dasharray=\"6 4\" "
+              "marker-end=\"url(#seq-arrow-open)\" />\n"
+              "  <text x=\"108.0\" y=\"100.0\" font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
+              "fill=\"var(--_text-muted)\" dy=\"3.8499999999999996\">a &amp; &lt;x&gt; &quot;c&quot; &#39;d&#39;"
+              "</text>\n</g>");
+
+    const PositionedSequenceMessage plain{"A", "B", "one<br>two", "solid", "filled", 70, 210, 130, false};
+    const std::string text = renderMessage(plain);
+    EXPECT_TRUE(contains(text,
+                         "<line x1=\"70.0\" y1=\"130.0\" x2=\"210.0\" y2=\"130.0\" stroke=\"var(--_line)\" "
+                         "stroke-width=\"1.0\" marker-end=\"url(#seq-arrow)\" />"));
+    // The parser's "<br>" is a line break, not text.
+    EXPECT_TRUE(contains(text,
+                         "<text x=\"140.0\" y=\"124.0\" font-size=\"11.0\" text-anchor=\"middle\" "
+                         "font-weight=\"400\" fill=\"var(--_text-muted)\"><tspan x=\"140.0\" "
+                         "dy=\"-3.3000000000000007\">one</tspan><tspan x=\"140.0\" dy=\"14.3\">two</tspan>"));
+}
+
+TEST(SequenceRenderer, NotesBlocksAndActors) {
+    const PositionedSequenceNote note{"first\nsecond", 10, 20, 120, 42, "over", {"A", "B"}};
+    EXPECT_EQ(renderNote(note),
+              "<g class=\"note\" data-position=\"over\" data-actors=\"A,B\">\n"
+              "  <rect x=\"10.0\" y=\"20.0\" width=\"120.0\" height=\"42.0\" fill=\"var(--_group-hdr)\" "
+              "stroke=\"var(--_node-stroke)\" stroke-width=\"0.75\" />\n"
+              "  <polygon points=\"124.0,20.0 130.0,26.0 124.0,26.0\" fill=\"var(--_inner-stroke)\" />\n"
+              "  <text x=\"70.0\" y=\"41.0\" font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
+              "fill=\"var(--_text-muted)\"><tspan x=\"70.0\" dy=\"-3.3000000000000007\">first</tspan>"
+              "<tspan x=\"70.0\" dy=\"14.3\">second</tspan></text>\n</g>");
+    EXPECT_TRUE(contains(renderNote({"n", 0, 0, 120, 27, "", {}}), "<g class=\"note\">\n"));
+
+    const PositionedSequenceBlock loop{"loop", "", 20, 50, 300, 100, {{120, "else <x>"}, {130, ""}}};
+    const std::string block = renderBlock(loop);
+    EXPECT_TRUE(block.starts_with("<g class=\"block\" data-type=\"loop\">\n"));
+    EXPECT_TRUE(contains(block, "dy=\"3.8499999999999996\">loop</text>"));
+    EXPECT_TRUE(contains(block,
+                         "<line x1=\"20.0\" y1=\"120.0\" x2=\"320.0\" y2=\"120.0\" stroke=\"var(--_line)\" "
+                         "stroke-width=\"0.75\" stroke-dasharray=\"6 4\" />\n  <text x=\"28.0\" y=\"134.0\" "
+                         "font-size=\"11.0\" text-anchor=\"start\""));
+    EXPECT_TRUE(contains(block, ">[else &lt;x&gt;]</text>"));
+    EXPECT_EQ(block.find("[]"), std::string::npos);  // an unlabelled divider has no text
+    EXPECT_TRUE(contains(renderBlock({"alt", "ok", 0, 0, 10, 10, {}}), "data-type=\"alt\" data-label=\"ok\">"));
+
+    const PositionedSequenceActor stick{"U", "User", "actor", 70, 30, 80, 40};
+    const std::string actor = renderActor(stick);
+    EXPECT_EQ(actor.find("<rect"), std::string::npos);
+    EXPECT_TRUE(contains(actor, "<g transform=\"translate(52.0,32.0) scale(1.5)\">\n    <path d=\"M21 12C21"));
+    EXPECT_TRUE(contains(actor, "stroke-width=\"0.6666666666666666\" />\n  </g>"));
+    EXPECT_TRUE(contains(actor, "<text x=\"70.0\" y=\"84.0\" font-size=\"13.0\""));
+    const std::string box = renderActor({"A", "Alice", "participant", 70, 30, 80, 40});
+    EXPECT_TRUE(contains(box, "<rect x=\"30.0\" y=\"30.0\" width=\"80.0\" height=\"40.0\" rx=\"4\" ry=\"4\""));
+    EXPECT_TRUE(contains(box,
+                         "<text x=\"70.0\" y=\"50.0\" font-size=\"13.0\" text-anchor=\"middle\" "
+                         "font-weight=\"500\" fill=\"var(--_text)\" dy=\"4.55\">Alice</text>"));
+}
+
+TEST(SequenceRenderer, DocumentOrderAndHostileText) {
+    const std::string svg = sequenceSvg(
+        "sequenceDiagram\nparticipant A as a]]><x\x01\nloop \"q\" & <b>\nA->>+B: <script>\nend\nNote right of B: "
+        "'</style>");
+    EXPECT_TRUE(isWellFormedXml(svg));
+    std::size_t at = 0;
+    for (const char* part : {"<defs>", "<g class=\"block\"", "<line class=\"lifeline\"", "<rect class=\"activation\"",
+                             "<g class=\"message\"", "<g class=\"note\"", "<g class=\"actor\"", "</svg>"}) {
+        const std::size_t next = svg.find(part, at);
+        ASSERT_NE(next, std::string::npos) << part;
+        at = next;
+    }
+    EXPECT_FALSE(contains(svg, "<script>"));
+    EXPECT_EQ(svg.find("</style>"), svg.rfind("</style>"));
+}
+
+}  // namespace
+}  // namespace dravix::sequence::renderer
