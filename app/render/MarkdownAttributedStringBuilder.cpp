@@ -593,11 +593,13 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
                 result.cancelled = true;
                 break;
             }
+            result.blockPositions.emplace_back(writer.position(), block.lineNumber);
             writeBlock(block, context, writer);
         }
         writer.finish();
     }
     if (result.cancelled) {
+        result.blockPositions.clear();
         result.pendingRemoteImages.clear();
         result.pendingMermaid.clear();
         result.pendingMath.clear();

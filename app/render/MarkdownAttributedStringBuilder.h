@@ -70,6 +70,9 @@ public:
         std::vector<PendingMath> pendingMath;
         // The characters that carry a code-block background, in text order.
         std::vector<platform::CodeBlockBand> codeBlockBands;
+        // Where each block's text begins, with the line of the Markdown it
+        // starts at, in text order: maps lines to places in the text.
+        std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
         bool cancelled = false;
     };
 

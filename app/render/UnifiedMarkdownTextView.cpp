@@ -19,6 +19,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <string_view>
 
@@ -156,6 +157,7 @@ public:
         lastLineHeight = inputs.lineHeight;
         view.textView_->replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
         headingRanges = result.headingRangesByLine;
+        blockPositions = std::move(result.blockPositions);
         if (scrollController) scrollController->headingRangesByLine = headingRanges;
         applied = inputs;
         appliedGeneration = generation;
@@ -350,6 +352,7 @@ public:
     double lastFontSize = 16;
     double lastLineHeight = 1.5;
     std::map<std::int64_t, Builder::TextRange> headingRanges;
+    std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
     int openLists = 0;
 
     bool remoteImagesApproved = false;
@@ -429,6 +432,22 @@ void UnifiedMarkdownTextView::setScrollController(UnifiedTextScrollController* s
 
 void UnifiedMarkdownTextView::updateView() {
     coordinator_->update();
+}
+
+std::optional<qsizetype> UnifiedMarkdownTextView::positionOfLine(std::int64_t line) const {
+    const auto& blocks = coordinator_->blockPositions;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                        [](std::int64_t l, const auto& block) { return l < block.second; });
+    if (after == blocks.begin()) return std::nullopt;
+    return std::prev(after)->first;
+}
+
+std::optional<std::int64_t> UnifiedMarkdownTextView::lineAtPosition(qsizetype position) const {
+    const auto& blocks = coordinator_->blockPositions;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), position,
+                                        [](qsizetype p, const auto& block) { return p < block.first; });
+    if (after == blocks.begin()) return std::nullopt;
+    return std::prev(after)->second;
 }
 
 std::int64_t UnifiedMarkdownTextView::renderGeneration() const {

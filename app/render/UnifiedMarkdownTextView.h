@@ -84,6 +84,13 @@ public:
 
     platform::RichTextView* textView() const { return textView_; }
 
+    // Where the block of a Markdown line (0-based in the content) begins in
+    // the text shown: the block that holds the line, or the last one before
+    // it; none before the first build is shown.
+    std::optional<qsizetype> positionOfLine(std::int64_t line) const;
+    // The Markdown line of the block that holds a position of the text shown.
+    std::optional<std::int64_t> lineAtPosition(qsizetype position) const;
+
     std::int64_t renderGeneration() const;
     // The generation whose text is shown; 0 before the first.
     std::int64_t appliedGeneration() const;

@@ -60,6 +60,16 @@ QTextBlock blockAt(const QTextDocument& document, QAbstractTextDocumentLayout& l
 
 }  // namespace
 
+int TextLayoutQueries::laidOutBlockCount(const QTextDocument& document) {
+    return laidOutCount(document);
+}
+
+QTextBlock TextLayoutQueries::blockAtY(QTextDocument& document, double y) {
+    const int count = laidOutCount(document);
+    if (count == 0) return document.firstBlock();
+    return blockAt(document, *document.documentLayout(), y, count);
+}
+
 std::vector<std::pair<QRectF, QColor>> CodeBlockLayoutManager::bandRects(QTextDocument& document,
                                                                          const QRectF& clip) const {
     std::vector<std::pair<QRectF, QColor>> rects;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -42,13 +43,14 @@ void RichTextView::replaceDocument(std::unique_ptr<QTextDocument> document, std:
     const QPointer<QTextDocument> previous = this->document();
     // A rebuild after a settings change or a reload keeps the reader where
     // they were: the character at the top of the view stays at the top.
-    const int topPosition = verticalScrollBar()->value() > 0 ? cursorForPosition(QPoint(0, 0)).position() : 0;
+    const int top = verticalScrollBar()->value() > 0 ? topPosition() : 0;
+    setExtraSelections({});
     document->setParent(this);
     FlexibleImageObjectHandler::install(*document);
     layoutManager_.setBands(std::move(bands));
     setDocument(document.release());
     if (previous && previous != this->document() && previous->parent() == this) delete previous.data();
-    scrollToPosition(topPosition);
+    scrollToPosition(top);
     viewport()->update();
 }
 
@@ -76,6 +78,22 @@ void RichTextView::setScrollBarColor(const QColor& handle) {
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
             .arg(handle.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
+}
+
+void RichTextView::setFindHighlight(const QTextCursor& found) {
+    QList<QTextEdit::ExtraSelection> selections;
+    if (found.hasSelection()) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = found;
+        selection.format.setBackground(QColor(255, 214, 10));
+        selection.format.setForeground(QColor(20, 20, 20));
+        selections << selection;
+    }
+    setExtraSelections(selections);
+}
+
+int RichTextView::topPosition() {
+    return TextLayoutQueries::blockAtY(*document(), verticalScrollBar()->value()).position();
 }
 
 std::optional<QUrl> RichTextView::linkURL(const QString& value) {

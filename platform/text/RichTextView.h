@@ -27,6 +27,13 @@ public:
     // Scrolls so that the line of a character position is at the top (as far
     // as the text reaches).
     void scrollToPosition(int position);
+    // Marks the found text (a selection of the cursor) the way find results
+    // are marked, whatever has the focus; a cursor without a selection clears
+    // the mark.
+    void setFindHighlight(const QTextCursor& found);
+
+    // The position where the block at the top of the view begins.
+    int topPosition();
 
     // A slim scroll bar with a handle in this colour over a bare track, so it
     // sits on the document's own background.

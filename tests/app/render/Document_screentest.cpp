@@ -1,58 +1,64 @@
-// What a reader sees: the welcome document in a window, once per document
-// theme, saved as pictures under the test output folder.
-#include "app/document/FrontMatter.h"
-#include "app/render/UnifiedMarkdownTextView.h"
+// What a reader sees most: the welcome document in a document window, once
+// per document theme (and once with its front matter open and the find bar
+// showing), saved as pictures under the test output folder.
+#include "app/blockview/SearchBar.h"
+#include "app/render/MarkdownReaderViewUnified.h"
+#include "app/shell/FolivoApp.h"
+#include "app/shell/SceneWindows.h"
+#include "app/shell/ThemeManager.h"
+#include "platform/UserDefaults.h"
 #include "tests/app/render/RenderTestSupport.h"
 
+#include <QAbstractButton>
 #include <QDir>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace folivo {
 namespace {
 
-QColor screenColor(MarkdownTheme theme) {
-    switch (theme) {
-        case MarkdownTheme::githubLight:
-            return QColor::fromRgbF(1, 1, 1);
-        case MarkdownTheme::githubDark:
-            return QColor::fromRgbF(0.1f, 0.1f, 0.1f);
-        case MarkdownTheme::docc:
-            return QColor::fromRgbF(0.98f, 0.98f, 0.98f);
-        case MarkdownTheme::sepia:
-            return QColor::fromRgbF(0.98f, 0.95f, 0.88f);
-        case MarkdownTheme::oled:
-            return QColor(Qt::black);
-    }
-    return Qt::white;
+void shoot(QWidget* window, const QString& name) {
+    QDir().mkpath(QStringLiteral(FOLIVO_TEST_OUTPUT));
+    const QImage picture = window->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    const QString path = QStringLiteral(FOLIVO_TEST_OUTPUT "/") + name;
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+}
+
+FolivoApp::Options quietOptions() {
+    FolivoApp::Options options;
+    options.quit = [] {};
+    options.alert = [](const QString&, const QString&) {};
+    return options;
 }
 
 TEST(DocumentScreen, WelcomeDocumentInEveryTheme) {
-    const std::string text = testing::readResource(QStringLiteral("samples/welcome.md"));
-    ASSERT_FALSE(text.empty());
-    const std::string body = FrontMatterParser::parse(text).body;
-    QDir().mkpath(QStringLiteral(FOLIVO_TEST_OUTPUT));
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    FolivoApp app(settings, quietOptions());
+    app.start({QStringLiteral(FOLIVO_SOURCE_RESOURCES "/samples/welcome.md")});
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow* window = app.documentWindows().front();
+    window->resize(980, 1300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    MarkdownReaderViewUnified* screen = window->screen();
     for (MarkdownTheme theme : allMarkdownThemes) {
-        auto settings = testing::makeThemeManager(theme);
-        QWidget window;
-        window.resize(900, 1400);
-        window.setAutoFillBackground(true);
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, screenColor(theme));
-        window.setPalette(palette);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(28, 24, 28, 24);
-        auto* view = new UnifiedMarkdownTextView(*settings, body, std::nullopt, {}, nullptr, &window);
-        layout->addWidget(view);
-        window.show();
-        ASSERT_TRUE(testing::waitUntil([&] { return view->appliedGeneration() > 0; }));
-        testing::waitUntil([] { return false; }, std::chrono::milliseconds(300));
-        const QImage shot = window.grab().toImage();
-        const QString path =
-            QStringLiteral(FOLIVO_TEST_OUTPUT "/document-%1.png").arg(rawValue(theme).replace(' ', '-'));
-        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        settings.setCurrentTheme(theme);
+        ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }));
+        QTest::qWait(200);
+        shoot(window, QStringLiteral("document-%1.png").arg(rawValue(theme).replace(' ', '-')));
     }
+
+    settings.setCurrentTheme(MarkdownTheme::githubLight);
+    settings.setShowTableOfContents(true);
+    screen->frontMatterBadge()->click();
+    screen->setSearchVisible(true);
+    QTest::keyClicks(screen->searchBar()->field(), "table");
+    ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }));
+    QTest::qWait(200);
+    shoot(window, QStringLiteral("document-front-matter-and-search.png"));
+    EXPECT_EQ(screen->searchBar()->totalMatches(), 3);
 }
 
 }  // namespace

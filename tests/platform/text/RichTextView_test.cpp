@@ -91,11 +91,11 @@ TEST(RichTextView, ReplacingKeepsTheTopLineAndDeletesTheOldDocument) {
     QTextCursor cursor(view.document());
     cursor.setPosition(view.document()->findBlockByNumber(200).position());
     view.scrollToPosition(cursor.position());
-    const int top = view.cursorForPosition(QPoint(0, 0)).block().blockNumber();
+    const int top = view.document()->findBlock(view.topPosition()).blockNumber();
     EXPECT_NEAR(top, 200, 1);
     view.replaceDocument(lines(400, 4));
     EXPECT_TRUE(first.isNull());
-    EXPECT_NEAR(view.cursorForPosition(QPoint(0, 0)).block().blockNumber(), 200, 1);
+    EXPECT_NEAR(view.document()->findBlock(view.topPosition()).blockNumber(), 200, 1);
 }
 
 TEST(RichTextView, LinkValues) {
