@@ -439,6 +439,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
                                   .value_or(Builder::codeBlockFallbackBackground(context.theme));
     std::optional<QString> language;
     if (block.lang && !block.lang->empty()) language = qs(*block.lang);
+    if (!language && !context.environment.detectLanguages) language = QStringLiteral("plaintext");
     const QString code = qs(block.code);
 
     AttributedString codeText;

@@ -84,6 +84,9 @@ public:
         QColor accentColor;
         // Asked between blocks; true ends the build early (cancelled).
         std::function<bool()> isCancelled;
+        // Whether code without a language is highlighted in the language the
+        // highlighter guesses (slow), or as plain text in the code theme.
+        bool detectLanguages = true;
 
         // The desktop's values; call on the GUI thread.
         static Environment current();

@@ -45,6 +45,36 @@ QThreadPool& renderPool() {
     return *pool;
 }
 
+// What a view shows first, while its first build runs: the beginning of a
+// long text, or a text whose unlabelled code would make the highlighter guess
+// languages, built without guessing.
+constexpr std::size_t kPreviewLength = 48 * 1024;
+
+// Where the first part ends: at the first line break after kPreviewLength
+// bytes that is outside fenced code (the whole text when it is shorter).
+// None when no first part is worth showing.
+std::optional<std::size_t> previewLength(std::string_view text) {
+    bool inFence = false;
+    bool unlabelledCode = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line.substr(first).starts_with("```")) {
+            if (!inFence && line.substr(first + 3).find_first_not_of(" \t\r") == std::string_view::npos) {
+                unlabelledCode = true;
+            }
+            inFence = !inFence;
+        }
+        start = end + 1;
+        if (!inFence && start >= kPreviewLength && start < text.size()) return start;
+    }
+    if (unlabelledCode) return text.size();
+    return std::nullopt;
+}
+
 // Decoding of downloaded images and drawing of diagrams.
 QThreadPool& workPool() {
     return *QThreadPool::globalInstance();
@@ -134,20 +164,44 @@ public:
         };
         QPointer<UnifiedMarkdownTextView> guard(&view);
         QThread* guiThread = view.thread();
-        renderPool().start(
-            [guard, guiThread, generation, inputs, environment, content = view.content_, baseURL = baseURL] {
-                // A quick series of changes collapses: an older build that has
-                // not begun yet never runs.
-                if (environment.isCancelled()) return;
-                auto result = std::make_shared<Builder::BuildResult>(
-                    Builder::build(*content, inputs.theme, inputs.codeTheme, baseURL, inputs.fontSize,
-                                   inputs.lineHeight, inputs.imageLoadingPolicy, environment));
-                if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
-                result->attributedString->moveToThread(guiThread);
-                onGuiThread([guard, generation, inputs, result] {
-                    if (guard) guard->coordinator_->applyBuild(generation, *result, inputs);
+        // Only a view that shows nothing yet shows a first part: later builds
+        // replace a text the reader may be anywhere in.
+        const bool firstBuild = appliedGeneration == 0;
+        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, content = view.content_,
+                            baseURL = baseURL] {
+            // A quick series of changes collapses: an older build that has
+            // not begun yet never runs.
+            if (environment.isCancelled()) return;
+            // The first part shows while the whole is built; the whole
+            // then takes its place, keeping the reader's place.
+            const auto cut = firstBuild ? previewLength(*content) : std::nullopt;
+            if (cut) {
+                Builder::Environment quick = environment;
+                quick.detectLanguages = false;
+                auto preview = std::make_shared<Builder::BuildResult>(
+                    Builder::build(std::string_view(*content).substr(0, *cut), inputs.theme, inputs.codeTheme, baseURL,
+                                   inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, quick));
+                if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
+                preview->attributedString->moveToThread(guiThread);
+                onGuiThread([guard, generation, preview] {
+                    if (guard) guard->coordinator_->applyPreview(generation, *preview);
                 });
+            }
+            auto result = std::make_shared<Builder::BuildResult>(
+                Builder::build(*content, inputs.theme, inputs.codeTheme, baseURL, inputs.fontSize, inputs.lineHeight,
+                               inputs.imageLoadingPolicy, environment));
+            if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
+            result->attributedString->moveToThread(guiThread);
+            onGuiThread([guard, generation, inputs, result] {
+                if (guard) guard->coordinator_->applyBuild(generation, *result, inputs);
             });
+        });
+    }
+
+    void applyPreview(std::int64_t generation, Builder::BuildResult& preview) {
+        if (generation != renderGeneration) return;
+        view.textView_->replaceDocument(std::move(preview.attributedString), std::move(preview.codeBlockBands));
+        emit view.previewApplied(generation);
     }
 
     void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs) {
@@ -374,7 +428,7 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
           std::make_unique<Coordinator>(*this, std::move(baseURL), std::move(onLinkClicked), std::move(services))) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(8);
     layout->addWidget(imagePrompt_);
     layout->addWidget(textView_, 1);
 
@@ -386,6 +440,7 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     imagePromptLabel_->setText(L10n::string(QStringLiteral("render.remote_images.message")));
     imagePromptButton_->setText(L10n::string(QStringLiteral("render.remote_images.load")));
     imagePrompt_->setObjectName(QStringLiteral("remoteImagePrompt"));
+    imagePrompt_->setAttribute(Qt::WA_StyledBackground);
     imagePrompt_->hide();
     connect(imagePromptButton_, &QPushButton::clicked, this, &UnifiedMarkdownTextView::loadRemoteImages);
 
@@ -485,8 +540,9 @@ void UnifiedMarkdownTextView::applyThemeColors() {
     const QColor label = platform::SystemColors::labelColor(dark);
     QColor fill = platform::SystemColors::secondaryLabelColor(dark);
     fill.setAlphaF(0.08f);
-    imagePrompt_->setStyleSheet(QStringLiteral("#remoteImagePrompt { background: %1; } QLabel { color: %2; }")
-                                    .arg(fill.name(QColor::HexArgb), label.name(QColor::HexArgb)));
+    imagePrompt_->setStyleSheet(
+        QStringLiteral("#remoteImagePrompt { background: %1; border-radius: 8px; } QLabel { color: %2; }")
+            .arg(fill.name(QColor::HexArgb), label.name(QColor::HexArgb)));
 }
 
 }  // namespace folivo

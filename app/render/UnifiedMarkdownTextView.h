@@ -102,6 +102,8 @@ public slots:
     void loadRemoteImages();
 
 signals:
+    // The first part of a long text is shown while the rest is built.
+    void previewApplied(qint64 generation);
     // A build's text is shown.
     void buildApplied(qint64 generation);
     // A picture took its placeholder's place.

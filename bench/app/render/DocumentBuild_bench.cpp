@@ -113,13 +113,20 @@ void BM_FirstScreen(benchmark::State& state) {
         auto* view = new folivo::UnifiedMarkdownTextView(settings, text, std::nullopt, {}, nullptr, &window);
         view->resize(window.size());
         view->show();
-        while (view->appliedGeneration() == 0) {
+        // The first screen: the beginning of a long text shows while the rest
+        // is built.
+        while (view->textView()->document()->characterCount() <= 1) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::usleep(200);
         }
         const QImage screen = view->textView()->viewport()->grab().toImage();
         benchmark::DoNotOptimize(screen.constBits());
         state.counters["first_screen_ms"] = double(timer.elapsed());
+        while (view->appliedGeneration() == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        state.counters["whole_text_ms"] = double(timer.elapsed());
     }
 }
 BENCHMARK(BM_FirstScreen)

@@ -63,3 +63,30 @@ TEST(DocumentScreen, WelcomeDocumentInEveryTheme) {
 
 }  // namespace
 }  // namespace folivo
+
+namespace folivo {
+namespace {
+
+// Remote pictures under the "ask" policy: placeholders and the prompt, with
+// nothing downloaded; diagrams and formulas as their placeholders.
+TEST(DocumentScreen, PlaceholdersAndTheImagePrompt) {
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    settings.setImageLoadingPolicy(ImageLoadingPolicy::ask);
+    settings.setCurrentTheme(MarkdownTheme::docc);
+    const std::string text =
+        "# Pictures\n\nA remote picture waits for consent:\n\n![Logo](https://example.org/logo.png)\n\n"
+        "| Kind | Picture |\n|---|---|\n| cell | ![Cell](https://example.org/cell.png) |\n\n"
+        "```mermaid\nflowchart LR\n  A --> B\n```\n\n```math\nx^2\n```\n";
+    QWidget window;
+    window.resize(820, 900);
+    MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
+    screen.resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing::waitUntil([&] { return screen.isTextShown(); }));
+    QTest::qWait(200);
+    shoot(&window, QStringLiteral("document-placeholders.png"));
+}
+
+}  // namespace
+}  // namespace folivo

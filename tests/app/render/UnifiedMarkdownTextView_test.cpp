@@ -156,6 +156,51 @@ TEST(UnifiedMarkdownTextView, AQuickSeriesShowsOnlyTheNewest) {
     EXPECT_EQ(shownText(view), "three\n");
 }
 
+TEST(UnifiedMarkdownTextView, ALongTextShowsItsBeginningFirst) {
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        text += "## Part " + std::to_string(i) + "\n```python\ncode " + std::to_string(i) + "\n```\nText of part " +
+                std::to_string(i) + ".\n";
+    }
+    ViewFixture f;
+    auto settings = testing::makeThemeManager();
+    UnifiedMarkdownTextView view(*settings, text, std::nullopt, {}, &f.controller);
+    QSignalSpy previews(&view, &UnifiedMarkdownTextView::previewApplied);
+    QSignalSpy applied(&view, &UnifiedMarkdownTextView::buildApplied);
+    QString previewText;
+    QObject::connect(&view, &UnifiedMarkdownTextView::previewApplied, [&] { previewText = shownText(view); });
+    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
+    ASSERT_EQ(previews.count(), 1);
+    ASSERT_EQ(applied.count(), 1);
+    // The beginning ends outside a code block and is the start of the whole.
+    EXPECT_TRUE(previewText.startsWith("Part 0\n"));
+    EXPECT_LT(previewText.size(), shownText(view).size() / 4);
+    const QString whole = shownText(view);
+    // It ends after a whole block: a closed code block (its closing spacer
+    // line) or a line of text, never inside code.
+    QString ending = previewText;
+    while (ending.endsWith('\n')) ending.chop(1);
+    EXPECT_TRUE(ending.endsWith(QChar(0x00A0)) || ending.endsWith('.')) << ending.right(40).toStdString();
+    EXPECT_TRUE(whole.startsWith(ending));
+    EXPECT_TRUE(whole.contains("Text of part 5999."));
+    EXPECT_EQ(f.controller.headingRangesByLine.size(), 6000u);
+
+    // A rebuild replaces the text the reader is in: no first part then.
+    settings->setFontSize(FontSize::large);
+    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
+    EXPECT_EQ(previews.count(), 1);
+}
+
+TEST(UnifiedMarkdownTextView, UnlabelledCodeShowsPlainFirstThenHighlighted) {
+    ViewFixture f;
+    auto settings = testing::makeThemeManager();
+    UnifiedMarkdownTextView view(*settings, "```\nint main() { return 0; }\n```\n", std::nullopt, {}, nullptr);
+    QSignalSpy previews(&view, &UnifiedMarkdownTextView::previewApplied);
+    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
+    EXPECT_EQ(previews.count(), 1);
+    EXPECT_TRUE(shownText(view).contains("int main()"));
+}
+
 TEST(UnifiedMarkdownTextView, LinkClicksGoToTheHandler) {
     ViewFixture f;
     auto& view = f.open("[Top](#top)");
