@@ -274,6 +274,7 @@ void MarkdownReaderViewUnified::parse() {
     FrontMatterParser::Result split = FrontMatterParser::parse(document_.content);
     frontMatter_ = std::move(split.frontMatter);
     body_ = std::move(split.body);
+    frontMatterLines_ = frontMatter_ ? lineCount(document_.content) - lineCount(body_) : 0;
     MarkdownContentParser parser;
     parser.content = body_;
     if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
@@ -515,7 +516,7 @@ void MarkdownReaderViewUnified::goToSearchMatch(int index) {
     const std::int64_t line = searchMatchLineNumbers_[std::size_t(index)];
     scrollTargetLineNumber_ = line;
     // Matches count the lines of the whole text; the view shows the body.
-    const std::int64_t bodyLine = line - (lineCount(document_.content) - lineCount(body_));
+    const std::int64_t bodyLine = line - frontMatterLines_;
     if (bodyLine < 0) {
         if (!frontMatterShown_ && frontMatterView_) toggleFrontMatter();
         return;

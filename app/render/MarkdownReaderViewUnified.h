@@ -136,6 +136,8 @@ private:
     std::optional<FrontMatter> frontMatter_;
     ParsedContent parsedContent_;
     std::string body_;
+    // Lines of the whole text above the body.
+    std::int64_t frontMatterLines_ = 0;
     bool onScreen_ = false;
     bool frontMatterShown_ = false;
     std::optional<std::int64_t> pendingScrollLine_;

@@ -133,6 +133,11 @@ public:
 
     ~Coordinator() {
         if (buildCancel) buildCancel->store(true);
+        // A typesetter waiting on its page holds the list that holds it: let
+        // both go with the view.
+        for (const auto& weak : mathWorks) {
+            if (auto work = weak.lock()) work->typesetter.reset();
+        }
     }
 
     Inputs currentInputs() const {
@@ -207,8 +212,6 @@ public:
     void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs) {
         if (generation != renderGeneration) return;
         buildCancel.reset();
-        lastFontSize = inputs.fontSize;
-        lastLineHeight = inputs.lineHeight;
         view.textView_->replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
         headingRanges = result.headingRangesByLine;
         blockPositions = std::move(result.blockPositions);
@@ -352,6 +355,8 @@ public:
         work->items = std::move(items);
         work->generation = generation;
         work->typesetter = services.makeFormulaTypesetter();
+        std::erase_if(mathWorks, [](const auto& weak) { return weak.expired(); });
+        mathWorks.push_back(work);
         typesetNext(work);
     }
 
@@ -403,11 +408,10 @@ public:
     std::uint64_t contentHash = 0;
     Inputs applied;
     Inputs requested;
-    double lastFontSize = 16;
-    double lastLineHeight = 1.5;
     std::map<std::int64_t, Builder::TextRange> headingRanges;
     std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
     int openLists = 0;
+    std::vector<std::weak_ptr<MathWork>> mathWorks;
 
     bool remoteImagesApproved = false;
     std::vector<Builder::PendingRemoteImage> awaitingConsent;
