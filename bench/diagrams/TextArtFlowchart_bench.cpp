@@ -1,6 +1,10 @@
 // A large flowchart to Unicode text art: grid placement, A* routing of every
 // edge and layered drawing. Edges are drawn as sparse layers, so the time
 // grows with the edges and the canvas, not with their product.
+#include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/Draw.h"
+#include "diagrams/textart/EdgeBundling.h"
+#include "diagrams/textart/Grid.h"
 #include "diagrams/textart/Index.h"
 
 #include <benchmark/benchmark.h>
@@ -39,5 +43,32 @@ void BM_FlowchartToUnicodeTextArt(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(length);
 }
 BENCHMARK(BM_FlowchartToUnicodeTextArt)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// One node fanning out to many and those fanning back into one, drawn as two
+// bundles: detection, routing of every trunk and branch, and drawing.
+void BM_BundledFanOut(benchmark::State& state) {
+    const int children = static_cast<int>(state.range(0));
+    std::string source = "flowchart TD\n";
+    for (int i = 0; i < children; ++i) {
+        source += "root --> c" + std::to_string(i) + "\n";
+        source += "c" + std::to_string(i) + " --> sink\n";
+    }
+    namespace ascii = dravix::ascii;
+    const auto parsed = ascii::index::parseMermaidWithDirection(source);
+    ascii::AsciiConfig config;
+    std::size_t length = 0;
+    for (auto _ : state) {
+        auto flow = ascii::index::buildFlowGraph(parsed, config);
+        ascii::grid::createMapping(*flow);
+        ascii::AsciiGraph graph = ascii::index::makeDrawGraph(*flow);
+        graph.bundles = ascii::analyzeEdgeBundles(graph);
+        ascii::processBundles(graph);
+        std::string text = ascii::canvasToString(ascii::drawGraph(graph));
+        length = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["chars"] = static_cast<double>(length);
+}
+BENCHMARK(BM_BundledFanOut)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

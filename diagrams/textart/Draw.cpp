@@ -2,6 +2,7 @@
 // stacked-section boxes.
 #include "diagrams/textart/Draw.h"
 
+#include "diagrams/text/Numbers.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Grid.h"
 #include "diagrams/textart/MultilineUtils.h"
@@ -101,10 +102,30 @@ const Canvas& drawGraph(AsciiGraph& graph) {
         node.drawn = true;
     }
 
-    // Bundles are never formed by the pipeline: every edge is drawn on its
-    // own.
+    // A bundle's shared parts (trunk, junction, fan-in arrow head) are
+    // drawn with the first of its edges, once.
     EdgeLayers layers;
+    std::set<std::string> bundleKeys;
     for (const AsciiEdge& edge : graph.edges) {
+        if (edge.bundle && edge.pathToJunction) {
+            const EdgeBundle& bundle = *edge.bundle;
+            ArrowLayers branch = drawBundleEdge(graph, edge, bundle);
+            layers.lines.push_back(std::move(branch.lines));
+            layers.corners.push_back(std::move(branch.corners));
+            layers.exitTees.push_back(std::move(branch.exitTee));
+            const std::string key =
+                bundle.type + "-" + bundle.sharedNode.name + "-" + text::formatInteger(bundle.sharedNode.index);
+            if (bundleKeys.insert(key).second) {
+                TrunkLayers trunk = drawBundleTrunk(graph, bundle);
+                layers.lines.push_back(std::move(trunk.lines));
+                layers.corners.push_back(std::move(trunk.corners));
+                if (bundle.type == "fan-in") layers.endArrows.push_back(drawFanInArrowHead(graph, bundle));
+                layers.junctions.push_back(drawBundleJunction(graph, bundle));
+            }
+            if (bundle.type == "fan-out" && edge.hasArrowEnd)
+                layers.endArrows.push_back(drawFanOutArrowHead(graph, edge));
+            continue;
+        }
         ArrowLayers drawn = drawArrow(graph, edge);
         layers.lines.push_back(std::move(drawn.lines));
         layers.exitTees.push_back(std::move(drawn.exitTee));

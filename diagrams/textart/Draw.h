@@ -62,6 +62,24 @@ Overlay drawEdgeLabel(const AsciiGraph& graph, const AsciiEdge& edge);
 void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, std::string_view label,
                       std::int64_t hint);
 ArrowLayers drawArrow(const AsciiGraph& graph, const AsciiEdge& edge);
+// Bundled edges. The attachment point is where an edge meets the node's box
+// on a side, (0, 0) for a node without grid or canvas position.
+DrawingCoord nodeAttachmentPoint(const AsciiGraph& graph, const AsciiNode& node, Direction direction);
+// One branch: lines, the source tee of a fan-in (Unicode only) and corners;
+// the arrow heads and the label stay blank.
+ArrowLayers drawBundleEdge(const AsciiGraph& graph, const AsciiEdge& edge, const EdgeBundle& bundle);
+struct TrunkLayers {
+    Overlay lines;
+    Overlay corners;
+};
+TrunkLayers drawBundleTrunk(const AsciiGraph& graph, const EdgeBundle& bundle);
+// The one arrow head of a fan-in, just outside the shared node's box.
+Overlay drawFanInArrowHead(const AsciiGraph& graph, const EdgeBundle& bundle);
+// The arrow head of one fan-out edge, just outside its target's box.
+Overlay drawFanOutArrowHead(const AsciiGraph& graph, const AsciiEdge& edge);
+// The junction character, with an arm towards the trunk and each branch.
+Overlay drawBundleJunction(const AsciiGraph& graph, const EdgeBundle& bundle);
+
 // drawText on a layer: grows it to cover the text, writes into blank cells
 // (or any cell with forceOverwrite).
 void drawText(Overlay& canvas, DrawingCoord start, std::string_view text, bool forceOverwrite);

@@ -7,8 +7,12 @@
 #include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Ansi.h"
 #include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/ClassDiagram.h"
 #include "diagrams/textart/Draw.h"
+#include "diagrams/textart/ErDiagram.h"
 #include "diagrams/textart/Grid.h"
+#include "diagrams/textart/Sequence.h"
+#include "diagrams/textart/XYChart.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -71,9 +75,6 @@ std::string renderFlowchart(std::string_view source, const Resolved& resolved) {
 
 }  // namespace
 
-UnsupportedDiagramError::UnsupportedDiagramError(const std::string& kind)
-    : std::runtime_error("Text art is not available for " + kind + " diagrams.") {}
-
 AsciiTheme AsciiTheme::merged(const std::optional<AsciiTheme>& other) const {
     AsciiTheme out = *this;
     if (other)
@@ -88,12 +89,20 @@ const AsciiTheme& DEFAULT_ASCII_THEME() {
 
 std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options) {
     const Resolved resolved = resolveOptions(options);
-    const int kind = detectDiagramKind(source);
-    if (kind != 0) {
-        static const char* const shown[] = {"flowchart", "sequence", "class", "ER", "XY chart"};
-        throw UnsupportedDiagramError(shown[kind]);
+    switch (detectDiagramKind(source)) {
+        case 1:
+            return renderSequenceAscii(source, resolved.config, resolved.mode,
+                                       resolveAsciiTheme(resolved.colours, false));
+        case 2:
+            return renderClassAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, false));
+        case 3:
+            return renderErAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, false));
+        case 4:
+            return renderXYChartAscii(source, resolved.config, resolved.mode,
+                                      resolveAsciiTheme(resolved.colours, true));
+        default:
+            return renderFlowchart(source, resolved);
     }
-    return renderFlowchart(source, resolved);
 }
 
 std::string renderMermaidAscii(std::string_view source, const AsciiRenderOptions& options) {

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,12 +61,6 @@ struct ParsedMermaid {
 struct AsciiGraphModel {
     std::shared_ptr<converter::AsciiGraph> flowGraph;
     types::AsciiGraph drawGraph;
-};
-
-// Raised for a diagram kind that has no text-art renderer.
-class UnsupportedDiagramError : public std::runtime_error {
-public:
-    explicit UnsupportedDiagramError(const std::string& kind);
 };
 
 const AsciiTheme& DEFAULT_ASCII_THEME();

@@ -145,8 +145,8 @@ struct EdgeBundle {
     std::vector<AsciiNode> otherNodes;
     std::optional<GridCoord> junctionPoint;
     std::vector<GridCoord> sharedPath;
-    Direction junctionDir;
-    Direction sharedNodeDir;
+    Direction junctionDir = Middle;
+    Direction sharedNodeDir = Middle;
 };
 
 struct AsciiSubgraph {

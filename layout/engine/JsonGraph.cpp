@@ -113,6 +113,10 @@ double JsonImporter::numberValue(const json* value) {
     return 0;
 }
 
+Value JsonImporter::plainOptionValue(const json& value) {
+    return plainValue(value);
+}
+
 Ref<VazNode> JsonImporter::transform(const json& graph) {
     ensureDeclaredKeys();
     shapeIndex_.clear();

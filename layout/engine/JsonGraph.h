@@ -23,6 +23,9 @@ public:
     // type (a text that does not convert is not stored), others by the
     // generic text cascade.
     static void applyLayoutOptions(const nlohmann::json& options, VazPropertyHolder& element);
+    // A JSON value as it stands: text stays text, numbers keep their kind,
+    // lists and maps are kept whole, null is absent.
+    static Value plainOptionValue(const nlohmann::json& value);
     // The generic cascade for values of undeclared options.
     static Value parseOptionValue(const nlohmann::json& value);
     // Numbers, and texts that are whole C-locale numbers; 0 otherwise.

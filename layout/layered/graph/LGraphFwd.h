@@ -10,6 +10,7 @@ class LEdge;
 class LLabel;
 class Layer;
 class Random;
+class ProcessorList;
 }  // namespace kavel
 
 namespace kavel::layered::options {

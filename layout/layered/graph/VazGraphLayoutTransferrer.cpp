@@ -14,6 +14,7 @@
 #include "layout/layered/graph/VazGraphImporter.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/options/NodeFlexibility.h"
 
 namespace kavel {
 
@@ -27,19 +28,6 @@ namespace {
 template <class T>
 T* originAs(const IPropertyHolder& element) {
     return dynamic_cast<T*>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
-}
-
-// The node's own flexibility when it has an entry, else its graph's default.
-NodeFlexibility nodeFlexibility(const LNode& node) {
-    const auto& own = LayeredOptions::NODE_PLACEMENT_NETWORK_SIMPLEX_NODE_FLEXIBILITY;
-    if (node.containsProperty(own)) {
-        return node.propertyValue(own).as<NodeFlexibility>().value_or(NodeFlexibility::NONE);
-    }
-    const LGraph* graph = node.getGraph();
-    if (!graph) return NodeFlexibility::NONE;
-    return graph->propertyValue(LayeredOptions::NODE_PLACEMENT_NETWORK_SIMPLEX_NODE_FLEXIBILITY_DEFAULT)
-        .as<NodeFlexibility>()
-        .value_or(NodeFlexibility::NONE);
 }
 
 // Copies an entry as it stands, removing it when the source has none.
@@ -134,7 +122,7 @@ void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, const KVector& offs
         const LGraph* graph = node.getGraph();
         if (graph && graph->typedValue(LayeredOptions::NODE_PLACEMENT_STRATEGY) ==
                          layered::options::NodePlacementStrategy::NETWORK_SIMPLEX) {
-            NodeFlexibility flexibility = nodeFlexibility(node);
+            NodeFlexibility flexibility = layered::options::forNode(node);
             writeSize = flexibility == NodeFlexibility::NODE_SIZE_WHERE_SPACE_PERMITS ||
                         flexibility == NodeFlexibility::NODE_SIZE;
         }

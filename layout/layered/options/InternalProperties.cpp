@@ -27,7 +27,7 @@ const Property<PortSide> InternalProperties::EXT_PORT_SIDE("extPort.side");
 const Property<PortSideSet> InternalProperties::EXT_PORT_CONNECTIONS("extPort.connections");
 const Property<LNode*> InternalProperties::EXT_PORT_REPLACED_DUMMY("extPort.replacedDummy");
 const Property<std::vector<LNode*>> InternalProperties::EXT_PORT_REPLACED_DUMMIES("extPort.replacedDummies");
-const Property<Value> InternalProperties::PROCESSORS("processors");
+const Property<Ref<ProcessorList>> InternalProperties::PROCESSORS("processors");
 const Property<Object*> InternalProperties::ORIGIN("origin");
 const Property<Ref<Spacings>> InternalProperties::SPACINGS("spacings");
 const Property<Ref<Random>> InternalProperties::RANDOM("random");

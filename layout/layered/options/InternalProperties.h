@@ -41,7 +41,7 @@ struct InternalProperties {
     static const Property<PortSideSet> EXT_PORT_CONNECTIONS;
     static const Property<LNode*> EXT_PORT_REPLACED_DUMMY;
     static const Property<std::vector<LNode*>> EXT_PORT_REPLACED_DUMMIES;
-    static const Property<Value> PROCESSORS;
+    static const Property<Ref<ProcessorList>> PROCESSORS;
     static const Property<Object*> ORIGIN;
     static const Property<Ref<Spacings>> SPACINGS;
     static const Property<Ref<Random>> RANDOM;

@@ -47,6 +47,20 @@ TEST(TextArtEntry, Goldens) {
     }
 }
 
+// The self-laid-out kinds, each in Unicode (name.txt) and ASCII
+// (name_ascii.txt).
+TEST(TextArtEntry, GoldensOfTheOtherKinds) {
+    AsciiRenderOptions ascii;
+    ascii.useAscii = true;
+    for (const char* name : {"sequence", "class", "er", "xychart", "xychart_horizontal"}) {
+        const std::string source = readFile(dataPath(std::string(name) + ".mmd"));
+        ASSERT_FALSE(source.empty()) << name;
+        EXPECT_EQ(renderMermaidASCII(source) + "\n", readFile(dataPath(std::string(name) + ".txt"))) << name;
+        EXPECT_EQ(renderMermaidASCII(source, ascii) + "\n", readFile(dataPath(std::string(name) + "_ascii.txt")))
+            << name;
+    }
+}
+
 TEST(TextArtEntry, Options) {
     const std::string source = "graph TD\nA[Hello] -->|go| B[World]";
     const std::string plain = renderMermaidASCII(source);
@@ -113,7 +127,31 @@ TEST(TextArtEntry, KindDetection) {
     };
     for (const auto& [source, kind] : cases) EXPECT_EQ(detectDiagramType(source), kind) << source;
     EXPECT_EQ(detectDiagramKind("erDiagram"), 3);
-    EXPECT_THROW(renderMermaidASCII("sequenceDiagram\nA->>B: hi"), UnsupportedDiagramError);
+}
+
+TEST(TextArtEntry, DispatchToTheOtherKinds) {
+    AsciiRenderOptions coloured;
+    coloured.colorMode = ExplicitColorMode{AsciiThemeColorMode::truecolor};
+    coloured.theme = AsciiTheme{{{"fg", "#010203"}}};
+    const std::string sources[] = {"sequenceDiagram\nAlice->>Bob: hi", "classDiagram\nclass Alice",
+                                   "erDiagram\nAlice ||--o{ Bob : has"};
+    for (const std::string& source : sources) {
+        const std::string text = renderMermaidASCII(source, coloured);
+        EXPECT_NE(text.find("\x1b[38;2;1;2;3mAlice"), std::string::npos) << source;
+        // Only an XY chart reads "accent" and "bg".
+        AsciiRenderOptions extras = coloured;
+        extras.theme->values["accent"] = "#ff0000";
+        extras.theme->values["bg"] = "#000000";
+        EXPECT_EQ(renderMermaidASCII(source, extras), text) << source;
+    }
+    const std::string chart = "xychart-beta\nx-axis [a]\ny-axis 0 --> 10\nbar [5]";
+    AsciiRenderOptions accent = coloured;
+    accent.theme->values["accent"] = "#ff0000";
+    EXPECT_NE(renderMermaidASCII(chart, accent).find("\x1b[38;2;255;0;0m█"), std::string::npos);
+    EXPECT_NE(renderMermaidASCII(chart, coloured).find("\x1b[38;2;59;130;246m█"), std::string::npos);
+
+    EXPECT_EQ(renderMermaidASCII("sequenceDiagram"), "");
+    EXPECT_EQ(renderMermaidASCII("xychart-beta\nx-axis []"), "");
 }
 
 TEST(TextArtEntry, ParserErrorsReachTheCaller) {

@@ -1,0 +1,386 @@
+// Class diagrams as text art: levels from the parent relation, boxes placed
+// row by row, relationship routes drawn over them.
+#include "diagrams/textart/ClassDiagram.h"
+
+#include "diagrams/model/ClassParser.h"
+#include "diagrams/text/Unicode.h"
+#include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/Draw.h"
+#include "diagrams/textart/KindSupport.h"
+#include "diagrams/textart/MultilineUtils.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace dravix::ascii {
+
+namespace {
+
+using kinds::floorDiv;
+using Type = AsciiClassRelationshipType;
+using Sections = std::vector<std::vector<std::string>>;
+
+struct Size {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+Size sectionsSize(const Sections& sections) {
+    std::int64_t longest = 0;
+    std::int64_t rows = 0;
+    for (const auto& section : sections) {
+        for (const auto& line : section) longest = std::max(longest, characterCount(line));
+        rows += std::max<std::int64_t>(1, static_cast<std::int64_t>(section.size()));
+    }
+    const auto separators = sections.empty() ? 0 : static_cast<std::int64_t>(sections.size()) - 1;
+    return {longest + 4, rows + separators + 2};
+}
+
+std::string memberLine(const AsciiClassMember& member) {
+    std::string line = member.visibility.value_or("") + member.name;
+    if (member.type) line += ": " + *member.type;
+    return line;
+}
+
+bool isDashed(Type type) {
+    return type == Type::realization || type == Type::dependency;
+}
+
+struct Pen {
+    Canvas& canvas;
+    RoleCanvas& roles;
+    bool useAscii;
+    std::string_view vertical;
+    std::string_view horizontal;
+
+    void put(std::int64_t x, std::int64_t y, std::string_view c, CharRole role) const {
+        setCharWithRole(canvas, roles, x, y, c, role);
+    }
+    void column(std::int64_t x, std::int64_t fromRow, std::int64_t toRow) const {
+        for (std::int64_t y = std::min(fromRow, toRow); y <= std::max(fromRow, toRow); ++y)
+            put(x, y, vertical, CharRole::line);
+    }
+    void row(std::int64_t y, std::int64_t fromColumn, std::int64_t toColumn) const {
+        for (std::int64_t x = std::min(fromColumn, toColumn); x <= std::max(fromColumn, toColumn); ++x)
+            put(x, y, horizontal, CharRole::line);
+    }
+    // A bend, drawn in Unicode only: ASCII lines simply meet.
+    void bend(std::int64_t x, std::int64_t y, std::string_view c) const {
+        if (!useAscii) put(x, y, c, CharRole::corner);
+    }
+};
+
+// The ids of the levels' classes, level by level, in class-list order.
+std::vector<std::vector<std::string>> classLevels(const AsciiClassDiagram& diagram) {
+    std::map<std::string, std::set<std::string>> parentsOf;
+    std::map<std::string, std::set<std::string>> childrenOf;
+    for (const auto& r : diagram.relationships) {
+        const bool reversed = (r.type == Type::inheritance || r.type == Type::realization) && r.markerAt == "to";
+        const std::string& parent = reversed ? r.to : r.from;
+        const std::string& child = reversed ? r.from : r.to;
+        parentsOf[child].insert(parent);
+        childrenOf[parent].insert(child);
+    }
+    const auto cap = static_cast<std::int64_t>(diagram.classes.size()) - 1;
+    std::map<std::string, std::int64_t> level;
+    std::vector<std::string> queue;
+    for (const auto& cls : diagram.classes) {
+        auto parents = parentsOf.find(cls.id);
+        if (parents != parentsOf.end() && !parents->second.empty()) continue;
+        level[cls.id] = 0;
+        queue.push_back(cls.id);
+    }
+    // A level only ever rises, and never above the cap: a cycle ends there.
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::string id = queue[head];
+        auto children = childrenOf.find(id);
+        if (children == childrenOf.end()) continue;
+        auto own = level.find(id);
+        const std::int64_t t = own == level.end() ? 0 : own->second;
+        if (t + 1 > cap) continue;
+        for (const std::string& child : children->second) {
+            auto current = level.find(child);
+            if (current != level.end() && current->second >= t + 1) continue;
+            level[child] = t + 1;
+            queue.push_back(child);
+        }
+    }
+    std::int64_t highest = 0;
+    for (const auto& cls : diagram.classes) highest = std::max(highest, level.emplace(cls.id, 0).first->second);
+    std::vector<std::vector<std::string>> levels(static_cast<std::size_t>(highest + 1));
+    for (const auto& cls : diagram.classes) levels[static_cast<std::size_t>(level.at(cls.id))].push_back(cls.id);
+    return levels;
+}
+
+}  // namespace
+
+AsciiClassNode convertClassNode(const ClassNode& node) {
+    auto member = [](const ClassMember& m) {
+        AsciiClassMember out;
+        if (!m.visibility.empty()) out.visibility = m.visibility;
+        out.name = m.isMethod ? m.name + "(" + m.params.value_or("") + ")" : m.name;
+        out.type = m.type;
+        return out;
+    };
+    AsciiClassNode out{node.id, node.label, node.annotation, {}, {}};
+    for (const auto& a : node.attributes) out.attributes.push_back(member(a));
+    for (const auto& m : node.methods) out.methods.push_back(member(m));
+    return out;
+}
+
+std::vector<std::vector<std::string>> buildClassSections(const AsciiClassNode& node) {
+    std::vector<std::string> header;
+    if (node.annotation) header.push_back("<<" + *node.annotation + ">>");
+    for (auto& line : splitLines(node.label)) header.push_back(std::move(line));
+    Sections sections{std::move(header)};
+    if (node.attributes.empty() && node.methods.empty()) return sections;
+    std::vector<std::string> attributes;
+    for (const auto& a : node.attributes) attributes.push_back(memberLine(a));
+    sections.push_back(std::move(attributes));
+    if (node.methods.empty()) return sections;
+    std::vector<std::string> methods;
+    for (const auto& m : node.methods) methods.push_back(memberLine(m));
+    sections.push_back(std::move(methods));
+    return sections;
+}
+
+std::string relationshipMarker(AsciiClassRelationshipType type, bool useAscii, std::string_view direction) {
+    const bool down = direction == "down";
+    switch (type) {
+        case Type::composition:
+            return useAscii ? "*" : "◆";
+        case Type::aggregation:
+            return useAscii ? "o" : "◇";
+        case Type::association:
+        case Type::dependency:
+            if (down) return useAscii ? "v" : "▼";
+            return useAscii ? "^" : "▲";
+        case Type::inheritance:
+        case Type::realization:
+            if (down) return useAscii ? "^" : "△";
+            return useAscii ? "v" : "▽";
+    }
+    return useAscii ? "v" : "▼";
+}
+
+bool isInsideOtherBox(std::int64_t column, std::int64_t row, const std::set<std::string>& excluded,
+                      const AsciiPlacedClasses& placed) {
+    for (const auto& [id, box] : placed) {
+        if (excluded.contains(id)) continue;
+        if (column >= box.x && column <= box.x + box.width - 1 && row >= box.y && row <= box.y + box.height - 1)
+            return true;
+    }
+    return false;
+}
+
+std::int64_t findClearColumn(std::int64_t start, std::int64_t row1, std::int64_t row2,
+                             const std::set<std::string>& excluded, const AsciiPlacedClasses& placed, std::int64_t W) {
+    const std::int64_t lo = std::min(row1, row2);
+    const std::int64_t hi = std::max(row1, row2);
+    // The column spans of the boxes that reach into the rows: a column is
+    // clear when none covers it. Collected once instead of testing every
+    // cell of every candidate column against every box.
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    for (const auto& [id, box] : placed) {
+        if (excluded.contains(id) || box.width <= 0 || box.height <= 0) continue;
+        if (box.y > hi || box.y + box.height - 1 < lo) continue;
+        spans.emplace_back(box.x, box.x + box.width - 1);
+    }
+    auto clear = [&](std::int64_t column) {
+        return std::none_of(spans.begin(), spans.end(),
+                            [&](const auto& s) { return column >= s.first && column <= s.second; });
+    };
+    if (clear(start)) return start;
+    for (std::int64_t d = 1; d < W + 10; ++d) {
+        if (clear(start + d)) return start + d;
+        if (start - d >= 0 && clear(start - d)) return start - d;
+    }
+    return W + 2;
+}
+
+std::string renderClassAscii(std::string_view source, const AsciiConfig& config, std::optional<ColorMode> colorMode,
+                             const std::optional<AsciiTheme>& theme) {
+    const ClassDiagram parsed =
+        class_::parser::parseClassDiagram(kinds::significantLines(source, kinds::LineBreaks::lineFeed));
+    AsciiClassDiagram diagram;
+    for (const auto& cls : parsed.classes) diagram.classes.push_back(convertClassNode(cls));
+    for (const auto& r : parsed.relationships) {
+        const auto type = text::fromRawValue<Type>(text::toLower(r.type));
+        if (!type) continue;
+        diagram.relationships.push_back({r.from, r.to, *type, r.markerAt, r.label});
+    }
+    return renderClassAsciiDiagram(diagram, config, colorMode, theme);
+}
+
+std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const AsciiConfig& config,
+                                    std::optional<ColorMode> colorMode, const std::optional<AsciiTheme>& theme) {
+    if (diagram.classes.empty()) return {};
+    const bool useAscii = config.useAscii;
+
+    std::map<std::string, Sections> sectionsOf;
+    std::map<std::string, Size> sizeOf;
+    std::map<std::string, const AsciiClassNode*> classOf;
+    for (const auto& cls : diagram.classes) {
+        Sections sections = buildClassSections(cls);
+        sizeOf[cls.id] = sectionsSize(sections);
+        sectionsOf[cls.id] = std::move(sections);
+        classOf[cls.id] = &cls;
+    }
+
+    AsciiPlacedClasses placed;
+    std::int64_t y = 0;
+    for (const auto& ids : classLevels(diagram)) {
+        std::int64_t x = 0;
+        std::int64_t tallest = 0;
+        for (const auto& id : ids) {
+            const Size size = sizeOf.at(id);
+            placed[id] = AsciiPlacedClass{*classOf.at(id), sectionsOf.at(id), x, y, size.width, size.height};
+            x += size.width + 4;
+            tallest = std::max(tallest, size.height);
+        }
+        y += tallest + 3;
+    }
+
+    std::int64_t maxRight = 0;
+    std::int64_t maxBottom = 0;
+    for (const auto& [id, box] : placed) {
+        maxRight = std::max(maxRight, box.x + box.width);
+        maxBottom = std::max(maxBottom, box.y + box.height);
+    }
+    const std::int64_t W = maxRight + 4;
+    Canvas canvas = mkCanvas(maxRight + 3, maxBottom + 1);
+    RoleCanvas roles = mkRoleCanvas(maxRight + 3, maxBottom + 1);
+
+    for (const auto& [id, box] : placed) {
+        const Canvas drawn = drawMultiBox(box.sections, useAscii, 1);
+        for (std::size_t c = 0; c < drawn.size(); ++c) {
+            for (std::size_t r = 0; r < drawn[c].size(); ++r) {
+                const std::string& character = drawn[c][r];
+                if (character == " ") continue;
+                const std::int64_t cx = box.x + static_cast<std::int64_t>(c);
+                const std::int64_t cy = box.y + static_cast<std::int64_t>(r);
+                if (cx >= W || cy >= maxBottom + 2) continue;
+                setCharWithRole(canvas, roles, cx, cy, character,
+                                kinds::isBoxBorderChar(character) ? CharRole::border : CharRole::text);
+            }
+        }
+    }
+
+    for (const auto& r : diagram.relationships) {
+        auto fromIt = placed.find(r.from);
+        auto toIt = placed.find(r.to);
+        if (fromIt == placed.end() || toIt == placed.end()) continue;
+        const AsciiPlacedClass& F = fromIt->second;
+        const AsciiPlacedClass& T = toIt->second;
+        const std::set<std::string> excluded{r.from, r.to};
+        const std::int64_t fromCX = F.x + floorDiv(F.width, 2);
+        const std::int64_t fromBottom = F.y + F.height - 1;
+        const std::int64_t toCX = T.x + floorDiv(T.width, 2);
+        const std::int64_t toBottom = T.y + T.height - 1;
+        const bool dashed = isDashed(r.type);
+        const Pen pen{canvas, roles, useAscii, dashed ? (useAscii ? ":" : "┊") : (useAscii ? "|" : "│"),
+                      dashed ? (useAscii ? "." : "╌") : (useAscii ? "-" : "─")};
+        auto marker = [&](std::int64_t x, std::int64_t yy, std::string_view direction) {
+            pen.put(x, yy, relationshipMarker(r.type, useAscii, direction), CharRole::arrow);
+        };
+
+        std::int64_t middleRow = 0;
+        if (fromBottom < T.y) {
+            const std::int64_t col = findClearColumn(fromCX, fromBottom + 1, T.y - 1, excluded, placed, W);
+            if (col >= W) {
+                increaseSize(canvas, col + 2, 0);
+                increaseRoleCanvasSize(roles, col + 2, 0);
+            }
+            if (col == fromCX) {
+                const std::int64_t midY = fromBottom + floorDiv(T.y - fromBottom, 2);
+                if (midY >= fromBottom + 1) pen.column(fromCX, fromBottom + 1, midY);
+                if (fromCX != toCX) {
+                    pen.row(midY, fromCX, toCX);
+                    pen.bend(fromCX, midY, fromCX < toCX ? "└" : "┘");
+                    pen.bend(toCX, midY, fromCX < toCX ? "┐" : "┌");
+                }
+                if (T.y - 1 >= midY + 1) pen.column(toCX, midY + 1, T.y - 1);
+            } else {
+                pen.row(fromBottom + 1, fromCX, col);
+                pen.bend(fromCX, fromBottom + 1, fromCX < col ? "└" : "┘");
+                pen.bend(col, fromBottom + 1, fromCX < col ? "┐" : "┌");
+                if (T.y - 1 >= fromBottom + 2) pen.column(col, fromBottom + 2, T.y - 1);
+                if (col != toCX) {
+                    pen.row(T.y - 1, col, toCX);
+                    pen.bend(col, T.y - 1, col < toCX ? "└" : "┘");
+                    pen.bend(toCX, T.y - 1, col < toCX ? "┐" : "┌");
+                }
+            }
+            if (r.markerAt == "to") marker(toCX, T.y - 1, "down");
+            if (r.markerAt == "from") marker(fromCX, fromBottom + 1, "down");
+            middleRow = floorDiv(fromBottom + T.y, 2);
+        } else if (toBottom < F.y) {
+            const std::int64_t midY = toBottom + floorDiv(F.y - toBottom, 2);
+            if (midY < F.y) pen.column(fromCX, midY, F.y - 1);
+            if (fromCX != toCX) {
+                pen.row(midY, fromCX, toCX);
+                pen.bend(fromCX, midY, fromCX < toCX ? "┌" : "┐");
+                pen.bend(toCX, midY, fromCX < toCX ? "┘" : "└");
+            }
+            if (toBottom < midY - 1) pen.column(toCX, toBottom + 1, midY - 1);
+            if (r.markerAt == "from") marker(fromCX, F.y - 1, "up");
+            if (r.markerAt == "to") {
+                const bool hollow = r.type == Type::inheritance || r.type == Type::realization;
+                marker(toCX, toBottom + 1, hollow ? "down" : "up");
+            }
+            middleRow = floorDiv(F.y + toBottom, 2);
+        } else {
+            const std::int64_t lowY = std::max(fromBottom, toBottom) + 2;
+            increaseSize(canvas, 0, lowY + 1);
+            increaseRoleCanvasSize(roles, 0, lowY + 1);
+            pen.column(fromCX, fromBottom + 1, lowY);
+            pen.row(lowY, fromCX, toCX);
+            if (toBottom + 1 <= lowY - 1) pen.column(toCX, toBottom + 1, lowY - 1);
+            if (r.markerAt == "from") marker(fromCX, fromBottom + 1, "down");
+            if (r.markerAt == "to") marker(toCX, toBottom + 1, "up");
+            middleRow = lowY;
+        }
+
+        if (!r.label || r.label->empty()) continue;
+        const auto lines = splitLines(*r.label);
+        const auto lineTotal = static_cast<std::int64_t>(lines.size());
+        std::int64_t longest = 0;
+        for (const auto& line : lines) longest = std::max(longest, characterCount(line));
+        const std::int64_t labelWidth = longest + 2;
+        const std::int64_t midX = floorDiv(fromCX + toCX, 2);
+        const std::int64_t left = std::max<std::int64_t>(0, midX - floorDiv(labelWidth, 2));
+        auto rowClear = [&](std::int64_t row) {
+            for (std::int64_t x = left; x <= left + labelWidth - 1; ++x)
+                if (isInsideOtherBox(x, row, excluded, placed)) return false;
+            return true;
+        };
+        bool covered = false;
+        const std::int64_t firstRow = middleRow - floorDiv(lineTotal, 2);
+        for (std::int64_t row = firstRow; row < firstRow + lineTotal && !covered; ++row) covered = !rowClear(row);
+        if (covered) {
+            for (std::int64_t row = fromBottom + 1; row <= T.y - 1; ++row) {
+                if (rowClear(row)) {
+                    middleRow = row;
+                    break;
+                }
+            }
+        }
+        const std::int64_t startY = middleRow - floorDiv(lineTotal, 2);
+        for (std::int64_t i = 0; i < lineTotal; ++i) {
+            const auto characters = lineCharacters(" " + lines[static_cast<std::size_t>(i)] + " ");
+            const auto count = static_cast<std::int64_t>(characters.size());
+            const std::int64_t startX = std::max<std::int64_t>(0, midX - floorDiv(count, 2));
+            const std::int64_t row = startY + i;
+            if (row >= 0) {
+                increaseSize(canvas, startX + count, row + 1);
+                increaseRoleCanvasSize(roles, startX + count, row + 1);
+            }
+            for (std::int64_t k = 0; k < count; ++k)
+                pen.put(startX + k, row, characters[static_cast<std::size_t>(k)], CharRole::text);
+        }
+    }
+
+    return canvasToString(canvas, CanvasToStringOptions{roles, colorMode, theme});
+}
+
+}  // namespace dravix::ascii

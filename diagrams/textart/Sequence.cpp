@@ -1,0 +1,392 @@
+// Sequence diagrams as text art. The layout is fixed: columns come from the
+// actor boxes and the message labels between them, rows from the messages,
+// block lines and notes in source order.
+#include "diagrams/textart/Sequence.h"
+
+#include "diagrams/model/SequenceParser.h"
+#include "diagrams/text/Unicode.h"
+#include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/KindSupport.h"
+#include "diagrams/textart/MultilineUtils.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace dravix::ascii {
+
+namespace {
+
+using kinds::floorDiv;
+
+struct SequenceChars {
+    std::string_view horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+    std::string_view teeLeft, teeRight, teeDown, teeUp;  // teeDown/teeUp empty: not drawn
+    std::string_view dashed, divider;
+    std::string_view rightFilled, rightOpen, leftFilled, leftOpen;
+};
+
+const SequenceChars& sequenceChars(bool useAscii) {
+    static const SequenceChars unicode{"─", "│", "┌", "┐", "└", "┘", "├", "┤", "┬", "┴", "╌", "╌", "▶", "▷", "◀", "◁"};
+    static const SequenceChars ascii{"-", "|", "+", "+", "+", "+", "+", "+", "", "", ".", "-", ">", ">", "<", "<"};
+    return useAscii ? ascii : unicode;
+}
+
+struct NotePlacement {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::vector<std::string> lines;
+};
+
+// Writes the characters of one line from column x on row y, role text,
+// only in columns below `limit` (none when limit is absent).
+void writeLine(Canvas& canvas, RoleCanvas& roles, std::int64_t x, std::int64_t y, std::string_view line,
+               std::optional<std::int64_t> limit) {
+    const auto characters = lineCharacters(line);
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        const std::int64_t col = x + static_cast<std::int64_t>(k);
+        if (limit && col >= *limit) break;
+        setCharWithRole(canvas, roles, col, y, characters[k], CharRole::text);
+    }
+}
+
+}  // namespace
+
+void drawActorBox(std::int64_t centerX, std::int64_t topY, std::string_view label, std::int64_t paddingX,
+                  Canvas& canvas, RoleCanvas& roles, std::string_view topLeft, std::string_view horizontal,
+                  std::string_view topRight, std::string_view vertical, std::string_view bottomLeft,
+                  std::string_view bottomRight) {
+    const auto lines = splitLines(label);
+    const std::int64_t w = maxLineWidth(label);
+    const std::int64_t inner = w + 2 * paddingX;
+    const std::int64_t boxWidth = inner + 2;
+    const std::int64_t boxHeight = static_cast<std::int64_t>(lines.size()) + 2;
+    const std::int64_t left = centerX - floorDiv(boxWidth, 2);
+    const std::int64_t bottom = topY + boxHeight - 1;
+    setCharWithRole(canvas, roles, left, topY, topLeft, CharRole::border);
+    setCharWithRole(canvas, roles, left, bottom, bottomLeft, CharRole::border);
+    for (std::int64_t x = left + 1; x <= left + inner; ++x) {
+        setCharWithRole(canvas, roles, x, topY, horizontal, CharRole::border);
+        setCharWithRole(canvas, roles, x, bottom, horizontal, CharRole::border);
+    }
+    setCharWithRole(canvas, roles, left + boxWidth - 1, topY, topRight, CharRole::border);
+    setCharWithRole(canvas, roles, left + boxWidth - 1, bottom, bottomRight, CharRole::border);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::int64_t row = topY + 1 + static_cast<std::int64_t>(i);
+        setCharWithRole(canvas, roles, left, row, vertical, CharRole::border);
+        setCharWithRole(canvas, roles, left + boxWidth - 1, row, vertical, CharRole::border);
+        const std::int64_t start = left + paddingX + 1 + floorDiv(w - characterCount(lines[i]), 2);
+        writeLine(canvas, roles, start, row, lines[i], std::nullopt);
+    }
+}
+
+std::string renderSequenceAscii(std::string_view source, const AsciiConfig& config, std::optional<ColorMode> colorMode,
+                                const std::optional<AsciiTheme>& theme) {
+    const SequenceDiagram parsed =
+        sequence::parser::parseSequenceDiagram(kinds::significantLines(source, kinds::LineBreaks::everyNewline));
+    AsciiSequenceDiagram diagram;
+    for (const auto& actor : parsed.actors) diagram.actors.push_back({actor.id, actor.label});
+    for (const auto& m : parsed.messages) diagram.messages.push_back({m.from, m.to, m.label, m.lineStyle, m.arrowHead});
+    for (const auto& b : parsed.blocks) {
+        AsciiSequenceBlock block{b.type, std::nullopt, b.startIndex, b.endIndex, {}};
+        if (!b.label.empty()) block.label = b.label;
+        for (const auto& d : b.dividers) {
+            AsciiSequenceDivider divider{d.index, std::nullopt};
+            if (!d.label.empty()) divider.label = d.label;
+            block.dividers.push_back(std::move(divider));
+        }
+        diagram.blocks.push_back(std::move(block));
+    }
+    for (const auto& n : parsed.notes) diagram.notes.push_back({n.afterIndex, n.text, n.position, n.actorIds});
+    return renderSequenceAsciiDiagram(diagram, config, colorMode, theme);
+}
+
+std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, const AsciiConfig& config,
+                                       std::optional<ColorMode> colorMode, const std::optional<AsciiTheme>& theme) {
+    if (diagram.actors.empty()) return {};
+    const SequenceChars& ch = sequenceChars(config.useAscii);
+    const auto actorCount = static_cast<std::int64_t>(diagram.actors.size());
+    const auto messageCount = static_cast<std::int64_t>(diagram.messages.size());
+
+    std::map<std::string, std::int64_t> actorIndex;
+    for (std::int64_t i = 0; i < actorCount; ++i) actorIndex[diagram.actors[static_cast<std::size_t>(i)].id] = i;
+    auto indexOf = [&](const std::string& id) -> std::optional<std::int64_t> {
+        auto found = actorIndex.find(id);
+        if (found == actorIndex.end()) return std::nullopt;
+        return found->second;
+    };
+
+    // Columns.
+    std::vector<std::int64_t> halfWidth(static_cast<std::size_t>(actorCount));
+    std::int64_t boxHeight = 3;
+    for (std::int64_t i = 0; i < actorCount; ++i) {
+        const auto& label = diagram.actors[static_cast<std::size_t>(i)].label;
+        const std::int64_t width = maxLineWidth(label) + 4;
+        halfWidth[static_cast<std::size_t>(i)] = (width + 1) / 2;
+        boxHeight = std::max(boxHeight, lineCount(label) + 2);
+    }
+    std::vector<std::int64_t> gaps(static_cast<std::size_t>(actorCount - 1), 0);
+    for (const auto& m : diagram.messages) {
+        const auto a = indexOf(m.from);
+        const auto b = indexOf(m.to);
+        if (!a || !b || *a == *b) continue;
+        const std::int64_t lo = std::min(*a, *b);
+        const std::int64_t hi = std::max(*a, *b);
+        const std::int64_t need = maxLineWidth(m.label) + 4;
+        const std::int64_t perGap = (need + (hi - lo) - 1) / (hi - lo);
+        for (std::int64_t g = lo; g < hi; ++g) {
+            auto& gap = gaps[static_cast<std::size_t>(g)];
+            gap = std::max(gap, perGap);
+        }
+    }
+    std::vector<std::int64_t> position(static_cast<std::size_t>(actorCount));
+    position[0] = halfWidth[0];
+    for (std::size_t k = 0; k + 1 < position.size(); ++k) {
+        position[k + 1] = position[k] + std::max({halfWidth[k] + halfWidth[k + 1] + 2, gaps[k] + 2, std::int64_t{10}});
+    }
+    auto positionOf = [&](const std::string& id) {
+        return position[static_cast<std::size_t>(indexOf(id).value_or(0))];
+    };
+
+    // Rows.
+    const std::int64_t H = boxHeight;
+    std::int64_t c = H;
+    std::vector<std::int64_t> labelRow(static_cast<std::size_t>(messageCount));
+    std::vector<std::int64_t> arrowRow(static_cast<std::size_t>(messageCount));
+    std::map<std::size_t, std::int64_t> blockStart;
+    std::map<std::size_t, std::int64_t> blockEnd;
+    std::map<std::pair<std::size_t, std::size_t>, std::int64_t> dividerRow;
+    std::vector<NotePlacement> notes;
+
+    auto placeNote = [&](const AsciiSequenceNote& note) {
+        NotePlacement p;
+        p.y = c + 1;
+        p.lines = splitLines(note.text);
+        std::int64_t longest = 0;
+        for (const auto& line : p.lines) longest = std::max(longest, characterCount(line));
+        p.width = longest + 4;
+        p.height = static_cast<std::int64_t>(p.lines.size()) + 2;
+        const std::int64_t anchor = note.actorIds.empty() ? position[0] : positionOf(note.actorIds.front());
+        if (note.position == "left") {
+            p.x = anchor - p.width - 1;
+        } else if (note.position == "right") {
+            p.x = anchor + 2;
+        } else if (note.actorIds.size() < 2) {
+            p.x = anchor - floorDiv(p.width, 2);
+        } else {
+            const auto second = indexOf(note.actorIds[1]);
+            const std::int64_t other = second ? position[static_cast<std::size_t>(*second)] : anchor;
+            p.x = floorDiv(anchor + other, 2) - floorDiv(p.width, 2);
+        }
+        p.x = std::max<std::int64_t>(p.x, 0);
+        c = p.y + p.height;
+        notes.push_back(std::move(p));
+    };
+    auto openBlock = [&](std::size_t b) {
+        blockStart[b] = c + 1;
+        c += 2;
+    };
+    auto closeBlock = [&](std::size_t b) {
+        blockEnd[b] = c + 1;
+        c += 2;
+    };
+
+    // A note written before the first message (or in a diagram without
+    // messages) stands above the first message.
+    for (const auto& note : diagram.notes)
+        if (note.afterIndex < 0) placeNote(note);
+    for (std::int64_t m = 0; m < messageCount; ++m) {
+        for (std::size_t b = 0; b < diagram.blocks.size(); ++b)
+            if (diagram.blocks[b].startIndex == m) openBlock(b);
+        for (std::size_t b = 0; b < diagram.blocks.size(); ++b) {
+            const auto& dividers = diagram.blocks[b].dividers;
+            for (std::size_t d = 0; d < dividers.size(); ++d) {
+                if (dividers[d].index != m) continue;
+                dividerRow[{b, d}] = c + 1;
+                c += 2;
+            }
+        }
+        const auto& message = diagram.messages[static_cast<std::size_t>(m)];
+        const std::int64_t v = c + 1;
+        const std::int64_t lines = lineCount(message.label);
+        if (message.from == message.to) {
+            arrowRow[static_cast<std::size_t>(m)] = v;
+            labelRow[static_cast<std::size_t>(m)] = v + 1;
+            c = v + lines + 2;
+        } else {
+            labelRow[static_cast<std::size_t>(m)] = v;
+            arrowRow[static_cast<std::size_t>(m)] = v + lines;
+            c = v + lines + 1;
+        }
+        for (const auto& note : diagram.notes)
+            if (note.afterIndex == m) placeNote(note);
+        for (std::size_t b = 0; b < diagram.blocks.size(); ++b)
+            if (diagram.blocks[b].endIndex == m) closeBlock(b);
+    }
+    // Blocks opened after the last message and notes after it stand below
+    // the last message, in that order, and every block still open closes.
+    for (std::size_t b = 0; b < diagram.blocks.size(); ++b) {
+        if (diagram.blocks[b].startIndex < messageCount || blockStart.contains(b)) continue;
+        openBlock(b);
+        for (std::size_t d = 0; d < diagram.blocks[b].dividers.size(); ++d) {
+            dividerRow[{b, d}] = c + 1;
+            c += 2;
+        }
+    }
+    for (const auto& note : diagram.notes)
+        if (note.afterIndex >= messageCount) placeNote(note);
+    for (std::size_t b = 0; b < diagram.blocks.size(); ++b)
+        if (blockStart.contains(b) && !blockEnd.contains(b)) closeBlock(b);
+
+    // Canvas.
+    const std::int64_t F = c + 1;
+    std::int64_t W = position.back() + halfWidth.back() + 2;
+    for (const auto& m : diagram.messages) {
+        if (m.from != m.to) continue;
+        W = std::max(W, positionOf(m.from) + static_cast<std::int64_t>(text::graphemeCount(m.label)) + 9);
+    }
+    for (const auto& p : notes) W = std::max(W, p.x + p.width + 1);
+    Canvas canvas = mkCanvas(W, F + H - 1);
+    RoleCanvas roles = mkRoleCanvas(W, F + H - 1);
+
+    for (std::int64_t x : position)
+        for (std::int64_t y = H; y <= F; ++y) setCharWithRole(canvas, roles, x, y, ch.vertical, CharRole::line);
+
+    for (std::int64_t i = 0; i < actorCount; ++i) {
+        const std::int64_t x = position[static_cast<std::size_t>(i)];
+        const auto& label = diagram.actors[static_cast<std::size_t>(i)].label;
+        for (std::int64_t top : {std::int64_t{0}, F})
+            drawActorBox(x, top, label, 1, canvas, roles, ch.topLeft, ch.horizontal, ch.topRight, ch.vertical,
+                         ch.bottomLeft, ch.bottomRight);
+        if (!ch.teeDown.empty()) {
+            setCharWithRole(canvas, roles, x, H - 1, ch.teeDown, CharRole::junction);
+            setCharWithRole(canvas, roles, x, F, ch.teeUp, CharRole::junction);
+        }
+    }
+
+    // Messages.
+    for (std::int64_t m = 0; m < messageCount; ++m) {
+        const auto& message = diagram.messages[static_cast<std::size_t>(m)];
+        const auto a = indexOf(message.from);
+        const auto b = indexOf(message.to);
+        if (!a || !b) continue;
+        const std::int64_t fx = position[static_cast<std::size_t>(*a)];
+        const std::int64_t tx = position[static_cast<std::size_t>(*b)];
+        const std::string_view line = message.lineStyle == "dashed" ? ch.dashed : ch.horizontal;
+        const bool filled = message.arrowHead == "filled";
+        const auto labels = splitLines(message.label);
+        if (*a == *b) {
+            const std::int64_t r = arrowRow[static_cast<std::size_t>(m)];
+            setCharWithRole(canvas, roles, fx, r, ch.teeLeft, CharRole::junction);
+            for (std::int64_t x = fx + 1; x <= fx + 3; ++x) {
+                setCharWithRole(canvas, roles, x, r, line, CharRole::line);
+                setCharWithRole(canvas, roles, x, r + 2, line, CharRole::line);
+            }
+            setCharWithRole(canvas, roles, fx + 4, r, ch.topRight, CharRole::corner);
+            setCharWithRole(canvas, roles, fx + 4, r + 1, ch.vertical, CharRole::line);
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                writeLine(canvas, roles, fx + 6, r + 1 + static_cast<std::int64_t>(i), labels[i], W);
+            setCharWithRole(canvas, roles, fx, r + 2, filled ? ch.leftFilled : ch.leftOpen, CharRole::arrow);
+            setCharWithRole(canvas, roles, fx + 4, r + 2, ch.bottomRight, CharRole::corner);
+            continue;
+        }
+        const std::int64_t mx = floorDiv(fx + tx, 2);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            writeLine(canvas, roles, mx - floorDiv(characterCount(labels[i]), 2),
+                      labelRow[static_cast<std::size_t>(m)] + static_cast<std::int64_t>(i), labels[i], W);
+        }
+        const std::int64_t r = arrowRow[static_cast<std::size_t>(m)];
+        for (std::int64_t x = std::min(fx, tx) + 1; x < std::max(fx, tx); ++x)
+            setCharWithRole(canvas, roles, x, r, line, CharRole::line);
+        const std::string_view head =
+            tx > fx ? (filled ? ch.rightFilled : ch.rightOpen) : (filled ? ch.leftFilled : ch.leftOpen);
+        setCharWithRole(canvas, roles, tx, r, head, CharRole::arrow);
+    }
+
+    // Blocks.
+    for (std::size_t bi = 0; bi < diagram.blocks.size(); ++bi) {
+        const auto& block = diagram.blocks[bi];
+        auto startIt = blockStart.find(bi);
+        auto endIt = blockEnd.find(bi);
+        if (startIt == blockStart.end() || endIt == blockEnd.end()) continue;
+        const std::int64_t T = startIt->second;
+        const std::int64_t B = endIt->second;
+        std::int64_t minX = W;
+        std::int64_t maxX = 0;
+        if (block.endIndex >= block.startIndex && block.startIndex < messageCount) {
+            const std::int64_t last = std::min(block.endIndex, messageCount - 1);
+            for (std::int64_t i = std::max<std::int64_t>(block.startIndex, 0); i <= last; ++i) {
+                const auto& message = diagram.messages[static_cast<std::size_t>(i)];
+                const std::int64_t a = indexOf(message.from).value_or(0);
+                const std::int64_t b = indexOf(message.to).value_or(0);
+                minX = std::min(minX, position[static_cast<std::size_t>(std::min(a, b))]);
+                maxX = std::max(maxX, position[static_cast<std::size_t>(std::max(a, b))]);
+            }
+        }
+        // A block around no message spans every lifeline.
+        if (minX > maxX) {
+            minX = position.front();
+            maxX = position.back();
+        }
+        const std::int64_t left = std::max<std::int64_t>(0, minX - 4);
+        const std::int64_t right = std::min(maxX + 4, W - 1);
+        setCharWithRole(canvas, roles, left, T, ch.topLeft, CharRole::border);
+        for (std::int64_t x = left + 1; x < right; ++x) {
+            setCharWithRole(canvas, roles, x, T, ch.horizontal, CharRole::border);
+            setCharWithRole(canvas, roles, x, B, ch.horizontal, CharRole::border);
+        }
+        setCharWithRole(canvas, roles, right, T, ch.topRight, CharRole::border);
+        const std::string header = block.label ? block.type + " [" + *block.label + "]" : block.type;
+        const auto headerLines = splitLines(header);
+        for (std::size_t i = 0; i < headerLines.size(); ++i) {
+            const std::int64_t row = T + static_cast<std::int64_t>(i);
+            if (row >= B) break;
+            writeLine(canvas, roles, left + 1, row, headerLines[i], right);
+        }
+        setCharWithRole(canvas, roles, left, B, ch.bottomLeft, CharRole::border);
+        setCharWithRole(canvas, roles, right, B, ch.bottomRight, CharRole::border);
+        for (std::int64_t y = T + 1; y < B; ++y) {
+            setCharWithRole(canvas, roles, left, y, ch.vertical, CharRole::border);
+            setCharWithRole(canvas, roles, right, y, ch.vertical, CharRole::border);
+        }
+        for (std::size_t d = 0; d < block.dividers.size(); ++d) {
+            auto rowIt = dividerRow.find({bi, d});
+            if (rowIt == dividerRow.end()) continue;
+            const std::int64_t row = rowIt->second;
+            setCharWithRole(canvas, roles, left, row, ch.teeLeft, CharRole::junction);
+            for (std::int64_t x = left + 1; x < right; ++x)
+                setCharWithRole(canvas, roles, x, row, ch.divider, CharRole::line);
+            setCharWithRole(canvas, roles, right, row, ch.teeRight, CharRole::junction);
+            if (block.dividers[d].label)
+                writeLine(canvas, roles, left + 1, row, "[" + *block.dividers[d].label + "]", right);
+        }
+    }
+
+    // Notes.
+    for (const auto& p : notes) {
+        increaseSize(canvas, p.x + p.width, p.y + p.height);
+        increaseRoleCanvasSize(roles, p.x + p.width, p.y + p.height);
+        const std::int64_t right = p.x + p.width - 1;
+        const std::int64_t bottom = p.y + p.height - 1;
+        setCharWithRole(canvas, roles, p.x, p.y, ch.topLeft, CharRole::border);
+        setCharWithRole(canvas, roles, p.x, bottom, ch.bottomLeft, CharRole::border);
+        for (std::int64_t x = p.x + 1; x <= right - 1; ++x) {
+            setCharWithRole(canvas, roles, x, p.y, ch.horizontal, CharRole::border);
+            setCharWithRole(canvas, roles, x, bottom, ch.horizontal, CharRole::border);
+        }
+        setCharWithRole(canvas, roles, right, p.y, ch.topRight, CharRole::border);
+        setCharWithRole(canvas, roles, right, bottom, ch.bottomRight, CharRole::border);
+        for (std::size_t i = 0; i < p.lines.size(); ++i) {
+            const std::int64_t row = p.y + 1 + static_cast<std::int64_t>(i);
+            setCharWithRole(canvas, roles, p.x, row, ch.vertical, CharRole::border);
+            setCharWithRole(canvas, roles, right, row, ch.vertical, CharRole::border);
+            writeLine(canvas, roles, p.x + 2, row, p.lines[i], std::nullopt);
+        }
+    }
+
+    return canvasToString(canvas, CanvasToStringOptions{roles, colorMode, theme});
+}
+
+}  // namespace dravix::ascii

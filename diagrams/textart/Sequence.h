@@ -1,0 +1,77 @@
+// Sequence diagrams as text art: actor boxes at the top and bottom, one
+// lifeline per actor, one group of rows per message, block frames around the
+// messages they enclose and note boxes between the messages.
+#pragma once
+
+#include "diagrams/textart/Types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravix::ascii {
+
+struct AsciiSequenceActor {
+    std::string id;
+    std::string label;
+    bool operator==(const AsciiSequenceActor&) const = default;
+};
+
+struct AsciiSequenceMessage {
+    std::string from;
+    std::string to;
+    std::string label;
+    std::string lineStyle;  // "dashed" draws a dashed line
+    std::string arrowHead;  // "filled" draws a filled head
+    bool operator==(const AsciiSequenceMessage&) const = default;
+};
+
+struct AsciiSequenceDivider {
+    std::int64_t index = 0;  // the message the divider stands before
+    std::optional<std::string> label;
+    bool operator==(const AsciiSequenceDivider&) const = default;
+};
+
+struct AsciiSequenceBlock {
+    std::string type;
+    std::optional<std::string> label;
+    std::int64_t startIndex = 0;
+    std::int64_t endIndex = 0;
+    std::vector<AsciiSequenceDivider> dividers;
+    bool operator==(const AsciiSequenceBlock&) const = default;
+};
+
+struct AsciiSequenceNote {
+    std::int64_t afterIndex = -1;  // -1: before the first message
+    std::string text;
+    std::string position;  // "left", "right", anything else: over
+    std::vector<std::string> actorIds;
+    bool operator==(const AsciiSequenceNote&) const = default;
+};
+
+struct AsciiSequenceDiagram {
+    std::vector<AsciiSequenceActor> actors;
+    std::vector<AsciiSequenceMessage> messages;
+    std::vector<AsciiSequenceBlock> blocks;
+    std::vector<AsciiSequenceNote> notes;
+    bool operator==(const AsciiSequenceDiagram&) const = default;
+};
+
+// Throws what the sequence parser throws. Of the configuration only useAscii
+// is read.
+std::string renderSequenceAscii(std::string_view source, const AsciiConfig& config,
+                                std::optional<ColorMode> colorMode = std::nullopt,
+                                const std::optional<AsciiTheme>& theme = std::nullopt);
+std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, const AsciiConfig& config,
+                                       std::optional<ColorMode> colorMode = std::nullopt,
+                                       const std::optional<AsciiTheme>& theme = std::nullopt);
+
+// One box of centred text lines around column centerX, from row topY down.
+void drawActorBox(std::int64_t centerX, std::int64_t topY, std::string_view label, std::int64_t paddingX,
+                  Canvas& canvas, RoleCanvas& roles, std::string_view topLeft, std::string_view horizontal,
+                  std::string_view topRight, std::string_view vertical, std::string_view bottomLeft,
+                  std::string_view bottomRight);
+
+}  // namespace dravix::ascii

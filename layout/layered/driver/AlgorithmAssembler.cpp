@@ -1,0 +1,152 @@
+#include "layout/layered/driver/AlgorithmAssembler.h"
+
+#include <algorithm>
+
+#include "layout/layered/driver/PhaseFactories.h"
+
+namespace kavel {
+
+namespace {
+
+using layered::intermediate::IntermediateProcessorStrategy;
+using layered::options::CrossingMinimizationStrategy;
+using layered::options::CycleBreakingStrategy;
+using layered::options::LayeringStrategy;
+using layered::options::NodePlacementStrategy;
+using layered::p5edges::EdgeRouterFactory;
+
+// A new phase from a strategy case (with the case's name), or nothing when
+// the value is no strategy case.
+template <class E>
+bool tryStrategy(const Value& value, Ref<ILayoutPhase>& phase, std::string_view& origin) {
+    if (value.kind() != ValueKind::Enum || value.enumType() != &EnumTraits<E>::info()) return false;
+    E strategy = static_cast<E>(value.enumOrdinal());
+    phase = layered::create(strategy);
+    origin = enumName(strategy);
+    return true;
+}
+
+Ref<Object> makePhaseNamed(const Value& factory, std::string_view& origin) {
+    Ref<ILayoutPhase> phase;
+    origin = {};
+    if (tryStrategy<CycleBreakingStrategy>(factory, phase, origin) ||
+        tryStrategy<LayeringStrategy>(factory, phase, origin) ||
+        tryStrategy<CrossingMinimizationStrategy>(factory, phase, origin) ||
+        tryStrategy<NodePlacementStrategy>(factory, phase, origin) ||
+        tryStrategy<EdgeRouterFactory>(factory, phase, origin)) {
+        return Ref<Object>(phase);
+    }
+    Object* object = factory.kind() == ValueKind::Text ? nullptr : factory.objectValue();
+    if (auto* phaseFactory = dynamic_cast<ILayoutPhaseFactory*>(object))
+        return Ref<Object>(phaseFactory->createPhase());
+    // Any other object stands for the phase itself, and so does a value
+    // without one (which then gives the no-op entry).
+    if (object && factory.kind() != ValueKind::Pointer) return Ref<Object>(object);
+    return {};
+}
+
+}  // namespace
+
+int EnumBasedFactory::compare(LayoutProcessorConfiguration::Factory a, LayoutProcessorConfiguration::Factory b) {
+    int oa = ordinalOf(a);
+    int ob = ordinalOf(b);
+    return oa > ob ? 1 : (oa < ob ? -1 : 0);
+}
+
+AlgorithmAssembler::AlgorithmAssembler() : phaseFactoryList(static_cast<std::size_t>(kLayeredPhaseCount)) {}
+
+AlgorithmAssembler& AlgorithmAssembler::withCaching(bool on) {
+    enableCaching = on;
+    return *this;
+}
+
+AlgorithmAssembler& AlgorithmAssembler::withFailOnMissingPhase(bool on) {
+    failOnMissingPhase = on;
+    return *this;
+}
+
+AlgorithmAssembler& AlgorithmAssembler::clear() {
+    phaseFactoryList.assign(static_cast<std::size_t>(numberOfPhases), std::nullopt);
+    phaseFactories.clear();
+    configuredPhases.clear();
+    additionalProcessors.clear();
+    return *this;
+}
+
+AlgorithmAssembler& AlgorithmAssembler::setPhaseFactory(int index, Value factory) {
+    auto phase = layeredPhaseOf(index);
+    if (!phase) return *this;
+    if (phaseFactoryList.size() <= static_cast<std::size_t>(index)) {
+        phaseFactoryList.resize(static_cast<std::size_t>(index) + 1);
+    }
+    phaseFactoryList[static_cast<std::size_t>(index)] = factory;
+    phaseFactories[index] = std::move(factory);
+    configuredPhases.insert(*phase);
+    return *this;
+}
+
+AlgorithmAssembler& AlgorithmAssembler::addProcessorConfiguration(const LayoutProcessorConfiguration& configuration) {
+    additionalProcessors.addAll(configuration);
+    return *this;
+}
+
+Ref<Object> AlgorithmAssembler::makePhase(const Value& factory) {
+    std::string_view origin;
+    return makePhaseNamed(factory, origin);
+}
+
+void AlgorithmAssembler::appendSlot(std::vector<AnyGraphProcessor>& list,
+                                    std::vector<LayoutProcessorConfiguration::Factory> factories) {
+    std::stable_sort(factories.begin(), factories.end(),
+                     [](auto a, auto b) { return EnumBasedFactory::compare(a, b) < 0; });
+    for (auto factory : factories) {
+        AnyGraphProcessor entry = AnyGraphProcessor::wrapping(Ref<Object>(layered::create(factory)));
+        entry.origin = enumName(factory);
+        list.push_back(std::move(entry));
+    }
+}
+
+std::vector<AnyGraphProcessor> AlgorithmAssembler::instantiateSlot(
+    std::vector<LayoutProcessorConfiguration::Factory> factories) {
+    std::vector<AnyGraphProcessor> list;
+    appendSlot(list, std::move(factories));
+    return list;
+}
+
+std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {
+    struct Phase {
+        bool present = false;
+        Ref<Object> object;
+        std::string_view origin;
+    };
+    std::vector<Phase> phases(static_cast<std::size_t>(kLayeredPhaseCount));
+    for (int c = 0; c < kLayeredPhaseCount; ++c) {
+        if (static_cast<std::size_t>(c) >= phaseFactoryList.size() || !phaseFactoryList[c]) continue;
+        phases[c].present = true;
+        phases[c].object = makePhaseNamed(*phaseFactoryList[c], phases[c].origin);
+    }
+
+    // Every configured phase contributes the processors it needs, whatever
+    // its implementation: a cycle breaker's reversed edges are always
+    // restored, for instance.
+    LayoutProcessorConfiguration collected;
+    for (const Phase& phase : phases) {
+        if (auto* layoutPhase = dynamic_cast<ILayoutPhase*>(phase.object.get())) {
+            if (auto required = layoutPhase->getLayoutProcessorConfiguration(graph)) collected.addAll(*required);
+        }
+    }
+    collected.addAll(additionalProcessors);
+
+    std::vector<AnyGraphProcessor> result;
+    for (int c = 0; c < kLayeredPhaseCount; ++c) {
+        appendSlot(result, collected.processors(2 * c));
+        if (!phases[c].present) continue;
+        AnyGraphProcessor entry = AnyGraphProcessor::wrapping(phases[c].object);
+        entry.origin = phases[c].origin;
+        result.push_back(std::move(entry));
+    }
+    appendSlot(result, collected.processors(kLastSlot));
+    return result;
+}
+
+}  // namespace kavel

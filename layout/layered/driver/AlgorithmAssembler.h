@@ -1,0 +1,78 @@
+// Turns the configured phase factories and processor configurations into
+// the one ordered list the driver runs: slot 0, phase 1, slot 2, phase 2,
+// slot 4, phase 3, slot 6, phase 4, slot 8, phase 5, slot 9. Within a slot
+// processors run by ordinal (a stable sort: duplicates stay, in order).
+// Every assembly makes new phase and processor objects.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "layout/core/Value.h"
+#include "layout/layered/driver/LayoutProcessor.h"
+
+namespace kavel {
+
+// Orders processor factories by ordinal.
+class EnumBasedFactory {
+public:
+    static int ordinalOf(LayoutProcessorConfiguration::Factory factory) {
+        return layered::intermediate::ordinal(factory);
+    }
+    // +1, -1 or 0 as the first ordinal is greater, smaller or equal.
+    static int compare(LayoutProcessorConfiguration::Factory a, LayoutProcessorConfiguration::Factory b);
+};
+
+class AlgorithmAssembler {
+public:
+    // The assembler of the layered algorithm's five phases.
+    static AlgorithmAssembler initForLayeredPhases() { return AlgorithmAssembler(); }
+    AlgorithmAssembler();
+
+    // Neither setting takes part in the assembly; they are kept as set.
+    bool enableCaching = true;
+    bool failOnMissingPhase = true;
+    int numberOfPhases = kLayeredPhaseCount;
+    std::set<LayeredPhases> configuredPhases;
+    LayoutProcessorConfiguration additionalProcessors;
+    std::map<int, Value> phaseFactories;
+    // The factory value of each phase index, when set. A value is a case of
+    // a phase strategy enumeration (or EdgeRouterFactory), an
+    // ILayoutPhaseFactory object, or anything else, which then stands for
+    // the phase itself (a processor object runs; any other value gives the
+    // no-op entry).
+    std::vector<std::optional<Value>> phaseFactoryList;
+
+    AlgorithmAssembler& withCaching(bool on);
+    AlgorithmAssembler& withFailOnMissingPhase(bool on);
+
+    // Forgets the phases and the additional processors.
+    AlgorithmAssembler& clear();
+    AlgorithmAssembler& reset() { return clear(); }
+    AlgorithmAssembler& setPhaseFactory(int phaseIndex, Value factory);
+    AlgorithmAssembler& setPhase(LayeredPhases phase, Value factory) {
+        return setPhaseFactory(phaseIndex(phase), std::move(factory));
+    }
+    AlgorithmAssembler& addProcessorConfiguration(const LayoutProcessorConfiguration& configuration);
+
+    // The ordered list for the graph. Changes nothing in the assembler.
+    std::vector<AnyGraphProcessor> assemble(const LGraph& graph) const;
+    std::vector<AnyGraphProcessor> build(const LGraph& graph) const { return assemble(graph); }
+
+    // The phase object of a factory value: a new phase for a factory, the
+    // value's own object otherwise (null when it holds none).
+    static Ref<Object> makePhase(const Value& factory);
+    // One slot's processors, sorted by ordinal and created.
+    static std::vector<AnyGraphProcessor> instantiateSlot(std::vector<LayoutProcessorConfiguration::Factory> factories);
+    static std::vector<AnyGraphProcessor> retrieveProcessorsFromFactories(
+        std::vector<LayoutProcessorConfiguration::Factory> factories) {
+        return instantiateSlot(std::move(factories));
+    }
+    // Appends one slot's entries to the list.
+    static void appendSlot(std::vector<AnyGraphProcessor>& list,
+                           std::vector<LayoutProcessorConfiguration::Factory> factories);
+};
+
+}  // namespace kavel

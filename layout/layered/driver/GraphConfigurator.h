@@ -1,0 +1,47 @@
+// Turns a layered graph's options into its algorithm: corrects a few
+// options, gives the graph its generator and spacing table, chooses the
+// five phases and the intermediate processors the options ask for, and
+// stores the assembled list under the internal property "processors".
+//
+// One configurator belongs to one driver; its assembler is refilled for
+// every graph, so it must not configure two graphs at the same time.
+#pragma once
+
+#include "layout/engine/CoreEnums.h"
+#include "layout/layered/driver/AlgorithmAssembler.h"
+
+namespace kavel {
+
+class GraphConfigurator {
+public:
+    AlgorithmAssembler algorithmAssembler = AlgorithmAssembler::initForLayeredPhases();
+
+    static constexpr double minimumEdgeSpacing = 2.0;
+    // Run for every graph: node sizes and margins before node placement,
+    // layer sizes before edge routing, end labels sorted at the end.
+    static const LayoutProcessorConfiguration& baselineProcessors();
+    static const LayoutProcessorConfiguration& labelManagementProcessors();
+    static const LayoutProcessorConfiguration& hierarchyProcessors();
+
+    void configureForLayout(LGraph& graph);
+    void prepareGraphForLayout(LGraph& graph) { configureForLayout(graph); }
+
+    static void normaliseGraphOptions(LGraph& graph);
+    // Notes every node's port constraints (nested graphs included) before
+    // any processor changes them.
+    static void recordOriginalPortConstraints(LGraph& graph);
+    static EdgeRouting edgeRoutingOf(const LGraph& graph);
+    static bool includesChildren(const LGraph& graph);
+    static bool greedySwitchWanted(const LGraph& graph);
+    // The processors that options and graph properties ask for.
+    static LayoutProcessorConfiguration optionProcessors(const LGraph& graph);
+    static LayoutProcessorConfiguration getPhaseIndependentLayoutProcessorConfiguration(const LGraph& graph) {
+        return optionProcessors(graph);
+    }
+    // The factory value for a phase: the option's strategy (a case, or text
+    // naming one), a phase factory object given in its place, or the default
+    // when the option is unset or names nothing.
+    static Value phaseFactoryOf(const LGraph& graph, LayeredPhases phase);
+};
+
+}  // namespace kavel

@@ -1,0 +1,291 @@
+#include "layout/layered/driver/VazLayered.h"
+
+#include <algorithm>
+#include <string>
+
+#include "layout/core/NumberText.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
+
+namespace kavel {
+
+using layered::options::CrossingMinimizationStrategy;
+using layered::options::GraphProperties;
+using layered::options::GreedySwitchType;
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
+
+namespace {
+
+const ProcessorList* processorsOf(const LGraph& graph) {
+    return graph.typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS);
+}
+
+template <class E>
+std::optional<E> stored(const IPropertyHolder& holder, const IProperty& key) {
+    if (!holder.containsProperty(key)) return std::nullopt;
+    return holder.propertyValue(key).template as<E>();
+}
+
+}  // namespace
+
+void VazLayered::runLayout(LGraph& graph, IVazProgressMonitor* given) {
+    BasicProgressMonitor own;
+    IVazProgressMonitor& monitor = given ? *given : own;
+    monitor.begin("Layered layout", 1);
+
+    graphConfigurator.configureForLayout(graph);
+    std::vector<LGraph*> components = componentsProcessor.split(graph);
+
+    if (components.size() == 1) {
+        layoutComponent(*components.front(), monitor);
+    } else if (components.size() > 1) {
+        const float work = 1.0f / static_cast<float>(components.size());
+        for (LGraph* component : components) {
+            // A cancelled run stops here: nothing is packed, and the caller
+            // leaves the input graph as it was.
+            if (monitor.isCanceled()) return;
+            if (IVazProgressMonitor* sub = monitor.subTask(work)) layoutComponent(*component, *sub);
+        }
+    }
+
+    componentsProcessor.combine(components, graph);
+    finishGraphSize(graph);
+    monitor.done();
+}
+
+void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
+    const bool wasRunning = monitor.isActive();
+    if (!wasRunning) monitor.begin("Component Layout", 1);
+
+    const ProcessorList* list = processorsOf(graph);
+    if (!list) return;
+    // Keep the list alive even if a processor replaces the property.
+    Ref<ProcessorList> keep(const_cast<ProcessorList*>(list));
+    const auto& entries = list->entries;
+
+    if (monitor.recordsLogs()) {
+        monitor.log("VAZ Layered uses the following " + formatInteger(static_cast<std::int64_t>(entries.size())) +
+                    " modules:");
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            std::string index = formatInteger(static_cast<std::int64_t>(j));
+            if (j <= 9) index = "0" + index;
+            monitor.log("   Slot " + index + ": AnyGraphProcessor");
+        }
+    }
+
+    const float work = entries.empty() ? 0.0f : 1.0f / static_cast<float>(entries.size());
+    for (const AnyGraphProcessor& entry : entries) {
+        if (monitor.isCanceled()) return;
+        if (IVazProgressMonitor* sub = monitor.subTask(work)) entry.process(graph, *sub);
+    }
+
+    // The nodes leave their layers: packing and size finishing work on
+    // layerless nodes.
+    for (Layer* layer : graph.layers()) {
+        for (LNode* node : layer->nodes()) {
+            graph.layerlessNodes().push_back(node);
+            node->setLayerWithoutListing(nullptr);
+        }
+    }
+    graph.layers().clear();
+
+    if (!wasRunning) monitor.done();
+}
+
+void VazLayered::finishGraphSize(LGraph& graph) {
+    KVector calculated = graph.getActualSize();
+    KVector adjusted = calculated;
+    auto constraints = stored<SizeConstraintSet>(graph, LayeredOptions::NODE_SIZE_CONSTRAINTS);
+    if (constraints && constraints->contains(SizeConstraint::minimumSize)) {
+        KVector* storedMinimum = graph.propertyPointer(LayeredOptions::NODE_SIZE_MINIMUM);
+        KVector fresh;
+        if (!storedMinimum) {
+            if (auto read = stored<KVector>(graph, LayeredOptions::NODE_SIZE_MINIMUM)) fresh = *read;
+        }
+        KVector& minimum = storedMinimum ? *storedMinimum : fresh;
+        auto sizeOptions = stored<SizeOptionsSet>(graph, LayeredOptions::NODE_SIZE_OPTIONS);
+        if (sizeOptions && sizeOptions->contains(SizeOptions::defaultMinimumSize)) {
+            if (minimum.x <= 0) minimum.x = 20;
+            if (minimum.y <= 0) minimum.y = 20;
+        }
+        adjusted.x = calculated.x <= minimum.x ? minimum.x : calculated.x;
+        adjusted.y = calculated.y <= minimum.y ? minimum.y : calculated.y;
+    }
+    if (stored<bool>(graph, LayeredOptions::NODE_SIZE_FIXED_GRAPH_SIZE) == true) return;
+    applyGraphSize(graph, calculated, adjusted);
+}
+
+void VazLayered::applyGraphSize(LGraph& graph, KVector oldSize, KVector newSize) {
+    ContentAlignmentSet alignment =
+        stored<ContentAlignmentSet>(graph, LayeredOptions::CONTENT_ALIGNMENT).value_or(ContentAlignmentSet{});
+    if (oldSize.x < newSize.x) {
+        if (alignment.contains(ContentAlignment::hCenter)) {
+            graph.offset().x += (newSize.x - oldSize.x) * 0.5;
+        } else if (alignment.contains(ContentAlignment::hRight)) {
+            graph.offset().x += newSize.x - oldSize.x;
+        }
+    }
+    if (oldSize.y < newSize.y) {
+        if (alignment.contains(ContentAlignment::vCenter)) {
+            graph.offset().y += (newSize.y - oldSize.y) * 0.5;
+        } else if (alignment.contains(ContentAlignment::vBottom)) {
+            graph.offset().y += newSize.y - oldSize.y;
+        }
+    }
+    auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
+    if (properties && properties->contains(GraphProperties::EXTERNAL_PORTS) &&
+        (newSize.x > oldSize.x || newSize.y > oldSize.y)) {
+        for (LNode* node : graph.layerlessNodes()) {
+            if (node->getType() != NodeType::externalPort) continue;
+            auto side = stored<PortSide>(*node, InternalProperties::EXT_PORT_SIDE);
+            if (side == PortSide::EAST) {
+                node->position().x += newSize.x - oldSize.x;
+            } else if (side == PortSide::SOUTH) {
+                node->position().y += newSize.y - oldSize.y;
+            }
+        }
+    }
+    const LPadding& padding = graph.padding();
+    graph.size().x = newSize.x - padding.left - padding.right;
+    graph.size().y = newSize.y - padding.top - padding.bottom;
+}
+
+void VazLayered::runCompoundLayout(LGraph& graph, IVazProgressMonitor* given) {
+    BasicProgressMonitor own;
+    IVazProgressMonitor& monitor = given ? *given : own;
+    monitor.begin("Layered layout", 2);
+    if (IVazProgressMonitor* sub = monitor.subTask(1)) compoundGraphPreprocessor.process(graph, *sub);
+    if (IVazProgressMonitor* sub = monitor.subTask(1)) layoutAllLevels(graph, *sub);
+    if (IVazProgressMonitor* sub = monitor.subTask(1)) compoundGraphPostprocessor.process(graph, *sub);
+    monitor.done();
+}
+
+std::vector<LGraph*> VazLayered::collectNestedGraphs(LGraph& top) {
+    std::vector<LGraph*> found{&top};
+    std::vector<LGraph*> pending{&top};
+    // Each graph is expanded once, so a nesting that loops back on itself
+    // ends instead of growing forever.
+    ElementSet<LGraph> seen{&top};
+    while (!pending.empty()) {
+        LGraph* graph = pending.back();
+        pending.pop_back();
+        for (LNode* node : graph->layerlessNodes()) {
+            LGraph* nested = node->getNestedGraph();
+            if (!nested || !seen.insert(nested).second) continue;
+            found.push_back(nested);
+            pending.push_back(nested);
+        }
+    }
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+void VazLayered::unifyHierarchyOptions(LGraph& top, const std::vector<LGraph*>& graphs) {
+    const auto& strategyKey = LayeredOptions::CROSSING_MINIMIZATION_STRATEGY;
+    auto rootStrategy = stored<CrossingMinimizationStrategy>(top, strategyKey);
+    for (const LGraph* graph : graphs) {
+        if (stored<CrossingMinimizationStrategy>(*graph, strategyKey) != rootStrategy) return;
+    }
+    const auto& typeKey = LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE;
+    auto rootType = stored<GreedySwitchType>(top, typeKey);
+    for (LGraph* graph : graphs) graph->storeProperty(typeKey, rootType);
+}
+
+bool VazLayered::isTopLevel(const LGraph& graph) {
+    return graph.parentNode() == nullptr;
+}
+
+bool VazLayered::containsSubgraph(const LNode& node) {
+    return node.getNestedGraph() != nullptr;
+}
+
+void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
+    std::vector<LGraph*> graphs = collectNestedGraphs(top);
+    unifyHierarchyOptions(top, graphs);
+
+    struct Run {
+        LGraph* graph;
+        Ref<ProcessorList> list;
+        std::size_t next = 0;
+        std::size_t size() const { return list ? list->entries.size() : 0; }
+    };
+    std::vector<Run> runs;
+    runs.reserve(graphs.size());
+    float totalWork = 0;
+    for (LGraph* graph : graphs) {
+        graphConfigurator.configureForLayout(*graph);
+        Ref<ProcessorList> list(const_cast<ProcessorList*>(processorsOf(*graph)));
+        runs.push_back({graph, list});
+        totalWork += static_cast<float>(runs.back().size());
+    }
+    monitor.begin("Recursive hierarchical layout", totalWork);
+
+    const Run* controlling = nullptr;
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        if (isTopLevel(*it->graph)) {
+            controlling = &*it;
+            break;
+        }
+    }
+    // Every pass advances the controlling run by at least one entry, so the
+    // passes end.
+    while (controlling && controlling->next < controlling->size()) {
+        for (Run& run : runs) {
+            const bool topLevel = isTopLevel(*run.graph);
+            while (run.next < run.size()) {
+                const AnyGraphProcessor& entry = run.list->entries[run.next];
+                if (!entry.isHierarchyAware) {
+                    if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
+                    ++run.next;
+                    continue;
+                }
+                // The top level's run covers every nested graph.
+                if (topLevel) {
+                    if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
+                }
+                ++run.next;
+                break;
+            }
+        }
+    }
+    monitor.done();
+}
+
+VazLayered::TestExecutionState VazLayered::beginSteppedRun(LGraph& graph) {
+    TestExecutionState state;
+    graphConfigurator.configureForLayout(graph);
+    state.graphs = componentsProcessor.split(graph);
+    return state;
+}
+
+bool VazLayered::steppedRunFinished(const TestExecutionState& state) {
+    if (state.graphs.empty()) return true;
+    const ProcessorList* list = processorsOf(*state.graphs.front());
+    return !list || state.step >= static_cast<int>(list->entries.size());
+}
+
+std::vector<AnyGraphProcessor> VazLayered::steppedRunProcessors(const TestExecutionState& state) {
+    if (state.graphs.empty()) return {};
+    const ProcessorList* list = processorsOf(*state.graphs.front());
+    return list ? list->entries : std::vector<AnyGraphProcessor>{};
+}
+
+void VazLayered::runNextStep(TestExecutionState& state) {
+    if (steppedRunFinished(state) || state.step < 0) return;
+    AnyGraphProcessor entry = processorsOf(*state.graphs.front())->entries[static_cast<std::size_t>(state.step)];
+    runStepOnGraphs(entry, state.graphs);
+    ++state.step;
+}
+
+void VazLayered::runStepOnGraphs(const AnyGraphProcessor& processor, const std::vector<LGraph*>& graphs) {
+    for (LGraph* graph : graphs) {
+        BasicProgressMonitor monitor;
+        processor.process(*graph, monitor);
+    }
+}
+
+}  // namespace kavel

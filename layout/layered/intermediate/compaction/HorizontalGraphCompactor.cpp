@@ -1,0 +1,20 @@
+#include "layout/layered/intermediate/compaction/HorizontalGraphCompactor.h"
+
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/options/LayeredOptions.h"
+
+namespace kavel::layered::intermediate::compaction {
+
+using options::GraphCompactionStrategy;
+using options::LayeredOptions;
+
+void HorizontalGraphCompactor::process(LGraph& graph, IVazProgressMonitor& monitor) {
+    const auto& key = LayeredOptions::COMPACTION_POST_COMPACTION_STRATEGY;
+    if (!graph.containsProperty(key)) return;
+    auto strategy = graph.propertyValue(key).as<GraphCompactionStrategy>();
+    if (!strategy || *strategy == GraphCompactionStrategy::NONE) return;
+    monitor.begin("Horizontal Compaction", 1);
+    monitor.done();
+}
+
+}  // namespace kavel::layered::intermediate::compaction

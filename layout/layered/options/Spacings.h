@@ -1,0 +1,58 @@
+// Which spacing option applies between two kinds of layered nodes, in the
+// same layer (vertical distances in the left-to-right frame) and in
+// neighbouring layers (horizontal ones). The tables hold keys, not numbers:
+// every lookup reads the current option values, with per-node overrides
+// from "org.kavel.vaz.spacing.individual".
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "layout/core/Object.h"
+#include "layout/core/Property.h"
+#include "layout/core/Value.h"
+#include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/graph/NodeType.h"
+
+namespace kavel::layered::options {
+
+class Spacings final : public Object {
+public:
+    using Table = std::array<const IProperty*, 64>;
+
+    // The table for a graph; the graph must outlive it.
+    explicit Spacings(LGraph& graph);
+    // A table over an empty graph of its own: type lookups then give the
+    // keys' defaults.
+    Spacings();
+
+    LGraph* graph = nullptr;
+    int n = 8;
+    Table nodeTypeSpacingOptionsHorizontal{};
+    Table nodeTypeSpacingOptionsVertical{};
+
+    void fillNodeTypeSpacings();
+
+    // Between nodes of neighbouring layers, and within one layer.
+    double horizontalSpacing(const LNode& n1, const LNode& n2) const;
+    double verticalSpacing(const LNode& n1, const LNode& n2) const;
+    double horizontalSpacingOfTypes(NodeType t1, NodeType t2) const;
+    double verticalSpacingOfTypes(NodeType t1, NodeType t2) const;
+
+    double localSpacing(const LNode& n1, const LNode& n2, const Table& table) const;
+    // The node's override when it has one for the key, else the value (or
+    // default) on its graph (or its layer's graph); 0 without either.
+    static double individualOrInherited(const LNode& node, const IProperty& key);
+    // A number as a double: doubles as they are, integers converted, texts
+    // read in full as decimal numbers; 0 for anything else.
+    static double doubleValue(const Value& value);
+
+private:
+    static int index(NodeType t1, NodeType t2) { return static_cast<int>(t1) * 8 + static_cast<int>(t2); }
+    void set(Table& table, NodeType t1, NodeType t2, const IProperty& key);
+    double ofTypes(const Table& table, NodeType t1, NodeType t2) const;
+
+    std::shared_ptr<LGraph> ownGraph_;
+};
+
+}  // namespace kavel::layered::options
