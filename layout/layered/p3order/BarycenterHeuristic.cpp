@@ -49,7 +49,12 @@ BarycenterState& BarycenterHeuristic::stateOf(LNode* node) {
     ensureBarycenterStateCapacity(l, n);
     Ref<BarycenterState>& slot = barycenterState_[static_cast<std::size_t>(l)][static_cast<std::size_t>(n)];
     if (!slot) slot = makeRef<BarycenterState>(node);
-    return *slot;
+    if (slot->node == node) return *slot;
+    // Ids that address another node's slot (a node the walk did not number):
+    // the record lives beside the table.
+    Ref<BarycenterState>& stray = strayStates_[node];
+    if (!stray) stray = makeRef<BarycenterState>(node);
+    return *stray;
 }
 
 double BarycenterHeuristic::rankOfPort(const LPort* port) const {

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "layout/layered/driver/Random.h"
+#include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/LNode.h"
 #include "layout/layered/options/LayeredEnums.h"
+#include "layout/layered/p3order/AbstractBarycenterPortDistributor.h"
 #include "layout/layered/p3order/BarycenterState.h"
+#include "layout/layered/p3order/ForsterConstraintResolver.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 
 namespace kavel::layered::p3order {
-
-class ForsterConstraintResolver;
-class AbstractBarycenterPortDistributor;
 
 class BarycenterHeuristic : public ICrossingMinimizationHeuristic {
 public:
@@ -107,6 +108,7 @@ private:
         return a.category == 0 && a.value < b.value;
     }
 
+    ElementMap<LNode, Ref<BarycenterState>> strayStates_;
     std::vector<Frame> frames_;
     std::vector<std::pair<SortKey, LNode*>> sortItems_;
     std::vector<std::pair<SortKey, LNode*>> sortBuffer_;

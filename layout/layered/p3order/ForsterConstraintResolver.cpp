@@ -124,13 +124,16 @@ ForsterConstraintResolver::ForsterConstraintResolver(const NodeOrder& order) {
 BarycenterState* ForsterConstraintResolver::stateOf(const LNode* node) const {
     std::size_t l = 0, n = 0;
     if (!slotOf(node, barycenterStates_.size(), l, n) || n >= barycenterStates_[l].size()) return nullptr;
-    return barycenterStates_[l][n].get();
+    BarycenterState* state = barycenterStates_[l][n].get();
+    // A node whose ids address another node's slot has no record here.
+    return state && state->node == node ? state : nullptr;
 }
 
 ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) const {
     std::size_t l = 0, n = 0;
     if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return nullptr;
-    return constraintGroups_[l][n].get();
+    ConstraintGroup* group = constraintGroups_[l][n].get();
+    return group && group->getNode() == node ? group : nullptr;
 }
 
 ConstraintGroup* ForsterConstraintResolver::passGroupOf(const LNode* node) const {

@@ -165,12 +165,66 @@ LayerSweepCrossingMinimizer::Strategy LayerSweepCrossingMinimizer::chooseMinimiz
     return Strategy::WITH_COUNTER;
 }
 
+std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::sweptGroup(GraphInfoHolder& holder) const {
+    std::vector<GraphInfoHolder*> group;
+    std::vector<char> seen(graphInfoHolders_.size(), 0);
+    std::vector<GraphInfoHolder*> stack{&holder};
+    while (!stack.empty()) {
+        GraphInfoHolder* current = stack.back();
+        stack.pop_back();
+        const auto index = static_cast<std::size_t>(current->index());
+        if (index < seen.size()) {
+            if (seen[index]) continue;
+            seen[index] = 1;
+        }
+        group.push_back(current);
+        for (const LGraph* child : current->childGraphs()) {
+            if (child->id < 0 || static_cast<std::uint64_t>(child->id) >= graphInfoHolders_.size()) continue;
+            GraphInfoHolder* childHolder = graphInfoHolders_[static_cast<std::size_t>(child->id)].get();
+            if (!childHolder->dontSweepInto()) stack.push_back(childHolder);
+        }
+    }
+    return group;
+}
+
+LayerSweepCrossingMinimizer::InitialOrders LayerSweepCrossingMinimizer::takeInitialOrders(GraphInfoHolder& holder) {
+    InitialOrders initial;
+    initial.holders = sweptGroup(holder);
+    for (GraphInfoHolder* member : initial.holders) {
+        initial.snapshots.push_back(makeRef<SweepCopy>(member->currentNodeOrder()));
+    }
+    initial.crossings = countCurrentNumberOfCrossings(holder);
+    return initial;
+}
+
+void LayerSweepCrossingMinimizer::restoreInitialOrders(const InitialOrders& initial, bool asBest) {
+    for (std::size_t i = 0; i < initial.holders.size(); ++i) {
+        auto copy = makeRef<SweepCopy>(*initial.snapshots[i]);
+        if (asBest) {
+            initial.holders[i]->setBestNodeNPortOrder(copy);
+        } else {
+            initial.holders[i]->setCurrentlyBestNodeAndPortOrder(copy);
+        }
+    }
+}
+
+// A run never leaves a graph with more crossings than it came with: when
+// the sweeps end worse, the orders the graphs had are written back.
 void LayerSweepCrossingMinimizer::run(Strategy strategy, GraphInfoHolder& holder) {
     switch (strategy) {
         case Strategy::NONE: break;
         case Strategy::COMPARE_RANDOMIZED: compareDifferentRandomizedLayouts(holder); break;
-        case Strategy::NO_COUNTER: minimizeCrossingsNoCounter(holder); break;
-        case Strategy::WITH_COUNTER: minimizeCrossingsWithCounter(holder); break;
+        case Strategy::NO_COUNTER: {
+            const InitialOrders initial = takeInitialOrders(holder);
+            minimizeCrossingsNoCounter(holder);
+            if (countCurrentNumberOfCrossings(holder) > initial.crossings) restoreInitialOrders(initial, false);
+            break;
+        }
+        case Strategy::WITH_COUNTER: {
+            const InitialOrders initial = takeInitialOrders(holder);
+            if (minimizeCrossingsWithCounter(holder) > initial.crossings) restoreInitialOrders(initial, false);
+            break;
+        }
     }
 }
 
@@ -216,15 +270,21 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
     if (random_) random_->init(randomSeed_);
     std::fill(graphsWhoseNodeOrderChanged_.begin(), graphsWhoseNodeOrderChanged_.end(), 0);
     LGraph& graph = holder.lGraph();
+    // The orders the graphs came with are the first candidates: a run must
+    // beat them to be kept, and an order without crossings is kept as it is.
+    const InitialOrders initial = takeInitialOrders(holder);
+    restoreInitialOrders(initial, true);
     const double nodeInfluence =
         graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_NODE_INFLUENCE).value_or(0.0);
     const double portInfluence =
         graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_PORT_INFLUENCE).value_or(0.0);
+    const bool weighted = !(nodeInfluence == 0 && portInfluence == 0);
+    if (!weighted && initial.crossings == 0) return;
     if (orderingStrategyOf(graph) != OrderingStrategy::NONE) graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, true);
     const std::optional<std::int64_t> thoroughness = integerOption(graph, LayeredOptions::THOROUGHNESS);
     const std::int64_t runs = thoroughness ? std::max<std::int64_t>(*thoroughness, 1) : 7;
-    if (nodeInfluence == 0 && portInfluence == 0) {
-        std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    if (!weighted) {
+        std::int64_t best = initial.crossings;
         for (std::int64_t run = 0; run < runs; ++run) {
             const std::int64_t crossings = minimizeCrossingsWithCounter(holder);
             if (crossings < best) {
@@ -234,7 +294,7 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
             }
         }
     } else {
-        double best = std::numeric_limits<double>::max();
+        double best = countCurrentNumberOfCrossingsNodePortOrder(holder);
         for (std::int64_t run = 0; run < runs; ++run) {
             const double crossings = minimizeCrossingsNodePortOrderWithCounter(holder);
             if (crossings < best) {

@@ -25,6 +25,7 @@
 namespace kavel::layered::p3order {
 
 class GraphInfoHolder;
+class SweepCopy;
 
 class LayerSweepCrossingMinimizer final : public ILayoutPhase, public IHierarchyAwareLayoutProcessor {
 public:
@@ -70,10 +71,20 @@ public:
 
 private:
     enum class Strategy { NONE, COMPARE_RANDOMIZED, NO_COUNTER, WITH_COUNTER };
+    // The orders of a holder's graph and of the nested graphs swept from
+    // inside it, as they were before a run, with their crossing count.
+    struct InitialOrders {
+        std::vector<GraphInfoHolder*> holders;
+        std::vector<Ref<SweepCopy>> snapshots;
+        std::int64_t crossings = 0;
+    };
 
     Strategy chooseMinimizingMethod(const std::vector<GraphInfoHolder*>& holders);
     void minimizeCrossings(const std::vector<GraphInfoHolder*>& holders, Strategy strategy);
     void run(Strategy strategy, GraphInfoHolder& holder);
+    std::vector<GraphInfoHolder*> sweptGroup(GraphInfoHolder& holder) const;
+    InitialOrders takeInitialOrders(GraphInfoHolder& holder);
+    void restoreInitialOrders(const InitialOrders& initial, bool asBest);
     bool sweepInHierarchicalNodes(const std::vector<LNode*>& layer, bool forward, bool firstSweep);
     bool sweepInHierarchicalNode(bool forward, LNode* node, bool firstSweep);
     void saveAllNodeOrdersOfChangedGraphs();
