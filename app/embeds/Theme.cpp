@@ -2,6 +2,7 @@
 #include "app/embeds/Theme.h"
 
 #include "diagrams/text/Regex.h"
+#include "platform/Units.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -30,7 +31,7 @@ QFont defaultCodeFont() {
     }
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
-    font.setPointSizeF(14);
+    platform::units::setFontSize(font, 14);
     return font;
 }
 

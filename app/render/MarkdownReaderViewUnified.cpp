@@ -1,19 +1,40 @@
-// The document screen's lifecycle, parsing, and its plain text view.
+// The document screen: lifecycle, parsing, the styled text with its front
+// matter and find bar, the heading list and link handling.
 #include "app/render/MarkdownReaderViewUnified.h"
 
+#include "app/blockview/FrontMatterView.h"
+#include "app/blockview/SearchBar.h"
+#include "app/render/UnifiedMarkdownTextView.h"
+#include "app/render/UnifiedTextScrollController.h"
+#include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneEnvironment.h"
 #include "app/shell/ThemeManager.h"
 #include "diagrams/text/Unicode.h"
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+#include "platform/Units.h"
+#include "platform/text/RichTextView.h"
 
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -24,24 +45,83 @@ namespace {
 QColor documentBackground(MarkdownTheme theme) {
     switch (theme) {
         case MarkdownTheme::githubLight:
-            return QColor(0xff, 0xff, 0xff);
+            return QColor::fromRgbF(1, 1, 1);
         case MarkdownTheme::githubDark:
-            return QColor(0x0d, 0x11, 0x17);
+            return QColor::fromRgbF(0.1f, 0.1f, 0.1f);
         case MarkdownTheme::docc:
-            return QColor(0xfb, 0xfb, 0xfd);
+            return QColor::fromRgbF(0.98f, 0.98f, 0.98f);
         case MarkdownTheme::sepia:
-            return QColor(0xf6, 0xef, 0xdf);
+            return QColor::fromRgbF(0.98f, 0.95f, 0.88f);
         case MarkdownTheme::oled:
             return QColor(0, 0, 0);
     }
     return Qt::white;
 }
 
-// A plain text view whose side margins are set from outside.
-class DocumentText : public QPlainTextEdit {
+std::function<void(const QUrl&)>& externalOpener() {
+    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+std::int64_t lineCount(std::string_view text) {
+    dravix::text::LineReader reader(text, true);
+    std::string_view line;
+    std::int64_t count = 0;
+    while (reader.next(line)) ++count;
+    return count;
+}
+
+// The front-matter badge: a symbol, its title and a chevron on a faint
+// rounded plate.
+class BadgeButton : public QAbstractButton {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
-    void setSideMargins(int side) { setViewportMargins(side, 0, side, 0); }
+    explicit BadgeButton(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        QFont caption = font();
+        platform::units::setFontSize(caption, 12);
+        setFont(caption);
+    }
+    void setExpanded(bool expanded) {
+        expanded_ = expanded;
+        update();
+    }
+    void setDark(bool dark) {
+        dark_ = dark;
+        update();
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {10 + 14 + 6 + metrics.horizontalAdvance(text()) + 6 + 10 + 10, std::max(metrics.height(), 14) + 12};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor label = platform::SystemColors::labelColor(dark_);
+        QColor plate = platform::SystemColors::secondaryLabelColor(dark_);
+        plate.setAlphaF(underMouse() ? 0.14f : 0.08f);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(shape, plate);
+        double x = 10;
+        const double middle = height() / 2.0;
+        platform::SystemSymbols::draw(painter, QStringLiteral("info.circle.fill"), QRectF(x, middle - 7, 14, 14),
+                                      label);
+        x += 14 + 6;
+        painter.setPen(label);
+        const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+        painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        x += textWidth + 6;
+        platform::SystemSymbols::draw(painter,
+                                      expanded_ ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                      QRectF(x, middle - 3, 10, 6), label);
+    }
+
+private:
+    bool expanded_ = false;
+    bool dark_ = false;
 };
 
 }  // namespace
@@ -53,8 +133,19 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
       themeManager_(themeManager),
       fileURL_(std::move(fileURL)),
       tableOfContents_(new QListWidget(this)),
-      text_(new DocumentText(this)) {
+      frontMatterSection_(new QWidget(this)),
+      frontMatterBadge_(new BadgeButton(frontMatterSection_)),
+      textStack_(new QWidget(this)),
+      scrollController_(new UnifiedTextScrollController(this)),
+      textView_(nullptr),
+      searchBar_(nullptr) {
     setObjectName(QStringLiteral("documentScreen"));
+    if (fileURL_ && fileURL_->isLocalFile()) {
+        baseURL_ = QUrl::fromLocalFile(QFileInfo(fileURL_->toLocalFile()).absolutePath());
+    } else if (document_.fileURL) {
+        baseURL_ = QUrl::fromLocalFile(QString::fromStdString(document_.fileURL->parent_path().string()));
+    }
+
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -62,34 +153,69 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     tableOfContents_->setObjectName(QStringLiteral("tableOfContents"));
     tableOfContents_->setFixedWidth(240);
     tableOfContents_->setFrameShape(QFrame::NoFrame);
-    tableOfContents_->setStyleSheet(
-        QStringLiteral("QListWidget { padding: 14px 8px; }"
-                       "QListWidget::item { padding: 4px 8px; border-radius: 5px; }"));
     tableOfContents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableOfContents_->setWordWrap(true);
     tableOfContents_->setTextElideMode(Qt::ElideNone);
     tableOfContents_->setAccessibleName(L10n::string(QStringLiteral("toc.title")));
     connect(tableOfContents_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { scrollToLine(item->data(Qt::UserRole).toLongLong()); });
+            [this](QListWidgetItem* item) { scrollController_->scrollToLine(item->data(Qt::UserRole).toLongLong()); });
 
-    text_->setObjectName(QStringLiteral("documentText"));
-    text_->setReadOnly(true);
-    text_->setFrameShape(QFrame::NoFrame);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto* column = new QWidget(this);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+
+    frontMatterSection_->setObjectName(QStringLiteral("frontMatterSection"));
+    auto* sectionLayout = new QVBoxLayout(frontMatterSection_);
+    sectionLayout->setSpacing(0);
+    auto* badgeRow = new QHBoxLayout();
+    badgeRow->setContentsMargins(0, 0, 0, 0);
+    frontMatterBadge_->setText(L10n::string(QStringLiteral("front_matter.badge")));
+    frontMatterBadge_->setObjectName(QStringLiteral("frontMatterBadge"));
+    badgeRow->addWidget(frontMatterBadge_);
+    badgeRow->addStretch();
+    sectionLayout->addLayout(badgeRow);
+    connect(frontMatterBadge_, &QAbstractButton::clicked, this, [this] { toggleFrontMatter(); });
+    columnLayout->addWidget(frontMatterSection_);
+
+    parse();
+
+    auto* stackLayout = new QVBoxLayout(textStack_);
+    textView_ = new UnifiedMarkdownTextView(
+        themeManager_, body_, baseURL_, [this](const QUrl& url) { handleLink(url); }, scrollController_, textStack_);
+    stackLayout->addWidget(textView_);
+    columnLayout->addWidget(textStack_, 1);
+    connect(textView_, &UnifiedMarkdownTextView::buildApplied, this, [this] { scrollToPendingLine(); });
+
+    searchBar_ = new SearchBar(textStack_);
+    searchBar_->hide();
+    searchBar_->onPrevMatch = [this](int index) { goToSearchMatch(index); };
+    searchBar_->onNextMatch = [this](int index) { goToSearchMatch(index); };
+    searchBar_->onClear = [this] { clearSearch(); };
+    connect(searchBar_, &SearchBar::textChanged, this, [this](const QString& query) {
+        updateSearchMatches(query);
+        // Typing finds the first match at once; Return and the arrows go on.
+        if (!searchMatchLineNumbers_.empty()) goToSearchMatch(0);
+    });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this,
+            [this] { setSearchVisible(!isSearchVisible() || !searchBar_->field()->hasFocus()); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), searchBar_);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { setSearchVisible(false); });
 
     layout->addWidget(tableOfContents_);
-    layout->addWidget(text_, 1);
+    layout->addWidget(column, 1);
 
     connect(&themeManager_, &ThemeManager::currentThemeChanged, this, [this] { applyAppearance(); });
-    connect(&themeManager_, &ThemeManager::fontSizeChanged, this, [this] { applyAppearance(); });
     connect(&themeManager_, &ThemeManager::horizontalPaddingChanged, this, [this] { applyAppearance(); });
     connect(&themeManager_, &ThemeManager::verticalPaddingChanged, this, [this] { applyAppearance(); });
     connect(&themeManager_, &ThemeManager::showTableOfContentsChanged, this,
             [this](bool shown) { tableOfContents_->setVisible(shown); });
 
+    showFrontMatter();
     applyAppearance();
-    parse();
 }
 
 MarkdownReaderViewUnified::~MarkdownReaderViewUnified() {
@@ -99,23 +225,33 @@ MarkdownReaderViewUnified::~MarkdownReaderViewUnified() {
 void MarkdownReaderViewUnified::setDocument(MarkdownDocument document) {
     if (document == document_) return;
     stopSpeech();
-    const int scroll = text_->verticalScrollBar()->value();
     document_ = std::move(document);
     parse();
-    // A reload keeps the reader's place as far as the new text allows.
-    text_->verticalScrollBar()->setValue(scroll);
+    showFrontMatter();
+    // The view keeps the reader's place while it rebuilds.
+    textView_->setContent(body_);
     emit documentChanged();
+}
+
+std::vector<TableOfContentsItem> MarkdownReaderViewUnified::tableOfContents() const {
+    return MarkdownDocument(body_).tableOfContents();
 }
 
 void MarkdownReaderViewUnified::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!onScreen_) appear();
+    placeSearchBar();
 }
 
 void MarkdownReaderViewUnified::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A minimised window is still open.
     if (onScreen_ && !event->spontaneous()) disappear();
+}
+
+void MarkdownReaderViewUnified::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeSearchBar();
 }
 
 void MarkdownReaderViewUnified::appear() {
@@ -137,31 +273,18 @@ void MarkdownReaderViewUnified::disappear() {
 void MarkdownReaderViewUnified::parse() {
     FrontMatterParser::Result split = FrontMatterParser::parse(document_.content);
     frontMatter_ = std::move(split.frontMatter);
+    body_ = std::move(split.body);
+    frontMatterLines_ = frontMatter_ ? lineCount(document_.content) - lineCount(body_) : 0;
     MarkdownContentParser parser;
-    parser.content = std::move(split.body);
-    if (fileURL_ && fileURL_->isLocalFile())
-        parser.baseURL = std::filesystem::path(fileURL_->toLocalFile().toStdString()).parent_path();
+    parser.content = body_;
+    if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
     parsedContent_ = parser.parse();
-
-    // One block per line of the document's own split (a CR LF pair ends one
-    // line), so heading line numbers are block numbers.
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(document_.content.size()));
-    dravix::text::LineReader reader(document_.content, true);
-    std::string_view line;
-    bool first = true;
-    while (reader.next(line)) {
-        if (!first) shown += QLatin1Char('\n');
-        first = false;
-        shown += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    }
-    text_->setPlainText(shown);
     fillTableOfContents();
 }
 
 void MarkdownReaderViewUnified::fillTableOfContents() {
     tableOfContents_->clear();
-    for (const TableOfContentsItem& item : document_.tableOfContents()) {
+    for (const TableOfContentsItem& item : tableOfContents()) {
         // Deeper headings step in under their parents.
         const QString indent(std::max(0, item.level - 1) * 3, QLatin1Char(' '));
         auto* row = new QListWidgetItem(indent + QString::fromStdString(item.title), tableOfContents_);
@@ -172,14 +295,34 @@ void MarkdownReaderViewUnified::fillTableOfContents() {
     }
 }
 
+void MarkdownReaderViewUnified::showFrontMatter() {
+    const bool present = frontMatter_ && !frontMatter_->isEmpty();
+    frontMatterSection_->setVisible(present);
+    if (!present) return;
+    if (!frontMatterView_) {
+        frontMatterView_ = new FrontMatterView(*frontMatter_, themeManager_, frontMatterSection_);
+        frontMatterSection_->layout()->addWidget(frontMatterView_);
+    } else {
+        frontMatterView_->setFrontMatter(*frontMatter_);
+    }
+    frontMatterView_->setVisible(frontMatterShown_);
+}
+
+void MarkdownReaderViewUnified::toggleFrontMatter() {
+    frontMatterShown_ = !frontMatterShown_;
+    static_cast<BadgeButton*>(frontMatterBadge_)->setExpanded(frontMatterShown_);
+    if (frontMatterView_) frontMatterView_->setVisible(frontMatterShown_);
+    applyAppearance();
+}
+
 void MarkdownReaderViewUnified::applyAppearance() {
     const MarkdownTheme theme = themeManager_.currentTheme();
     const QColor background = documentBackground(theme);
     const QColor foreground = textColor(theme);
+    const bool dark = colorScheme(theme) == ColorScheme::dark;
     QPalette palette = this->palette();
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) palette.setColor(role, background);
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) palette.setColor(role, foreground);
-    const bool dark = colorScheme(theme) == ColorScheme::dark;
     palette.setColor(QPalette::Highlight, dark ? QColor(0x26, 0x4f, 0x78) : QColor(0xb4, 0xd5, 0xfe));
     palette.setColor(QPalette::HighlightedText, foreground);
     setPalette(palette);
@@ -191,19 +334,27 @@ void MarkdownReaderViewUnified::applyAppearance() {
     listPalette.setColor(QPalette::Window, sidebar);
     tableOfContents_->setPalette(listPalette);
     tableOfContents_->setAutoFillBackground(true);
+    // A styled list keeps the colours of its style sheet, so they go there.
+    tableOfContents_->setStyleSheet(QStringLiteral("QListWidget { padding: 14px 8px; background: %1; color: %2; }"
+                                                   "QListWidget::item { padding: 4px 8px; border-radius: 5px; }")
+                                        .arg(sidebar.name(), foreground.name()));
     tableOfContents_->setVisible(themeManager_.showTableOfContents());
 
-    QFont font = text_->font();
-    font.setPixelSize(qRound(rawValue(themeManager_.fontSize())));
-    text_->setFont(font);
-    const int horizontal = qRound(themeManager_.horizontalPadding());
-    const int vertical = qRound(themeManager_.verticalPadding());
-    text_->document()->setDocumentMargin(std::min(horizontal, vertical));
-    static_cast<DocumentText*>(text_)->setSideMargins(std::max(0, horizontal - vertical));
+    const int horizontal = qRound(platform::units::length(themeManager_.horizontalPadding()));
+    const int vertical = qRound(platform::units::length(themeManager_.verticalPadding()));
+    textStack_->layout()->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    frontMatterSection_->layout()->setContentsMargins(horizontal, vertical, horizontal, frontMatterShown_ ? 12 : 0);
+    static_cast<QVBoxLayout*>(frontMatterSection_->layout())->setSpacing(frontMatterShown_ ? 8 : 0);
+    static_cast<BadgeButton*>(frontMatterBadge_)->setDark(dark);
+    if (searchBar_) searchBar_->setColorScheme(dark);
 }
 
 QString MarkdownReaderViewUnified::displayedText() const {
-    return text_->toPlainText();
+    return QString::fromStdString(body_);
+}
+
+bool MarkdownReaderViewUnified::isTextShown() const {
+    return textView_->appliedGeneration() > 0 && textView_->appliedGeneration() == textView_->renderGeneration();
 }
 
 bool MarkdownReaderViewUnified::isTableOfContentsVisible() const {
@@ -211,15 +362,191 @@ bool MarkdownReaderViewUnified::isTableOfContentsVisible() const {
 }
 
 void MarkdownReaderViewUnified::scrollToLine(std::int64_t lineNumber) {
-    if (lineNumber < 0 || lineNumber >= text_->document()->blockCount()) return;
-    QTextCursor cursor(text_->document()->findBlockByNumber(static_cast<int>(lineNumber)));
-    text_->moveCursor(QTextCursor::End);
-    text_->setTextCursor(cursor);
-    text_->ensureCursorVisible();
+    if (!isTextShown()) {
+        pendingScrollLine_ = lineNumber;
+        return;
+    }
+    pendingScrollLine_.reset();
+    if (scrollController_->headingRangesByLine.contains(lineNumber)) {
+        scrollController_->scrollToLine(lineNumber);
+        return;
+    }
+    if (lineNumber < 0 || lineNumber >= lineCount(body_)) return;
+    if (const auto position = textView_->positionOfLine(lineNumber)) {
+        textView_->textView()->scrollToPosition(int(*position));
+    }
+}
+
+void MarkdownReaderViewUnified::scrollToPendingLine() {
+    if (!isTextShown()) return;
+    if (pendingScrollLine_) scrollToLine(*pendingScrollLine_);
+    if (pendingSearchIndex_) goToSearchMatch(*pendingSearchIndex_);
 }
 
 std::int64_t MarkdownReaderViewUnified::firstVisibleLine() const {
-    return text_->cursorForPosition(QPoint(0, 0)).blockNumber();
+    const int position = textView_->textView()->topPosition();
+    return textView_->lineAtPosition(position).value_or(0);
+}
+
+QString MarkdownReaderViewUnified::headingSlug(const QString& title) {
+    QStringList pieces;
+    QString piece;
+    for (const QChar c : title.toLower()) {
+        if (c.isLetterOrNumber() || c.isMark()) {
+            piece += c;
+        } else if (!piece.isEmpty()) {
+            pieces << piece;
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty()) pieces << piece;
+    return pieces.join(QLatin1Char('-'));
+}
+
+void MarkdownReaderViewUnified::setExternalOpener(std::function<void(const QUrl&)> opener) {
+    externalOpener() = opener ? std::move(opener) : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
+    if (url.scheme() == u"folivo" && url.host() == u"anchor") {
+        QString name = QUrl::fromPercentEncoding(url.path(QUrl::FullyDecoded).toUtf8());
+        if (name.startsWith(u'/')) name.remove(0, 1);
+        if (name.isEmpty()) return true;
+        for (const TableOfContentsItem& item : tableOfContents()) {
+            if (headingSlug(QString::fromStdString(item.title)) == name) {
+                scrollTargetLineNumber_ = item.lineNumber;
+                scrollToLine(item.lineNumber);
+                break;
+            }
+        }
+        return true;
+    }
+    QUrl target = url;
+    if (!url.isLocalFile() && url.scheme().isEmpty() && baseURL_ && !url.path().isEmpty()) {
+        target = QUrl::fromLocalFile(baseURL_->toLocalFile() + QLatin1Char('/') + url.path());
+    }
+    if (target.isLocalFile()) {
+        const QFileInfo file(target.toLocalFile());
+        if (file.suffix().toLower() == u"md") {
+            if (file.exists()) {
+                SceneEnvironment::current().openDocument(QUrl::fromLocalFile(file.filePath()));
+            } else {
+                showLinkAccessAlert(file.fileName());
+            }
+            return true;
+        }
+    }
+    if (url.scheme() == u"https" || url.scheme() == u"http" || url.scheme() == u"mailto") {
+        externalOpener()(url);
+        return true;
+    }
+    if (target.isLocalFile()) {
+        const QFileInfo file(target.toLocalFile());
+        if (file.exists()) {
+            externalOpener()(target);
+            return true;
+        }
+        showLinkAccessAlert(file.fileName());
+    }
+    return false;
+}
+
+void MarkdownReaderViewUnified::showLinkAccessAlert(const QString& fileName) {
+    failedLinkPath_ = fileName;
+    auto* alert = new QMessageBox(this);
+    alert->setObjectName(QStringLiteral("linkAccessAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(L10n::string(QStringLiteral("alert.link_access.title")));
+    alert->setText(L10n::string(QStringLiteral("alert.link_access.title")));
+    alert->setInformativeText(L10n::format(QStringLiteral("alert.link_access.message"), {}, {fileName}));
+    QPushButton* openFolder =
+        alert->addButton(L10n::string(QStringLiteral("alert.link_access.open_folder")), QMessageBox::AcceptRole);
+    alert->addButton(L10n::string(QStringLiteral("alert.link_access.dismiss")), QMessageBox::RejectRole);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, openFolder](QAbstractButton* button) {
+        failedLinkPath_.reset();
+        if (button == openFolder) FolderAccessManager::shared().chooseFolderForAccess();
+    });
+    alert->open();
+}
+
+void MarkdownReaderViewUnified::setSearchVisible(bool visible) {
+    searchBar_->setVisible(visible);
+    if (visible) {
+        placeSearchBar();
+        searchBar_->raise();
+        searchBar_->field()->setFocus();
+        searchBar_->field()->selectAll();
+    } else {
+        textView_->textView()->setFindHighlight(QTextCursor());
+        textView_->textView()->setFocus();
+    }
+}
+
+bool MarkdownReaderViewUnified::isSearchVisible() const {
+    return searchBar_->isVisible();
+}
+
+void MarkdownReaderViewUnified::placeSearchBar() {
+    if (!searchBar_) return;
+    const QSize size = searchBar_->sizeHint();
+    searchBar_->resize(size);
+    searchBar_->move(textStack_->width() - size.width() - 12, 12);
+}
+
+void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {
+    searchMatchLineNumbers_.clear();
+    if (!query.isEmpty()) {
+        dravix::text::LineReader reader(document_.content, true);
+        std::string_view line;
+        std::int64_t number = 0;
+        while (reader.next(line)) {
+            const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
+            if (text.contains(query, Qt::CaseInsensitive)) searchMatchLineNumbers_.push_back(number);
+            ++number;
+        }
+    }
+    searchBar_->setTotalMatches(int(searchMatchLineNumbers_.size()));
+    searchBar_->setCurrentMatchIndex(0);
+    if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(QTextCursor());
+}
+
+void MarkdownReaderViewUnified::goToSearchMatch(int index) {
+    if (index < 0 || index >= int(searchMatchLineNumbers_.size())) return;
+    const std::int64_t line = searchMatchLineNumbers_[std::size_t(index)];
+    scrollTargetLineNumber_ = line;
+    // Matches count the lines of the whole text; the view shows the body.
+    const std::int64_t bodyLine = line - frontMatterLines_;
+    if (bodyLine < 0) {
+        if (!frontMatterShown_ && frontMatterView_) toggleFrontMatter();
+        return;
+    }
+    if (!isTextShown()) {
+        pendingSearchIndex_ = index;
+        return;
+    }
+    pendingSearchIndex_.reset();
+    const auto position = textView_->positionOfLine(bodyLine);
+    if (!position) return;
+    platform::RichTextView* view = textView_->textView();
+    QTextCursor found = view->document()->find(searchBar_->text(), int(*position));
+    if (found.isNull()) {
+        view->scrollToPosition(int(*position));
+        return;
+    }
+    view->setFindHighlight(found);
+    view->scrollToPosition(found.selectionStart());
+    // The match a third of the way down, with the text above it in view.
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(std::max(0, bar->value() - view->viewport()->height() / 3));
+}
+
+void MarkdownReaderViewUnified::clearSearch() {
+    pendingSearchIndex_.reset();
+    textView_->textView()->setFindHighlight(QTextCursor());
+    searchMatchLineNumbers_.clear();
+    searchBar_->setTotalMatches(0);
+    searchBar_->setCurrentMatchIndex(0);
 }
 
 }  // namespace folivo

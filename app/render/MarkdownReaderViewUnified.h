@@ -1,8 +1,9 @@
 // The document screen: what a document window (and a book window, for its
-// current chapter) shows of a Markdown document. For now it shows the text
-// as it is, read-only, in the document theme's colours and text size, with
-// the headings listed beside it when the table of contents is on; the styled
-// text view takes its place inside later, behind the same interface.
+// current chapter) shows of a Markdown document. The body after the front
+// matter is shown as styled text, with the front matter behind a badge that
+// opens its card, a find bar (Ctrl+F), the headings listed beside the text
+// when the table of contents is on, and links that scroll to headings, open
+// other documents in their own windows and web pages in the browser.
 //
 // Lifecycle, which the welcome window and the end of the application rely
 // on: when shown it counts itself in OpenContentTracker, then dismisses the
@@ -19,15 +20,24 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
+class QAbstractButton;
 class QListWidget;
-class QListWidgetItem;
-class QPlainTextEdit;
 
 namespace folivo {
 
+class FrontMatterView;
+class SearchBar;
 class ThemeManager;
+class UnifiedMarkdownTextView;
+class UnifiedTextScrollController;
+
+namespace platform {
+class RichTextView;
+}
 
 class MarkdownReaderViewUnified : public QWidget {
     Q_OBJECT
@@ -40,24 +50,59 @@ public:
 
     const MarkdownDocument& document() const { return document_; }
     const std::optional<QUrl>& fileURL() const { return fileURL_; }
+    // The folder relative links and images resolve against.
+    const std::optional<QUrl>& baseURL() const { return baseURL_; }
     // Replaces the document (a reload from disk, another chapter's text):
-    // reading aloud stops and the new text is split and parsed. The same
-    // text again changes nothing.
+    // reading aloud stops and the new text is split, parsed and shown. The
+    // same text again changes nothing.
     void setDocument(MarkdownDocument document);
 
     // What the last parse produced.
     const std::optional<FrontMatter>& frontMatter() const { return frontMatter_; }
     const ParsedContent& parsedContent() const { return parsedContent_; }
+    // The Markdown shown: the document's text after its front matter.
+    const std::string& contentWithoutFrontMatter() const { return body_; }
+    // The headings of that text, with its line numbers.
+    std::vector<TableOfContentsItem> tableOfContents() const;
     // Whether the screen is counted as shown.
     bool isOnScreen() const { return onScreen_; }
 
-    // The text as shown, and the heading list (tests).
+    // The Markdown the text view shows, as text (tests).
     QString displayedText() const;
+    // Whether the text view shows the newest build of the text.
+    bool isTextShown() const;
     bool isTableOfContentsVisible() const;
-    // Scrolls the line (0-based, as the heading list counts lines) into view.
+    // Scrolls a line of the shown Markdown (0-based) to the top of the view;
+    // asked before the text is shown, it happens once it is.
     void scrollToLine(std::int64_t lineNumber);
-    // The first line the view shows.
+    // The line of the shown Markdown at the top of the view.
     std::int64_t firstVisibleLine() const;
+
+    // Links clicked in the text. Anchors scroll to the heading whose slug they
+    // name; Markdown files open in a window of their own; web pages and other
+    // files open in the desktop's applications; a local file that is not
+    // there raises the link-access alert. False leaves the link to the system.
+    bool handleLink(const QUrl& url);
+    // The name an anchor gives a heading: lower case, runs of characters other
+    // than letters, marks and digits turned into single hyphens.
+    static QString headingSlug(const QString& title);
+    // Where web pages and files are handed to the desktop; tests replace it.
+    static void setExternalOpener(std::function<void(const QUrl&)> opener);
+    // The name of the file the last failed link pointed to.
+    const std::optional<QString>& failedLinkPath() const { return failedLinkPath_; }
+
+    // Shows or hides the find bar.
+    void setSearchVisible(bool visible);
+    bool isSearchVisible() const;
+    // Lines of the whole document text (front matter included) that hold the
+    // query, ignoring case.
+    const std::vector<std::int64_t>& searchMatchLineNumbers() const { return searchMatchLineNumbers_; }
+
+    UnifiedMarkdownTextView* textView() const { return textView_; }
+    UnifiedTextScrollController* scrollController() const { return scrollController_; }
+    SearchBar* searchBar() const { return searchBar_; }
+    FrontMatterView* frontMatterView() const { return frontMatterView_; }
+    QAbstractButton* frontMatterBadge() const { return frontMatterBadge_; }
 
 signals:
     void documentChanged();
@@ -65,6 +110,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Stops reading aloud; nothing reads aloud yet.
     virtual void stopSpeech() {}
 
@@ -74,16 +120,40 @@ private:
     void parse();
     void applyAppearance();
     void fillTableOfContents();
+    void showFrontMatter();
+    void toggleFrontMatter();
+    void updateSearchMatches(const QString& query);
+    void goToSearchMatch(int index);
+    void clearSearch();
+    void placeSearchBar();
+    void showLinkAccessAlert(const QString& fileName);
+    void scrollToPendingLine();
 
     MarkdownDocument document_;
     ThemeManager& themeManager_;
     std::optional<QUrl> fileURL_;
+    std::optional<QUrl> baseURL_;
     std::optional<FrontMatter> frontMatter_;
     ParsedContent parsedContent_;
+    std::string body_;
+    // Lines of the whole text above the body.
+    std::int64_t frontMatterLines_ = 0;
     bool onScreen_ = false;
+    bool frontMatterShown_ = false;
+    std::optional<std::int64_t> pendingScrollLine_;
+    std::optional<int> pendingSearchIndex_;
+    std::optional<std::int64_t> scrollTargetLineNumber_;
+    std::vector<std::int64_t> searchMatchLineNumbers_;
+    std::optional<QString> failedLinkPath_;
 
     QListWidget* tableOfContents_;
-    QPlainTextEdit* text_;
+    QWidget* frontMatterSection_;
+    QAbstractButton* frontMatterBadge_;
+    FrontMatterView* frontMatterView_ = nullptr;
+    QWidget* textStack_;
+    UnifiedTextScrollController* scrollController_;
+    UnifiedMarkdownTextView* textView_;
+    SearchBar* searchBar_;
 };
 
 }  // namespace folivo

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace folivo::ImageDecodeUtilities {
@@ -52,38 +53,62 @@ std::optional<QImage> finish(QImage image) {
     return image;
 }
 
-// The whole file at full resolution, content sniffed, still refusing sources
-// too large to hold.
-std::optional<QImage> loadWhole(const QString& filePath) {
-    QImageReader reader(filePath);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    if (absurd(reader.size())) return std::nullopt;
-    return finish(reader.read());
+// The whole image at full resolution, content sniffed, still refusing
+// sources too large to hold.
+template <typename MakeReader>
+std::optional<QImage> loadWhole(MakeReader makeReader) {
+    auto reader = makeReader();
+    reader->setDecideFormatFromContent(true);
+    reader->setAutoTransform(true);
+    if (absurd(reader->size())) return std::nullopt;
+    return finish(reader->read());
 }
 
-}  // namespace
-
-std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize) {
+template <typename MakeReader>
+std::optional<QImage> decode(MakeReader makeReader, double maxPixelSize) {
     admitFullDecodes();
     const int bound = thumbnailBound(maxPixelSize);
-    QImageReader reader(filePath);
-    if (!reader.canRead()) return loadWhole(filePath);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
+    auto reader = makeReader();
+    if (!reader->canRead()) return loadWhole(makeReader);
+    reader->setAutoTransform(true);
+    const QSize size = reader->size();
     const bool reduce = size.isValid() && std::max(size.width(), size.height()) > bound;
     // Refused before anything is allocated.
-    if (absurdToDecode(size, reader.format(), reduce)) return std::nullopt;
+    if (absurdToDecode(size, reader->format(), reduce)) return std::nullopt;
     if (reduce) {
         const double scale = double(bound) / double(std::max(size.width(), size.height()));
         const QSize scaled = size.width() >= size.height()
                                  ? QSize(bound, std::max(1, int(std::lround(size.height() * scale))))
                                  : QSize(std::max(1, int(std::lround(size.width() * scale))), bound);
-        reader.setScaledSize(scaled);
+        reader->setScaledSize(scaled);
     }
-    QImage image = reader.read();
-    if (image.isNull()) return loadWhole(filePath);
+    QImage image = reader->read();
+    if (image.isNull()) return loadWhole(makeReader);
     return finish(std::move(image));
+}
+
+// A reader over bytes in memory, owning the buffer it reads (declared first,
+// so it outlives the reader).
+struct Buffer {
+    QByteArray data;
+    QBuffer bufferDevice{&data};
+    explicit Buffer(const QByteArray& bytes) : data(bytes) { bufferDevice.open(QIODevice::ReadOnly); }
+};
+
+class BufferReader : private Buffer, public QImageReader {
+public:
+    explicit BufferReader(const QByteArray& bytes) : Buffer(bytes) { setDevice(&bufferDevice); }
+};
+
+}  // namespace
+
+std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize) {
+    return decode([&] { return std::make_unique<QImageReader>(filePath); }, maxPixelSize);
+}
+
+std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize) {
+    if (data.isEmpty()) return std::nullopt;
+    return decode([&] { return std::make_unique<BufferReader>(data); }, maxPixelSize);
 }
 
 std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize) {

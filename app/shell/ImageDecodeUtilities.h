@@ -24,6 +24,8 @@ inline constexpr std::int64_t maxFullDecodePixels = std::int64_t(128) * 1024 * 1
 // image, cannot be read, or is absurdly large.
 std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize);
 std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize);
+// The same for an image held in memory (a downloaded body).
+std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize);
 
 // PNG bytes of the image redrawn into an 8-bit RGBA bitmap whose longer side
 // is at most maxPixelSize; none for an empty or degenerate size.

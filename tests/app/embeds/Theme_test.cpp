@@ -1,6 +1,7 @@
 // CSS themes: the rule picker, colour values, fonts, the combined title keys
 // and the eleven code themes the reader offers, parsed from their files.
 #include "app/embeds/Theme.h"
+#include "platform/Units.h"
 
 #include "tests/app/embeds/EmbedsTestSupport.h"
 
@@ -86,12 +87,12 @@ TEST(ThemeTest, EmptyClassListGivesTheCodeFontOnly) {
     EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_FALSE(format.hasProperty(QTextFormat::BackgroundBrush));
     EXPECT_EQ(format.font().family(), theme.codeFont().family());
-    EXPECT_EQ(format.fontPointSize(), 14);
+    EXPECT_EQ(format.fontPointSize(), platform::units::fontPointSize(14));
 }
 
 TEST(ThemeTest, CodeFontIsMonospacedAt14PointsWithBoldAndItalicFaces) {
     const Theme theme("");
-    EXPECT_EQ(theme.codeFont().pointSizeF(), 14);
+    EXPECT_EQ(theme.codeFont().pointSizeF(), platform::units::fontPointSize(14));
     EXPECT_TRUE(QFontInfo(theme.codeFont()).fixedPitch());
     EXPECT_EQ(theme.boldCodeFont().weight(), QFont::Bold);
     EXPECT_TRUE(theme.italicCodeFont().italic());

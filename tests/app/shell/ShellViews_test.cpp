@@ -84,6 +84,8 @@ TEST_F(DocumentScreen, HeadingsScrollToTheirLine) {
     MarkdownReaderViewUnified screen(MarkdownDocument(text), theme, std::nullopt);
     screen.resize(600, 300);
     screen.show();
+    // The styled text is built off the GUI thread.
+    ASSERT_TRUE(waitFor([&] { return screen.isTextShown(); }));
     const auto headings = MarkdownDocument(text).tableOfContents();
     ASSERT_EQ(headings.size(), 1u);
     EXPECT_EQ(headings[0].lineNumber, 200);

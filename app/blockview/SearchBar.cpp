@@ -1,0 +1,183 @@
+// The find bar.
+#include "app/blockview/SearchBar.h"
+
+#include "app/shell/L10n.h"
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+#include "platform/Units.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace folivo {
+
+namespace {
+
+constexpr double kSymbolSize = 13;
+constexpr double kCaptionSize = 10;
+
+QToolButton* plainButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    return button;
+}
+
+}  // namespace
+
+SearchBar::SearchBar(QWidget* parent)
+    : QFrame(parent),
+      field_(new QLineEdit(this)),
+      symbol_(new QLabel(this)),
+      counter_(new QLabel(this)),
+      previous_(plainButton(this)),
+      next_(plainButton(this)),
+      clear_(plainButton(this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addWidget(symbol_);
+
+    field_->setPlaceholderText(L10n::string(QStringLiteral("search.placeholder")));
+    field_->setFixedWidth(int(platform::units::length(200)));
+    field_->setFrame(false);
+    field_->setClearButtonEnabled(false);
+    row->addWidget(field_);
+
+    QFont caption = counter_->font();
+    platform::units::setFontSize(caption, kCaptionSize);
+    counter_->setFont(caption);
+    row->addWidget(counter_);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFixedHeight(20);
+    row->addWidget(divider);
+
+    row->addWidget(previous_);
+    row->addWidget(next_);
+    // Invisible while the query is empty, yet keeping its place in the row.
+    QSizePolicy keepPlace = clear_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    clear_->setSizePolicy(keepPlace);
+    row->addWidget(clear_);
+
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        refresh();
+        emit textChanged(text);
+    });
+    connect(field_, &QLineEdit::returnPressed, this, &SearchBar::submit);
+    connect(previous_, &QToolButton::clicked, this, &SearchBar::previousMatch);
+    connect(next_, &QToolButton::clicked, this, &SearchBar::nextMatch);
+    connect(clear_, &QToolButton::clicked, this, &SearchBar::clear);
+    setColorScheme(false);
+    refresh();
+}
+
+QString SearchBar::text() const {
+    return field_->text();
+}
+
+void SearchBar::setText(const QString& text) {
+    if (text != field_->text()) field_->setText(text);
+}
+
+void SearchBar::setCurrentMatchIndex(int index) {
+    if (index == currentMatchIndex_) return;
+    currentMatchIndex_ = index;
+    refresh();
+}
+
+void SearchBar::setTotalMatches(int total) {
+    if (total == totalMatches_) return;
+    totalMatches_ = total;
+    refresh();
+}
+
+void SearchBar::setColorScheme(bool dark) {
+    dark_ = dark;
+    const QColor secondary = platform::SystemColors::secondaryLabelColor(dark);
+    const QColor label = platform::SystemColors::labelColor(dark);
+    symbol_->setPixmap(platform::SystemSymbols::icon(QStringLiteral("magnifyingglass"), kSymbolSize, secondary)
+                           .pixmap(QSize(int(kSymbolSize), int(kSymbolSize))));
+    previous_->setIcon(platform::SystemSymbols::icon(QStringLiteral("chevron.up"), kSymbolSize, label));
+    next_->setIcon(platform::SystemSymbols::icon(QStringLiteral("chevron.down"), kSymbolSize, label));
+    clear_->setIcon(platform::SystemSymbols::icon(QStringLiteral("xmark.circle.fill"), kSymbolSize, secondary));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, label);
+    palette.setColor(QPalette::Text, label);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::PlaceholderText, secondary);
+    setPalette(palette);
+    QPalette counterPalette = counter_->palette();
+    counterPalette.setColor(QPalette::WindowText, secondary);
+    counter_->setPalette(counterPalette);
+    update();
+}
+
+void SearchBar::submit() {
+    if (totalMatches_ < 1) return;
+    const int index = (currentMatchIndex_ + 1) % totalMatches_;
+    writeIndex(index);
+    if (onNextMatch) onNextMatch(index);
+}
+
+void SearchBar::previousMatch() {
+    if (currentMatchIndex_ < 1) return;
+    const int index = currentMatchIndex_ - 1;
+    writeIndex(index);
+    if (onPrevMatch) onPrevMatch(index);
+}
+
+void SearchBar::nextMatch() {
+    if (currentMatchIndex_ >= totalMatches_ - 1) return;
+    const int index = currentMatchIndex_ + 1;
+    writeIndex(index);
+    if (onNextMatch) onNextMatch(index);
+}
+
+void SearchBar::clear() {
+    field_->setText(QString());
+    writeIndex(0);
+    if (onClear) onClear();
+}
+
+void SearchBar::writeIndex(int index) {
+    const bool changed = index != currentMatchIndex_;
+    currentMatchIndex_ = index;
+    refresh();
+    if (changed) emit currentMatchIndexChanged(index);
+}
+
+void SearchBar::refresh() {
+    counter_->setVisible(totalMatches_ >= 1);
+    if (totalMatches_ >= 1) {
+        counter_->setText(
+            L10n::format(QStringLiteral("search.match_format"), {}, {currentMatchIndex_ + 1, totalMatches_}));
+    }
+    previous_->setEnabled(totalMatches_ != 0 && currentMatchIndex_ >= 1);
+    next_->setEnabled(totalMatches_ != 0 && currentMatchIndex_ < totalMatches_ - 1);
+    clear_->setVisible(!field_->text().isEmpty());
+}
+
+void SearchBar::paintEvent(QPaintEvent*) {
+    // A frosted panel: the window colour, mostly opaque, in a rounded shape.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    QColor fill = dark_ ? QColor(44, 44, 46) : QColor(246, 246, 246);
+    fill.setAlphaF(0.92f);
+    painter.fillPath(shape, fill);
+    QColor edge = platform::SystemColors::secondaryLabelColor(dark_);
+    edge.setAlphaF(0.15f);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(shape);
+}
+
+}  // namespace folivo

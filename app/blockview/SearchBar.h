@@ -1,0 +1,76 @@
+// The find bar of the document screens: a query field, the match counter and
+// buttons for the previous and next match and for clearing the query. It owns
+// no search: the screen owns the query, the current match and the count, and
+// is told of every step.
+#pragma once
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace folivo {
+
+class SearchBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit SearchBar(QWidget* parent = nullptr);
+
+    // The query (the screen's, shown and edited here).
+    QString text() const;
+    void setText(const QString& text);
+    // 0-based index of the current match.
+    int currentMatchIndex() const { return currentMatchIndex_; }
+    void setCurrentMatchIndex(int index);
+    int totalMatches() const { return totalMatches_; }
+    void setTotalMatches(int total);
+
+    // Called with the new index after it has been written.
+    std::function<void(int)> onPrevMatch;
+    std::function<void(int)> onNextMatch;
+    std::function<void()> onClear;
+
+    // Colours for a light or dark document.
+    void setColorScheme(bool dark);
+
+    QLineEdit* field() const { return field_; }
+    QLabel* counter() const { return counter_; }
+    QToolButton* previousButton() const { return previous_; }
+    QToolButton* nextButton() const { return next_; }
+    QToolButton* clearButton() const { return clear_; }
+
+public slots:
+    // Return in the field: the next match, wrapping to the first.
+    void submit();
+    // One match back or forward; neither wraps.
+    void previousMatch();
+    void nextMatch();
+    // Empties the query and goes back to the first match.
+    void clear();
+
+signals:
+    void textChanged(const QString& text);
+    void currentMatchIndexChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void writeIndex(int index);
+    void refresh();
+
+    QLineEdit* field_;
+    QLabel* symbol_;
+    QLabel* counter_;
+    QToolButton* previous_;
+    QToolButton* next_;
+    QToolButton* clear_;
+    int currentMatchIndex_ = 0;
+    int totalMatches_ = 0;
+    bool dark_ = false;
+};
+
+}  // namespace folivo

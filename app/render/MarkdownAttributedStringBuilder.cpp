@@ -1,0 +1,727 @@
+// The block pass, inline styling, images and placeholders, links and code
+// blocks of the document builder.
+#include "app/render/MarkdownAttributedStringBuilder.h"
+
+#include "app/document/MarkdownBlockParser.h"
+#include "app/embeds/CodeSyntaxHighlighter.h"
+#include "app/shell/ImageDecodeUtilities.h"
+#include "app/shell/URLResolver.h"
+#include "diagrams/text/Unicode.h"
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+#include "platform/Units.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace folivo {
+
+using platform::AttributedString;
+using Builder = MarkdownAttributedStringBuilder;
+
+namespace {
+
+constexpr char16_t kObjectReplacement = u'\uFFFC';
+constexpr char16_t kNoBreakSpace = u'\u00A0';
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::u16string_view view(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+// Spaces and tabs (the whitespace set, line breaks not included) off both ends.
+QString trimBlanks(const QString& text) {
+    const std::u16string trimmed = dravix::text::trimWhitespace(view(text));
+    return QString::fromUtf16(trimmed.data(), qsizetype(trimmed.size()));
+}
+
+bool isDark(MarkdownTheme theme) {
+    return colorScheme(theme) == ColorScheme::dark;
+}
+
+QTextCharFormat fontFormat(const QString& family, double size, int weight, bool italic = false) {
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{family});
+    platform::units::setFontSize(format, size);
+    format.setFontWeight(weight);
+    if (italic) format.setFontItalic(true);
+    return format;
+}
+
+QTextCharFormat monospacedFormat(const Builder::Environment& environment, double size) {
+    QTextCharFormat format = fontFormat(environment.monospacedFontFamily, size, QFont::Normal);
+    format.setFontFixedPitch(true);
+    format.setFontStyleHint(QFont::Monospace);
+    return format;
+}
+
+// Line and paragraph spacing S: S added below every line and S more below
+// the paragraph.
+QTextBlockFormat blockStyle(double spacing) {
+    QTextBlockFormat format;
+    format.setLineHeight(platform::units::length(spacing), QTextBlockFormat::LineDistanceHeight);
+    format.setBottomMargin(platform::units::length(spacing));
+    return format;
+}
+
+QString hrefOf(const QUrl& url) {
+    return url.toString(QUrl::FullyEncoded);
+}
+
+std::optional<QUrl> urlAsWritten(const QString& text) {
+    if (trimBlanks(text).isEmpty()) return std::nullopt;
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid() || url.isEmpty()) return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> anchorURL(const QString& trimmedTarget) {
+    const QString name = trimBlanks(trimmedTarget.mid(1));
+    // The characters a URL path allows stay; everything else, non-ASCII
+    // letters included, is percent-encoded as UTF-8.
+    QByteArray encoded = QUrl::toPercentEncoding(name, "!$&'()*+,-./:;=@_~");
+    if (encoded.isEmpty()) encoded = name.toUtf8();
+    const QUrl url(QStringLiteral("folivo://anchor/") + QString::fromLatin1(encoded), QUrl::StrictMode);
+    if (url.isValid()) return url;
+    return QUrl(QStringLiteral("folivo://anchor/") + QString::fromLatin1(encoded), QUrl::TolerantMode);
+}
+
+enum class SegmentKind { plain, inlineCode, link, bold, italic };
+
+SegmentKind kindOf(const InlineTextSegment& segment) {
+    return static_cast<SegmentKind>(segment.value.index());
+}
+
+const std::string& textOf(const InlineTextSegment& segment) {
+    return std::visit(Overloaded{[](const InlineTextSegment::Link& s) -> const std::string& { return s.text; },
+                                 [](const auto& s) -> const std::string& { return s.text; }},
+                      segment.value);
+}
+
+// The look of a run of one kind at a size and weight; a link's destination is
+// added per run.
+QTextCharFormat segmentFormat(SegmentKind kind, MarkdownTheme theme, double size, int weight,
+                              const Builder::Environment& environment) {
+    QTextCharFormat format = fontFormat(environment.systemFontFamily, size, weight);
+    format.setForeground(Builder::textColor(theme));
+    switch (kind) {
+        case SegmentKind::plain:
+            break;
+        case SegmentKind::bold:
+            format.setFontWeight(QFont::Bold);
+            break;
+        case SegmentKind::italic:
+            // The family's italic face at the regular weight: the weight is not
+            // part of the request.
+            format.setFontWeight(QFont::Normal);
+            format.setFontItalic(true);
+            break;
+        case SegmentKind::inlineCode:
+            format = monospacedFormat(environment, 0.92 * size);
+            format.setForeground(Builder::textColor(theme));
+            format.setBackground(Builder::inlineCodeBackground(theme));
+            break;
+        case SegmentKind::link:
+            format.setForeground(environment.accentColor);
+            format.setFontUnderline(true);
+            break;
+    }
+    return format;
+}
+
+void addLinkTarget(QTextCharFormat& format, const std::string& target, const std::optional<QUrl>& baseURL) {
+    const QString written = qs(target);
+    auto url = Builder::linkURL(written, baseURL);
+    if (!url) url = urlAsWritten(written);
+    // A target that makes no URL at all shows as a link without a
+    // destination: nothing happens on a click.
+    if (url) {
+        format.setAnchor(true);
+        format.setAnchorHref(hrefOf(*url));
+    }
+}
+
+AttributedString styledRun(const InlineTextSegment& segment, QTextCharFormat format,
+                           const std::optional<QUrl>& baseURL) {
+    if (const auto* link = segment.as<InlineTextSegment::Link>()) addLinkTarget(format, link->url, baseURL);
+    return AttributedString(qs(textOf(segment)), format);
+}
+
+// One paragraph of output: its characters (no line break), the format of the
+// line break that ends it and its block format.
+struct Paragraph {
+    AttributedString text;
+    QTextCharFormat newlineFormat;
+    QTextBlockFormat blockFormat;
+};
+
+// Appends paragraphs to a document through one cursor, counting positions as
+// the document does, and records where each attachment lands.
+class DocumentWriter {
+public:
+    DocumentWriter(QTextDocument& document, const std::unordered_map<std::int64_t, Builder::Attachment>& attachments)
+        : cursor_(&document), attachments_(attachments) {
+        cursor_.beginEditBlock();
+    }
+
+    qsizetype position() const { return position_; }
+
+    void write(const Paragraph& paragraph) {
+        // An empty line takes its height from its block's character format.
+        const QTextCharFormat& blockCharFormat =
+            paragraph.text.isEmpty() ? paragraph.newlineFormat : paragraph.text.runs().front().format;
+        // The break before a paragraph is written with it, so the new block
+        // gets its formats in one step.
+        if (first_) {
+            cursor_.setBlockFormat(paragraph.blockFormat);
+            cursor_.setBlockCharFormat(blockCharFormat);
+            first_ = false;
+        } else {
+            cursor_.insertBlock(paragraph.blockFormat, blockCharFormat);
+        }
+        const QString& text = paragraph.text.text();
+        for (const auto& run : paragraph.text.runs()) {
+            cursor_.insertText(text.mid(run.start, run.length), run.format);
+            if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) {
+                const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
+                const auto found = identity ? attachments_.find(*identity) : attachments_.end();
+                if (found != attachments_.end()) {
+                    for (qsizetype i = 0; i < run.length; ++i) found->second->addPosition(position_ + run.start + i);
+                }
+            }
+        }
+        lastNewlineFormat_ = paragraph.newlineFormat;
+        position_ += text.size() + 1;
+    }
+
+    void finish() {
+        // The last paragraph's break; the empty line after it carries no
+        // spacing of its own.
+        if (!first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
+        cursor_.endEditBlock();
+    }
+
+private:
+    QTextCursor cursor_;
+    const std::unordered_map<std::int64_t, Builder::Attachment>& attachments_;
+    qsizetype position_ = 0;
+    bool first_ = true;
+    QTextCharFormat lastNewlineFormat_;
+};
+
+// Splits styled text at its line breaks into paragraphs of one block format.
+std::vector<Paragraph> paragraphsOf(const AttributedString& text, const QTextBlockFormat& blockFormat) {
+    std::vector<Paragraph> paragraphs;
+    qsizetype start = 0;
+    const QString& chars = text.text();
+    while (start <= chars.size()) {
+        qsizetype end = chars.indexOf(u'\n', start);
+        if (end < 0) end = chars.size();
+        Paragraph paragraph;
+        paragraph.text = text.mid(start, end - start);
+        paragraph.newlineFormat = end < chars.size() ? text.formatAt(end) : text.formatAt(end - 1);
+        paragraph.blockFormat = blockFormat;
+        paragraphs.push_back(std::move(paragraph));
+        if (end >= chars.size()) break;
+        start = end + 1;
+    }
+    return paragraphs;
+}
+
+struct Context {
+    MarkdownTheme theme;
+    QString codeTheme;
+    std::optional<QUrl> baseURL;
+    ImageLoadingPolicy policy;
+    Builder::Metrics metrics;
+    const Builder::Environment& environment;
+    Builder::BuildResult& result;
+    std::unordered_map<std::int64_t, Builder::Attachment> attachments;
+
+    QTextCharFormat systemFont(double size, int weight = QFont::Normal) const {
+        return fontFormat(environment.systemFontFamily, size, weight);
+    }
+
+    // A build uses a handful of run looks thousands of times: each is made
+    // once (a shared format also keeps its hash for the document).
+    struct CachedFormat {
+        SegmentKind kind;
+        double size;
+        int weight;
+        QTextCharFormat format;
+    };
+    std::vector<CachedFormat> formatCache;
+
+    const QTextCharFormat& formatFor(SegmentKind kind, double size, int weight) {
+        for (const CachedFormat& cached : formatCache) {
+            if (cached.kind == kind && cached.size == size && cached.weight == weight) return cached.format;
+        }
+        formatCache.push_back({kind, size, weight, segmentFormat(kind, theme, size, weight, environment)});
+        return formatCache.back().format;
+    }
+
+    Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
+        auto attachment = std::make_shared<platform::FlexibleImageAttachment>(std::move(image), maxHeight);
+        attachments.emplace(attachment->identity(), attachment);
+        return attachment;
+    }
+
+    // One object character showing the attachment, with the tooltip of its
+    // alt text ("image" when there is none).
+    AttributedString attachmentString(const Builder::Attachment& attachment, const QString& alt, double size) const {
+        QTextCharFormat format = attachment->charFormat(systemFont(size));
+        format.setToolTip(alt.isEmpty() ? QStringLiteral("image") : alt);
+        return AttributedString(QString(kObjectReplacement), format);
+    }
+};
+
+AttributedString inlineRuns(std::string_view utf8, Context& context, double size, int weight) {
+    AttributedString out;
+    if (utf8.empty()) return out;
+    for (const InlineTextSegment& segment : InlineTextParser::parse(utf8)) {
+        out.append(styledRun(segment, context.formatFor(kindOf(segment), size, weight), context.baseURL));
+    }
+    return out;
+}
+
+// An image shown as its bracketed alt text, linked to its target.
+AttributedString imageLinkPiece(const QString& alt, const QString& target, Context& context, double size) {
+    QTextCharFormat format = context.systemFont(size);
+    format.setForeground(context.environment.accentColor);
+    const auto resolved = URLResolver::resolve(target, context.baseURL);
+    format.setAnchor(true);
+    format.setAnchorHref(resolved ? hrefOf(*resolved) : QStringLiteral("folivo://image-placeholder"));
+    return AttributedString(QLatin1Char('[') + alt + QLatin1Char(']'), format);
+}
+
+AttributedString imagePiece(const QString& alt, const QString& target, Context& context, double size,
+                            double decodeLimit, std::optional<double> heightLimit) {
+    if (context.policy == ImageLoadingPolicy::never) return imageLinkPiece(alt, target, context, size);
+    // Blanks before a web address do not make it local.
+    if (URLResolver::isRemote(trimBlanks(target))) {
+        const auto url = URLResolver::resolve(target, context.baseURL);
+        if (!url) return imageLinkPiece(alt, target, context, size);
+        auto attachment = context.makeAttachment(
+            Builder::placeholderImage(alt, size, context.theme, context.environment.systemFontFamily), heightLimit);
+        context.result.pendingRemoteImages.push_back({*url, attachment});
+        return context.attachmentString(attachment, alt, size);
+    }
+    const auto url = URLResolver::resolve(target, context.baseURL);
+    if (url && url->isLocalFile()) {
+        if (auto image = ImageDecodeUtilities::downsampledImage(*url, decodeLimit)) {
+            auto attachment = context.makeAttachment(std::move(*image), heightLimit);
+            return context.attachmentString(attachment, alt, size);
+        }
+    }
+    return imageLinkPiece(alt, target, context, size);
+}
+
+// Inline text whose images become pictures (or placeholders, or links).
+AttributedString inlineTextWithImages(const std::string& utf8, Context& context, double size, int weight,
+                                      double decodeLimit, std::optional<double> heightLimit) {
+    AttributedString out;
+    if (utf8.empty()) return out;
+    if (utf8.find("![") == std::string::npos) return inlineRuns(utf8, context, size, weight);
+    const QString text = qs(utf8);
+    const auto& pattern = Builder::inlineImagePattern();
+    const std::u16string_view input = view(text);
+    std::int32_t position = 0;
+    while (position < std::int32_t(input.size())) {
+        const auto match = pattern.firstMatch(input, position);
+        if (!match) {
+            out.append(inlineRuns(text.mid(position).toStdString(), context, size, weight));
+            break;
+        }
+        if (match->start() > position) {
+            out.append(inlineRuns(text.mid(position, match->start() - position).toStdString(), context, size, weight));
+        }
+        const auto group = [&](std::size_t i) {
+            const std::u16string g = match->group(input, i);
+            return QString::fromUtf16(g.data(), qsizetype(g.size()));
+        };
+        out.append(imagePiece(group(1), group(2), context, size, decodeLimit, heightLimit));
+        position = match->end();
+    }
+    return out;
+}
+
+void writeInline(DocumentWriter& writer, AttributedString text, const QTextBlockFormat& style) {
+    writer.write(Paragraph{std::move(text), QTextCharFormat(), style});
+}
+
+void heading(const MarkdownBlock::Heading& block, std::int64_t line, Context& context, DocumentWriter& writer) {
+    const double size = context.metrics.headingSize(block.level);
+    AttributedString text;
+    for (const InlineTextSegment& segment : InlineTextParser::parse(block.text)) {
+        text.append(
+            Builder::styledSegment(segment, context.theme, context.baseURL, size, QFont::Bold, context.environment));
+    }
+    const qsizetype location = writer.position();
+    const qsizetype length = text.length() + 1;
+    writeInline(writer, std::move(text), blockStyle(context.metrics.headingSpacing));
+    context.result.headingRangesByLine[line] = {location, length};
+}
+
+void paragraphLine(const std::string& text, Context& context, DocumentWriter& writer) {
+    writeInline(writer,
+                inlineTextWithImages(text, context, context.metrics.fontSize, QFont::Normal,
+                                     Builder::localImageDecodeLimit, std::nullopt),
+                blockStyle(context.metrics.bodySpacing));
+}
+
+void listItem(const std::string& text, Context& context, DocumentWriter& writer) {
+    QTextCharFormat bulletFormat = context.systemFont(context.metrics.fontSize);
+    bulletFormat.setForeground(Builder::textColor(context.theme));
+    AttributedString line(QStringLiteral("\u2022 "), bulletFormat);
+    line.append(inlineTextWithImages(text, context, context.metrics.fontSize, QFont::Normal,
+                                     Builder::localImageDecodeLimit, std::nullopt));
+    writeInline(writer, std::move(line), blockStyle(context.metrics.bodySpacing));
+}
+
+void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& writer) {
+    const double size = context.metrics.smallSize;
+    const QTextBlockFormat style = blockStyle(context.metrics.bodySpacing);
+    for (std::size_t r = 0; r < block.rows.size(); ++r) {
+        const int weight = r == 0 ? QFont::DemiBold : QFont::Normal;
+        QTextCharFormat separatorFormat = context.systemFont(size, weight);
+        separatorFormat.setForeground(Builder::textColor(context.theme));
+        AttributedString row;
+        const auto& cells = block.rows[r];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) row.append(u"  ", separatorFormat);
+            row.append(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
+                                            context.metrics.tableImageHeightLimit));
+        }
+        writeInline(writer, std::move(row), style);
+    }
+}
+
+// A diagram or formula still to come: its placeholder on a line of its own.
+Builder::Attachment placeholderBlock(const QString& label, const QString& tooltip, Context& context,
+                                     DocumentWriter& writer) {
+    const double size = context.metrics.fontSize;
+    auto attachment = context.makeAttachment(
+        Builder::placeholderImage(label, size, context.theme, context.environment.systemFontFamily), std::nullopt);
+    writeInline(writer, context.attachmentString(attachment, tooltip, size), blockStyle(context.metrics.bodySpacing));
+    return attachment;
+}
+
+QColor codeForeground(const QColor& background, MarkdownTheme theme) {
+    if (!background.isValid()) return platform::SystemColors::labelColor(isDark(theme));
+    const QColor rgb = background.toRgb();
+    const double luminance = 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF();
+    return luminance < 0.45 ? QColor(Qt::white) : QColor::fromRgbF(0.12f, 0.12f, 0.12f, 1.0f);
+}
+
+void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, DocumentWriter& writer) {
+    const double spacing = context.metrics.bodySpacing;
+    auto& highlighter = CodeSyntaxHighlighter::shared();
+    const QColor background = highlighter.themeBackgroundColor(context.codeTheme)
+                                  .value_or(Builder::codeBlockFallbackBackground(context.theme));
+    std::optional<QString> language;
+    if (block.lang && !block.lang->empty()) language = qs(*block.lang);
+    if (!language && !context.environment.detectLanguages) language = QStringLiteral("plaintext");
+    const QString code = qs(block.code);
+
+    AttributedString codeText;
+    if (auto highlighted = highlighter.highlight(code, language, context.codeTheme)) {
+        // The theme's per-character backgrounds would paint boxes on the band.
+        for (const auto& run : highlighted->runs()) {
+            QTextCharFormat format = run.format;
+            format.clearBackground();
+            codeText.append(QStringView(highlighted->text()).mid(run.start, run.length), format);
+        }
+    } else {
+        QTextCharFormat format = monospacedFormat(context.environment, context.metrics.smallSize);
+        format.setForeground(codeForeground(background, context.theme));
+        codeText = AttributedString(code, format);
+    }
+
+    if (codeText.isEmpty()) {
+        writer.write(Paragraph{{}, QTextCharFormat(), blockStyle(spacing)});
+        return;
+    }
+
+    // Line spacing and paragraph spacing E on every line; the spacer lines
+    // are as high as the spacer height plus that spacing.
+    const QTextBlockFormat lineStyle = blockStyle(spacing);
+    QTextBlockFormat spacerStyle;
+    spacerStyle.setLineHeight(platform::units::length(context.metrics.codeSpacerHeight + spacing),
+                              QTextBlockFormat::FixedHeight);
+    spacerStyle.setBottomMargin(platform::units::length(spacing));
+
+    QTextCharFormat banded;
+    banded.setProperty(Builder::codeBlockBackgroundKey, background);
+    codeText.mergeFormat(0, codeText.length(), banded);
+    const QTextCharFormat spacerFormat = codeText.formatAt(0);
+
+    const qsizetype start = writer.position();
+    writer.write(Paragraph{AttributedString(QString(kNoBreakSpace), spacerFormat), spacerFormat, spacerStyle});
+    for (Paragraph& line : paragraphsOf(codeText, lineStyle)) {
+        if (line.text.isEmpty()) line.newlineFormat = spacerFormat;
+        writer.write(line);
+    }
+    const qsizetype end = writer.position() + 1;  // through the closing spacer's no-break space
+    writer.write(Paragraph{AttributedString(QString(kNoBreakSpace), spacerFormat), QTextCharFormat(), spacerStyle});
+    context.result.codeBlockBands.push_back({start, end, background});
+}
+
+void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& writer) {
+    const auto& m = context.metrics;
+    std::visit(
+        Overloaded{
+            [&](const MarkdownBlock::Heading& b) { heading(b, block.lineNumber, context, writer); },
+            [&](const MarkdownBlock::Paragraph& b) { paragraphLine(b.text, context, writer); },
+            [&](const MarkdownBlock::RawLine& b) { paragraphLine(b.text, context, writer); },
+            [&](const MarkdownBlock::ListItem& b) { listItem(b.text, context, writer); },
+            [&](const MarkdownBlock::Table& b) { table(b, context, writer); },
+            [&](const MarkdownBlock::CodeBlock& b) {
+                const QString language = b.lang ? qs(*b.lang).toLower() : QString();
+                if (language == u"mermaid") {
+                    auto attachment = placeholderBlock(QStringLiteral("Mermaid\u2026"),
+                                                       QStringLiteral("Mermaid diagram"), context, writer);
+                    context.result.pendingMermaid.push_back({b.code, context.theme, attachment});
+                } else if (language == u"math" || language == u"latex" || language == u"tex") {
+                    auto attachment =
+                        placeholderBlock(QStringLiteral("TeX\u2026"), QStringLiteral("Math formula"), context, writer);
+                    context.result.pendingMath.push_back({qs(b.code), attachment});
+                } else {
+                    codeBlock(b, context, writer);
+                }
+            },
+            [&](const MarkdownBlock::Image& b) {
+                writeInline(
+                    writer,
+                    imagePiece(qs(b.alt), qs(b.url), context, m.fontSize, Builder::localImageDecodeLimit, std::nullopt),
+                    blockStyle(m.bodySpacing));
+            },
+            [&](const MarkdownBlock::Link& b) {
+                QTextCharFormat format = context.systemFont(m.fontSize);
+                format.setForeground(context.environment.accentColor);
+                format.setFontUnderline(true);
+                if (const auto url = Builder::linkLineURL(qs(b.url), context.baseURL)) {
+                    format.setAnchor(true);
+                    format.setAnchorHref(hrefOf(*url));
+                }
+                writeInline(writer, AttributedString(qs(b.text), format), blockStyle(m.bodySpacing));
+            },
+            [&](const MarkdownBlock::Video& b) {
+                QTextCharFormat format = context.systemFont(m.fontSize);
+                format.setForeground(Builder::secondaryLabelColor(context.theme));
+                writeInline(writer, AttributedString(QStringLiteral("[Video: ") + qs(b.src) + QLatin1Char(']'), format),
+                            blockStyle(m.bodySpacing));
+            },
+            [&](const MarkdownBlock::HorizontalRule&) {
+                QTextCharFormat format = context.systemFont(m.ruleSize);
+                format.setForeground(Builder::secondaryLabelColor(context.theme));
+                writer.write(
+                    Paragraph{AttributedString(QString(28, QChar(0x2500)), format), format, blockStyle(m.bodySpacing)});
+            },
+            [&](const MarkdownBlock::Empty&) {
+                writer.write(Paragraph{{}, context.systemFont(12), blockStyle(m.emptyLineSpacing)});
+            },
+        },
+        block.value);
+}
+
+}  // namespace
+
+Builder::Environment Builder::Environment::current() {
+    Environment environment;
+    environment.systemFontFamily = QGuiApplication::font().family();
+    environment.monospacedFontFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    if (environment.monospacedFontFamily.isEmpty()) environment.monospacedFontFamily = QStringLiteral("monospace");
+    environment.accentColor = platform::SystemColors::controlAccentColor();
+    return environment;
+}
+
+Builder::Metrics Builder::metrics(double fontSize, double lineHeight) {
+    Metrics m;
+    m.fontSize = fontSize;
+    m.lineHeight = lineHeight;
+    m.bodySpacing = (lineHeight - 1) * fontSize;
+    m.emptyLineSpacing = std::max(m.bodySpacing, 10.0);
+    m.headingSpacing = m.bodySpacing + 6;
+    m.ruleSize = 0.85 * fontSize;
+    m.smallSize = 0.9 * fontSize;
+    m.codeSpacerHeight = std::max(0.4 * fontSize, 6.0);
+    m.tableImageHeightLimit = std::max(64.0, 6 * fontSize);
+    return m;
+}
+
+Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,
+                                    const std::optional<QUrl>& baseURL, double fontSize, double lineHeight,
+                                    ImageLoadingPolicy imageLoadingPolicy) {
+    return build(markdown, theme, codeTheme, baseURL, fontSize, lineHeight, imageLoadingPolicy, Environment::current());
+}
+
+Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,
+                                    const std::optional<QUrl>& baseURL, double fontSize, double lineHeight,
+                                    ImageLoadingPolicy imageLoadingPolicy, const Environment& environment) {
+    BuildResult result;
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    QFont defaultFont(environment.systemFontFamily);
+    platform::units::setFontSize(defaultFont, 12);
+    document->setDefaultFont(defaultFont);
+
+    const std::vector<MarkdownBlock> blocks = MarkdownBlockParser::parse(markdown);
+    Context context{theme,  codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment,
+                    result, {},        {}};
+    if (!blocks.empty()) {
+        DocumentWriter writer(*document, context.attachments);
+        for (const MarkdownBlock& block : blocks) {
+            if (environment.isCancelled && environment.isCancelled()) {
+                result.cancelled = true;
+                break;
+            }
+            result.blockPositions.emplace_back(writer.position(), block.lineNumber);
+            writeBlock(block, context, writer);
+        }
+        writer.finish();
+    }
+    if (result.cancelled) {
+        result.blockPositions.clear();
+        result.pendingRemoteImages.clear();
+        result.pendingMermaid.clear();
+        result.pendingMath.clear();
+        return result;
+    }
+    result.attributedString = std::move(document);
+    return result;
+}
+
+AttributedString Builder::styledSegment(const InlineTextSegment& segment, MarkdownTheme theme,
+                                        const std::optional<QUrl>& baseURL, double size, int weight,
+                                        const Environment& environment) {
+    return styledRun(segment, segmentFormat(kindOf(segment), theme, size, weight, environment), baseURL);
+}
+
+std::optional<QUrl> Builder::linkURL(const QString& target, const std::optional<QUrl>& baseURL) {
+    const QString trimmed = trimBlanks(target);
+    if (trimmed.startsWith(u'#')) return anchorURL(trimmed);
+    if (trimmed.startsWith(u"http://") || trimmed.startsWith(u"https://")) return urlAsWritten(trimmed);
+    if (baseURL) {
+        if (auto resolved = URLResolver::resolve(trimmed, baseURL)) return resolved;
+    }
+    return urlAsWritten(trimmed);
+}
+
+std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optional<QUrl>& baseURL) {
+    const QString trimmed = trimBlanks(target);
+    if (trimmed.startsWith(u'#')) return anchorURL(trimmed);
+    if (auto resolved = URLResolver::resolve(target, baseURL)) return resolved;
+    return urlAsWritten(target);
+}
+
+QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
+    constexpr double pixelRatio = 2;
+    const double width = 8 * size;
+    const double height = 5 * size;
+    QImage image(
+        QSize(std::max(1, int(std::ceil(width * pixelRatio))), std::max(1, int(std::ceil(height * pixelRatio)))),
+        QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.fill(Qt::transparent);
+    const QColor secondary = secondaryLabelColor(theme);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(pixelRatio, pixelRatio);
+        QColor fill = secondary;
+        fill.setAlphaF(0.08f);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(0, 0, width, height), 6, 6);
+        painter.fillPath(box, fill);
+
+        const QString symbol = QStringLiteral("photo");
+        const QSizeF symbolSize = platform::SystemSymbols::size(symbol, 1.6 * size);
+        if (!symbolSize.isEmpty()) {
+            // Centred in the box, raised by 0.4s to leave room for the label.
+            const double x = (width - symbolSize.width()) / 2;
+            const double y = height - (0.4 * size + (height - symbolSize.height()) / 2) - symbolSize.height();
+            painter.setOpacity(0.7);
+            platform::SystemSymbols::draw(painter, symbol, QRectF(QPointF(x, y), symbolSize), secondary);
+            painter.setOpacity(1);
+        }
+        if (!label.isEmpty()) {
+            QFont font(fontFamily.isEmpty() ? QGuiApplication::font().family() : fontFamily);
+            platform::units::setFontSize(font, 0.75 * size);
+            painter.setFont(font);
+            painter.setPen(secondary);
+            const QFontMetricsF metrics(font, &image);
+            const QString shown = metrics.elidedText(label, Qt::ElideRight, width - 8);
+            const double labelWidth = metrics.horizontalAdvance(shown);
+            const double lineHeight = metrics.height();
+            const QRectF box(QPointF((width - labelWidth) / 2, height - 0.4 * size - lineHeight),
+                             QSizeF(labelWidth + 1, lineHeight));
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+    }
+    image.setDevicePixelRatio(pixelRatio);
+    return image;
+}
+
+const dravix::text::Regex& Builder::inlineImagePattern() {
+    static const dravix::text::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
+    return pattern;
+}
+
+QColor Builder::textColor(MarkdownTheme theme) {
+    return folivo::textColor(theme);
+}
+
+QColor Builder::inlineCodeBackground(MarkdownTheme theme) {
+    switch (theme) {
+        case MarkdownTheme::githubLight:
+        case MarkdownTheme::docc:
+            return QColor::fromRgbF(0, 0, 0, 0.08f);
+        case MarkdownTheme::githubDark:
+        case MarkdownTheme::oled:
+            return QColor::fromRgbF(1, 1, 1, 0.12f);
+        case MarkdownTheme::sepia:
+            return QColor::fromRgbF(0.88f, 0.84f, 0.72f, 0.9f);
+    }
+    return QColor::fromRgbF(0, 0, 0, 0.08f);
+}
+
+QColor Builder::codeBlockFallbackBackground(MarkdownTheme theme) {
+    switch (theme) {
+        case MarkdownTheme::githubLight:
+        case MarkdownTheme::docc:
+            return QColor::fromRgbF(0.95f, 0.95f, 0.95f, 1);
+        case MarkdownTheme::githubDark:
+            return QColor::fromRgbF(0.1f, 0.1f, 0.1f, 1);
+        case MarkdownTheme::sepia:
+            return QColor::fromRgbF(0.92f, 0.88f, 0.78f, 0.92f);
+        case MarkdownTheme::oled:
+            return QColor::fromRgbF(0.06f, 0.06f, 0.06f, 1);
+    }
+    return QColor::fromRgbF(0.95f, 0.95f, 0.95f, 1);
+}
+
+QColor Builder::secondaryLabelColor(MarkdownTheme theme) {
+    return platform::SystemColors::secondaryLabelColor(isDark(theme));
+}
+
+}  // namespace folivo

@@ -1,0 +1,552 @@
+// Builds, shows and completes a document's styled text.
+#include "app/render/UnifiedMarkdownTextView.h"
+
+#include "app/render/MathSnapshotter.h"
+#include "app/render/MermaidImageRenderer.h"
+#include "app/render/UnifiedTextScrollController.h"
+#include "app/shell/ImageDecodeUtilities.h"
+#include "app/shell/L10n.h"
+#include "app/shell/ThemeManager.h"
+#include "platform/SystemColors.h"
+#include "platform/net/ImageFetchService.h"
+#include "platform/text/RichTextView.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <string_view>
+
+namespace folivo {
+
+using Builder = MarkdownAttributedStringBuilder;
+
+namespace {
+
+// Builds run here: two at a time in the whole program, each thread keeping
+// its code highlighter warm between builds.
+QThreadPool& renderPool() {
+    static QThreadPool* const pool = [] {
+        auto* created = new QThreadPool(QCoreApplication::instance());
+        created->setMaxThreadCount(2);
+        created->setExpiryTimeout(-1);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created, [created] {
+            created->clear();
+            created->waitForDone();
+        });
+        return created;
+    }();
+    return *pool;
+}
+
+// What a view shows first, while its first build runs: the beginning of a
+// long text, or a text whose unlabelled code would make the highlighter guess
+// languages, built without guessing.
+constexpr std::size_t kPreviewLength = 48 * 1024;
+
+// Where the first part ends: at the first line break after kPreviewLength
+// bytes that is outside fenced code (the whole text when it is shorter).
+// None when no first part is worth showing.
+std::optional<std::size_t> previewLength(std::string_view text) {
+    bool inFence = false;
+    bool unlabelledCode = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line.substr(first).starts_with("```")) {
+            if (!inFence && line.substr(first + 3).find_first_not_of(" \t\r") == std::string_view::npos) {
+                unlabelledCode = true;
+            }
+            inFence = !inFence;
+        }
+        start = end + 1;
+        if (!inFence && start >= kPreviewLength && start < text.size()) return start;
+    }
+    if (unlabelledCode) return text.size();
+    return std::nullopt;
+}
+
+// Decoding of downloaded images and drawing of diagrams.
+QThreadPool& workPool() {
+    return *QThreadPool::globalInstance();
+}
+
+// Runs `call` on the GUI thread's next turn.
+void onGuiThread(std::function<void()> call) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+}
+
+class KatexFormulaTypesetter final : public FormulaTypesetter {
+public:
+    void snapshot(const QString& formula, Done done) override {
+        snapshotter_.snapshot(formula, false, std::move(done));
+    }
+
+private:
+    MathSnapshotter snapshotter_;
+};
+
+std::optional<QImage> renderMermaidDiagram(const Builder::PendingMermaid& item) {
+    MermaidImageRenderer renderer(MarkdownMermaidDiagramView::diagramTheme(item.theme), dravix::documentLayoutConfig);
+    renderer.scale = 2.0;
+    return renderer.render(item.code);
+}
+
+}  // namespace
+
+class UnifiedMarkdownTextView::Coordinator {
+public:
+    // The inputs a build depends on; a build starts when they differ from
+    // those of the text shown and of the build in flight.
+    struct Inputs {
+        std::int64_t utf8Count = -1;
+        std::uint64_t shortHash = 0;
+        MarkdownTheme theme = MarkdownTheme::sepia;
+        double fontSize = -1;
+        double lineHeight = -1;
+        QString codeTheme;
+        ImageLoadingPolicy imageLoadingPolicy = ImageLoadingPolicy::always;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+
+    Coordinator(UnifiedMarkdownTextView& view, std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
+                Services services)
+        : view(view),
+          onLinkClicked(std::move(onLinkClicked)),
+          baseURL(std::move(baseURL)),
+          services(std::move(services)) {
+        if (!this->services.imageFetcher) this->services.imageFetcher = platform::ImageFetchService::shared();
+        if (!this->services.renderMermaid) this->services.renderMermaid = renderMermaidDiagram;
+        if (!this->services.makeFormulaTypesetter) {
+            this->services.makeFormulaTypesetter = [] { return std::make_unique<KatexFormulaTypesetter>(); };
+        }
+    }
+
+    ~Coordinator() {
+        if (buildCancel) buildCancel->store(true);
+        // A typesetter waiting on its page holds the list that holds it: let
+        // both go with the view.
+        for (const auto& weak : mathWorks) {
+            if (auto work = weak.lock()) work->typesetter.reset();
+        }
+    }
+
+    Inputs currentInputs() const {
+        const ThemeManager& settings = view.themeManager_;
+        return {std::int64_t(view.content_->size()), contentHash,           settings.currentTheme(),
+                rawValue(settings.fontSize()),       settings.lineHeight(), settings.codeTheme(),
+                settings.imageLoadingPolicy()};
+    }
+
+    void update() {
+        const Inputs inputs = currentInputs();
+        if (inputs == applied) return;
+        // The same inputs are already being built: nothing new to show.
+        if (buildCancel && inputs == requested) return;
+        startBuild(inputs);
+    }
+
+    void startBuild(const Inputs& inputs) {
+        if (buildCancel) buildCancel->store(true);
+        const std::int64_t generation = ++renderGeneration;
+        latestGeneration->store(generation);
+        requested = inputs;
+        auto cancel = std::make_shared<std::atomic<bool>>(false);
+        buildCancel = cancel;
+
+        Builder::Environment environment = Builder::Environment::current();
+        environment.isCancelled = [cancel, latest = latestGeneration, generation] {
+            return cancel->load(std::memory_order_relaxed) || latest->load(std::memory_order_relaxed) != generation;
+        };
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        QThread* guiThread = view.thread();
+        // Only a view that shows nothing yet shows a first part: later builds
+        // replace a text the reader may be anywhere in.
+        const bool firstBuild = appliedGeneration == 0;
+        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, content = view.content_,
+                            baseURL = baseURL] {
+            // A quick series of changes collapses: an older build that has
+            // not begun yet never runs.
+            if (environment.isCancelled()) return;
+            // The first part shows while the whole is built; the whole
+            // then takes its place, keeping the reader's place.
+            const auto cut = firstBuild ? previewLength(*content) : std::nullopt;
+            if (cut) {
+                Builder::Environment quick = environment;
+                quick.detectLanguages = false;
+                auto preview = std::make_shared<Builder::BuildResult>(
+                    Builder::build(std::string_view(*content).substr(0, *cut), inputs.theme, inputs.codeTheme, baseURL,
+                                   inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, quick));
+                if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
+                preview->attributedString->moveToThread(guiThread);
+                onGuiThread([guard, generation, preview] {
+                    if (guard) guard->coordinator_->applyPreview(generation, *preview);
+                });
+            }
+            auto result = std::make_shared<Builder::BuildResult>(
+                Builder::build(*content, inputs.theme, inputs.codeTheme, baseURL, inputs.fontSize, inputs.lineHeight,
+                               inputs.imageLoadingPolicy, environment));
+            if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
+            result->attributedString->moveToThread(guiThread);
+            onGuiThread([guard, generation, inputs, result] {
+                if (guard) guard->coordinator_->applyBuild(generation, *result, inputs);
+            });
+        });
+    }
+
+    void applyPreview(std::int64_t generation, Builder::BuildResult& preview) {
+        if (generation != renderGeneration) return;
+        view.textView_->replaceDocument(std::move(preview.attributedString), std::move(preview.codeBlockBands));
+        emit view.previewApplied(generation);
+    }
+
+    void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs) {
+        if (generation != renderGeneration) return;
+        buildCancel.reset();
+        view.textView_->replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
+        headingRanges = result.headingRangesByLine;
+        blockPositions = std::move(result.blockPositions);
+        if (scrollController) scrollController->headingRangesByLine = headingRanges;
+        applied = inputs;
+        appliedGeneration = generation;
+        awaitingConsent.clear();
+        view.imagePrompt_->hide();
+
+        openLists = 0;
+        if (!result.pendingRemoteImages.empty()) {
+            if (inputs.imageLoadingPolicy == ImageLoadingPolicy::ask && !remoteImagesApproved) {
+                // Nothing is downloaded until the reader agrees.
+                awaitingConsent = std::move(result.pendingRemoteImages);
+                view.showImagePrompt();
+            } else {
+                startRemoteImages(std::move(result.pendingRemoteImages), generation);
+            }
+        }
+        startMermaid(std::move(result.pendingMermaid), generation);
+        startMath(std::move(result.pendingMath), generation);
+        emit view.buildApplied(generation);
+        if (openLists == 0) emit view.resolutionFinished(generation);
+    }
+
+    void approveRemoteImages() {
+        remoteImagesApproved = true;
+        view.imagePrompt_->hide();
+        if (awaitingConsent.empty()) return;
+        startRemoteImages(std::move(awaitingConsent), appliedGeneration);
+        awaitingConsent.clear();
+    }
+
+    // One list of pending items worked through a window of a few at a time.
+    template <typename Item>
+    struct Work {
+        std::vector<Item> items;
+        std::size_t next = 0;
+        int inFlight = 0;
+        std::int64_t generation = 0;
+        bool done = false;
+    };
+
+    void listFinished(std::int64_t generation) {
+        if (generation != appliedGeneration || openLists <= 0) return;
+        if (--openLists == 0) emit view.resolutionFinished(generation);
+    }
+
+    template <typename Item>
+    bool takeNext(const std::shared_ptr<Work<Item>>& work, Item& item) {
+        // A stale list starts nothing more: a newer build has its own.
+        if (work->next < work->items.size() && work->generation == renderGeneration) {
+            item = work->items[work->next++];
+            ++work->inFlight;
+            return true;
+        }
+        if (work->inFlight == 0 && !work->done) {
+            work->done = true;
+            listFinished(work->generation);
+        }
+        return false;
+    }
+
+    void startRemoteImages(std::vector<Builder::PendingRemoteImage> items, std::int64_t generation) {
+        if (items.empty()) return;
+        ++openLists;
+        auto work = std::make_shared<Work<Builder::PendingRemoteImage>>();
+        work->items = std::move(items);
+        work->generation = generation;
+        for (int i = 0; i < maxConcurrentDownloads; ++i) fetchNext(work);
+    }
+
+    void fetchNext(const std::shared_ptr<Work<Builder::PendingRemoteImage>>& work) {
+        Builder::PendingRemoteImage item;
+        if (!takeNext(work, item)) return;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        services.imageFetcher->fetch(item.url, [guard, work, item](std::optional<QByteArray> body) {
+            if (!guard) return;
+            Coordinator& self = *guard->coordinator_;
+            if (!body || work->generation != self.renderGeneration) {
+                self.itemDone(work);
+                return;
+            }
+            // Decoding a large photograph would stall the window: it runs
+            // off the GUI thread.
+            workPool().start([guard, work, item, body = std::move(*body)] {
+                auto image = ImageDecodeUtilities::downsampledImage(body, remoteImageDecodeLimit);
+                onGuiThread([guard, work, item, image = std::move(image)] {
+                    if (!guard) return;
+                    Coordinator& self = *guard->coordinator_;
+                    if (image) self.applyResolvedImage(item.attachment, *image, work->generation);
+                    self.itemDone(work);
+                });
+            });
+        });
+    }
+
+    void itemDone(const std::shared_ptr<Work<Builder::PendingRemoteImage>>& work) {
+        --work->inFlight;
+        fetchNext(work);
+    }
+
+    void startMermaid(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
+        if (items.empty()) return;
+        ++openLists;
+        auto work = std::make_shared<Work<Builder::PendingMermaid>>();
+        work->items = std::move(items);
+        work->generation = generation;
+        for (int i = 0; i < maxConcurrentDiagrams; ++i) renderNext(work);
+    }
+
+    void renderNext(const std::shared_ptr<Work<Builder::PendingMermaid>>& work) {
+        Builder::PendingMermaid item;
+        if (!takeNext(work, item)) return;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        workPool().start([guard, work, item, render = services.renderMermaid] {
+            std::optional<QImage> image;
+            try {
+                image = render(item);
+            } catch (...) {
+                // Source the diagram module cannot draw keeps its placeholder.
+            }
+            onGuiThread([guard, work, item, image = std::move(image)] {
+                if (!guard) return;
+                Coordinator& self = *guard->coordinator_;
+                if (image && !image->isNull()) self.applyResolvedImage(item.attachment, *image, work->generation);
+                --work->inFlight;
+                self.renderNext(work);
+            });
+        });
+    }
+
+    struct MathWork : Work<Builder::PendingMath> {
+        std::unique_ptr<FormulaTypesetter> typesetter;
+    };
+
+    void startMath(std::vector<Builder::PendingMath> items, std::int64_t generation) {
+        if (items.empty()) return;
+        ++openLists;
+        auto work = std::make_shared<MathWork>();
+        work->items = std::move(items);
+        work->generation = generation;
+        work->typesetter = services.makeFormulaTypesetter();
+        std::erase_if(mathWorks, [](const auto& weak) { return weak.expired(); });
+        mathWorks.push_back(work);
+        typesetNext(work);
+    }
+
+    void typesetNext(const std::shared_ptr<MathWork>& work) {
+        const bool current = work->generation == renderGeneration;
+        if (!current || work->next >= work->items.size() || !work->typesetter) {
+            work->typesetter.reset();
+            if (!work->done) {
+                work->done = true;
+                listFinished(work->generation);
+            }
+            return;
+        }
+        const Builder::PendingMath item = work->items[work->next++];
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        work->typesetter->snapshot(item.formula, [guard, work, item](std::optional<QImage> image) {
+            // The typesetter that is calling back is released only on a later
+            // turn of the event loop.
+            onGuiThread([guard, work, item, image = std::move(image)] {
+                if (!guard) return;
+                Coordinator& self = *guard->coordinator_;
+                if (image && !image->isNull() && work->generation == self.renderGeneration) {
+                    self.applyResolvedImage(item.attachment, *image, work->generation);
+                }
+                self.typesetNext(work);
+            });
+        });
+    }
+
+    void applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation) {
+        if (generation != renderGeneration || !attachment) return;
+        QTextDocument* document = view.textView_->document();
+        if (!document) return;
+        attachment->setImage(image);
+        attachment->refresh(*document);
+        emit view.attachmentResolved(generation);
+    }
+
+    UnifiedMarkdownTextView& view;
+    LinkHandler onLinkClicked;
+    std::optional<QUrl> baseURL;
+    QPointer<UnifiedTextScrollController> scrollController;
+    Services services;
+
+    std::shared_ptr<std::atomic<bool>> buildCancel;
+    std::shared_ptr<std::atomic<std::int64_t>> latestGeneration = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::int64_t renderGeneration = 0;
+    std::int64_t appliedGeneration = 0;
+    std::uint64_t contentHash = 0;
+    Inputs applied;
+    Inputs requested;
+    std::map<std::int64_t, Builder::TextRange> headingRanges;
+    std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
+    int openLists = 0;
+    std::vector<std::weak_ptr<MathWork>> mathWorks;
+
+    bool remoteImagesApproved = false;
+    std::vector<Builder::PendingRemoteImage> awaitingConsent;
+};
+
+UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std::string content,
+                                                 std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
+                                                 UnifiedTextScrollController* scrollController, QWidget* parent,
+                                                 Services services)
+    : QWidget(parent),
+      themeManager_(themeManager),
+      content_(std::make_shared<const std::string>(std::move(content))),
+      textView_(new platform::RichTextView(this)),
+      imagePrompt_(new QWidget(this)),
+      imagePromptLabel_(new QLabel(imagePrompt_)),
+      imagePromptButton_(new QPushButton(imagePrompt_)),
+      coordinator_(
+          std::make_unique<Coordinator>(*this, std::move(baseURL), std::move(onLinkClicked), std::move(services))) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(imagePrompt_);
+    layout->addWidget(textView_, 1);
+
+    auto* promptLayout = new QHBoxLayout(imagePrompt_);
+    promptLayout->setContentsMargins(10, 6, 10, 6);
+    promptLayout->addWidget(imagePromptLabel_, 1);
+    promptLayout->addWidget(imagePromptButton_);
+    imagePromptLabel_->setWordWrap(true);
+    imagePromptLabel_->setText(L10n::string(QStringLiteral("render.remote_images.message")));
+    imagePromptButton_->setText(L10n::string(QStringLiteral("render.remote_images.load")));
+    imagePrompt_->setObjectName(QStringLiteral("remoteImagePrompt"));
+    imagePrompt_->setAttribute(Qt::WA_StyledBackground);
+    imagePrompt_->hide();
+    connect(imagePromptButton_, &QPushButton::clicked, this, &UnifiedMarkdownTextView::loadRemoteImages);
+
+    connect(textView_, &platform::RichTextView::linkClicked, this, [this](const QUrl& url) {
+        if (coordinator_->onLinkClicked) coordinator_->onLinkClicked(url);
+    });
+    // Only the settings that shape the text can start a build.
+    const auto changed = [this] { updateView(); };
+    connect(&themeManager_, &ThemeManager::currentThemeChanged, this, [this, changed] {
+        applyThemeColors();
+        changed();
+    });
+    connect(&themeManager_, &ThemeManager::fontSizeChanged, this, changed);
+    connect(&themeManager_, &ThemeManager::lineHeightChanged, this, changed);
+    connect(&themeManager_, &ThemeManager::codeThemeChanged, this, changed);
+    connect(&themeManager_, &ThemeManager::imageLoadingPolicyChanged, this, changed);
+
+    applyThemeColors();
+    coordinator_->contentHash = std::hash<std::string_view>{}(*content_);
+    setScrollController(scrollController);
+    coordinator_->startBuild(coordinator_->currentInputs());
+}
+
+UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
+
+void UnifiedMarkdownTextView::setContent(std::string content) {
+    if (content == *content_) {
+        updateView();
+        return;
+    }
+    content_ = std::make_shared<const std::string>(std::move(content));
+    coordinator_->contentHash = std::hash<std::string_view>{}(*content_);
+    updateView();
+}
+
+void UnifiedMarkdownTextView::setScrollController(UnifiedTextScrollController* scrollController) {
+    if (!scrollController) return;
+    scrollController->textView = textView_;
+    if (coordinator_->scrollController != scrollController) {
+        coordinator_->scrollController = scrollController;
+        if (coordinator_->appliedGeneration > 0) scrollController->headingRangesByLine = coordinator_->headingRanges;
+    }
+}
+
+void UnifiedMarkdownTextView::updateView() {
+    coordinator_->update();
+}
+
+std::optional<qsizetype> UnifiedMarkdownTextView::positionOfLine(std::int64_t line) const {
+    const auto& blocks = coordinator_->blockPositions;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                        [](std::int64_t l, const auto& block) { return l < block.second; });
+    if (after == blocks.begin()) return std::nullopt;
+    return std::prev(after)->first;
+}
+
+std::optional<std::int64_t> UnifiedMarkdownTextView::lineAtPosition(qsizetype position) const {
+    const auto& blocks = coordinator_->blockPositions;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), position,
+                                        [](qsizetype p, const auto& block) { return p < block.first; });
+    if (after == blocks.begin()) return std::nullopt;
+    return std::prev(after)->second;
+}
+
+std::int64_t UnifiedMarkdownTextView::renderGeneration() const {
+    return coordinator_->renderGeneration;
+}
+
+std::int64_t UnifiedMarkdownTextView::appliedGeneration() const {
+    return coordinator_->appliedGeneration;
+}
+
+bool UnifiedMarkdownTextView::isAwaitingImageConsent() const {
+    return !coordinator_->awaitingConsent.empty();
+}
+
+void UnifiedMarkdownTextView::loadRemoteImages() {
+    coordinator_->approveRemoteImages();
+}
+
+void UnifiedMarkdownTextView::showImagePrompt() {
+    const int count = int(coordinator_->awaitingConsent.size());
+    imagePromptLabel_->setText(L10n::format(QStringLiteral("render.remote_images.message"), {}, {count}));
+    imagePrompt_->show();
+}
+
+void UnifiedMarkdownTextView::applyThemeColors() {
+    const MarkdownTheme theme = themeManager_.currentTheme();
+    const bool dark = colorScheme(theme) == ColorScheme::dark;
+    QPalette palette = textView_->palette();
+    palette.setColor(QPalette::Text, textColor(theme));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    textView_->setPalette(palette);
+    QColor handle = platform::SystemColors::secondaryLabelColor(dark);
+    handle.setAlphaF(0.3f);
+    textView_->setScrollBarColor(handle);
+    const QColor label = platform::SystemColors::labelColor(dark);
+    QColor fill = platform::SystemColors::secondaryLabelColor(dark);
+    fill.setAlphaF(0.08f);
+    imagePrompt_->setStyleSheet(
+        QStringLiteral("#remoteImagePrompt { background: %1; border-radius: 8px; } QLabel { color: %2; }")
+            .arg(fill.name(QColor::HexArgb), label.name(QColor::HexArgb)));
+}
+
+}  // namespace folivo

@@ -1,0 +1,130 @@
+// The read-only text of a document window. It builds the styled document off
+// the GUI thread whenever the Markdown or one of the settings that shape it
+// changes (theme, font size, line height, code theme, image policy), shows
+// the newest build, then fills in remote images (four downloads at a time;
+// under the "ask" policy only once the reader agrees), Mermaid diagrams (two
+// at a time) and formulas (one at a time). Render generations keep every late
+// result of an older build out of the text.
+#pragma once
+
+#include "app/render/MarkdownAttributedStringBuilder.h"
+#include "app/shell/AppearanceTypes.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QThreadPool;
+
+namespace folivo {
+
+namespace platform {
+class ImageFetchService;
+class RichTextView;
+}  // namespace platform
+
+class ThemeManager;
+class UnifiedTextScrollController;
+
+// Typesets one formula at a time into a picture; a new one serves each
+// build's list of formulas.
+class FormulaTypesetter {
+public:
+    using Done = std::function<void(std::optional<QImage>)>;
+    virtual ~FormulaTypesetter() = default;
+    virtual void snapshot(const QString& formula, Done done) = 0;
+};
+
+class UnifiedMarkdownTextView : public QWidget {
+    Q_OBJECT
+public:
+    using LinkHandler = std::function<void(const QUrl&)>;
+
+    // What the view reaches out to; an empty member takes the program's own
+    // (the shared HTTPS fetcher, the Mermaid renderer, the KaTeX snapshotter).
+    struct Services {
+        std::shared_ptr<platform::ImageFetchService> imageFetcher;
+        std::function<std::optional<QImage>(const MarkdownAttributedStringBuilder::PendingMermaid&)> renderMermaid;
+        std::function<std::unique_ptr<FormulaTypesetter>()> makeFormulaTypesetter;
+    };
+
+    // Remote bodies are decoded to at most this many pixels a side.
+    static constexpr double remoteImageDecodeLimit = 4096;
+    static constexpr int maxConcurrentDownloads = 4;
+    static constexpr int maxConcurrentDiagrams = 2;
+
+    // Starts building `content` at once. The base folder and the link
+    // handler are the view's for its lifetime.
+    UnifiedMarkdownTextView(ThemeManager& themeManager, std::string content, std::optional<QUrl> baseURL,
+                            LinkHandler onLinkClicked, UnifiedTextScrollController* scrollController,
+                            QWidget* parent = nullptr, Services services = {});
+    ~UnifiedMarkdownTextView() override;
+
+    // The Markdown shown: the document body after its front matter. Rebuilds
+    // when it differs from what the text shows.
+    void setContent(std::string content);
+    const std::string& content() const { return *content_; }
+
+    // Hands the text view and, from the next build on, the heading ranges to
+    // a scroll controller; none keeps the one the view had.
+    void setScrollController(UnifiedTextScrollController* scrollController);
+
+    // Starts a build when the content or a setting that shapes the text
+    // differs from those of the text shown (or of the build in flight).
+    void updateView();
+
+    platform::RichTextView* textView() const { return textView_; }
+
+    // Where the block of a Markdown line (0-based in the content) begins in
+    // the text shown: the block that holds the line, or the last one before
+    // it; none before the first build is shown.
+    std::optional<qsizetype> positionOfLine(std::int64_t line) const;
+    // The Markdown line of the block that holds a position of the text shown.
+    std::optional<std::int64_t> lineAtPosition(qsizetype position) const;
+
+    std::int64_t renderGeneration() const;
+    // The generation whose text is shown; 0 before the first.
+    std::int64_t appliedGeneration() const;
+    // Whether remote images of the text shown wait for the reader's consent.
+    bool isAwaitingImageConsent() const;
+
+public slots:
+    // The reader agrees to load the remote images of this window.
+    void loadRemoteImages();
+
+signals:
+    // The first part of a long text is shown while the rest is built.
+    void previewApplied(qint64 generation);
+    // A build's text is shown.
+    void buildApplied(qint64 generation);
+    // A picture took its placeholder's place.
+    void attachmentResolved(qint64 generation);
+    // Every pending item of a generation has been tried.
+    void resolutionFinished(qint64 generation);
+
+private:
+    void showImagePrompt();
+    void applyThemeColors();
+
+    class Coordinator;
+    friend class Coordinator;
+
+    ThemeManager& themeManager_;
+    std::shared_ptr<const std::string> content_;
+    platform::RichTextView* textView_;
+    QWidget* imagePrompt_;
+    QLabel* imagePromptLabel_;
+    QPushButton* imagePromptButton_;
+    std::unique_ptr<Coordinator> coordinator_;
+};
+
+}  // namespace folivo

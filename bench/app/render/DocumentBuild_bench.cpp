@@ -1,0 +1,190 @@
+// Building the styled text of synthetic documents of 100 KB, 1 MB and
+// 12 MiB (headings, paragraphs with inline styles and links, lists, tables,
+// code in named languages, blank lines): the builder alone, cold (every code
+// block new to the highlighter's cache) and warm (a rebuild after a settings
+// change); the time until a 1 MB document's first screen is painted in a
+// window; and what an update costs when nothing that shapes the text changed.
+#include "app/render/MarkdownAttributedStringBuilder.h"
+#include "app/render/UnifiedMarkdownTextView.h"
+#include "app/shell/ThemeManager.h"
+#include "platform/UserDefaults.h"
+#include "platform/text/RichTextView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using folivo::MarkdownAttributedStringBuilder;
+
+// A document of about `bytes` UTF-8 bytes; `salt` makes its code new to the
+// highlighter's cache.
+std::string syntheticDocument(std::size_t bytes, int salt) {
+    static const char* const codeSamples[] = {
+        "```python\ndef walk(root, depth=0):\n    found = []\n    for name in sorted(os.listdir(root)):\n"
+        "        found.append(f\"{root}/{name}\")\n    return found  # %\n```\n",
+        "```cpp\ntemplate <typename T>\nclass Ring {\npublic:\n    void push(const T& v) { items_[n_++ % 8] = v; }\n"
+        "private:\n    std::array<T, 8> items_{};  // %\n};\n```\n",
+        "```json\n{ \"name\": \"folivo\", \"themes\": [\"atom-one-dark\", \"github\"], \"n\": % }\n```\n",
+    };
+    std::string out;
+    out.reserve(bytes + 4096);
+    int section = 0;
+    while (out.size() < bytes) {
+        ++section;
+        out += "## Section " + std::to_string(section) + "\n\n";
+        for (int p = 0; p < 4; ++p) {
+            out += "Reading **Markdown** in a *native* window with `inline code`, a [link](https://example.org/" +
+                   std::to_string(section) +
+                   ") and enough words to wrap over more than one line in an ordinary window width.\n\n";
+        }
+        out += "- First item with **bold**\n- Second item with a [relative link](notes/plan.md)\n- Third\n\n";
+        if (section % 3 == 0) {
+            out += "| Name | Kind | Notes |\n|---|---|---|\n| alpha | one | *first* |\n| beta | two | `second` |\n\n";
+        }
+        if (section % 2 == 0) {
+            std::string code = codeSamples[section % 3];
+            code.replace(code.find('%'), 1, std::to_string(salt) + "-" + std::to_string(section));
+            out += code + "\n";
+        }
+        out += "---\n\n";
+    }
+    return out;
+}
+
+const std::string& document(std::size_t bytes) {
+    static std::map<std::size_t, std::string> cache;
+    auto& text = cache[bytes];
+    if (text.empty()) text = syntheticDocument(bytes, 0);
+    return text;
+}
+
+void BM_BuildWarm(benchmark::State& state) {
+    const std::string& text = document(std::size_t(state.range(0)));
+    const auto environment = MarkdownAttributedStringBuilder::Environment::current();
+    // The first build fills the highlighter's cache.
+    MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16,
+                                           1.5, folivo::ImageLoadingPolicy::ask, environment);
+    for (auto _ : state) {
+        auto result =
+            MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark",
+                                                   std::nullopt, 16, 1.5, folivo::ImageLoadingPolicy::ask, environment);
+        benchmark::DoNotOptimize(result.attributedString.get());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_BuildWarm)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(12 * 1024 * 1024)->Unit(benchmark::kMillisecond);
+
+void BM_BuildCold(benchmark::State& state) {
+    const auto environment = MarkdownAttributedStringBuilder::Environment::current();
+    int salt = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = syntheticDocument(std::size_t(state.range(0)), salt++);
+        state.ResumeTiming();
+        auto result =
+            MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark",
+                                                   std::nullopt, 16, 1.5, folivo::ImageLoadingPolicy::ask, environment);
+        benchmark::DoNotOptimize(result.attributedString.get());
+    }
+}
+BENCHMARK(BM_BuildCold)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From handing the text to a new window's view to its first painted screen.
+void BM_FirstScreen(benchmark::State& state) {
+    folivo::ThemeManager settings(std::make_shared<folivo::platform::MemoryUserDefaults>());
+    int salt = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = syntheticDocument(std::size_t(state.range(0)), salt++);
+        QWidget window;
+        window.resize(900, 1000);
+        window.show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        auto* view = new folivo::UnifiedMarkdownTextView(settings, text, std::nullopt, {}, nullptr, &window);
+        view->resize(window.size());
+        view->show();
+        // The first screen: the beginning of a long text shows while the rest
+        // is built.
+        while (view->textView()->document()->characterCount() <= 1) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        const QImage screen = view->textView()->viewport()->grab().toImage();
+        benchmark::DoNotOptimize(screen.constBits());
+        state.counters["first_screen_ms"] = double(timer.elapsed());
+        while (view->appliedGeneration() == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::usleep(200);
+        }
+        state.counters["whole_text_ms"] = double(timer.elapsed());
+    }
+}
+BENCHMARK(BM_FirstScreen)
+    ->Arg(1000 * 1000)
+    ->Arg(12 * 1024 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// A settings change that does not shape the text (padding): no build, no
+// pass over the text.
+void BM_UpdateWithoutChange(benchmark::State& state) {
+    folivo::ThemeManager settings(std::make_shared<folivo::platform::MemoryUserDefaults>());
+    folivo::UnifiedMarkdownTextView view(settings, document(12 * 1024 * 1024), std::nullopt, {}, nullptr);
+    while (view.appliedGeneration() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const auto generation = view.renderGeneration();
+    double padding = 10;
+    for (auto _ : state) {
+        settings.setHorizontalPadding(padding = padding > 50 ? 10 : padding + 1);
+        view.updateView();
+    }
+    if (view.renderGeneration() != generation) state.SkipWithError("an unrelated setting started a build");
+}
+BENCHMARK(BM_UpdateWithoutChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+namespace {
+void BM_ShowBuiltDocument(benchmark::State& state) {
+    const std::string& text = document(std::size_t(state.range(0)));
+    const auto environment = MarkdownAttributedStringBuilder::Environment::current();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto result =
+            MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark",
+                                                   std::nullopt, 16, 1.5, folivo::ImageLoadingPolicy::ask, environment);
+        folivo::platform::RichTextView view;
+        view.resize(900, 1000);
+        view.show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        view.replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
+        state.counters["replace_ms"] = double(timer.elapsed());
+        const QImage screen = view.viewport()->grab().toImage();
+        state.counters["paint_ms"] = double(timer.elapsed());
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_ShowBuiltDocument)->Arg(1000 * 1000)->Arg(12 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+}  // namespace

@@ -1,0 +1,435 @@
+#include "layout/layered/networksimplex/NetworkSimplex.h"
+
+#include <algorithm>
+
+#include "layout/core/KernelSupport.h"
+
+namespace kavel::layered::networksimplex {
+
+namespace {
+
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+// Balancing moves nodes within the room their edges leave; a layer range
+// beyond this (edges of enormous minimal length) is left unbalanced rather
+// than counted in a table of that size.
+constexpr std::int64_t kMaxFillingLength = std::int64_t{1} << 24;
+
+}  // namespace
+
+void NetworkSimplex::solve() {
+    BasicProgressMonitor monitor;
+    solve(monitor);
+}
+
+void NetworkSimplex::solve(IVazProgressMonitor& monitor) {
+    monitor.startTask("Network simplex", 1);
+    if (!graph || graph->nodes.empty()) {
+        monitor.finishTask();
+        return;
+    }
+    for (NNode* node : graph->nodes) node->layer = 0;
+    // The walks index arrays by the elements' numbers: a graph whose edges
+    // lead outside it, or that lists a node twice, is left at layer 0
+    // rather than read out of bounds.
+    if (!wellFormed()) {
+        monitor.finishTask();
+        return;
+    }
+
+    const auto nodeCount = static_cast<std::int64_t>(graph->nodes.size());
+    if (nodeCount >= subtreeRemovalThreshold) removeLeafSubtrees();
+    prepare();
+    buildFeasibleTree();
+
+    NEdge* leaving = leavingEdge();
+    for (std::int64_t count = 0; leaving && count < iterationLimit; ++count) {
+        NEdge* entering = enteringEdge(leaving);
+        // Only negative weights leave no entering edge; the tree would not
+        // change and the same edge would leave again.
+        if (entering == leaving) break;
+        exchange(leaving, entering);
+        leaving = leavingEdge();
+    }
+
+    if (nodeCount >= subtreeRemovalThreshold) reattachLeafSubtrees();
+    std::vector<std::int64_t> filling = normalizeLayers();
+    if (balance) balanceLayers(filling);
+    releaseWorkingState();
+    monitor.finishTask();
+}
+
+bool NetworkSimplex::wellFormed() {
+    std::vector<NNode*>& nodes = graph->nodes;
+    const auto n = static_cast<std::int64_t>(nodes.size());
+    for (std::int64_t i = 0; i < n; ++i) nodes[static_cast<std::size_t>(i)]->internalId = i;
+    auto member = [&](const NNode* node) {
+        return node && node->internalId >= 0 && node->internalId < n && nodes[index(node)] == node;
+    };
+    for (NNode* node : nodes) {
+        if (!member(node)) return false;
+        for (const NEdge* edge : node->outgoingEdges) {
+            if (edge->source != node || !member(edge->target) || edge->target == node) return false;
+        }
+        for (const NEdge* edge : node->incomingEdges) {
+            if (edge->target != node || !member(edge->source) || edge->source == node) return false;
+        }
+    }
+    return true;
+}
+
+void NetworkSimplex::removeLeafSubtrees() {
+    std::vector<NNode*>& nodes = graph->nodes;
+    subtreeNodesStack_.clear();
+    ArrayDeque<NNode*> queue;
+    for (NNode* node : nodes) {
+        if (node->connectedEdges().size() == 1) queue.append(node);
+    }
+    // The nodes carry their positions (wellFormed numbered them), so the
+    // detached ones are dropped from the list in one pass at the end.
+    std::vector<char> detached(nodes.size(), 0);
+    while (!queue.isEmpty()) {
+        NNode* node = queue.removeFirst();
+        const std::vector<NEdge*>& edges = node->connectedEdges();
+        if (edges.empty()) continue;
+        NEdge* edge = edges.front();
+        const bool hasOutgoing = !node->outgoingEdges.isEmpty();
+        NNode* other = edge->otherEnd(node);
+        if (hasOutgoing) {
+            other->incomingEdges.remove(edge);
+        } else {
+            other->outgoingEdges.remove(edge);
+        }
+        if (other->connectedEdges().size() == 1) queue.append(other);
+        subtreeNodesStack_.emplace_back(node, edge);
+        detached[index(node)] = 1;
+    }
+    std::erase_if(nodes, [&](const NNode* node) { return detached[index(node)] != 0; });
+}
+
+void NetworkSimplex::prepare() {
+    std::vector<NNode*>& nodes = graph->nodes;
+    const std::size_t n = nodes.size();
+    poID_.assign(n, 0);
+    lowestPoID_.assign(n, 0);
+    sources_.clear();
+    edges_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        NNode* node = nodes[i];
+        node->treeNode = false;
+        node->internalId = static_cast<std::int64_t>(i);
+        if (node->incomingEdges.isEmpty()) sources_.push_back(node);
+        edges_.insert(edges_.end(), node->outgoingEdges.begin(), node->outgoingEdges.end());
+    }
+    for (std::size_t j = 0; j < edges_.size(); ++j) {
+        edges_[j]->internalId = static_cast<std::int64_t>(j);
+        edges_[j]->treeEdge = false;
+    }
+    if (cutvalue_.size() < edges_.size()) cutvalue_.assign(edges_.size(), 0.0);
+    edgeVisited_.assign(edges_.size(), 0);
+    postOrder_ = 1;
+}
+
+void NetworkSimplex::initialLayering(const std::vector<NNode*>& roots) {
+    const std::vector<NNode*>& nodes = graph->nodes;
+    std::vector<std::size_t> pending(nodes.size());
+    for (const NNode* node : nodes) pending[index(node)] = node->incomingEdges.count();
+    ArrayDeque<NNode*> queue;
+    for (NNode* root : roots) queue.append(root);
+    while (!queue.isEmpty()) {
+        NNode* node = queue.removeFirst();
+        for (NEdge* edge : node->outgoingEdges) {
+            NNode* target = edge->target;
+            if (!target) continue;
+            target->layer = std::max(target->layer, node->layer + edge->delta);
+            if (--pending[index(target)] == 0) queue.append(target);
+        }
+    }
+}
+
+void NetworkSimplex::buildFeasibleTree() {
+    initialLayering(sources_);
+    if (edges_.empty()) return;
+    std::vector<NNode*>& nodes = graph->nodes;
+    NNode* first = nodes.front();
+    const auto nodeCount = static_cast<std::int64_t>(nodes.size());
+    std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    while (true) {
+        if (growTightTree(first) >= nodeCount) break;
+        NEdge* edge = minimalSlackEdge();
+        // No edge touches the tree: it spans the first node's component only.
+        if (!edge) break;
+        std::int64_t shift = slack(edge);
+        if (edge->target->treeNode) shift = -shift;
+        for (NNode* node : nodes) {
+            if (node->treeNode) node->layer += shift;
+        }
+        std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    }
+    renumberTree();
+}
+
+std::int64_t NetworkSimplex::growTightTree(NNode* root) {
+    // Depth first, as deep as the tree: an explicit stack that follows the
+    // edges in the same order as the recursive walk would.
+    std::int64_t count = 0;
+    frames_.clear();
+    auto enter = [&](NNode* node) {
+        node->treeNode = true;
+        ++count;
+        frames_.push_back({node, 0, 0});
+    };
+    enter(root);
+    while (!frames_.empty()) {
+        NNode* node = frames_.back().node;
+        const std::vector<NEdge*>& edges = node->connectedEdges();
+        if (frames_.back().next >= edges.size()) {
+            frames_.pop_back();
+            continue;
+        }
+        NEdge* edge = edges[frames_.back().next++];
+        if (edgeVisited_[index(edge)]) continue;
+        edgeVisited_[index(edge)] = 1;
+        NNode* other = edge->otherEnd(node);
+        if (edge->treeEdge) {
+            enter(other);
+        } else if (edge->source && edge->target && !other->treeNode && slack(edge) == 0) {
+            edge->treeEdge = true;
+            enter(other);
+        }
+    }
+    return count;
+}
+
+NEdge* NetworkSimplex::minimalSlackEdge() const {
+    NEdge* best = nullptr;
+    std::int64_t bestSlack = 0;
+    for (NEdge* edge : edges_) {
+        if (!edge->source || !edge->target) continue;
+        if (edge->source->treeNode == edge->target->treeNode) continue;
+        const std::int64_t s = slack(edge);
+        if (!best || s < bestSlack) {
+            best = edge;
+            bestSlack = s;
+        }
+    }
+    return best;
+}
+
+void NetworkSimplex::renumberTree() {
+    postOrder_ = 1;
+    std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    numberPostorder(graph->nodes.front());
+    computeCutValues();
+}
+
+std::int64_t NetworkSimplex::numberPostorder(NNode* root) {
+    std::int64_t result = 0;
+    frames_.clear();
+    frames_.push_back({root, 0, kLargest});
+    while (!frames_.empty()) {
+        WalkFrame& frame = frames_.back();
+        const std::vector<NEdge*>& edges = frame.node->connectedEdges();
+        NNode* child = nullptr;
+        while (frame.next < edges.size()) {
+            NEdge* edge = edges[frame.next++];
+            if (edge->treeEdge && !edgeVisited_[index(edge)]) {
+                edgeVisited_[index(edge)] = 1;
+                child = edge->otherEnd(frame.node);
+                break;
+            }
+        }
+        if (child) {
+            frames_.push_back({child, 0, kLargest});
+            continue;
+        }
+        const std::size_t id = index(frame.node);
+        poID_[id] = postOrder_;
+        lowestPoID_[id] = std::min(frame.lowest, postOrder_);
+        ++postOrder_;
+        result = lowestPoID_[id];
+        frames_.pop_back();
+        if (!frames_.empty()) frames_.back().lowest = std::min(frames_.back().lowest, result);
+    }
+    return result;
+}
+
+void NetworkSimplex::computeCutValues() {
+    leaves_.clear();
+    for (NNode* node : graph->nodes) {
+        node->unknownCutvalues.clear();
+        for (NEdge* edge : node->connectedEdges()) {
+            if (edge->treeEdge) node->unknownCutvalues.push_back(edge);
+        }
+        if (node->unknownCutvalues.size() == 1) leaves_.push_back(node);
+    }
+    auto forget = [](NNode* node, const NEdge* edge) {
+        auto& list = node->unknownCutvalues;
+        auto it = std::find(list.begin(), list.end(), edge);
+        if (it != list.end()) list.erase(it);
+    };
+    for (NNode* leaf : leaves_) {
+        NNode* node = leaf;
+        while (node->unknownCutvalues.size() == 1) {
+            NEdge* tree = node->unknownCutvalues.front();
+            double value = tree->weight;
+            for (NEdge* edge : node->connectedEdges()) {
+                if (edge == tree) continue;
+                if (edge->treeEdge) {
+                    const double part = cutvalue_[index(edge)] - edge->weight;
+                    if (edge->source == tree->source || edge->target == tree->target) {
+                        value -= part;
+                    } else {
+                        value += part;
+                    }
+                } else if (node == tree->source) {
+                    value += edge->source == node ? edge->weight : -edge->weight;
+                } else {
+                    value += edge->source == node ? -edge->weight : edge->weight;
+                }
+            }
+            cutvalue_[index(tree)] = value;
+            forget(tree->source, tree);
+            forget(tree->target, tree);
+            node = node == tree->source ? tree->target : tree->source;
+        }
+    }
+}
+
+bool NetworkSimplex::isOnTargetSide(const NNode* node, const NEdge* tree) const {
+    const NNode* source = tree->source;
+    const NNode* target = tree->target;
+    if (!source || !target || poID_.empty()) return false;
+    const std::int64_t po = poID_[index(node)];
+    const std::size_t s = index(source);
+    const std::size_t g = index(target);
+    const bool inSource = lowestPoID_[s] <= po && po <= poID_[s];
+    const bool inTarget = lowestPoID_[g] <= po && po <= poID_[g];
+    if (inSource && inTarget) return poID_[s] >= poID_[g];
+    return poID_[s] < poID_[g];
+}
+
+NEdge* NetworkSimplex::leavingEdge() const {
+    // The tree edges in edge order: one input gives one result.
+    for (NEdge* edge : edges_) {
+        if (edge->treeEdge && cutvalue_[index(edge)] < cutValueThreshold) return edge;
+    }
+    return nullptr;
+}
+
+NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
+    NEdge* best = nullptr;
+    std::int64_t bestSlack = 0;
+    for (NEdge* edge : edges_) {
+        if (!edge->source || !edge->target) continue;
+        if (!isOnTargetSide(edge->source, leaving) || isOnTargetSide(edge->target, leaving)) continue;
+        const std::int64_t s = slack(edge);
+        if (!best || s < bestSlack) {
+            best = edge;
+            bestSlack = s;
+        }
+    }
+    return best ? best : leaving;
+}
+
+void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
+    if (!leaving->treeEdge || entering->treeEdge) return;
+    if (!entering->source || !entering->target) return;
+    leaving->treeEdge = false;
+    entering->treeEdge = true;
+    std::int64_t shift = slack(entering);
+    if (!isOnTargetSide(entering->target, leaving)) shift = -shift;
+    for (NNode* node : graph->nodes) {
+        if (!isOnTargetSide(node, leaving)) node->layer += shift;
+    }
+    renumberTree();
+}
+
+void NetworkSimplex::reattachLeafSubtrees() {
+    while (!subtreeNodesStack_.empty()) {
+        auto [node, edge] = subtreeNodesStack_.back();
+        subtreeNodesStack_.pop_back();
+        NNode* other = edge->otherEnd(node);
+        if (edge->target == node) {
+            other->outgoingEdges.append(edge);
+            node->layer = other->layer + edge->delta;
+        } else {
+            other->incomingEdges.append(edge);
+            node->layer = other->layer - edge->delta;
+        }
+        graph->nodes.push_back(node);
+    }
+}
+
+std::vector<std::int64_t> NetworkSimplex::normalizeLayers() {
+    std::vector<NNode*>& nodes = graph->nodes;
+    std::int64_t lowest = kLargest;
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    for (const NNode* node : nodes) {
+        lowest = std::min(lowest, node->layer);
+        highest = std::max(highest, node->layer);
+    }
+    for (NNode* node : nodes) node->layer -= lowest;
+    // Only balancing reads the filling; the node placer's layers are
+    // coordinates whose range can be far wider than the node count.
+    if (!balance || highest - lowest >= kMaxFillingLength) return {};
+    std::vector<std::int64_t> filling(static_cast<std::size_t>(highest - lowest + 1), 0);
+    for (const NNode* node : nodes) ++filling[static_cast<std::size_t>(node->layer)];
+    if (previousLayeringNodeCounts) {
+        const std::size_t common = std::min(filling.size(), previousLayeringNodeCounts->size());
+        for (std::size_t i = 0; i < common; ++i) filling[i] += (*previousLayeringNodeCounts)[i];
+    }
+    return filling;
+}
+
+std::pair<std::int64_t, std::int64_t> NetworkSimplex::minimalSpans(NNode* node) {
+    std::int64_t minIn = kLargest;
+    std::int64_t minOut = kLargest;
+    for (const NEdge* edge : node->connectedEdges()) {
+        if (!edge->source || !edge->target) continue;
+        // The room is counted beyond the edge's minimal length, so that a
+        // move never shortens an edge below it (for delta 1 this is the span).
+        const std::int64_t span = edge->target->layer - edge->source->layer - edge->delta + 1;
+        if (edge->target == node && span < minIn) {
+            minIn = span;
+        } else if (span < minOut) {
+            minOut = span;
+        }
+    }
+    if (minIn == kLargest) minIn = -1;
+    if (minOut == kLargest) minOut = -1;
+    return {minIn, minOut};
+}
+
+void NetworkSimplex::balanceLayers(std::vector<std::int64_t>& filling) {
+    const auto size = static_cast<std::int64_t>(filling.size());
+    if (filling.empty()) return;
+    for (NNode* node : graph->nodes) {
+        if (node->incomingEdges.count() != node->outgoingEdges.count()) continue;
+        const auto [minIn, minOut] = minimalSpans(node);
+        const std::int64_t own = node->layer;
+        std::int64_t best = own;
+        for (std::int64_t i = own - minIn + 1; i < own + minOut; ++i) {
+            if (i < 0 || i >= size) continue;
+            if (filling[static_cast<std::size_t>(i)] < filling[static_cast<std::size_t>(best)]) best = i;
+        }
+        if (filling[static_cast<std::size_t>(best)] < filling[static_cast<std::size_t>(own)]) {
+            --filling[static_cast<std::size_t>(own)];
+            ++filling[static_cast<std::size_t>(best)];
+            node->layer = best;
+        }
+    }
+}
+
+void NetworkSimplex::releaseWorkingState() {
+    edges_ = {};
+    sources_ = {};
+    edgeVisited_ = {};
+    poID_ = {};
+    lowestPoID_ = {};
+    cutvalue_ = {};
+    subtreeNodesStack_ = {};
+    frames_ = {};
+    leaves_ = {};
+}
+
+}  // namespace kavel::layered::networksimplex

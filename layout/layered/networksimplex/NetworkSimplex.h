@@ -1,0 +1,110 @@
+// The network-simplex solver: gives every node of an NGraph an integer layer
+// so that every registered edge keeps target.layer - source.layer >= delta
+// and the weighted total length is as small as the method reaches within its
+// iteration limit. Start from a longest-path layering, grow a spanning tree
+// of tight edges, then exchange tree edges of negative cut value for the
+// non-tree edge of least slack across the same cut. Layers are shifted to
+// start at 0 and, on request, balanced.
+//
+// One solver serves one solve of one graph, on the caller's thread; it never
+// asks the monitor for cancellation. Callers pass acyclic, connected graphs
+// with weights of at least 0.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "layout/core/ProgressMonitor.h"
+#include "layout/layered/networksimplex/NGraph.h"
+
+namespace kavel::layered::networksimplex {
+
+class NetworkSimplex {
+public:
+    // Graphs of at least this many nodes lose their hanging trees of leaves
+    // before the exchanges; they are put back tight afterwards.
+    static constexpr std::int64_t subtreeRemovalThreshold = 40;
+    // Cut values that differ from 0 by rounding alone cause no exchange.
+    static constexpr double cutValueThreshold = -1e-10;
+
+    NetworkSimplex() = default;
+    static NetworkSimplex withGraph(NGraph& graph) {
+        NetworkSimplex solver;
+        solver.graph = &graph;
+        return solver;
+    }
+    NetworkSimplex& withBalance(bool value) {
+        balance = value;
+        return *this;
+    }
+    NetworkSimplex& withPreviousLayeringNodeCounts(std::optional<std::vector<std::int64_t>> counts) {
+        previousLayeringNodeCounts = std::move(counts);
+        return *this;
+    }
+    NetworkSimplex& withIterationLimit(std::int64_t limit) {
+        iterationLimit = limit;
+        return *this;
+    }
+
+    // Runs under the task "Network simplex" of the monitor.
+    void solve(IVazProgressMonitor& monitor);
+    void solve();
+
+    // Node counts per layer of a layering beside this graph, added to this
+    // graph's own counts before balancing.
+    std::optional<std::vector<std::int64_t>> previousLayeringNodeCounts;
+    bool balance = false;
+    // The most edge exchanges performed; 0 or less performs none.
+    std::int64_t iterationLimit = std::numeric_limits<std::int64_t>::max();
+    NGraph* graph = nullptr;
+
+private:
+    struct WalkFrame {
+        NNode* node;
+        std::size_t next;
+        std::int64_t lowest;
+    };
+
+    bool wellFormed();
+    void removeLeafSubtrees();
+    void prepare();
+    void initialLayering(const std::vector<NNode*>& roots);
+    void buildFeasibleTree();
+    std::int64_t growTightTree(NNode* root);
+    NEdge* minimalSlackEdge() const;
+    std::int64_t numberPostorder(NNode* root);
+    void computeCutValues();
+    bool isOnTargetSide(const NNode* node, const NEdge* tree) const;
+    NEdge* leavingEdge() const;
+    NEdge* enteringEdge(NEdge* leaving) const;
+    void exchange(NEdge* leaving, NEdge* entering);
+    void renumberTree();
+    void reattachLeafSubtrees();
+    std::vector<std::int64_t> normalizeLayers();
+    void balanceLayers(std::vector<std::int64_t>& filling);
+    std::pair<std::int64_t, std::int64_t> minimalSpans(NNode* node);
+    void releaseWorkingState();
+
+    static std::int64_t slack(const NEdge* edge) { return edge->target->layer - edge->source->layer - edge->delta; }
+    static std::size_t index(const NNode* node) { return static_cast<std::size_t>(node->internalId); }
+    static std::size_t index(const NEdge* edge) { return static_cast<std::size_t>(edge->internalId); }
+
+    // Working state, from prepare to releaseWorkingState. Per-node arrays are
+    // indexed by internalId, per-edge arrays by the edge's internalId.
+    std::vector<NEdge*> edges_;
+    std::vector<NNode*> sources_;
+    std::vector<char> edgeVisited_;
+    std::int64_t postOrder_ = 0;
+    std::vector<std::int64_t> poID_;
+    std::vector<std::int64_t> lowestPoID_;
+    std::vector<double> cutvalue_;
+    std::vector<std::pair<NNode*, NEdge*>> subtreeNodesStack_;
+    // Reused scratch of the walks.
+    std::vector<WalkFrame> frames_;
+    std::vector<NNode*> leaves_;
+};
+
+}  // namespace kavel::layered::networksimplex

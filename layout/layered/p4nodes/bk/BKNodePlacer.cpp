@@ -1,0 +1,292 @@
+#include "layout/layered/p4nodes/bk/BKNodePlacer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p4nodes/PlacementSupport.h"
+#include "layout/layered/p4nodes/bk/BKAligner.h"
+#include "layout/layered/p4nodes/bk/BKCompactor.h"
+
+namespace kavel::layered::p4nodes::bk {
+
+using options::FixedAlignment;
+using options::LayeredOptions;
+using VDirection = BKAlignedLayout::VDirection;
+using HDirection = BKAlignedLayout::HDirection;
+
+namespace {
+
+// Refills a kept layout, or makes it on first use.
+BKAlignedLayout& prepare(std::unique_ptr<BKAlignedLayout>& slot, LGraph& graph, int nodeCount, VDirection v,
+                         HDirection h, const Ref<options::Spacings>& spacings) {
+    if (slot) {
+        slot->reset(graph, nodeCount, v, h, spacings);
+    } else {
+        slot = std::make_unique<BKAlignedLayout>(graph, nodeCount, v, h);
+        slot->spacings = spacings;
+    }
+    return *slot;
+}
+
+}  // namespace
+
+void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
+    monitor.begin("Brandes & Koepf node placement", 1);
+    lGraph = &graph;
+    ni.build(graph);
+    spacings_ = spacingsOrDefault(graph);
+
+    const FixedAlignment alignment = getFixedAlignment(graph);
+    const bool favorStraightEdges = getFavorStraightEdges(graph);
+    produceBalancedLayout =
+        (alignment == FixedAlignment::NONE && !favorStraightEdges) || alignment == FixedAlignment::BALANCED;
+
+    markConflicts(graph);
+
+    struct Directions {
+        VDirection v;
+        HDirection h;
+    };
+    std::vector<Directions> wanted;
+    switch (alignment) {
+        case FixedAlignment::LEFTUP:
+            wanted = {{VDirection::UP, HDirection::LEFT}};
+            break;
+        case FixedAlignment::RIGHTUP:
+            wanted = {{VDirection::UP, HDirection::RIGHT}};
+            break;
+        case FixedAlignment::LEFTDOWN:
+            wanted = {{VDirection::DOWN, HDirection::LEFT}};
+            break;
+        case FixedAlignment::RIGHTDOWN:
+            wanted = {{VDirection::DOWN, HDirection::RIGHT}};
+            break;
+        default:
+            wanted = {{VDirection::DOWN, HDirection::RIGHT},
+                      {VDirection::UP, HDirection::RIGHT},
+                      {VDirection::DOWN, HDirection::LEFT},
+                      {VDirection::UP, HDirection::LEFT}};
+            break;
+    }
+    std::vector<BKAlignedLayout*> layouts;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        layouts.push_back(&prepare(layouts_[i], graph, ni.nodeCount, wanted[i].v, wanted[i].h, spacings_));
+    }
+
+    BKAligner aligner(graph, ni);
+    for (BKAlignedLayout* bal : layouts) {
+        aligner.verticalAlignment(*bal, markedEdges);
+        aligner.insideBlockShift(*bal);
+    }
+    BKCompactor compactor(graph, ni);
+    for (BKAlignedLayout* bal : layouts) compactor.horizontalCompaction(*bal);
+
+    BKAlignedLayout* chosen = nullptr;
+    if (produceBalancedLayout) {
+        BKAlignedLayout& balanced = createBalancedLayout(layouts, ni.nodeCount);
+        if (checkOrderConstraint(graph, balanced)) chosen = &balanced;
+    }
+    if (!chosen) {
+        double chosenSize = 0.0;
+        for (BKAlignedLayout* bal : layouts) {
+            if (!checkOrderConstraint(graph, *bal)) continue;
+            const double size = bal->layoutSize();
+            // Equal sizes keep the earlier layout; NaN never replaces.
+            if (!chosen || size < chosenSize) {
+                chosen = bal;
+                chosenSize = size;
+            }
+        }
+    }
+    if (!chosen) chosen = layouts.front();
+
+    for (const Layer* layer : graph.layers()) {
+        for (LNode* node : layer->nodes()) {
+            node->position().y = chosen->y[node->id] + chosen->innerShift[node->id];
+        }
+    }
+
+    for (BKAlignedLayout* bal : layouts) bal->cleanup();
+    if (balanced_) balanced_->cleanup();
+    ni.cleanup();
+    markedEdges.clear();
+    spacings_ = nullptr;
+    monitor.done();
+}
+
+std::optional<LayoutProcessorConfiguration> BKNodePlacer::getLayoutProcessorConfiguration(const LGraph& graph) {
+    return externalPortProcessors(graph);
+}
+
+FixedAlignment BKNodePlacer::getFixedAlignment(const LGraph& graph) {
+    return storedValue<FixedAlignment>(graph, LayeredOptions::NODE_PLACEMENT_BK_FIXED_ALIGNMENT)
+        .value_or(FixedAlignment::NONE);
+}
+
+bool BKNodePlacer::getFavorStraightEdges(const LGraph& graph) {
+    if (auto favor = storedValue<bool>(graph, LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES)) return *favor;
+    return graph.propertyValueById("nodePlacement.favorStraightEdges").as<bool>().value_or(false);
+}
+
+bool BKNodePlacer::incidentToInnerSegment(const LNode* node, int layerIndex1, int layerIndex2) const {
+    if (node->getType() != NodeType::longEdge) return false;
+    auto indexOf = [this](const Layer* layer) {
+        if (!layer || layer->id < 0 || static_cast<std::size_t>(layer->id) >= ni.layerIndex.size()) return -1;
+        return ni.layerIndex[layer->id];
+    };
+    if (indexOf(node->getLayer()) != layerIndex1) return false;
+    for (const LPort* port : node->ports()) {
+        for (const LEdge* edge : port->incomingEdges()) {
+            const LNode* source = edge->getSource() ? edge->getSource()->getNode() : nullptr;
+            if (source && source->getType() == NodeType::longEdge && indexOf(source->getLayer()) == layerIndex2) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void BKNodePlacer::markConflicts(LGraph& graph) {
+    const auto& layers = graph.layers();
+    const int layerCount = static_cast<int>(layers.size());
+    if (layerCount < MIN_LAYERS_FOR_CONFLICTS) return;
+
+    // The pair (L0, L1) is never examined.
+    for (int i = 1; i <= layerCount - 2; ++i) {
+        const auto& current = layers[i + 1]->nodes();
+        const int previousSize = static_cast<int>(layers[i]->nodes().size());
+        const int currentSize = static_cast<int>(current.size());
+        int k0 = 0;
+        int l = 0;
+        for (int l1 = 0; l1 < currentSize; ++l1) {
+            const LNode* v = current[l1];
+            const bool inner = incidentToInnerSegment(v, i + 1, i);
+            if (l1 != currentSize - 1 && !inner) continue;
+            int k1 = previousSize - 1;
+            if (inner) {
+                auto neighbors = ni.leftNeighbors(v->id);
+                if (!neighbors.empty() && neighbors.front().node) k1 = ni.nodeIndex[neighbors.front().node->id];
+            }
+            for (; l <= l1; ++l) {
+                const LNode* w = current[l];
+                if (incidentToInnerSegment(w, i + 1, i)) continue;
+                for (const Neighbor& neighbor : ni.leftNeighbors(w->id)) {
+                    const int k = ni.nodeIndex[neighbor.node->id];
+                    if (k < k0 || k > k1) markedEdges.insert(neighbor.edge);
+                }
+            }
+            k0 = k1;
+        }
+    }
+}
+
+BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedLayout*>& layouts, int nodeCount) {
+    if (!lGraph) {
+        balanced_ = std::make_unique<BKAlignedLayout>();
+        return *balanced_;
+    }
+    BKAlignedLayout& balanced =
+        prepare(balanced_, *lGraph, nodeCount, VDirection::DOWN, HDirection::RIGHT, spacingsOrDefault(*lGraph));
+    const std::size_t m = layouts.size();
+    if (m == 0) return balanced;
+
+    std::vector<double> width(m), min(m), max(m), shift(m);
+    std::size_t minWidth = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        width[i] = layouts[i]->layoutSize();
+        if (width[minWidth] > width[i]) minWidth = i;
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+        min[i] = std::numeric_limits<double>::max();
+        max[i] = -std::numeric_limits<double>::max();
+        for (const Layer* layer : lGraph->layers()) {
+            for (const LNode* node : layer->nodes()) {
+                const double p = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id];
+                min[i] = std::min(min[i], p);
+                max[i] = std::max(max[i], p + node->size().y);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+        shift[i] = layouts[i]->vdir == VDirection::UP ? max[minWidth] - max[i] : min[minWidth] - min[i];
+    }
+
+    std::vector<double> c(m);
+    for (const Layer* layer : lGraph->layers()) {
+        for (const LNode* node : layer->nodes()) {
+            for (std::size_t i = 0; i < m; ++i) {
+                c[i] = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id] + shift[i];
+            }
+            std::sort(c.begin(), c.end());
+            balanced.y[node->id] = m >= 4 ? (c[1] + c[2]) * 0.5 : c[m / 2];
+            balanced.innerShift[node->id] = 0.0;
+        }
+    }
+    return balanced;
+}
+
+bool BKNodePlacer::checkOrderConstraint(const LGraph& graph, const BKAlignedLayout& bal) const {
+    for (const Layer* layer : graph.layers()) {
+        double pos = -std::numeric_limits<double>::infinity();
+        for (const LNode* node : layer->nodes()) {
+            const double place = bal.y[node->id] + bal.innerShift[node->id];
+            const double top = place - node->margin().top;
+            const double bottom = place + node->size().y + node->margin().bottom;
+            if (!(pos < top && pos < bottom)) return false;
+            pos = bottom;
+        }
+    }
+    return true;
+}
+
+std::vector<std::pair<LNode*, std::vector<LNode*>>> BKNodePlacer::getBlocks(const BKAlignedLayout& bal) {
+    std::vector<std::pair<LNode*, std::vector<LNode*>>> blocks;
+    ElementMap<LNode, std::size_t> indexOf;
+    for (const Layer* layer : bal.layeredGraph->layers()) {
+        for (LNode* node : layer->nodes()) {
+            LNode* root = bal.root[node->id] ? bal.root[node->id] : node;
+            auto [it, added] = indexOf.try_emplace(root, blocks.size());
+            if (added) blocks.push_back({root, {}});
+            blocks[it->second].second.push_back(node);
+        }
+    }
+    return blocks;
+}
+
+std::vector<std::pair<LNode*, std::vector<LNode*>>> BKNodePlacer::getClasses(const BKAlignedLayout& bal) {
+    std::vector<std::pair<LNode*, std::vector<LNode*>>> classes;
+    ElementMap<LNode, std::size_t> indexOf;
+    ElementSet<LNode> seenRoots;
+    for (const Layer* layer : bal.layeredGraph->layers()) {
+        for (LNode* node : layer->nodes()) {
+            LNode* root = bal.root[node->id];
+            if (!root || !seenRoots.insert(root).second) continue;
+            LNode* sink = bal.sink[root->id];
+            if (!sink) continue;
+            auto [it, added] = indexOf.try_emplace(sink, classes.size());
+            if (added) classes.push_back({sink, {}});
+            classes[it->second].second.push_back(root);
+        }
+    }
+    return classes;
+}
+
+LEdge* BKNodePlacer::getEdge(const LNode& node, const LNode& other) {
+    for (const LPort* port : node.ports()) {
+        for (const auto* list : {&port->incomingEdges(), &port->outgoingEdges()}) {
+            for (LEdge* edge : *list) {
+                if (edge->getTarget() && edge->getTarget()->getNode() == &other) return edge;
+                if (edge->getSource() && edge->getSource()->getNode() == &other) return edge;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace kavel::layered::p4nodes::bk

@@ -1,0 +1,64 @@
+// The default node placer: Brandes-Koepf. Marks type-1 conflicts, aligns
+// nodes into blocks and compacts them for up to four combinations of
+// vertical and horizontal direction, then balances the four results into one
+// or picks the narrowest that keeps every layer's order.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "layout/layered/driver/LayoutProcessor.h"
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/options/LayeredEnums.h"
+#include "layout/layered/p4nodes/bk/BKAlignedLayout.h"
+#include "layout/layered/p4nodes/bk/NeighborhoodInformation.h"
+
+namespace kavel::layered::p4nodes::bk {
+
+class BKNodePlacer final : public ILayoutPhase {
+public:
+    static constexpr int MIN_LAYERS_FOR_CONFLICTS = 3;
+
+    BKNodePlacer() = default;
+
+    void process(LGraph& graph, IVazProgressMonitor& monitor) override;
+    std::optional<LayoutProcessorConfiguration> getLayoutProcessorConfiguration(const LGraph& graph) override;
+
+    // Marks the edges that cross an inner segment (an edge between two
+    // long-edge dummies) between the same two layers.
+    void markConflicts(LGraph& graph);
+    bool incidentToInnerSegment(const LNode* node, int layerIndex1, int layerIndex2) const;
+    // The mean of the four layouts' two middle positions per node (the
+    // median for fewer layouts), aligned at the narrowest layout's edge.
+    BKAlignedLayout& createBalancedLayout(const std::vector<BKAlignedLayout*>& layouts, int nodeCount);
+    // Whether the layout keeps every layer's order without overlaps.
+    bool checkOrderConstraint(const LGraph& graph, const BKAlignedLayout& bal) const;
+    static options::FixedAlignment getFixedAlignment(const LGraph& graph);
+    static bool getFavorStraightEdges(const LGraph& graph);
+
+    // The nodes of each block, keyed by root, roots in the order met.
+    static std::vector<std::pair<LNode*, std::vector<LNode*>>> getBlocks(const BKAlignedLayout& bal);
+    // The block roots of each class, keyed by sink, sinks in the order met.
+    static std::vector<std::pair<LNode*, std::vector<LNode*>>> getClasses(const BKAlignedLayout& bal);
+    // The first edge of the node that leads to the other node, or null.
+    static LEdge* getEdge(const LNode& node, const LNode& other);
+
+    LGraph* lGraph = nullptr;
+    ElementSet<LEdge> markedEdges;
+    NeighborhoodInformation ni;
+    bool produceBalancedLayout = false;
+
+private:
+    // The four candidates and the balanced layout; their arrays live as
+    // long as the placer and are refilled by every run.
+    std::array<std::unique_ptr<BKAlignedLayout>, 4> layouts_;
+    std::unique_ptr<BKAlignedLayout> balanced_;
+    Ref<options::Spacings> spacings_;
+};
+
+}  // namespace kavel::layered::p4nodes::bk

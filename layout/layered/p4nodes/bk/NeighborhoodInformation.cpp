@@ -1,0 +1,106 @@
+#include "layout/layered/p4nodes/bk/NeighborhoodInformation.h"
+
+#include <algorithm>
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/LayeredOptions.h"
+
+namespace kavel::layered::p4nodes::bk {
+
+void NeighborhoodInformation::build(LGraph& graph) {
+    nodeCount = 0;
+    for (const Layer* layer : graph.layers()) nodeCount += static_cast<int>(layer->nodes().size());
+
+    layerIndex.assign(graph.layers().size(), 0);
+    nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
+    int running = 0;
+    for (std::size_t i = 0; i < graph.layers().size(); ++i) {
+        Layer* layer = graph.layers()[i];
+        layer->id = static_cast<std::int64_t>(i);
+        layerIndex[i] = static_cast<int>(i);
+        const auto& nodes = layer->nodes();
+        for (std::size_t j = 0; j < nodes.size(); ++j) {
+            nodes[j]->id = running + static_cast<std::int64_t>(j);
+            nodeIndex[running + j] = static_cast<int>(j);
+        }
+        running += static_cast<int>(nodes.size());
+    }
+
+    determineNeighbors(graph, true);
+    determineNeighbors(graph, false);
+}
+
+void NeighborhoodInformation::determineNeighbors(LGraph& graph, bool incoming) {
+    auto& all = incoming ? left_ : right_;
+    auto& start = incoming ? leftStart_ : rightStart_;
+    all.clear();
+    start.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
+
+    for (const Layer* layer : graph.layers()) {
+        for (LNode* node : layer->nodes()) {
+            const auto first = static_cast<int>(all.size());
+            start[node->id] = first;
+            int maxPriority = 0;
+            for (const LPort* port : node->ports()) {
+                for (LEdge* edge : incoming ? port->incomingEdges() : port->outgoingEdges()) {
+                    if (edge->isSelfLoop() || edge->isInLayerEdge()) continue;
+                    int priority = edge->typedValue(options::LayeredOptions::PRIORITY_STRAIGHTNESS).value_or(0);
+                    if (priority > maxPriority) {
+                        maxPriority = priority;
+                        all.resize(static_cast<std::size_t>(first));
+                    }
+                    if (priority != maxPriority) continue;
+                    const LPort* far = incoming ? edge->getSource() : edge->getTarget();
+                    LNode* other = far ? far->getNode() : nullptr;
+                    // A node outside this graph's layers has no id of this
+                    // numbering; indexing by its stale id would read another
+                    // node's data.
+                    if (other && other->getLayer() && &other->getLayer()->owner() == &graph) {
+                        all.push_back({other, edge});
+                    }
+                }
+            }
+            sortNeighbors(std::span<Neighbor>(all.data() + first, all.size() - first), nodeIndex);
+        }
+    }
+    // Ids are consecutive, so each list ends where the next node's begins.
+    start[nodeCount] = static_cast<int>(all.size());
+}
+
+void NeighborhoodInformation::sortNeighbors(std::span<Neighbor> list, const std::vector<int>& nodeIndex) {
+    auto key = [&nodeIndex](const Neighbor& n) {
+        if (!n.node || n.node->id < 0 || static_cast<std::size_t>(n.node->id) >= nodeIndex.size()) return 0;
+        return nodeIndex[n.node->id];
+    };
+    // Most lists hold one or two entries: insertion sort, stable and
+    // allocation-free; long lists take the library's stable sort.
+    if (list.size() <= 16) {
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            Neighbor moving = list[i];
+            int k = key(moving);
+            std::size_t j = i;
+            while (j > 0 && key(list[j - 1]) > k) {
+                list[j] = list[j - 1];
+                --j;
+            }
+            list[j] = moving;
+        }
+        return;
+    }
+    std::stable_sort(list.begin(), list.end(), [&](const Neighbor& a, const Neighbor& b) { return key(a) < key(b); });
+}
+
+void NeighborhoodInformation::cleanup() {
+    layerIndex.clear();
+    nodeIndex.clear();
+    left_.clear();
+    right_.clear();
+    leftStart_.clear();
+    rightStart_.clear();
+}
+
+}  // namespace kavel::layered::p4nodes::bk

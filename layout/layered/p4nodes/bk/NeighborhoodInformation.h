@@ -1,0 +1,66 @@
+// Per-run numbering and neighbour lists of the Brandes-Koepf placer: layers
+// and nodes get consecutive ids so that all later data live in plain arrays,
+// and every node knows its neighbours in other layers along its edges of
+// highest straightness priority, sorted by their index in their layer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "layout/layered/graph/LGraphFwd.h"
+
+namespace kavel::layered::p4nodes::bk {
+
+// A neighbour and the edge that leads to it. Both are always present.
+struct Neighbor {
+    LNode* node = nullptr;
+    LEdge* edge = nullptr;
+    friend bool operator==(const Neighbor&, const Neighbor&) = default;
+};
+
+class NeighborhoodInformation {
+public:
+    NeighborhoodInformation() = default;
+
+    // Numbers the graph's layers and nodes (ids written on the graph) and
+    // fills every list. Buffers of an earlier build are reused.
+    void build(LGraph& graph);
+    static NeighborhoodInformation buildFor(LGraph& graph) {
+        NeighborhoodInformation ni;
+        ni.build(graph);
+        return ni;
+    }
+
+    int nodeCount = 0;
+    // Indexed by layer id: the layer's index in the graph.
+    std::vector<int> layerIndex;
+    // Indexed by node id: the node's index in its layer.
+    std::vector<int> nodeIndex;
+
+    // The node's neighbours over incoming (left) or outgoing (right) edges.
+    std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
+    std::span<const Neighbor> rightNeighbors(std::int64_t id) const { return listOf(right_, rightStart_, id); }
+
+    // Sorts a list by the neighbours' index in their layer, stably.
+    static void sortNeighbors(std::span<Neighbor> list, const std::vector<int>& nodeIndex);
+
+    // Empties every array; nodeCount stays. Capacity is kept for a next build.
+    void cleanup();
+
+private:
+    static std::span<const Neighbor> listOf(const std::vector<Neighbor>& all, const std::vector<int>& start,
+                                            std::int64_t id) {
+        if (id < 0 || static_cast<std::size_t>(id) + 1 >= start.size()) return {};
+        return {all.data() + start[id], all.data() + start[id + 1]};
+    }
+    void determineNeighbors(LGraph& graph, bool incoming);
+
+    // One flat list per direction; node i's entries are [start[i], start[i+1]).
+    std::vector<Neighbor> left_;
+    std::vector<Neighbor> right_;
+    std::vector<int> leftStart_;
+    std::vector<int> rightStart_;
+};
+
+}  // namespace kavel::layered::p4nodes::bk

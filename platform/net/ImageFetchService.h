@@ -1,0 +1,96 @@
+// Downloads of remote images for documents. The network service fetches
+// over HTTPS only (plain HTTP is refused, as the reader's platform refuses
+// insecure loads), a few at a time, with a size cap and a time-out; tests
+// give it a scheme policy that admits http://127.0.0.1, or use the fake.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace folivo::platform {
+
+class ImageFetchService {
+public:
+    // Called once, later, on the thread that asked: the body, or nothing when
+    // the fetch failed, was refused or ran over a limit.
+    using Done = std::function<void(std::optional<QByteArray>)>;
+
+    virtual ~ImageFetchService() = default;
+    virtual void fetch(const QUrl& url, Done done) = 0;
+
+    // The process-wide network service with the default options, made on
+    // first use on the GUI thread and kept until exit.
+    static std::shared_ptr<ImageFetchService> shared();
+};
+
+class NetworkImageFetchService final : public QObject, public ImageFetchService {
+    Q_OBJECT
+public:
+    struct Options {
+        // Schemes that may be fetched, lower case.
+        QStringList allowedSchemes{QStringLiteral("https")};
+        // Downloads in flight at once; the rest wait their turn.
+        int maxConcurrent = 4;
+        // A body larger than this is abandoned.
+        qint64 maxBytes = 64 * 1024 * 1024;
+        // A transfer that makes no progress for this long is abandoned.
+        int transferTimeoutMs = 30000;
+    };
+
+    explicit NetworkImageFetchService(QObject* parent = nullptr);
+    explicit NetworkImageFetchService(Options options, QObject* parent = nullptr);
+    ~NetworkImageFetchService() override;
+
+    void fetch(const QUrl& url, Done done) override;
+
+    bool allows(const QUrl& url) const;
+    int activeCount() const { return int(active_.size()); }
+    int queuedCount() const { return int(queue_.size()); }
+
+private:
+    struct Request {
+        QUrl url;
+        Done done;
+    };
+    void startNext();
+    void finish(QNetworkReply* reply, std::optional<QByteArray> body);
+
+    Options options_;
+    QNetworkAccessManager* network_;
+    std::deque<Request> queue_;
+    std::vector<std::pair<QNetworkReply*, Done>> active_;
+};
+
+// Answers fetches from a table of bodies, or holds them until a test answers.
+class FakeImageFetchService final : public ImageFetchService {
+public:
+    void fetch(const QUrl& url, Done done) override;
+
+    // Later fetches of this URL are answered at once (queued) with `body`.
+    void setBody(const QUrl& url, std::optional<QByteArray> body);
+    // Fetches not answered by the table, in the order asked.
+    const std::vector<QUrl>& pending() const { return pendingUrls_; }
+    // Every URL asked for, in order.
+    const std::vector<QUrl>& requested() const { return requested_; }
+    // Answers the oldest pending fetch of `url`; false when there is none.
+    bool respond(const QUrl& url, std::optional<QByteArray> body);
+
+private:
+    std::vector<std::pair<QUrl, std::optional<QByteArray>>> bodies_;
+    std::vector<QUrl> pendingUrls_;
+    std::vector<Done> pendingDone_;
+    std::vector<QUrl> requested_;
+};
+
+}  // namespace folivo::platform

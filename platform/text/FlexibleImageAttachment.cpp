@@ -1,0 +1,154 @@
+// Image attachments in styled text.
+#include "platform/text/FlexibleImageAttachment.h"
+
+#include "platform/Units.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace folivo::platform {
+
+namespace {
+
+std::atomic<std::int64_t> nextIdentity{1};
+
+QSizeF naturalSize(const QImage& image) {
+    return image.isNull() ? QSizeF() : image.deviceIndependentSize();
+}
+
+// The format of the character at a position, or nothing outside the text.
+std::optional<QTextCharFormat> formatAt(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid()) return std::nullopt;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= position && position < fragment.position() + fragment.length()) {
+            return fragment.charFormat();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+FlexibleImageAttachment::FlexibleImageAttachment(QImage image, std::optional<double> maxHeight)
+    : identity_(nextIdentity++), image_(std::move(image)), originalSize_(naturalSize(image_)), maxHeight_(maxHeight) {}
+
+void FlexibleImageAttachment::setImage(QImage image) {
+    image_ = std::move(image);
+    originalSize_ = naturalSize(image_);
+    ++version_;
+}
+
+QTextCharFormat FlexibleImageAttachment::charFormat(const QTextCharFormat& base) const {
+    QTextCharFormat format = base;
+    format.setObjectType(objectType);
+    format.setProperty(ImageProperty, QVariant::fromValue(image_));
+    format.setProperty(OriginalWidthProperty, originalSize_.width());
+    format.setProperty(OriginalHeightProperty, originalSize_.height());
+    if (maxHeight_) {
+        format.setProperty(MaxHeightProperty, *maxHeight_);
+    } else {
+        format.clearProperty(MaxHeightProperty);
+    }
+    format.setProperty(IdentityProperty, qint64(identity_));
+    format.setProperty(VersionProperty, qint64(version_));
+    return format;
+}
+
+int FlexibleImageAttachment::refresh(QTextDocument& document) const {
+    int updated = 0;
+    for (const qsizetype position : positions_) {
+        if (position < 0 || position >= document.characterCount()) continue;
+        const auto current = formatAt(document, int(position));
+        if (!current || identityOf(*current) != identity_) continue;
+        QTextCursor cursor(&document);
+        cursor.setPosition(int(position));
+        cursor.setPosition(int(position) + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(charFormat(*current));
+        document.markContentsDirty(int(position), 1);
+        ++updated;
+    }
+    return updated;
+}
+
+QSizeF FlexibleImageAttachment::displaySize(QSizeF originalSize, std::optional<double> maxHeight,
+                                            double containerWidth) {
+    if (!(originalSize.width() > 0) || !(originalSize.height() > 0)) return {1, 1};
+    const double available = std::max(containerWidth - 8, 0.0);
+    double width = originalSize.width();
+    double height = originalSize.height();
+    if (available > 0 && available < width) {
+        height = height * (available / width);
+        width = available;
+    }
+    if (maxHeight && *maxHeight < height) {
+        width = width * (*maxHeight / height);
+        height = *maxHeight;
+    }
+    return {width, height};
+}
+
+bool FlexibleImageAttachment::isAttachment(const QTextFormat& format) {
+    return format.objectType() == objectType && format.hasProperty(IdentityProperty);
+}
+
+std::optional<std::int64_t> FlexibleImageAttachment::identityOf(const QTextFormat& format) {
+    if (!isAttachment(format)) return std::nullopt;
+    return format.property(IdentityProperty).toLongLong();
+}
+
+void FlexibleImageObjectHandler::install(QTextDocument& document) {
+    auto* handler = new FlexibleImageObjectHandler(&document);
+    document.documentLayout()->registerHandler(FlexibleImageAttachment::objectType, handler);
+}
+
+namespace {
+
+// Device pixels per design point of the layout's paint device.
+double deviceScale(QTextDocument* document) {
+    QPaintDevice* device = document ? document->documentLayout()->paintDevice() : nullptr;
+    if (!device) return 1.0;
+    const double dpi = device->logicalDpiY();
+    return dpi > 0 ? dpi / units::referenceDpi : 1.0;
+}
+
+// The width of the text area, in device units; 0 when the document does not
+// wrap to a width.
+double containerWidth(QTextDocument* document) {
+    if (!document) return 0;
+    double width = document->textWidth();
+    if (!(width > 0)) width = document->pageSize().width();
+    if (!(width > 0)) return 0;
+    return std::max(width - 2 * document->documentMargin(), 0.0);
+}
+
+}  // namespace
+
+QSizeF FlexibleImageObjectHandler::intrinsicSize(QTextDocument* document, int, const QTextFormat& format) {
+    const double scale = deviceScale(document);
+    const QSizeF original(format.doubleProperty(FlexibleImageAttachment::OriginalWidthProperty),
+                          format.doubleProperty(FlexibleImageAttachment::OriginalHeightProperty));
+    std::optional<double> maxHeight;
+    if (format.hasProperty(FlexibleImageAttachment::MaxHeightProperty)) {
+        maxHeight = format.doubleProperty(FlexibleImageAttachment::MaxHeightProperty);
+    }
+    return FlexibleImageAttachment::displaySize(original, maxHeight, containerWidth(document) / scale) * scale;
+}
+
+void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+                                            const QTextFormat& format) {
+    const QImage image = format.property(FlexibleImageAttachment::ImageProperty).value<QImage>();
+    if (image.isNull() || rect.isEmpty()) return;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(rect, image);
+    painter->restore();
+}
+
+}  // namespace folivo::platform

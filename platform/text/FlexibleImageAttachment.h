@@ -1,0 +1,103 @@
+// The picture of every image, diagram and formula in a document's text: one
+// object character whose format carries the image, shown at its natural size
+// or shrunk to the text width (and to an optional height cap), so pictures
+// follow the window width without a rebuild. The attachment object keeps the
+// identity a later result is put into: replacing its image updates every
+// place it sits in the document, without touching the characters.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QTextFormat>
+#include <QTextObjectInterface>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+
+namespace folivo::platform {
+
+class FlexibleImageAttachment {
+public:
+    // The object type of the characters that show an attachment.
+    static constexpr int objectType = QTextFormat::UserObject + 1;
+    // Properties of those characters' formats.
+    enum Property : int {
+        ImageProperty = QTextFormat::UserProperty + 0x40,
+        OriginalWidthProperty,
+        OriginalHeightProperty,
+        MaxHeightProperty,
+        IdentityProperty,
+        VersionProperty,
+    };
+
+    // The image's size in points is its natural size; version 0.
+    explicit FlexibleImageAttachment(QImage image, std::optional<double> maxHeight = std::nullopt);
+
+    FlexibleImageAttachment(const FlexibleImageAttachment&) = delete;
+    FlexibleImageAttachment& operator=(const FlexibleImageAttachment&) = delete;
+
+    // Unique in the process; the key that ties characters to this object.
+    std::int64_t identity() const { return identity_; }
+    const QImage& image() const { return image_; }
+    // Natural size in points (device-independent pixels of the image).
+    QSizeF originalSize() const { return originalSize_; }
+    std::optional<double> maxHeight() const { return maxHeight_; }
+    // Images put in after creation.
+    std::int64_t version() const { return version_; }
+
+    // Replaces the image; the natural size follows it and the version rises.
+    void setImage(QImage image);
+
+    // `base` with this attachment's object type and properties.
+    QTextCharFormat charFormat(const QTextCharFormat& base = {}) const;
+
+    // The character positions at which the attachment was put into its
+    // document, in order; recorded by whoever inserts it.
+    const std::vector<qsizetype>& positions() const { return positions_; }
+    void addPosition(qsizetype position) { positions_.push_back(position); }
+
+    // Puts the current image into the characters of `document` at the
+    // recorded positions that show this attachment, and has them laid out
+    // again. Returns how many were updated.
+    int refresh(QTextDocument& document) const;
+
+    // The size shown in a text area `containerWidth` points wide (0 when
+    // unknown): shrunk to fit the width less 8 points, never enlarged, then
+    // to the height cap; 1 x 1 for an image without area.
+    static QSizeF displaySize(QSizeF originalSize, std::optional<double> maxHeight, double containerWidth);
+
+    static bool isAttachment(const QTextFormat& format);
+    static std::optional<std::int64_t> identityOf(const QTextFormat& format);
+
+private:
+    std::int64_t identity_;
+    QImage image_;
+    QSizeF originalSize_;
+    std::optional<double> maxHeight_;
+    std::int64_t version_ = 0;
+    std::vector<qsizetype> positions_;
+};
+
+// Lays out and draws attachment characters; sizes are measured against the
+// layout's paint device, so a 300-dpi printout keeps the screen's proportions.
+class FlexibleImageObjectHandler : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    // Registers a handler owned by the document on its layout. Call on the
+    // document's thread, before the document is shown.
+    static void install(QTextDocument& document);
+
+    explicit FlexibleImageObjectHandler(QObject* parent = nullptr) : QObject(parent) {}
+
+    QSizeF intrinsicSize(QTextDocument* document, int positionInDocument, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int positionInDocument,
+                    const QTextFormat& format) override;
+};
+
+}  // namespace folivo::platform

@@ -1,0 +1,83 @@
+// The find bar: stepping through matches, wrapping on Return, clearing.
+#include "app/blockview/SearchBar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+struct Bar {
+    SearchBar bar;
+    std::vector<std::pair<char, int>> calls;  // 'p', 'n' with the index; 'c' for clear
+
+    Bar(int total, int index) {
+        bar.onPrevMatch = [this](int i) { calls.emplace_back('p', i); };
+        bar.onNextMatch = [this](int i) { calls.emplace_back('n', i); };
+        bar.onClear = [this] { calls.emplace_back('c', bar.currentMatchIndex()); };
+        bar.setTotalMatches(total);
+        bar.setCurrentMatchIndex(index);
+        bar.show();
+    }
+};
+
+TEST(SearchBar, WithoutMatchesNothingSteps) {
+    Bar b(0, 0);
+    EXPECT_FALSE(b.bar.counter()->isVisible());
+    EXPECT_FALSE(b.bar.previousButton()->isEnabled());
+    EXPECT_FALSE(b.bar.nextButton()->isEnabled());
+    QTest::keyClick(b.bar.field(), Qt::Key_Return);
+    b.bar.nextMatch();
+    b.bar.previousMatch();
+    EXPECT_TRUE(b.calls.empty());
+}
+
+TEST(SearchBar, ReturnWrapsAndTheChevronsDoNot) {
+    Bar b(3, 2);
+    EXPECT_FALSE(b.bar.nextButton()->isEnabled());
+    EXPECT_TRUE(b.bar.previousButton()->isEnabled());
+    EXPECT_EQ(b.bar.counter()->text(), "3 of 3");
+    QSignalSpy written(&b.bar, &SearchBar::currentMatchIndexChanged);
+    QTest::keyClick(b.bar.field(), Qt::Key_Return);
+    EXPECT_EQ(b.bar.currentMatchIndex(), 0);
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(b.bar.counter()->text(), "1 of 3");
+    EXPECT_FALSE(b.bar.previousButton()->isEnabled());
+    b.bar.nextButton()->click();
+    b.bar.previousButton()->click();
+    b.bar.previousMatch();  // at the first: nothing
+    EXPECT_EQ(b.calls, (std::vector<std::pair<char, int>>{{'n', 0}, {'n', 1}, {'p', 0}}));
+}
+
+TEST(SearchBar, OneMatchAnswersReturnWithTheSameIndex) {
+    Bar b(1, 0);
+    EXPECT_FALSE(b.bar.previousButton()->isEnabled());
+    EXPECT_FALSE(b.bar.nextButton()->isEnabled());
+    b.bar.submit();
+    b.bar.submit();
+    EXPECT_EQ(b.calls, (std::vector<std::pair<char, int>>{{'n', 0}, {'n', 0}}));
+}
+
+TEST(SearchBar, ClearEmptiesTheQueryFirstAndKeepsItsPlaceWhileEmpty) {
+    Bar b(3, 2);
+    QStringList texts;
+    QObject::connect(&b.bar, &SearchBar::textChanged, [&](const QString& t) { texts << t; });
+    EXPECT_FALSE(b.bar.clearButton()->isVisible());
+    EXPECT_TRUE(b.bar.clearButton()->sizePolicy().retainSizeWhenHidden());
+    QTest::keyClicks(b.bar.field(), "note");
+    EXPECT_TRUE(b.bar.clearButton()->isVisible());
+    b.bar.clearButton()->click();
+    EXPECT_EQ(b.bar.text(), "");
+    EXPECT_EQ(texts.last(), "");
+    ASSERT_EQ(b.calls.size(), 1u);
+    EXPECT_EQ(b.calls[0], std::make_pair('c', 0));
+    EXPECT_FALSE(b.bar.clearButton()->isVisible());
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,160 @@
+// The document screen around the text: links (anchors, documents, web
+// pages, missing files), the find bar's matches and the front-matter card.
+#include "app/blockview/FrontMatterView.h"
+#include "app/blockview/SearchBar.h"
+#include "app/render/MarkdownReaderViewUnified.h"
+#include "app/render/UnifiedMarkdownTextView.h"
+#include "platform/text/RichTextView.h"
+#include "tests/app/render/RenderTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+class DocumentScreenLinks : public ::testing::Test {
+protected:
+    DocumentScreenLinks() {
+        MarkdownReaderViewUnified::setExternalOpener([this](const QUrl& url) { opened.push_back(url); });
+    }
+    ~DocumentScreenLinks() override { MarkdownReaderViewUnified::setExternalOpener({}); }
+
+    std::unique_ptr<MarkdownReaderViewUnified> open(const std::string& text, std::optional<QUrl> file = std::nullopt) {
+        auto screen = std::make_unique<MarkdownReaderViewUnified>(MarkdownDocument(text), *settings, file);
+        screen->resize(700, 400);
+        screen->show();
+        EXPECT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }));
+        return screen;
+    }
+
+    QMessageBox* alertOf(QWidget& screen) { return screen.findChild<QMessageBox*>("linkAccessAlert"); }
+
+    std::unique_ptr<ThemeManager> settings = testing::makeThemeManager();
+    testing::EnvironmentScope scope;
+    std::vector<QUrl> opened;
+};
+
+std::string longDocument() {
+    std::string text = "[Skip ahead](#getting-started)\n";
+    for (int i = 0; i < 150; ++i) text += "filler " + std::to_string(i) + "\n";
+    text += "## Getting Started!\n";  // line 151
+    for (int i = 0; i < 150; ++i) text += "more " + std::to_string(i) + "\n";
+    text += "## Caf\xC3\xA9\n";  // line 302
+    for (int i = 0; i < 150; ++i) text += "tail " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST(DocumentScreenSlugs, HeadingSlugs) {
+    EXPECT_EQ(MarkdownReaderViewUnified::headingSlug("Getting Started!"), "getting-started");
+    EXPECT_EQ(MarkdownReaderViewUnified::headingSlug("Tips & Tricks"), "tips-tricks");
+    EXPECT_EQ(MarkdownReaderViewUnified::headingSlug(QString::fromUtf8("Caf\xC3\xA9")),
+              QString::fromUtf8("caf\xC3\xA9"));
+    EXPECT_EQ(MarkdownReaderViewUnified::headingSlug("  --  "), "");
+}
+
+TEST_F(DocumentScreenLinks, AnchorsScrollToTheirHeadingAndNeverRaiseTheAlert) {
+    auto screen = open(longDocument());
+    EXPECT_EQ(screen->firstVisibleLine(), 0);
+    // The line that is only a link to "#getting-started": its click scrolls.
+    emit screen->textView()->textView()->anchorClicked(QUrl("folivo://anchor/getting-started"));
+    EXPECT_EQ(screen->firstVisibleLine(), 151);
+    EXPECT_FALSE(alertOf(*screen));
+    EXPECT_TRUE(scope.environment.calls.filter("document").isEmpty());
+
+    EXPECT_TRUE(screen->handleLink(QUrl("folivo://anchor/caf%C3%A9")));
+    EXPECT_EQ(screen->firstVisibleLine(), 302);
+    // Names are compared as written with the lower-case slug.
+    EXPECT_TRUE(screen->handleLink(QUrl("folivo://anchor/Getting-Started")));
+    EXPECT_EQ(screen->firstVisibleLine(), 302);
+    EXPECT_TRUE(screen->handleLink(QUrl("folivo://anchor/")));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(DocumentScreenLinks, TheBuiltLinkLineCarriesTheAnchor) {
+    auto screen = open(longDocument());
+    const QTextCharFormat format =
+        screen->textView()->textView()->document()->firstBlock().begin().fragment().charFormat();
+    EXPECT_EQ(format.anchorHref(), "folivo://anchor/getting-started");
+}
+
+TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
+    testing::Folder folder;
+    const QString self = folder.write("index.md", "x");
+    folder.write("chapter2.md", "# Two\n");
+    folder.write("picture.png", "not really");
+    auto screen = open("text", QUrl::fromLocalFile(self));
+    ASSERT_EQ(screen->baseURL(), QUrl::fromLocalFile(folder.path()));
+
+    EXPECT_TRUE(screen->handleLink(QUrl("chapter2.md#intro")));
+    EXPECT_TRUE(scope.environment.calls.contains("document " + folder.file("chapter2.md")));
+    EXPECT_TRUE(screen->handleLink(QUrl("https://example.org/page")));
+    EXPECT_TRUE(screen->handleLink(QUrl::fromLocalFile(folder.file("picture.png"))));
+    EXPECT_EQ(opened,
+              (std::vector<QUrl>{QUrl("https://example.org/page"), QUrl::fromLocalFile(folder.file("picture.png"))}));
+    EXPECT_FALSE(alertOf(*screen));
+
+    EXPECT_TRUE(screen->handleLink(QUrl("CHAPTER3.MD")));
+    ASSERT_TRUE(alertOf(*screen));
+    EXPECT_EQ(screen->failedLinkPath(), "CHAPTER3.MD");
+    EXPECT_TRUE(alertOf(*screen)->informativeText().contains("CHAPTER3.MD"));
+    alertOf(*screen)->reject();
+
+    EXPECT_FALSE(screen->handleLink(QUrl::fromLocalFile(folder.file("gone.png"))));
+    EXPECT_EQ(screen->failedLinkPath(), "gone.png");
+}
+
+TEST_F(DocumentScreenLinks, WithoutAFolderRelativeLinksDoNothing) {
+    auto screen = open("text");
+    EXPECT_FALSE(screen->handleLink(QUrl("chapter2.txt")));
+    EXPECT_FALSE(alertOf(*screen));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(DocumentScreenLinks, FindBarListsMatchingLinesOfTheWholeText) {
+    auto screen = open("---\ntitle: Notes\n---\n# Notes\nnote one NOTE\nnothing\nA note\n" + longDocument());
+    screen->setSearchVisible(true);
+    EXPECT_TRUE(screen->isSearchVisible());
+    QTest::keyClicks(screen->searchBar()->field(), "note");
+    // The front matter is searched too; a line matching twice counts once.
+    EXPECT_EQ(screen->searchMatchLineNumbers(), (std::vector<std::int64_t>{1, 3, 4, 6}));
+    EXPECT_EQ(screen->searchBar()->totalMatches(), 4);
+    // The first match is in the front matter: its card opens.
+    ASSERT_TRUE(screen->frontMatterView());
+    EXPECT_TRUE(screen->frontMatterView()->isVisible());
+
+    screen->searchBar()->nextButton()->click();
+    const auto extra = screen->textView()->textView()->extraSelections();
+    ASSERT_EQ(extra.size(), 1);
+    EXPECT_EQ(extra[0].cursor.selectedText(), "Note");  // in the heading "Notes"
+
+    screen->searchBar()->clearButton()->click();
+    EXPECT_TRUE(screen->searchMatchLineNumbers().empty());
+    EXPECT_TRUE(screen->textView()->textView()->extraSelections().isEmpty());
+    screen->setSearchVisible(false);
+    EXPECT_FALSE(screen->isSearchVisible());
+}
+
+TEST_F(DocumentScreenLinks, FrontMatterShowsBehindItsBadge) {
+    auto screen = open("---\ntitle: Hello\nauthor: Ann\n---\nbody");
+    ASSERT_TRUE(screen->frontMatterView());
+    EXPECT_FALSE(screen->frontMatterView()->isVisible());
+    screen->frontMatterBadge()->click();
+    EXPECT_TRUE(screen->frontMatterView()->isVisible());
+    screen->frontMatterBadge()->click();
+    EXPECT_FALSE(screen->frontMatterView()->isVisible());
+
+    auto plain = open("---\n---\nbody");
+    EXPECT_FALSE(plain->frontMatterBadge()->isVisible());
+    EXPECT_EQ(plain->displayedText(), "---\n---\nbody");
+}
+
+}  // namespace
+}  // namespace folivo

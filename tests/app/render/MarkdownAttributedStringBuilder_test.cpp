@@ -1,0 +1,400 @@
+// The document builder: metrics, the block pass and its styles in every
+// theme, headings, tables, code blocks, images and placeholders, and links.
+#include "app/render/MarkdownAttributedStringBuilder.h"
+
+#include "app/embeds/CodeSyntaxHighlighter.h"
+#include "platform/Units.h"
+#include "tests/app/render/RenderTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+using Builder = MarkdownAttributedStringBuilder;
+using platform::FlexibleImageAttachment;
+using platform::units::fontPointSize;
+
+const QString kNoBreakSpace = QString(QChar(0x00A0));
+const QChar kObject(0xFFFC);
+
+Builder::BuildResult build(const std::string& markdown, MarkdownTheme theme = MarkdownTheme::githubLight,
+                           ImageLoadingPolicy policy = ImageLoadingPolicy::ask,
+                           const std::optional<QUrl>& base = std::nullopt, double fontSize = 16,
+                           double lineHeight = 1.5, const QString& codeTheme = QStringLiteral("atom-one-dark")) {
+    return Builder::build(markdown, theme, codeTheme, base, fontSize, lineHeight, policy);
+}
+
+QString textOf(const QTextDocument& document) {
+    return platform::AttributedString::fromDocument(document).text();
+}
+
+QTextCharFormat formatAt(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= position && position < fragment.position() + fragment.length()) {
+            return fragment.charFormat();
+        }
+    }
+    return {};
+}
+
+// The format of the first character of a text in the document.
+QTextCharFormat formatOf(const QTextDocument& document, const QString& text) {
+    const int at = int(textOf(document).indexOf(text));
+    EXPECT_GE(at, 0) << text.toStdString();
+    return at < 0 ? QTextCharFormat() : formatAt(document, at);
+}
+
+QTextBlockFormat blockOf(const QTextDocument& document, const QString& text) {
+    return document.findBlock(int(textOf(document).indexOf(text))).blockFormat();
+}
+
+double designSize(const QTextCharFormat& format) {
+    return platform::units::designPoints(format.fontPointSize());
+}
+
+TEST(BuilderMetrics, FollowTheBaseSizeAndLineHeight) {
+    const auto m = Builder::metrics(16, 1.5);
+    EXPECT_EQ(m.bodySpacing, 8);
+    EXPECT_EQ(m.emptyLineSpacing, 10);
+    EXPECT_EQ(m.headingSpacing, 14);
+    EXPECT_DOUBLE_EQ(m.headingSize(1), 32);
+    EXPECT_DOUBLE_EQ(m.headingSize(6), 16);
+    EXPECT_DOUBLE_EQ(m.smallSize, 14.4);
+    EXPECT_DOUBLE_EQ(m.ruleSize, 13.6);
+    EXPECT_EQ(m.tableImageHeightLimit, 96);
+
+    const auto tight = Builder::metrics(16, 1.0);
+    EXPECT_EQ(tight.bodySpacing, 0);
+    EXPECT_EQ(tight.emptyLineSpacing, 10);
+    EXPECT_EQ(tight.headingSpacing, 6);
+    EXPECT_EQ(Builder::metrics(14, 1.5).codeSpacerHeight, 6);
+    EXPECT_DOUBLE_EQ(Builder::metrics(24, 1.5).codeSpacerHeight, 9.6);
+}
+
+TEST(Builder, WorkedExampleOfFourLines) {
+    const auto result = build("# Title\nSome *text*\n\n- item");
+    const QTextDocument& doc = *result.attributedString;
+    EXPECT_EQ(textOf(doc), QStringLiteral("Title\nSome text\n\n\u2022 item\n"));
+
+    const QTextCharFormat title = formatOf(doc, "Title");
+    EXPECT_DOUBLE_EQ(designSize(title), 32);
+    EXPECT_EQ(title.fontWeight(), QFont::Bold);
+    EXPECT_EQ(blockOf(doc, "Title").bottomMargin(), 14);
+    EXPECT_EQ(blockOf(doc, "Title").lineHeight(), 14);
+    EXPECT_EQ(blockOf(doc, "Title").lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+
+    EXPECT_EQ(formatOf(doc, "Some").fontWeight(), QFont::Normal);
+    EXPECT_FALSE(formatOf(doc, "Some").fontItalic());
+    EXPECT_TRUE(formatOf(doc, "text").fontItalic());
+    EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "text")), 16);
+    EXPECT_EQ(blockOf(doc, "Some").bottomMargin(), 8);
+
+    // The empty line: its height comes from a 12-point font; spacing 10.
+    const QTextBlock empty = doc.findBlockByNumber(2);
+    EXPECT_TRUE(empty.text().isEmpty());
+    EXPECT_DOUBLE_EQ(designSize(empty.charFormat()), 12);
+    EXPECT_EQ(empty.blockFormat().bottomMargin(), 10);
+
+    EXPECT_EQ(formatOf(doc, "\u2022").foreground().color(), Builder::textColor(MarkdownTheme::githubLight));
+    ASSERT_EQ(result.headingRangesByLine.size(), 1u);
+    EXPECT_EQ(result.headingRangesByLine.at(0), (Builder::TextRange{0, 6}));
+}
+
+TEST(Builder, EmptyBodyIsOneEmptyLineAndASeparatorRowIsNothing) {
+    const auto empty = build("");
+    EXPECT_EQ(textOf(*empty.attributedString), QStringLiteral("\n"));
+    const QTextBlock line = empty.attributedString->firstBlock();
+    EXPECT_DOUBLE_EQ(designSize(line.charFormat()), 12);
+    EXPECT_EQ(line.blockFormat().bottomMargin(), 10);
+    EXPECT_TRUE(empty.headingRangesByLine.empty());
+
+    const auto separator = build("|---|---|");
+    EXPECT_TRUE(textOf(*separator.attributedString).isEmpty());
+    EXPECT_TRUE(separator.pendingRemoteImages.empty() && separator.pendingMermaid.empty() &&
+                separator.pendingMath.empty());
+}
+
+// Every theme: body, inline code, links, rules and code bands take the
+// theme's colours.
+TEST(Builder, SampleDocumentInEveryTheme) {
+    const std::string sample =
+        "# Heading with `code`\n"
+        "Plain **bold** *italic* `code` [link](https://example.org)\n"
+        "---\n"
+        "<video src=\"movie.mp4\"></video>\n"
+        "```\nplain code\n```\n";
+    for (MarkdownTheme theme : allMarkdownThemes) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        const auto result =
+            build(sample, theme, ImageLoadingPolicy::ask, std::nullopt, 16, 1.5, QStringLiteral("no-such-theme"));
+        const QTextDocument& doc = *result.attributedString;
+        const QColor text = Builder::textColor(theme);
+        EXPECT_EQ(formatOf(doc, "Plain").foreground().color(), text);
+        EXPECT_EQ(formatOf(doc, "bold").foreground().color(), text);
+        EXPECT_EQ(formatOf(doc, "bold").fontWeight(), QFont::Bold);
+
+        const QTextCharFormat code = formatOf(doc, "code link");
+        EXPECT_EQ(code.background().color(), Builder::inlineCodeBackground(theme));
+        EXPECT_TRUE(code.fontFixedPitch());
+        EXPECT_DOUBLE_EQ(designSize(code), 0.92 * 16);
+
+        // Inline code in a heading: monospaced, regular, 0.92 of the heading.
+        const QTextCharFormat headingCode = formatAt(doc, int(textOf(doc).indexOf("code")));
+        EXPECT_DOUBLE_EQ(designSize(headingCode), 0.92 * 32);
+        EXPECT_EQ(headingCode.fontWeight(), QFont::Normal);
+
+        const QTextCharFormat link = formatOf(doc, "link");
+        EXPECT_TRUE(link.fontUnderline());
+        EXPECT_TRUE(link.isAnchor());
+        EXPECT_EQ(link.anchorHref(), "https://example.org");
+        EXPECT_NE(link.foreground().color(), text);
+
+        const QString rule = QString(28, QChar(0x2500));
+        EXPECT_EQ(formatOf(doc, rule).foreground().color(), Builder::secondaryLabelColor(theme));
+        EXPECT_DOUBLE_EQ(designSize(formatOf(doc, rule)), 13.6);
+        EXPECT_EQ(formatOf(doc, "[Video: movie.mp4]").foreground().color(), Builder::secondaryLabelColor(theme));
+
+        // No code theme: the band falls back to the theme's colour and the
+        // text contrasts with it.
+        ASSERT_EQ(result.codeBlockBands.size(), 1u);
+        const QColor band = Builder::codeBlockFallbackBackground(theme);
+        EXPECT_EQ(result.codeBlockBands[0].color, band);
+        const QTextCharFormat plainCode = formatOf(doc, "plain code");
+        EXPECT_EQ(plainCode.property(Builder::codeBlockBackgroundKey).value<QColor>(), band);
+        const bool darkBand = theme == MarkdownTheme::githubDark || theme == MarkdownTheme::oled;
+        EXPECT_EQ(plainCode.foreground().color(), darkBand ? QColor(Qt::white) : QColor::fromRgbF(0.12f, 0.12f, 0.12f));
+        EXPECT_DOUBLE_EQ(designSize(plainCode), 14.4);
+    }
+}
+
+TEST(Builder, HeadingsInsideInlineRunsAndTheirRanges) {
+    const auto result = build("```\n# not a heading\n```\n## Two **bold** *it*\n| a |\n|---|\n| b |\n# Three\n# Three");
+    const QTextDocument& doc = *result.attributedString;
+    // Bold text in a level-2 heading is as large as the plain text around it;
+    // italic takes the regular italic face.
+    EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "bold")), 28.8);
+    EXPECT_EQ(formatOf(doc, "bold").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(doc, "it").fontWeight(), QFont::Normal);
+    EXPECT_TRUE(formatOf(doc, "it").fontItalic());
+
+    // Lines of the fence and the table count; the later "# Three" replaces
+    // nothing (its own line), and no heading comes from the fence.
+    ASSERT_EQ(result.headingRangesByLine.size(), 3u);
+    const QString text = textOf(doc);
+    for (const auto& [line, range] : result.headingRangesByLine) {
+        EXPECT_EQ(text.at(range.location + range.length - 1), u'\n') << line;
+    }
+    EXPECT_EQ(text.mid(result.headingRangesByLine.at(3).location, 11), "Two bold it");
+    EXPECT_TRUE(result.headingRangesByLine.contains(7));
+    EXPECT_TRUE(result.headingRangesByLine.contains(8));
+    EXPECT_LT(result.headingRangesByLine.at(7).location, result.headingRangesByLine.at(8).location);
+}
+
+TEST(Builder, TablesAreRowsOfCellsSeparatedByTwoSpaces) {
+    const auto result = build("| Name | *Kind* |\n|---|---|\n| alpha | one |\n| beta | two |");
+    const QTextDocument& doc = *result.attributedString;
+    EXPECT_EQ(textOf(doc), QStringLiteral("Name  Kind\nalpha  one\nbeta  two\n"));
+    EXPECT_EQ(formatOf(doc, "Name").fontWeight(), QFont::DemiBold);
+    EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "Name")), 14.4);
+    EXPECT_TRUE(formatOf(doc, "Kind").fontItalic());
+    EXPECT_EQ(formatOf(doc, "alpha").fontWeight(), QFont::Normal);
+    EXPECT_EQ(blockOf(doc, "beta").bottomMargin(), 8);
+}
+
+TEST(Builder, EnormousTableBuildsRowByRow) {
+    std::string table = "| a | b | c | d |\n|---|---|---|---|\n";
+    for (int i = 0; i < 20000; ++i) table += "| " + std::to_string(i) + " | **x** | `y` | z |\n";
+    const auto result = build(table);
+    // The rows, the empty last line of the text and the empty line after it.
+    EXPECT_EQ(result.attributedString->blockCount(), 20001 + 2);
+}
+
+TEST(Builder, CodeBlocksHaveSpacerLinesAndABand) {
+    const auto result = build("```python\nprint(1)\n```\nafter");
+    const QTextDocument& doc = *result.attributedString;
+    EXPECT_EQ(textOf(doc), kNoBreakSpace + "\nprint(1)\n" + kNoBreakSpace + "\nafter\n");
+    ASSERT_EQ(result.codeBlockBands.size(), 1u);
+    const auto& band = result.codeBlockBands[0];
+    // The band runs through the closing spacer; the closing break is outside.
+    EXPECT_EQ(band.start, 0);
+    EXPECT_EQ(band.end, textOf(doc).indexOf("after") - 1);
+    const auto background = CodeSyntaxHighlighter::shared().themeBackgroundColor("atom-one-dark");
+    ASSERT_TRUE(background);
+    EXPECT_EQ(band.color, *background);
+
+    // The highlighter's own character backgrounds are gone.
+    for (int p = 0; p < band.end; ++p) EXPECT_FALSE(formatAt(doc, p).hasProperty(QTextFormat::BackgroundBrush)) << p;
+
+    const QTextBlockFormat spacer = doc.firstBlock().blockFormat();
+    EXPECT_EQ(spacer.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    EXPECT_DOUBLE_EQ(spacer.lineHeight(), 6.4 + 8);
+    EXPECT_EQ(spacer.bottomMargin(), 8);
+    EXPECT_EQ(blockOf(doc, "print").lineHeight(), 8);
+    EXPECT_EQ(blockOf(doc, "print").bottomMargin(), 8);
+
+    const auto empty = build("```\n```");
+    EXPECT_EQ(textOf(*empty.attributedString), "\n");
+    EXPECT_TRUE(empty.codeBlockBands.empty());
+}
+
+TEST(Builder, DiagramAndFormulaFencesBecomePlaceholders) {
+    const auto result = build("```Mermaid\ngraph TD\nA-->B\n```\n```LaTeX\nx^2\n```\n```TEX\ny\n```\n```katex\nz\n```");
+    ASSERT_EQ(result.pendingMermaid.size(), 1u);
+    EXPECT_EQ(result.pendingMermaid[0].code, "graph TD\nA-->B");
+    EXPECT_EQ(result.pendingMermaid[0].theme, MarkdownTheme::githubLight);
+    ASSERT_EQ(result.pendingMath.size(), 2u);
+    EXPECT_EQ(result.pendingMath[0].formula, "x^2");
+    EXPECT_EQ(result.codeBlockBands.size(), 1u);  // katex is ordinary code
+
+    const QTextDocument& doc = *result.attributedString;
+    const auto& diagram = result.pendingMermaid[0].attachment;
+    ASSERT_EQ(diagram->positions().size(), 1u);
+    const QTextCharFormat format = formatAt(doc, int(diagram->positions()[0]));
+    EXPECT_EQ(FlexibleImageAttachment::identityOf(format), diagram->identity());
+    EXPECT_EQ(format.toolTip(), "Mermaid diagram");
+    EXPECT_EQ(formatAt(doc, int(result.pendingMath[0].attachment->positions()[0])).toolTip(), "Math formula");
+    EXPECT_EQ(diagram->originalSize(), QSizeF(128, 80));
+    EXPECT_EQ(diagram->version(), 0);
+}
+
+TEST(Builder, RemoteImagesFollowThePolicy) {
+    const std::string line = "Look: ![Logo](https://example.org/logo.png) and ![](https://example.org/b.png) end";
+    for (ImageLoadingPolicy policy : {ImageLoadingPolicy::always, ImageLoadingPolicy::ask}) {
+        const auto result = build(line, MarkdownTheme::githubLight, policy);
+        ASSERT_EQ(result.pendingRemoteImages.size(), 2u);
+        EXPECT_EQ(result.pendingRemoteImages[0].url, QUrl("https://example.org/logo.png"));
+        const QTextDocument& doc = *result.attributedString;
+        EXPECT_EQ(textOf(doc), QStringLiteral("Look: ") + kObject + " and " + kObject + " end\n");
+        EXPECT_EQ(result.pendingRemoteImages[0].attachment->originalSize(), QSizeF(128, 80));
+        EXPECT_EQ(formatAt(doc, 6).toolTip(), "Logo");
+        EXPECT_EQ(formatAt(doc, 12).toolTip(), "image");
+    }
+    const auto never = build(line, MarkdownTheme::githubLight, ImageLoadingPolicy::never);
+    EXPECT_TRUE(never.pendingRemoteImages.empty());
+    const QTextDocument& doc = *never.attributedString;
+    EXPECT_EQ(textOf(doc), "Look: [Logo] and [] end\n");
+    const QTextCharFormat logo = formatOf(doc, "[Logo]");
+    EXPECT_EQ(logo.anchorHref(), "https://example.org/logo.png");
+    EXPECT_FALSE(logo.fontUnderline());
+}
+
+TEST(Builder, LocalImagesDecodeOrBecomeLinks) {
+    QTemporaryDir dir;
+    const QUrl base = QUrl::fromLocalFile(dir.path());
+    QFile picture(dir.filePath("pic.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(testing::pngBytes(300, 200, Qt::red));
+    picture.close();
+    QFile broken(dir.filePath("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an image at all");
+    broken.close();
+
+    const auto result = build(
+        "![pic](pic.png)\n![gone](missing.png)\n![bad](broken.png)\n![blank](   )\n"
+        "| ![cell](pic.png) |\n- ![item](pic.png) after",
+        MarkdownTheme::sepia, ImageLoadingPolicy::ask, base);
+    const QTextDocument& doc = *result.attributedString;
+    EXPECT_TRUE(result.pendingRemoteImages.empty());
+    const QString text = textOf(doc);
+    EXPECT_EQ(text, QString(kObject) + "\n[gone]\n[bad]\n[blank]\n" + kObject + "\n\u2022 " + kObject + " after\n");
+
+    const QTextCharFormat image = formatAt(doc, 0);
+    EXPECT_EQ(image.doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), 300);
+    EXPECT_FALSE(image.hasProperty(FlexibleImageAttachment::MaxHeightProperty));
+    EXPECT_EQ(formatOf(doc, "[gone]").anchorHref(), QUrl::fromLocalFile(dir.filePath("missing.png")).toString());
+    EXPECT_EQ(formatOf(doc, "[bad]").anchorHref(), QUrl::fromLocalFile(dir.filePath("broken.png")).toString());
+    EXPECT_EQ(formatOf(doc, "[blank]").anchorHref(), "folivo://image-placeholder");
+
+    // In a table cell the picture is capped at max(64, 6F) points high.
+    const QTextCharFormat cell = formatAt(doc, int(text.indexOf(kObject, 1)));
+    EXPECT_EQ(cell.doubleProperty(FlexibleImageAttachment::MaxHeightProperty), 96);
+}
+
+TEST(Builder, NeverLoadsNoImageAtAllAndCellPlaceholdersAreSmaller) {
+    QTemporaryDir dir;
+    QFile picture(dir.filePath("pic.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(testing::pngBytes(10, 10, Qt::red));
+    picture.close();
+    const auto never = build("![pic](pic.png)", MarkdownTheme::githubLight, ImageLoadingPolicy::never,
+                             QUrl::fromLocalFile(dir.path()));
+    EXPECT_EQ(textOf(*never.attributedString), "[pic]\n");
+
+    const auto cell = build("| ![x](https://example.org/x.png) |");
+    ASSERT_EQ(cell.pendingRemoteImages.size(), 1u);
+    const auto& attachment = cell.pendingRemoteImages[0].attachment;
+    EXPECT_NEAR(attachment->originalSize().width(), 115.2, 0.5);
+    EXPECT_NEAR(attachment->originalSize().height(), 72, 0.5);
+    EXPECT_EQ(attachment->maxHeight(), 96);
+}
+
+TEST(Builder, LinkTargets) {
+    const QUrl docs = QUrl::fromLocalFile("/docs");
+    struct Case {
+        const char* target;
+        std::optional<QUrl> base;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#Getting Started", std::nullopt, "folivo://anchor/Getting%20Started"},
+        {" #  top  ", docs, "folivo://anchor/top"},
+        {"#caf\u00e9", std::nullopt, "folivo://anchor/caf%C3%A9"},
+        {"https://example.org/a b", docs, "https://example.org/a%20b"},
+        {"docs/guide.md", docs, "file:///docs/docs/guide.md"},
+        {"docs/guide.md", std::nullopt, "docs/guide.md"},
+        {"/abs/x.md", docs, "file:///abs/x.md"},
+    };
+    for (const auto& c : cases) {
+        const auto url = Builder::linkURL(QString::fromUtf8(c.target), c.base);
+        ASSERT_TRUE(url) << c.target;
+        EXPECT_EQ(url->toString(QUrl::FullyEncoded), c.expected) << c.target;
+    }
+    EXPECT_FALSE(Builder::linkURL("   ", std::nullopt));
+}
+
+// A line that is only a link to "#name" leads to the heading, like the same
+// link inside a sentence: never to a file of that name.
+TEST(Builder, LinkLinesToAnchorsLeadToHeadings) {
+    const QUrl docs = QUrl::fromLocalFile("/docs");
+    const auto result = build("[Back to top](#top)\nSee [top](#top) or [plan](plan.md)\n[Guide](guide.md)",
+                              MarkdownTheme::githubLight, ImageLoadingPolicy::ask, docs);
+    const QTextDocument& doc = *result.attributedString;
+    EXPECT_EQ(formatOf(doc, "Back to top").anchorHref(), "folivo://anchor/top");
+    EXPECT_TRUE(formatOf(doc, "Back to top").fontUnderline());
+    EXPECT_EQ(formatOf(doc, "top or").anchorHref(), "folivo://anchor/top");
+    EXPECT_EQ(formatOf(doc, "plan").anchorHref(), "file:///docs/plan.md");
+    EXPECT_EQ(formatOf(doc, "Guide").anchorHref(), "file:///docs/guide.md");
+}
+
+TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
+    const QImage image = Builder::placeholderImage("Logo", 16, MarkdownTheme::githubDark);
+    EXPECT_EQ(image.deviceIndependentSize(), QSizeF(128, 80));
+    EXPECT_EQ(image.size(), QSize(256, 160));
+    // Something is drawn in the middle (the symbol) and the corners stay clear.
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    bool drawn = false;
+    for (int x = 100; x < 156 && !drawn; ++x) drawn = qAlpha(image.pixel(x, 60)) > 40;
+    EXPECT_TRUE(drawn);
+}
+
+TEST(Builder, CancellationStopsBetweenBlocks) {
+    auto environment = Builder::Environment::current();
+    int asked = 0;
+    environment.isCancelled = [&] { return ++asked > 3; };
+    const auto result = Builder::build("a\nb\nc\nd\ne\n![x](https://example.org/x.png)", MarkdownTheme::sepia,
+                                       "atom-one-dark", std::nullopt, 16, 1.5, ImageLoadingPolicy::ask, environment);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.attributedString);
+    EXPECT_TRUE(result.pendingRemoteImages.empty());
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,71 @@
+// Shared fixtures of the document rendering tests: a settings model in
+// memory, waiting on the event loop, sample text and simple fakes.
+#pragma once
+
+#include "app/render/UnifiedMarkdownTextView.h"
+#include "app/shell/ThemeManager.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace folivo::testing {
+
+// A settings model over an empty in-memory store, with the given theme.
+std::unique_ptr<ThemeManager> makeThemeManager(MarkdownTheme theme = MarkdownTheme::githubLight);
+
+// Runs the event loop until `done` holds or the time is up; whether it held.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// A file of the resources folder, or of the test data folder, as text.
+std::string readResource(const QString& relative);
+
+// PNG bytes of a plain image of that size and colour.
+QByteArray pngBytes(int width, int height, const QColor& color);
+
+// An HTTP server on 127.0.0.1 that answers GET requests from a table of
+// paths; unknown paths get a 404 page. Runs on the test's event loop.
+class LoopbackHttpServer {
+public:
+    struct Response {
+        int status = 200;
+        QByteArray contentType = "application/octet-stream";
+        QByteArray body;
+    };
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    void setResponse(const QString& path, Response response);
+    QUrl url(const QString& path) const;
+    // Paths asked for, in order.
+    const QStringList& requests() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// A typesetter that answers every formula with a picture of a given size,
+// or with nothing, and counts what it was asked.
+class FakeTypesetter final : public FormulaTypesetter {
+public:
+    struct Log {
+        std::vector<QString> formulas;
+        int created = 0;
+    };
+    FakeTypesetter(std::shared_ptr<Log> log, std::optional<QSize> answer) : log_(std::move(log)), answer_(answer) {}
+    void snapshot(const QString& formula, Done done) override;
+
+private:
+    std::shared_ptr<Log> log_;
+    std::optional<QSize> answer_;
+};
+
+}  // namespace folivo::testing

@@ -1,0 +1,114 @@
+// Shared fixtures of the document rendering tests.
+#include "tests/app/render/RenderTestSupport.h"
+
+#include "platform/Resources.h"
+#include "platform/UserDefaults.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <QTimer>
+#include <map>
+
+namespace folivo::testing {
+
+std::unique_ptr<ThemeManager> makeThemeManager(MarkdownTheme theme) {
+    auto manager = std::make_unique<ThemeManager>(std::make_shared<platform::MemoryUserDefaults>());
+    manager->setCurrentTheme(theme);
+    return manager;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+std::string readResource(const QString& relative) {
+    QString path = platform::resourcePath(relative);
+    if (path.isEmpty()) path = QStringLiteral(FOLIVO_TEST_DATA "/") + relative;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+QByteArray pngBytes(int width, int height, const QColor& color) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct LoopbackHttpServer::State {
+    QTcpServer server;
+    std::map<QString, Response> responses;
+    QStringList requests;
+};
+
+LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_unique<State>()) {
+    State* state = state_.get();
+    state->server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&state->server, &QTcpServer::newConnection, &state->server, [state] {
+        while (QTcpSocket* socket = state->server.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [state, socket, buffer] {
+                buffer->append(socket->readAll());
+                if (!buffer->contains("\r\n\r\n")) return;
+                const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+                const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+                state->requests.push_back(path);
+                const auto found = state->responses.find(path);
+                const Response response = found != state->responses.end()
+                                              ? found->second
+                                              : Response{404, "text/html", "<html><body>Not found</body></html>"};
+                QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+                reply += "Content-Type: " + response.contentType + "\r\n";
+                reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                reply += "Connection: close\r\n\r\n";
+                reply += response.body;
+                socket->write(reply);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() = default;
+
+void LoopbackHttpServer::setResponse(const QString& path, Response response) {
+    state_->responses[path] = std::move(response);
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(state_->server.serverPort()).arg(path));
+}
+
+const QStringList& LoopbackHttpServer::requests() const {
+    return state_->requests;
+}
+
+void FakeTypesetter::snapshot(const QString& formula, Done done) {
+    log_->formulas.push_back(formula);
+    std::optional<QImage> image;
+    if (answer_) {
+        image = QImage(*answer_, QImage::Format_ARGB32);
+        image->fill(Qt::darkGreen);
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), image] { done(image); });
+}
+
+}  // namespace folivo::testing

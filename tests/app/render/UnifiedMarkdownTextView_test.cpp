@@ -1,0 +1,398 @@
+// The document text view: render generations, what starts a build, the
+// scroll controller, link clicks, and filling in remote images (the image
+// policy, four downloads at a time, a loopback server), diagrams and
+// formulas.
+#include "app/render/UnifiedMarkdownTextView.h"
+
+#include "app/render/UnifiedTextScrollController.h"
+#include "platform/net/ImageFetchService.h"
+#include "platform/text/RichTextView.h"
+#include "tests/app/render/RenderTestSupport.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+using Builder = MarkdownAttributedStringBuilder;
+using platform::FakeImageFetchService;
+using platform::FlexibleImageAttachment;
+using testing::waitUntil;
+
+QString shownText(const UnifiedMarkdownTextView& view) {
+    return platform::AttributedString::fromDocument(*view.textView()->document()).text();
+}
+
+// The attachment formats of the text shown, in order.
+std::vector<QTextCharFormat> attachmentsShown(const UnifiedMarkdownTextView& view) {
+    std::vector<QTextCharFormat> found;
+    for (QTextBlock block = view.textView()->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (FlexibleImageAttachment::isAttachment(it.fragment().charFormat())) {
+                found.push_back(it.fragment().charFormat());
+            }
+        }
+    }
+    return found;
+}
+
+qint64 versionOf(const QTextCharFormat& format) {
+    return format.property(FlexibleImageAttachment::VersionProperty).toLongLong();
+}
+
+struct ViewFixture {
+    std::unique_ptr<ThemeManager> settings = testing::makeThemeManager(MarkdownTheme::githubLight);
+    std::shared_ptr<FakeImageFetchService> fetcher = std::make_shared<FakeImageFetchService>();
+    std::shared_ptr<testing::FakeTypesetter::Log> typesetting = std::make_shared<testing::FakeTypesetter::Log>();
+    UnifiedTextScrollController controller;
+    std::vector<QUrl> clicked;
+    std::unique_ptr<UnifiedMarkdownTextView> view;
+
+    explicit ViewFixture(ImageLoadingPolicy policy = ImageLoadingPolicy::always) {
+        settings->setImageLoadingPolicy(policy);
+    }
+
+    UnifiedMarkdownTextView& open(const std::string& content, UnifiedMarkdownTextView::Services services = {}) {
+        if (!services.imageFetcher) services.imageFetcher = fetcher;
+        if (!services.makeFormulaTypesetter) {
+            services.makeFormulaTypesetter = [log = typesetting] {
+                ++log->created;
+                return std::make_unique<testing::FakeTypesetter>(log, QSize(720, 100));
+            };
+        }
+        view = std::make_unique<UnifiedMarkdownTextView>(
+            *settings, content, std::nullopt, [this](const QUrl& url) { clicked.push_back(url); }, &controller, nullptr,
+            std::move(services));
+        view->resize(600, 800);
+        view->show();
+        settle();
+        return *view;
+    }
+
+    // Until the newest build is shown.
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] { return view->appliedGeneration() == view->renderGeneration(); }));
+    }
+};
+
+TEST(UnifiedMarkdownTextView, ShowsTheBuildAndHandsHeadingsToTheScrollController) {
+    ViewFixture f;
+    std::string text = "# First\n";
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    text += "## Second\n";
+    for (int i = 0; i < 200; ++i) text += "more " + std::to_string(i) + "\n";
+    auto& view = f.open(text);
+    EXPECT_TRUE(shownText(view).startsWith("First\nline 0\n"));
+    ASSERT_EQ(f.controller.headingRangesByLine.size(), 2u);
+    EXPECT_EQ(f.controller.textView, view.textView());
+
+    const auto second = f.controller.headingRangesByLine.at(201);
+    f.controller.scrollToLine(201);
+    EXPECT_EQ(view.textView()->textCursor().position(), second.location);
+    EXPECT_FALSE(view.textView()->textCursor().hasSelection());
+    EXPECT_GT(view.textView()->verticalScrollBar()->value(), 0);
+    // The heading stands at the top of the view.
+    EXPECT_EQ(view.textView()->cursorForPosition(QPoint(10, 10)).block().text(), "Second");
+
+    f.controller.scrollToLine(5);  // not a heading: nothing moves
+    EXPECT_EQ(view.textView()->textCursor().position(), second.location);
+
+    // A range beyond a shorter text ends at its end.
+    f.controller.headingRangesByLine[999] = {1 << 20, 3};
+    f.controller.scrollToLine(999);
+    EXPECT_EQ(view.textView()->textCursor().position(), view.textView()->document()->characterCount() - 1);
+
+    UnifiedTextScrollController fresh;
+    fresh.scrollToLine(0);  // no text view, no headings: nothing happens
+}
+
+TEST(UnifiedMarkdownTextView, OnlySettingsThatShapeTheTextStartABuild) {
+    ViewFixture f;
+    auto& view = f.open("# Title\nbody");
+    const auto start = view.renderGeneration();
+
+    f.settings->setHorizontalPadding(60);
+    f.settings->setVerticalPadding(10);
+    f.settings->setContentOpacity(0.2);
+    f.settings->setVisualSkin(AppVisualSkin::ember);
+    f.settings->setFontSize(FontSize::medium);  // the value it has
+    view.setContent("# Title\nbody");           // the same text
+    EXPECT_EQ(view.renderGeneration(), start);
+
+    const std::vector<std::function<void()>> changes = {
+        [&] { f.settings->setFontSize(FontSize::huge); },
+        [&] { f.settings->setLineHeight(2.0); },
+        [&] { f.settings->setCurrentTheme(MarkdownTheme::oled); },
+        [&] { f.settings->setCodeTheme("github"); },
+        [&] { f.settings->setImageLoadingPolicy(ImageLoadingPolicy::never); },
+        [&] { view.setContent("# Title\nother body"); },
+    };
+    std::int64_t expected = start;
+    for (const auto& change : changes) {
+        change();
+        EXPECT_EQ(view.renderGeneration(), ++expected);
+        f.settle();
+    }
+    EXPECT_TRUE(shownText(view).contains("other body"));
+}
+
+TEST(UnifiedMarkdownTextView, AQuickSeriesShowsOnlyTheNewest) {
+    ViewFixture f;
+    auto& view = f.open("zero");
+    QSignalSpy applied(&view, &UnifiedMarkdownTextView::buildApplied);
+    view.setContent("one");
+    view.setContent("two");
+    f.settings->setFontSize(FontSize::large);
+    view.setContent("three");
+    f.settle();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_EQ(applied.at(0).at(0).toLongLong(), view.renderGeneration());
+    EXPECT_EQ(shownText(view), "three\n");
+}
+
+TEST(UnifiedMarkdownTextView, ALongTextShowsItsBeginningFirst) {
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        text += "## Part " + std::to_string(i) + "\n```python\ncode " + std::to_string(i) + "\n```\nText of part " +
+                std::to_string(i) + ".\n";
+    }
+    ViewFixture f;
+    auto settings = testing::makeThemeManager();
+    UnifiedMarkdownTextView view(*settings, text, std::nullopt, {}, &f.controller);
+    QSignalSpy previews(&view, &UnifiedMarkdownTextView::previewApplied);
+    QSignalSpy applied(&view, &UnifiedMarkdownTextView::buildApplied);
+    QString previewText;
+    QObject::connect(&view, &UnifiedMarkdownTextView::previewApplied, [&] { previewText = shownText(view); });
+    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
+    ASSERT_EQ(previews.count(), 1);
+    ASSERT_EQ(applied.count(), 1);
+    // The beginning ends outside a code block and is the start of the whole.
+    EXPECT_TRUE(previewText.startsWith("Part 0\n"));
+    EXPECT_LT(previewText.size(), shownText(view).size() / 4);
+    const QString whole = shownText(view);
+    // It ends after a whole block: a closed code block (its closing spacer
+    // line) or a line of text, never inside code.
+    QString ending = previewText;
+    while (ending.endsWith('\n')) ending.chop(1);
+    EXPECT_TRUE(ending.endsWith(QChar(0x00A0)) || ending.endsWith('.')) << ending.right(40).toStdString();
+    EXPECT_TRUE(whole.startsWith(ending));
+    EXPECT_TRUE(whole.contains("Text of part 5999."));
+    EXPECT_EQ(f.controller.headingRangesByLine.size(), 6000u);
+
+    // A rebuild replaces the text the reader is in: no first part then.
+    settings->setFontSize(FontSize::large);
+    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
+    EXPECT_EQ(previews.count(), 1);
+}
+
+TEST(UnifiedMarkdownTextView, UnlabelledCodeShowsPlainFirstThenHighlighted) {
+    ViewFixture f;
+    auto settings = testing::makeThemeManager();
+    UnifiedMarkdownTextView view(*settings, "```\nint main() { return 0; }\n```\n", std::nullopt, {}, nullptr);
+    QSignalSpy previews(&view, &UnifiedMarkdownTextView::previewApplied);
+    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
+    EXPECT_EQ(previews.count(), 1);
+    EXPECT_TRUE(shownText(view).contains("int main()"));
+}
+
+TEST(UnifiedMarkdownTextView, LinkClicksGoToTheHandler) {
+    ViewFixture f;
+    auto& view = f.open("[Top](#top)");
+    emit view.textView()->anchorClicked(QUrl("folivo://anchor/top"));
+    ASSERT_EQ(f.clicked.size(), 1u);
+    EXPECT_EQ(f.clicked[0], QUrl("folivo://anchor/top"));
+}
+
+std::string remoteImages(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "![img" + std::to_string(i) + "](https://example.org/" + std::to_string(i) + ".png)\n";
+    return text;
+}
+
+TEST(UnifiedMarkdownTextView, RemoteImagesDownloadFourAtATimeAndReplaceTheirPlaceholders) {
+    ViewFixture f;
+    auto& view = f.open(remoteImages(5));
+    ASSERT_EQ(f.fetcher->pending().size(), 4u);
+    EXPECT_EQ(f.fetcher->pending()[0], QUrl("https://example.org/0.png"));
+
+    QSignalSpy resolved(&view, &UnifiedMarkdownTextView::attachmentResolved);
+    ASSERT_TRUE(f.fetcher->respond(QUrl("https://example.org/2.png"), testing::pngBytes(40, 30, Qt::red)));
+    ASSERT_TRUE(waitUntil([&] { return resolved.count() == 1; }));
+    // The freed place goes to the fifth image.
+    EXPECT_EQ(f.fetcher->requested().size(), 5u);
+    EXPECT_EQ(f.fetcher->requested().back(), QUrl("https://example.org/4.png"));
+
+    const auto shown = attachmentsShown(view);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(versionOf(shown[2]), 1);
+    EXPECT_EQ(shown[2].doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), 40);
+    EXPECT_EQ(versionOf(shown[0]), 0);
+    EXPECT_EQ(shownText(view).count(QChar(0xFFFC)), 5);  // no character replaced
+
+    // A page that is no picture, or no answer at all, keeps the placeholder.
+    QSignalSpy finished(&view, &UnifiedMarkdownTextView::resolutionFinished);
+    f.fetcher->respond(QUrl("https://example.org/0.png"), QByteArray("<html>error</html>"));
+    f.fetcher->respond(QUrl("https://example.org/1.png"), std::nullopt);
+    f.fetcher->respond(QUrl("https://example.org/3.png"), testing::pngBytes(5, 5, Qt::blue));
+    f.fetcher->respond(QUrl("https://example.org/4.png"), QByteArray());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const auto after = attachmentsShown(view);
+    EXPECT_EQ(versionOf(after[0]), 0);
+    EXPECT_EQ(versionOf(after[1]), 0);
+    EXPECT_EQ(versionOf(after[3]), 1);
+    EXPECT_EQ(versionOf(after[4]), 0);
+}
+
+TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
+    ViewFixture f(ImageLoadingPolicy::ask);
+    auto& view = f.open(remoteImages(2) + "text");
+    EXPECT_TRUE(f.fetcher->requested().empty());
+    EXPECT_TRUE(view.isAwaitingImageConsent());
+    EXPECT_EQ(attachmentsShown(view).size(), 2u);  // placeholders show meanwhile
+    auto* prompt = view.findChild<QWidget*>("remoteImagePrompt");
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+
+    view.loadRemoteImages();
+    EXPECT_EQ(f.fetcher->requested().size(), 2u);
+    EXPECT_FALSE(prompt->isVisible());
+
+    // Consent holds for the window: a rebuild loads without asking again.
+    f.settings->setFontSize(FontSize::large);
+    f.settle();
+    EXPECT_EQ(f.fetcher->requested().size(), 4u);
+    EXPECT_FALSE(view.isAwaitingImageConsent());
+}
+
+TEST(UnifiedMarkdownTextView, UnderNeverImagesAreLinks) {
+    ViewFixture f(ImageLoadingPolicy::never);
+    auto& view = f.open(remoteImages(2));
+    EXPECT_TRUE(f.fetcher->requested().empty());
+    EXPECT_TRUE(attachmentsShown(view).empty());
+    EXPECT_EQ(shownText(view), "[img0]\n[img1]\n\n");
+}
+
+TEST(UnifiedMarkdownTextView, ResultsOfAnOlderBuildAreDropped) {
+    ViewFixture f;
+    auto& view = f.open(remoteImages(6));
+    ASSERT_EQ(f.fetcher->pending().size(), 4u);
+    view.setContent(remoteImages(1));
+    f.settle();
+    // The new build asks for its own image; the old list starts no more.
+    ASSERT_EQ(f.fetcher->requested().size(), 5u);
+    QSignalSpy resolved(&view, &UnifiedMarkdownTextView::attachmentResolved);
+    f.fetcher->respond(QUrl("https://example.org/1.png"), testing::pngBytes(10, 10, Qt::red));
+    f.fetcher->respond(QUrl("https://example.org/2.png"), testing::pngBytes(10, 10, Qt::red));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(resolved.count(), 0);
+    EXPECT_EQ(f.fetcher->requested().size(), 5u);
+
+    // The same address in the new text resolves its own placeholder; the
+    // old build's download of it is dropped.
+    f.fetcher->respond(QUrl("https://example.org/0.png"), testing::pngBytes(10, 10, Qt::red));
+    waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(resolved.count(), 0);
+    f.fetcher->respond(QUrl("https://example.org/0.png"), testing::pngBytes(10, 10, Qt::red));
+    ASSERT_TRUE(waitUntil([&] { return resolved.count() == 1; }));
+    EXPECT_EQ(versionOf(attachmentsShown(view)[0]), 1);
+}
+
+TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
+    ViewFixture f;
+    UnifiedMarkdownTextView::Services services;
+    auto rendered = std::make_shared<std::vector<std::string>>();
+    services.renderMermaid = [rendered](const Builder::PendingMermaid& item) -> std::optional<QImage> {
+        rendered->push_back(item.code);
+        if (item.code == "bad") throw std::runtime_error("cannot parse");
+        QImage image(200, 100, QImage::Format_ARGB32);
+        image.fill(Qt::yellow);
+        image.setDevicePixelRatio(2);
+        return image;
+    };
+    auto& view =
+        f.open("```mermaid\nbad\n```\n```mermaid\ngood\n```\n```math\nx^2\n```\n```tex\ny\n```", std::move(services));
+    // Everything is tried by the time the last formula is in.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = attachmentsShown(view);
+        return shown.size() == 4u && versionOf(shown[3]) == 1 && versionOf(shown[1]) == 1;
+    }));
+    const auto shown = attachmentsShown(view);
+    EXPECT_EQ(versionOf(shown[0]), 0);  // the diagram that failed keeps its placeholder
+    EXPECT_EQ(versionOf(shown[1]), 1);
+    EXPECT_EQ(shown[1].doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), 100);
+    EXPECT_EQ(versionOf(shown[2]), 1);
+    EXPECT_EQ(versionOf(shown[3]), 1);
+    EXPECT_EQ(f.typesetting->formulas, (std::vector<QString>{"x^2", "y"}));
+    EXPECT_EQ(f.typesetting->created, 1);
+    EXPECT_EQ(rendered->size(), 2u);
+}
+
+TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
+    testing::LoopbackHttpServer server;
+    server.setResponse("/picture.png", {200, "image/png", testing::pngBytes(64, 32, Qt::green)});
+    server.setResponse("/page", {404, "text/html", "<html><body>Missing</body></html>"});
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+
+    platform::NetworkImageFetchService::Options options;
+    options.allowedSchemes = {"http", "https"};
+    auto network = std::make_shared<platform::NetworkImageFetchService>(options);
+    ViewFixture f;
+    UnifiedMarkdownTextView::Services services;
+    services.imageFetcher = network;
+    const std::string text = "![a](" + server.url("/picture.png").toString().toStdString() + ")\n![b](" +
+                             server.url("/page").toString().toStdString() +
+                             ")\n![c](http://127.0.0.1:" + std::to_string(closedPort) + "/gone.png)";
+    auto& view = f.open(text, std::move(services));
+    QSignalSpy finished(&view, &UnifiedMarkdownTextView::resolutionFinished);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const auto shown = attachmentsShown(view);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(versionOf(shown[0]), 1);
+    EXPECT_EQ(shown[0].doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), 64);
+    EXPECT_EQ(versionOf(shown[1]), 0);
+    EXPECT_EQ(versionOf(shown[2]), 0);
+    EXPECT_EQ(server.requests(), (QStringList{"/picture.png", "/page"}));
+}
+
+TEST(NetworkImageFetchService, TheProgramFetchesOverHttpsOnlyAndBoundsWhatItTakes) {
+    testing::LoopbackHttpServer server;
+    server.setResponse("/big", {200, "image/png", QByteArray(4096, 'x')});
+    server.setResponse("/small", {200, "image/png", QByteArray(16, 'x')});
+
+    platform::NetworkImageFetchService httpsOnly;
+    EXPECT_FALSE(httpsOnly.allows(server.url("/small")));
+    EXPECT_TRUE(httpsOnly.allows(QUrl("https://example.org/a.png")));
+    std::optional<std::optional<QByteArray>> refused;
+    httpsOnly.fetch(server.url("/small"), [&](std::optional<QByteArray> body) { refused = body; });
+    ASSERT_TRUE(waitUntil([&] { return refused.has_value(); }));
+    EXPECT_FALSE(*refused);
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    platform::NetworkImageFetchService::Options options;
+    options.allowedSchemes = {"http"};
+    options.maxBytes = 1000;
+    platform::NetworkImageFetchService bounded(options);
+    std::vector<std::optional<QByteArray>> bodies;
+    for (int i = 0; i < 6; ++i) {
+        bounded.fetch(server.url(i == 0 ? "/big" : "/small"),
+                      [&](std::optional<QByteArray> body) { bodies.push_back(body); });
+    }
+    EXPECT_EQ(bounded.activeCount(), 4);
+    EXPECT_EQ(bounded.queuedCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 6u; }));
+    EXPECT_EQ(std::count_if(bodies.begin(), bodies.end(), [](const auto& b) { return b && b->size() == 16; }), 5);
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), std::nullopt), 1);
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,121 @@
+// Image attachments: the size they show at, measured against the paint
+// device, and replacing their picture in a document in place.
+#include "platform/text/FlexibleImageAttachment.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace folivo::platform {
+namespace {
+
+TEST(FlexibleImageAttachment, DisplaySizeShrinksToTheWidthAndTheHeightCap) {
+    struct Case {
+        QSizeF original;
+        std::optional<double> maxHeight;
+        double container;
+        QSizeF expected;
+    };
+    const Case cases[] = {
+        {{1200, 600}, std::nullopt, 508, {500, 250}},
+        {{1200, 600}, std::nullopt, 2000, {1200, 600}},  // never enlarged
+        {{1200, 600}, 100, 508, {200, 100}},
+        {{1200, 600}, std::nullopt, 5, {1200, 600}},  // narrower than 8: natural size
+        {{1200, 600}, 100, 5, {200, 100}},
+        {{1200, 600}, std::nullopt, 0, {1200, 600}},  // no container width known
+        {{0, 0}, std::nullopt, 508, {1, 1}},
+        {{10, 0}, 100, 508, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FlexibleImageAttachment::displaySize(c.original, c.maxHeight, c.container), c.expected)
+            << c.original.width() << "x" << c.original.height() << " in " << c.container;
+    }
+}
+
+QImage imageOf(int width, int height, double ratio = 1) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+TEST(FlexibleImageAttachment, NaturalSizeIsInPointsAndReplacingRaisesTheVersion) {
+    FlexibleImageAttachment attachment(imageOf(256, 160, 2), 50.0);
+    EXPECT_EQ(attachment.originalSize(), QSizeF(128, 80));
+    EXPECT_EQ(attachment.version(), 0);
+    attachment.setImage(imageOf(40, 30));
+    EXPECT_EQ(attachment.originalSize(), QSizeF(40, 30));
+    EXPECT_EQ(attachment.version(), 1);
+    EXPECT_EQ(attachment.maxHeight(), 50.0);
+    FlexibleImageAttachment other(imageOf(1, 1));
+    EXPECT_NE(other.identity(), attachment.identity());
+}
+
+// A document holding "a", the attachment, "b".
+struct Fixture {
+    QTextDocument document;
+    FlexibleImageAttachment attachment{imageOf(1200, 600)};
+
+    Fixture() {
+        FlexibleImageObjectHandler::install(document);
+        document.setDocumentMargin(0);
+        QTextCursor cursor(&document);
+        cursor.insertText("a");
+        cursor.insertText(QString(QChar(0xFFFC)), attachment.charFormat());
+        attachment.addPosition(1);
+        cursor.insertText("b");
+    }
+
+    QSizeF shownSize() {
+        FlexibleImageObjectHandler handler;
+        return handler.intrinsicSize(&document, 1, formatAtObject());
+    }
+
+    QTextFormat formatAtObject() {
+        for (auto it = document.firstBlock().begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() == FlexibleImageAttachment::objectType) {
+                return it.fragment().charFormat();
+            }
+        }
+        return {};
+    }
+};
+
+TEST(FlexibleImageAttachment, LaysOutAtTheTextWidthOfTheDevice) {
+    Fixture fixture;
+    fixture.document.setTextWidth(508);
+    EXPECT_EQ(fixture.shownSize(), QSizeF(500, 250));
+
+    // A 300-dpi device lays the same text out 300/96 times as large.
+    QImage printer(10, 10, QImage::Format_ARGB32);
+    printer.setDotsPerMeterX(11811);
+    printer.setDotsPerMeterY(11811);
+    fixture.document.documentLayout()->setPaintDevice(&printer);
+    fixture.document.setTextWidth(508 * 300.0 / 96);
+    EXPECT_NEAR(fixture.shownSize().width(), 500 * 300.0 / 96, 0.01);
+    EXPECT_NEAR(fixture.shownSize().height(), 250 * 300.0 / 96, 0.01);
+}
+
+TEST(FlexibleImageAttachment, RefreshPutsTheNewPictureInPlace) {
+    Fixture fixture;
+    fixture.document.setTextWidth(2000);
+    fixture.attachment.setImage(imageOf(300, 40));
+    EXPECT_EQ(fixture.attachment.refresh(fixture.document), 1);
+    EXPECT_EQ(fixture.document.toPlainText().size(), 3);
+    EXPECT_EQ(fixture.shownSize(), QSizeF(300, 40));
+    EXPECT_EQ(fixture.formatAtObject().property(FlexibleImageAttachment::VersionProperty).toLongLong(), 1);
+
+    // A recorded position that now shows something else is left alone.
+    FlexibleImageAttachment stranger(imageOf(5, 5));
+    stranger.addPosition(0);
+    stranger.addPosition(1);
+    stranger.addPosition(99);
+    EXPECT_EQ(stranger.refresh(fixture.document), 0);
+}
+
+}  // namespace
+}  // namespace folivo::platform
