@@ -141,11 +141,11 @@ ConstraintGroup* ForsterConstraintResolver::passGroupOf(const LNode* node) const
     return group && group->pass == pass_ ? group : nullptr;
 }
 
-const std::vector<LNode*>& ForsterConstraintResolver::layoutUnitNodes(LNode* node) {
+const std::vector<LNode*>& ForsterConstraintResolver::layoutUnitNodes(LNode* node, std::vector<LNode*>& single) {
     auto it = layoutUnits_.find(node);
     if (it != layoutUnits_.end() && !it->second.empty()) return it->second;
-    single_.assign(1, node);
-    return single_;
+    single.assign(1, node);
+    return single;
 }
 
 void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) {
@@ -245,9 +245,8 @@ void ForsterConstraintResolver::buildConstraintsGraph(std::vector<ConstraintGrou
         }
         if (!onlyNormalNodes && normal) {
             if (last) {
-                // Copies: layoutUnitNodes answers a shared one-node list.
-                const std::vector<LNode*> upper = layoutUnitNodes(last);
-                const std::vector<LNode*> lower = layoutUnitNodes(node);
+                const std::vector<LNode*>& upper = layoutUnitNodes(last, singleUpper_);
+                const std::vector<LNode*>& lower = layoutUnitNodes(node, singleLower_);
                 for (LNode* a : upper) {
                     ConstraintGroup* from = passGroupOf(a);
                     if (!from) continue;

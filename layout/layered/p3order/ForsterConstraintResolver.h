@@ -23,6 +23,35 @@ namespace kavel::layered::p3order {
 
 class ForsterConstraintResolver final : public counting::IInitializable {
 public:
+    class ConstraintGroup;
+    // A list of groups that may be absent; it keeps its storage when reset,
+    // so that the passes over a layer do not allocate again and again.
+    class ConstraintList {
+    public:
+        explicit operator bool() const { return present_; }
+        std::vector<ConstraintGroup*>& operator*() { return items_; }
+        const std::vector<ConstraintGroup*>& operator*() const { return items_; }
+        std::vector<ConstraintGroup*>* operator->() { return &items_; }
+        const std::vector<ConstraintGroup*>* operator->() const { return &items_; }
+        void reset() {
+            items_.clear();
+            present_ = false;
+        }
+        void emplace() {
+            items_.clear();
+            present_ = true;
+        }
+        ConstraintList& operator=(const std::vector<ConstraintGroup*>& items) {
+            items_ = items;
+            present_ = true;
+            return *this;
+        }
+
+    private:
+        std::vector<ConstraintGroup*> items_;
+        bool present_ = false;
+    };
+
     class ConstraintGroup final : public Object {
     public:
         // A group of one node; its weights come from the node's record when
@@ -43,10 +72,10 @@ public:
         int degree = 0;
         std::vector<LNode*> nodes;
         // Groups that must stand below this one; absent until the first.
-        std::optional<std::vector<ConstraintGroup*>> outgoingConstraints;
+        ConstraintList outgoingConstraints;
         // Predecessors met during a violation search, in the order met
         // (the most recent is last).
-        std::optional<std::vector<ConstraintGroup*>> incomingConstraints;
+        ConstraintList incomingConstraints;
         int incomingConstraintsCount = 0;
         // The pass that last listed the group in its layer.
         std::uint32_t pass = 0;
@@ -68,8 +97,8 @@ public:
     bool constraintsBetweenNonDummies() const { return constraintsBetweenNonDummies_; }
     ConstraintGroup* groupOf(const LNode* node) const;
     BarycenterState* stateOf(const LNode* node) const;
-    // The node's layout unit members, or the node alone.
-    const std::vector<LNode*>& layoutUnitNodes(LNode* node);
+    // The node's layout unit members, or the node alone (in `single`).
+    const std::vector<LNode*>& layoutUnitNodes(LNode* node, std::vector<LNode*>& single);
 
 private:
     void buildConstraintsGraph(std::vector<ConstraintGroup*>& groups, bool onlyNormalNodes);
@@ -89,7 +118,8 @@ private:
     std::vector<ConstraintGroup*> groups_;
     std::vector<Ref<ConstraintGroup>> passGroups_;
     std::vector<ConstraintGroup*> queue_;
-    std::vector<LNode*> single_;
+    std::vector<LNode*> singleUpper_;
+    std::vector<LNode*> singleLower_;
 };
 
 }  // namespace kavel::layered::p3order
