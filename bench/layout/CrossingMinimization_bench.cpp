@@ -62,7 +62,8 @@ std::shared_ptr<LGraph> flowchart(int normalNodes, std::int64_t seed) {
     }
     auto pick = [&](std::size_t l) -> LNode* {
         const auto& nodes = normals[l];
-        return nodes.empty() ? nullptr : nodes[static_cast<std::size_t>(random.nextBelow(static_cast<int>(nodes.size())))];
+        return nodes.empty() ? nullptr
+                             : nodes[static_cast<std::size_t>(random.nextBelow(static_cast<int>(nodes.size())))];
     };
     auto link = [&](LNode* from, std::size_t fromLayer, LNode* to, std::size_t toLayer) {
         LNode* current = from;
@@ -82,7 +83,8 @@ std::shared_ptr<LGraph> flowchart(int normalNodes, std::int64_t seed) {
                 if (LNode* from = pick(l - 1)) link(from, l - 1, node, l);
             }
             if (random.nextBelow(6) == 0 && l + 2 < normals.size()) {
-                const std::size_t to = std::min(normals.size() - 1, l + 2 + static_cast<std::size_t>(random.nextBelow(3)));
+                const std::size_t to =
+                    std::min(normals.size() - 1, l + 2 + static_cast<std::size_t>(random.nextBelow(3)));
                 if (LNode* target = pick(to)) link(node, l, target, to);
             }
         }
@@ -140,8 +142,12 @@ void runPhase(benchmark::State& state, CrossMinType type) {
     state.counters["crossings_after"] = static_cast<double>(after);
 }
 
-void BM_LayerSweepBarycenter(benchmark::State& state) { runPhase(state, CrossMinType::BARYCENTER); }
-void BM_LayerSweepMedian(benchmark::State& state) { runPhase(state, CrossMinType::MEDIAN); }
+void BM_LayerSweepBarycenter(benchmark::State& state) {
+    runPhase(state, CrossMinType::BARYCENTER);
+}
+void BM_LayerSweepMedian(benchmark::State& state) {
+    runPhase(state, CrossMinType::MEDIAN);
+}
 
 // The greedy switch as it runs after phase 3: on the barycenter's result.
 void BM_TwoSidedGreedySwitchAfterBarycenter(benchmark::State& state) {
@@ -181,7 +187,8 @@ void BM_CountAllCrossings(benchmark::State& state) {
     LayerSweepCrossingMinimizer minimizer;
     const auto sweepList = minimizer.initialize(*graph);
     std::int64_t crossings = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(crossings = minimizer.countCurrentNumberOfCrossings(*sweepList.back()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crossings = minimizer.countCurrentNumberOfCrossings(*sweepList.back()));
     state.counters["crossings"] = static_cast<double>(crossings);
 }
 

@@ -34,11 +34,16 @@ std::int64_t PortListSorter::comparePorts(const LPort* a, const LPort* b) {
         case PortConstraints::fixedRatio:
         case PortConstraints::fixedPos:
             switch (a->getSide()) {
-                case PortSide::NORTH: return ascending(a->position().x, b->position().x);
-                case PortSide::EAST: return ascending(a->position().y, b->position().y);
-                case PortSide::SOUTH: return ascending(b->position().x, a->position().x);
-                case PortSide::WEST: return ascending(b->position().y, a->position().y);
-                case PortSide::UNDEFINED: return 0;
+                case PortSide::NORTH:
+                    return ascending(a->position().x, b->position().x);
+                case PortSide::EAST:
+                    return ascending(a->position().y, b->position().y);
+                case PortSide::SOUTH:
+                    return ascending(b->position().x, a->position().x);
+                case PortSide::WEST:
+                    return ascending(b->position().y, a->position().y);
+                case PortSide::UNDEFINED:
+                    return 0;
             }
             return 0;
         default:

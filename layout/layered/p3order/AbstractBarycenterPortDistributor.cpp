@@ -18,7 +18,9 @@ using options::PortType;
 
 namespace {
 
-std::size_t layerSizeOf(const LNode* node) { return node->getLayer() ? node->getLayer()->nodes().size() : 0; }
+std::size_t layerSizeOf(const LNode* node) {
+    return node->getLayer() ? node->getLayer()->nodes().size() : 0;
+}
 
 bool isFixedOrder(PortConstraints constraints) {
     return constraints == PortConstraints::fixedOrder || constraints == PortConstraints::fixedRatio ||
@@ -42,7 +44,9 @@ void AbstractBarycenterPortDistributor::calculatePortRanks(std::span<LNode* cons
     for (LNode* node : layer) rankSum += calculatePortRanks(node, rankSum, type);
 }
 
-bool AbstractBarycenterPortDistributor::hasNestedGraph(const LNode* node) { return node->getNestedGraph() != nullptr; }
+bool AbstractBarycenterPortDistributor::hasNestedGraph(const LNode* node) {
+    return node->getNestedGraph() != nullptr;
+}
 
 PortConstraints AbstractBarycenterPortDistributor::portConstraintsOf(const LNode* node) {
     return node->typedValue(LayeredOptions::PORT_CONSTRAINTS).value_or(PortConstraints::undefined);
@@ -119,7 +123,9 @@ void AbstractBarycenterPortDistributor::setPortRank(std::int64_t index, float ra
     portRanks_[static_cast<std::size_t>(index)] = rank;
 }
 
-void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank) { setPortRank(port->id, rank); }
+void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank) {
+    setPortRank(port->id, rank);
+}
 
 void AbstractBarycenterPortDistributor::storeBarycenter(const LPort* port, float barycenter) {
     if (port->id < 0) return;
@@ -279,7 +285,8 @@ void AbstractBarycenterPortDistributor::sortPorts(LNode* node) {
 }
 
 void AbstractBarycenterPortDistributor::initAtLayerLevel(int l, const NodeOrder& order) {
-    const std::size_t count = l >= 0 && static_cast<std::size_t>(l) < order.size() ? order[static_cast<std::size_t>(l)].size() : 0;
+    const std::size_t count =
+        l >= 0 && static_cast<std::size_t>(l) < order.size() ? order[static_cast<std::size_t>(l)].size() : 0;
     ensureNodePositionRow(l, count);
 }
 

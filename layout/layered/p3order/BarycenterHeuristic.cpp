@@ -19,19 +19,23 @@ BarycenterHeuristic::BarycenterHeuristic() = default;
 
 BarycenterHeuristic::BarycenterHeuristic(Ref<ForsterConstraintResolver> resolver, Ref<Random> random,
                                          Ref<AbstractBarycenterPortDistributor> distributor, const NodeOrder& order)
-    : random_(std::move(random)),
-      constraintResolver_(std::move(resolver)),
-      portDistributor_(std::move(distributor)) {
+    : random_(std::move(random)), constraintResolver_(std::move(resolver)), portDistributor_(std::move(distributor)) {
     (void)order;
 }
 
 BarycenterHeuristic::~BarycenterHeuristic() = default;
 
-bool BarycenterHeuristic::isExternalPortDummy(const LNode* node) { return node->getType() == NodeType::externalPort; }
+bool BarycenterHeuristic::isExternalPortDummy(const LNode* node) {
+    return node->getType() == NodeType::externalPort;
+}
 
-double BarycenterHeuristic::nextDouble() { return random_ ? random_->nextUnitDouble() : 0.5; }
+double BarycenterHeuristic::nextDouble() {
+    return random_ ? random_->nextUnitDouble() : 0.5;
+}
 
-float BarycenterHeuristic::nextFloat() { return random_ ? random_->nextUnitFloat() : 0.5f; }
+float BarycenterHeuristic::nextFloat() {
+    return random_ ? random_->nextUnitFloat() : 0.5f;
+}
 
 void BarycenterHeuristic::ensureBarycenterStateCapacity(std::int64_t layerId, std::int64_t nodeId) {
     if (layerId < 0 || nodeId < 0) return;
@@ -263,8 +267,7 @@ void BarycenterHeuristic::prepareBarycenters(const std::vector<LNode*>& layer, b
     }
 }
 
-void BarycenterHeuristic::minimizeCrossings(std::vector<LNode*>& layer, bool preOrdered, bool randomize,
-                                            bool forward) {
+void BarycenterHeuristic::minimizeCrossings(std::vector<LNode*>& layer, bool preOrdered, bool randomize, bool forward) {
     prepareBarycenters(layer, preOrdered, randomize, forward);
     if (layer.size() <= 1) return;
     sortByBarycenter(layer);

@@ -77,9 +77,13 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
 
 GraphInfoHolder::~GraphInfoHolder() = default;
 
-void GraphInfoHolder::setCurrentlyBestNodeAndPortOrder(Ref<SweepCopy> copy) { currentlyBest_ = std::move(copy); }
+void GraphInfoHolder::setCurrentlyBestNodeAndPortOrder(Ref<SweepCopy> copy) {
+    currentlyBest_ = std::move(copy);
+}
 
-void GraphInfoHolder::setBestNodeNPortOrder(Ref<SweepCopy> copy) { best_ = std::move(copy); }
+void GraphInfoHolder::setBestNodeNPortOrder(Ref<SweepCopy> copy) {
+    best_ = std::move(copy);
+}
 
 SweepCopy* GraphInfoHolder::getBestSweep() const {
     return crossMinimizer_->isDeterministic() ? currentlyBest_.get() : best_.get();
@@ -96,9 +100,13 @@ LNode* GraphInfoHolder::parent() {
     return LNode::create(*throwawayGraph_);
 }
 
-bool GraphInfoHolder::crossMinDeterministic() const { return crossMinimizer_->isDeterministic(); }
+bool GraphInfoHolder::crossMinDeterministic() const {
+    return crossMinimizer_->isDeterministic();
+}
 
-bool GraphInfoHolder::crossMinAlwaysImproves() const { return crossMinimizer_->alwaysImproves(); }
+bool GraphInfoHolder::crossMinAlwaysImproves() const {
+    return crossMinimizer_->alwaysImproves();
+}
 
 void GraphInfoHolder::initAtNodeLevel(int l, int n, const NodeOrder& order) {
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
@@ -107,7 +115,9 @@ void GraphInfoHolder::initAtNodeLevel(int l, int n, const NodeOrder& order) {
     if (LGraph* nested = layer[static_cast<std::size_t>(n)]->getNestedGraph()) childGraphs_.push_back(nested);
 }
 
-std::int64_t GraphInfoHolder::initAtPortLevel() { return ++nPorts_; }
+std::int64_t GraphInfoHolder::initAtPortLevel() {
+    return ++nPorts_;
+}
 
 void GraphInfoHolder::initAfterTraversal() {
     portPositions_ = SharedIntArray::repeating(0, static_cast<std::size_t>(nPorts_));

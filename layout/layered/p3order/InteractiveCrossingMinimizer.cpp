@@ -42,7 +42,8 @@ double InteractiveCrossingMinimizer::getPos(LNode& node, double xRef) {
         const LEdge* edge = node.typedObjectValue<LEdge>(InternalProperties::ORIGIN);
         if (!edge) return fallback;
         std::vector<KVector> points;
-        if (const Ref<KVectorChain> bends = edge->typedValue(InternalProperties::ORIGINAL_BENDPOINTS).value_or(nullptr)) {
+        if (const Ref<KVectorChain> bends =
+                edge->typedValue(InternalProperties::ORIGINAL_BENDPOINTS).value_or(nullptr)) {
             points = bends->elements();
         }
         if (edge->typedValue(InternalProperties::REVERSED).value_or(false)) std::reverse(points.begin(), points.end());
@@ -80,7 +81,7 @@ void InteractiveCrossingMinimizer::sortByPosition(std::vector<LNode*>& nodes) {
     auto positionOf = [&](const LNode* node) {
         const std::int64_t id = node->id;
         return id >= 0 && static_cast<std::uint64_t>(id) < positions_.size() ? positions_[static_cast<std::size_t>(id)]
-                                                                              : 0.0;
+                                                                             : 0.0;
     };
     // A NaN position sorts after every number.
     auto less = [&](const LNode* a, const LNode* b) {

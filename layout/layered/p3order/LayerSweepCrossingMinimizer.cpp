@@ -37,7 +37,9 @@ const Property<bool> PORT_MODEL_ORDER("org.kavel.vaz.layered.considerModelOrder.
 // changes nothing; this bound ends rounds that would undo each other.
 constexpr int maxRoundsWithoutCounter = 100;
 
-bool storedTrue(const LGraph& graph, const Property<bool>& key) { return graph.typedValue(key).value_or(false); }
+bool storedTrue(const LGraph& graph, const Property<bool>& key) {
+    return graph.typedValue(key).value_or(false);
+}
 
 OrderingStrategy orderingStrategyOf(const LGraph& graph) {
     return graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY).value_or(OrderingStrategy::NONE);
@@ -55,25 +57,37 @@ std::optional<std::int64_t> integerOption(const LGraph& graph, const IProperty& 
     return value.as<std::int64_t>();
 }
 
-bool isExternalPortDummy(const LNode* node) { return node->getType() == NodeType::externalPort; }
+bool isExternalPortDummy(const LNode* node) {
+    return node->getType() == NodeType::externalPort;
+}
 
 bool isHierarchical(const LPort* port) {
     return port->typedValue(InternalProperties::INSIDE_CONNECTIONS).value_or(false);
 }
 
-LNode* dummyNodeFor(const LPort* port) { return port->typedObjectValue<LNode>(InternalProperties::PORT_DUMMY); }
+LNode* dummyNodeFor(const LPort* port) {
+    return port->typedObjectValue<LNode>(InternalProperties::PORT_DUMMY);
+}
 
-LPort* originPort(const LNode* node) { return node->typedObjectValue<LPort>(InternalProperties::ORIGIN); }
+LPort* originPort(const LNode* node) {
+    return node->typedObjectValue<LPort>(InternalProperties::ORIGIN);
+}
 
-int firstIndex(bool forward, std::size_t count) { return forward ? 0 : static_cast<int>(count) - 1; }
+int firstIndex(bool forward, std::size_t count) {
+    return forward ? 0 : static_cast<int>(count) - 1;
+}
 
-int next(bool forward) { return forward ? 1 : -1; }
+int next(bool forward) {
+    return forward ? 1 : -1;
+}
 
 bool isNotEnd(std::size_t count, int index, bool forward) {
     return forward ? index < static_cast<int>(count) : index >= 0;
 }
 
-PortSide sideOpposedSweepDirection(bool forward) { return forward ? PortSide::WEST : PortSide::EAST; }
+PortSide sideOpposedSweepDirection(bool forward) {
+    return forward ? PortSide::WEST : PortSide::EAST;
+}
 
 bool isOnEndOfSweepSide(const LPort* port, bool forward) {
     return port->getSide() == (forward ? PortSide::EAST : PortSide::WEST);
@@ -87,10 +101,13 @@ LayerSweepCrossingMinimizer::~LayerSweepCrossingMinimizer() = default;
 
 LayerSweepCrossingMinimizer::CrossMinType LayerSweepCrossingMinimizer::mapCrossMinType(p3order::CrossMinType type) {
     switch (type) {
-        case p3order::CrossMinType::BARYCENTER: return CrossMinType::BARYCENTER;
+        case p3order::CrossMinType::BARYCENTER:
+            return CrossMinType::BARYCENTER;
         case p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH:
-        case p3order::CrossMinType::TWO_SIDED_GREEDY_SWITCH: return CrossMinType::GREEDY_SWITCH;
-        case p3order::CrossMinType::MEDIAN: return CrossMinType::MEDIAN;
+        case p3order::CrossMinType::TWO_SIDED_GREEDY_SWITCH:
+            return CrossMinType::GREEDY_SWITCH;
+        case p3order::CrossMinType::MEDIAN:
+            return CrossMinType::MEDIAN;
     }
     return CrossMinType::BARYCENTER;
 }
@@ -136,7 +153,8 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
         const auto high = static_cast<std::uint64_t>(random_->nextBits(32));
         const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(random_->nextBits(32)));
         // Wraps modulo 2^64 in the one case that leaves the signed range.
-        randomSeed_ = static_cast<std::int64_t>((high << 32) + static_cast<std::uint64_t>(static_cast<std::int64_t>(low)));
+        randomSeed_ =
+            static_cast<std::int64_t>((high << 32) + static_cast<std::uint64_t>(static_cast<std::int64_t>(low)));
     }
     std::vector<LGraph*> graphs{&rootGraph};
     // A graph listed twice (nested in itself or in two nodes) gets one holder.
@@ -145,7 +163,8 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
     for (std::size_t i = 0; i < graphs.size(); ++i) {
         LGraph* graph = graphs[i];
         graph->id = static_cast<std::int64_t>(i);
-        auto holder = makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
+        auto holder =
+            makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
         for (LGraph* child : holder->childGraphs()) {
             if (discovered.insert(child).second) graphs.push_back(child);
         }
@@ -212,8 +231,11 @@ void LayerSweepCrossingMinimizer::restoreInitialOrders(const InitialOrders& init
 // the sweeps end worse, the orders the graphs had are written back.
 void LayerSweepCrossingMinimizer::run(Strategy strategy, GraphInfoHolder& holder) {
     switch (strategy) {
-        case Strategy::NONE: break;
-        case Strategy::COMPARE_RANDOMIZED: compareDifferentRandomizedLayouts(holder); break;
+        case Strategy::NONE:
+            break;
+        case Strategy::COMPARE_RANDOMIZED:
+            compareDifferentRandomizedLayouts(holder);
+            break;
         case Strategy::NO_COUNTER: {
             const InitialOrders initial = takeInitialOrders(holder);
             minimizeCrossingsNoCounter(holder);
@@ -236,7 +258,9 @@ void LayerSweepCrossingMinimizer::minimizeCrossings(const std::vector<GraphInfoH
     }
 }
 
-bool LayerSweepCrossingMinimizer::nextRandomBool() { return random_ ? random_->nextBits(1) == 1 : true; }
+bool LayerSweepCrossingMinimizer::nextRandomBool() {
+    return random_ ? random_->nextBits(1) == 1 : true;
+}
 
 bool LayerSweepCrossingMinimizer::setFirstLayerOrder(GraphInfoHolder& holder, bool forward) {
     return holder.crossMinimizer().setFirstLayerOrder(holder.currentNodeOrder(), forward);
@@ -409,7 +433,8 @@ double LayerSweepCrossingMinimizer::countCurrentNumberOfCrossingsNodePortOrder(G
     const NodeOrder& order = holder.currentNodeOrder();
     double weighted = 0;
     if (strategy != OrderingStrategy::NONE) {
-        weighted = nodeInfluence * static_cast<double>(countModelOrderNodeChanges(graph, order, strategy, groupStrategy));
+        weighted =
+            nodeInfluence * static_cast<double>(countModelOrderNodeChanges(graph, order, strategy, groupStrategy));
         weighted += portInfluence * static_cast<double>(countModelOrderPortChanges(graph, order));
     }
     weighted += static_cast<double>(holder.crossCounter().countAllCrossings(order));
@@ -422,8 +447,8 @@ double LayerSweepCrossingMinimizer::countCurrentNumberOfCrossingsNodePortOrder(G
 }
 
 std::int64_t LayerSweepCrossingMinimizer::countModelOrderNodeChanges(LGraph& graph, const NodeOrder& order,
-                                                                      OrderingStrategy strategy,
-                                                                      GroupOrderStrategy groupStrategy) {
+                                                                     OrderingStrategy strategy,
+                                                                     GroupOrderStrategy groupStrategy) {
     std::int64_t count = 0;
     for (std::size_t j = 0; j < order.size(); ++j) {
         const auto& previous = order[j == 0 ? 0 : j - 1];
@@ -447,10 +472,10 @@ std::int64_t LayerSweepCrossingMinimizer::countModelOrderPortChanges(LGraph& gra
         const auto& previous = order[j == 0 ? 0 : j - 1];
         for (LNode* node : order[j]) {
             const LGraph* nodeGraph = node->getGraph();
-            const OrderingStrategy strategy =
-                nodeGraph ? nodeGraph->typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY)
-                                .value_or(OrderingStrategy::NODES_AND_EDGES)
-                          : OrderingStrategy::NODES_AND_EDGES;
+            const OrderingStrategy strategy = nodeGraph
+                                                  ? nodeGraph->typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY)
+                                                        .value_or(OrderingStrategy::NODES_AND_EDGES)
+                                                  : OrderingStrategy::NODES_AND_EDGES;
             const bool portModelOrder = nodeGraph && storedTrue(*nodeGraph, PORT_MODEL_ORDER);
             // The comparison reads neither the target-node model orders nor
             // the other fields; they are passed for what the type carries.
@@ -498,7 +523,8 @@ void LayerSweepCrossingMinimizer::saveAllNodeOrdersOfChangedGraphs() {
 
 void LayerSweepCrossingMinimizer::transferNodeAndPortOrdersToGraph() {
     for (const Ref<GraphInfoHolder>& holder : graphInfoHolders_) {
-        if (const SweepCopy* best = holder->getBestSweep()) best->transferNodeAndPortOrdersToGraph(holder->lGraph(), true);
+        if (const SweepCopy* best = holder->getBestSweep())
+            best->transferNodeAndPortOrdersToGraph(holder->lGraph(), true);
     }
 }
 
@@ -537,7 +563,8 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             // The nested sweep has returned: its outer layer orders the
             // hierarchical node's ports on the side it leaves by.
             GraphInfoHolder& nested = *stack[top].pendingHolder;
-            if (LNode* parent = nested.parent()) sortPortsByDummyPositionsInLastLayer(nested.currentNodeOrder(), *parent, forward);
+            if (LNode* parent = nested.parent())
+                sortPortsByDummyPositionsInLastLayer(nested.currentNodeOrder(), *parent, forward);
             stack[top].answer |= childAnswer;
             stack[top].pendingNode = nullptr;
             stack[top].pendingHolder = nullptr;
@@ -545,7 +572,8 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
         if (!stack[top].started) {
             stack[top].started = true;
             stack[top].layerIndex = firstIndex(forward, order.size());
-            stack[top].answer = current.portDistributor().distributePortsWhileSweeping(order, stack[top].layerIndex, forward);
+            stack[top].answer =
+                current.portDistributor().distributePortsWhileSweeping(order, stack[top].layerIndex, forward);
         }
         bool descended = false;
         while (!descended) {
@@ -559,7 +587,8 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
                 const auto f = static_cast<std::size_t>(firstIndex(forward, nestedOrder.size()));
                 if (nestedOrder[f].empty()) continue;
                 if (isExternalPortDummy(nestedOrder[f].front())) {
-                    nestedOrder[f] = sortPortDummiesByPortPositions(*node, nestedOrder[f], sideOpposedSweepDirection(forward));
+                    nestedOrder[f] =
+                        sortPortDummiesByPortPositions(*node, nestedOrder[f], sideOpposedSweepDirection(forward));
                 } else {
                     setFirstLayerOrder(*nested, forward);
                 }
@@ -575,7 +604,8 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             const LGraph& graph = current.lGraph();
             const bool heuristicFirstSweep = firstSweep && !storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER) &&
                                              !storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
-            const bool improved = current.crossMinimizer().minimizeCrossings(order, freeIndex, forward, heuristicFirstSweep);
+            const bool improved =
+                current.crossMinimizer().minimizeCrossings(order, freeIndex, forward, heuristicFirstSweep);
             const bool distributed = current.portDistributor().distributePortsWhileSweeping(order, freeIndex, forward);
             stack[top].answer |= improved || distributed;
             stack[top].layerIndex = freeIndex;

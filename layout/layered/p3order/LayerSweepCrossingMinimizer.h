@@ -62,7 +62,8 @@ public:
     // Orders the ports of a hierarchical node's outer side by the external-
     // port dummies in the nested graph's last (true, EAST) or first (false,
     // WEST) layer.
-    static void sortPortsByDummyPositionsInLastLayer(std::span<LNode* const> outerLayer, LNode& node, bool onRightMostLayer);
+    static void sortPortsByDummyPositionsInLastLayer(std::span<LNode* const> outerLayer, LNode& node,
+                                                     bool onRightMostLayer);
     static void sortPortsByDummyPositionsInLastLayer(const NodeOrder& order, LNode& node, bool onRightMostLayer);
     // The dummies of the node's inside-connected ports of the side, in
     // reading order, at most as many as the outer layer holds.

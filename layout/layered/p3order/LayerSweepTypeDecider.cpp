@@ -167,9 +167,9 @@ bool LayerSweepTypeDecider::useBottomUp() {
     throwaway_.clear();
 
     const std::int64_t all = pathsToRandom + pathsToHierarchical;
-    const double normalized = all == 0 ? std::numeric_limits<double>::infinity()
-                                       : static_cast<double>(pathsToRandom - pathsToHierarchical) /
-                                             static_cast<double>(all);
+    const double normalized = all == 0
+                                  ? std::numeric_limits<double>::infinity()
+                                  : static_cast<double>(pathsToRandom - pathsToHierarchical) / static_cast<double>(all);
     return normalized >= boundary;
 }
 

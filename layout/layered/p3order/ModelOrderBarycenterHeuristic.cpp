@@ -55,7 +55,8 @@ void ModelOrderBarycenterHeuristic::minimizeCrossings(std::vector<LNode*>& layer
     if (constraintResolver_) constraintResolver_->processConstraints(layer);
 }
 
-void ModelOrderBarycenterHeuristic::insertionSort(std::vector<LNode*>& layer, ModelOrderBarycenterHeuristic& heuristic) {
+void ModelOrderBarycenterHeuristic::insertionSort(std::vector<LNode*>& layer,
+                                                  ModelOrderBarycenterHeuristic& heuristic) {
     for (std::size_t j = 1; j < layer.size(); ++j) {
         LNode* inserted = layer[j];
         std::size_t i = j;
@@ -76,8 +77,9 @@ int ModelOrderBarycenterHeuristic::compareNodes(LNode* a, LNode* b) {
     if (ma && mb) {
         int c = *ma < *mb ? -1 : (*ma > *mb ? 1 : 0);
         const LGraph* graph = a->getGraph();
-        if (graph && graph->typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_GROUP_MODEL_ORDER_CM_GROUP_ORDER_STRATEGY) ==
-                         GroupOrderStrategy::ONLY_WITHIN_GROUP) {
+        if (graph &&
+            graph->typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_GROUP_MODEL_ORDER_CM_GROUP_ORDER_STRATEGY) ==
+                GroupOrderStrategy::ONLY_WITHIN_GROUP) {
             const auto& key = LayeredOptions::CONSIDER_MODEL_ORDER_GROUP_MODEL_ORDER_CROSSING_MINIMIZATION_ID;
             const Value ga = a->propertyValue(key);
             const Value gb = b->propertyValue(key);

@@ -16,7 +16,8 @@ using options::LayeredOptions;
 namespace {
 
 std::vector<std::int64_t> enforcedGroups(const LGraph& graph) {
-    const Value value = graph.propertyValue(LayeredOptions::CONSIDER_MODEL_ORDER_GROUP_MODEL_ORDER_CM_ENFORCED_GROUP_ORDERS);
+    const Value value =
+        graph.propertyValue(LayeredOptions::CONSIDER_MODEL_ORDER_GROUP_MODEL_ORDER_CM_ENFORCED_GROUP_ORDERS);
     if (auto ints = value.as<std::vector<int>>()) return {ints->begin(), ints->end()};
     if (auto longs = value.as<std::vector<std::int64_t>>()) return *longs;
     return {};

@@ -20,9 +20,13 @@ namespace {
 
 constexpr int maxDepth = 64;
 
-bool hasModelOrder(const LNode* node) { return node->containsProperty(InternalProperties::MODEL_ORDER); }
+bool hasModelOrder(const LNode* node) {
+    return node->containsProperty(InternalProperties::MODEL_ORDER);
+}
 
-std::int64_t layerId(const LNode* node) { return node->getLayer() ? node->getLayer()->id : -1; }
+std::int64_t layerId(const LNode* node) {
+    return node->getLayer() ? node->getLayer()->id : -1;
+}
 
 // The comparison of two ports of one node: by side, then by identity.
 int portRule(const LPort* a, const LPort* b) {
@@ -125,9 +129,12 @@ std::int64_t ModelOrderNodeComparator::incomingEdgeModelOrder(LNode* node) const
         if (value.kind() == ValueKind::Int) return value.intValue();
     }
     switch (longEdgeNodeOrder_) {
-        case LongEdgeOrderingStrategy::DUMMY_NODE_OVER: return std::numeric_limits<std::int32_t>::max();
-        case LongEdgeOrderingStrategy::DUMMY_NODE_UNDER: return std::numeric_limits<std::int32_t>::min();
-        case LongEdgeOrderingStrategy::EQUAL: return 0;
+        case LongEdgeOrderingStrategy::DUMMY_NODE_OVER:
+            return std::numeric_limits<std::int32_t>::max();
+        case LongEdgeOrderingStrategy::DUMMY_NODE_UNDER:
+            return std::numeric_limits<std::int32_t>::min();
+        case LongEdgeOrderingStrategy::EQUAL:
+            return 0;
     }
     return 0;
 }

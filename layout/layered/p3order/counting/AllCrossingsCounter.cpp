@@ -30,7 +30,8 @@ AllCrossingsCounter::AllCrossingsCounter(const NodeOrder& order)
 
 void AllCrossingsCounter::initAtNodeLevel(int l, int n, const NodeOrder& order) {
     LNode* node = nodeAt(order, l, n);
-    if (node && node->getType() == NodeType::northSouthPort && static_cast<std::size_t>(l) < hasNorthSouthPorts_.size()) {
+    if (node && node->getType() == NodeType::northSouthPort &&
+        static_cast<std::size_t>(l) < hasNorthSouthPorts_.size()) {
         hasNorthSouthPorts_[static_cast<std::size_t>(l)] = true;
     }
 }

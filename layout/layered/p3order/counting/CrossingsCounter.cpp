@@ -42,9 +42,13 @@ CrossingsCounter::CrossingsCounter(Ref<SharedIntArray> portPositions)
 CrossingsCounter::CrossingsCounter(const std::vector<int>& portPositions)
     : positions_(makeRef<SharedIntArray>(portPositions)) {}
 
-int CrossingsCounter::portPosition(const LPort* port) const { return positions_->get(port->id); }
+int CrossingsCounter::portPosition(const LPort* port) const {
+    return positions_->get(port->id);
+}
 
-void CrossingsCounter::setPosition(const LPort* port, int position) { positions_->set(port->id, position); }
+void CrossingsCounter::setPosition(const LPort* port, int position) {
+    positions_->set(port->id, position);
+}
 
 void CrossingsCounter::prepareTree(std::size_t maxNum) {
     tree_.reset(static_cast<int>(maxNum));
@@ -356,9 +360,8 @@ void CrossingsCounter::inLayerPortsAroundNodePair(LNode* upper, LNode* lower, Po
     sortCollected(false);
 }
 
-CrossingsCounter::BothOrders CrossingsCounter::countInLayerCrossingsBetweenNodesInBothOrders(LNode* upper,
-                                                                                           LNode* lower,
-                                                                                           PortSide side) {
+CrossingsCounter::BothOrders CrossingsCounter::countInLayerCrossingsBetweenNodesInBothOrders(LNode* upper, LNode* lower,
+                                                                                             PortSide side) {
     inLayerPortsAroundNodePair(upper, lower, side);
     const std::int64_t first = countInLayerAlongPorts(pairPorts_);
     switchNodes(upper, lower, side);

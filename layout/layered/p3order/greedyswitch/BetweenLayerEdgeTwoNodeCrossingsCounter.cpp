@@ -84,9 +84,8 @@ void BetweenLayerEdgeTwoNodeCrossingsCounter::build(SideLists& side, PortSide po
     for (AdjacencyList& list : side.lists) {
         run.assign(side.entries.begin() + static_cast<std::ptrdiff_t>(list.begin),
                    side.entries.begin() + static_cast<std::ptrdiff_t>(list.end));
-        p3order::stableSort(run, sortBuffer_, [](const Adjacency& a, const Adjacency& b) {
-            return a.position < b.position;
-        });
+        p3order::stableSort(run, sortBuffer_,
+                            [](const Adjacency& a, const Adjacency& b) { return a.position < b.position; });
         std::copy(run.begin(), run.end(), side.entries.begin() + static_cast<std::ptrdiff_t>(list.begin));
     }
 }
@@ -155,7 +154,8 @@ void BetweenLayerEdgeTwoNodeCrossingsCounter::addCrossings(LNode* upper, LNode* 
     AdjacencyList* u = adjacenciesOf(upper, side);
     AdjacencyList* l = adjacenciesOf(lower, side);
     if (!u || !l || u == l) return;
-    if (u->currentSize > 0 && l->currentSize > 0) mergeAdjacencies(side == PortSide::EAST ? eastern_ : western_, *u, *l);
+    if (u->currentSize > 0 && l->currentSize > 0)
+        mergeAdjacencies(side == PortSide::EAST ? eastern_ : western_, *u, *l);
 }
 
 void BetweenLayerEdgeTwoNodeCrossingsCounter::addEasternCrossings(LNode* upper, LNode* lower) {

@@ -9,9 +9,7 @@ namespace kavel::layered::intermediate::greedyswitch {
 
 GreedySwitchHeuristic::GreedySwitchHeuristic(p3order::CrossMinType greedySwitchType,
                                              p3order::GraphInfoHolder& graphData)
-    : greedySwitchType_(greedySwitchType),
-      portPositions_(makeRef<p3order::SharedIntArray>()),
-      graphData_(&graphData) {}
+    : greedySwitchType_(greedySwitchType), portPositions_(makeRef<p3order::SharedIntArray>()), graphData_(&graphData) {}
 
 void GreedySwitchHeuristic::initAtLayerLevel(int l, const NodeOrder& order) {
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
@@ -20,7 +18,9 @@ void GreedySwitchHeuristic::initAtLayerLevel(int l, const NodeOrder& order) {
     if (Layer* owner = layer.front()->getLayer()) owner->id = l;
 }
 
-void GreedySwitchHeuristic::initAtPortLevel(int, int, int, const NodeOrder&) { ++nPorts_; }
+void GreedySwitchHeuristic::initAtPortLevel(int, int, int, const NodeOrder&) {
+    ++nPorts_;
+}
 
 void GreedySwitchHeuristic::initAfterTraversal() {
     portPositions_ = p3order::SharedIntArray::repeating(0, static_cast<std::size_t>(nPorts_));
@@ -57,8 +57,8 @@ bool GreedySwitchHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerInd
                                               bool isFirstSweep) {
     (void)isFirstSweep;
     if (freeLayerIndex < 0 || static_cast<std::size_t>(freeLayerIndex) >= order.size()) return false;
-    switchDecider_ = createSwitchDecider(order, freeLayerIndex,
-                                         forwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
+    switchDecider_ =
+        createSwitchDecider(order, freeLayerIndex, forwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
     const bool improved = sweepOnce(order, freeLayerIndex);
     // Every switch lowers the pair's own count, but the in-layer and
     // north/south parts are local estimates: a bound keeps two swaps that
@@ -75,8 +75,8 @@ bool GreedySwitchHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerInd
 bool GreedySwitchHeuristic::setFirstLayerOrder(NodeOrder& order, bool isForwardSweep) {
     if (order.empty()) return false;
     const int freeLayerIndex = isForwardSweep ? 0 : static_cast<int>(order.size()) - 1;
-    switchDecider_ = createSwitchDecider(order, freeLayerIndex,
-                                         isForwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
+    switchDecider_ =
+        createSwitchDecider(order, freeLayerIndex, isForwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
     return sweepOnce(order, freeLayerIndex);
 }
 

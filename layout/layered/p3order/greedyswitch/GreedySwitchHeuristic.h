@@ -17,9 +17,7 @@ class GreedySwitchHeuristic final : public p3order::ICrossingMinimizationHeurist
 public:
     GreedySwitchHeuristic(p3order::CrossMinType greedySwitchType, p3order::GraphInfoHolder& graphData);
 
-    bool alwaysImproves() const override {
-        return greedySwitchType_ != p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH;
-    }
+    bool alwaysImproves() const override { return greedySwitchType_ != p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH; }
     bool setFirstLayerOrder(NodeOrder& order, bool isForwardSweep) override;
     bool minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep, bool isFirstSweep) override;
     bool isDeterministic() const override { return true; }

@@ -95,7 +95,7 @@ void NorthSouthEdgeNeighbouringNodeCrossingsCounter::countBetweenNorthSouthDummi
 }
 
 void NorthSouthEdgeNeighbouringNodeCrossingsCounter::countNorthSouthDummyBesideLongEdgeDummy(LNode* upper,
-                                                                                        LNode* lower) {
+                                                                                             LNode* lower) {
     if (upper->getType() == NodeType::northSouthPort && lower->getType() == NodeType::longEdge) {
         if (isNorthernDummy(upper)) {
             upperLowerCrossings_ = 1;

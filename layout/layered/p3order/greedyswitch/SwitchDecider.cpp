@@ -41,8 +41,7 @@ SwitchDecider::SwitchDecider(int freeLayerIndex, const NodeOrder& order, Ref<Cro
     rightInLayerCounter_->initPortPositionsForInLayerCrossings(freeLayer_, PortSide::EAST);
     northSouthCounter_ = makeRef<NorthSouthEdgeNeighbouringNodeCrossingsCounter>(freeLayer_);
     countCrossingsCausedByPortSwitch_ = !oneSided && graphData.hasParent() && !graphData.dontSweepInto() &&
-                                        !freeLayer_.empty() &&
-                                        freeLayer_.front()->getType() == NodeType::externalPort;
+                                        !freeLayer_.empty() && freeLayer_.front()->getType() == NodeType::externalPort;
     if (countCrossingsCausedByPortSwitch_) setUpParentCounter(freeLayerIndex, order.size());
 }
 
@@ -63,8 +62,7 @@ void SwitchDecider::setUpParentCounter(int freeLayerIndex, std::size_t layerCoun
     };
     const std::vector<LNode*>& left = c >= 1 ? layerAt(c - 1) : empty;
     const std::vector<LNode*>& middle = layerAt(c);
-    const std::vector<LNode*>& right =
-        c + 1 < static_cast<std::int64_t>(parentOrder.size()) ? layerAt(c + 1) : empty;
+    const std::vector<LNode*>& right = c + 1 < static_cast<std::int64_t>(parentOrder.size()) ? layerAt(c + 1) : empty;
     if (layerCount == static_cast<std::size_t>(freeLayerIndex) + 1) {
         parentCrossCounter_->initForCountingBetween(middle, right);
     } else {
@@ -114,8 +112,8 @@ bool SwitchDecider::doesSwitchReduceCrossings(int upperIndex, int lowerIndex) {
 
     std::int64_t upperLower = crossingMatrixFiller_->getCrossingMatrixEntry(upper, lower) + west.first + east.first +
                               northSouthCounter_->upperLowerCrossings();
-    std::int64_t lowerUpper = crossingMatrixFiller_->getCrossingMatrixEntry(lower, upper) + west.second +
-                              east.second + northSouthCounter_->lowerUpperCrossings();
+    std::int64_t lowerUpper = crossingMatrixFiller_->getCrossingMatrixEntry(lower, upper) + west.second + east.second +
+                              northSouthCounter_->lowerUpperCrossings();
     if (countCrossingsCausedByPortSwitch_ && parentCrossCounter_) {
         LPort* upperOrigin = upper->typedObjectValue<LPort>(InternalProperties::ORIGIN);
         LPort* lowerOrigin = lower->typedObjectValue<LPort>(InternalProperties::ORIGIN);
@@ -128,7 +126,9 @@ bool SwitchDecider::doesSwitchReduceCrossings(int upperIndex, int lowerIndex) {
     return lowerUpper < upperLower;
 }
 
-void SwitchDecider::notifyOfSwitch(LNode* upperNode, LNode* lowerNode) { notifyOfSwitch(upperNode, lowerNode, -1, -1); }
+void SwitchDecider::notifyOfSwitch(LNode* upperNode, LNode* lowerNode) {
+    notifyOfSwitch(upperNode, lowerNode, -1, -1);
+}
 
 void SwitchDecider::notifyOfSwitch(LNode* upperNode, LNode* lowerNode, int upperHint, int lowerHint) {
     auto at = [&](LNode* node, int hint) {

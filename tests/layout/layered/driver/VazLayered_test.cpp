@@ -277,7 +277,8 @@ TEST(VazLayeredTest, HierarchyAwarePhaseRunsOnceOnTheTopLevelBetweenTheLevels) {
     for (LGraph* g : h.all()) {
         total += entryCount(*g);
         if (g == h.top.get()) continue;
-        for (const AnyGraphProcessor& entry : g->typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS)->entries) {
+        for (const AnyGraphProcessor& entry :
+             g->typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS)->entries) {
             if (entry.isHierarchyAware) ++skipped;
         }
     }

@@ -123,8 +123,9 @@ TEST(BarycenterHeuristicTest, LongChainsOfInLayerEdgesNeedNoDeepRecursion) {
     std::vector<LNode*> chain;
     for (int i = 0; i < n; ++i) chain.push_back(g.node(1));
     TestGraph::connect(fixed, chain.front());
-    for (int i = 0; i + 1 < n; ++i) TestGraph::edge(TestGraph::port(chain[static_cast<std::size_t>(i)], PortSide::EAST),
-                                                    TestGraph::port(chain[static_cast<std::size_t>(i) + 1], PortSide::WEST));
+    for (int i = 0; i + 1 < n; ++i)
+        TestGraph::edge(TestGraph::port(chain[static_cast<std::size_t>(i)], PortSide::EAST),
+                        TestGraph::port(chain[static_cast<std::size_t>(i) + 1], PortSide::WEST));
     std::vector<LNode*> reversed(chain.rbegin(), chain.rend());
     g.layer(1)->setNodes(reversed);
     NodeOrder order = g.order();

@@ -74,7 +74,8 @@ TEST(LayerSweepCrossingMinimizerTest, FindsTheOrderWithoutCrossingsOfASimpleGrap
     std::vector<LNode*> left, right;
     for (int i = 0; i < 4; ++i) left.push_back(g.node(0));
     for (int i = 0; i < 4; ++i) right.push_back(g.node(1));
-    for (int i = 0; i < 4; ++i) TestGraph::connect(left[static_cast<std::size_t>(i)], right[static_cast<std::size_t>(3 - i)]);
+    for (int i = 0; i < 4; ++i)
+        TestGraph::connect(left[static_cast<std::size_t>(i)], right[static_cast<std::size_t>(3 - i)]);
     g.cacheSides();
     g.setRandom(1);
     ASSERT_EQ(bruteForceCrossings(g.order()), 6);
@@ -105,9 +106,9 @@ TEST(LayerSweepCrossingMinimizerTest, AsksForTheLongEdgeAndPortProcessors) {
     TestGraph g;
     const auto configuration = LayerSweepCrossingMinimizer().getLayoutProcessorConfiguration(*g.graph);
     ASSERT_TRUE(configuration);
-    EXPECT_EQ(configuration->processors(4), (LayoutProcessorConfiguration::Slot{
-                                                 IntermediateProcessorStrategy::LONG_EDGE_SPLITTER,
-                                                 IntermediateProcessorStrategy::PORT_LIST_SORTER}));
+    EXPECT_EQ(configuration->processors(4),
+              (LayoutProcessorConfiguration::Slot{IntermediateProcessorStrategy::LONG_EDGE_SPLITTER,
+                                                  IntermediateProcessorStrategy::PORT_LIST_SORTER}));
     EXPECT_EQ(configuration->processors(6),
               (LayoutProcessorConfiguration::Slot{IntermediateProcessorStrategy::IN_LAYER_CONSTRAINT_PROCESSOR}));
     EXPECT_EQ(configuration->processors(9),
@@ -117,7 +118,8 @@ TEST(LayerSweepCrossingMinimizerTest, AsksForTheLongEdgeAndPortProcessors) {
     auto interactive = InteractiveCrossingMinimizer().getLayoutProcessorConfiguration(*g.graph);
     EXPECT_EQ(interactive->processors(4),
               (LayoutProcessorConfiguration::Slot{IntermediateProcessorStrategy::LONG_EDGE_SPLITTER}));
-    g.graph->setProperty(InternalProperties::GRAPH_PROPERTIES, EnumSet<GraphProperties>{GraphProperties::NON_FREE_PORTS});
+    g.graph->setProperty(InternalProperties::GRAPH_PROPERTIES,
+                         EnumSet<GraphProperties>{GraphProperties::NON_FREE_PORTS});
     interactive = InteractiveCrossingMinimizer().getLayoutProcessorConfiguration(*g.graph);
     EXPECT_EQ(interactive->processors(4), configuration->processors(4));
 }
@@ -163,15 +165,18 @@ struct Compound {
         for (int i = 0; i < eastPorts; ++i) {
             east.push_back(TestGraph::port(parent, PortSide::EAST));
             // Crossing on purpose: port i leads to sink n-1-i.
-            TestGraph::edge(east.back(), TestGraph::port(sinks[static_cast<std::size_t>(eastPorts - 1 - i)], PortSide::WEST));
+            TestGraph::edge(east.back(),
+                            TestGraph::port(sinks[static_cast<std::size_t>(eastPorts - 1 - i)], PortSide::WEST));
             eastDummies.push_back(linkDummy(nested, east.back(), 2));
-            if (!inner.empty()) TestGraph::connect(inner[static_cast<std::size_t>(i) % inner.size()], eastDummies.back());
+            if (!inner.empty())
+                TestGraph::connect(inner[static_cast<std::size_t>(i) % inner.size()], eastDummies.back());
         }
         for (int i = 0; i < westPorts; ++i) {
             west.push_back(TestGraph::port(parent, PortSide::WEST));
             TestGraph::edge(TestGraph::port(sources[static_cast<std::size_t>(i)], PortSide::EAST), west.back());
             westDummies.push_back(linkDummy(nested, west.back(), 0));
-            if (!inner.empty()) TestGraph::connect(westDummies.back(), inner[static_cast<std::size_t>(i + 1) % inner.size()]);
+            if (!inner.empty())
+                TestGraph::connect(westDummies.back(), inner[static_cast<std::size_t>(i + 1) % inner.size()]);
         }
         top.cacheSides();
         nested.cacheSides();
@@ -204,8 +209,10 @@ TEST(LayerSweepCrossingMinimizerTest, CompoundGraphsKeepEveryNodeAndPortAndRepea
         ASSERT_EQ(minimizer.getGraphData().size(), 2u);
         const auto layersAfter = c.top.graph->toNodeArray();
         const auto nestedAfter = c.nestedGraph->toNodeArray();
-        for (std::size_t l = 0; l < layersBefore.size(); ++l) EXPECT_EQ(sorted(layersAfter[l]), sorted(layersBefore[l]));
-        for (std::size_t l = 0; l < nestedBefore.size(); ++l) EXPECT_EQ(sorted(nestedAfter[l]), sorted(nestedBefore[l]));
+        for (std::size_t l = 0; l < layersBefore.size(); ++l)
+            EXPECT_EQ(sorted(layersAfter[l]), sorted(layersBefore[l]));
+        for (std::size_t l = 0; l < nestedBefore.size(); ++l)
+            EXPECT_EQ(sorted(nestedAfter[l]), sorted(nestedBefore[l]));
         EXPECT_EQ(sorted(c.parent->ports()), sorted(portsBefore));
         for (LPort* port : c.parent->ports()) EXPECT_EQ(port->getNode(), c.parent);
         results.push_back(shape(*c.top.graph));

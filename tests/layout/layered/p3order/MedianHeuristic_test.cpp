@@ -9,7 +9,9 @@ namespace {
 
 using kavel::testing::TestGraph;
 
-double weightOf(const LNode* node) { return *node->typedValue(MedianHeuristic::WEIGHT_KEY); }
+double weightOf(const LNode* node) {
+    return *node->typedValue(MedianHeuristic::WEIGHT_KEY);
+}
 
 void numberLayers(TestGraph& g) {
     for (std::size_t l = 0; l < g.graph->layers().size(); ++l) g.graph->layers()[l]->id = static_cast<std::int64_t>(l);

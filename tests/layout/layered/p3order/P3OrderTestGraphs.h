@@ -123,7 +123,8 @@ inline void fillRandomLayeredGraph(TestGraph& g, std::uint64_t seed, int layers,
     std::vector<std::vector<LNode*>> nodes(static_cast<std::size_t>(layers));
     for (int l = 0; l < layers; ++l) {
         const int count = 1 + random.nextBelow(nodesPerLayer);
-        for (int k = 0; k < count; ++k) nodes[static_cast<std::size_t>(l)].push_back(g.node(static_cast<std::size_t>(l)));
+        for (int k = 0; k < count; ++k)
+            nodes[static_cast<std::size_t>(l)].push_back(g.node(static_cast<std::size_t>(l)));
     }
     for (int e = 0; e < edges; ++e) {
         const int from = random.nextBelow(layers - 1);

@@ -61,7 +61,8 @@ TEST(SweepCopyTest, NorthSouthPortsFollowTheSideTheirDummyEndedOn) {
         LPort* west = TestGraph::port(origin, PortSide::WEST);
         LPort* moving = TestGraph::port(origin, northToSouth ? PortSide::NORTH : PortSide::SOUTH);
         LPort* east = TestGraph::port(origin, PortSide::EAST);
-        origin->ports() = northToSouth ? std::vector<LPort*>{moving, east, west} : std::vector<LPort*>{east, moving, west};
+        origin->ports() =
+            northToSouth ? std::vector<LPort*>{moving, east, west} : std::vector<LPort*>{east, moving, west};
         moving->size() = KVector(4, 10);
         moving->setExplicitlySuppliedPortAnchor(true);
         moving->anchor() = KVector(1, 2);
@@ -71,8 +72,8 @@ TEST(SweepCopyTest, NorthSouthPortsFollowTheSideTheirDummyEndedOn) {
         SweepCopy(g.order()).transferNodeAndPortOrdersToGraph(*g.graph, true);
         EXPECT_EQ(moving->getSide(), northToSouth ? PortSide::SOUTH : PortSide::NORTH);
         EXPECT_EQ(moving->anchor().y, northToSouth ? 8 : -8);
-        EXPECT_EQ(origin->ports(), northToSouth ? (std::vector<LPort*>{east, moving, west})
-                                                : (std::vector<LPort*>{moving, east, west}));
+        EXPECT_EQ(origin->ports(),
+                  northToSouth ? (std::vector<LPort*>{east, moving, west}) : (std::vector<LPort*>{moving, east, west}));
         EXPECT_TRUE(origin->portSidesCached());
     }
 }
