@@ -197,29 +197,67 @@ std::vector<T> sorted(std::vector<T> values) {
 }
 
 TEST(LayerSweepCrossingMinimizerTest, CompoundGraphsKeepEveryNodeAndPortAndRepeat) {
-    std::vector<std::vector<std::vector<std::uint64_t>>> results;
-    for (int copy = 0; copy < 2; ++copy) {
-        Compound c(3, 3, 3);
-        const auto layersBefore = c.top.graph->toNodeArray();
-        const auto nestedBefore = c.nestedGraph->toNodeArray();
-        const auto portsBefore = c.parent->ports();
-        BasicProgressMonitor monitor;
-        LayerSweepCrossingMinimizer minimizer;
-        minimizer.process(*c.top.graph, monitor);
-        ASSERT_EQ(minimizer.getGraphData().size(), 2u);
-        const auto layersAfter = c.top.graph->toNodeArray();
-        const auto nestedAfter = c.nestedGraph->toNodeArray();
-        for (std::size_t l = 0; l < layersBefore.size(); ++l)
-            EXPECT_EQ(sorted(layersAfter[l]), sorted(layersBefore[l]));
-        for (std::size_t l = 0; l < nestedBefore.size(); ++l)
-            EXPECT_EQ(sorted(nestedAfter[l]), sorted(nestedBefore[l]));
-        EXPECT_EQ(sorted(c.parent->ports()), sorted(portsBefore));
-        for (LPort* port : c.parent->ports()) EXPECT_EQ(port->getNode(), c.parent);
-        results.push_back(shape(*c.top.graph));
-        auto inner = shape(*c.nestedGraph);
-        results.back().insert(results.back().end(), inner.begin(), inner.end());
+    for (CrossMinType type : {CrossMinType::BARYCENTER, CrossMinType::MEDIAN, CrossMinType::ONE_SIDED_GREEDY_SWITCH,
+                              CrossMinType::TWO_SIDED_GREEDY_SWITCH}) {
+        for (double sweepiness : {0.1, -2.0}) {
+            std::vector<std::vector<std::vector<std::uint64_t>>> results;
+            for (int copy = 0; copy < 2; ++copy) {
+                Compound c(3, 3, 3);
+                c.nestedGraph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS, sweepiness);
+                const auto layersBefore = c.top.graph->toNodeArray();
+                const auto nestedBefore = c.nestedGraph->toNodeArray();
+                const auto portsBefore = c.parent->ports();
+                const std::int64_t crossingsBefore = measuredCrossings(*c.top.graph);
+                BasicProgressMonitor monitor;
+                LayerSweepCrossingMinimizer minimizer(type);
+                minimizer.process(*c.top.graph, monitor);
+                ASSERT_EQ(minimizer.getGraphData().size(), 2u);
+                EXPECT_LE(measuredCrossings(*c.top.graph), crossingsBefore);
+                const auto layersAfter = c.top.graph->toNodeArray();
+                const auto nestedAfter = c.nestedGraph->toNodeArray();
+                for (std::size_t l = 0; l < layersBefore.size(); ++l) {
+                    EXPECT_EQ(sorted(layersAfter[l]), sorted(layersBefore[l]));
+                }
+                for (std::size_t l = 0; l < nestedBefore.size(); ++l) {
+                    EXPECT_EQ(sorted(nestedAfter[l]), sorted(nestedBefore[l]));
+                }
+                EXPECT_EQ(sorted(c.parent->ports()), sorted(portsBefore));
+                for (LPort* port : c.parent->ports()) EXPECT_EQ(port->getNode(), c.parent);
+                results.push_back(shape(*c.top.graph));
+                auto inner = shape(*c.nestedGraph);
+                results.back().insert(results.back().end(), inner.begin(), inner.end());
+            }
+            EXPECT_EQ(results[0], results[1]);
+        }
     }
-    EXPECT_EQ(results[0], results[1]);
+}
+
+TEST(LayerSweepCrossingMinimizerTest, CountsNodePairsAgainstTheirModelOrder) {
+    TestGraph g;
+    std::vector<LNode*> nodes;
+    for (int i = 0; i < 3; ++i) {
+        nodes.push_back(g.node(0));
+        nodes.back()->setProperty(InternalProperties::MODEL_ORDER, 2 - i);
+    }
+    LNode* unordered = g.node(0);  // without a model order: takes no part
+    g.graph->layers()[0]->id = 0;
+    LayerSweepCrossingMinimizer minimizer;
+    EXPECT_EQ(minimizer.countModelOrderNodeChanges(*g.graph, g.order(), options::OrderingStrategy::NODES_AND_EDGES,
+                                                   options::GroupOrderStrategy::ONLY_WITHIN_GROUP),
+              3);
+    g.layer(0)->setNodes({nodes[2], unordered, nodes[1], nodes[0]});
+    EXPECT_EQ(minimizer.countModelOrderNodeChanges(*g.graph, g.order(), options::OrderingStrategy::NODES_AND_EDGES,
+                                                   options::GroupOrderStrategy::ONLY_WITHIN_GROUP),
+              0);
+    // With a model-order weight the run still keeps every node.
+    g.graph->setProperty(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY, options::OrderingStrategy::NODES_AND_EDGES);
+    g.graph->setProperty(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_NODE_INFLUENCE, 1.0);
+    TestGraph::connect(nodes[0], g.node(1));
+    TestGraph::connect(nodes[1], g.node(1));
+    g.setRandom(2);
+    BasicProgressMonitor monitor;
+    minimizer.process(*g.graph, monitor);
+    EXPECT_EQ(g.layer(0)->nodes().size(), 4u);
 }
 
 TEST(LayerSweepCrossingMinimizerTest, RootsAndConstrainedParentsAreMinimisedBottomUp) {
