@@ -4,7 +4,7 @@
 
 #include "layout/engine/JsonGraph.h"
 #include "layout/engine/LayoutMetaDataService.h"
-#include "layout/engine/StandInLayeredProvider.h"
+#include "layout/layered/driver/LayeredLayoutProvider.h"
 
 namespace kavel {
 
@@ -22,7 +22,7 @@ void VAZ::registerLayeredAlgorithmOnce() {
             LayoutAlgorithmData::Builder()
                 .id("org.kavel.vaz.layered")
                 .name("VAZ Layered")
-                .providerFactory(AlgorithmFactory::of<StandInLayeredProvider>())
+                .providerFactory(AlgorithmFactory::of<LayeredLayoutProvider>())
                 .supportedFeatures({GraphFeature::selfLoops, GraphFeature::insideSelfLoops, GraphFeature::multiEdges,
                                     GraphFeature::edgeLabels, GraphFeature::ports, GraphFeature::compound,
                                     GraphFeature::clusters})

@@ -126,7 +126,7 @@ std::vector<LGraph*> ComponentsProcessor::split(LGraph& graph) {
 }
 
 void ComponentsProcessor::combine(const std::vector<LGraph*>& components, LGraph& target) {
-    if (components.size() == 1 && components.front() == &target) return;
+    if (components.empty() || (components.size() == 1 && components.front() == &target)) return;
     target.layerlessNodes().clear();
     const double spacing = target.getProperty(LayeredOptions::SPACING_COMPONENT_COMPONENT);
     double x = 0.0;
@@ -137,7 +137,7 @@ void ComponentsProcessor::combine(const std::vector<LGraph*>& components, LGraph
         x += size.x + spacing;
         height = std::max(height, size.y);
     }
-    double width = components.empty() ? 0.0 : x - spacing;
+    double width = x - spacing;
     target.size() = {width - target.padding().left - target.padding().right,
                      height - target.padding().top - target.padding().bottom};
     target.offset() = {};

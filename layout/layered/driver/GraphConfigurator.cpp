@@ -10,6 +10,7 @@
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/options/OptionCase.h"
 #include "layout/layered/options/Spacings.h"
 #include "layout/layered/p5edges/EdgeRouterFactory.h"
 
@@ -40,7 +41,11 @@ namespace {
 template <class E>
 std::optional<E> stored(const IPropertyHolder& holder, const IProperty& key) {
     if (!holder.containsProperty(key)) return std::nullopt;
-    return holder.propertyValue(key).template as<E>();
+    if constexpr (KavelEnum<E>) {
+        return layered::options::caseOf<E>(holder.propertyValue(key));
+    } else {
+        return holder.propertyValue(key).template as<E>();
+    }
 }
 
 bool isTrue(const IPropertyHolder& holder, const IProperty& key) {
@@ -54,15 +59,14 @@ bool holdsCase(const LGraph& graph, const IProperty& key, E expected) {
     if (!graph.containsProperty(key)) return false;
     Value value = graph.propertyValue(key);
     if (value.kind() == ValueKind::Text) return value.textValue() == enumName(expected);
-    return value.kind() == ValueKind::Enum && value.enumType() == &EnumTraits<E>::info() &&
-           value.enumOrdinal() == static_cast<int>(expected);
+    return value.kind() == ValueKind::Enum && layered::options::caseOf<E>(value) == expected;
 }
 
 template <class E>
 Value strategyOrDefault(const LGraph& graph, const IProperty& key, E fallback) {
     if (!graph.containsProperty(key)) return Value::of(fallback);
     Value value = graph.propertyValue(key);
-    if (auto strategy = value.as<E>()) return Value::of(*strategy);
+    if (auto strategy = layered::options::caseOf<E>(value)) return Value::of(*strategy);
     // A phase (or its factory) given directly is used as it is.
     Object* object = value.kind() == ValueKind::Object ? value.objectValue() : nullptr;
     if (dynamic_cast<ILayoutPhaseFactory*>(object) || dynamic_cast<ILayoutProcessor*>(object)) return value;

@@ -8,15 +8,18 @@ namespace kavel {
 
 namespace {
 std::int64_t clockMilliseconds() {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     return static_cast<std::int64_t>(std::trunc(seconds * 1000.0));
 }
 }  // namespace
 
-Random Random::fromClock() { return Random(clockMilliseconds()); }
+Random Random::fromClock() {
+    return Random(clockMilliseconds());
+}
 
-void Random::initFromClock() { init(clockMilliseconds()); }
+void Random::initFromClock() {
+    init(clockMilliseconds());
+}
 
 std::uint64_t Random::nextBits(int n) {
     const std::uint64_t s = advance();
@@ -25,7 +28,9 @@ std::uint64_t Random::nextBits(int n) {
     return shift >= 64 ? 0 : s << shift;
 }
 
-std::int32_t Random::nextInt32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(advance() >> 16)); }
+std::int32_t Random::nextInt32() {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(advance() >> 16));
+}
 
 std::int32_t Random::nextBelow(std::int32_t bound) {
     if (bound <= 0) return 0;
@@ -55,8 +60,12 @@ std::int64_t Random::nextInt64() {
     return static_cast<std::int64_t>((hi << 32) + static_cast<std::uint64_t>(lo));
 }
 
-bool Random::nextBool() { return (advance() >> 47) != 0; }
+bool Random::nextBool() {
+    return (advance() >> 47) != 0;
+}
 
-float Random::nextUnitFloat() { return static_cast<float>(advance() >> 24) * 0x1.0p-24f; }
+float Random::nextUnitFloat() {
+    return static_cast<float>(advance() >> 24) * 0x1.0p-24f;
+}
 
 }  // namespace kavel

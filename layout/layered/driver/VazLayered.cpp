@@ -9,6 +9,7 @@
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/options/OptionCase.h"
 
 namespace kavel {
 
@@ -27,7 +28,11 @@ const ProcessorList* processorsOf(const LGraph& graph) {
 template <class E>
 std::optional<E> stored(const IPropertyHolder& holder, const IProperty& key) {
     if (!holder.containsProperty(key)) return std::nullopt;
-    return holder.propertyValue(key).template as<E>();
+    if constexpr (KavelEnum<E>) {
+        return layered::options::caseOf<E>(holder.propertyValue(key));
+    } else {
+        return holder.propertyValue(key).template as<E>();
+    }
 }
 
 }  // namespace

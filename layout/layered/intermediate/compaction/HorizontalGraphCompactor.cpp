@@ -2,6 +2,7 @@
 
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/options/OptionCase.h"
 
 namespace kavel::layered::intermediate::compaction {
 
@@ -10,8 +11,7 @@ using options::LayeredOptions;
 
 void HorizontalGraphCompactor::process(LGraph& graph, IVazProgressMonitor& monitor) {
     const auto& key = LayeredOptions::COMPACTION_POST_COMPACTION_STRATEGY;
-    if (!graph.containsProperty(key)) return;
-    auto strategy = graph.propertyValue(key).as<GraphCompactionStrategy>();
+    auto strategy = options::storedCase<GraphCompactionStrategy>(graph, key);
     if (!strategy || *strategy == GraphCompactionStrategy::NONE) return;
     monitor.begin("Horizontal Compaction", 1);
     monitor.done();

@@ -11,9 +11,9 @@
 
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/driver/LayoutProcessor.h"
-#include "layout/layered/intermediate/IntermediateProcessorStrategy.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
+#include "layout/layered/intermediate/IntermediateProcessorStrategy.h"
 
 namespace kavel::testing {
 

@@ -8,8 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "layout/engine/JsonGraph.h"
+#include "layout/engine/VazGraph.h"
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Random.h"
+#include "layout/layered/graph/VazGraphImporter.h"
+#include "layout/layered/intermediate/compaction/HorizontalGraphCompactor.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/options/Spacings.h"
@@ -340,6 +346,34 @@ TEST(GraphConfiguratorTest, PhaseObjectsAreNewForEveryConfiguration) {
     for (std::size_t i = 0; i < second->entries.size(); ++i) {
         EXPECT_NE(first->entries[i].processor.get(), second->entries[i].processor.get());
     }
+}
+
+// Option texts as the JSON import files them: some texts become a case of
+// the first enumeration that has the name, whatever option they were for.
+TEST(GraphConfiguratorTest, OptionTextsFromJsonMeanWhatTheySay) {
+    const char* text = R"({"id":"root","layoutOptions":{
+        "vaz.layered.cycleBreaking.strategy":"DEPTH_FIRST",
+        "vaz.layered.layering.strategy":"no_such_layerer",
+        "vaz.layered.crossingMinimization.strategy":"NONE",
+        "vaz.layered.crossingMinimization.greedySwitchType":"OFF",
+        "vaz.layered.compaction.postCompaction.strategy":"LEFT",
+        "vaz.layered.wrapping.strategy":"SINGLE_EDGE"},
+      "children":[{"id":"a","width":10,"height":10}]})";
+    Ref<VazNode> root = JsonImporter().transform(nlohmann::json::parse(text));
+    auto graph = VazGraphImporter().importGraph(*root);
+    GraphConfigurator configurator;
+    configurator.configureForLayout(*graph);
+    auto list = describe(graph->typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS)->entries);
+    auto has = [&](const std::string& name) { return std::find(list.begin(), list.end(), name) != list.end(); };
+    EXPECT_TRUE(has("p1:DEPTH_FIRST"));
+    EXPECT_TRUE(has("p2:NETWORK_SIMPLEX"));
+    EXPECT_TRUE(has("p3:NONE"));
+    EXPECT_FALSE(has("TWO_SIDED_GREEDY_SWITCH"));
+    EXPECT_TRUE(has("HORIZONTAL_COMPACTOR"));
+    EXPECT_TRUE(has("SINGLE_EDGE_GRAPH_WRAPPER"));
+    BasicProgressMonitor monitor;
+    layered::intermediate::compaction::HorizontalGraphCompactor().process(*graph, monitor);
+    EXPECT_EQ(monitor.taskName(), "Horizontal Compaction");
 }
 
 }  // namespace
