@@ -3,10 +3,11 @@
 // crossing counters of one sweep share their port positions this way.
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
 #include "layout/core/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace kavel {
 
@@ -15,14 +16,19 @@ public:
     SharedIntArray() = default;
     // count copies of value; a negative count gives an empty list.
     SharedIntArray(int value, std::ptrdiff_t count) : values(count > 0 ? static_cast<std::size_t>(count) : 0, value) {}
+    explicit SharedIntArray(std::vector<int> initial) : values(std::move(initial)) {}
     static Ref<SharedIntArray> repeating(int value, std::ptrdiff_t count) {
         return makeRef<SharedIntArray>(value, count);
     }
 
-    // Callers keep the index within 0 ... count - 1.
-    int& operator[](std::size_t index) { return values[index]; }
-    int operator[](std::size_t index) const { return values[index]; }
-    std::size_t count() const { return values.size(); }
+    std::size_t size() const { return values.size(); }
+    bool contains(std::int64_t index) const { return index >= 0 && static_cast<std::uint64_t>(index) < values.size(); }
+    // Reads outside the list give 0 and writes there are dropped: ports
+    // made after the numbering keep working without touching other memory.
+    int get(std::int64_t index) const { return contains(index) ? values[static_cast<std::size_t>(index)] : 0; }
+    void set(std::int64_t index, int value) {
+        if (contains(index)) values[static_cast<std::size_t>(index)] = value;
+    }
 
     Object* cloneObject() const override { return new SharedIntArray(*this); }
 

@@ -14,7 +14,7 @@
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
 #include "layout/layered/p3order/NodeOrder.h"
-#include "layout/layered/p3order/SharedIntArray.h"
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/counting/IInitializable.h"
 
 namespace kavel::layered::p3order {

@@ -16,7 +16,7 @@
 
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphFwd.h"
-#include "layout/layered/p3order/SharedIntArray.h"
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/counting/BinaryIndexedTree.h"
 
 namespace kavel::layered::p3order::counting {

@@ -9,7 +9,7 @@ namespace kavel::layered::intermediate::greedyswitch {
 
 GreedySwitchHeuristic::GreedySwitchHeuristic(p3order::CrossMinType greedySwitchType,
                                              p3order::GraphInfoHolder& graphData)
-    : greedySwitchType_(greedySwitchType), portPositions_(makeRef<p3order::SharedIntArray>()), graphData_(&graphData) {}
+    : greedySwitchType_(greedySwitchType), portPositions_(makeRef<SharedIntArray>()), graphData_(&graphData) {}
 
 void GreedySwitchHeuristic::initAtLayerLevel(int l, const NodeOrder& order) {
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
@@ -23,7 +23,7 @@ void GreedySwitchHeuristic::initAtPortLevel(int, int, int, const NodeOrder&) {
 }
 
 void GreedySwitchHeuristic::initAfterTraversal() {
-    portPositions_ = p3order::SharedIntArray::repeating(0, static_cast<std::size_t>(nPorts_));
+    portPositions_ = SharedIntArray::repeating(0, static_cast<std::ptrdiff_t>(nPorts_));
 }
 
 Ref<SwitchDecider> GreedySwitchHeuristic::createSwitchDecider(NodeOrder& order, int freeLayerIndex,

@@ -7,7 +7,7 @@
 
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
-#include "layout/layered/p3order/SharedIntArray.h"
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/greedyswitch/CrossingMatrixFiller.h"
 #include "layout/layered/p3order/greedyswitch/SwitchDecider.h"
 
@@ -28,7 +28,7 @@ public:
     void initAfterTraversal();
 
     p3order::CrossMinType greedySwitchType() const { return greedySwitchType_; }
-    const Ref<p3order::SharedIntArray>& portPositions() const { return portPositions_; }
+    const Ref<SharedIntArray>& portPositions() const { return portPositions_; }
     int nPorts() const { return nPorts_; }
     SwitchDecider* switchDecider() const { return switchDecider_.get(); }
 
@@ -39,7 +39,7 @@ private:
 
     p3order::CrossMinType greedySwitchType_;
     Ref<SwitchDecider> switchDecider_;
-    Ref<p3order::SharedIntArray> portPositions_;
+    Ref<SharedIntArray> portPositions_;
     p3order::GraphInfoHolder* graphData_;
     int nPorts_ = 0;
     CrossingMatrixStorage matrix_;

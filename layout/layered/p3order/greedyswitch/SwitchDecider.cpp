@@ -26,7 +26,7 @@ bool hasConnectionsOnSide(LNode* node, PortSide side) {
 }  // namespace
 
 SwitchDecider::SwitchDecider(int freeLayerIndex, const NodeOrder& order, Ref<CrossingMatrixFiller> crossingMatrixFiller,
-                             Ref<p3order::SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData,
+                             Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData,
                              bool oneSided)
     : crossingMatrixFiller_(std::move(crossingMatrixFiller)), graphData_(&graphData) {
     leftInLayerCounter_ = makeRef<CrossingsCounter>(portPositions);

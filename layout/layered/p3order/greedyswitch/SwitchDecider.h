@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "layout/layered/p3order/SharedIntArray.h"
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/counting/CrossingsCounter.h"
 #include "layout/layered/p3order/greedyswitch/CrossingCountSide.h"
 #include "layout/layered/p3order/greedyswitch/CrossingMatrixFiller.h"
@@ -23,7 +23,7 @@ public:
     using CrossingCountSide = greedyswitch::CrossingCountSide;
 
     SwitchDecider(int freeLayerIndex, const NodeOrder& order, Ref<CrossingMatrixFiller> crossingMatrixFiller,
-                  Ref<p3order::SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData, bool oneSided);
+                  Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData, bool oneSided);
 
     // Whether swapping the nodes at the two indices of the free layer
     // strictly lowers the crossings; false when a constraint forbids it.
