@@ -1,7 +1,7 @@
 // The item list and its store.
 #include "app/shell/ItemList.h"
 
-#include "app/shell/SymbolImage.h"
+#include "platform/SystemSymbols.h"
 
 #include <QAction>
 #include <QLabel>
@@ -26,7 +26,10 @@ ContentView::ContentView(QWidget* parent) : QWidget(parent), list_(new QListWidg
     auto* sidebarLayout = new QVBoxLayout(sidebar);
     auto* add = new QToolButton(sidebar);
     add->setText(tr("Add Item"));
-    add->setIcon(symbolIcon(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
+    const QColor ink = palette().color(QPalette::ButtonText);
+    QIcon plus;
+    for (int side : {16, 24, 32}) plus.addPixmap(platform::SystemSymbols::pixmap(QStringLiteral("plus"), side, ink));
+    add->setIcon(plus);
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(add, &QToolButton::clicked, this, &ContentView::addItem);
     sidebarLayout->addWidget(add);
