@@ -70,4 +70,39 @@ QString escapeFormulaForPage(const QString& formula) {
     return escapeFormulaText(formula).toHtmlEscaped();
 }
 
+QString formulaPage(const QString& formula, bool isInline, const QString& headTags, const QString& metaTags,
+                    const QString& styleRules) {
+    const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
+    QString page = QStringLiteral(
+        "<!DOCTYPE html>\n"
+        "<html>\n"
+        "<head>\n"
+        "    <meta charset=\"UTF-8\">\n");
+    page += metaTags;
+    page += QStringLiteral("    ");
+    page += headTags;
+    page += QStringLiteral("\n    <style>\n");
+    page += styleRules;
+    page += QStringLiteral(
+        "    </style>\n"
+        "</head>\n"
+        "<body>\n"
+        "    <div id=\"math\">");
+    page += delimiter + escapeFormulaForPage(formula) + delimiter;
+    page += QStringLiteral(
+        "</div>\n"
+        "    <script>\n"
+        "        renderMathInElement(document.body, {\n"
+        "            delimiters: [\n"
+        "                {left: '$$', right: '$$', display: true},\n"
+        "                {left: '$', right: '$', display: false}\n"
+        "            ],\n"
+        "            throwOnError: false\n"
+        "        });\n"
+        "    </script>\n"
+        "</body>\n"
+        "</html>");
+    return page;
+}
+
 }  // namespace folivo
