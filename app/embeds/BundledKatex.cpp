@@ -1,13 +1,13 @@
 // KaTeX resource lookup.
 #include "app/embeds/BundledKatex.h"
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
-#include <cstdio>
 
 namespace folivo {
 
@@ -17,12 +17,9 @@ std::atomic_bool missingLogged{false};
 
 void logMissingOnce(const QString& root) {
     if (missingLogged.exchange(true)) return;
-    const QByteArray line =
-        "KaTeX files not found under " +
-        (root.isEmpty() ? QByteArray("(no resources folder)") : QDir::toNativeSeparators(root).toUtf8()) +
-        "; formulas show as their source (run scripts/setup)\n";
-    std::fputs(line.constData(), stdout);
-    std::fflush(stdout);
+    platform::logLine("KaTeX files not found under " +
+                      (root.isEmpty() ? QStringLiteral("(no resources folder)") : QDir::toNativeSeparators(root)) +
+                      "; formulas show as their source (run scripts/setup)");
 }
 
 }  // namespace
