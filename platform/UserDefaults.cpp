@@ -1,6 +1,8 @@
 // Typed preferences over JSON values, and the JSON file that keeps them.
 #include "platform/UserDefaults.h"
 
+#include "platform/Log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace folivo::platform {
 
@@ -34,12 +35,6 @@ std::optional<double> parseNumber(std::string text) {
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
-}
-
-void logLine(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // KaTeX resource lookup.
 #include "app/embeds/BundledKatex.h"
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
-#include <cstdio>
 
 namespace folivo {
 
@@ -17,12 +17,9 @@ std::atomic_bool missingLogged{false};
 
 void logMissingOnce(const QString& root) {
     if (missingLogged.exchange(true)) return;
-    const QByteArray line =
-        "KaTeX files not found under " +
-        (root.isEmpty() ? QByteArray("(no resources folder)") : QDir::toNativeSeparators(root).toUtf8()) +
-        "; formulas show as their source (run scripts/setup)\n";
-    std::fputs(line.constData(), stdout);
-    std::fflush(stdout);
+    platform::logLine("KaTeX files not found under " +
+                      (root.isEmpty() ? QStringLiteral("(no resources folder)") : QDir::toNativeSeparators(root)) +
+                      "; formulas show as their source (run scripts/setup)");
 }
 
 }  // namespace
@@ -68,6 +65,41 @@ QString escapeFormulaText(const QString& formula) {
 
 QString escapeFormulaForPage(const QString& formula) {
     return escapeFormulaText(formula).toHtmlEscaped();
+}
+
+QString formulaPage(const QString& formula, bool isInline, const QString& headTags, const QString& metaTags,
+                    const QString& styleRules) {
+    const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
+    QString page = QStringLiteral(
+        "<!DOCTYPE html>\n"
+        "<html>\n"
+        "<head>\n"
+        "    <meta charset=\"UTF-8\">\n");
+    page += metaTags;
+    page += QStringLiteral("    ");
+    page += headTags;
+    page += QStringLiteral("\n    <style>\n");
+    page += styleRules;
+    page += QStringLiteral(
+        "    </style>\n"
+        "</head>\n"
+        "<body>\n"
+        "    <div id=\"math\">");
+    page += delimiter + escapeFormulaForPage(formula) + delimiter;
+    page += QStringLiteral(
+        "</div>\n"
+        "    <script>\n"
+        "        renderMathInElement(document.body, {\n"
+        "            delimiters: [\n"
+        "                {left: '$$', right: '$$', display: true},\n"
+        "                {left: '$', right: '$', display: false}\n"
+        "            ],\n"
+        "            throwOnError: false\n"
+        "        });\n"
+        "    </script>\n"
+        "</body>\n"
+        "</html>");
+    return page;
 }
 
 }  // namespace folivo

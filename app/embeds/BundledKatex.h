@@ -48,4 +48,11 @@ QString escapeFormulaForPage(const QString& formula);
 // (the page shows it as `escapeFormulaForPage` would after parsing).
 QString escapeFormulaText(const QString& formula);
 
+// A page that typesets one formula on load with KaTeX's auto-render: after the
+// charset, the page's own `metaTags` (whole lines, or none), `headTags` and a
+// style block of `styleRules` (whole lines); the formula sits escaped in the
+// element with id "math", between "$" when inline, else "$$".
+QString formulaPage(const QString& formula, bool isInline, const QString& headTags, const QString& metaTags,
+                    const QString& styleRules);
+
 }  // namespace folivo

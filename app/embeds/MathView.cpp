@@ -114,50 +114,24 @@ QString MathView::pageHTML(const QString& formula, bool isInline, const QString&
     const QString margin = isInline ? QStringLiteral("0") : QStringLiteral("8");
     const QString fontSize = isInline ? QStringLiteral("1.0") : QStringLiteral("1.2");
     const QString displayMargin = isInline ? QStringLiteral("0.0") : QStringLiteral("0.5");
-    const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
-    QString page = QStringLiteral(
-        "<!DOCTYPE html>\n"
-        "<html>\n"
-        "<head>\n"
-        "    <meta charset=\"UTF-8\">\n"
-        "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
-        "    ");
-    page += headTags;
-    page += QStringLiteral(
-                "\n"
-                "    <style>\n"
-                "        body {\n"
-                "            margin: %1px;\n"
-                "            padding: 0;\n"
-                "            font-family: -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif;\n"
-                "            overflow: hidden;\n"
-                "        }\n"
-                "        .katex {\n"
-                "            font-size: %2em;\n"
-                "        }\n"
-                "        .katex-display {\n"
-                "            margin: %3em 0;\n"
-                "        }\n"
-                "    </style>\n"
-                "</head>\n"
-                "<body>\n"
-                "    <div id=\"math\">")
-                .arg(margin, fontSize, displayMargin);
-    page += delimiter + escapeFormulaForPage(formula) + delimiter;
-    page += QStringLiteral(
-        "</div>\n"
-        "    <script>\n"
-        "        renderMathInElement(document.body, {\n"
-        "            delimiters: [\n"
-        "                {left: '$$', right: '$$', display: true},\n"
-        "                {left: '$', right: '$', display: false}\n"
-        "            ],\n"
-        "            throwOnError: false\n"
-        "        });\n"
-        "    </script>\n"
-        "</body>\n"
-        "</html>");
-    return page;
+    const QString viewport =
+        QStringLiteral("    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n");
+    const QString style =
+        QStringLiteral(
+            "        body {\n"
+            "            margin: %1px;\n"
+            "            padding: 0;\n"
+            "            font-family: -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, sans-serif;\n"
+            "            overflow: hidden;\n"
+            "        }\n"
+            "        .katex {\n"
+            "            font-size: %2em;\n"
+            "        }\n"
+            "        .katex-display {\n"
+            "            margin: %3em 0;\n"
+            "        }\n")
+            .arg(margin, fontSize, displayMargin);
+    return formulaPage(formula, isInline, headTags, viewport, style);
 }
 
 }  // namespace folivo

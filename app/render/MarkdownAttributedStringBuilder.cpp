@@ -619,7 +619,7 @@ AttributedString Builder::styledSegment(const InlineTextSegment& segment, Markdo
 std::optional<QUrl> Builder::linkURL(const QString& target, const std::optional<QUrl>& baseURL) {
     const QString trimmed = trimBlanks(target);
     if (trimmed.startsWith(u'#')) return anchorURL(trimmed);
-    if (trimmed.startsWith(u"http://") || trimmed.startsWith(u"https://")) return urlAsWritten(trimmed);
+    if (URLResolver::isRemote(trimmed)) return urlAsWritten(trimmed);
     if (baseURL) {
         if (auto resolved = URLResolver::resolve(trimmed, baseURL)) return resolved;
     }

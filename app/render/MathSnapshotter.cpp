@@ -121,39 +121,10 @@ double MathSnapshotter::heightFromMeasurement(const QVariant& measured) {
 }
 
 QString MathSnapshotter::pageText(const QString& formula, const QString& headTags, bool isInline) {
-    const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
-    QString page = QStringLiteral(
-        "<!DOCTYPE html>\n"
-        "<html>\n"
-        "<head>\n"
-        "    <meta charset=\"UTF-8\">\n"
-        "    ");
-    page += headTags;
-    page += QStringLiteral(
-        "\n"
-        "    <style>\n"
-        "        html, body { margin: 0; padding: 8px; background: transparent; }\n"
-        "        body { font-family: -apple-system, sans-serif; }\n"
-        "        .katex-display { margin: 0.2em 0; }\n"
-        "    </style>\n"
-        "</head>\n"
-        "<body>\n"
-        "    <div id=\"math\">");
-    page += delimiter + escapeFormulaForPage(formula) + delimiter;
-    page += QStringLiteral(
-        "</div>\n"
-        "    <script>\n"
-        "        renderMathInElement(document.body, {\n"
-        "            delimiters: [\n"
-        "                {left: '$$', right: '$$', display: true},\n"
-        "                {left: '$', right: '$', display: false}\n"
-        "            ],\n"
-        "            throwOnError: false\n"
-        "        });\n"
-        "    </script>\n"
-        "</body>\n"
-        "</html>");
-    return page;
+    return formulaPage(formula, isInline, headTags, QString(),
+                       QStringLiteral("        html, body { margin: 0; padding: 8px; background: transparent; }\n"
+                                      "        body { font-family: -apple-system, sans-serif; }\n"
+                                      "        .katex-display { margin: 0.2em 0; }\n"));
 }
 
 }  // namespace folivo

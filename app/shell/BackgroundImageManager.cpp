@@ -3,6 +3,7 @@
 
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace folivo {
 
 namespace {
 
 constexpr double kMaxPixelSize = 4096;
-
-void logLine(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 std::optional<QUrl> runImagePanel(QWidget* parent) {
     QStringList patterns;
@@ -85,7 +79,7 @@ bool BackgroundImageManager::selectBackgroundImage(QWidget* parent) {
 
 bool BackgroundImageManager::fail(const QString& description) {
     lastError_ = description;
-    logLine("Failed to save background image: " + description);
+    platform::logLine("Failed to save background image: " + description);
     return false;
 }
 
@@ -117,7 +111,7 @@ bool BackgroundImageManager::importBackgroundImage(const QUrl& source) {
         return fail(file.errorString());
     }
     if (!QFileInfo(sourcePath).absoluteFilePath().contains(imagesDirectory())) saveBookmark(source);
-    logLine("Background image saved to: " + target);
+    platform::logLine("Background image saved to: " + target);
     return true;
 }
 
@@ -146,7 +140,7 @@ void BackgroundImageManager::removeBackgroundImage() {
 // access a bookmark would have to carry.
 void BackgroundImageManager::saveBookmark(const QUrl& url) {
     if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) {
-        logLine("Failed to save bookmark: no file at " + url.toDisplayString(QUrl::PreferLocalFile));
+        platform::logLine("Failed to save bookmark: no file at " + url.toDisplayString(QUrl::PreferLocalFile));
         return;
     }
     const QUrl absolute = QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath());
@@ -158,7 +152,7 @@ std::optional<QUrl> BackgroundImageManager::resolveBookmark() const {
     const auto data = defaults_->data(bookmarkKey);
     const QUrl url = data ? QUrl::fromEncoded(*data, QUrl::StrictMode) : QUrl();
     if (!url.isValid() || !url.isLocalFile()) {
-        logLine("Failed to resolve bookmark: the stored bookmark is not a file location");
+        platform::logLine("Failed to resolve bookmark: the stored bookmark is not a file location");
         return std::nullopt;
     }
     return url;

@@ -7,9 +7,9 @@
 #include "app/shell/L10n.h"
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneEnvironment.h"
-#include "app/shell/SymbolImage.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WrappedText.h"
+#include "platform/SystemSymbols.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,7 +95,8 @@ public:
         const QColor accent = palette.color(QPalette::Highlight);
         const QFontMetricsF metrics(font);
         const QRectF symbol(area.left() + 6, area.top() + 6 + (metrics.lineSpacing() - 16) / 2, 16, 16);
-        drawSymbol(*painter, QStringLiteral("doc.text"), symbol, selected ? accent : secondary(palette));
+        platform::SystemSymbols::draw(*painter, QStringLiteral("doc.text"), symbol,
+                                      selected ? accent : secondary(palette));
         painter->setPen(text);
         qreal y = area.top() + 5;
         for (const QString& line : wrappedLines(index.data(Qt::DisplayRole).toString(), font, textWidth(option), 2)) {
@@ -159,7 +160,8 @@ protected:
 
 private:
     void restyle() {
-        icon_->setPixmap(symbolPixmap(symbol_, symbolSize_, tertiary(palette()), devicePixelRatioF()));
+        icon_->setPixmap(
+            platform::SystemSymbols::pixmap(symbol_, symbolSize_, tertiary(palette()), devicePixelRatioF()));
         QPalette labelPalette = label_->palette();
         labelPalette.setColor(QPalette::WindowText, secondary(palette()));
         label_->setPalette(labelPalette);

@@ -1,6 +1,8 @@
 // Per-file watches with debounce, following the path across replacements.
 #include "app/shell/FileWatcher.h"
 
+#include "platform/Log.h"
+
 #include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 
 namespace folivo {
 
@@ -16,10 +17,6 @@ namespace {
 
 QString pathOf(const QUrl& file) {
     return file.isLocalFile() ? file.toLocalFile() : file.path();
-}
-
-void log(const QString& line) {
-    std::cout << line.toStdString() << std::endl;
 }
 
 }  // namespace
@@ -41,22 +38,22 @@ FileWatcher::~FileWatcher() {
 }
 
 bool FileWatcher::arm(Entry& entry) {
-    log(QStringLiteral("Attempting to watch: ") + entry.path);
+    platform::logLine(QStringLiteral("Attempting to watch: ") + entry.path);
     int error = 0;
     const int handle = source_->watchFile(entry.path, &error);
     if (handle < 0) {
-        log(QStringLiteral("Failed to open file descriptor for ") + entry.path + QStringLiteral(" - Error: ") +
-            QString::fromLocal8Bit(std::strerror(error)));
+        platform::logLine(QStringLiteral("Failed to open file descriptor for ") + entry.path +
+                          QStringLiteral(" - Error: ") + QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
-    log(QStringLiteral("File descriptor opened successfully: ") + QString::number(handle));
+    platform::logLine(QStringLiteral("File descriptor opened successfully: ") + QString::number(handle));
     entry.handle = handle;
     pathOfHandle_.insert(handle, entry.path);
     if (!isWatching_) {
         isWatching_ = true;
         emit isWatchingChanged(true);
     }
-    log(QStringLiteral("Started watching: ") + entry.path + QStringLiteral(" - Event mask: .write"));
+    platform::logLine(QStringLiteral("Started watching: ") + entry.path + QStringLiteral(" - Event mask: .write"));
     return true;
 }
 
@@ -146,7 +143,7 @@ void FileWatcher::schedule(Entry& entry) {
 void FileWatcher::fire(const QString& path) {
     auto found = entries_.find(path);
     if (found == entries_.end()) return;
-    log(QStringLiteral("Executing file change handler for: ") + path);
+    platform::logLine(QStringLiteral("Executing file change handler for: ") + path);
     // The file may have come back since it went, unseen by the folder watch.
     if (found->handle < 0 && QFileInfo::exists(path) && arm(*found) && found->folderHandle >= 0) {
         pathOfFolderHandle_.remove(found->folderHandle);
@@ -168,7 +165,7 @@ void FileWatcher::onWritten(int handle) {
     const QString path = pathOfHandle_.value(handle);
     auto found = entries_.find(path);
     if (found == entries_.end() || found->handle != handle) return;
-    log(QStringLiteral("File system event triggered for: ") + path);
+    platform::logLine(QStringLiteral("File system event triggered for: ") + path);
     schedule(*found);
 }
 
@@ -176,7 +173,7 @@ void FileWatcher::onGone(int handle) {
     const QString path = pathOfHandle_.value(handle);
     auto found = entries_.find(path);
     if (found == entries_.end() || found->handle != handle) return;
-    log(QStringLiteral("File system event triggered for: ") + path);
+    platform::logLine(QStringLiteral("File system event triggered for: ") + path);
     pathOfHandle_.remove(handle);
     source_->remove(handle);
     found->handle = -1;

@@ -1,7 +1,8 @@
 // The item list and its store.
 #include "app/shell/ItemList.h"
 
-#include "app/shell/SymbolImage.h"
+#include "app/shell/L10n.h"
+#include "platform/SystemSymbols.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,14 +26,17 @@ ContentView::ContentView(QWidget* parent) : QWidget(parent), list_(new QListWidg
     sidebar->setMinimumWidth(180);
     auto* sidebarLayout = new QVBoxLayout(sidebar);
     auto* add = new QToolButton(sidebar);
-    add->setText(tr("Add Item"));
-    add->setIcon(symbolIcon(QStringLiteral("plus"), palette().color(QPalette::ButtonText)));
+    add->setText(L10n::string(QStringLiteral("item_list.add")));
+    const QColor ink = palette().color(QPalette::ButtonText);
+    QIcon plus;
+    for (int side : {16, 24, 32}) plus.addPixmap(platform::SystemSymbols::pixmap(QStringLiteral("plus"), side, ink));
+    add->setIcon(plus);
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(add, &QToolButton::clicked, this, &ContentView::addItem);
     sidebarLayout->addWidget(add);
     sidebarLayout->addWidget(list_);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* remove = new QAction(tr("Delete"), list_);
+    auto* remove = new QAction(L10n::string(QStringLiteral("item_list.delete")), list_);
     remove->setShortcut(QKeySequence::Delete);
     list_->addAction(remove);
     connect(remove, &QAction::triggered, this, [this] {
@@ -41,12 +45,13 @@ ContentView::ContentView(QWidget* parent) : QWidget(parent), list_(new QListWidg
         deleteItems(rows);
     });
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        detail_->setText(row >= 0 && row < items_.size() ? tr("Item at ") + formatted(items_[row].timestamp)
-                                                         : tr("Select an item"));
+        detail_->setText(row >= 0 && row < items_.size()
+                             ? L10n::format(QStringLiteral("item_list.item_at"), {}, {formatted(items_[row].timestamp)})
+                             : L10n::string(QStringLiteral("item_list.select")));
     });
 
     detail_->setAlignment(Qt::AlignCenter);
-    detail_->setText(tr("Select an item"));
+    detail_->setText(L10n::string(QStringLiteral("item_list.select")));
     splitter->addWidget(sidebar);
     splitter->addWidget(detail_);
     splitter->setSizes({200, 400});
@@ -79,7 +84,7 @@ QString ContentView::detailText() const {
 void ContentView::refresh() {
     list_->clear();
     for (const Item& item : items_) list_->addItem(formatted(item.timestamp));
-    detail_->setText(tr("Select an item"));
+    detail_->setText(L10n::string(QStringLiteral("item_list.select")));
 }
 
 }  // namespace folivo

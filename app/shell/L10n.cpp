@@ -1,24 +1,18 @@
 // String tables, printf-style formatting and the layout direction.
 #include "app/shell/L10n.h"
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace folivo {
 
 namespace {
-
-void logLine(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // Adds the texts of one language folder; keys already present keep their text
 // (a more preferred language, or an earlier file of this one).
@@ -28,20 +22,20 @@ void readLanguage(const QDir& folder, QHash<QString, QString>& texts) {
         const QString path = folder.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            logLine("String table unreadable: " + path);
+            platform::logLine("String table unreadable: " + path);
             continue;
         }
         const QByteArray bytes = file.readAll();
         const auto parsed = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
-            logLine("String table unreadable: " + path);
+            platform::logLine("String table unreadable: " + path);
             continue;
         }
         for (const auto& [key, value] : parsed.items()) {
             if (!value.is_string()) continue;
             const QString name = QString::fromStdString(key);
             if (texts.contains(name)) {
-                logLine("String key defined twice, first text kept: " + name + " in " + path);
+                platform::logLine("String key defined twice, first text kept: " + name + " in " + path);
                 continue;
             }
             texts.insert(name, QString::fromStdString(value.get<std::string>()));

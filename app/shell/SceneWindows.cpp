@@ -9,14 +9,13 @@
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WelcomeView.h"
+#include "platform/Log.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
-
-#include <iostream>
 
 namespace folivo {
 
@@ -85,7 +84,7 @@ void DocumentWindow::reload() {
         screen_->setDocument(std::move(document));
     } catch (const MarkdownDocument::ReadError& error) {
         // A file saved away or deleted leaves the last text on screen.
-        std::cout << "Failed to reload file: " << error.what() << std::endl;
+        platform::logLine("Failed to reload file: " + QString::fromUtf8(error.what()));
     }
 }
 

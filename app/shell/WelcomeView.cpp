@@ -6,9 +6,9 @@
 #include "app/shell/L10n.h"
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneEnvironment.h"
-#include "app/shell/SymbolImage.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WrappedText.h"
+#include "platform/SystemSymbols.h"
 
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -63,7 +63,8 @@ protected:
         painter.setBrush(withOpacity(accent_, 0.12));
         painter.drawEllipse(rect());
         const QRectF box(QPointF(), QSizeF(symbolSize_, symbolSize_));
-        drawSymbol(painter, symbol_, box.translated(QRectF(rect()).center() - box.center()), accent_, 1.25);
+        platform::SystemSymbols::draw(painter, symbol_, box.translated(QRectF(rect()).center() - box.center()), accent_,
+                                      1.25);
     }
 
 private:
@@ -168,7 +169,7 @@ void WelcomeActionCard::paintEvent(QPaintEvent*) {
     painter.setBrush(withOpacity(accent_, 0.12));
     painter.drawEllipse(circle);
     const QRectF symbol(circle.center() - QPointF(11, 11), QSizeF(22, 22));
-    drawSymbol(painter, systemImage_, symbol, accent_, 1.25);
+    platform::SystemSymbols::draw(painter, systemImage_, symbol, accent_, 1.25);
     y += badge + 12;
 
     painter.setFont(titleFont);
@@ -299,7 +300,8 @@ void WelcomeView::restyle() {
     for (WelcomeActionCard* card : {openFileCard_, openDirectoryCard_})
         card->setColors(accent, text, withOpacity(text, 0.62));
     for (QLabel* icon : tipIcons_)
-        icon->setPixmap(symbolPixmap(icon->property("symbol").toString(), 15, accent, devicePixelRatioF(), 1.25));
+        icon->setPixmap(platform::SystemSymbols::pixmap(icon->property("symbol").toString(), 15, accent,
+                                                        devicePixelRatioF(), 1.25));
     for (QLabel* tip : tipTexts_) colourLabel(tip, withOpacity(text, 0.78));
     update();
 }

@@ -9,33 +9,15 @@
 
 namespace dravix::MermaidParser {
 
-namespace {
-
-std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
-    if (text.find(what) == std::string::npos) return text;
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
-        out.append(text, from, at - from);
-        out.append(with);
-        from = at + what.size();
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
-
-}  // namespace
-
 std::string decodeEntities(std::string_view input) {
     // "&amp;" first, so "&amp;lt;" ends as "<".
     std::string text(input);
     if (text.find('&') == std::string::npos) return text;
-    text = replaceAll(std::move(text), "&amp;", "&");
-    text = replaceAll(std::move(text), "&lt;", "<");
-    text = replaceAll(std::move(text), "&gt;", ">");
-    text = replaceAll(std::move(text), "&quot;", "\"");
-    return replaceAll(std::move(text), "&#39;", "'");
+    text = text::replaceAll(std::move(text), "&amp;", "&");
+    text = text::replaceAll(std::move(text), "&lt;", "<");
+    text = text::replaceAll(std::move(text), "&gt;", ">");
+    text = text::replaceAll(std::move(text), "&quot;", "\"");
+    return text::replaceAll(std::move(text), "&#39;", "'");
 }
 
 std::vector<std::string> prepareLines(std::string_view text) {

@@ -16,20 +16,6 @@ const Regex& formattingTag() {
     return pattern;
 }
 
-std::string replaceLiteral(std::string text, std::string_view what, std::string_view with) {
-    if (text.find(what) == std::string::npos) return text;
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
-        out.append(text, from, at - from);
-        out.append(with);
-        from = at + what.size();
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
-
 std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -54,7 +40,7 @@ std::string normalizeLabelText(std::string_view input) {
     if (text.size() > 1 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     bool hasTag = text.find('<') != std::string::npos;
     if (hasTag) text = br.replaceAll(text, "\n");
-    text = replaceLiteral(std::move(text), "\\n", "\n");
+    text = text::replaceAll(std::move(text), "\\n", "\n");
     if (hasTag) text = minorTags.replaceAll(text, "");
     if (text.find('*') != std::string::npos) {
         text = bold.replaceAll(text, "<b>$1</b>");

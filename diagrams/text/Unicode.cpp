@@ -317,4 +317,18 @@ std::string nfc(std::string_view utf8) {
     return out;
 }
 
+std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
+    if (what.empty() || text.find(what) == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from);
+        out.append(with);
+        from = at + what.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
 }  // namespace dravix::text

@@ -1,6 +1,7 @@
 // Unicode helpers on ICU shared by the diagram module and the reader's
 // document model: UTF-8/UTF-16 conversion, the platform's whitespace and
-// newline sets, trimming, grapheme counting, case mapping and normalisation.
+// newline sets, trimming, grapheme counting, case mapping and normalisation,
+// and plain replacing.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +64,10 @@ std::string toUpper(std::string_view utf8);
 
 // Canonical composition (NFC); ids compare after this.
 std::string nfc(std::string_view utf8);
+
+// Every occurrence of `what` replaced by `with`, left to right, without
+// looking at replaced text again; an empty `what` changes nothing.
+std::string replaceAll(std::string text, std::string_view what, std::string_view with);
 
 // Decodes one code point at byte offset i of valid UTF-8 (invalid bytes give
 // U+FFFD and advance by one); i moves past it.

@@ -51,6 +51,41 @@ std::string twoHex(std::int64_t v) {
     return {digits[(v >> 4) & 0xF], digits[v & 0xF]};
 }
 
+// Cuts a row into runs of one role, ended by a change of role or by a space,
+// which passes as it is; `writeRun(out, run, role)` writes each run and
+// `writePlain(out, character)` the characters beyond the roles.
+template <typename WriteRun, typename WritePlain>
+std::string writeRoleRuns(const std::vector<std::string>& characters,
+                          const std::vector<std::optional<types::CharRole>>& roles, WriteRun writeRun,
+                          WritePlain writePlain) {
+    std::string out;
+    std::string run;
+    std::optional<types::CharRole> runRole;
+    auto flush = [&] {
+        if (!run.empty()) writeRun(out, run, runRole);
+        run.clear();
+    };
+    const std::size_t n = std::min(characters.size(), roles.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (characters[i] == " ") {
+            flush();
+            out += ' ';
+            runRole.reset();
+            continue;
+        }
+        if (roles[i] == runRole) {
+            run += characters[i];
+        } else {
+            flush();
+            run = characters[i];
+            runRole = roles[i];
+        }
+    }
+    flush();
+    for (std::size_t i = n; i < characters.size(); ++i) writePlain(out, characters[i]);
+    return out;
+}
+
 }  // namespace
 
 Rgb parseHexColor(std::string_view colour) {
@@ -126,28 +161,12 @@ void flushHtmlRun(std::string& out, std::string& run, std::optional<types::CharR
 
 std::string colorizeRowHtml(const std::vector<std::string>& characters,
                             const std::vector<std::optional<types::CharRole>>& roles, const types::AsciiTheme& theme) {
-    std::string out;
-    std::string run;
-    std::optional<types::CharRole> runRole;
-    const std::size_t n = std::min(characters.size(), roles.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (characters[i] == " ") {
-            flushHtmlRun(out, run, runRole, theme);
-            out += ' ';
-            runRole.reset();
-            continue;
-        }
-        if (roles[i] == runRole) {
-            run += characters[i];
-        } else {
-            flushHtmlRun(out, run, runRole, theme);
-            run = characters[i];
-            runRole = roles[i];
-        }
-    }
-    flushHtmlRun(out, run, runRole, theme);
-    for (std::size_t i = n; i < characters.size(); ++i) out += escapeHtml(characters[i]);
-    return out;
+    return writeRoleRuns(
+        characters, roles,
+        [&](std::string& out, std::string& run, std::optional<types::CharRole> role) {
+            flushHtmlRun(out, run, role, theme);
+        },
+        [](std::string& out, const std::string& character) { out += escapeHtml(character); });
 }
 
 std::string mixHexColors(std::string_view first, std::string_view second, double percent) {
@@ -242,40 +261,20 @@ std::string getAnsiColor(CharRole role, const AsciiTheme& theme, ColorMode mode)
 std::string colorizeLine(const std::vector<std::string>& characters, const std::vector<std::optional<CharRole>>& roles,
                          const AsciiTheme& theme, ColorMode mode) {
     if (mode == ColorMode::html) return ansi::colorizeRowHtml(characters, roles, theme);
-    std::string out;
     if (mode == ColorMode::none) {
+        std::string out;
         for (const std::string& c : characters) out += c;
         return out;
     }
-    std::string run;
-    std::optional<CharRole> runRole;
-    auto flush = [&] {
-        if (run.empty()) return;
-        if (runRole)
-            out += getAnsiColor(*runRole, theme, mode) + run + ansi::kReset;
-        else
-            out += run;
-        run.clear();
-    };
-    const std::size_t n = std::min(characters.size(), roles.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (characters[i] == " ") {
-            flush();
-            out += ' ';
-            runRole.reset();
-            continue;
-        }
-        if (roles[i] == runRole) {
-            run += characters[i];
-        } else {
-            flush();
-            run = characters[i];
-            runRole = roles[i];
-        }
-    }
-    flush();
-    for (std::size_t i = n; i < characters.size(); ++i) out += characters[i];
-    return out;
+    return ansi::writeRoleRuns(
+        characters, roles,
+        [&](std::string& out, const std::string& run, std::optional<CharRole> role) {
+            if (role)
+                out += getAnsiColor(*role, theme, mode) + run + ansi::kReset;
+            else
+                out += run;
+        },
+        [](std::string& out, const std::string& character) { out += character; });
 }
 
 std::string colorizeChar(std::string_view character, std::optional<CharRole> role, const AsciiTheme& theme,

@@ -38,10 +38,7 @@ Resolved resolveOptions(const AsciiRenderOptions& options) {
     out.config.boxBorderPadding = std::max<std::int64_t>(0, options.boxBorderPadding.value_or(1));
     out.config.useAscii = options.useAscii.value_or(false);
     if (options.colorMode) {
-        if (const auto* chosen = std::get_if<ExplicitColorMode>(&*options.colorMode)) {
-            out.mode =
-                text::fromRawValue<types::ColorMode>(text::rawValue(chosen->mode)).value_or(types::ColorMode::none);
-        }
+        if (const auto* chosen = std::get_if<ExplicitColorMode>(&*options.colorMode)) out.mode = chosen->mode;
     }
     out.colours = DEFAULT_ASCII_THEME().merged(options.theme).values;
     return out;
@@ -218,8 +215,8 @@ types::AsciiNode makeDrawNode(const converter::AsciiNode& node, std::map<std::st
     return copy;
 }
 
-types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge, const std::map<std::string, types::AsciiNode>& nodeMap,
-                              const std::map<std::string, types::AsciiEdgeStyle>& styleMap) {
+types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge,
+                              const std::map<std::string, types::AsciiNode>& nodeMap) {
     auto end = [&](const converter::AsciiNode& node) {
         auto found = nodeMap.find(nodeKey(node.name, node.index));
         if (found != nodeMap.end()) return found->second;
@@ -238,19 +235,14 @@ types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge, const std::map<s
     out.labelLine = edge.labelLine;
     out.startDir = edge.startDir;
     out.endDir = edge.endDir;
-    auto style = styleMap.find(edge.style.value_or("solid"));
-    out.style = style == styleMap.end() ? types::AsciiEdgeStyle::solid : style->second;
+    out.style =
+        text::fromRawValue<types::AsciiEdgeStyle>(edge.style.value_or("solid")).value_or(types::AsciiEdgeStyle::solid);
     out.hasArrowStart = edge.hasArrowStart;
     out.hasArrowEnd = edge.hasArrowEnd;
     return out;
 }
 
 types::AsciiGraph makeDrawGraph(const converter::AsciiGraph& graph) {
-    static const std::map<std::string, types::AsciiEdgeStyle> styleMap{
-        {"solid", types::AsciiEdgeStyle::solid},
-        {"dotted", types::AsciiEdgeStyle::dotted},
-        {"thick", types::AsciiEdgeStyle::thick},
-    };
     types::AsciiGraph out;
     std::map<std::string, types::AsciiNode> nodeMap;
     for (const auto& node : graph.nodes) out.nodes.push_back(makeDrawNode(*node, nodeMap));
@@ -268,7 +260,7 @@ types::AsciiGraph makeDrawGraph(const converter::AsciiGraph& graph) {
         }
         out.subgraphs.push_back(std::move(copy));
     }
-    for (const auto& edge : graph.edges) out.edges.push_back(makeDrawEdge(*edge, nodeMap, styleMap));
+    for (const auto& edge : graph.edges) out.edges.push_back(makeDrawEdge(*edge, nodeMap));
     for (const auto& [key, node] : graph.grid) {
         auto found = nodeMap.find(nodeKey(node->name, node->index));
         if (found != nodeMap.end()) out.grid.emplace(key, found->second);

@@ -20,7 +20,8 @@
 
 namespace dravix::ascii::index {
 
-enum class AsciiThemeColorMode : std::uint8_t { none, ansi16, ansi256, truecolor, html };
+// The caller names colour modes with the drawers' own enumeration.
+using AsciiThemeColorMode = types::ColorMode;
 
 struct ExplicitColorMode {
     AsciiThemeColorMode mode = AsciiThemeColorMode::none;
@@ -87,8 +88,7 @@ std::vector<std::pair<std::string, std::string>> classAssignmentList(
     const std::map<std::string, std::string>& assignments);
 types::AsciiGraph makeDrawGraph(const converter::AsciiGraph& graph);
 types::AsciiNode makeDrawNode(const converter::AsciiNode& node, std::map<std::string, types::AsciiNode>& nodeMap);
-types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge, const std::map<std::string, types::AsciiNode>& nodeMap,
-                              const std::map<std::string, types::AsciiEdgeStyle>& styleMap);
+types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge, const std::map<std::string, types::AsciiNode>& nodeMap);
 
 }  // namespace dravix::ascii::index
 
@@ -97,17 +97,3 @@ namespace dravix::ascii {
 // chart, from the first line of the trimmed source.
 int detectDiagramKind(std::string_view source);
 }  // namespace dravix::ascii
-
-namespace dravix::text {
-template <>
-struct RawValues<ascii::index::AsciiThemeColorMode> {
-    using E = ascii::index::AsciiThemeColorMode;
-    static constexpr std::array<std::pair<E, std::string_view>, 5> table{{
-        {E::none, "none"},
-        {E::ansi16, "ansi16"},
-        {E::ansi256, "ansi256"},
-        {E::truecolor, "truecolor"},
-        {E::html, "html"},
-    }};
-};
-}  // namespace dravix::text

@@ -59,6 +59,20 @@ Canvas blank(const ShapeDimensions& d) {
     return mkCanvas(d.width - 1, d.height - 1);
 }
 
+// Corners and straight sides along the edges of a w by h drawing.
+void drawFrame(Canvas& canvas, std::int64_t w, std::int64_t h, const CornerChars& corners, bool useAscii) {
+    const std::string_view horizontal = useAscii ? "-" : "─";
+    const std::string_view vertical = useAscii ? "|" : "│";
+    put(canvas, 0, 0, corners.tl);
+    put(canvas, w - 1, 0, corners.tr);
+    put(canvas, 0, h - 1, corners.bl);
+    put(canvas, w - 1, h - 1, corners.br);
+    hline(canvas, 0, 1, w - 2, horizontal);
+    hline(canvas, h - 1, 1, w - 2, horizontal);
+    vline(canvas, 0, 1, h - 2, vertical);
+    vline(canvas, w - 1, 1, h - 2, vertical);
+}
+
 // The centred label of the subroutine, cylinder and stadium drawings, kept
 // to the drawing's label region.
 template <typename Region>
@@ -76,34 +90,29 @@ void placeCentredLabel(Canvas& canvas, std::string_view label, std::int64_t w, s
     }
 }
 
-ShapeDimensions plainBoxDimensions(std::string_view label, const ShapeRenderOptions& o) {
+// The padded label between borders `side` columns wide on the left and
+// right and `cap` rows high above and below.
+ShapeDimensions borderedDimensions(std::string_view label, const ShapeRenderOptions& o, std::int64_t side,
+                                   std::int64_t cap) {
     const Measure m = measureLabel(label);
     const std::int64_t p = o.padding;
-    return {m.longest + 2 * p + 2,
-            m.lines + 2 * p + 2,
-            {p + 1, p + 1, m.longest, m.lines},
-            {1, m.longest + 2 * p, 1},
-            {1, m.lines + 2 * p, 1}};
+    return {m.longest + 2 * p + 2 * side,
+            m.lines + 2 * p + 2 * cap,
+            {p + side, p + cap, m.longest, m.lines},
+            {side, m.longest + 2 * p, side},
+            {cap, m.lines + 2 * p, cap}};
+}
+
+ShapeDimensions plainBoxDimensions(std::string_view label, const ShapeRenderOptions& o) {
+    return borderedDimensions(label, o, 1, 1);
 }
 
 ShapeDimensions subroutineDimensions(std::string_view label, const ShapeRenderOptions& o) {
-    const Measure m = measureLabel(label);
-    const std::int64_t p = o.padding;
-    return {m.longest + 2 * p + 4,
-            m.lines + 2 * p + 2,
-            {p + 2, p + 1, m.longest, m.lines},
-            {2, m.longest + 2 * p, 2},
-            {1, m.lines + 2 * p, 1}};
+    return borderedDimensions(label, o, 2, 1);
 }
 
 ShapeDimensions cylinderDimensions(std::string_view label, const ShapeRenderOptions& o) {
-    const Measure m = measureLabel(label);
-    const std::int64_t p = o.padding;
-    return {m.longest + 2 * p + 2,
-            m.lines + 2 * p + 4,
-            {p + 1, p + 2, m.longest, m.lines},
-            {1, m.longest + 2 * p, 1},
-            {2, m.lines + 2 * p, 2}};
+    return borderedDimensions(label, o, 1, 2);
 }
 
 ShapeDimensions stateDimensions(std::string_view, const ShapeRenderOptions&) {
@@ -111,13 +120,9 @@ ShapeDimensions stateDimensions(std::string_view, const ShapeRenderOptions&) {
 }
 
 ShapeDimensions stadiumDimensions(std::string_view label, const ShapeRenderOptions& o) {
-    const Measure m = measureLabel(label);
-    const std::int64_t p = o.padding;
-    return {m.longest + 2 * p + 4,
-            std::max<std::int64_t>(m.lines + 2 * p + 2, 3),
-            {p + 2, p + 1, m.longest, m.lines},
-            {2, m.longest + 2 * p, 2},
-            {1, m.lines + 2 * p, 1}};
+    ShapeDimensions dims = borderedDimensions(label, o, 2, 1);
+    dims.height = std::max<std::int64_t>(dims.height, 3);
+    return dims;
 }
 
 DrawingCoord fourSideAttachment(Direction d, const ShapeDimensions& dims, DrawingCoord origin) {
@@ -134,16 +139,7 @@ Canvas renderFramedBox(std::string_view label, const ShapeDimensions& dims, bool
     Canvas canvas = blank(dims);
     const std::int64_t w = dims.width;
     const std::int64_t h = dims.height;
-    const std::string_view horizontal = useAscii ? "-" : "─";
-    const std::string_view vertical = useAscii ? "|" : "│";
-    put(canvas, 0, 0, corners.tl);
-    put(canvas, w - 1, 0, corners.tr);
-    put(canvas, 0, h - 1, corners.bl);
-    put(canvas, w - 1, h - 1, corners.br);
-    hline(canvas, 0, 1, w - 2, horizontal);
-    hline(canvas, h - 1, 1, w - 2, horizontal);
-    vline(canvas, 0, 1, h - 2, vertical);
-    vline(canvas, w - 1, 1, h - 2, vertical);
+    drawFrame(canvas, w, h, corners, useAscii);
     placeCentredLabel(canvas, label, w, h,
                       [&](std::int64_t x, std::int64_t y) { return x > 0 && x < w - 1 && y > 0 && y < h - 1; });
     return canvas;
@@ -219,14 +215,7 @@ Canvas renderStadium(std::string_view label, const ShapeDimensions& dims, const 
         hline(canvas, 0, 1, w - 2, "-");
         hline(canvas, h - 1, 1, w - 2, "-");
     } else {
-        put(canvas, 0, 0, "╭");
-        put(canvas, w - 1, 0, "╮");
-        put(canvas, 0, h - 1, "╰");
-        put(canvas, w - 1, h - 1, "╯");
-        hline(canvas, 0, 1, w - 2, "─");
-        hline(canvas, h - 1, 1, w - 2, "─");
-        vline(canvas, 0, 1, h - 2, "│");
-        vline(canvas, w - 1, 1, h - 2, "│");
+        drawFrame(canvas, w, h, {"╭", "╮", "╰", "╯"}, false);
     }
     placeCentredLabel(canvas, label, w, h,
                       [&](std::int64_t x, std::int64_t y) { return x > 0 && x < w - 1 && y >= 0 && y < h; });
@@ -356,16 +345,7 @@ Canvas renderBox(std::string_view label, const ShapeDimensions& dims, const Corn
     Canvas canvas = blank(dims);
     const std::int64_t w = dims.width;
     const std::int64_t h = dims.height;
-    const std::string_view horizontal = useAscii ? "-" : "─";
-    const std::string_view vertical = useAscii ? "|" : "│";
-    put(canvas, 0, 0, corners.tl);
-    put(canvas, w - 1, 0, corners.tr);
-    put(canvas, 0, h - 1, corners.bl);
-    put(canvas, w - 1, h - 1, corners.br);
-    hline(canvas, 0, 1, w - 2, horizontal);
-    hline(canvas, h - 1, 1, w - 2, horizontal);
-    vline(canvas, 0, 1, h - 2, vertical);
-    vline(canvas, w - 1, 1, h - 2, vertical);
+    drawFrame(canvas, w, h, corners, useAscii);
     const auto lines = splitKeepingCrLf(label);
     const auto n = static_cast<std::int64_t>(lines.size());
     for (std::int64_t i = 0; i < n; ++i) {

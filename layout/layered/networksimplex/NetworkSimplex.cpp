@@ -126,6 +126,25 @@ void NetworkSimplex::prepare() {
     }
     if (cutvalue_.size() < edges_.size()) cutvalue_.assign(edges_.size(), 0.0);
     edgeVisited_.assign(edges_.size(), 0);
+    parentEdge_.assign(n, -1);
+    nodeAtPo_.assign(n + 1, nullptr);
+    // The incident edges of every node in connectedEdges order, as flat
+    // index arrays: the tree walks after each exchange read these instead
+    // of chasing edge objects.
+    inTree_.assign(edges_.size(), 0);
+    adjStart_.assign(n + 1, 0);
+    adjEdge_.clear();
+    adjOther_.clear();
+    adjOutgoing_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        adjStart_[i] = static_cast<std::uint32_t>(adjEdge_.size());
+        for (NEdge* edge : nodes[i]->connectedEdges()) {
+            adjEdge_.push_back(static_cast<std::uint32_t>(edge->internalId));
+            adjOther_.push_back(static_cast<std::uint32_t>(edge->otherEnd(nodes[i])->internalId));
+            adjOutgoing_.push_back(edge->source == nodes[i] ? 1 : 0);
+        }
+    }
+    adjStart_[n] = static_cast<std::uint32_t>(adjEdge_.size());
     postOrder_ = 1;
 }
 
@@ -172,21 +191,21 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     // Depth first, as deep as the tree: an explicit stack that follows the
     // edges in the same order as the recursive walk would.
     std::int64_t count = 0;
-    frames_.clear();
+    walk_.clear();
     auto enter = [&](NNode* node) {
         node->treeNode = true;
         ++count;
-        frames_.push_back({node, 0, 0});
+        walk_.push_back({node, 0});
     };
     enter(root);
-    while (!frames_.empty()) {
-        NNode* node = frames_.back().node;
+    while (!walk_.empty()) {
+        NNode* node = walk_.back().node;
         const std::vector<NEdge*>& edges = node->connectedEdges();
-        if (frames_.back().next >= edges.size()) {
-            frames_.pop_back();
+        if (walk_.back().next >= edges.size()) {
+            walk_.pop_back();
             continue;
         }
-        NEdge* edge = edges[frames_.back().next++];
+        NEdge* edge = edges[walk_.back().next++];
         if (edgeVisited_[index(edge)]) continue;
         edgeVisited_[index(edge)] = 1;
         NNode* other = edge->otherEnd(node);
@@ -194,6 +213,7 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
             enter(other);
         } else if (edge->source && edge->target && !other->treeNode && slack(edge) == 0) {
             edge->treeEdge = true;
+            inTree_[index(edge)] = 1;
             enter(other);
         }
     }
@@ -217,36 +237,46 @@ NEdge* NetworkSimplex::minimalSlackEdge() const {
 
 void NetworkSimplex::renumberTree() {
     postOrder_ = 1;
-    std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    std::fill(parentEdge_.begin(), parentEdge_.end(), -1);
     numberPostorder(graph->nodes.front());
+    treeSize_ = postOrder_ - 1;
     computeCutValues();
 }
 
 std::int64_t NetworkSimplex::numberPostorder(NNode* root) {
+    // A walk of the tree: the only tree edge at a node that the walk has
+    // already taken is the one it came in by, so skipping that edge visits
+    // the edges and numbers the nodes as marking every taken edge would.
+    const std::vector<NNode*>& nodes = graph->nodes;
     std::int64_t result = 0;
     frames_.clear();
-    frames_.push_back({root, 0, kLargest});
+    frames_.push_back({static_cast<std::uint32_t>(index(root)), adjStart_[index(root)], kLargest});
     while (!frames_.empty()) {
-        WalkFrame& frame = frames_.back();
-        const std::vector<NEdge*>& edges = frame.node->connectedEdges();
-        NNode* child = nullptr;
-        while (frame.next < edges.size()) {
-            NEdge* edge = edges[frame.next++];
-            if (edge->treeEdge && !edgeVisited_[index(edge)]) {
-                edgeVisited_[index(edge)] = 1;
-                child = edge->otherEnd(frame.node);
+        NumberingFrame& frame = frames_.back();
+        const std::uint32_t node = frame.node;
+        const std::int64_t parent = parentEdge_[node];
+        const std::uint32_t end = adjStart_[node + 1];
+        std::uint32_t child = 0;
+        bool descend = false;
+        while (frame.next < end) {
+            const std::uint32_t k = frame.next++;
+            const std::uint32_t edge = adjEdge_[k];
+            if (inTree_[edge] && static_cast<std::int64_t>(edge) != parent) {
+                child = adjOther_[k];
+                parentEdge_[child] = edge;
+                descend = true;
                 break;
             }
         }
-        if (child) {
-            frames_.push_back({child, 0, kLargest});
+        if (descend) {
+            frames_.push_back({child, adjStart_[child], kLargest});
             continue;
         }
-        const std::size_t id = index(frame.node);
-        poID_[id] = postOrder_;
-        lowestPoID_[id] = std::min(frame.lowest, postOrder_);
+        poID_[node] = postOrder_;
+        lowestPoID_[node] = std::min(frame.lowest, postOrder_);
+        nodeAtPo_[static_cast<std::size_t>(postOrder_)] = nodes[node];
         ++postOrder_;
-        result = lowestPoID_[id];
+        result = lowestPoID_[node];
         frames_.pop_back();
         if (!frames_.empty()) frames_.back().lowest = std::min(frames_.back().lowest, result);
     }
@@ -316,17 +346,51 @@ NEdge* NetworkSimplex::leavingEdge() const {
     return nullptr;
 }
 
+NetworkSimplex::Cut NetworkSimplex::cutOf(const NEdge* tree) const {
+    Cut cut;
+    const std::size_t s = index(tree->source);
+    const std::size_t g = index(tree->target);
+    cut.lowSource = lowestPoID_[s];
+    cut.poSource = poID_[s];
+    cut.lowTarget = lowestPoID_[g];
+    cut.poTarget = poID_[g];
+    return cut;
+}
+
 NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
+    // Every edge across the cut has exactly one end on either side: looking
+    // at the edges of the smaller side finds them all. The tree's nodes are
+    // numbered 1 ... treeSize in postorder; the lower end of the leaving
+    // edge roots the part of them below it, a contiguous run.
+    const Cut cut = cutOf(leaving);
+    const bool sourceBelow = cut.poSource < cut.poTarget;
+    const std::int64_t low = sourceBelow ? cut.lowSource : cut.lowTarget;
+    const std::int64_t high = sourceBelow ? cut.poSource : cut.poTarget;
+    const std::int64_t count = high - low + 1;
+    const std::vector<NNode*>& nodes = graph->nodes;
+
     NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
-    for (NEdge* edge : edges_) {
-        if (!edge->source || !edge->target) continue;
-        if (!isOnTargetSide(edge->source, leaving) || isOnTargetSide(edge->target, leaving)) continue;
-        const std::int64_t s = slack(edge);
-        if (!best || s < bestSlack) {
-            best = edge;
-            bestSlack = s;
+    auto consider = [&](const NNode* node) {
+        const auto i = static_cast<std::uint32_t>(node->internalId);
+        for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
+            const std::uint32_t other = adjOther_[k];
+            const std::uint32_t source = adjOutgoing_[k] ? i : other;
+            const std::uint32_t target = adjOutgoing_[k] ? other : i;
+            if (!cut.targetSide(poID_[source]) || cut.targetSide(poID_[target])) continue;
+            NEdge* edge = edges_[adjEdge_[k]];
+            const std::int64_t slackOf = nodes[target]->layer - nodes[source]->layer - edge->delta;
+            if (!best || slackOf < bestSlack || (slackOf == bestSlack && edge->internalId < best->internalId)) {
+                best = edge;
+                bestSlack = slackOf;
+            }
         }
+    };
+    if (count <= treeSize_ - count) {
+        for (std::int64_t po = low; po <= high; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
+    } else {
+        for (std::int64_t po = 1; po < low; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
+        for (std::int64_t po = high + 1; po <= treeSize_; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
     }
     return best ? best : leaving;
 }
@@ -334,14 +398,73 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
 void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
     if (!leaving->treeEdge || entering->treeEdge) return;
     if (!entering->source || !entering->target) return;
-    leaving->treeEdge = false;
-    entering->treeEdge = true;
     std::int64_t shift = slack(entering);
     if (!isOnTargetSide(entering->target, leaving)) shift = -shift;
-    for (NNode* node : graph->nodes) {
-        if (!isOnTargetSide(node, leaving)) node->layer += shift;
+    const Cut cut = cutOf(leaving);
+    std::vector<NNode*>& nodes = graph->nodes;
+    if (treeSize_ == static_cast<std::int64_t>(nodes.size())) {
+        // Layers only count relative to each other (they are normalised at
+        // the end): when the tree holds every node, shifting the smaller
+        // side one way equals shifting the other side the other way.
+        const bool sourceBelow = cut.poSource < cut.poTarget;
+        const std::int64_t low = sourceBelow ? cut.lowSource : cut.lowTarget;
+        const std::int64_t high = sourceBelow ? cut.poSource : cut.poTarget;
+        const bool belowIsTarget = !sourceBelow;
+        const std::int64_t count = high - low + 1;
+        if (count <= treeSize_ - count) {
+            const std::int64_t d = belowIsTarget ? -shift : shift;
+            for (std::int64_t po = low; po <= high; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
+        } else {
+            const std::int64_t d = belowIsTarget ? shift : -shift;
+            for (std::int64_t po = 1; po < low; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
+            for (std::int64_t po = high + 1; po <= treeSize_; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
+        }
+    } else {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (!cut.targetSide(poID_[i])) nodes[i]->layer += shift;
+        }
     }
-    renumberTree();
+    leaving->treeEdge = false;
+    entering->treeEdge = true;
+    inTree_[index(leaving)] = 0;
+    inTree_[index(entering)] = 1;
+    if (!updateTree(leaving, entering)) renumberTree();
+}
+
+bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering) {
+    // Only the tree edges on the cycle that the entering edge closes change
+    // their cut: each gains or loses the leaving edge's cut value, by its
+    // direction along the cycle, and the entering edge takes the negated
+    // value. Only the subtree that holds the cycle changes its numbering.
+    auto contains = [&](const NNode* root, const NNode* node) {
+        const std::int64_t po = poID_[index(node)];
+        return lowestPoID_[index(root)] <= po && po <= poID_[index(root)];
+    };
+    const double leavingValue = cutvalue_[index(leaving)];
+    NNode* from = entering->target;
+    NNode* to = entering->source;
+    // Up from the entering edge's target, whose path to its source runs
+    // the way the cycle goes.
+    NNode* lca = from;
+    while (!contains(lca, to)) {
+        if (parentEdge_[index(lca)] < 0) return false;
+        NEdge* up = edges_[static_cast<std::size_t>(parentEdge_[index(lca)])];
+        if (up != leaving) cutvalue_[index(up)] -= up->source == lca ? leavingValue : -leavingValue;
+        lca = up->otherEnd(lca);
+    }
+    for (NNode* node = to; node != lca;) {
+        if (parentEdge_[index(node)] < 0) return false;
+        NEdge* up = edges_[static_cast<std::size_t>(parentEdge_[index(node)])];
+        if (up != leaving) cutvalue_[index(up)] -= up->target == node ? leavingValue : -leavingValue;
+        node = up->otherEnd(node);
+    }
+    cutvalue_[index(entering)] = -leavingValue;
+    cutvalue_[index(leaving)] = 0;
+
+    postOrder_ = lowestPoID_[index(lca)];
+    numberPostorder(lca);
+    postOrder_ = treeSize_ + 1;
+    return true;
 }
 
 void NetworkSimplex::reattachLeafSubtrees() {
@@ -429,7 +552,15 @@ void NetworkSimplex::releaseWorkingState() {
     cutvalue_ = {};
     subtreeNodesStack_ = {};
     frames_ = {};
+    walk_ = {};
     leaves_ = {};
+    parentEdge_ = {};
+    nodeAtPo_ = {};
+    inTree_ = {};
+    adjStart_ = {};
+    adjEdge_ = {};
+    adjOther_ = {};
+    adjOutgoing_ = {};
 }
 
 }  // namespace kavel::layered::networksimplex

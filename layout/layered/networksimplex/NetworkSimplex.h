@@ -65,6 +65,10 @@ private:
     struct WalkFrame {
         NNode* node;
         std::size_t next;
+    };
+    struct NumberingFrame {
+        std::uint32_t node;
+        std::uint32_t next;
         std::int64_t lowest;
     };
 
@@ -78,9 +82,22 @@ private:
     std::int64_t numberPostorder(NNode* root);
     void computeCutValues();
     bool isOnTargetSide(const NNode* node, const NEdge* tree) const;
+    // The numbering around a tree edge, to tell the sides of its cut.
+    struct Cut {
+        std::int64_t lowSource = 0, poSource = 0, lowTarget = 0, poTarget = 0;
+        // Whether a node of this postorder number lies on the target's side.
+        bool targetSide(std::int64_t po) const {
+            const bool inSource = lowSource <= po && po <= poSource;
+            const bool inTarget = lowTarget <= po && po <= poTarget;
+            if (inSource && inTarget) return poSource >= poTarget;
+            return poSource < poTarget;
+        }
+    };
+    Cut cutOf(const NEdge* tree) const;
     NEdge* leavingEdge() const;
     NEdge* enteringEdge(NEdge* leaving) const;
     void exchange(NEdge* leaving, NEdge* entering);
+    bool updateTree(NEdge* leaving, NEdge* entering);
     void renumberTree();
     void reattachLeafSubtrees();
     std::vector<std::int64_t> normalizeLayers();
@@ -102,8 +119,22 @@ private:
     std::vector<std::int64_t> lowestPoID_;
     std::vector<double> cutvalue_;
     std::vector<std::pair<NNode*, NEdge*>> subtreeNodesStack_;
+    // The tree edge to each node's parent (towards the first node), and the
+    // node of each postorder number.
+    std::vector<std::int64_t> parentEdge_;
+    std::vector<NNode*> nodeAtPo_;
+    // Incident edges per node (connectedEdges order) as flat arrays: edge
+    // numbers and the numbers of the far ends, node i's from adjStart_[i];
+    // and the tree membership of each edge.
+    std::vector<std::uint32_t> adjStart_;
+    std::vector<std::uint32_t> adjEdge_;
+    std::vector<std::uint32_t> adjOther_;
+    std::vector<char> adjOutgoing_;
+    std::vector<char> inTree_;
+    std::int64_t treeSize_ = 0;
     // Reused scratch of the walks.
-    std::vector<WalkFrame> frames_;
+    std::vector<WalkFrame> walk_;
+    std::vector<NumberingFrame> frames_;
     std::vector<NNode*> leaves_;
 };
 

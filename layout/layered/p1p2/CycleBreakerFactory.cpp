@@ -1,6 +1,14 @@
 // The cycle breaker of each cycle-breaking strategy.
 #include "layout/layered/driver/PhaseFactories.h"
-#include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/p1p2/BFSNodeOrderCycleBreaker.h"
+#include "layout/layered/p1p2/DFSNodeOrderCycleBreaker.h"
+#include "layout/layered/p1p2/DepthFirstCycleBreaker.h"
+#include "layout/layered/p1p2/GreedyCycleBreaker.h"
+#include "layout/layered/p1p2/GreedyModelOrderCycleBreaker.h"
+#include "layout/layered/p1p2/InteractiveCycleBreaker.h"
+#include "layout/layered/p1p2/ModelOrderCycleBreaker.h"
+#include "layout/layered/p1p2/SCCNodeTypeCycleBreaker.h"
+#include "layout/layered/p1p2/SCConnectivity.h"
 
 namespace kavel::layered {
 
@@ -9,25 +17,25 @@ using options::CycleBreakingStrategy;
 Ref<ILayoutPhase> create(CycleBreakingStrategy strategy) {
     switch (strategy) {
         case CycleBreakingStrategy::GREEDY:
-            return placeholderPhase("GreedyCycleBreaker");
+            return makeRef<p1cycles::GreedyCycleBreaker>();
         case CycleBreakingStrategy::DEPTH_FIRST:
-            return placeholderPhase("DepthFirstCycleBreaker");
+            return makeRef<p1cycles::DepthFirstCycleBreaker>();
         case CycleBreakingStrategy::INTERACTIVE:
-            return placeholderPhase("InteractiveCycleBreaker");
+            return makeRef<p1cycles::InteractiveCycleBreaker>();
         case CycleBreakingStrategy::MODEL_ORDER:
-            return placeholderPhase("ModelOrderCycleBreaker");
+            return makeRef<p1cycles::ModelOrderCycleBreaker>();
         case CycleBreakingStrategy::GREEDY_MODEL_ORDER:
-            return placeholderPhase("GreedyModelOrderCycleBreaker");
+            return makeRef<p1cycles::GreedyModelOrderCycleBreaker>();
         case CycleBreakingStrategy::SCC_CONNECTIVITY:
-            return placeholderPhase("SCConnectivity");
+            return makeRef<p1cycles::SCConnectivity>();
         case CycleBreakingStrategy::SCC_NODE_TYPE:
-            return placeholderPhase("SCCNodeTypeCycleBreaker");
+            return makeRef<p1cycles::SCCNodeTypeCycleBreaker>();
         case CycleBreakingStrategy::DFS_NODE_ORDER:
-            return placeholderPhase("DFSNodeOrderCycleBreaker");
+            return makeRef<p1cycles::DFSNodeOrderCycleBreaker>();
         case CycleBreakingStrategy::BFS_NODE_ORDER:
-            return placeholderPhase("BFSNodeOrderCycleBreaker");
+            return makeRef<p1cycles::BFSNodeOrderCycleBreaker>();
     }
-    return placeholderPhase("GreedyCycleBreaker");
+    return makeRef<p1cycles::GreedyCycleBreaker>();
 }
 
 }  // namespace kavel::layered

@@ -1,6 +1,10 @@
 // The layerer of each layering strategy.
 #include "layout/layered/driver/PhaseFactories.h"
-#include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/p1p2/BreadthFirstModelOrderLayerer.h"
+#include "layout/layered/p1p2/EmptyLayerers.h"
+#include "layout/layered/p1p2/InteractiveLayerer.h"
+#include "layout/layered/p1p2/LongestPathLayerer.h"
+#include "layout/layered/p1p2/NetworkSimplexLayerer.h"
 
 namespace kavel::layered {
 
@@ -9,25 +13,25 @@ using options::LayeringStrategy;
 Ref<ILayoutPhase> create(LayeringStrategy strategy) {
     switch (strategy) {
         case LayeringStrategy::NETWORK_SIMPLEX:
-            return placeholderPhase("NetworkSimplexLayerer");
+            return makeRef<p2layers::NetworkSimplexLayerer>();
         case LayeringStrategy::LONGEST_PATH:
-            return placeholderPhase("LongestPathLayerer");
+            return makeRef<p2layers::LongestPathLayerer>();
         case LayeringStrategy::LONGEST_PATH_SOURCE:
-            return placeholderPhase("LongestPathSourceLayerer");
+            return makeRef<p2layers::LongestPathSourceLayerer>();
         case LayeringStrategy::COFFMAN_GRAHAM:
-            return placeholderPhase("CoffmanGrahamLayerer");
+            return makeRef<p2layers::CoffmanGrahamLayerer>();
         case LayeringStrategy::INTERACTIVE:
-            return placeholderPhase("InteractiveLayerer");
+            return makeRef<p2layers::InteractiveLayerer>();
         case LayeringStrategy::STRETCH_WIDTH:
-            return placeholderPhase("StretchWidthLayerer");
+            return makeRef<p2layers::StretchWidthLayerer>();
         case LayeringStrategy::MIN_WIDTH:
-            return placeholderPhase("MinWidthLayerer");
+            return makeRef<p2layers::MinWidthLayerer>();
         case LayeringStrategy::BF_MODEL_ORDER:
-            return placeholderPhase("BreadthFirstModelOrderLayerer");
+            return makeRef<p2layers::BreadthFirstModelOrderLayerer>();
         case LayeringStrategy::DF_MODEL_ORDER:
-            return placeholderPhase("DepthFirstModelOrderLayerer");
+            return makeRef<p2layers::DepthFirstModelOrderLayerer>();
     }
-    return placeholderPhase("NetworkSimplexLayerer");
+    return makeRef<p2layers::NetworkSimplexLayerer>();
 }
 
 }  // namespace kavel::layered

@@ -6,13 +6,10 @@
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/ItemList.h"
 #include "app/shell/OpenContentTracker.h"
-#include "app/shell/SymbolImage.h"
 #include "app/shell/WelcomeView.h"
 #include "app/shell/WindowChrome.h"
 
 #include <QGraphicsBlurEffect>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
 
 namespace folivo {
@@ -176,21 +173,6 @@ TEST_F(Welcome, CardsBrightenUnderThePointer) {
     ASSERT_TRUE(waitFor([&] { return card->hoverProgress() == 0.0; }, 1000));
     view.hide();
     scope.environment.calls.clear();
-}
-
-TEST(Symbols, EveryNamedSymbolDraws) {
-    for (const char* name : {"doc.text", "text.book.closed", "books.vertical", "speaker.wave.2", "book",
-                             "folder.badge.questionmark", "plus"}) {
-        ASSERT_TRUE(hasSymbol(name)) << name;
-        const QImage image = symbolPixmap(name, 24, Qt::black, 1.0).toImage();
-        int inked = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 0;
-        EXPECT_GT(inked, 20) << name;
-    }
-    QImage image(8, 8, QImage::Format_ARGB32);
-    QPainter painter(&image);
-    EXPECT_FALSE(drawSymbol(painter, "no.such.symbol", QRectF(0, 0, 8, 8), Qt::black));
 }
 
 TEST(WindowChrome, MaterialsAndFrostedGlass) {

@@ -49,6 +49,24 @@ TEST(Unicode, NormalisesAndMapsCase) {
     EXPECT_EQ(toUpper("stra\xC3\x9F" "e"), "STRASSE");
 }
 
+TEST(Unicode, ReplacesLiterally) {
+    struct Case {
+        const char* text;
+        const char* what;
+        const char* with;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"&amp;lt;", "&amp;", "&", "&lt;"},  // replaced text is not looked at again
+        {"aaaa", "aa", "a", "aa"},
+        {"a\\nb\\n", "\\n", "\n", "a\nb\n"},
+        {"abc", "", "x", "abc"},  // an empty pattern would otherwise match forever
+        {"abc", "d", "x", "abc"},
+        {"", "a", "x", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(replaceAll(c.text, c.what, c.with), c.expected) << c.text;
+}
+
 TEST(Regex, FirstMatchAndGroups) {
     Regex heading("^(#+)\\s+(.+)$");
     auto groups = heading.matchGroups(std::string_view("## Title"));

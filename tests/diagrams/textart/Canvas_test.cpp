@@ -1,20 +1,12 @@
 #include "diagrams/textart/Canvas.h"
+#include "tests/diagrams/textart/TextCells.h"
 
 #include <gtest/gtest.h>
 
 namespace dravix::ascii {
 namespace {
 
-// The canvas read row by row, for comparisons that show the drawing.
-std::vector<std::string> rows(const Canvas& canvas) {
-    std::vector<std::string> out;
-    for (std::size_t y = 0; y < canvas.front().size(); ++y) {
-        std::string row;
-        for (const auto& column : canvas) row += column[y];
-        out.push_back(row);
-    }
-    return out;
-}
+using testing::rows;
 
 TEST(Canvas, SizesAndGrowth) {
     Canvas empty = mkCanvas(0, 0);

@@ -1,24 +1,16 @@
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/MultilineUtils.h"
+#include "tests/diagrams/textart/TextCells.h"
 
 #include <gtest/gtest.h>
 
 namespace dravix::ascii {
 namespace {
 
-using Rows = std::vector<std::string>;
+using testing::rows;
+using testing::Rows;
 using Path = std::vector<GridCoord>;
-
-Rows rows(const Canvas& canvas) {
-    Rows out;
-    for (std::size_t y = 0; y < canvas.front().size(); ++y) {
-        std::string row;
-        for (const auto& column : canvas) row += column[y];
-        out.push_back(row);
-    }
-    return out;
-}
 
 // A drawing graph whose grid cells are one character each, so a grid cell
 // and its drawing point coincide.

@@ -1,5 +1,6 @@
 #include "diagrams/textart/Grid.h"
 #include "diagrams/textart/Canvas.h"
+#include "tests/diagrams/textart/TextCells.h"
 
 #include <gtest/gtest.h>
 
@@ -258,16 +259,8 @@ TEST(GridLayout, SubgraphWithoutBoxesHasNoFrame) {
 }
 
 TEST(GridLayout, NodeBoxes) {
-    auto rows = [](const Canvas& canvas) {
-        std::vector<std::string> out;
-        for (std::size_t y = 0; y < canvas.front().size(); ++y) {
-            std::string row;
-            for (const auto& column : canvas) row += column[y];
-            out.push_back(row);
-        }
-        return out;
-    };
-    using Rows = std::vector<std::string>;
+    using testing::rows;
+    using testing::Rows;
     AsciiGraph graph({}, {}, {}, AsciiConfig{});
     graph.columnWidth = {{0, 1}, {1, 7}, {2, 1}};
     graph.rowHeight = {{0, 1}, {1, 3}, {2, 1}};

@@ -1,21 +1,13 @@
 #include "diagrams/textart/Shapes.h"
+#include "tests/diagrams/textart/TextCells.h"
 
 #include <gtest/gtest.h>
 
 namespace dravix::ascii {
 namespace {
 
-std::vector<std::string> rows(const Canvas& canvas) {
-    std::vector<std::string> out;
-    for (std::size_t y = 0; y < canvas.front().size(); ++y) {
-        std::string row;
-        for (const auto& column : canvas) row += column[y];
-        out.push_back(row);
-    }
-    return out;
-}
-
-using Rows = std::vector<std::string>;
+using testing::rows;
+using testing::Rows;
 
 TEST(Shapes, Dimensions) {
     struct Case {

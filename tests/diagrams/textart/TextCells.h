@@ -1,8 +1,10 @@
 // Rendered text art read back as cells: one user-perceived character per
-// cell, rows split at line feeds, so tests can name a cell by column and row.
+// cell, rows split at line feeds, so tests can name a cell by column and row;
+// and a canvas read back as rows.
 #pragma once
 
 #include "diagrams/textart/MultilineUtils.h"
+#include "diagrams/textart/Types.h"
 
 #include <cstdint>
 #include <string>
@@ -44,5 +46,19 @@ private:
     std::vector<std::string> rows_;
     std::vector<std::vector<std::string>> cells_;
 };
+
+using Rows = std::vector<std::string>;
+
+// The canvas (columns of cells) read row by row, for comparisons that show
+// the drawing.
+inline Rows rows(const types::Canvas& canvas) {
+    Rows out;
+    for (std::size_t y = 0; !canvas.empty() && y < canvas.front().size(); ++y) {
+        std::string row;
+        for (const auto& column : canvas) row += column[y];
+        out.push_back(row);
+    }
+    return out;
+}
 
 }  // namespace dravix::ascii::testing

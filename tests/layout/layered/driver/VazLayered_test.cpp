@@ -273,10 +273,20 @@ TEST(VazLayeredTest, HierarchyAwarePhaseRunsOnceOnTheTopLevelBetweenTheLevels) {
     auto* levels = child(monitor, 1);
     EXPECT_EQ(levels->taskName(), "Recursive hierarchical layout");
     std::size_t total = 0;
-    for (LGraph* g : h.all()) total += entryCount(*g);
+    std::size_t skipped = 0;
+    for (LGraph* g : h.all()) {
+        total += entryCount(*g);
+        if (g == h.top.get()) continue;
+        for (const AnyGraphProcessor& entry :
+             g->typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS)->entries) {
+            if (entry.isHierarchyAware) ++skipped;
+        }
+    }
     EXPECT_FLOAT_EQ(levels->totalWork(), static_cast<float>(total));
-    // One sub-task per run entry, skipped hierarchy-aware ones excepted.
-    EXPECT_EQ(levels->children().size(), total - 3);
+    // One sub-task per run entry, the nested levels' hierarchy-aware ones
+    // (the sweep, and the greedy switch that is the same minimiser) excepted.
+    EXPECT_GE(skipped, 3u);
+    EXPECT_EQ(levels->children().size(), total - skipped);
     // Nodes stay in the layers their processors left; nothing is unlayered.
     EXPECT_TRUE(monitor.isClosed());
 }

@@ -1,0 +1,59 @@
+// Decides, for two nodes of one layer, which goes first by the input model
+// order, placing long-edge dummies through their neighbours and remembering
+// every decision with its transitive consequences, so that the answers of
+// one comparator stay consistent.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/options/LayeredEnums.h"
+
+namespace kavel::layered::intermediate::preserveorder {
+
+class ModelOrderNodeComparator final : public Object {
+public:
+    ModelOrderNodeComparator(LGraph* graph, std::vector<LNode*> previousLayer,
+                             options::OrderingStrategy orderingStrategy,
+                             options::LongEdgeOrderingStrategy longEdgeNodeOrder,
+                             options::GroupOrderStrategy groupOrderStrategy, bool beforePorts);
+
+    // Negative when a goes first, positive when it goes second.
+    int compare(LNode* a, LNode* b);
+    // Records big as coming after small, and what follows from it.
+    void rememberOrder(LNode* big, LNode* small);
+    void clearMemory();
+    std::int64_t incomingEdgeModelOrder(LNode* node) const;
+    // -1, 1, or 0 when the long-edge rule does not decide.
+    int compareAroundLongEdgeDummies(LNode* a, LNode* b);
+
+    static LPort* firstPortWithIncomingEdges(LNode* node);
+    static LPort* firstIncomingSourcePort(LNode* node);
+    static LPort* firstPortWithOutgoingEdges(LNode* node);
+    static LPort* firstOutgoingTargetPort(LNode* node);
+
+private:
+    using NodeSet = ElementSet<LNode>;
+    void ensureMemoryEntries(LNode* node);
+    LPort* previousLayerSourcePort(LNode* node) const;
+    int incomingEdgeRule(LNode* a, LNode* b);
+    int byModelOrder(LNode* a, LNode* b);
+
+    LGraph* graph_;
+    std::vector<LNode*> previousLayer_;
+    options::OrderingStrategy orderingStrategy_;
+    options::GroupOrderStrategy groupOrderStrategy_;
+    options::LongEdgeOrderingStrategy longEdgeNodeOrder_;
+    bool beforePorts_;
+    ElementMap<LNode, NodeSet> biggerThan_;
+    ElementMap<LNode, NodeSet> smallerThan_;
+    // Comparisons through long-edge neighbours can lead back to the pair
+    // they started from; past this depth a comparison stays undecided.
+    int depth_ = 0;
+};
+
+}  // namespace kavel::layered::intermediate::preserveorder

@@ -1,0 +1,172 @@
+#include "layout/layered/p1p2/NetworkSimplexLayerer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/networksimplex/NetworkSimplex.h"
+#include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p1p2/PhaseSupport.h"
+
+namespace kavel::layered::p2layers {
+
+using networksimplex::NEdge;
+using networksimplex::NetworkSimplex;
+using networksimplex::NGraph;
+using networksimplex::NNode;
+using options::LayeredOptions;
+
+std::optional<LayoutProcessorConfiguration> NetworkSimplexLayerer::getLayoutProcessorConfiguration(const LGraph&) {
+    return layerConstraintConfiguration();
+}
+
+std::int64_t NetworkSimplexLayerer::iterationLimit(std::size_t nodeCount, std::int64_t factor) {
+    const auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(nodeCount)));
+    std::int64_t limit = 0;
+    if (__builtin_mul_overflow(root, factor, &limit)) {
+        return factor < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
+    return limit;
+}
+
+void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor) {
+    monitor.startTask("Network simplex layering", 1);
+    std::int64_t factor = 28;
+    if (std::optional<int> thoroughness = graph.typedValue(LayeredOptions::THOROUGHNESS)) {
+        factor = 4 * std::int64_t{*thoroughness};
+    }
+    if (graph.layerlessNodes().empty()) {
+        monitor.finishTask();
+        return;
+    }
+
+    const std::vector<std::vector<LNode*>> components = splitIntoComponents(graph.layerlessNodes());
+    solverNodeOf_.assign(graph.layerlessNodes().size(), nullptr);
+    std::optional<std::vector<std::int64_t>> counts;
+    for (const std::vector<LNode*>& component : components) {
+        NGraph solverGraph;
+        buildSolverGraph(component, solverGraph);
+        NetworkSimplex solver = NetworkSimplex::withGraph(solverGraph)
+                                    .withIterationLimit(iterationLimit(component.size(), factor))
+                                    .withPreviousLayeringNodeCounts(counts)
+                                    .withBalance(true);
+        if (IVazProgressMonitor* sub = monitor.makeSubMonitor(1)) {
+            solver.solve(*sub);
+        } else {
+            solver.solve();
+        }
+
+        std::vector<Layer*>& layers = graph.layers();
+        for (NNode* node : solverGraph.nodes) {
+            while (static_cast<std::int64_t>(layers.size()) <= node->layer) graph.addLayer();
+            // The origins are the layered nodes this layerer gave them.
+            if (node->origin)
+                static_cast<LNode*>(node->origin)->setLayer(layers[static_cast<std::size_t>(node->layer)]);
+        }
+        for (LNode* node : component) solverNodeOf_[static_cast<std::size_t>(node->id)] = nullptr;
+
+        if (components.size() > 1) {
+            counts.emplace();
+            for (const Layer* layer : layers) counts->push_back(static_cast<std::int64_t>(layer->nodes().size()));
+        }
+    }
+
+    graph.layerlessNodes().clear();
+    componentNodes_.clear();
+    nodeVisited_.clear();
+    solverNodeOf_.clear();
+    monitor.finishTask();
+}
+
+std::vector<std::vector<LNode*>> NetworkSimplexLayerer::splitIntoComponents(const std::vector<LNode*>& nodes) {
+    if (nodeVisited_.size() < nodes.size()) {
+        nodeVisited_.assign(nodes.size(), 0);
+    } else {
+        std::fill(nodeVisited_.begin(), nodeVisited_.end(), 0);
+    }
+    componentNodes_.clear();
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<std::int64_t>(i);
+
+    // The first component is the first-found one of greatest size; the
+    // others keep the order they were found in.
+    std::vector<std::vector<LNode*>> components;
+    for (LNode* node : nodes) {
+        if (nodeVisited_[static_cast<std::size_t>(node->id)]) continue;
+        collectComponent(node);
+        if (components.empty() || components.front().size() < componentNodes_.size()) {
+            components.insert(components.begin(), std::move(componentNodes_));
+        } else {
+            components.push_back(std::move(componentNodes_));
+        }
+        componentNodes_ = {};
+    }
+    return components;
+}
+
+void NetworkSimplexLayerer::collectComponent(LNode* start) {
+    struct Frame {
+        LNode* node;
+        std::size_t port;
+        bool outgoing;
+        std::size_t edge;
+    };
+    const auto limit = static_cast<std::int64_t>(nodeVisited_.size());
+    auto visit = [&](LNode* node, std::vector<Frame>& frames) {
+        nodeVisited_[static_cast<std::size_t>(node->id)] = 1;
+        componentNodes_.push_back(node);
+        frames.push_back({node, 0, false, 0});
+    };
+    std::vector<Frame> frames;
+    visit(start, frames);
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        const std::vector<LPort*>& ports = frame.node->ports();
+        if (frame.port >= ports.size()) {
+            frames.pop_back();
+            continue;
+        }
+        LPort* port = ports[frame.port];
+        const std::vector<LEdge*>& edges = frame.outgoing ? port->outgoingEdges() : port->incomingEdges();
+        if (frame.edge >= edges.size()) {
+            frame.edge = 0;
+            if (frame.outgoing) ++frame.port;
+            frame.outgoing = !frame.outgoing;
+            continue;
+        }
+        const LEdge* edge = edges[frame.edge++];
+        LPort* other = edge->getSource() == port ? edge->getTarget() : edge->getSource();
+        if (!other) other = port;
+        LNode* node = other->getNode();
+        if (!node || node->id < 0 || node->id >= limit || nodeVisited_[static_cast<std::size_t>(node->id)]) continue;
+        visit(node, frames);  // frame is not used past this point
+    }
+}
+
+void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& component, NGraph& graph) {
+    for (LNode* node : component) {
+        solverNodeOf_[static_cast<std::size_t>(node->id)] = NNode::NNodeBuilder().origin(node).create(graph);
+    }
+    // A node's own solver node, or null for a node outside the component
+    // (or outside the layerless list).
+    auto solverNode = [&](const LNode* node) -> NNode* {
+        if (!node || node->id < 0 || node->id >= static_cast<std::int64_t>(solverNodeOf_.size())) return nullptr;
+        NNode* candidate = solverNodeOf_[static_cast<std::size_t>(node->id)];
+        return candidate && candidate->origin == node ? candidate : nullptr;
+    };
+    for (const LNode* node : component) {
+        for (const LPort* port : node->ports()) {
+            for (LEdge* edge : port->outgoingEdges()) {
+                if (edge->isSelfLoop()) continue;
+                const std::optional<int> shortness = edge->typedValue(LayeredOptions::PRIORITY_SHORTNESS);
+                const double weight = shortness && *shortness > 1 ? static_cast<double>(*shortness) : 1.0;
+                NNode* source = solverNode(sourceNode(edge));
+                NNode* target = solverNode(targetNode(edge));
+                if (!source || !target) continue;
+                NEdge::NEdgeBuilder().weight(weight).delta(1).source(source).target(target).create(graph);
+            }
+        }
+    }
+}
+
+}  // namespace kavel::layered::p2layers

@@ -1,0 +1,36 @@
+// Layering by network simplex (the default): each connected component
+// becomes a network-simplex problem whose solution keeps every edge at
+// least one layer long and the weighted total length small; its layers,
+// balanced, become the graph's layers. All components share the graph's
+// layers from index 0 on.
+#pragma once
+
+#include <vector>
+
+#include "layout/layered/driver/LayoutProcessor.h"
+#include "layout/layered/networksimplex/NGraph.h"
+
+namespace kavel::layered::p2layers {
+
+class NetworkSimplexLayerer final : public ILayoutPhase {
+public:
+    std::optional<LayoutProcessorConfiguration> getLayoutProcessorConfiguration(const LGraph& graph) override;
+    void process(LGraph& graph, IVazProgressMonitor& monitor) override;
+
+    // The iteration limit of a component's solve: the whole part of the
+    // square root of its node count times the factor (saturating).
+    static std::int64_t iterationLimit(std::size_t nodeCount, std::int64_t factor);
+
+private:
+    std::vector<std::vector<LNode*>> splitIntoComponents(const std::vector<LNode*>& nodes);
+    // Pre-order over edges in both directions, on an explicit stack.
+    void collectComponent(LNode* start);
+    void buildSolverGraph(const std::vector<LNode*>& component, networksimplex::NGraph& graph);
+
+    std::vector<LNode*> componentNodes_;
+    std::vector<char> nodeVisited_;
+    // The solver node of each layerless node of the current component, by id.
+    std::vector<networksimplex::NNode*> solverNodeOf_;
+};
+
+}  // namespace kavel::layered::p2layers

@@ -1,0 +1,28 @@
+#include "layout/layered/p1p2/PhaseSupport.h"
+
+namespace kavel::layered {
+
+using intermediate::IntermediateProcessorStrategy;
+
+const LayoutProcessorConfiguration& reversedEdgeRestorerConfiguration() {
+    static const LayoutProcessorConfiguration configuration = [] {
+        LayoutProcessorConfiguration c;
+        c.addAfter(LayeredPhases::p5EdgeRouting, IntermediateProcessorStrategy::REVERSED_EDGE_RESTORER);
+        return c;
+    }();
+    return configuration;
+}
+
+const LayoutProcessorConfiguration& layerConstraintConfiguration() {
+    static const LayoutProcessorConfiguration configuration = [] {
+        LayoutProcessorConfiguration c;
+        c.addBefore(LayeredPhases::p1CycleBreaking,
+                    IntermediateProcessorStrategy::EDGE_AND_LAYER_CONSTRAINT_EDGE_REVERSER);
+        c.addBefore(LayeredPhases::p2Layering, IntermediateProcessorStrategy::LAYER_CONSTRAINT_PREPROCESSOR);
+        c.addBefore(LayeredPhases::p3NodeOrdering, IntermediateProcessorStrategy::LAYER_CONSTRAINT_POSTPROCESSOR);
+        return c;
+    }();
+    return configuration;
+}
+
+}  // namespace kavel::layered

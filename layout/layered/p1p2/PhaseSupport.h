@@ -1,0 +1,30 @@
+// What the cycle breakers and layerers share: the processor configurations
+// they ask for, and small reads of the layered graph.
+#pragma once
+
+#include "layout/layered/driver/LayoutProcessorConfiguration.h"
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+
+namespace kavel::layered {
+
+// REVERSED_EDGE_RESTORER after the last phase: every breaker that reverses
+// edges asks for it, so that the edges point the way they came in again.
+const LayoutProcessorConfiguration& reversedEdgeRestorerConfiguration();
+
+// The layer-constraint processors around phases 1 to 3 that the layerers
+// without constraint handling of their own ask for.
+const LayoutProcessorConfiguration& layerConstraintConfiguration();
+
+inline LNode* sourceNode(const LEdge* edge) {
+    LPort* port = edge->getSource();
+    return port ? port->getNode() : nullptr;
+}
+
+inline LNode* targetNode(const LEdge* edge) {
+    LPort* port = edge->getTarget();
+    return port ? port->getNode() : nullptr;
+}
+
+}  // namespace kavel::layered

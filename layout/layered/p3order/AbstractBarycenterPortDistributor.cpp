@@ -1,0 +1,316 @@
+#include "layout/layered/p3order/AbstractBarycenterPortDistributor.h"
+
+#include <cmath>
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p3order/StableSort.h"
+
+namespace kavel::layered::p3order {
+
+using options::InternalProperties;
+using options::LayeredOptions;
+using options::PortType;
+
+namespace {
+
+std::size_t layerSizeOf(const LNode* node) {
+    return node->getLayer() ? node->getLayer()->nodes().size() : 0;
+}
+
+bool isFixedOrder(PortConstraints constraints) {
+    return constraints == PortConstraints::fixedOrder || constraints == PortConstraints::fixedRatio ||
+           constraints == PortConstraints::fixedPos;
+}
+
+}  // namespace
+
+AbstractBarycenterPortDistributor::AbstractBarycenterPortDistributor(int numLayers)
+    : nodePositions_(static_cast<std::size_t>(std::max(0, numLayers))) {}
+
+float AbstractBarycenterPortDistributor::calculatePortRanks(LNode* node, float rankSum, PortType type) {
+    (void)node;
+    (void)rankSum;
+    (void)type;
+    return 0;
+}
+
+void AbstractBarycenterPortDistributor::calculatePortRanks(std::span<LNode* const> layer, PortType type) {
+    float rankSum = 0;
+    for (LNode* node : layer) rankSum += calculatePortRanks(node, rankSum, type);
+}
+
+bool AbstractBarycenterPortDistributor::hasNestedGraph(const LNode* node) {
+    return node->getNestedGraph() != nullptr;
+}
+
+PortConstraints AbstractBarycenterPortDistributor::portConstraintsOf(const LNode* node) {
+    return node->typedValue(LayeredOptions::PORT_CONSTRAINTS).value_or(PortConstraints::undefined);
+}
+
+bool AbstractBarycenterPortDistributor::isNotFirstLayer(std::size_t layerCount, int layerIndex, bool forward) {
+    if (forward) return layerIndex != 0;
+    const int last = std::max(static_cast<int>(layerCount) - 1, 0);
+    return layerIndex != last;
+}
+
+bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeOrder& order, int currentIndex,
+                                                                     bool isForwardSweep) {
+    if (currentIndex < 0 || static_cast<std::size_t>(currentIndex) >= order.size()) return false;
+    updateNodePositions(order, currentIndex);
+    const auto& freeLayer = order[static_cast<std::size_t>(currentIndex)];
+    const PortSide freeSide = isForwardSweep ? PortSide::WEST : PortSide::EAST;
+    if (!isNotFirstLayer(order.size(), currentIndex, isForwardSweep)) {
+        for (LNode* node : freeLayer) distributePorts(node, freeSide);
+        return false;
+    }
+    const int fixedIndex = isForwardSweep ? currentIndex - 1 : currentIndex + 1;
+    if (fixedIndex < 0 || static_cast<std::size_t>(fixedIndex) >= order.size()) return false;
+    const auto& fixedLayer = order[static_cast<std::size_t>(fixedIndex)];
+    calculatePortRanks(fixedLayer, portTypeFor(isForwardSweep));
+    for (LNode* node : freeLayer) distributePorts(node, freeSide);
+    calculatePortRanks(freeLayer, portTypeFor(!isForwardSweep));
+    const PortSide fixedSide = isForwardSweep ? PortSide::EAST : PortSide::WEST;
+    for (LNode* node : fixedLayer) {
+        if (!hasNestedGraph(node)) distributePorts(node, fixedSide);
+    }
+    return false;
+}
+
+void AbstractBarycenterPortDistributor::updateNodePositions(const NodeOrder& order, int layerIndex) {
+    if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= order.size()) return;
+    const auto& layer = order[static_cast<std::size_t>(layerIndex)];
+    for (std::size_t k = 0; k < layer.size(); ++k) {
+        const LNode* node = layer[k];
+        const Layer* owner = node->getLayer();
+        if (!owner || owner->id < 0 || node->id < 0) continue;
+        ensureNodePositionRow(owner->id, std::max(static_cast<std::size_t>(node->id) + 1, layer.size()));
+        nodePositions_[static_cast<std::size_t>(owner->id)][static_cast<std::size_t>(node->id)] =
+            static_cast<std::int64_t>(k);
+    }
+}
+
+std::int64_t AbstractBarycenterPortDistributor::positionOf(const LNode* node) const {
+    const Layer* layer = node->getLayer();
+    if (!layer || layer->id < 0 || node->id < 0) return 0;
+    const auto l = static_cast<std::size_t>(layer->id);
+    const auto n = static_cast<std::size_t>(node->id);
+    if (l >= nodePositions_.size() || n >= nodePositions_[l].size()) return 0;
+    return nodePositions_[l][n];
+}
+
+void AbstractBarycenterPortDistributor::ensureNodePositionRow(std::int64_t layerId, std::size_t nodeCount) {
+    if (layerId < 0) return;
+    const auto l = static_cast<std::size_t>(layerId);
+    if (nodePositions_.size() <= l) nodePositions_.resize(l + 1);
+    if (nodePositions_[l].size() < nodeCount) nodePositions_[l].resize(nodeCount, 0);
+}
+
+void AbstractBarycenterPortDistributor::ensurePortArraysContain(std::int64_t portId) {
+    if (portId < 0) return;
+    const auto size = static_cast<std::size_t>(portId) + 1;
+    if (portRanks_.size() < size) portRanks_.resize(size, 0);
+    if (portBarycenter_.size() < size) portBarycenter_.resize(size, 0);
+}
+
+void AbstractBarycenterPortDistributor::setPortRank(std::int64_t index, float rank) {
+    if (index < 0) return;
+    ensurePortArraysContain(index);
+    portRanks_[static_cast<std::size_t>(index)] = rank;
+}
+
+void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank) {
+    setPortRank(port->id, rank);
+}
+
+void AbstractBarycenterPortDistributor::storeBarycenter(const LPort* port, float barycenter) {
+    if (port->id < 0) return;
+    ensurePortArraysContain(port->id);
+    portBarycenter_[static_cast<std::size_t>(port->id)] = barycenter;
+}
+
+float AbstractBarycenterPortDistributor::rankOfPort(const LPort* port) const {
+    const std::int64_t i = port->id;
+    return i >= 0 && static_cast<std::uint64_t>(i) < portRanks_.size() ? portRanks_[static_cast<std::size_t>(i)] : 0;
+}
+
+float AbstractBarycenterPortDistributor::barycenterOf(const LPort* port) const {
+    const std::int64_t i = port->id;
+    return i >= 0 && static_cast<std::uint64_t>(i) < portBarycenter_.size()
+               ? portBarycenter_[static_cast<std::size_t>(i)]
+               : 0;
+}
+
+void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide side) {
+    if (isFixedOrder(portConstraintsOf(node))) return;
+    for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
+        sidePorts_.clear();
+        for (LPort* port : node->ports()) {
+            if (port->getSide() == current) sidePorts_.push_back(port);
+        }
+        distributePorts(node, sidePorts_);
+    }
+    sortPorts(node);
+}
+
+void AbstractBarycenterPortDistributor::distributePorts(LNode* node, const std::vector<LPort*>& ports) {
+    inLayerPorts_.clear();
+    iteratePortsAndCollectInLayerPorts(node, ports);
+    if (!inLayerPorts_.empty()) calculateInLayerPortsBarycenterValues(node);
+}
+
+void AbstractBarycenterPortDistributor::iteratePortsAndCollectInLayerPorts(LNode* node,
+                                                                           const std::vector<LPort*>& ports) {
+    minBarycenter_ = 0;
+    maxBarycenter_ = 0;
+    const Layer* layer = node->getLayer();
+    const float southBase = static_cast<float>(2 * layerSizeOf(node) + 1);
+    for (LPort* port : ports) {
+        float sum = 0;
+        bool northSouth = false;
+        if (port->getSide() == PortSide::NORTH || port->getSide() == PortSide::SOUTH) {
+            LNode* dummy = port->typedObjectValue<LNode>(InternalProperties::PORT_DUMMY);
+            if (!dummy) continue;
+            sum = 0 + dealWithNorthSouthPorts(southBase, port, dummy);
+            northSouth = true;
+        } else {
+            // A port with an edge into its own layer is handled with the
+            // in-layer ports; what it gathered so far is dropped.
+            bool inLayer = false;
+            for (const LEdge* edge : port->outgoingEdges()) {
+                const LPort* target = edge->getTarget();
+                const LNode* owner = target ? target->getNode() : nullptr;
+                if (!owner || !owner->getLayer() || !layer) continue;
+                if (owner->getLayer() == layer) {
+                    inLayerPorts_.push_back(port);
+                    inLayer = true;
+                    break;
+                }
+                sum += rankOfPort(target);
+            }
+            if (inLayer) continue;
+            for (const LEdge* edge : port->incomingEdges()) {
+                const LPort* source = edge->getSource();
+                const LNode* owner = source ? source->getNode() : nullptr;
+                if (!owner || !owner->getLayer() || !layer) continue;
+                if (owner->getLayer() == layer) {
+                    inLayerPorts_.push_back(port);
+                    inLayer = true;
+                    break;
+                }
+                sum -= rankOfPort(source);
+            }
+            if (inLayer) continue;
+        }
+        const int degree = port->getDegree();
+        ensurePortArraysContain(port->id);
+        if (degree > 0) {
+            const float barycenter = sum / static_cast<float>(degree);
+            storeBarycenter(port, barycenter);
+            if (barycenter < minBarycenter_) minBarycenter_ = barycenter;
+            if (maxBarycenter_ <= barycenter) maxBarycenter_ = barycenter;
+        } else if (northSouth) {
+            storeBarycenter(port, sum);
+        }
+    }
+}
+
+float AbstractBarycenterPortDistributor::dealWithNorthSouthPorts(float southBase, LPort* port, LNode* portDummy) {
+    bool input = false;
+    bool output = false;
+    for (const LPort* dummyPort : portDummy->ports()) {
+        if (dummyPort->typedObjectValue<LPort>(InternalProperties::ORIGIN) != port) continue;
+        if (!dummyPort->outgoingEdges().empty()) {
+            output = true;
+        } else if (!dummyPort->incomingEdges().empty()) {
+            input = true;
+        }
+    }
+    const float position = static_cast<float>(positionOf(portDummy));
+    const bool north = port->getSide() == PortSide::NORTH;
+    if (input && !output) return north ? -position : southBase - position;
+    if (!input && output) return position + 1;
+    if (input && output) return north ? 0 : southBase * 0.5f;
+    return 0;
+}
+
+void AbstractBarycenterPortDistributor::calculateInLayerPortsBarycenterValues(LNode* node) {
+    const Layer* layer = node->getLayer();
+    const float nodeIndexInLayer = static_cast<float>(positionOf(node) + 1);
+    const float layerSize = static_cast<float>(layerSizeOf(node) + 1);
+    for (LPort* port : inLayerPorts_) {
+        std::int64_t sum = 0;
+        int count = 0;
+        auto visit = [&](const LPort* connected) {
+            if (!connected) return;
+            const LNode* owner = connected->getNode();
+            if (!owner || !layer || owner->getLayer() != layer) return;
+            sum += positionOf(owner) + 1;
+            ++count;
+        };
+        for (const LEdge* edge : port->incomingEdges()) visit(edge->getSource());
+        for (const LEdge* edge : port->outgoingEdges()) visit(edge->getTarget());
+        if (count == 0) continue;
+        const float barycenter = static_cast<float>(sum) / static_cast<float>(count);
+        ensurePortArraysContain(port->id);
+        if (port->getSide() == PortSide::EAST) {
+            storeBarycenter(port, nodeIndexInLayer > barycenter ? minBarycenter_ - barycenter
+                                                                : maxBarycenter_ + (layerSize - barycenter));
+        } else if (port->getSide() == PortSide::WEST) {
+            storeBarycenter(port, nodeIndexInLayer > barycenter ? maxBarycenter_ + barycenter
+                                                                : minBarycenter_ - (layerSize - barycenter));
+        }
+    }
+}
+
+void AbstractBarycenterPortDistributor::sortPorts(LNode* node) {
+    sortItems_.clear();
+    for (LPort* port : node->ports()) {
+        sortItems_.push_back({{static_cast<int>(port->getSide()), barycenterOf(port)}, port});
+    }
+    // A NaN barycenter sorts after every number of its side.
+    stableSort(sortItems_, sortBuffer_, [](const auto& a, const auto& b) {
+        if (a.first.first != b.first.first) return a.first.first < b.first.first;
+        const bool aNaN = std::isnan(a.first.second);
+        const bool bNaN = std::isnan(b.first.second);
+        if (aNaN || bNaN) return !aNaN && bNaN;
+        return a.first.second < b.first.second;
+    });
+    auto& ports = node->ports();
+    for (std::size_t i = 0; i < ports.size(); ++i) ports[i] = sortItems_[i].second;
+}
+
+void AbstractBarycenterPortDistributor::initAtLayerLevel(int l, const NodeOrder& order) {
+    const std::size_t count =
+        l >= 0 && static_cast<std::size_t>(l) < order.size() ? order[static_cast<std::size_t>(l)].size() : 0;
+    ensureNodePositionRow(l, count);
+}
+
+void AbstractBarycenterPortDistributor::initAtNodeLevel(int l, int n, const NodeOrder& order) {
+    if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
+    const auto& layer = order[static_cast<std::size_t>(l)];
+    if (n < 0 || static_cast<std::size_t>(n) >= layer.size()) return;
+    layer[static_cast<std::size_t>(n)]->id = n;
+    ensureNodePositionRow(l, layer.size());
+    nodePositions_[static_cast<std::size_t>(l)][static_cast<std::size_t>(n)] = n;
+}
+
+void AbstractBarycenterPortDistributor::initAtPortLevel(int l, int n, int p, const NodeOrder& order) {
+    if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
+    const auto& layer = order[static_cast<std::size_t>(l)];
+    if (n < 0 || static_cast<std::size_t>(n) >= layer.size()) return;
+    const auto& ports = layer[static_cast<std::size_t>(n)]->ports();
+    if (p < 0 || static_cast<std::size_t>(p) >= ports.size()) return;
+    ports[static_cast<std::size_t>(p)]->id = nPorts_++;
+}
+
+void AbstractBarycenterPortDistributor::initAfterTraversal() {
+    portRanks_.assign(static_cast<std::size_t>(nPorts_), 0);
+    portBarycenter_.assign(static_cast<std::size_t>(nPorts_), 0);
+}
+
+}  // namespace kavel::layered::p3order

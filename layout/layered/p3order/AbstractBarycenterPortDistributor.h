@@ -1,0 +1,87 @@
+// Port distribution by barycenters: ports of a layer get ranks growing from
+// top to bottom, every port of a reordered node gets the mean rank of the
+// ports at the other ends of its edges, and each node's port list is sorted
+// by side and then by that barycenter. The two subclasses differ in how
+// they hand out ranks.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "layout/engine/CoreEnums.h"
+#include "layout/layered/options/LayeredEnums.h"
+#include "layout/layered/p3order/ISweepPortDistributor.h"
+
+namespace kavel::layered::p3order {
+
+class AbstractBarycenterPortDistributor : public ISweepPortDistributor {
+public:
+    explicit AbstractBarycenterPortDistributor(int numLayers);
+
+    bool distributePortsWhileSweeping(const NodeOrder& order, int currentIndex, bool isForwardSweep) override;
+
+    // Ranks the node's ports of the type from just above the rank sum, and
+    // answers the rank span the node used.
+    virtual float calculatePortRanks(LNode* node, float rankSum, options::PortType type);
+    // The same over a whole layer.
+    void calculatePortRanks(std::span<LNode* const> layer, options::PortType type);
+
+    const std::vector<float>& getPortRanks() const { return portRanks_; }
+    void setPortRank(std::int64_t index, float rank);
+    float rankOfPort(const LPort* port) const;
+    float barycenterOf(const LPort* port) const;
+    std::int64_t positionOf(const LNode* node) const;
+
+    void distributePorts(LNode* node, PortSide side);
+    void distributePorts(LNode* node, const std::vector<LPort*>& ports);
+    void updateNodePositions(const NodeOrder& order, int layerIndex);
+    void sortPorts(LNode* node);
+
+    // Hooks of the graph info holder's walk.
+    void initAtLayerLevel(int l, const NodeOrder& order);
+    void initAtNodeLevel(int l, int n, const NodeOrder& order);
+    void initAtPortLevel(int l, int n, int p, const NodeOrder& order);
+    void initAfterTraversal();
+
+    void ensureNodePositionRow(std::int64_t layerId, std::size_t nodeCount);
+    void ensurePortArraysContain(std::int64_t portId);
+
+    static bool isNotFirstLayer(std::size_t layerCount, int layerIndex, bool forward);
+    static options::PortType portTypeFor(bool forward) {
+        return forward ? options::PortType::OUTPUT : options::PortType::INPUT;
+    }
+    static bool hasNestedGraph(const LNode* node);
+    static PortConstraints portConstraintsOf(const LNode* node);
+
+    const std::vector<float>& portBarycenter() const { return portBarycenter_; }
+    const std::vector<std::vector<std::int64_t>>& nodePositions() const { return nodePositions_; }
+    float minBarycenter() const { return minBarycenter_; }
+    float maxBarycenter() const { return maxBarycenter_; }
+    std::int64_t nPorts() const { return nPorts_; }
+
+protected:
+    void storeRank(const LPort* port, float rank);
+
+    std::vector<float> portRanks_;
+
+private:
+    void iteratePortsAndCollectInLayerPorts(LNode* node, const std::vector<LPort*>& ports);
+    void calculateInLayerPortsBarycenterValues(LNode* node);
+    float dealWithNorthSouthPorts(float southBase, LPort* port, LNode* portDummy);
+    void storeBarycenter(const LPort* port, float barycenter);
+
+    float minBarycenter_ = 0;
+    float maxBarycenter_ = 0;
+    std::vector<std::vector<std::int64_t>> nodePositions_;
+    std::vector<float> portBarycenter_;
+    std::vector<LPort*> inLayerPorts_;
+    std::int64_t nPorts_ = 0;
+
+    std::vector<LPort*> sidePorts_;
+    std::vector<std::pair<std::pair<int, float>, LPort*>> sortItems_;
+    std::vector<std::pair<std::pair<int, float>, LPort*>> sortBuffer_;
+};
+
+}  // namespace kavel::layered::p3order

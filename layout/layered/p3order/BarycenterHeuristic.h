@@ -1,0 +1,118 @@
+// Orders one layer by the barycenters of its nodes: the mean rank of the
+// ports each node is connected to in the fixed neighbouring layer, with a
+// small random perturbation against ties. Nodes without such connections
+// get interpolated or random values; in-layer constraints are enforced
+// afterwards by the constraint resolver.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "layout/layered/driver/Random.h"
+#include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/options/LayeredEnums.h"
+#include "layout/layered/p3order/AbstractBarycenterPortDistributor.h"
+#include "layout/layered/p3order/BarycenterState.h"
+#include "layout/layered/p3order/ForsterConstraintResolver.h"
+#include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
+
+namespace kavel::layered::p3order {
+
+class BarycenterHeuristic : public ICrossingMinimizationHeuristic {
+public:
+    static constexpr float RANDOM_AMOUNT = 0.07f;
+
+    BarycenterHeuristic();
+    // The order is not kept; ranks and the state table start empty.
+    BarycenterHeuristic(Ref<ForsterConstraintResolver> resolver, Ref<Random> random,
+                        Ref<AbstractBarycenterPortDistributor> distributor, const NodeOrder& order);
+    ~BarycenterHeuristic() override;
+
+    bool alwaysImproves() const override { return false; }
+    bool setFirstLayerOrder(NodeOrder& order, bool isForwardSweep) override;
+    bool minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep, bool isFirstSweep) override;
+    bool isDeterministic() const override { return false; }
+
+    // Orders one layer in place.
+    virtual void minimizeCrossings(std::vector<LNode*>& layer, bool preOrdered, bool randomize, bool forward);
+
+    void randomizeBarycenters(const std::vector<LNode*>& layer);
+    void fillInUnknownBarycenters(const std::vector<LNode*>& layer, bool preOrdered);
+    void calculateBarycenters(const std::vector<LNode*>& layer, bool forward);
+    void calculateBarycenter(LNode* node, bool forward);
+    BarycenterState& stateOf(LNode* node);
+    // -1, 0 or 1 by the barycenter order (absent after present; a NaN after
+    // every number, before absent values).
+    int compareByBarycenter(LNode* a, LNode* b);
+
+    // Hooks of the graph info holder's walk.
+    void initAtLayerLevel(int l, const NodeOrder& order);
+    void initAfterTraversal();
+
+    void ensureBarycenterStateCapacity(std::int64_t layerId, std::int64_t nodeId);
+    double rankOfPort(const LPort* port) const;
+    double nextDouble();
+    float nextFloat();
+
+    static bool isExternalPortDummy(const LNode* node);
+    static int changeIndex(bool forward) { return forward ? 1 : -1; }
+    static options::PortType portTypeFor(bool forward) {
+        return forward ? options::PortType::OUTPUT : options::PortType::INPUT;
+    }
+    static int startIndex(bool forward, std::size_t layerCount) {
+        return forward || layerCount == 0 ? 0 : static_cast<int>(layerCount) - 1;
+    }
+    static bool isFirstLayer(const NodeOrder& order, int index, bool forward) {
+        return index == startIndex(forward, order.size());
+    }
+
+    const std::vector<float>& portRanks() const { return portRanks_; }
+    std::vector<float>& portRanks() { return portRanks_; }
+    const Ref<Random>& random() const { return random_; }
+    const Ref<ForsterConstraintResolver>& constraintResolver() const { return constraintResolver_; }
+    const Ref<AbstractBarycenterPortDistributor>& portDistributor() const { return portDistributor_; }
+    BarycenterStateTable& barycenterState() { return barycenterState_; }
+
+protected:
+    // Sorts the layer stably by the barycenter order.
+    void sortByBarycenter(std::vector<LNode*>& layer);
+    // Computes (or randomises) the barycenters of a layer and fills in the
+    // missing ones: the part every subclass shares.
+    void prepareBarycenters(const std::vector<LNode*>& layer, bool preOrdered, bool randomize, bool forward);
+
+    std::vector<float> portRanks_;
+    Ref<Random> random_;
+    Ref<ForsterConstraintResolver> constraintResolver_;
+    BarycenterStateTable barycenterState_;
+    Ref<AbstractBarycenterPortDistributor> portDistributor_;
+
+private:
+    struct Frame {
+        LNode* node;
+        BarycenterState* state;
+        std::size_t port = 0;
+        std::size_t edge = 0;
+        std::size_t associate = 0;
+        int phase = 0;
+        BarycenterState* pendingChild = nullptr;
+    };
+    struct SortKey {
+        int category;
+        double value;
+    };
+    static SortKey keyOf(const BarycenterState& state);
+    static bool keyLess(const SortKey& a, const SortKey& b) {
+        if (a.category != b.category) return a.category < b.category;
+        return a.category == 0 && a.value < b.value;
+    }
+
+    ElementMap<LNode, Ref<BarycenterState>> strayStates_;
+    std::vector<Frame> frames_;
+    std::vector<std::pair<SortKey, LNode*>> sortItems_;
+    std::vector<std::pair<SortKey, LNode*>> sortBuffer_;
+    std::vector<int> nextKnown_;
+};
+
+}  // namespace kavel::layered::p3order

@@ -1,0 +1,696 @@
+#include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/preserveorder/ModelOrderNodeComparator.h"
+#include "layout/layered/intermediate/preserveorder/ModelOrderPortComparator.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p3order/GraphInfoHolder.h"
+#include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
+#include "layout/layered/p3order/ISweepPortDistributor.h"
+#include "layout/layered/p3order/SweepCopy.h"
+#include "layout/layered/p3order/counting/AllCrossingsCounter.h"
+
+namespace kavel::layered::p3order {
+
+using intermediate::IntermediateProcessorStrategy;
+using options::GroupOrderStrategy;
+using options::InternalProperties;
+using options::LayeredOptions;
+using options::OrderingStrategy;
+
+namespace {
+
+const Property<bool> FIRST_TRY_WITH_INITIAL_ORDER("org.kavel.vaz.layered.firstTryWithInitialOrder");
+const Property<bool> SECOND_TRY_WITH_INITIAL_ORDER("org.kavel.vaz.layered.secondTryWithInitialOrder");
+const Property<bool> PORT_MODEL_ORDER("org.kavel.vaz.layered.considerModelOrder.portModelOrder");
+
+// A sweep strategy whose heuristic reports improvements stops once a round
+// changes nothing; this bound ends rounds that would undo each other.
+constexpr int maxRoundsWithoutCounter = 100;
+
+bool storedTrue(const LGraph& graph, const Property<bool>& key) {
+    return graph.typedValue(key).value_or(false);
+}
+
+OrderingStrategy orderingStrategyOf(const LGraph& graph) {
+    return graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY).value_or(OrderingStrategy::NONE);
+}
+
+// The thoroughness as an integer: a floating value counts by its integer
+// part; anything else (or a value out of range) counts as not set.
+std::optional<std::int64_t> integerOption(const LGraph& graph, const IProperty& key) {
+    const Value value = graph.propertyValueById(key.id());
+    if (value.kind() == ValueKind::Double) {
+        const double d = std::trunc(value.doubleValue());
+        if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return std::nullopt;
+        return static_cast<std::int64_t>(d);
+    }
+    return value.as<std::int64_t>();
+}
+
+bool isExternalPortDummy(const LNode* node) {
+    return node->getType() == NodeType::externalPort;
+}
+
+bool isHierarchical(const LPort* port) {
+    return port->typedValue(InternalProperties::INSIDE_CONNECTIONS).value_or(false);
+}
+
+LNode* dummyNodeFor(const LPort* port) {
+    return port->typedObjectValue<LNode>(InternalProperties::PORT_DUMMY);
+}
+
+LPort* originPort(const LNode* node) {
+    return node->typedObjectValue<LPort>(InternalProperties::ORIGIN);
+}
+
+int firstIndex(bool forward, std::size_t count) {
+    return forward ? 0 : static_cast<int>(count) - 1;
+}
+
+int next(bool forward) {
+    return forward ? 1 : -1;
+}
+
+bool isNotEnd(std::size_t count, int index, bool forward) {
+    return forward ? index < static_cast<int>(count) : index >= 0;
+}
+
+PortSide sideOpposedSweepDirection(bool forward) {
+    return forward ? PortSide::WEST : PortSide::EAST;
+}
+
+bool isOnEndOfSweepSide(const LPort* port, bool forward) {
+    return port->getSide() == (forward ? PortSide::EAST : PortSide::WEST);
+}
+
+}  // namespace
+
+LayerSweepCrossingMinimizer::LayerSweepCrossingMinimizer(p3order::CrossMinType type) : crossMinType_(type) {}
+
+LayerSweepCrossingMinimizer::~LayerSweepCrossingMinimizer() = default;
+
+LayerSweepCrossingMinimizer::CrossMinType LayerSweepCrossingMinimizer::mapCrossMinType(p3order::CrossMinType type) {
+    switch (type) {
+        case p3order::CrossMinType::BARYCENTER:
+            return CrossMinType::BARYCENTER;
+        case p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH:
+        case p3order::CrossMinType::TWO_SIDED_GREEDY_SWITCH:
+            return CrossMinType::GREEDY_SWITCH;
+        case p3order::CrossMinType::MEDIAN:
+            return CrossMinType::MEDIAN;
+    }
+    return CrossMinType::BARYCENTER;
+}
+
+std::optional<LayoutProcessorConfiguration> LayerSweepCrossingMinimizer::getLayoutProcessorConfiguration(
+    const LGraph& graph) {
+    (void)graph;
+    static const LayoutProcessorConfiguration base = [] {
+        LayoutProcessorConfiguration configuration;
+        configuration.doAdd(4, IntermediateProcessorStrategy::LONG_EDGE_SPLITTER);
+        configuration.doAdd(6, IntermediateProcessorStrategy::IN_LAYER_CONSTRAINT_PROCESSOR);
+        configuration.doAdd(9, IntermediateProcessorStrategy::LONG_EDGE_JOINER);
+        return configuration;
+    }();
+    LayoutProcessorConfiguration configuration = base.copy();
+    configuration.doAdd(4, IntermediateProcessorStrategy::PORT_LIST_SORTER);
+    return configuration;
+}
+
+void LayerSweepCrossingMinimizer::process(LGraph& graph, IVazProgressMonitor& monitor) {
+    monitor.begin("Minimize Crossings " + std::string(toString(crossMinType_)), 1);
+    const auto& layers = graph.layers();
+    const bool empty =
+        layers.empty() || std::all_of(layers.begin(), layers.end(), [](const Layer* l) { return l->nodes().empty(); });
+    const bool singleNode = layers.size() == 1 && layers.front()->nodes().size() == 1;
+    const bool hierarchical =
+        graph.typedValue(LayeredOptions::HIERARCHY_HANDLING) == HierarchyHandling::includeChildren;
+    if (empty || (singleNode && !hierarchical)) {
+        monitor.done();
+        return;
+    }
+    const std::vector<GraphInfoHolder*> sweepList = initialize(graph);
+    minimizeCrossings(sweepList, chooseMinimizingMethod(sweepList));
+    transferNodeAndPortOrdersToGraph();
+    monitor.done();
+}
+
+std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& rootGraph) {
+    graphInfoHolders_.clear();
+    random_ = rootGraph.typedValue(InternalProperties::RANDOM).value_or(nullptr);
+    randomSeed_ = 0;
+    if (random_) {
+        const auto high = static_cast<std::uint64_t>(random_->nextBits(32));
+        const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(random_->nextBits(32)));
+        // Wraps modulo 2^64 in the one case that leaves the signed range.
+        randomSeed_ =
+            static_cast<std::int64_t>((high << 32) + static_cast<std::uint64_t>(static_cast<std::int64_t>(low)));
+    }
+    std::vector<LGraph*> graphs{&rootGraph};
+    // A graph listed twice (nested in itself or in two nodes) gets one holder.
+    ElementSet<LGraph> discovered{&rootGraph};
+    std::vector<GraphInfoHolder*> sweepList;
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        LGraph* graph = graphs[i];
+        graph->id = static_cast<std::int64_t>(i);
+        auto holder =
+            makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
+        for (LGraph* child : holder->childGraphs()) {
+            if (discovered.insert(child).second) graphs.push_back(child);
+        }
+        graphInfoHolders_.push_back(holder);
+        if (holder->dontSweepInto()) sweepList.insert(sweepList.begin(), holder.get());
+    }
+    graphsWhoseNodeOrderChanged_.assign(graphInfoHolders_.size(), 0);
+    return sweepList;
+}
+
+LayerSweepCrossingMinimizer::Strategy LayerSweepCrossingMinimizer::chooseMinimizingMethod(
+    const std::vector<GraphInfoHolder*>& holders) {
+    if (holders.empty()) return Strategy::NONE;
+    const ICrossingMinimizationHeuristic& heuristic = holders.front()->crossMinimizer();
+    if (!heuristic.isDeterministic()) return Strategy::COMPARE_RANDOMIZED;
+    if (heuristic.alwaysImproves()) return Strategy::NO_COUNTER;
+    return Strategy::WITH_COUNTER;
+}
+
+std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::sweptGroup(GraphInfoHolder& holder) const {
+    std::vector<GraphInfoHolder*> group;
+    std::vector<char> seen(graphInfoHolders_.size(), 0);
+    std::vector<GraphInfoHolder*> stack{&holder};
+    while (!stack.empty()) {
+        GraphInfoHolder* current = stack.back();
+        stack.pop_back();
+        const auto index = static_cast<std::size_t>(current->index());
+        if (index < seen.size()) {
+            if (seen[index]) continue;
+            seen[index] = 1;
+        }
+        group.push_back(current);
+        for (const LGraph* child : current->childGraphs()) {
+            if (child->id < 0 || static_cast<std::uint64_t>(child->id) >= graphInfoHolders_.size()) continue;
+            GraphInfoHolder* childHolder = graphInfoHolders_[static_cast<std::size_t>(child->id)].get();
+            if (!childHolder->dontSweepInto()) stack.push_back(childHolder);
+        }
+    }
+    return group;
+}
+
+LayerSweepCrossingMinimizer::InitialOrders LayerSweepCrossingMinimizer::takeInitialOrders(GraphInfoHolder& holder) {
+    InitialOrders initial;
+    initial.holders = sweptGroup(holder);
+    for (GraphInfoHolder* member : initial.holders) {
+        initial.snapshots.push_back(makeRef<SweepCopy>(member->currentNodeOrder()));
+    }
+    initial.crossings = countCurrentNumberOfCrossings(holder);
+    return initial;
+}
+
+void LayerSweepCrossingMinimizer::restoreInitialOrders(const InitialOrders& initial, bool asBest) {
+    for (std::size_t i = 0; i < initial.holders.size(); ++i) {
+        auto copy = makeRef<SweepCopy>(*initial.snapshots[i]);
+        if (asBest) {
+            initial.holders[i]->setBestNodeNPortOrder(copy);
+        } else {
+            initial.holders[i]->setCurrentlyBestNodeAndPortOrder(copy);
+        }
+    }
+}
+
+// A run never leaves a graph with more crossings than it came with: when
+// the sweeps end worse, the orders the graphs had are written back.
+void LayerSweepCrossingMinimizer::run(Strategy strategy, GraphInfoHolder& holder) {
+    switch (strategy) {
+        case Strategy::NONE:
+            break;
+        case Strategy::COMPARE_RANDOMIZED:
+            compareDifferentRandomizedLayouts(holder);
+            break;
+        case Strategy::NO_COUNTER: {
+            const InitialOrders initial = takeInitialOrders(holder);
+            minimizeCrossingsNoCounter(holder);
+            if (countCurrentNumberOfCrossings(holder) > initial.crossings) restoreInitialOrders(initial, false);
+            break;
+        }
+        case Strategy::WITH_COUNTER: {
+            const InitialOrders initial = takeInitialOrders(holder);
+            if (minimizeCrossingsWithCounter(holder) > initial.crossings) restoreInitialOrders(initial, false);
+            break;
+        }
+    }
+}
+
+void LayerSweepCrossingMinimizer::minimizeCrossings(const std::vector<GraphInfoHolder*>& holders, Strategy strategy) {
+    for (GraphInfoHolder* holder : holders) {
+        if (holder->currentNodeOrder().empty()) continue;
+        run(strategy, *holder);
+        if (holder->hasParent()) setPortOrderOnParentGraph(*holder);
+    }
+}
+
+bool LayerSweepCrossingMinimizer::nextRandomBool() {
+    return random_ ? random_->nextBits(1) == 1 : true;
+}
+
+bool LayerSweepCrossingMinimizer::setFirstLayerOrder(GraphInfoHolder& holder, bool forward) {
+    return holder.crossMinimizer().setFirstLayerOrder(holder.currentNodeOrder(), forward);
+}
+
+void LayerSweepCrossingMinimizer::markChanged(const GraphInfoHolder& holder) {
+    const auto index = static_cast<std::size_t>(holder.index());
+    if (index < graphsWhoseNodeOrderChanged_.size() && graphInfoHolders_[index].get() == &holder) {
+        graphsWhoseNodeOrderChanged_[index] = 1;
+    }
+}
+
+GraphInfoHolder* LayerSweepCrossingMinimizer::graphData(const LGraph* graph) const {
+    if (!graph || graph->id < 0 || static_cast<std::uint64_t>(graph->id) >= graphInfoHolders_.size()) return nullptr;
+    GraphInfoHolder* holder = graphInfoHolders_[static_cast<std::size_t>(graph->id)].get();
+    return &holder->lGraph() == graph ? holder : nullptr;
+}
+
+void LayerSweepCrossingMinimizer::minimizeCrossingsNoCounter(GraphInfoHolder& holder) {
+    bool forward = nextRandomBool();
+    for (int round = 0; round < maxRoundsWithoutCounter; ++round) {
+        const bool first = setFirstLayerOrder(holder, forward);
+        const bool swept = sweepReducingCrossings(holder, forward, false);
+        forward = !forward;
+        if (!first && !swept) break;
+    }
+    setCurrentlyBestNodeOrders();
+}
+
+void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHolder& holder) {
+    if (random_) random_->init(randomSeed_);
+    std::fill(graphsWhoseNodeOrderChanged_.begin(), graphsWhoseNodeOrderChanged_.end(), 0);
+    LGraph& graph = holder.lGraph();
+    // The orders the graphs came with are the first candidates: a run must
+    // beat them to be kept, and an order without crossings is kept as it is.
+    const InitialOrders initial = takeInitialOrders(holder);
+    restoreInitialOrders(initial, true);
+    const double nodeInfluence =
+        graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_NODE_INFLUENCE).value_or(0.0);
+    const double portInfluence =
+        graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_PORT_INFLUENCE).value_or(0.0);
+    const bool weighted = !(nodeInfluence == 0 && portInfluence == 0);
+    if (!weighted && initial.crossings == 0) return;
+    if (orderingStrategyOf(graph) != OrderingStrategy::NONE) graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, true);
+    const std::optional<std::int64_t> thoroughness = integerOption(graph, LayeredOptions::THOROUGHNESS);
+    const std::int64_t runs = thoroughness ? std::max<std::int64_t>(*thoroughness, 1) : 7;
+    if (!weighted) {
+        std::int64_t best = initial.crossings;
+        for (std::int64_t run = 0; run < runs; ++run) {
+            const std::int64_t crossings = minimizeCrossingsWithCounter(holder);
+            if (crossings < best) {
+                saveAllNodeOrdersOfChangedGraphs();
+                if (crossings == 0) break;
+                best = crossings;
+            }
+        }
+    } else {
+        double best = countCurrentNumberOfCrossingsNodePortOrder(holder);
+        for (std::int64_t run = 0; run < runs; ++run) {
+            const double crossings = minimizeCrossingsNodePortOrderWithCounter(holder);
+            if (crossings < best) {
+                best = crossings;
+                saveAllNodeOrdersOfChangedGraphs();
+                if (best == 0) break;
+            }
+        }
+    }
+}
+
+std::int64_t LayerSweepCrossingMinimizer::minimizeCrossingsWithCounter(GraphInfoHolder& holder) {
+    LGraph& graph = holder.lGraph();
+    bool forward = nextRandomBool();
+    const std::int64_t initial = countCurrentNumberOfCrossings(holder);
+    bool firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
+    bool secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
+    if (initial == 0 && firstTry) return 0;
+    if ((firstTry || secondTry) && orderingStrategyOf(graph) != OrderingStrategy::NONE) {
+        forward = firstTry;
+    } else {
+        setFirstLayerOrder(holder, forward);
+    }
+    sweepReducingCrossings(holder, forward, true);
+    firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
+    secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
+    if (secondTry) graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, false);
+    if (firstTry) {
+        graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, false);
+        graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, true);
+    }
+    std::int64_t crossings = countCurrentNumberOfCrossings(holder);
+    // Each further sweep must strictly lower a non-negative count.
+    while (true) {
+        setCurrentlyBestNodeOrders();
+        if (crossings == 0) return 0;
+        forward = !forward;
+        sweepReducingCrossings(holder, forward, false);
+        const std::int64_t now = countCurrentNumberOfCrossings(holder);
+        if (now >= crossings) return crossings;
+        crossings = now;
+    }
+}
+
+double LayerSweepCrossingMinimizer::minimizeCrossingsNodePortOrderWithCounter(GraphInfoHolder& holder) {
+    LGraph& graph = holder.lGraph();
+    bool forward = nextRandomBool();
+    const double initial = countCurrentNumberOfCrossingsNodePortOrder(holder);
+    bool firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
+    bool secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
+    if (initial == 0 && firstTry) return 0;
+    if ((firstTry || secondTry) && orderingStrategyOf(graph) != OrderingStrategy::NONE) {
+        forward = firstTry;
+    } else {
+        setFirstLayerOrder(holder, forward);
+    }
+    sweepReducingCrossings(holder, forward, true);
+    firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
+    secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
+    if (secondTry) graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, false);
+    if (firstTry) {
+        graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, false);
+        graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, true);
+    }
+    double crossings = countCurrentNumberOfCrossingsNodePortOrder(holder);
+    // Orders are finitely many and each further sweep must strictly lower
+    // the count, so the loop ends (a NaN ends it at once).
+    while (true) {
+        setCurrentlyBestNodeOrders();
+        if (crossings == 0) return 0;
+        forward = !forward;
+        sweepReducingCrossings(holder, forward, false);
+        const double now = countCurrentNumberOfCrossingsNodePortOrder(holder);
+        if (!(now < crossings)) return crossings;
+        crossings = now;
+    }
+}
+
+std::int64_t LayerSweepCrossingMinimizer::countCurrentNumberOfCrossings(GraphInfoHolder& holder) {
+    // The holder and, through its top-down nested graphs, their holders.
+    std::int64_t total = 0;
+    std::vector<GraphInfoHolder*> stack{&holder};
+    std::vector<char> counted(graphInfoHolders_.size(), 0);
+    while (!stack.empty()) {
+        GraphInfoHolder* current = stack.back();
+        stack.pop_back();
+        const auto index = static_cast<std::size_t>(current->index());
+        if (index < counted.size()) {
+            if (counted[index]) continue;
+            counted[index] = 1;
+        }
+        total += current->crossCounter().countAllCrossings(current->currentNodeOrder());
+        for (const LGraph* child : current->childGraphs()) {
+            if (child->id < 0 || static_cast<std::uint64_t>(child->id) >= graphInfoHolders_.size()) continue;
+            GraphInfoHolder* childHolder = graphInfoHolders_[static_cast<std::size_t>(child->id)].get();
+            if (!childHolder->dontSweepInto()) stack.push_back(childHolder);
+        }
+    }
+    return total;
+}
+
+double LayerSweepCrossingMinimizer::countCurrentNumberOfCrossingsNodePortOrder(GraphInfoHolder& holder) {
+    LGraph& graph = holder.lGraph();
+    const OrderingStrategy strategy = orderingStrategyOf(graph);
+    const GroupOrderStrategy groupStrategy =
+        graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_GROUP_MODEL_ORDER_CM_GROUP_ORDER_STRATEGY)
+            .value_or(GroupOrderStrategy::ONLY_WITHIN_GROUP);
+    const double nodeInfluence =
+        graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_NODE_INFLUENCE).value_or(0.0);
+    const double portInfluence =
+        graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_PORT_INFLUENCE).value_or(0.0);
+    const NodeOrder& order = holder.currentNodeOrder();
+    double weighted = 0;
+    if (strategy != OrderingStrategy::NONE) {
+        weighted =
+            nodeInfluence * static_cast<double>(countModelOrderNodeChanges(graph, order, strategy, groupStrategy));
+        weighted += portInfluence * static_cast<double>(countModelOrderPortChanges(graph, order));
+    }
+    weighted += static_cast<double>(holder.crossCounter().countAllCrossings(order));
+    for (const LGraph* child : holder.childGraphs()) {
+        if (child->id < 0 || static_cast<std::uint64_t>(child->id) >= graphInfoHolders_.size()) continue;
+        GraphInfoHolder* childHolder = graphInfoHolders_[static_cast<std::size_t>(child->id)].get();
+        if (!childHolder->dontSweepInto()) weighted += static_cast<double>(countCurrentNumberOfCrossings(*childHolder));
+    }
+    return weighted;
+}
+
+std::int64_t LayerSweepCrossingMinimizer::countModelOrderNodeChanges(LGraph& graph, const NodeOrder& order,
+                                                                     OrderingStrategy strategy,
+                                                                     GroupOrderStrategy groupStrategy) {
+    std::int64_t count = 0;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        const auto& previous = order[j == 0 ? 0 : j - 1];
+        intermediate::preserveorder::ModelOrderNodeComparator comparator(
+            &graph, previous, strategy, options::LongEdgeOrderingStrategy::EQUAL, groupStrategy, false);
+        const auto& layer = order[j];
+        for (std::size_t i = 0; i < layer.size(); ++i) {
+            if (!layer[i]->containsProperty(InternalProperties::MODEL_ORDER)) continue;
+            for (std::size_t k = i + 1; k < layer.size(); ++k) {
+                if (!layer[k]->containsProperty(InternalProperties::MODEL_ORDER)) continue;
+                if (comparator.compare(layer[i], layer[k]) > 0) ++count;
+            }
+        }
+    }
+    return count;
+}
+
+std::int64_t LayerSweepCrossingMinimizer::countModelOrderPortChanges(LGraph& graph, const NodeOrder& order) {
+    std::int64_t count = 0;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        const auto& previous = order[j == 0 ? 0 : j - 1];
+        for (LNode* node : order[j]) {
+            const LGraph* nodeGraph = node->getGraph();
+            const OrderingStrategy strategy = nodeGraph
+                                                  ? nodeGraph->typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY)
+                                                        .value_or(OrderingStrategy::NODES_AND_EDGES)
+                                                  : OrderingStrategy::NODES_AND_EDGES;
+            const bool portModelOrder = nodeGraph && storedTrue(*nodeGraph, PORT_MODEL_ORDER);
+            // The comparison reads neither the target-node model orders nor
+            // the other fields; they are passed for what the type carries.
+            const intermediate::preserveorder::ModelOrderPortComparator comparator(&graph, previous, strategy,
+                                                                                   std::nullopt, portModelOrder);
+            const auto& ports = node->ports();
+            for (std::size_t i = 0; i < ports.size(); ++i) {
+                for (std::size_t k = i + 1; k < ports.size(); ++k) {
+                    if (ports[i] != ports[k] && comparator.compare(ports[i], ports[k]) > 0) ++count;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+void LayerSweepCrossingMinimizer::setCurrentlyBestNodeOrders() {
+    for (std::size_t i = 0; i < graphInfoHolders_.size(); ++i) {
+        if (!graphsWhoseNodeOrderChanged_[i]) continue;
+        GraphInfoHolder& holder = *graphInfoHolders_[i];
+        if (SweepCopy* copy = holder.currentlyBestNodeAndPortOrder()) {
+            copy->assign(holder.currentNodeOrder());
+        } else {
+            holder.setCurrentlyBestNodeAndPortOrder(makeRef<SweepCopy>(holder.currentNodeOrder()));
+        }
+    }
+}
+
+void LayerSweepCrossingMinimizer::saveAllNodeOrdersOfChangedGraphs() {
+    for (std::size_t i = 0; i < graphInfoHolders_.size(); ++i) {
+        if (!graphsWhoseNodeOrderChanged_[i]) continue;
+        GraphInfoHolder& holder = *graphInfoHolders_[i];
+        SweepCopy* best = holder.bestNodeNPortOrder();
+        if (!best) {
+            holder.setBestNodeNPortOrder(makeRef<SweepCopy>());
+            best = holder.bestNodeNPortOrder();
+        }
+        if (const SweepCopy* current = holder.currentlyBestNodeAndPortOrder()) {
+            best->assign(*current);
+        } else {
+            best->assign(holder.currentNodeOrder());
+        }
+    }
+}
+
+void LayerSweepCrossingMinimizer::transferNodeAndPortOrdersToGraph() {
+    for (const Ref<GraphInfoHolder>& holder : graphInfoHolders_) {
+        if (const SweepCopy* best = holder->getBestSweep())
+            best->transferNodeAndPortOrdersToGraph(holder->lGraph(), true);
+    }
+}
+
+bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder, bool forward, bool firstSweep) {
+    if (holder.currentNodeOrder().empty()) return false;
+    // One frame per graph being swept; a nested graph met on the way is
+    // swept in a frame of its own before its parent's sweep goes on.
+    struct Frame {
+        GraphInfoHolder* holder;
+        bool answer = false;
+        bool started = false;
+        int layerIndex = 0;
+        std::size_t nodeIndex = 0;
+        LNode* pendingNode = nullptr;
+        GraphInfoHolder* pendingHolder = nullptr;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&holder});
+    // A graph nested (however deeply) in itself is not entered again.
+    std::vector<char> onStack(graphInfoHolders_.size(), 0);
+    auto setOnStack = [&](const GraphInfoHolder& h, char value) {
+        const auto index = static_cast<std::size_t>(h.index());
+        if (index < onStack.size()) onStack[index] = value;
+    };
+    auto isOnStack = [&](const GraphInfoHolder& h) {
+        const auto index = static_cast<std::size_t>(h.index());
+        return index < onStack.size() && onStack[index];
+    };
+    setOnStack(holder, 1);
+    bool childAnswer = false;
+    while (!stack.empty()) {
+        const std::size_t top = stack.size() - 1;
+        GraphInfoHolder& current = *stack[top].holder;
+        NodeOrder& order = current.currentNodeOrder();
+        if (stack[top].pendingNode) {
+            // The nested sweep has returned: its outer layer orders the
+            // hierarchical node's ports on the side it leaves by.
+            GraphInfoHolder& nested = *stack[top].pendingHolder;
+            if (LNode* parent = nested.parent())
+                sortPortsByDummyPositionsInLastLayer(nested.currentNodeOrder(), *parent, forward);
+            stack[top].answer |= childAnswer;
+            stack[top].pendingNode = nullptr;
+            stack[top].pendingHolder = nullptr;
+        }
+        if (!stack[top].started) {
+            stack[top].started = true;
+            stack[top].layerIndex = firstIndex(forward, order.size());
+            stack[top].answer =
+                current.portDistributor().distributePortsWhileSweeping(order, stack[top].layerIndex, forward);
+        }
+        bool descended = false;
+        while (!descended) {
+            const auto& layer = order[static_cast<std::size_t>(stack[top].layerIndex)];
+            while (stack[top].nodeIndex < layer.size()) {
+                LNode* node = layer[stack[top].nodeIndex++];
+                GraphInfoHolder* nested = graphData(node->getNestedGraph());
+                if (!nested || nested->dontSweepInto() || isOnStack(*nested)) continue;
+                NodeOrder& nestedOrder = nested->currentNodeOrder();
+                if (nestedOrder.empty()) continue;
+                const auto f = static_cast<std::size_t>(firstIndex(forward, nestedOrder.size()));
+                if (nestedOrder[f].empty()) continue;
+                if (isExternalPortDummy(nestedOrder[f].front())) {
+                    nestedOrder[f] =
+                        sortPortDummiesByPortPositions(*node, nestedOrder[f], sideOpposedSweepDirection(forward));
+                } else {
+                    setFirstLayerOrder(*nested, forward);
+                }
+                stack[top].pendingNode = node;
+                stack[top].pendingHolder = nested;
+                descended = true;
+                break;
+            }
+            if (descended) break;
+            // The first free layer (firstFree) is the one after the start.
+            const int freeIndex = stack[top].layerIndex + next(forward);
+            if (!isNotEnd(order.size(), freeIndex, forward)) break;
+            const LGraph& graph = current.lGraph();
+            const bool heuristicFirstSweep = firstSweep && !storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER) &&
+                                             !storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
+            const bool improved =
+                current.crossMinimizer().minimizeCrossings(order, freeIndex, forward, heuristicFirstSweep);
+            const bool distributed = current.portDistributor().distributePortsWhileSweeping(order, freeIndex, forward);
+            stack[top].answer |= improved || distributed;
+            stack[top].layerIndex = freeIndex;
+            stack[top].nodeIndex = 0;
+        }
+        if (descended) {
+            setOnStack(*stack[top].pendingHolder, 1);
+            stack.push_back({stack[top].pendingHolder});
+            continue;
+        }
+        setOnStack(current, 0);
+        markChanged(current);
+        childAnswer = stack[top].answer;
+        stack.pop_back();
+    }
+    return childAnswer;
+}
+
+std::vector<LNode*> LayerSweepCrossingMinimizer::sortPortDummiesByPortPositions(LNode& node,
+                                                                                const std::vector<LNode*>& outerLayer,
+                                                                                PortSide side) {
+    std::vector<LNode*> dummies;
+    if (side == PortSide::UNDEFINED) return outerLayer;
+    std::span<LPort* const> ports = node.getPortSideView(side);
+    const bool reversed = side == PortSide::SOUTH || side == PortSide::WEST;
+    ElementSet<LNode> listed;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const LPort* port = ports[reversed ? ports.size() - 1 - i : i];
+        if (!isHierarchical(port)) continue;
+        LNode* dummy = dummyNodeFor(port);
+        // Only dummies of this layer, each once: the new layer stays a
+        // reordering of the old one.
+        if (!dummy || std::find(outerLayer.begin(), outerLayer.end(), dummy) == outerLayer.end()) continue;
+        if (listed.insert(dummy).second) dummies.push_back(dummy);
+    }
+    // Nodes of the layer that no port lists keep their order after the dummies.
+    for (LNode* other : outerLayer) {
+        if (!listed.contains(other)) dummies.push_back(other);
+    }
+    return dummies;
+}
+
+void LayerSweepCrossingMinimizer::sortPortsByDummyPositionsInLastLayer(const NodeOrder& order, LNode& node,
+                                                                       bool onRightMostLayer) {
+    if (order.empty()) return;
+    const auto& outer = onRightMostLayer ? order.back() : order.front();
+    sortPortsByDummyPositionsInLastLayer(std::span<LNode* const>(outer), node, onRightMostLayer);
+}
+
+void LayerSweepCrossingMinimizer::sortPortsByDummyPositionsInLastLayer(std::span<LNode* const> outerLayer, LNode& node,
+                                                                       bool onRightMostLayer) {
+    if (outerLayer.empty()) return;
+    auto j = static_cast<std::ptrdiff_t>(onRightMostLayer ? 0 : outerLayer.size() - 1);
+    if (!isExternalPortDummy(outerLayer[static_cast<std::size_t>(j)])) return;
+    std::vector<LPort*> ports = node.ports();
+    const auto size = static_cast<std::ptrdiff_t>(outerLayer.size());
+    for (LPort*& slot : ports) {
+        if (!isOnEndOfSweepSide(slot, onRightMostLayer) || !isHierarchical(slot)) continue;
+        if (j < 0 || j >= size) continue;
+        LPort* origin = originPort(outerLayer[static_cast<std::size_t>(j)]);
+        // An origin that is no port of this node cannot take a place here.
+        if (!origin || origin->getNode() != &node) continue;
+        slot = origin;
+        j += next(onRightMostLayer);
+    }
+    // Only a reordering of the node's own ports is written back.
+    std::vector<LPort*> before = node.ports();
+    std::vector<LPort*> after = ports;
+    auto bySerial = [](const LPort* a, const LPort* b) { return a->serial() < b->serial(); };
+    std::sort(before.begin(), before.end(), bySerial);
+    std::sort(after.begin(), after.end(), bySerial);
+    if (before == after) node.ports() = std::move(ports);
+}
+
+void LayerSweepCrossingMinimizer::setPortOrderOnParentGraph(GraphInfoHolder& holder) {
+    if (!holder.hasExternalPorts()) return;
+    const SweepCopy* best = holder.getBestSweep();
+    if (!best || !best->hasNodeOrder()) return;
+    LNode* parent = holder.parent();
+    if (!parent) return;
+    if (best->layerCount() > 0) {
+        sortPortsByDummyPositionsInLastLayer(best->layer(best->layerCount() - 1), *parent, true);
+        sortPortsByDummyPositionsInLastLayer(best->layer(0), *parent, false);
+    }
+    parent->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+}
+
+}  // namespace kavel::layered::p3order

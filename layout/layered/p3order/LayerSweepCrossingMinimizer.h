@@ -1,0 +1,108 @@
+// Phase 3 by layer sweeps: from one outer layer, a one-layer heuristic
+// reorders each next layer against the one before it, then the sweep runs
+// back, and so on while the crossings fall. The best order of every graph
+// is kept as a snapshot and written back at the end. Under includeChildren
+// it minimises every nested graph of the hierarchy in the same call, some on
+// their own (bottom-up), others from inside their parent's sweeps.
+//
+// The same class serves as the greedy-switch processors between phases 3
+// and 4.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "layout/engine/CoreEnums.h"
+#include "layout/layered/driver/LayoutProcessor.h"
+#include "layout/layered/driver/Random.h"
+#include "layout/layered/options/LayeredEnums.h"
+#include "layout/layered/p3order/CrossMinType.h"
+#include "layout/layered/p3order/NodeOrder.h"
+
+namespace kavel::layered::p3order {
+
+class GraphInfoHolder;
+class SweepCopy;
+
+class LayerSweepCrossingMinimizer final : public ILayoutPhase, public IHierarchyAwareLayoutProcessor {
+public:
+    // The heuristic family a graph info holder is built for.
+    enum class CrossMinType { BARYCENTER, MEDIAN, GREEDY_SWITCH, INTERACTIVE, NONE };
+
+    LayerSweepCrossingMinimizer() : LayerSweepCrossingMinimizer(p3order::CrossMinType::BARYCENTER) {}
+    explicit LayerSweepCrossingMinimizer(p3order::CrossMinType type);
+    ~LayerSweepCrossingMinimizer() override;
+
+    void process(LGraph& graph, IVazProgressMonitor& monitor) override;
+    std::optional<LayoutProcessorConfiguration> getLayoutProcessorConfiguration(const LGraph& graph) override;
+
+    static CrossMinType mapCrossMinType(p3order::CrossMinType type);
+
+    p3order::CrossMinType crossMinType() const { return crossMinType_; }
+    const std::vector<Ref<GraphInfoHolder>>& getGraphData() const { return graphInfoHolders_; }
+    std::int64_t randomSeed() const { return randomSeed_; }
+
+    // Parts of a run, open for tests.
+    std::vector<GraphInfoHolder*> initialize(LGraph& rootGraph);
+    std::int64_t minimizeCrossingsWithCounter(GraphInfoHolder& holder);
+    double minimizeCrossingsNodePortOrderWithCounter(GraphInfoHolder& holder);
+    void minimizeCrossingsNoCounter(GraphInfoHolder& holder);
+    void compareDifferentRandomizedLayouts(GraphInfoHolder& holder);
+    std::int64_t countCurrentNumberOfCrossings(GraphInfoHolder& holder);
+    double countCurrentNumberOfCrossingsNodePortOrder(GraphInfoHolder& holder);
+    bool sweepReducingCrossings(GraphInfoHolder& holder, bool forward, bool firstSweep);
+    void setPortOrderOnParentGraph(GraphInfoHolder& holder);
+    std::int64_t countModelOrderNodeChanges(LGraph& graph, const NodeOrder& order, options::OrderingStrategy strategy,
+                                            options::GroupOrderStrategy groupStrategy);
+    std::int64_t countModelOrderPortChanges(LGraph& graph, const NodeOrder& order);
+
+    // Orders the ports of a hierarchical node's outer side by the external-
+    // port dummies in the nested graph's last (true, EAST) or first (false,
+    // WEST) layer.
+    static void sortPortsByDummyPositionsInLastLayer(std::span<LNode* const> outerLayer, LNode& node,
+                                                     bool onRightMostLayer);
+    static void sortPortsByDummyPositionsInLastLayer(const NodeOrder& order, LNode& node, bool onRightMostLayer);
+    // The dummies of the node's inside-connected ports of the side, in
+    // reading order, at most as many as the outer layer holds.
+    static std::vector<LNode*> sortPortDummiesByPortPositions(LNode& node, const std::vector<LNode*>& outerLayer,
+                                                              PortSide side);
+
+private:
+    enum class Strategy { NONE, COMPARE_RANDOMIZED, NO_COUNTER, WITH_COUNTER };
+    // The orders of a holder's graph and of the nested graphs swept from
+    // inside it, as they were before a run, with their crossing count.
+    struct InitialOrders {
+        std::vector<GraphInfoHolder*> holders;
+        std::vector<Ref<SweepCopy>> snapshots;
+        std::int64_t crossings = 0;
+    };
+
+    Strategy chooseMinimizingMethod(const std::vector<GraphInfoHolder*>& holders);
+    void minimizeCrossings(const std::vector<GraphInfoHolder*>& holders, Strategy strategy);
+    void run(Strategy strategy, GraphInfoHolder& holder);
+    std::vector<GraphInfoHolder*> sweptGroup(GraphInfoHolder& holder) const;
+    InitialOrders takeInitialOrders(GraphInfoHolder& holder);
+    void restoreInitialOrders(const InitialOrders& initial, bool asBest);
+    bool sweepInHierarchicalNodes(const std::vector<LNode*>& layer, bool forward, bool firstSweep);
+    bool sweepInHierarchicalNode(bool forward, LNode* node, bool firstSweep);
+    void saveAllNodeOrdersOfChangedGraphs();
+    void setCurrentlyBestNodeOrders();
+    void transferNodeAndPortOrdersToGraph();
+    GraphInfoHolder* graphData(const LGraph* graph) const;
+    bool setFirstLayerOrder(GraphInfoHolder& holder, bool forward);
+    bool nextRandomBool();
+    void markChanged(const GraphInfoHolder& holder);
+
+    std::vector<Ref<GraphInfoHolder>> graphInfoHolders_;
+    // Per holder index: swept since the set was last emptied.
+    std::vector<char> graphsWhoseNodeOrderChanged_;
+    Ref<Random> random_;
+    std::int64_t randomSeed_ = 0;
+    p3order::CrossMinType crossMinType_;
+    std::vector<LNode*> scratchLayer_;
+};
+
+}  // namespace kavel::layered::p3order

@@ -1,0 +1,63 @@
+// Decides whether a nested graph of a hierarchy is minimised on its own
+// before the graphs that contain it (bottom-up) or swept from inside its
+// parent's sweeps (top-down). It weighs how many edge paths through the
+// graph start at its hierarchical ports against how many start at nodes
+// with nothing to their west, and compares the balance with the graph's
+// sweepiness.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/p3order/NodeOrder.h"
+#include "layout/layered/p3order/counting/IInitializable.h"
+
+namespace kavel::layered::p3order {
+
+class GraphInfoHolder;
+
+class LayerSweepTypeDecider final : public counting::IInitializable {
+public:
+    struct NodeInfo {
+        std::int64_t connectedEdges = 0;
+        std::int64_t hierarchicalInfluence = 0;
+        std::int64_t randomInfluence = 0;
+
+        void transfer(const NodeInfo& other) {
+            connectedEdges += other.connectedEdges;
+            hierarchicalInfluence += other.hierarchicalInfluence;
+            randomInfluence += other.randomInfluence;
+        }
+        std::string description() const;
+    };
+
+    explicit LayerSweepTypeDecider(GraphInfoHolder& graphData);
+
+    // Hooks of the graph info holder's walk.
+    void initAtLayerLevel(int l, const NodeOrder& order);
+    void initAtNodeLevel(int l, int n, const NodeOrder& order);
+
+    // True for bottom-up, false for top-down.
+    bool useBottomUp();
+
+    // The node's record by its layer id and id; a throwaway record for a
+    // node those do not address.
+    NodeInfo& nodeInfoFor(const LNode* node);
+    const std::vector<std::vector<std::optional<NodeInfo>>>& nodeInfo() const { return nodeInfo_; }
+
+private:
+    void transferInfoToTarget(const NodeInfo& info, const LEdge* edge);
+    void transferInfoTo(const NodeInfo& info, const LNode* node);
+    void passOn(NodeInfo& info, LNode* node, std::int64_t& pathsToRandom, std::int64_t& pathsToHierarchical);
+    bool fixedPortOrder() const;
+    bool fewerThanTwoInOutEdges() const;
+
+    std::vector<std::vector<std::optional<NodeInfo>>> nodeInfo_;
+    GraphInfoHolder* graphData_;
+    std::deque<NodeInfo> throwaway_;
+};
+
+}  // namespace kavel::layered::p3order

@@ -1,0 +1,417 @@
+#include "layout/layered/p3order/counting/CrossingsCounter.h"
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/p3order/StableSort.h"
+#include "layout/layered/p3order/counting/CrossMinUtil.h"
+
+namespace kavel::layered::p3order::counting {
+
+using options::InternalProperties;
+
+namespace {
+
+// Both end nodes exist, have a layer, and it is the same one (an edge
+// between two ports of one node qualifies).
+bool isInLayer(const LEdge* edge) {
+    const LPort* source = edge->getSource();
+    const LPort* target = edge->getTarget();
+    if (!source || !target) return false;
+    const LNode* s = source->getNode();
+    const LNode* t = target->getNode();
+    if (!s || !t) return false;
+    return s->getLayer() && s->getLayer() == t->getLayer();
+}
+
+// The far end of the edge seen from the port; the port itself when that end
+// is missing.
+LPort* otherEnd(const LEdge* edge, LPort* port) {
+    if (edge->getSource() == port) return edge->getTarget() ? edge->getTarget() : port;
+    return edge->getSource() ? edge->getSource() : port;
+}
+
+}  // namespace
+
+CrossingsCounter::CrossingsCounter() : positions_(makeRef<SharedIntArray>()) {}
+
+CrossingsCounter::CrossingsCounter(Ref<SharedIntArray> portPositions)
+    : positions_(portPositions ? std::move(portPositions) : makeRef<SharedIntArray>()) {}
+
+CrossingsCounter::CrossingsCounter(const std::vector<int>& portPositions)
+    : positions_(makeRef<SharedIntArray>(portPositions)) {}
+
+int CrossingsCounter::portPosition(const LPort* port) const {
+    return positions_->get(port->id);
+}
+
+void CrossingsCounter::setPosition(const LPort* port, int position) {
+    positions_->set(port->id, position);
+}
+
+void CrossingsCounter::prepareTree(std::size_t maxNum) {
+    tree_.reset(static_cast<int>(maxNum));
+    hasTree_ = true;
+}
+
+void CrossingsCounter::resetTree() {
+    if (hasTree_) tree_.clear();
+}
+
+void CrossingsCounter::assignLayerPortPositions(Nodes layer, std::vector<LPort*>& ports, PortSide side, bool topDown,
+                                                bool cardinality) {
+    int next = static_cast<int>(ports.size());
+    if (cardinality) nodeCardinalities_.assign(layer.size(), 0);
+    const std::size_t n = layer.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        LNode* node = layer[topDown ? k : n - 1 - k];
+        std::span<LPort* const> sidePorts = node->getPortSideView(side);
+        if (cardinality && node->id >= 0 && static_cast<std::uint64_t>(node->id) < nodeCardinalities_.size()) {
+            nodeCardinalities_[static_cast<std::size_t>(node->id)] = static_cast<int>(sidePorts.size());
+        }
+        const bool reversed = (side == PortSide::EAST) ? !topDown : topDown;
+        const std::size_t m = sidePorts.size();
+        for (std::size_t i = 0; i < m; ++i) {
+            LPort* port = sidePorts[reversed ? m - 1 - i : i];
+            setPosition(port, next++);
+            ports.push_back(port);
+        }
+    }
+}
+
+const std::vector<LPort*>& CrossingsCounter::initPortPositionsForInLayerCrossings(Nodes layer, PortSide side) {
+    numbered_.clear();
+    assignLayerPortPositions(layer, numbered_, side, true, true);
+    prepareTree(numbered_.size());
+    return numbered_;
+}
+
+void CrossingsCounter::initForCountingBetween(Nodes left, Nodes right) {
+    numbered_.clear();
+    assignLayerPortPositions(left, numbered_, PortSide::EAST, true, false);
+    assignLayerPortPositions(right, numbered_, PortSide::WEST, false, false);
+    prepareTree(numbered_.size());
+}
+
+std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes right) {
+    initForCountingBetween(left, right);
+    return countAlongPorts(numbered_);
+}
+
+std::int64_t CrossingsCounter::countInLayerCrossingsOnSide(Nodes layer, PortSide side) {
+    initPortPositionsForInLayerCrossings(layer, side);
+    return countInLayerAlongPorts(numbered_);
+}
+
+std::int64_t CrossingsCounter::countNorthSouthPortCrossingsInLayer(Nodes layer) {
+    numberNorthSouthPorts(layer);
+    prepareTree(numbered_.size());
+    return countNorthSouthAlongPorts(numbered_);
+}
+
+void CrossingsCounter::flushEnds() {
+    while (!ends_.empty()) {
+        tree_.add(ends_.back());
+        ends_.pop_back();
+    }
+}
+
+std::int64_t CrossingsCounter::countAlongPorts(const std::vector<LPort*>& ports) {
+    if (!hasTree_ || ports.empty()) return 0;
+    std::int64_t crossings = 0;
+    for (LPort* port : ports) {
+        const int position = portPosition(port);
+        tree_.removeAll(position);
+        auto visit = [&](const LEdge* edge) {
+            const int end = portPosition(otherEnd(edge, port));
+            if (end > position) {
+                crossings += tree_.rank(end);
+                ends_.push_back(end);
+            }
+        };
+        for (const LEdge* edge : port->incomingEdges()) visit(edge);
+        for (const LEdge* edge : port->outgoingEdges()) visit(edge);
+        flushEnds();
+    }
+    return crossings;
+}
+
+std::int64_t CrossingsCounter::countInLayerAlongPorts(const std::vector<LPort*>& ports) {
+    if (!hasTree_ || ports.empty()) return 0;
+    std::int64_t crossings = 0;
+    for (LPort* port : ports) {
+        const int position = portPosition(port);
+        tree_.removeAll(position);
+        std::int64_t betweenLayerEdges = 0;
+        auto visit = [&](const LEdge* edge) {
+            if (!isInLayer(edge)) {
+                ++betweenLayerEdges;
+                return;
+            }
+            const int end = portPosition(otherEnd(edge, port));
+            if (end > position) {
+                crossings += tree_.rank(end);
+                ends_.push_back(end);
+            }
+        };
+        for (const LEdge* edge : port->incomingEdges()) visit(edge);
+        for (const LEdge* edge : port->outgoingEdges()) visit(edge);
+        // An edge that leaves the layer here crosses every in-layer chord
+        // spanning this port.
+        crossings += betweenLayerEdges * tree_.size();
+        flushEnds();
+    }
+    return crossings;
+}
+
+void CrossingsCounter::numberNext(LPort* port, int& next) {
+    setPosition(port, next++);
+    numbered_.push_back(port);
+}
+
+void CrossingsCounter::flushStackedNodes(PortSide side, int& next) {
+    while (!stack_.empty()) {
+        LNode* node = stack_.back();
+        stack_.pop_back();
+        std::span<LPort* const> ports = node->getPortSideView(side);
+        if (!ports.empty()) numberNext(ports.front(), next);
+    }
+}
+
+void CrossingsCounter::numberNorthSouthPorts(Nodes layer) {
+    numbered_.clear();
+    stack_.clear();
+    LNode* lastLayoutUnit = nullptr;
+    int next = 0;
+    for (LNode* node : layer) {
+        const bool hasUnit = node->containsProperty(InternalProperties::IN_LAYER_LAYOUT_UNIT);
+        LNode* unit = hasUnit ? node->typedObjectValue<LNode>(InternalProperties::IN_LAYER_LAYOUT_UNIT) : nullptr;
+        if (lastLayoutUnit && node != lastLayoutUnit && hasUnit && unit != lastLayoutUnit) {
+            flushStackedNodes(PortSide::EAST, next);
+        }
+        if (hasUnit) lastLayoutUnit = unit;
+        switch (node->getType()) {
+            case NodeType::northSouthPort: {
+                std::span<LPort* const> west = node->getPortSideView(PortSide::WEST);
+                if (!west.empty()) numberNext(west.front(), next);
+                if (!node->getPortSideView(PortSide::EAST).empty()) stack_.push_back(node);
+                break;
+            }
+            case NodeType::longEdge: {
+                for (LPort* port : node->getPortSideView(PortSide::WEST)) numberNext(port, next);
+                const std::size_t east = node->getPortSideView(PortSide::EAST).size();
+                for (std::size_t i = 0; i < east; ++i) stack_.push_back(node);
+                break;
+            }
+            case NodeType::normal: {
+                for (LPort* port : node->getPortSideView(PortSide::NORTH)) {
+                    if (port->containsProperty(InternalProperties::PORT_DUMMY)) numberNext(port, next);
+                }
+                flushStackedNodes(PortSide::EAST, next);
+                for (LPort* port : node->getPortSideView(PortSide::SOUTH)) {
+                    if (port->containsProperty(InternalProperties::PORT_DUMMY)) numberNext(port, next);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    flushStackedNodes(PortSide::EAST, next);
+}
+
+std::int64_t CrossingsCounter::countNorthSouthAlongPorts(const std::vector<LPort*>& ports) {
+    if (!hasTree_ || ports.empty()) return 0;
+    std::int64_t crossings = 0;
+    for (LPort* port : ports) {
+        const int position = portPosition(port);
+        tree_.removeAll(position);
+        weightedTargets_.clear();
+        if (LNode* node = port->getNode()) {
+            switch (node->getType()) {
+                case NodeType::northSouthPort:
+                    if (LPort* origin = port->typedObjectValue<LPort>(InternalProperties::ORIGIN)) {
+                        weightedTargets_.emplace_back(origin, port->getDegree());
+                    }
+                    break;
+                case NodeType::longEdge:
+                    for (LPort* other : node->ports()) {
+                        if (other != port) {
+                            weightedTargets_.emplace_back(other, other->getDegree());
+                            break;
+                        }
+                    }
+                    break;
+                case NodeType::normal:
+                    if (LNode* dummy = port->typedObjectValue<LNode>(InternalProperties::PORT_DUMMY)) {
+                        for (LPort* other : dummy->ports()) weightedTargets_.emplace_back(other, other->getDegree());
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        for (const auto& [target, weight] : weightedTargets_) {
+            const int end = portPosition(target);
+            if (end > position) {
+                crossings += weight * tree_.rank(end);
+                ends_.push_back(end);
+            }
+        }
+        flushEnds();
+    }
+    return crossings;
+}
+
+void CrossingsCounter::beginCollecting() {
+    collected_.clear();
+    marking_ = false;
+}
+
+// Small collections are searched; from a few dozen ports on, ports are
+// marked by id so that hubs stay linear.
+void CrossingsCounter::startMarking() {
+    const std::size_t capacity = positions_->size();
+    if (markOwner_.size() < capacity) {
+        markOwner_.resize(capacity, nullptr);
+        markStamp_.resize(capacity, 0);
+    }
+    if (++markEpoch_ == 0) {
+        std::fill(markStamp_.begin(), markStamp_.end(), 0);
+        markEpoch_ = 1;
+    }
+    marking_ = true;
+    for (const auto& entry : collected_) mark(entry.second);
+}
+
+bool CrossingsCounter::mark(LPort* port) {
+    const std::int64_t id = port->id;
+    if (id < 0 || static_cast<std::uint64_t>(id) >= markOwner_.size()) return false;
+    const auto slot = static_cast<std::size_t>(id);
+    if (markStamp_[slot] == markEpoch_) return markOwner_[slot] == port;
+    markStamp_[slot] = markEpoch_;
+    markOwner_[slot] = port;
+    return true;
+}
+
+void CrossingsCounter::collect(LPort* port) {
+    constexpr std::size_t searchLimit = 32;
+    if (marking_) {
+        const std::int64_t id = port->id;
+        if (id >= 0 && static_cast<std::uint64_t>(id) < markOwner_.size()) {
+            const auto slot = static_cast<std::size_t>(id);
+            if (markStamp_[slot] != markEpoch_) {
+                markStamp_[slot] = markEpoch_;
+                markOwner_[slot] = port;
+                collected_.emplace_back(portPosition(port), port);
+                return;
+            }
+            if (markOwner_[slot] == port) return;
+        }
+    }
+    // Unmarked ports (ids outside the positions, or sharing an id): search.
+    for (const auto& entry : collected_) {
+        if (entry.second == port) return;
+    }
+    collected_.emplace_back(portPosition(port), port);
+    if (!marking_ && collected_.size() >= searchLimit) startMarking();
+}
+
+void CrossingsCounter::sortCollected(bool refreshPositions) {
+    if (refreshPositions) {
+        for (auto& entry : collected_) entry.first = portPosition(entry.second);
+    }
+    stableSort(collected_, collectBuffer_, [](const auto& a, const auto& b) { return a.first < b.first; });
+    pairPorts_.clear();
+    for (const auto& entry : collected_) pairPorts_.push_back(entry.second);
+}
+
+void CrossingsCounter::portsAroundPortPair(LPort* upper, LPort* lower) {
+    beginCollecting();
+    for (LPort* port : {upper, lower}) {
+        collect(port);
+        auto visit = [&](const LEdge* edge) {
+            if (!edge->getSource() && !edge->getTarget()) return;
+            if (edge->getSource() == edge->getTarget()) return;
+            collect(otherEnd(edge, port));
+        };
+        for (const LEdge* edge : port->incomingEdges()) visit(edge);
+        for (const LEdge* edge : port->outgoingEdges()) visit(edge);
+    }
+    sortCollected(false);
+}
+
+void CrossingsCounter::inLayerPortsAroundNodePair(LNode* upper, LNode* lower, PortSide side) {
+    beginCollecting();
+    for (LNode* node : {upper, lower}) {
+        CrossMinUtil::forEachInNorthSouthEastWestOrder(*node, side, [&](LPort* port) {
+            auto visit = [&](const LEdge* edge) {
+                const LPort* source = edge->getSource();
+                const LPort* target = edge->getTarget();
+                if (source && target && source->getNode() == target->getNode()) return;
+                collect(port);
+                if (isInLayer(edge)) collect(otherEnd(edge, port));
+            };
+            for (const LEdge* edge : port->incomingEdges()) visit(edge);
+            for (const LEdge* edge : port->outgoingEdges()) visit(edge);
+        });
+    }
+    sortCollected(false);
+}
+
+CrossingsCounter::BothOrders CrossingsCounter::countInLayerCrossingsBetweenNodesInBothOrders(LNode* upper, LNode* lower,
+                                                                                             PortSide side) {
+    inLayerPortsAroundNodePair(upper, lower, side);
+    const std::int64_t first = countInLayerAlongPorts(pairPorts_);
+    switchNodes(upper, lower, side);
+    resetTree();
+    sortCollected(true);
+    const std::int64_t second = countInLayerAlongPorts(pairPorts_);
+    switchNodes(lower, upper, side);
+    resetTree();
+    return {first, second};
+}
+
+CrossingsCounter::BothOrders CrossingsCounter::countCrossingsBetweenPortsInBothOrders(LPort* upper, LPort* lower) {
+    portsAroundPortPair(upper, lower);
+    const std::int64_t first = countAlongPorts(pairPorts_);
+    resetTree();
+    switchPorts(upper, lower);
+    sortCollected(true);
+    const std::int64_t second = countAlongPorts(pairPorts_);
+    resetTree();
+    switchPorts(lower, upper);
+    return {first, second};
+}
+
+int CrossingsCounter::sidePortCount(LNode* node, PortSide side) {
+    return side == PortSide::UNDEFINED ? 0 : static_cast<int>(node->getPortSideView(side).size());
+}
+
+int CrossingsCounter::cardinalityOf(LNode* node, PortSide side) {
+    if (node->id >= 0 && static_cast<std::uint64_t>(node->id) < nodeCardinalities_.size()) {
+        return nodeCardinalities_[static_cast<std::size_t>(node->id)];
+    }
+    // A node the last numbering did not record: its side has as many ports
+    // as it has now.
+    return sidePortCount(node, side);
+}
+
+void CrossingsCounter::switchNodes(LNode* wasUpper, LNode* wasLower, PortSide side) {
+    const int lowerCount = cardinalityOf(wasLower, side);
+    const int upperCount = cardinalityOf(wasUpper, side);
+    CrossMinUtil::forEachInNorthSouthEastWestOrder(
+        *wasUpper, side, [&](LPort* port) { setPosition(port, portPosition(port) + lowerCount); });
+    CrossMinUtil::forEachInNorthSouthEastWestOrder(
+        *wasLower, side, [&](LPort* port) { setPosition(port, portPosition(port) - upperCount); });
+}
+
+void CrossingsCounter::switchPorts(LPort* upper, LPort* lower) {
+    const int a = portPosition(upper);
+    const int b = portPosition(lower);
+    setPosition(upper, b);
+    setPosition(lower, a);
+}
+
+}  // namespace kavel::layered::p3order::counting

@@ -1,0 +1,106 @@
+// Counts edge crossings on numbered ports: every port of the range being
+// counted gets a position (kept in a shared array indexed by port id), every
+// edge becomes a chord between two positions, and a sweep in position order
+// with a Fenwick tree of the chords still open counts the chords that cross.
+//
+// One counter serves the between-layer totals, in-layer edges on one side of
+// a layer, north/south port edges inside a layer, and the local counts of
+// two neighbouring nodes or ports in both orders that the greedy heuristics
+// use; after a swap the caller reports it so that the positions follow.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "layout/engine/CoreEnums.h"
+#include "layout/layered/graph/LGraphFwd.h"
+#include "layout/core/SharedIntArray.h"
+#include "layout/layered/p3order/counting/BinaryIndexedTree.h"
+
+namespace kavel::layered::p3order::counting {
+
+class CrossingsCounter final : public Object {
+public:
+    using Nodes = std::span<LNode* const>;
+    // Crossings in the current order (first) and with the two swapped (second).
+    using BothOrders = std::pair<std::int64_t, std::int64_t>;
+
+    // Fresh positions of its own.
+    CrossingsCounter();
+    // The given positions themselves, shared with every counter built on them.
+    explicit CrossingsCounter(Ref<SharedIntArray> portPositions);
+    // Positions of its own, starting as a copy of the values.
+    explicit CrossingsCounter(const std::vector<int>& portPositions);
+
+    // Numbers one side of a layer top-down (WEST ports bottom-up within a
+    // node) and prepares the tree; the numbered ports in position order.
+    const std::vector<LPort*>& initPortPositionsForInLayerCrossings(Nodes layer, PortSide side);
+    // Numbers the EAST ports of the left layer top-down, then the WEST ports
+    // of the right layer bottom-up, and prepares the tree.
+    void initForCountingBetween(Nodes left, Nodes right);
+
+    std::int64_t countCrossingsBetweenLayers(Nodes left, Nodes right);
+    std::int64_t countInLayerCrossingsOnSide(Nodes layer, PortSide side);
+    std::int64_t countNorthSouthPortCrossingsInLayer(Nodes layer);
+
+    // Needs initPortPositionsForInLayerCrossings of their layer on the side.
+    BothOrders countInLayerCrossingsBetweenNodesInBothOrders(LNode* upper, LNode* lower, PortSide side);
+    // Needs a preceding numbering of the ports' layers.
+    BothOrders countCrossingsBetweenPortsInBothOrders(LPort* upper, LPort* lower);
+
+    // Records that two neighbouring nodes changed places.
+    void switchNodes(LNode* wasUpper, LNode* wasLower, PortSide side);
+    void switchPorts(LPort* upper, LPort* lower);
+
+    // The stored position; 0 for an id outside the positions.
+    int portPosition(const LPort* port) const;
+    const Ref<SharedIntArray>& portPositions() const { return positions_; }
+    // Null until a numbering has prepared one.
+    const BinaryIndexedTree* indexTree() const { return hasTree_ ? &tree_ : nullptr; }
+    const std::vector<int>& nodeCardinalities() const { return nodeCardinalities_; }
+
+private:
+    void setPosition(const LPort* port, int position);
+    void prepareTree(std::size_t maxNum);
+    void assignLayerPortPositions(Nodes layer, std::vector<LPort*>& ports, PortSide side, bool topDown,
+                                  bool cardinality);
+    std::int64_t countAlongPorts(const std::vector<LPort*>& ports);
+    std::int64_t countInLayerAlongPorts(const std::vector<LPort*>& ports);
+    void numberNorthSouthPorts(Nodes layer);
+    void numberNext(LPort* port, int& next);
+    void flushStackedNodes(PortSide side, int& next);
+    std::int64_t countNorthSouthAlongPorts(const std::vector<LPort*>& ports);
+    void flushEnds();
+    void resetTree();
+
+    // Collecting the ports around a pair, each once, with their positions.
+    void beginCollecting();
+    void startMarking();
+    bool mark(LPort* port);
+    void collect(LPort* port);
+    void sortCollected(bool refreshPositions);
+    void portsAroundPortPair(LPort* upper, LPort* lower);
+    void inLayerPortsAroundNodePair(LNode* upper, LNode* lower, PortSide side);
+    int sidePortCount(LNode* node, PortSide side);
+    int cardinalityOf(LNode* node, PortSide side);
+
+    Ref<SharedIntArray> positions_;
+    BinaryIndexedTree tree_;
+    bool hasTree_ = false;
+    std::vector<int> ends_;
+    std::vector<int> nodeCardinalities_;
+    std::vector<LPort*> numbered_;
+    std::vector<LNode*> stack_;
+    std::vector<std::pair<LPort*, int>> weightedTargets_;
+    std::vector<std::pair<int, LPort*>> collected_;
+    std::vector<std::pair<int, LPort*>> collectBuffer_;
+    std::vector<LPort*> pairPorts_;
+    std::vector<LPort*> markOwner_;
+    std::vector<std::uint32_t> markStamp_;
+    std::uint32_t markEpoch_ = 0;
+    bool marking_ = false;
+};
+
+}  // namespace kavel::layered::p3order::counting

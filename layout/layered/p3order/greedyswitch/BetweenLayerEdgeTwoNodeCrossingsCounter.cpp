@@ -1,0 +1,188 @@
+#include "layout/layered/p3order/greedyswitch/BetweenLayerEdgeTwoNodeCrossingsCounter.h"
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/p3order/StableSort.h"
+#include "layout/layered/p3order/counting/CrossMinUtil.h"
+
+namespace kavel::layered::intermediate::greedyswitch {
+
+BetweenLayerEdgeTwoNodeCrossingsCounter::BetweenLayerEdgeTwoNodeCrossingsCounter(const NodeOrder& order,
+                                                                                 int freeLayerIndex)
+    : freeLayerIndex_(freeLayerIndex) {
+    const auto count = static_cast<int>(order.size());
+    if (freeLayerIndex >= 0 && freeLayerIndex < count) {
+        freeLayer_ = order[static_cast<std::size_t>(freeLayerIndex)];
+    }
+    if (freeLayerIndex > 0 && freeLayerIndex - 1 < count) {
+        westLayer_ = order[static_cast<std::size_t>(freeLayerIndex - 1)];
+        hasWest_ = true;
+    }
+    if (freeLayerIndex >= 0 && freeLayerIndex + 1 < count) {
+        eastLayer_ = order[static_cast<std::size_t>(freeLayerIndex + 1)];
+        hasEast_ = true;
+    }
+    for (std::size_t i = 0; i < freeLayer_.size(); ++i) freeIndex_.emplace(freeLayer_[i], i);
+    portPositions_.reserve(64);
+    if (hasWest_) numberPortsOfLayer(freeLayerIndex - 1, PortSide::EAST);
+    if (hasEast_) numberPortsOfLayer(freeLayerIndex + 1, PortSide::WEST);
+}
+
+const std::vector<LNode*>* BetweenLayerEdgeTwoNodeCrossingsCounter::layerAt(int layerIndex) const {
+    if (layerIndex == freeLayerIndex_) return &freeLayer_;
+    if (hasWest_ && layerIndex == freeLayerIndex_ - 1) return &westLayer_;
+    if (hasEast_ && layerIndex == freeLayerIndex_ + 1) return &eastLayer_;
+    return nullptr;
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::numberPortsOfLayer(int layerIndex, PortSide side) {
+    const std::vector<LNode*>* layer = layerAt(layerIndex);
+    if (!layer) return;
+    int position = 0;
+    for (LNode* node : *layer) {
+        p3order::counting::CrossMinUtil::forEachInNorthSouthEastWestOrder(
+            *node, side, [&](LPort* port) { portPositions_[port] = position++; });
+    }
+}
+
+int BetweenLayerEdgeTwoNodeCrossingsCounter::portPosition(LPort* port) const {
+    auto it = portPositions_.find(port);
+    return it == portPositions_.end() ? 0 : it->second;
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::build(SideLists& side, PortSide portSide) {
+    side.built = true;
+    side.entries.clear();
+    side.lists.assign(freeLayer_.size(), {});
+    for (std::size_t k = 0; k < freeLayer_.size(); ++k) {
+        LNode* node = freeLayer_[k];
+        AdjacencyList& list = side.lists[k];
+        list.begin = side.entries.size();
+        p3order::counting::CrossMinUtil::forEachInNorthSouthEastWestOrder(*node, portSide, [&](LPort* port) {
+            const auto& edges = portSide == PortSide::EAST ? port->outgoingEdges() : port->incomingEdges();
+            for (const LEdge* edge : edges) {
+                if (edge->isSelfLoop() || edge->isInLayerEdge()) continue;
+                LPort* far = portSide == PortSide::WEST ? edge->getSource() : edge->getTarget();
+                // An edge without a far end reaches nothing and is not counted.
+                if (!far) continue;
+                const int position = portPosition(far);
+                if (side.entries.size() > list.begin && side.entries.back().position == position) {
+                    ++side.entries.back().cardinality;
+                    ++side.entries.back().currentCardinality;
+                } else {
+                    side.entries.push_back({position, 1, 1});
+                }
+                ++list.totalSize;
+                ++list.currentSize;
+            }
+        });
+        list.end = side.entries.size();
+    }
+    // Each node's entries ascending by position; equal positions keep their order.
+    std::vector<Adjacency> run;
+    for (AdjacencyList& list : side.lists) {
+        run.assign(side.entries.begin() + static_cast<std::ptrdiff_t>(list.begin),
+                   side.entries.begin() + static_cast<std::ptrdiff_t>(list.end));
+        p3order::stableSort(run, sortBuffer_,
+                            [](const Adjacency& a, const Adjacency& b) { return a.position < b.position; });
+        std::copy(run.begin(), run.end(), side.entries.begin() + static_cast<std::ptrdiff_t>(list.begin));
+    }
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::rewind(SideLists& side, AdjacencyList& list) {
+    list.currentIndex = 0;
+    list.currentSize = list.totalSize;
+    if (list.begin < list.end) {
+        Adjacency& first = side.entries[list.begin];
+        first.currentCardinality = first.cardinality;
+    }
+}
+
+BetweenLayerEdgeTwoNodeCrossingsCounter::AdjacencyList* BetweenLayerEdgeTwoNodeCrossingsCounter::adjacenciesOf(
+    LNode* node, PortSide side) {
+    SideLists& lists = side == PortSide::EAST ? eastern_ : western_;
+    if (!lists.built) build(lists, side);
+    auto it = freeIndex_.find(node);
+    if (it == freeIndex_.end()) return nullptr;
+    AdjacencyList& list = lists.lists[it->second];
+    rewind(lists, list);
+    return &list;
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::consume(SideLists& side, AdjacencyList& list) {
+    const std::size_t index = list.begin + list.currentIndex;
+    if (index < list.end) {
+        Adjacency& current = side.entries[index];
+        if (current.currentCardinality == 1) {
+            ++list.currentIndex;
+            if (list.begin + list.currentIndex < list.end) {
+                Adjacency& next = side.entries[list.begin + list.currentIndex];
+                next.currentCardinality = next.cardinality;
+            }
+        } else {
+            --current.currentCardinality;
+        }
+    }
+    --list.currentSize;
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::mergeAdjacencies(SideLists& side, AdjacencyList& upper,
+                                                               AdjacencyList& lower) {
+    while (upper.currentSize > 0 && lower.currentSize > 0) {
+        const std::size_t ui = upper.begin + upper.currentIndex;
+        const std::size_t li = lower.begin + lower.currentIndex;
+        if (ui >= upper.end || li >= lower.end) break;
+        const Adjacency& u = side.entries[ui];
+        const Adjacency& l = side.entries[li];
+        if (l.position < u.position) {
+            upperLowerCrossings_ += upper.currentSize;
+            consume(side, lower);
+        } else if (u.position < l.position) {
+            lowerUpperCrossings_ += lower.currentSize;
+            consume(side, upper);
+        } else {
+            upperLowerCrossings_ += upper.currentSize - u.currentCardinality;
+            lowerUpperCrossings_ += lower.currentSize - l.currentCardinality;
+            consume(side, upper);
+            consume(side, lower);
+        }
+    }
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::addCrossings(LNode* upper, LNode* lower, PortSide side) {
+    AdjacencyList* u = adjacenciesOf(upper, side);
+    AdjacencyList* l = adjacenciesOf(lower, side);
+    if (!u || !l || u == l) return;
+    if (u->currentSize > 0 && l->currentSize > 0)
+        mergeAdjacencies(side == PortSide::EAST ? eastern_ : western_, *u, *l);
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::addEasternCrossings(LNode* upper, LNode* lower) {
+    addCrossings(upper, lower, PortSide::EAST);
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::addWesternCrossings(LNode* upper, LNode* lower) {
+    addCrossings(upper, lower, PortSide::WEST);
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::countEasternEdgeCrossings(LNode* upper, LNode* lower) {
+    resetCounts();
+    if (upper == lower) return;
+    addEasternCrossings(upper, lower);
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::countWesternEdgeCrossings(LNode* upper, LNode* lower) {
+    resetCounts();
+    if (upper == lower) return;
+    addWesternCrossings(upper, lower);
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::countBothSideCrossings(LNode* upper, LNode* lower) {
+    resetCounts();
+    if (upper == lower) return;
+    addWesternCrossings(upper, lower);
+    addEasternCrossings(upper, lower);
+}
+
+}  // namespace kavel::layered::intermediate::greedyswitch

@@ -1,0 +1,83 @@
+#include "layout/layered/p3order/greedyswitch/GreedySwitchHeuristic.h"
+
+#include <utility>
+
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/Layer.h"
+
+namespace kavel::layered::intermediate::greedyswitch {
+
+GreedySwitchHeuristic::GreedySwitchHeuristic(p3order::CrossMinType greedySwitchType,
+                                             p3order::GraphInfoHolder& graphData)
+    : greedySwitchType_(greedySwitchType), portPositions_(makeRef<SharedIntArray>()), graphData_(&graphData) {}
+
+void GreedySwitchHeuristic::initAtLayerLevel(int l, const NodeOrder& order) {
+    if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
+    const auto& layer = order[static_cast<std::size_t>(l)];
+    if (layer.empty()) return;
+    if (Layer* owner = layer.front()->getLayer()) owner->id = l;
+}
+
+void GreedySwitchHeuristic::initAtPortLevel(int, int, int, const NodeOrder&) {
+    ++nPorts_;
+}
+
+void GreedySwitchHeuristic::initAfterTraversal() {
+    portPositions_ = SharedIntArray::repeating(0, static_cast<std::ptrdiff_t>(nPorts_));
+}
+
+Ref<SwitchDecider> GreedySwitchHeuristic::createSwitchDecider(NodeOrder& order, int freeLayerIndex,
+                                                              CrossingCountSide side) {
+    auto filler = makeRef<CrossingMatrixFiller>(greedySwitchType_, order, freeLayerIndex, side, &matrix_);
+    return makeRef<SwitchDecider>(freeLayerIndex, order, std::move(filler), portPositions_, *graphData_,
+                                  greedySwitchType_ == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH);
+}
+
+void GreedySwitchHeuristic::switchNodes(NodeOrder& order, int upper, int lower, int layerIndex) {
+    auto& layer = order[static_cast<std::size_t>(layerIndex)];
+    LNode* upperNode = layer[static_cast<std::size_t>(upper)];
+    LNode* lowerNode = layer[static_cast<std::size_t>(lower)];
+    if (switchDecider_) switchDecider_->notifyOfSwitch(upperNode, lowerNode, upper, lower);
+    std::swap(layer[static_cast<std::size_t>(upper)], layer[static_cast<std::size_t>(lower)]);
+}
+
+bool GreedySwitchHeuristic::sweepOnce(NodeOrder& order, int freeLayerIndex) {
+    bool switched = false;
+    const auto n = static_cast<int>(order[static_cast<std::size_t>(freeLayerIndex)].size());
+    for (int i = 1; i < n; ++i) {
+        if (switchDecider_->doesSwitchReduceCrossings(i - 1, i)) {
+            switchNodes(order, i - 1, i, freeLayerIndex);
+            switched = true;
+        }
+    }
+    return switched;
+}
+
+bool GreedySwitchHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep,
+                                              bool isFirstSweep) {
+    (void)isFirstSweep;
+    if (freeLayerIndex < 0 || static_cast<std::size_t>(freeLayerIndex) >= order.size()) return false;
+    switchDecider_ =
+        createSwitchDecider(order, freeLayerIndex, forwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
+    const bool improved = sweepOnce(order, freeLayerIndex);
+    // Every switch lowers the pair's own count, but the in-layer and
+    // north/south parts are local estimates: a bound keeps two swaps that
+    // undo each other from repeating forever. A bubble pass moves a node up
+    // by one place at most, so 2n passes leave room for any real sorting.
+    const std::size_t bound = 2 * order[static_cast<std::size_t>(freeLayerIndex)].size() + 2;
+    if (improved) {
+        for (std::size_t pass = 1; pass < bound && sweepOnce(order, freeLayerIndex); ++pass) {
+        }
+    }
+    return improved;
+}
+
+bool GreedySwitchHeuristic::setFirstLayerOrder(NodeOrder& order, bool isForwardSweep) {
+    if (order.empty()) return false;
+    const int freeLayerIndex = isForwardSweep ? 0 : static_cast<int>(order.size()) - 1;
+    switchDecider_ =
+        createSwitchDecider(order, freeLayerIndex, isForwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
+    return sweepOnce(order, freeLayerIndex);
+}
+
+}  // namespace kavel::layered::intermediate::greedyswitch

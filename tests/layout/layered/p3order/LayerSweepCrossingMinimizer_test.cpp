@@ -1,0 +1,384 @@
+// The layer-sweep minimiser: runs, results, hierarchy handling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "layout/core/ProgressMonitor.h"
+#include "layout/layered/driver/PhaseFactories.h"
+#include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p3order/GraphInfoHolder.h"
+#include "layout/layered/p3order/InteractiveCrossingMinimizer.h"
+#include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
+#include "layout/layered/p3order/NoCrossingMinimizer.h"
+#include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
+
+namespace kavel::layered::p3order {
+namespace {
+
+using intermediate::IntermediateProcessorStrategy;
+using kavel::testing::bruteForceCrossings;
+using kavel::testing::TestGraph;
+using options::GraphProperties;
+using options::InternalProperties;
+using options::LayeredOptions;
+
+// The crossings the minimiser itself measures (hyperedges counted as trees).
+std::int64_t measuredCrossings(LGraph& graph) {
+    LayerSweepCrossingMinimizer probe;
+    const auto list = probe.initialize(graph);
+    return probe.countCurrentNumberOfCrossings(*list.back());
+}
+
+// Node positions as indices into the graph's creation order, for comparing
+// two graphs built alike.
+std::vector<std::vector<std::uint64_t>> shape(const LGraph& graph) {
+    std::vector<std::vector<std::uint64_t>> result;
+    for (const Layer* layer : graph.layers()) {
+        result.emplace_back();
+        for (const LNode* node : layer->nodes()) {
+            result.back().push_back(node->serial());
+            for (const LPort* port : node->ports()) result.back().push_back(port->serial());
+        }
+    }
+    return result;
+}
+
+TEST(LayerSweepCrossingMinimizerTest, NeverEndsWithMoreCrossingsAndRepeatsForASeed) {
+    for (CrossMinType type : {CrossMinType::BARYCENTER, CrossMinType::MEDIAN}) {
+        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+            for (bool onePortPerEdge : {true, false}) {
+                std::vector<std::vector<std::uint64_t>> shapes;
+                for (int copy = 0; copy < 2; ++copy) {
+                    TestGraph g;
+                    kavel::testing::fillRandomLayeredGraph(g, seed, 6, 7, 18, onePortPerEdge);
+                    g.setRandom(static_cast<std::int64_t>(seed));
+                    const std::int64_t before = measuredCrossings(*g.graph);
+                    const std::int64_t exactBefore = bruteForceCrossings(g.order());
+                    g.setRandom(static_cast<std::int64_t>(seed));
+                    BasicProgressMonitor monitor;
+                    LayerSweepCrossingMinimizer(type).process(*g.graph, monitor);
+                    EXPECT_LE(measuredCrossings(*g.graph), before) << "seed " << seed;
+                    if (onePortPerEdge) {
+                        EXPECT_LE(bruteForceCrossings(g.order()), exactBefore) << "seed " << seed;
+                    }
+                    shapes.push_back(shape(*g.graph).front());
+                }
+                EXPECT_EQ(shapes[0], shapes[1]) << "seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(LayerSweepCrossingMinimizerTest, FindsTheOrderWithoutCrossingsOfASimpleGraph) {
+    TestGraph g;
+    std::vector<LNode*> left, right;
+    for (int i = 0; i < 4; ++i) left.push_back(g.node(0));
+    for (int i = 0; i < 4; ++i) right.push_back(g.node(1));
+    for (int i = 0; i < 4; ++i)
+        TestGraph::connect(left[static_cast<std::size_t>(i)], right[static_cast<std::size_t>(3 - i)]);
+    g.cacheSides();
+    g.setRandom(1);
+    ASSERT_EQ(bruteForceCrossings(g.order()), 6);
+    BasicProgressMonitor monitor;
+    LayerSweepCrossingMinimizer().process(*g.graph, monitor);
+    EXPECT_EQ(bruteForceCrossings(g.order()), 0);
+    EXPECT_EQ(monitor.taskName(), "Minimize Crossings BARYCENTER");
+}
+
+TEST(LayerSweepCrossingMinimizerTest, EmptyGraphsAndSingleNodesAreLeftAlone) {
+    TestGraph empty;
+    empty.layer(0);
+    BasicProgressMonitor monitor;
+    LayerSweepCrossingMinimizer minimizer(CrossMinType::MEDIAN);
+    minimizer.process(*empty.graph, monitor);
+    EXPECT_EQ(monitor.taskName(), "Minimize Crossings MEDIAN");
+    EXPECT_TRUE(monitor.isClosed());
+    EXPECT_TRUE(minimizer.getGraphData().empty());
+
+    TestGraph single;
+    LNode* node = single.node(0);
+    minimizer.process(*single.graph, monitor);
+    EXPECT_TRUE(minimizer.getGraphData().empty());
+    EXPECT_FALSE(node->hasProperty(LayeredOptions::PORT_CONSTRAINTS));
+}
+
+TEST(LayerSweepCrossingMinimizerTest, AsksForTheLongEdgeAndPortProcessors) {
+    TestGraph g;
+    const auto configuration = LayerSweepCrossingMinimizer().getLayoutProcessorConfiguration(*g.graph);
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(configuration->processors(4),
+              (LayoutProcessorConfiguration::Slot{IntermediateProcessorStrategy::LONG_EDGE_SPLITTER,
+                                                  IntermediateProcessorStrategy::PORT_LIST_SORTER}));
+    EXPECT_EQ(configuration->processors(6),
+              (LayoutProcessorConfiguration::Slot{IntermediateProcessorStrategy::IN_LAYER_CONSTRAINT_PROCESSOR}));
+    EXPECT_EQ(configuration->processors(9),
+              (LayoutProcessorConfiguration::Slot{IntermediateProcessorStrategy::LONG_EDGE_JOINER}));
+    EXPECT_EQ(NoCrossingMinimizer().getLayoutProcessorConfiguration(*g.graph), configuration);
+    // The interactive minimiser sorts port lists only for non-free ports.
+    auto interactive = InteractiveCrossingMinimizer().getLayoutProcessorConfiguration(*g.graph);
+    EXPECT_EQ(interactive->processors(4),
+              (LayoutProcessorConfiguration::Slot{IntermediateProcessorStrategy::LONG_EDGE_SPLITTER}));
+    g.graph->setProperty(InternalProperties::GRAPH_PROPERTIES,
+                         EnumSet<GraphProperties>{GraphProperties::NON_FREE_PORTS});
+    interactive = InteractiveCrossingMinimizer().getLayoutProcessorConfiguration(*g.graph);
+    EXPECT_EQ(interactive->processors(4), configuration->processors(4));
+}
+
+TEST(LayerSweepCrossingMinimizerTest, FactoriesMakeTheMinimiserOfEachStrategy) {
+    using options::CrossingMinimizationStrategy;
+    auto sweep = create(CrossingMinimizationStrategy::MEDIAN_LAYER_SWEEP);
+    auto* median = dynamic_cast<LayerSweepCrossingMinimizer*>(sweep.get());
+    ASSERT_TRUE(median);
+    EXPECT_EQ(median->crossMinType(), CrossMinType::MEDIAN);
+    EXPECT_TRUE(dynamic_cast<IHierarchyAwareLayoutProcessor*>(sweep.get()));
+    EXPECT_TRUE(dynamic_cast<InteractiveCrossingMinimizer*>(create(CrossingMinimizationStrategy::INTERACTIVE).get()));
+    EXPECT_TRUE(dynamic_cast<NoCrossingMinimizer*>(create(CrossingMinimizationStrategy::NONE).get()));
+    auto processor = createCrossingMinimizationProcessor(IntermediateProcessorStrategy::ONE_SIDED_GREEDY_SWITCH);
+    auto* greedy = dynamic_cast<LayerSweepCrossingMinimizer*>(processor.get());
+    ASSERT_TRUE(greedy);
+    EXPECT_EQ(greedy->crossMinType(), CrossMinType::ONE_SIDED_GREEDY_SWITCH);
+}
+
+// A top graph whose middle node holds a nested graph; the node's ports on
+// the WEST and EAST side reach inside through external-port dummies.
+struct Compound {
+    TestGraph top;
+    LNode* parent = nullptr;
+    LGraph* nestedGraph = nullptr;
+    std::vector<LPort*> west, east;
+    std::vector<LNode*> westDummies, eastDummies, inner;
+
+    Compound(int westPorts, int eastPorts, int innerNodes = 2) {
+        top.graph->setProperty(LayeredOptions::HIERARCHY_HANDLING, HierarchyHandling::includeChildren);
+        top.setRandom(3);
+        std::vector<LNode*> sources, sinks;
+        for (int i = 0; i < westPorts; ++i) sources.push_back(top.node(0));
+        parent = top.node(1);
+        for (int i = 0; i < eastPorts; ++i) sinks.push_back(top.node(2));
+        nestedGraph = LGraph::create(top.graph->arena());
+        nestedGraph->setParentNode(parent);
+        parent->setNestedGraph(nestedGraph);
+        nestedGraph->setProperty(InternalProperties::GRAPH_PROPERTIES,
+                                 EnumSet<GraphProperties>{GraphProperties::EXTERNAL_PORTS});
+        TestGraph nested(*nestedGraph);
+        for (int i = 0; i < innerNodes; ++i) inner.push_back(nested.node(1));
+        for (int i = 0; i < eastPorts; ++i) {
+            east.push_back(TestGraph::port(parent, PortSide::EAST));
+            // Crossing on purpose: port i leads to sink n-1-i.
+            TestGraph::edge(east.back(),
+                            TestGraph::port(sinks[static_cast<std::size_t>(eastPorts - 1 - i)], PortSide::WEST));
+            eastDummies.push_back(linkDummy(nested, east.back(), 2));
+            if (!inner.empty())
+                TestGraph::connect(inner[static_cast<std::size_t>(i) % inner.size()], eastDummies.back());
+        }
+        for (int i = 0; i < westPorts; ++i) {
+            west.push_back(TestGraph::port(parent, PortSide::WEST));
+            TestGraph::edge(TestGraph::port(sources[static_cast<std::size_t>(i)], PortSide::EAST), west.back());
+            westDummies.push_back(linkDummy(nested, west.back(), 0));
+            if (!inner.empty())
+                TestGraph::connect(westDummies.back(), inner[static_cast<std::size_t>(i + 1) % inner.size()]);
+        }
+        top.cacheSides();
+        nested.cacheSides();
+    }
+    static LNode* linkDummy(TestGraph& nested, LPort* port, std::size_t layer) {
+        LNode* dummy = nested.node(layer, NodeType::externalPort);
+        dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(port));
+        port->setProperty(InternalProperties::PORT_DUMMY, dummy);
+        port->setProperty(InternalProperties::INSIDE_CONNECTIONS, true);
+        return dummy;
+    }
+};
+
+template <class T>
+std::vector<T> sorted(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+TEST(LayerSweepCrossingMinimizerTest, CompoundGraphsKeepEveryNodeAndPortAndRepeat) {
+    for (CrossMinType type : {CrossMinType::BARYCENTER, CrossMinType::MEDIAN, CrossMinType::ONE_SIDED_GREEDY_SWITCH,
+                              CrossMinType::TWO_SIDED_GREEDY_SWITCH}) {
+        for (double sweepiness : {0.1, -2.0}) {
+            std::vector<std::vector<std::vector<std::uint64_t>>> results;
+            for (int copy = 0; copy < 2; ++copy) {
+                Compound c(3, 3, 3);
+                c.nestedGraph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS, sweepiness);
+                const auto layersBefore = c.top.graph->toNodeArray();
+                const auto nestedBefore = c.nestedGraph->toNodeArray();
+                const auto portsBefore = c.parent->ports();
+                const std::int64_t crossingsBefore = measuredCrossings(*c.top.graph);
+                BasicProgressMonitor monitor;
+                LayerSweepCrossingMinimizer minimizer(type);
+                minimizer.process(*c.top.graph, monitor);
+                ASSERT_EQ(minimizer.getGraphData().size(), 2u);
+                EXPECT_LE(measuredCrossings(*c.top.graph), crossingsBefore);
+                const auto layersAfter = c.top.graph->toNodeArray();
+                const auto nestedAfter = c.nestedGraph->toNodeArray();
+                for (std::size_t l = 0; l < layersBefore.size(); ++l) {
+                    EXPECT_EQ(sorted(layersAfter[l]), sorted(layersBefore[l]));
+                }
+                for (std::size_t l = 0; l < nestedBefore.size(); ++l) {
+                    EXPECT_EQ(sorted(nestedAfter[l]), sorted(nestedBefore[l]));
+                }
+                EXPECT_EQ(sorted(c.parent->ports()), sorted(portsBefore));
+                for (LPort* port : c.parent->ports()) EXPECT_EQ(port->getNode(), c.parent);
+                results.push_back(shape(*c.top.graph));
+                auto inner = shape(*c.nestedGraph);
+                results.back().insert(results.back().end(), inner.begin(), inner.end());
+            }
+            EXPECT_EQ(results[0], results[1]);
+        }
+    }
+}
+
+TEST(LayerSweepCrossingMinimizerTest, CountsNodePairsAgainstTheirModelOrder) {
+    TestGraph g;
+    std::vector<LNode*> nodes;
+    for (int i = 0; i < 3; ++i) {
+        nodes.push_back(g.node(0));
+        nodes.back()->setProperty(InternalProperties::MODEL_ORDER, 2 - i);
+    }
+    LNode* unordered = g.node(0);  // without a model order: takes no part
+    g.graph->layers()[0]->id = 0;
+    LayerSweepCrossingMinimizer minimizer;
+    EXPECT_EQ(minimizer.countModelOrderNodeChanges(*g.graph, g.order(), options::OrderingStrategy::NODES_AND_EDGES,
+                                                   options::GroupOrderStrategy::ONLY_WITHIN_GROUP),
+              3);
+    g.layer(0)->setNodes({nodes[2], unordered, nodes[1], nodes[0]});
+    EXPECT_EQ(minimizer.countModelOrderNodeChanges(*g.graph, g.order(), options::OrderingStrategy::NODES_AND_EDGES,
+                                                   options::GroupOrderStrategy::ONLY_WITHIN_GROUP),
+              0);
+    // With a model-order weight the run still keeps every node.
+    g.graph->setProperty(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY, options::OrderingStrategy::NODES_AND_EDGES);
+    g.graph->setProperty(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_NODE_INFLUENCE, 1.0);
+    TestGraph::connect(nodes[0], g.node(1));
+    TestGraph::connect(nodes[1], g.node(1));
+    g.setRandom(2);
+    BasicProgressMonitor monitor;
+    minimizer.process(*g.graph, monitor);
+    EXPECT_EQ(g.layer(0)->nodes().size(), 4u);
+}
+
+TEST(LayerSweepCrossingMinimizerTest, RootsAndConstrainedParentsAreMinimisedBottomUp) {
+    struct Case {
+        const char* name;
+        int west, east;
+        std::optional<PortConstraints> constraints;
+        std::optional<double> sweepiness;
+        CrossMinType type;
+        bool bottomUp;
+    };
+    const std::vector<Case> cases{
+        {"one port a side", 1, 1, std::nullopt, std::nullopt, CrossMinType::BARYCENTER, true},
+        {"fixed ratio", 2, 2, PortConstraints::fixedRatio, std::nullopt, CrossMinType::BARYCENTER, true},
+        {"forced by sweepiness", 2, 2, std::nullopt, -1.5, CrossMinType::BARYCENTER, true},
+        {"deterministic heuristic", 2, 2, std::nullopt, std::nullopt, CrossMinType::MEDIAN, false},
+        {"random paths outweigh", 2, 2, std::nullopt, std::nullopt, CrossMinType::BARYCENTER, true},
+        {"sweepiness above the balance", 2, 2, std::nullopt, 1.5, CrossMinType::BARYCENTER, false},
+    };
+    for (const Case& test : cases) {
+        // Inside: a chain a -> b -> c where a has no WEST ports; no
+        // external-port dummy carries an edge.
+        Compound c(test.west, test.east, 0);
+        TestGraph nested(*c.nestedGraph);
+        LNode* a = nested.node(0);
+        LNode* b = nested.node(1);
+        LNode* d = nested.node(2);
+        TestGraph::connect(a, b);
+        TestGraph::connect(b, d);
+        if (test.constraints) c.parent->setProperty(LayeredOptions::PORT_CONSTRAINTS, *test.constraints);
+        if (test.sweepiness) {
+            c.nestedGraph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS, *test.sweepiness);
+        }
+        LayerSweepCrossingMinimizer minimizer(test.type);
+        minimizer.initialize(*c.top.graph);
+        const auto& holders = minimizer.getGraphData();
+        ASSERT_EQ(holders.size(), 2u) << test.name;
+        EXPECT_TRUE(holders[0]->dontSweepInto()) << test.name;
+        EXPECT_EQ(holders[1]->dontSweepInto(), test.bottomUp) << test.name;
+    }
+}
+
+TEST(LayerSweepCrossingMinimizerTest, ABottomUpNestedGraphPinsItsParentsPortOrder) {
+    Compound c(2, 2);
+    c.nestedGraph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS, -2.0);
+    BasicProgressMonitor monitor;
+    LayerSweepCrossingMinimizer().process(*c.top.graph, monitor);
+    EXPECT_EQ(c.parent->typedValue(LayeredOptions::PORT_CONSTRAINTS), PortConstraints::fixedOrder);
+    // The parent's EAST ports read in the order of their dummies in the
+    // nested graph's last layer.
+    const auto& lastLayer = c.nestedGraph->layers().back()->nodes();
+    std::vector<LPort*> fromDummies;
+    for (LNode* dummy : lastLayer) fromDummies.push_back(dummy->typedObjectValue<LPort>(InternalProperties::ORIGIN));
+    std::vector<LPort*> eastPorts;
+    for (LPort* port : c.parent->ports()) {
+        if (port->getSide() == PortSide::EAST) eastPorts.push_back(port);
+    }
+    EXPECT_EQ(eastPorts, fromDummies);
+}
+
+TEST(LayerSweepCrossingMinimizerTest, DummyOrderFromPortsKeepsNodesNoPortLists) {
+    Compound c(2, 0);
+    LNode* extra = TestGraph(*c.nestedGraph).node(0);
+    std::vector<LNode*> layer = c.nestedGraph->layers().front()->nodes();
+    const auto result = LayerSweepCrossingMinimizer::sortPortDummiesByPortPositions(*c.parent, layer, PortSide::WEST);
+    // WEST ports in reading order: the second port (last in the list) first.
+    EXPECT_EQ(result, (std::vector<LNode*>{c.westDummies[1], c.westDummies[0], extra}));
+}
+
+TEST(InteractiveCrossingMinimizerTest, PositionsOfDummiesComeFromTheirEdgeOrNode) {
+    TestGraph g;
+    LNode* source = g.node(0);
+    LNode* target = g.node(2);
+    LEdge* original = TestGraph::connect(source, target);
+    auto bends = makeRef<KVectorChain>();
+    for (KVector point : {KVector(0, 0), KVector(10, 10), KVector(20, 0)}) bends->add(point);
+    original->setProperty(InternalProperties::ORIGINAL_BENDPOINTS, bends);
+    LNode* longEdge = g.node(1, NodeType::longEdge);
+    longEdge->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(original));
+    EXPECT_DOUBLE_EQ(InteractiveCrossingMinimizer::getPos(*longEdge, 15), 5);
+    // Back to front, the search ends on the segment (10,10)-(0,0).
+    original->setProperty(InternalProperties::REVERSED, true);
+    EXPECT_DOUBLE_EQ(InteractiveCrossingMinimizer::getPos(*longEdge, 15), 15);
+    // The edge's own start, once known, decides when it lies at or after xRef.
+    LPort* start = source->ports().front();
+    source->position() = KVector(30, 7);
+    longEdge->setProperty(InternalProperties::LONG_EDGE_SOURCE, start);
+    EXPECT_DOUBLE_EQ(InteractiveCrossingMinimizer::getPos(*longEdge, 15), start->getAbsoluteAnchor().y);
+
+    LNode* owner = g.node(1);
+    owner->position() = KVector(0, 40);
+    owner->size() = KVector(30, 20);
+    LNode* dummy = g.node(1, NodeType::northSouthPort);
+    LPort* south = TestGraph::port(owner, PortSide::SOUTH);
+    TestGraph::port(dummy, PortSide::WEST)->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(south));
+    EXPECT_DOUBLE_EQ(InteractiveCrossingMinimizer::getPos(*dummy, 0), 60);
+    south->setSide(PortSide::NORTH);
+    EXPECT_DOUBLE_EQ(InteractiveCrossingMinimizer::getPos(*dummy, 0), 40);
+}
+
+TEST(InteractiveCrossingMinimizerTest, SortsByPositionAndHonoursSuccessorsOnTies) {
+    TestGraph g;
+    LNode* low = g.node(0);
+    LNode* tieA = g.node(0);
+    LNode* tieB = g.node(0);
+    LNode* high = g.node(0);
+    low->position() = KVector(0, 50);
+    tieA->position() = KVector(0, 20);
+    tieB->position() = KVector(0, 20);
+    high->position() = KVector(0, 0);
+    tieB->setProperty(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS, std::vector<LNode*>{tieA});
+    LNode* other = g.node(1);
+    TestGraph::connect(low, other);
+    BasicProgressMonitor monitor;
+    InteractiveCrossingMinimizer().process(*g.graph, monitor);
+    EXPECT_EQ(g.layer(0)->nodes(), (std::vector<LNode*>{high, tieB, tieA, low}));
+    EXPECT_EQ(monitor.taskName(), "Interactive crossing minimization");
+    // Ports are numbered over the graph in the order before sorting.
+    EXPECT_EQ(low->ports()[0]->id, 0);
+    EXPECT_EQ(other->ports()[0]->id, 1);
+}
+
+}  // namespace
+}  // namespace kavel::layered::p3order

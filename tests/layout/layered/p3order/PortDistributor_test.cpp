@@ -1,0 +1,153 @@
+// The barycenter and greedy port distributors.
+#include <gtest/gtest.h>
+
+#include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p3order/GreedyPortDistributor.h"
+#include "layout/layered/p3order/LayerTotalPortDistributor.h"
+#include "layout/layered/p3order/NodeRelativePortDistributor.h"
+#include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
+
+namespace kavel::layered::p3order {
+namespace {
+
+using kavel::testing::TestGraph;
+using options::InternalProperties;
+using options::LayeredOptions;
+using options::PortType;
+
+// Runs the graph info holder's walk hooks of a barycenter distributor.
+template <class Distributor>
+void walk(Distributor& distributor, const NodeOrder& order) {
+    for (std::size_t l = 0; l < order.size(); ++l) {
+        if (!order[l].empty()) order[l].front()->getLayer()->id = static_cast<std::int64_t>(l);
+        for (std::size_t n = 0; n < order[l].size(); ++n) {
+            distributor.initAtNodeLevel(static_cast<int>(l), static_cast<int>(n), order);
+            for (std::size_t p = 0; p < order[l][n]->ports().size(); ++p) {
+                distributor.initAtPortLevel(static_cast<int>(l), static_cast<int>(n), static_cast<int>(p), order);
+            }
+        }
+    }
+    distributor.initAfterTraversal();
+}
+
+// A fixed layer whose nodes have 2, 0 and 3 output ports.
+struct RankedLayer {
+    TestGraph g;
+    std::vector<LPort*> outputs;
+    NodeOrder order;
+    RankedLayer() {
+        LNode* a = g.node(0);
+        g.node(0);
+        LNode* c = g.node(0);
+        LNode* target = g.node(1);
+        for (LNode* node : {a, a, c, c, c}) {
+            outputs.push_back(TestGraph::port(node, PortSide::EAST));
+            TestGraph::edge(outputs.back(), TestGraph::port(target, PortSide::WEST));
+        }
+        order = g.order();
+    }
+};
+
+TEST(BarycenterPortDistributorTest, LayerTotalRanksRunOverTheWholeLayer) {
+    RankedLayer fixture;
+    LayerTotalPortDistributor distributor(2);
+    walk(distributor, fixture.order);
+    distributor.calculatePortRanks(fixture.order[0], PortType::OUTPUT);
+    std::vector<float> ranks;
+    for (LPort* port : fixture.outputs) ranks.push_back(distributor.rankOfPort(port));
+    EXPECT_EQ(ranks, (std::vector<float>{1, 2, 3, 4, 5}));
+}
+
+TEST(BarycenterPortDistributorTest, NodeRelativeRanksShareOneUnitPerNode) {
+    RankedLayer fixture;
+    NodeRelativePortDistributor distributor(2);
+    walk(distributor, fixture.order);
+    distributor.calculatePortRanks(fixture.order[0], PortType::OUTPUT);
+    std::vector<float> ranks;
+    for (LPort* port : fixture.outputs) ranks.push_back(distributor.rankOfPort(port));
+    EXPECT_FLOAT_EQ(ranks[0], 1.0f / 3);
+    EXPECT_FLOAT_EQ(ranks[1], 2.0f / 3);
+    EXPECT_FLOAT_EQ(ranks[2], 2.25f);
+    EXPECT_FLOAT_EQ(ranks[3], 2.5f);
+    EXPECT_FLOAT_EQ(ranks[4], 2.75f);
+}
+
+TEST(BarycenterPortDistributorTest, PortsFollowTheOrderOfTheNodesTheyLeadTo) {
+    // A free node's WEST ports lead to the fixed layer's bottom and top node:
+    // after distribution they read top to bottom in the same order.
+    for (bool fixedOrder : {false, true}) {
+        TestGraph g;
+        LNode* top = g.node(0);
+        LNode* bottom = g.node(0);
+        LNode* free = g.node(1);
+        LPort* toBottom = TestGraph::port(free, PortSide::WEST);
+        LPort* toTop = TestGraph::port(free, PortSide::WEST);
+        TestGraph::edge(TestGraph::port(bottom, PortSide::EAST), toBottom);
+        TestGraph::edge(TestGraph::port(top, PortSide::EAST), toTop);
+        if (fixedOrder) free->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+        const std::vector<LPort*> before = free->ports();
+        NodeOrder order = g.order();
+        LayerTotalPortDistributor distributor(2);
+        walk(distributor, order);
+        EXPECT_FALSE(distributor.distributePortsWhileSweeping(order, 1, true));
+        if (fixedOrder) {
+            EXPECT_EQ(free->ports(), before);
+        } else {
+            // WEST ports run bottom-up in the list: the one to the top node last.
+            EXPECT_EQ(free->ports(), (std::vector<LPort*>{toBottom, toTop}));
+        }
+    }
+}
+
+TEST(BarycenterPortDistributorTest, NorthPortWithInputsThroughItsDummySortsByTheDummysPosition) {
+    TestGraph g;
+    for (int i = 0; i < 3; ++i) g.node(0);
+    LNode* dummy = g.node(0, NodeType::northSouthPort);
+    LNode* normal = g.node(0);
+    LPort* north = TestGraph::port(normal, PortSide::NORTH);
+    north->setProperty(InternalProperties::PORT_DUMMY, dummy);
+    LPort* dummyPort = TestGraph::port(dummy, PortSide::WEST);
+    dummyPort->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(north));
+    LNode* source = g.node(0);
+    TestGraph::edge(TestGraph::port(source, PortSide::EAST), dummyPort);
+    NodeOrder order = g.order();
+    NodeRelativePortDistributor distributor(1);
+    walk(distributor, order);
+    distributor.updateNodePositions(order, 0);
+    distributor.distributePorts(normal, PortSide::WEST);
+    EXPECT_FLOAT_EQ(distributor.barycenterOf(north), -3.0f);
+}
+
+TEST(GreedyPortDistributorTest, SwapsPortsOnlyWhenThatRemovesCrossings) {
+    for (bool fixedOrder : {false, true}) {
+        TestGraph g;
+        LNode* top = g.node(0);
+        LNode* bottom = g.node(0);
+        LNode* free = g.node(1);
+        LPort* first = TestGraph::port(free, PortSide::WEST);
+        LPort* second = TestGraph::port(free, PortSide::WEST);
+        // Reading order is second (upper), first (lower): second leads to the
+        // bottom node, first to the top node, so the two edges cross.
+        TestGraph::edge(TestGraph::port(top, PortSide::EAST), first);
+        TestGraph::edge(TestGraph::port(bottom, PortSide::EAST), second);
+        if (fixedOrder) free->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedRatio);
+        g.cacheSides();
+        NodeOrder order = g.order();
+        GreedyPortDistributor distributor;
+        int next = 0;
+        for (std::size_t l = 0; l < order.size(); ++l) {
+            for (std::size_t n = 0; n < order[l].size(); ++n) {
+                distributor.initAtNodeLevel(static_cast<int>(l), static_cast<int>(n), order);
+                for (LPort* port : order[l][n]->ports()) port->id = next++;
+            }
+        }
+        distributor.initAfterTraversal();
+        EXPECT_EQ(distributor.distributePortsWhileSweeping(order, 1, true), !fixedOrder);
+        EXPECT_EQ(kavel::testing::bruteForceCrossings(order), fixedOrder ? 1 : 0);
+        // A second step finds nothing left to improve.
+        EXPECT_FALSE(distributor.distributePortsWhileSweeping(order, 1, true));
+    }
+}
+
+}  // namespace
+}  // namespace kavel::layered::p3order

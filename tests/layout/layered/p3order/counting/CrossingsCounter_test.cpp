@@ -1,0 +1,263 @@
+// The crossing counters against brute force and against the worked cases.
+#include <gtest/gtest.h>
+
+#include "layout/layered/p3order/counting/AllCrossingsCounter.h"
+#include "layout/layered/p3order/counting/BinaryIndexedTree.h"
+#include "layout/layered/p3order/counting/CrossingsCounter.h"
+#include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
+
+namespace kavel::layered::p3order::counting {
+namespace {
+
+using kavel::testing::bruteForceCrossings;
+using kavel::testing::TestGraph;
+using options::InternalProperties;
+
+// Numbers every port of the graph 0, 1, 2, ... as the graph info holder's
+// walk does, and answers the count.
+int numberPorts(const NodeOrder& order) {
+    int next = 0;
+    for (const auto& layer : order) {
+        for (std::size_t n = 0; n < layer.size(); ++n) {
+            layer[n]->id = static_cast<std::int64_t>(n);
+            for (LPort* port : layer[n]->ports()) port->id = next++;
+        }
+    }
+    return next;
+}
+
+AllCrossingsCounter initializedCounter(const NodeOrder& order) {
+    AllCrossingsCounter counter(order);
+    for (std::size_t l = 0; l < order.size(); ++l) {
+        for (std::size_t n = 0; n < order[l].size(); ++n) {
+            const int li = static_cast<int>(l), ni = static_cast<int>(n);
+            counter.initAtNodeLevel(li, ni, order);
+            for (std::size_t p = 0; p < order[l][n]->ports().size(); ++p) {
+                const int pi = static_cast<int>(p);
+                counter.initAtPortLevel(li, ni, pi, order);
+                LPort* port = order[l][n]->ports()[p];
+                int e = 0;
+                for (LEdge* edge : port->incomingEdges()) counter.initAtEdgeLevel(li, ni, pi, e++, edge, order);
+                for (LEdge* edge : port->outgoingEdges()) counter.initAtEdgeLevel(li, ni, pi, e++, edge, order);
+            }
+        }
+    }
+    counter.initAfterTraversal();
+    return counter;
+}
+
+TEST(BinaryIndexedTreeTest, CountsBelowABoundAndForgetsValuesAtOnce) {
+    BinaryIndexedTree tree(8);
+    EXPECT_EQ(tree.rank(0), 0);
+    for (int v : {3, 3, 5, 0, 7}) tree.add(v);
+    EXPECT_EQ(tree.size(), 5);
+    EXPECT_EQ(tree.rank(4), 3);
+    EXPECT_EQ(tree.rank(8), 5);
+    tree.removeAll(6);  // nothing stored there
+    tree.removeAll(3);
+    EXPECT_EQ(tree.size(), 3);
+    EXPECT_EQ(tree.rank(4), 1);
+    // Out of range: ignored, clamped, never outside the arrays.
+    tree.add(-1);
+    tree.add(8);
+    EXPECT_EQ(tree.rank(100), 3);
+    tree.clear();
+    EXPECT_TRUE(tree.isEmpty());
+    EXPECT_EQ(tree.rank(8), 0);
+}
+
+TEST(CrossingsCounterTest, TwoEdgesBetweenFourNodesCrossOnceOrNever) {
+    for (bool crossing : {true, false}) {
+        TestGraph g;
+        LNode* a = g.node(0);
+        LNode* b = g.node(0);
+        LNode* c = g.node(1);
+        LNode* d = g.node(1);
+        if (crossing) {
+            TestGraph::connect(a, d);
+            TestGraph::connect(b, c);
+        } else {
+            TestGraph::connect(a, c);
+            TestGraph::connect(b, d);
+        }
+        const NodeOrder order = g.order();
+        CrossingsCounter counter(std::vector<int>(static_cast<std::size_t>(numberPorts(order)), 0));
+        EXPECT_EQ(counter.countCrossingsBetweenLayers(order[0], order[1]), crossing ? 1 : 0);
+    }
+}
+
+TEST(CrossingsCounterTest, AgreesWithBruteForceOnRandomTwoLayerGraphs) {
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+        for (bool shared : {false, true}) {
+            TestGraph g;
+            kavel::testing::fillRandomLayeredGraph(g, seed, 2, 9, 14, !shared);
+            const NodeOrder order = g.order();
+            const int ports = numberPorts(order);
+            CrossingsCounter counter(std::vector<int>(static_cast<std::size_t>(ports), 0));
+            ASSERT_EQ(counter.countCrossingsBetweenLayers(order[0], order[1]), bruteForceCrossings(order))
+                << "seed " << seed << (shared ? " with shared ports" : "");
+            if (!shared) {
+                AllCrossingsCounter all = initializedCounter(order);
+                ASSERT_EQ(all.countAllCrossings(order), bruteForceCrossings(order)) << "seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(CrossingsCounterTest, AnInLayerEdgeCrossesTheEdgesOfEveryPortItSpans) {
+    // Four nodes in a layer, each with one EAST port; the first and the
+    // last are joined by an in-layer edge, the middle two lead to the next
+    // layer: the in-layer edge crosses both of them.
+    TestGraph g;
+    LNode* top = g.node(0);
+    LNode* m1 = g.node(0);
+    LNode* m2 = g.node(0);
+    LNode* bottom = g.node(0);
+    LNode* right = g.node(1);
+    TestGraph::edge(TestGraph::port(top, PortSide::EAST), TestGraph::port(bottom, PortSide::EAST));
+    TestGraph::connect(m1, right);
+    TestGraph::connect(m2, right);
+    const NodeOrder order = g.order();
+    CrossingsCounter counter(std::vector<int>(static_cast<std::size_t>(numberPorts(order)), 0));
+    EXPECT_EQ(counter.countInLayerCrossingsOnSide(order[0], PortSide::EAST), 2);
+    EXPECT_EQ(counter.countInLayerCrossingsOnSide(order[0], PortSide::WEST), 0);
+}
+
+TEST(CrossingsCounterTest, NorthPortsComeBeforeTheEastPortsOfTheirDummiesInReverse) {
+    TestGraph g;
+    LNode* upperDummy = g.node(0, NodeType::northSouthPort);
+    LNode* lowerDummy = g.node(0, NodeType::northSouthPort);
+    LNode* normal = g.node(0);
+    LPort* north1 = TestGraph::port(normal, PortSide::NORTH);
+    LPort* north2 = TestGraph::port(normal, PortSide::NORTH);
+    north1->setProperty(InternalProperties::PORT_DUMMY, lowerDummy);
+    north2->setProperty(InternalProperties::PORT_DUMMY, upperDummy);
+    LPort* upperEast = TestGraph::port(upperDummy, PortSide::EAST);
+    LPort* lowerEast = TestGraph::port(lowerDummy, PortSide::EAST);
+    for (LNode* dummy : {upperDummy, lowerDummy}) dummy->setProperty(InternalProperties::IN_LAYER_LAYOUT_UNIT, normal);
+    const NodeOrder order = g.order();
+    CrossingsCounter counter(std::vector<int>(static_cast<std::size_t>(numberPorts(order)), 0));
+    counter.countNorthSouthPortCrossingsInLayer(order[0]);
+    EXPECT_EQ(counter.portPosition(north1), 0);
+    EXPECT_EQ(counter.portPosition(north2), 1);
+    EXPECT_EQ(counter.portPosition(lowerEast), 2);
+    EXPECT_EQ(counter.portPosition(upperEast), 3);
+}
+
+TEST(CrossingsCounterTest, PairCountsLeavePositionsAndSwitchesFollowARenumbering) {
+    TestGraph g;
+    LNode* a = g.node(0);
+    LNode* b = g.node(0);
+    LNode* c = g.node(0);
+    // In-layer edges on the EAST side: a-c spans b, whose port leaves the layer.
+    TestGraph::edge(TestGraph::port(a, PortSide::EAST), TestGraph::port(c, PortSide::EAST));
+    TestGraph::port(b, PortSide::EAST);
+    TestGraph::connect(b, g.node(1));
+    TestGraph::port(a, PortSide::EAST);
+    NodeOrder order = g.order();
+    g.cacheSides();
+    const int ports = numberPorts(order);
+    auto counter = makeRef<CrossingsCounter>(std::vector<int>(static_cast<std::size_t>(ports), 0));
+    counter->initPortPositionsForInLayerCrossings(order[0], PortSide::EAST);
+    const std::vector<int> before = counter->portPositions()->values;
+    const auto both = counter->countInLayerCrossingsBetweenNodesInBothOrders(a, b, PortSide::EAST);
+    EXPECT_EQ(counter->portPositions()->values, before);
+    EXPECT_EQ(both.first, 1);   // b's edge crosses the chord a-c
+    EXPECT_EQ(both.second, 0);  // with b above a it no longer does
+    counter->switchNodes(a, b, PortSide::EAST);
+    const std::vector<int> switched = counter->portPositions()->values;
+    std::swap(order[0][0], order[0][1]);
+    for (std::size_t n = 0; n < order[0].size(); ++n) order[0][n]->id = static_cast<std::int64_t>(n);
+    CrossingsCounter renumbered(std::vector<int>(static_cast<std::size_t>(ports), 0));
+    renumbered.initPortPositionsForInLayerCrossings(order[0], PortSide::EAST);
+    for (const auto& layer : order) {
+        for (LNode* node : layer) {
+            for (LPort* port : node->getPortSideView(PortSide::EAST)) {
+                if (node->getLayer() == order[0][0]->getLayer()) {
+                    EXPECT_EQ(switched[static_cast<std::size_t>(port->id)], renumbered.portPosition(port));
+                }
+            }
+        }
+    }
+}
+
+TEST(CrossingsCounterTest, PortPairCountsMatchBruteForceInBothOrders) {
+    int pairs = 0;
+    for (std::uint64_t seed = 1; seed <= 25; ++seed) {
+        TestGraph g;
+        kavel::testing::fillRandomLayeredGraph(g, seed, 2, 4, 10, true);
+        NodeOrder order = g.order();
+        const int ports = numberPorts(order);
+        CrossingsCounter counter(std::vector<int>(static_cast<std::size_t>(ports), 0));
+        counter.initForCountingBetween(order[0], order[1]);
+        for (LNode* node : order[1]) {
+            auto west = node->getPortSideView(PortSide::WEST);
+            if (west.size() < 2) continue;
+            // Ports in reading order: the upper one is last in the list.
+            LPort* upper = west[west.size() - 1];
+            LPort* lower = west[west.size() - 2];
+            const auto both = counter.countCrossingsBetweenPortsInBothOrders(upper, lower);
+            const std::int64_t whole = bruteForceCrossings(order);
+            std::swap(node->ports()[node->ports().size() - 1], node->ports()[node->ports().size() - 2]);
+            node->cachePortSides();
+            const std::int64_t swapped = bruteForceCrossings(order);
+            std::swap(node->ports()[node->ports().size() - 1], node->ports()[node->ports().size() - 2]);
+            node->cachePortSides();
+            // The pair's own counts differ by what the swap changes in total.
+            EXPECT_EQ(both.second - both.first, swapped - whole) << "seed " << seed;
+            ++pairs;
+        }
+    }
+    EXPECT_GT(pairs, 10);
+}
+
+TEST(AllCrossingsCounterTest, EmptyOrdersCountNothingAndOneLayerCountsItsOwnSides) {
+    NodeOrder empty;
+    AllCrossingsCounter none(empty);
+    none.initAfterTraversal();
+    EXPECT_EQ(none.countAllCrossings(empty), 0);
+
+    // A single layer is first and last: its WEST in-layer chords n0-n2 and
+    // n1-n3 interleave once.
+    TestGraph g;
+    std::vector<LNode*> n;
+    for (int i = 0; i < 4; ++i) n.push_back(g.node(0));
+    TestGraph::edge(TestGraph::port(n[0], PortSide::WEST), TestGraph::port(n[2], PortSide::WEST));
+    TestGraph::edge(TestGraph::port(n[1], PortSide::WEST), TestGraph::port(n[3], PortSide::WEST));
+    const NodeOrder order = g.order();
+    AllCrossingsCounter counter = initializedCounter(order);
+    EXPECT_EQ(counter.countAllCrossings(order), 1);
+}
+
+TEST(AllCrossingsCounterTest, PortsWithSeveralEdgesSwitchToTheHyperedgeCounter) {
+    TestGraph g;
+    LNode* l0 = g.node(0);
+    LNode* l1 = g.node(1);
+    LNode* l2a = g.node(2);
+    LNode* l2b = g.node(2);
+    TestGraph::connect(l0, l1);
+    LPort* out = TestGraph::port(l1, PortSide::EAST);
+    LPort* in = TestGraph::port(l2a, PortSide::WEST);
+    TestGraph::edge(out, in);
+    TestGraph::edge(TestGraph::port(l1, PortSide::EAST), in);  // a WEST port with two edges in layer 2
+    // A WEST port with two edges in layer 0 has no layer before it to mark.
+    LPort* w0 = TestGraph::port(l0, PortSide::WEST);
+    LPort* w1 = TestGraph::port(l0, PortSide::WEST);
+    TestGraph::edge(w0, w1);
+    TestGraph::edge(w1, w0);
+    (void)l2b;
+    const NodeOrder order = g.order();
+    AllCrossingsCounter counter = initializedCounter(order);
+    EXPECT_FALSE(counter.hasHyperEdgesEastOfIndex()[0]);
+    EXPECT_TRUE(counter.hasHyperEdgesEastOfIndex()[1]);
+    EXPECT_EQ(counter.nPorts(), 7);
+    int expected = 0;
+    for (const auto& layer : order) {
+        for (LNode* node : layer) {
+            for (LPort* port : node->ports()) EXPECT_EQ(port->id, expected++);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kavel::layered::p3order::counting

@@ -1,0 +1,114 @@
+// The greedy-switch counters and heuristic.
+#include <gtest/gtest.h>
+
+#include "layout/core/ProgressMonitor.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
+#include "layout/layered/p3order/greedyswitch/BetweenLayerEdgeTwoNodeCrossingsCounter.h"
+#include "layout/layered/p3order/greedyswitch/NorthSouthEdgeNeighbouringNodeCrossingsCounter.h"
+#include "layout/layered/p3order/greedyswitch/SwitchDecider.h"
+#include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
+
+namespace kavel::layered::intermediate::greedyswitch {
+namespace {
+
+using kavel::testing::bruteForceCrossings;
+using kavel::testing::TestGraph;
+using options::InternalProperties;
+using p3order::CrossMinType;
+using p3order::LayerSweepCrossingMinimizer;
+
+TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheTwoNodesEdgesInBothOrders) {
+    TestGraph g;
+    LNode* top = g.node(0);
+    LNode* bottom = g.node(0);
+    LNode* upper = g.node(1);
+    LNode* lower = g.node(1);
+    LNode* shared = g.node(1);
+    TestGraph::connect(bottom, upper);
+    TestGraph::connect(top, lower);
+    LPort* both = TestGraph::port(top, PortSide::EAST);
+    TestGraph::edge(both, TestGraph::port(shared, PortSide::WEST));
+    BetweenLayerEdgeTwoNodeCrossingsCounter counter(g.order(), 1);
+    counter.countWesternEdgeCrossings(upper, lower);
+    EXPECT_EQ(counter.upperLowerCrossings(), 1);
+    EXPECT_EQ(counter.lowerUpperCrossings(), 0);
+    counter.countBothSideCrossings(upper, upper);
+    EXPECT_EQ(counter.upperLowerCrossings(), 0);
+    EXPECT_EQ(counter.lowerUpperCrossings(), 0);
+    counter.countEasternEdgeCrossings(upper, lower);  // no eastern layer
+    EXPECT_EQ(counter.upperLowerCrossings() + counter.lowerUpperCrossings(), 0);
+}
+
+TEST(NorthSouthEdgeNeighbouringNodeCrossingsCounterTest, DummiesBesideLongEdges) {
+    TestGraph g;
+    LNode* normal = g.node(0);
+    LNode* dummy = g.node(0, NodeType::northSouthPort);
+    LNode* longEdge = g.node(0, NodeType::longEdge);
+    LPort* north = TestGraph::port(normal, PortSide::NORTH);
+    LPort* dummyPort = TestGraph::port(dummy, PortSide::EAST);
+    dummyPort->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(north));
+    for (int i = 0; i < 2; ++i) {
+        TestGraph::port(normal, PortSide::SOUTH)->setProperty(InternalProperties::PORT_DUMMY, dummy);
+    }
+    NorthSouthEdgeNeighbouringNodeCrossingsCounter counter(g.order()[0]);
+    counter.countCrossings(dummy, longEdge);  // a northern dummy above a long edge
+    EXPECT_EQ(counter.upperLowerCrossings(), 1);
+    EXPECT_EQ(counter.lowerUpperCrossings(), 0);
+    counter.countCrossings(normal, longEdge);  // two south port dummies' edges pass the long edge
+    EXPECT_EQ(counter.upperLowerCrossings(), 2);
+    EXPECT_EQ(counter.lowerUpperCrossings(), 0);
+}
+
+TEST(SwitchDeciderTest, ConstraintsForbidSwitches) {
+    TestGraph g;
+    LNode* a = g.node(0);
+    LNode* b = g.node(0);
+    LNode* dummy = g.node(0, NodeType::northSouthPort);
+    LNode* longEdge = g.node(0, NodeType::longEdge);
+    a->setProperty(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS, std::vector<LNode*>{b});
+    EXPECT_TRUE(SwitchDecider::switchForbidden(a, b));
+    EXPECT_FALSE(SwitchDecider::switchForbidden(b, a));
+    EXPECT_TRUE(SwitchDecider::switchForbidden(b, dummy));
+    EXPECT_TRUE(SwitchDecider::switchForbidden(dummy, b));
+    // A long-edge dummy is never held back by the layout-unit rule.
+    TestGraph::port(b, PortSide::NORTH)->setProperty(InternalProperties::PORT_DUMMY, dummy);
+    EXPECT_FALSE(SwitchDecider::layoutUnitsForbidSwitch(longEdge, b));
+    EXPECT_TRUE(SwitchDecider::layoutUnitsForbidSwitch(b, a));
+}
+
+// The greedy switch as the processor after phase 3, on random layered graphs.
+TEST(GreedySwitchTest, NeverRaisesTheCrossingCount) {
+    for (CrossMinType type : {CrossMinType::ONE_SIDED_GREEDY_SWITCH, CrossMinType::TWO_SIDED_GREEDY_SWITCH}) {
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            TestGraph g;
+            kavel::testing::fillRandomLayeredGraph(g, seed, 5, 6, 14, true);
+            g.setRandom(static_cast<std::int64_t>(seed));
+            const std::int64_t before = bruteForceCrossings(g.order());
+            auto processor = makeRef<LayerSweepCrossingMinimizer>(type);
+            BasicProgressMonitor monitor;
+            processor->process(*g.graph, monitor);
+            EXPECT_LE(bruteForceCrossings(g.order()), before) << "seed " << seed;
+        }
+    }
+}
+
+TEST(GreedySwitchTest, RemovesACrossingBetweenTwoLayers) {
+    TestGraph g;
+    LNode* a = g.node(0);
+    LNode* b = g.node(0);
+    LNode* c = g.node(1);
+    LNode* d = g.node(1);
+    TestGraph::connect(a, d);
+    TestGraph::connect(b, c);
+    g.cacheSides();
+    ASSERT_EQ(bruteForceCrossings(g.order()), 1);
+    auto processor = makeRef<LayerSweepCrossingMinimizer>(CrossMinType::TWO_SIDED_GREEDY_SWITCH);
+    BasicProgressMonitor monitor;
+    processor->process(*g.graph, monitor);
+    EXPECT_EQ(bruteForceCrossings(g.order()), 0);
+    EXPECT_EQ(monitor.taskName(), "Minimize Crossings TWO_SIDED_GREEDY_SWITCH");
+}
+
+}  // namespace
+}  // namespace kavel::layered::intermediate::greedyswitch
