@@ -1,9 +1,6 @@
-// Reading an option value as a case of one enumeration. Besides the case
-// itself and text naming it, a case of another enumeration with the same
-// name counts: the JSON import turns a text into the first enumeration that
-// has such a case ("NONE" into an ordering strategy, "LEFT" into a
-// direction, "OFF" into a wrapping strategy), whichever option it was given
-// for.
+// Reading an option value as a case of one enumeration: the case itself, or
+// text naming it. The JSON import already reads a declared option's text as
+// that option's type, so a case of another enumeration never stands for it.
 #pragma once
 
 #include <optional>
@@ -16,11 +13,7 @@ namespace kavel::layered::options {
 
 template <KavelEnum E>
 std::optional<E> caseOf(const Value& value) {
-    if (auto direct = value.as<E>()) return direct;
-    if (value.kind() != ValueKind::Enum || !value.enumType()) return std::nullopt;
-    auto ordinal = EnumTraits<E>::info().ordinalOfExact(value.enumType()->nameOf(value.enumOrdinal()));
-    if (!ordinal) return std::nullopt;
-    return static_cast<E>(*ordinal);
+    return value.as<E>();
 }
 
 // The element's stored value as a case of E; absent when it has none.

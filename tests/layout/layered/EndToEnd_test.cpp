@@ -4,8 +4,11 @@
 // the right nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,93 @@ TEST_F(EndToEndShapesTest, BackEdgesOfACyclePointTheRightWay) {
         const json& section = edge["sections"][0];
         EXPECT_TRUE(onBorder(section["startPoint"], nodes[edge["sources"][0]])) << edge.dump();
         EXPECT_TRUE(onBorder(section["endPoint"], nodes[edge["targets"][0]])) << edge.dump();
+    }
+}
+
+// Texts that several enumerations share as a case name ("NONE", "OFF",
+// "LEFT") mean the case of the option they are given for, under short and
+// full keys, in the tree and among the extra options.
+TEST_F(EndToEndShapesTest, SharedCaseNamesMeanTheirOptionsCase) {
+    // Two layers in which the input order crosses twice; the greedy switch
+    // alone removes one crossing, the layer sweep both.
+    const json graph = json::parse(R"({"id": "root", "children": [
+        {"id": "n0", "width": 10, "height": 10}, {"id": "n1", "width": 10, "height": 10},
+        {"id": "n2", "width": 10, "height": 10}, {"id": "n3", "width": 10, "height": 10},
+        {"id": "n4", "width": 10, "height": 10}, {"id": "n5", "width": 10, "height": 10}],
+      "edges": [{"id": "e0", "sources": ["n0"], "targets": ["n4"]}, {"id": "e1", "sources": ["n0"], "targets": ["n5"]},
+                {"id": "e2", "sources": ["n1"], "targets": ["n5"]}, {"id": "e3", "sources": ["n2"], "targets": ["n3"]},
+                {"id": "e4", "sources": ["n2"], "targets": ["n4"]}]})");
+    auto crossings = [](const json& out) {
+        std::map<std::string, double> y;
+        for (const json& n : out["children"]) y[n["id"]] = n["y"];
+        const json& edges = out["edges"];
+        int count = 0;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            for (std::size_t j = i + 1; j < edges.size(); ++j) {
+                double sources = y[edges[i]["sources"][0]] - y[edges[j]["sources"][0]];
+                double targets = y[edges[i]["targets"][0]] - y[edges[j]["targets"][0]];
+                if (sources * targets < 0) ++count;
+            }
+        }
+        return count;
+    };
+    struct Case {
+        json treeOptions;
+        std::optional<json> extraOptions;
+        int crossings;
+    };
+    const Case cases[] = {
+        {json::object(), std::nullopt, 0},
+        {{{"vaz.layered.crossingMinimization.greedySwitchType", "OFF"}}, std::nullopt, 0},
+        {{{"vaz.layered.crossingMinimization.strategy", "NONE"}}, std::nullopt, 1},
+        {{{"vaz.layered.crossingMinimization.strategy", "NONE"},
+          {"vaz.layered.crossingMinimization.greedySwitchType", "OFF"}},
+         std::nullopt,
+         2},
+        {{{"org.kavel.vaz.layered.crossingMinimization.strategy", "NONE"},
+          {"org.kavel.vaz.layered.crossingMinimization.greedySwitchType", "OFF"}},
+         std::nullopt,
+         2},
+        {json::object(),
+         json{{"org.kavel.vaz.layered.crossingMinimization.strategy", "NONE"},
+              {"org.kavel.vaz.layered.crossingMinimization.greedySwitchType", "OFF"}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.treeOptions.dump() + (c.extraOptions ? " + " + c.extraOptions->dump() : ""));
+        json input = graph;
+        input["layoutOptions"] = c.treeOptions;
+        EXPECT_EQ(crossings(VAZ().layout(input, c.extraOptions, std::numeric_limits<double>::quiet_NaN())),
+                  c.crossings);
+    }
+
+    // The compactor changes no coordinates yet: that it ran shows in the
+    // tasks of the run.
+    auto taskNames = [](const IVazProgressMonitor& top) {
+        std::vector<std::string> names;
+        std::vector<const IVazProgressMonitor*> pending{&top};
+        while (!pending.empty()) {
+            const IVazProgressMonitor* monitor = pending.back();
+            pending.pop_back();
+            names.push_back(monitor->taskName());
+            for (const IVazProgressMonitor* child : monitor->children()) pending.push_back(child);
+        }
+        return names;
+    };
+    VAZ::registerLayeredAlgorithmOnce();
+    for (const char* key : {"vaz.layered.compaction.postCompaction.strategy",
+                            "org.kavel.vaz.layered.compaction.postCompaction.strategy"}) {
+        for (const char* strategy : {"LEFT", "NONE"}) {
+            SCOPED_TRACE(std::string(key) + ": " + strategy);
+            json input = graph;
+            input["layoutOptions"] = {{key, strategy}};
+            Ref<VazNode> root = JsonImporter().transform(input);
+            BasicProgressMonitor monitor;
+            RecursiveGraphLayoutEngine().layout(*root, monitor);
+            auto names = taskNames(monitor);
+            bool compacted = std::find(names.begin(), names.end(), "Horizontal Compaction") != names.end();
+            EXPECT_EQ(compacted, std::string(strategy) == "LEFT");
+        }
     }
 }
 

@@ -348,8 +348,9 @@ TEST(GraphConfiguratorTest, PhaseObjectsAreNewForEveryConfiguration) {
     }
 }
 
-// Option texts as the JSON import files them: some texts become a case of
-// the first enumeration that has the name, whatever option they were for.
+// Option texts through the JSON import: names that other enumerations share
+// ("NONE", "OFF", "LEFT") arrive as the option's own case; unknown names
+// leave the default.
 TEST(GraphConfiguratorTest, OptionTextsFromJsonMeanWhatTheySay) {
     const char* text = R"({"id":"root","layoutOptions":{
         "vaz.layered.cycleBreaking.strategy":"DEPTH_FIRST",
