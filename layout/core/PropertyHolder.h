@@ -85,6 +85,13 @@ public:
         }
         return property.defaultValue().template as<T>();
     }
+    // The element's own entry read as T (option rule); absent when it has
+    // none or the entry does not read as T. No key default takes part.
+    template <class T>
+    std::optional<T> storedValue(const IProperty& property) const {
+        if (const Value* v = find(property.slot())) return v->template as<T>();
+        return std::nullopt;
+    }
     // An object value as class C (subclasses count), or null.
     template <class C>
     C* typedObjectValue(const IProperty& property) const {

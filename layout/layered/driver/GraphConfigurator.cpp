@@ -10,7 +10,6 @@
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
-#include "layout/layered/options/OptionCase.h"
 #include "layout/layered/options/Spacings.h"
 #include "layout/layered/p5edges/EdgeRouterFactory.h"
 
@@ -37,19 +36,8 @@ using P = LayeredPhases;
 
 namespace {
 
-// The stored value as E, absent when unset or of another kind.
-template <class E>
-std::optional<E> stored(const IPropertyHolder& holder, const IProperty& key) {
-    if (!holder.containsProperty(key)) return std::nullopt;
-    if constexpr (KavelEnum<E>) {
-        return layered::options::caseOf<E>(holder.propertyValue(key));
-    } else {
-        return holder.propertyValue(key).template as<E>();
-    }
-}
-
 bool isTrue(const IPropertyHolder& holder, const IProperty& key) {
-    return stored<bool>(holder, key) == true;
+    return holder.storedValue<bool>(key) == true;
 }
 
 // Options the configurator compares as text: the exact case name, or the
@@ -59,14 +47,14 @@ bool holdsCase(const LGraph& graph, const IProperty& key, E expected) {
     if (!graph.containsProperty(key)) return false;
     Value value = graph.propertyValue(key);
     if (value.kind() == ValueKind::Text) return value.textValue() == enumName(expected);
-    return value.kind() == ValueKind::Enum && layered::options::caseOf<E>(value) == expected;
+    return value.kind() == ValueKind::Enum && value.as<E>() == expected;
 }
 
 template <class E>
 Value strategyOrDefault(const LGraph& graph, const IProperty& key, E fallback) {
     if (!graph.containsProperty(key)) return Value::of(fallback);
     Value value = graph.propertyValue(key);
-    if (auto strategy = layered::options::caseOf<E>(value)) return Value::of(*strategy);
+    if (auto strategy = value.as<E>()) return Value::of(*strategy);
     // A phase (or its factory) given directly is used as it is.
     Object* object = value.kind() == ValueKind::Object ? value.objectValue() : nullptr;
     if (dynamic_cast<ILayoutPhaseFactory*>(object) || dynamic_cast<ILayoutProcessor*>(object)) return value;
@@ -156,7 +144,7 @@ void GraphConfigurator::normaliseGraphOptions(LGraph& graph) {
     auto spacing = graph.propertyValue(edgeEdge).as<double>();
     if (!spacing || *spacing < minimumEdgeSpacing) graph.storeProperty(edgeEdge, minimumEdgeSpacing);
 
-    auto direction = stored<Direction>(graph, LayeredOptions::DIRECTION);
+    auto direction = graph.storedValue<Direction>(LayeredOptions::DIRECTION);
     if (!direction || *direction == Direction::UNDEFINED) {
         graph.storeProperty(LayeredOptions::DIRECTION, LGraphUtil::getDirection(graph));
     }
@@ -166,7 +154,7 @@ void GraphConfigurator::normaliseGraphOptions(LGraph& graph) {
     graph.storeProperty(InternalProperties::RANDOM,
                         seed == 0 ? makeRef<Random>(Random::fromClock()) : makeRef<Random>(seed));
 
-    if (!stored<bool>(graph, LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES)) {
+    if (!graph.storedValue<bool>(LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES)) {
         graph.storeProperty(LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES,
                             edgeRoutingOf(graph) == EdgeRouting::ORTHOGONAL);
     }
@@ -180,7 +168,7 @@ void GraphConfigurator::recordOriginalPortConstraints(LGraph& top) {
     // the input must not exhaust the call stack.
     std::vector<LGraph*> pending{&top};
     auto record = [&](LNode* node) {
-        auto constraints = stored<PortConstraints>(*node, LayeredOptions::PORT_CONSTRAINTS);
+        auto constraints = node->storedValue<PortConstraints>(LayeredOptions::PORT_CONSTRAINTS);
         node->storeProperty(InternalProperties::ORIGINAL_PORT_CONSTRAINTS, constraints.value_or(PortConstraints::free));
         if (LGraph* nested = node->getNestedGraph()) pending.push_back(nested);
     };
@@ -209,24 +197,25 @@ EdgeRouting GraphConfigurator::edgeRoutingOf(const LGraph& graph) {
 }
 
 bool GraphConfigurator::includesChildren(const LGraph& graph) {
-    return stored<HierarchyHandling>(graph, LayeredOptions::HIERARCHY_HANDLING) == HierarchyHandling::includeChildren;
+    return graph.storedValue<HierarchyHandling>(LayeredOptions::HIERARCHY_HANDLING) ==
+           HierarchyHandling::includeChildren;
 }
 
 bool GraphConfigurator::greedySwitchWanted(const LGraph& graph) {
     if (includesChildren(graph)) {
         if (graph.parentNode()) return false;
         auto type =
-            stored<GreedySwitchType>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE);
+            graph.storedValue<GreedySwitchType>(LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE);
         return !type || *type != GreedySwitchType::OFF;
     }
-    bool blocked = stored<GreedySwitchType>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE) ==
+    bool blocked = graph.storedValue<GreedySwitchType>(LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE) ==
                        GreedySwitchType::OFF ||
                    isTrue(graph, LayeredOptions::CROSSING_MINIMIZATION_SEMI_INTERACTIVE) ||
-                   stored<CrossingMinimizationStrategy>(graph, LayeredOptions::CROSSING_MINIMIZATION_STRATEGY) ==
+                   graph.storedValue<CrossingMinimizationStrategy>(LayeredOptions::CROSSING_MINIMIZATION_STRATEGY) ==
                        CrossingMinimizationStrategy::INTERACTIVE;
     if (blocked) return false;
     std::int64_t threshold =
-        stored<std::int64_t>(graph, LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_ACTIVATION_THRESHOLD)
+        graph.storedValue<std::int64_t>(LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_ACTIVATION_THRESHOLD)
             .value_or(0);
     return threshold == 0 || static_cast<std::int64_t>(graph.layerlessNodes().size()) < threshold;
 }
@@ -250,7 +239,7 @@ LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& g
         config.addAfter(P::p5EdgeRouting, S::CONSTRAINTS_POSTPROCESSOR);
     }
 
-    auto direction = stored<Direction>(graph, LayeredOptions::DIRECTION);
+    auto direction = graph.storedValue<Direction>(LayeredOptions::DIRECTION);
     if (direction == Direction::LEFT || direction == Direction::DOWN || direction == Direction::UP) {
         config.addBefore(P::p1CycleBreaking, S::DIRECTION_PREPROCESSOR)
             .addAfter(P::p5EdgeRouting, S::DIRECTION_POSTPROCESSOR);
@@ -262,7 +251,7 @@ LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& g
             .addAfter(P::p5EdgeRouting, S::COMMENT_POSTPROCESSOR);
     }
 
-    auto promotion = stored<NodePromotionStrategy>(graph, LayeredOptions::LAYERING_NODE_PROMOTION_STRATEGY);
+    auto promotion = graph.storedValue<NodePromotionStrategy>(LayeredOptions::LAYERING_NODE_PROMOTION_STRATEGY);
     if (promotion && *promotion != NodePromotionStrategy::NONE) {
         config.addBefore(P::p3NodeOrdering, S::NODE_PROMOTION);
     }
@@ -273,7 +262,7 @@ LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& g
             .addBefore(P::p3NodeOrdering, S::PARTITION_POSTPROCESSOR);
     }
 
-    auto compaction = stored<GraphCompactionStrategy>(graph, LayeredOptions::COMPACTION_POST_COMPACTION_STRATEGY);
+    auto compaction = graph.storedValue<GraphCompactionStrategy>(LayeredOptions::COMPACTION_POST_COMPACTION_STRATEGY);
     if (compaction && *compaction != GraphCompactionStrategy::NONE && edgeRoutingOf(graph) != EdgeRouting::POLYLINE) {
         config.addAfter(P::p5EdgeRouting, S::HORIZONTAL_COMPACTOR);
     }
@@ -290,7 +279,7 @@ LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& g
         const auto& typeKey = includesChildren(graph)
                                   ? LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE
                                   : LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_TYPE;
-        bool oneSided = stored<GreedySwitchType>(graph, typeKey) == GreedySwitchType::ONE_SIDED;
+        bool oneSided = graph.storedValue<GreedySwitchType>(typeKey) == GreedySwitchType::ONE_SIDED;
         config.addBefore(P::p4NodePlacement, oneSided ? S::ONE_SIDED_GREEDY_SWITCH : S::TWO_SIDED_GREEDY_SWITCH);
     }
 
@@ -306,7 +295,7 @@ LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& g
             .addAfter(P::p5EdgeRouting, S::BREAKING_POINT_REMOVER);
     }
 
-    auto ordering = stored<OrderingStrategy>(graph, LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY);
+    auto ordering = graph.storedValue<OrderingStrategy>(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY);
     if (ordering && *ordering != OrderingStrategy::NONE) {
         config.addBefore(P::p3NodeOrdering, S::SORT_BY_INPUT_ORDER_OF_MODEL);
     }

@@ -9,7 +9,6 @@
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
-#include "layout/layered/options/OptionCase.h"
 
 namespace kavel {
 
@@ -23,16 +22,6 @@ namespace {
 
 const ProcessorList* processorsOf(const LGraph& graph) {
     return graph.typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS);
-}
-
-template <class E>
-std::optional<E> stored(const IPropertyHolder& holder, const IProperty& key) {
-    if (!holder.containsProperty(key)) return std::nullopt;
-    if constexpr (KavelEnum<E>) {
-        return layered::options::caseOf<E>(holder.propertyValue(key));
-    } else {
-        return holder.propertyValue(key).template as<E>();
-    }
 }
 
 }  // namespace
@@ -104,15 +93,15 @@ void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
 void VazLayered::finishGraphSize(LGraph& graph) {
     KVector calculated = graph.getActualSize();
     KVector adjusted = calculated;
-    auto constraints = stored<SizeConstraintSet>(graph, LayeredOptions::NODE_SIZE_CONSTRAINTS);
+    auto constraints = graph.storedValue<SizeConstraintSet>(LayeredOptions::NODE_SIZE_CONSTRAINTS);
     if (constraints && constraints->contains(SizeConstraint::minimumSize)) {
         KVector* storedMinimum = graph.propertyPointer(LayeredOptions::NODE_SIZE_MINIMUM);
         KVector fresh;
         if (!storedMinimum) {
-            if (auto read = stored<KVector>(graph, LayeredOptions::NODE_SIZE_MINIMUM)) fresh = *read;
+            if (auto read = graph.storedValue<KVector>(LayeredOptions::NODE_SIZE_MINIMUM)) fresh = *read;
         }
         KVector& minimum = storedMinimum ? *storedMinimum : fresh;
-        auto sizeOptions = stored<SizeOptionsSet>(graph, LayeredOptions::NODE_SIZE_OPTIONS);
+        auto sizeOptions = graph.storedValue<SizeOptionsSet>(LayeredOptions::NODE_SIZE_OPTIONS);
         if (sizeOptions && sizeOptions->contains(SizeOptions::defaultMinimumSize)) {
             if (minimum.x <= 0) minimum.x = 20;
             if (minimum.y <= 0) minimum.y = 20;
@@ -120,13 +109,13 @@ void VazLayered::finishGraphSize(LGraph& graph) {
         adjusted.x = calculated.x <= minimum.x ? minimum.x : calculated.x;
         adjusted.y = calculated.y <= minimum.y ? minimum.y : calculated.y;
     }
-    if (stored<bool>(graph, LayeredOptions::NODE_SIZE_FIXED_GRAPH_SIZE) == true) return;
+    if (graph.storedValue<bool>(LayeredOptions::NODE_SIZE_FIXED_GRAPH_SIZE) == true) return;
     applyGraphSize(graph, calculated, adjusted);
 }
 
 void VazLayered::applyGraphSize(LGraph& graph, KVector oldSize, KVector newSize) {
     ContentAlignmentSet alignment =
-        stored<ContentAlignmentSet>(graph, LayeredOptions::CONTENT_ALIGNMENT).value_or(ContentAlignmentSet{});
+        graph.storedValue<ContentAlignmentSet>(LayeredOptions::CONTENT_ALIGNMENT).value_or(ContentAlignmentSet{});
     if (oldSize.x < newSize.x) {
         if (alignment.contains(ContentAlignment::hCenter)) {
             graph.offset().x += (newSize.x - oldSize.x) * 0.5;
@@ -146,7 +135,7 @@ void VazLayered::applyGraphSize(LGraph& graph, KVector oldSize, KVector newSize)
         (newSize.x > oldSize.x || newSize.y > oldSize.y)) {
         for (LNode* node : graph.layerlessNodes()) {
             if (node->getType() != NodeType::externalPort) continue;
-            auto side = stored<PortSide>(*node, InternalProperties::EXT_PORT_SIDE);
+            auto side = node->storedValue<PortSide>(InternalProperties::EXT_PORT_SIDE);
             if (side == PortSide::EAST) {
                 node->position().x += newSize.x - oldSize.x;
             } else if (side == PortSide::SOUTH) {
@@ -191,12 +180,12 @@ std::vector<LGraph*> VazLayered::collectNestedGraphs(LGraph& top) {
 
 void VazLayered::unifyHierarchyOptions(LGraph& top, const std::vector<LGraph*>& graphs) {
     const auto& strategyKey = LayeredOptions::CROSSING_MINIMIZATION_STRATEGY;
-    auto rootStrategy = stored<CrossingMinimizationStrategy>(top, strategyKey);
+    auto rootStrategy = top.storedValue<CrossingMinimizationStrategy>(strategyKey);
     for (const LGraph* graph : graphs) {
-        if (stored<CrossingMinimizationStrategy>(*graph, strategyKey) != rootStrategy) return;
+        if (graph->storedValue<CrossingMinimizationStrategy>(strategyKey) != rootStrategy) return;
     }
     const auto& typeKey = LayeredOptions::CROSSING_MINIMIZATION_GREEDY_SWITCH_HIERARCHICAL_TYPE;
-    auto rootType = stored<GreedySwitchType>(top, typeKey);
+    auto rootType = top.storedValue<GreedySwitchType>(typeKey);
     for (LGraph* graph : graphs) graph->storeProperty(typeKey, rootType);
 }
 

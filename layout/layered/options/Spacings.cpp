@@ -7,6 +7,7 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
 namespace kavel::layered::options {
@@ -18,6 +19,15 @@ Spacings::Spacings(LGraph& g) : graph(&g) {
 Spacings::Spacings() : ownGraph_(LGraph::create()) {
     graph = ownGraph_.get();
     fillNodeTypeSpacings();
+}
+
+Ref<Spacings> Spacings::storedOn(const LGraph& graph) {
+    return graph.typedValue(InternalProperties::SPACINGS).value_or(Ref<Spacings>());
+}
+
+Ref<Spacings> Spacings::storedOrDefault(const LGraph& graph) {
+    Ref<Spacings> spacings = storedOn(graph);
+    return spacings ? spacings : makeRef<Spacings>();
 }
 
 void Spacings::set(Table& table, NodeType t1, NodeType t2, const IProperty& key) {

@@ -26,6 +26,12 @@ public:
     // keys' defaults.
     Spacings();
 
+    // The table the configurator stored on the graph, or null.
+    static Ref<Spacings> storedOn(const LGraph& graph);
+    // The stored table, else a fresh one whose option values are the
+    // defaults.
+    static Ref<Spacings> storedOrDefault(const LGraph& graph);
+
     LGraph* graph = nullptr;
     int n = 8;
     Table nodeTypeSpacingOptionsHorizontal{};

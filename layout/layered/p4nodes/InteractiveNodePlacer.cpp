@@ -14,7 +14,7 @@ using options::InternalProperties;
 
 void InteractiveNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Interactive node placement", 1);
-    spacings = spacingsOrDefault(graph);
+    spacings = options::Spacings::storedOrDefault(graph);
     for (Layer* layer : graph.layers()) placeNodes(*layer);
     monitor.done();
 }

@@ -33,7 +33,7 @@ std::int64_t edgePriority(const LEdge* edge) {
 }
 
 std::int64_t intEntry(const LNode* node, const Property<std::int64_t>& key) {
-    return storedValue<std::int64_t>(*node, key).value_or(kNoPriority);
+    return node->storedValue<std::int64_t>(key).value_or(kNoPriority);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ std::string Segment::description() const {
 
 void LinearSegmentsNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Linear segments node placement", 1);
-    spacings = storedSpacings(graph);
+    spacings = options::Spacings::storedOn(graph);
     linearSegments = sortLinearSegments(graph);
     createUnbalancedPlacement(graph);
     balancePlacement(graph);
@@ -277,7 +277,7 @@ void LinearSegmentsNodePlacer::createUnbalancedPlacement(LGraph& graph) {
     ElementMap<Layer, std::size_t> layerPosition;
     for (std::size_t i = 0; i < layers.size(); ++i) layerPosition.try_emplace(layers[i], i);
     std::vector<LNode*> recent(layers.size(), nullptr);
-    const double edgeEdge = storedValue<double>(graph, LayeredOptions::SPACING_EDGE_EDGE).value_or(0.0);
+    const double edgeEdge = graph.storedValue<double>(LayeredOptions::SPACING_EDGE_EDGE).value_or(0.0);
 
     for (const Segment* segment : linearSegments) {
         double uppermost = 0.0;
@@ -304,10 +304,10 @@ void LinearSegmentsNodePlacer::calcDeflection(LinearSegment& segment, bool incom
     for (const LNode* node : segment.nodes) {
         std::int64_t nodePrio = kNoPriority;
         if (incoming) {
-            if (auto prio = storedValue<std::int64_t>(*node, inputPrioKey())) nodePrio = *prio;
+            if (auto prio = node->storedValue<std::int64_t>(inputPrioKey())) nodePrio = *prio;
         }
         if (outgoing) {
-            if (auto prio = storedValue<std::int64_t>(*node, outputPrioKey())) nodePrio = std::max(nodePrio, *prio);
+            if (auto prio = node->storedValue<std::int64_t>(outputPrioKey())) nodePrio = std::max(nodePrio, *prio);
         }
         if (node->ports().empty()) continue;
 
@@ -351,7 +351,7 @@ void LinearSegmentsNodePlacer::calcDeflection(LinearSegment& segment, bool incom
 
 bool LinearSegmentsNodePlacer::mergeRegions(LGraph& graph) {
     const double tolerance =
-        storedValue<double>(graph, LayeredOptions::SPACING_NODE_NODE).value_or(0.0) * OVERLAP_DETECT;
+        graph.storedValue<double>(LayeredOptions::SPACING_NODE_NODE).value_or(0.0) * OVERLAP_DETECT;
     bool changed = false;
     for (const Layer* layer : graph.layers()) {
         const auto& nodes = layer->nodes();
@@ -394,9 +394,9 @@ bool LinearSegmentsNodePlacer::mergeRegions(LGraph& graph) {
 
 void LinearSegmentsNodePlacer::balancePlacement(LGraph& graph) {
     const double dampening =
-        storedValue<double>(graph, LayeredOptions::NODE_PLACEMENT_LINEAR_SEGMENTS_DEFLECTION_DAMPENING).value_or(1.0);
+        graph.storedValue<double>(LayeredOptions::NODE_PLACEMENT_LINEAR_SEGMENTS_DEFLECTION_DAMPENING).value_or(1.0);
     const std::int64_t thoroughness =
-        std::max<std::int64_t>(1, storedValue<std::int64_t>(graph, LayeredOptions::THOROUGHNESS).value_or(1));
+        std::max<std::int64_t>(1, graph.storedValue<std::int64_t>(LayeredOptions::THOROUGHNESS).value_or(1));
     runBalancing(graph, dampening, thoroughness);
 }
 

@@ -54,7 +54,7 @@ std::vector<LPort*> portsOfSide(const LNode& node, PortSide side) {
 }
 
 void adjustLabelPosition(const LNode& node, LLabel& label, double delta) {
-    auto placement = storedValue<NodeLabelPlacementSet>(node, CoreOptions::NODE_LABELS_PLACEMENT);
+    auto placement = node.storedValue<NodeLabelPlacementSet>(CoreOptions::NODE_LABELS_PLACEMENT);
     if (!placement) return;
     if (placement->contains(NodeLabelPlacement::vBottom)) {
         label.position().y += delta;
@@ -114,13 +114,13 @@ void NetworkSimplexPlacer::process(LGraph& graph, IVazProgressMonitor& monitor) 
 
 void NetworkSimplexPlacer::buildAuxiliaryProblem(LGraph& graph) {
     lGraph = &graph;
-    spacings = spacingsOrDefault(graph);
+    spacings = options::Spacings::storedOrDefault(graph);
 
     preprocess();
     buildInitialAuxiliaryGraph();
     attachNorthSouthDummies();
     insertInLayerEdgeAuxiliaryEdges();
-    straighten_ = storedValue<bool>(graph, LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES) == true;
+    straighten_ = graph.storedValue<bool>(LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES) == true;
     if (straighten_) prepareEdgeStraightening();
 
     // One problem for the whole graph: its parts are joined by a new node.
@@ -135,7 +135,7 @@ void NetworkSimplexPlacer::buildAuxiliaryProblem(LGraph& graph) {
     }
     if (representatives.size() >= 2) nGraph->connectComponents(representatives);
 
-    std::int64_t thoroughness = storedValue<std::int64_t>(graph, LayeredOptions::THOROUGHNESS).value_or(1);
+    std::int64_t thoroughness = graph.storedValue<std::int64_t>(LayeredOptions::THOROUGHNESS).value_or(1);
     if (thoroughness < 2) thoroughness = 1;
     const auto auxiliaryNodes = std::max<std::int64_t>(1, static_cast<std::int64_t>(nGraph->nodes.size()));
     iterationLimit_ = thoroughness > std::numeric_limits<std::int64_t>::max() / auxiliaryNodes
@@ -274,7 +274,7 @@ void NetworkSimplexPlacer::transformEdge(LEdge* edge) {
 }
 
 double NetworkSimplexPlacer::edgeWeight(const LEdge& edge) {
-    std::int64_t priority = storedValue<std::int64_t>(edge, LayeredOptions::PRIORITY_STRAIGHTNESS).value_or(1);
+    std::int64_t priority = edge.storedValue<std::int64_t>(LayeredOptions::PRIORITY_STRAIGHTNESS).value_or(1);
     if (priority < 2) priority = 1;
     return static_cast<double>(priority) * edgeWeightFactor(edge);
 }
@@ -346,16 +346,16 @@ void NetworkSimplexPlacer::insertInLayerEdgeAuxiliaryEdges() {
 
 bool NetworkSimplexPlacer::isFlexibleNode(const LNode* node) const {
     if (!node || node->getType() != NodeType::normal || node->ports().size() < 2) return false;
-    if (storedValue<PortConstraints>(*node, CoreOptions::PORT_CONSTRAINTS) == PortConstraints::fixedPos) return false;
+    if (node->storedValue<PortConstraints>(CoreOptions::PORT_CONSTRAINTS) == PortConstraints::fixedPos) return false;
     const NodeFlexibility flexibility = options::forNode(*node);
     if (flexibility == NodeFlexibility::NODE_SIZE_WHERE_SPACE_PERMITS || flexibility == NodeFlexibility::NODE_SIZE) {
         return true;
     }
     if (flexibility != NodeFlexibility::PORT_POSITION) return false;
     // Only when the ports fit the node's height as it is.
-    const double portSpacing = storedValue<double>(*node, CoreOptions::SPACING_PORT_PORT).value_or(0.0);
+    const double portSpacing = node->storedValue<double>(CoreOptions::SPACING_PORT_PORT).value_or(0.0);
     const VazMargin surrounding =
-        storedValue<VazMargin>(*node, CoreOptions::SPACING_PORTS_SURROUNDING).value_or(VazMargin(portSpacing));
+        node->storedValue<VazMargin>(CoreOptions::SPACING_PORTS_SURROUNDING).value_or(VazMargin(portSpacing));
     for (PortSide side : {PortSide::WEST, PortSide::EAST}) {
         std::int64_t count = 0;
         for (const LPort* port : node->ports()) count += port->getSide() == side ? 1 : 0;
@@ -384,9 +384,9 @@ NetworkSimplexPlacer::NodeRep NetworkSimplexPlacer::transformFlexibleNode(LNode*
 void NetworkSimplexPlacer::transformFlexiblePorts(const std::vector<LPort*>& ports, const NodeRep& rep) {
     if (ports.empty()) return;
     const LNode& node = *rep.origin;
-    const double portSpacing = storedValue<double>(node, CoreOptions::SPACING_PORT_PORT).value_or(0.0);
+    const double portSpacing = node.storedValue<double>(CoreOptions::SPACING_PORT_PORT).value_or(0.0);
     const VazMargin surrounding =
-        storedValue<VazMargin>(node, CoreOptions::SPACING_PORTS_SURROUNDING).value_or(VazMargin());
+        node.storedValue<VazMargin>(CoreOptions::SPACING_PORTS_SURROUNDING).value_or(VazMargin());
     NNode* previous = rep.head;
     const LPort* previousPort = nullptr;
     for (LPort* port : ports) {

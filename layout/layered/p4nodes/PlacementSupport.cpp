@@ -1,6 +1,7 @@
 #include "layout/layered/p4nodes/PlacementSupport.h"
 
 #include "layout/layered/driver/LayeredPhases.h"
+#include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredEnums.h"
 
 namespace kavel::layered::p4nodes {

@@ -12,7 +12,7 @@ namespace kavel::layered::p4nodes {
 
 void SimpleNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Simple node placement", 1);
-    Ref<options::Spacings> spacings = spacingsOrDefault(graph);
+    Ref<options::Spacings> spacings = options::Spacings::storedOrDefault(graph);
     // The spacing between a node and the one above it: row of the lower node.
     auto spacing = [&spacings](const LNode& node, const LNode& above) {
         return spacings->localSpacing(node, above, spacings->nodeTypeSpacingOptionsVertical);

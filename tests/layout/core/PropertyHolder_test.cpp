@@ -101,6 +101,36 @@ TEST(PropertyHolderTest, OptionRuleTable) {
     }
 }
 
+// The own entry alone: no default fills in for a missing or unreadable
+// entry, and a case of another enumeration is not the option's case.
+TEST(PropertyHolderTest, StoredValueReadsOnlyTheOwnEntry) {
+    struct Case {
+        const char* what;
+        std::optional<Value> stored;
+        std::optional<double> spacing;
+        std::optional<Fruit> fruit;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, std::nullopt, std::nullopt},
+        {"int", Value::integer(30), 30.0, std::nullopt},
+        {"number text", Value::text("2.5"), 2.5, std::nullopt},
+        {"case text", Value::text("PEAR"), std::nullopt, Fruit::PEAR},
+        {"own case", Value::of(Fruit::NETWORK_SIMPLEX), std::nullopt, Fruit::NETWORK_SIMPLEX},
+        {"other enumeration's case", Value::of(Tool::PEAR), std::nullopt, std::nullopt},
+        {"word", Value::text("wide"), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapPropertyHolder h;
+        if (c.stored) {
+            h.storePropertyById(SPACING.id(), *c.stored);
+            h.storePropertyById(FRUIT.id(), *c.stored);
+        }
+        EXPECT_EQ(h.storedValue<double>(SPACING), c.spacing);
+        EXPECT_EQ(h.storedValue<Fruit>(FRUIT), c.fruit);
+    }
+}
+
 TEST(PropertyHolderTest, IntegerKeysRejectValuesOutsideTheirRange) {
     MapPropertyHolder h;
     h.storePropertyById(COUNT.id(), Value::integer(std::int64_t{1} << 40));

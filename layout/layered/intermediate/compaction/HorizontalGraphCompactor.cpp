@@ -2,7 +2,6 @@
 
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/options/LayeredOptions.h"
-#include "layout/layered/options/OptionCase.h"
 
 namespace kavel::layered::intermediate::compaction {
 
@@ -11,7 +10,7 @@ using options::LayeredOptions;
 
 void HorizontalGraphCompactor::process(LGraph& graph, IVazProgressMonitor& monitor) {
     const auto& key = LayeredOptions::COMPACTION_POST_COMPACTION_STRATEGY;
-    auto strategy = options::storedCase<GraphCompactionStrategy>(graph, key);
+    auto strategy = graph.storedValue<GraphCompactionStrategy>(key);
     if (!strategy || *strategy == GraphCompactionStrategy::NONE) return;
     monitor.begin("Horizontal Compaction", 1);
     monitor.done();

@@ -8,14 +8,13 @@
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/Spacings.h"
-#include "layout/layered/p4nodes/PlacementSupport.h"
 #include "layout/layered/p4nodes/bk/NeighborhoodInformation.h"
 
 namespace kavel::layered::p4nodes::bk {
 
 BKAlignedLayout::BKAlignedLayout() : ownGraph_(LGraph::create()) {
     layeredGraph = ownGraph_.get();
-    spacings = spacingsOrDefault(*layeredGraph);
+    spacings = options::Spacings::storedOrDefault(*layeredGraph);
 }
 
 BKAlignedLayout::BKAlignedLayout(LGraph& graph, int nodeCount, VDirection v, HDirection h) {
@@ -26,7 +25,7 @@ void BKAlignedLayout::reset(LGraph& graph, int nodeCount, VDirection v, HDirecti
     layeredGraph = &graph;
     vdir = v;
     hdir = h;
-    spacings = table ? std::move(table) : spacingsOrDefault(graph);
+    spacings = table ? std::move(table) : options::Spacings::storedOrDefault(graph);
     const auto n = static_cast<std::size_t>(std::max(nodeCount, 0));
     root.assign(n, nullptr);
     blockSize.assign(n, 0.0);

@@ -9,7 +9,6 @@
 #include "layout/layered/options/LayeredEnums.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/options/Spacings.h"
-#include "layout/layered/p4nodes/PlacementSupport.h"
 #include "layout/layered/p4nodes/bk/BKAlignedLayout.h"
 #include "layout/layered/p4nodes/bk/NeighborhoodInformation.h"
 
@@ -25,9 +24,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 }  // namespace
 
 BKCompactor::BKCompactor(LGraph& graph, const NeighborhoodInformation& info)
-    : layeredGraph(graph), ni(info), spacings(spacingsOrDefault(graph)) {
+    : layeredGraph(graph), ni(info), spacings(options::Spacings::storedOrDefault(graph)) {
     useSimpleThreshold =
-        storedValue<EdgeStraighteningStrategy>(graph, LayeredOptions::NODE_PLACEMENT_BK_EDGE_STRAIGHTENING) ==
+        graph.storedValue<EdgeStraighteningStrategy>(LayeredOptions::NODE_PLACEMENT_BK_EDGE_STRAIGHTENING) ==
         EdgeStraighteningStrategy::IMPROVE_STRAIGHTNESS;
 }
 
@@ -48,7 +47,7 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     placed_.assign(n, 0);
     onStack_.assign(n, 0);
     stack_.clear();
-    nodeNodeSpacing_ = storedValue<double>(layeredGraph, LayeredOptions::SPACING_NODE_NODE).value_or(0.0);
+    nodeNodeSpacing_ = layeredGraph.storedValue<double>(LayeredOptions::SPACING_NODE_NODE).value_or(0.0);
 
     if (useSimpleThreshold) {
         threshStrategy = &simpleStrategy_;

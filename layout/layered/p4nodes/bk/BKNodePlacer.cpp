@@ -40,7 +40,7 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Brandes & Koepf node placement", 1);
     lGraph = &graph;
     ni.build(graph);
-    spacings_ = spacingsOrDefault(graph);
+    spacings_ = options::Spacings::storedOrDefault(graph);
 
     const FixedAlignment alignment = getFixedAlignment(graph);
     const bool favorStraightEdges = getFavorStraightEdges(graph);
@@ -125,12 +125,12 @@ std::optional<LayoutProcessorConfiguration> BKNodePlacer::getLayoutProcessorConf
 }
 
 FixedAlignment BKNodePlacer::getFixedAlignment(const LGraph& graph) {
-    return storedValue<FixedAlignment>(graph, LayeredOptions::NODE_PLACEMENT_BK_FIXED_ALIGNMENT)
+    return graph.storedValue<FixedAlignment>(LayeredOptions::NODE_PLACEMENT_BK_FIXED_ALIGNMENT)
         .value_or(FixedAlignment::NONE);
 }
 
 bool BKNodePlacer::getFavorStraightEdges(const LGraph& graph) {
-    if (auto favor = storedValue<bool>(graph, LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES)) return *favor;
+    if (auto favor = graph.storedValue<bool>(LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES)) return *favor;
     return graph.propertyValueById("nodePlacement.favorStraightEdges").as<bool>().value_or(false);
 }
 
@@ -191,8 +191,8 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedL
         balanced_ = std::make_unique<BKAlignedLayout>();
         return *balanced_;
     }
-    BKAlignedLayout& balanced =
-        prepare(balanced_, *lGraph, nodeCount, VDirection::DOWN, HDirection::RIGHT, spacingsOrDefault(*lGraph));
+    BKAlignedLayout& balanced = prepare(balanced_, *lGraph, nodeCount, VDirection::DOWN, HDirection::RIGHT,
+                                        options::Spacings::storedOrDefault(*lGraph));
     const std::size_t m = layouts.size();
     if (m == 0) return balanced;
 
