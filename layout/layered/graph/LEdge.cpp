@@ -57,10 +57,10 @@ LPort* LEdge::getOther(const LPort* port) const {
 }
 
 LNode* LEdge::getOther(const LNode* node) const {
-    LNode* sourceNode = source_ ? source_->getNode() : nullptr;
-    LNode* targetNode = target_ ? target_->getNode() : nullptr;
-    if (node && sourceNode == node && targetNode) return targetNode;
-    if (node && targetNode == node && sourceNode) return sourceNode;
+    LNode* source = sourceNode();
+    LNode* target = targetNode();
+    if (node && source == node && target) return target;
+    if (node && target == node && source) return source;
     return const_cast<LNode*>(node);
 }
 

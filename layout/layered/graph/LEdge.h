@@ -10,6 +10,7 @@
 #include "layout/core/KVectorChain.h"
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/LPort.h"
 
 namespace kavel {
 
@@ -21,6 +22,9 @@ public:
 
     LPort* getSource() const { return source_; }
     LPort* getTarget() const { return target_; }
+    // The nodes of the ends; null for a missing end.
+    LNode* sourceNode() const { return source_ ? source_->getNode() : nullptr; }
+    LNode* targetNode() const { return target_ ? target_->getNode() : nullptr; }
     // Leaves the old port's outgoing list (every entry) and joins the end of
     // the new one's; null detaches that end.
     void setSource(LPort* port);

@@ -89,7 +89,7 @@ void BFSNodeOrderCycleBreaker::expandNode(LNode* node) {
         const std::size_t stop = bundleEnd(bundles_, start, end);
         LEdge* first = bundles_[start].edge;
         if (!first->isSelfLoop()) {
-            LNode* target = targetNode(first);
+            LNode* target = first->targetNode();
             const bool expanded = target->id >= 0 && target->id < n && visited_[static_cast<std::size_t>(target->id)];
             const bool intoSink = isListed(target) && isSink_[static_cast<std::size_t>(target->id)];
             if (!expanded || fromSource || intoSink) {

@@ -29,7 +29,7 @@ void placeLeftovers(LGraph& graph, const std::vector<LNode*>& all) {
         std::ptrdiff_t after = -1;
         for (const LPort* port : node->ports()) {
             for (const LEdge* edge : port->incomingEdges()) {
-                const LNode* source = sourceNode(edge);
+                const LNode* source = edge->sourceNode();
                 if (source && source != node && source->getLayer()) {
                     after = std::max<std::ptrdiff_t>(after, source->getLayer()->getIndex());
                 }
@@ -71,12 +71,12 @@ void BreadthFirstModelOrderLayerer::process(LGraph& graph, IVazProgressMonitor& 
         if (i > 0) {
             for (const LPort* port : node->ports()) {
                 for (const LEdge* edge : port->incomingEdges()) {
-                    const LNode* source = sourceNode(edge);
+                    const LNode* source = edge->sourceNode();
                     if (!source) continue;
                     bool open = false;
                     if (source->getType() == NodeType::label) {
                         const LEdge* before = firstIncomingEdge(*source);
-                        const LNode* predecessor = before ? sourceNode(before) : nullptr;
+                        const LNode* predecessor = before ? before->sourceNode() : nullptr;
                         open = predecessor && predecessor->getLayer() == current;
                     } else if (source->getType() == NodeType::normal) {
                         open = source->getLayer() == current;
@@ -89,7 +89,7 @@ void BreadthFirstModelOrderLayerer::process(LGraph& graph, IVazProgressMonitor& 
             }
             for (const LPort* port : node->ports()) {
                 for (const LEdge* edge : port->incomingEdges()) {
-                    LNode* source = sourceNode(edge);
+                    LNode* source = edge->sourceNode();
                     if (source && source->getType() == NodeType::label && !source->getLayer() && dummy) {
                         source->setLayer(dummy);
                     }

@@ -67,7 +67,7 @@ void DFSNodeOrderCycleBreaker::dfs(LNode* start) {
         frame.next = stop;
         LEdge* first = bundles_[start].edge;
         if (first->isSelfLoop()) continue;
-        LNode* target = targetNode(first);
+        LNode* target = first->targetNode();
         if (target->id >= 0 && target->id < n && active_[static_cast<std::size_t>(target->id)]) {
             for (std::size_t i = start; i < stop; ++i) edgesToBeReversed_.push_back(bundles_[i].edge);
         } else {

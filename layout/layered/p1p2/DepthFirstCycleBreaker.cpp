@@ -78,7 +78,7 @@ void DepthFirstCycleBreaker::dfs(LNode* start) {
             continue;
         }
         if (edge->isSelfLoop()) continue;
-        LNode* target = targetNode(edge);
+        LNode* target = edge->targetNode();
         if (!target) continue;
         const std::int64_t id = listedId(target);
         if (id < 0) continue;

@@ -37,10 +37,10 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         node->id = static_cast<std::int64_t>(i);
         for (const LPort* port : node->ports()) {
             for (const LEdge* edge : port->incomingEdges()) {
-                if (sourceNode(edge) != node) indeg_[i] += edgeWeight(*edge);
+                if (edge->sourceNode() != node) indeg_[i] += edgeWeight(*edge);
             }
             for (const LEdge* edge : port->outgoingEdges()) {
-                if (targetNode(edge) != node) outdeg_[i] += edgeWeight(*edge);
+                if (edge->targetNode() != node) outdeg_[i] += edgeWeight(*edge);
             }
         }
         if (outdeg_[i] == 0) {
@@ -106,7 +106,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         for (const LPort* port : ports) {
             const std::vector<LEdge*> outgoing = port->outgoingEdges();
             for (LEdge* edge : outgoing) {
-                LNode* target = targetNode(edge);
+                LNode* target = edge->targetNode();
                 if (!target || target->id < 0 || target->id >= static_cast<std::int64_t>(n)) continue;
                 if (mark_[static_cast<std::size_t>(target->id)] < mark_[static_cast<std::size_t>(node->id)]) {
                     edge->reverse(&graph, true);

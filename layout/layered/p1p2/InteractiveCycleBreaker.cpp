@@ -35,7 +35,7 @@ void InteractiveCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         const double sourceX = centreX(*source);
         for (const LPort* port : source->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
-                LNode* target = targetNode(edge);
+                LNode* target = edge->targetNode();
                 if (!target || target == source) continue;
                 if (sourceX > centreX(*target)) reversed.push_back(edge);
             }
@@ -79,7 +79,7 @@ void InteractiveCycleBreaker::collectCycleEdges(LNode* start, std::vector<LEdge*
             frames.pop_back();
             continue;
         }
-        LNode* target = targetNode(edge);
+        LNode* target = edge->targetNode();
         if (!target || target == frame.node) continue;
         if (target->id < 0) {
             reversed.push_back(edge);

@@ -64,7 +64,7 @@ OrderedIdentitySet repairNode(LNode* node1, RunLayers& layers) {
     if (!layer1) return moved;
     for (const LPort* port : node1->ports()) {
         for (LEdge* edge : port->outgoingEdges()) {
-            LNode* node2 = targetNode(edge);
+            LNode* node2 = edge->targetNode();
             if (!node2 || node2 == node1 || !node2->getLayer()) continue;
             if (node2->getLayer()->id > node1->getLayer()->id) continue;
             const auto k = static_cast<std::size_t>(node1->getLayer()->id + 1);

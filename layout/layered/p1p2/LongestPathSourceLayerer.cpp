@@ -94,7 +94,7 @@ std::int64_t LongestPathSourceLayerer::heightOf(LNode& start) {
             frames.pop_back();
             continue;
         }
-        LNode* far = towardsSinks_ ? targetNode(edge) : sourceNode(edge);
+        LNode* far = towardsSinks_ ? edge->targetNode() : edge->sourceNode();
         if (!far || far == frame.node) continue;
         std::int64_t* farHeight = slot(far);
         if (!farHeight || *farHeight == kInProgress) continue;

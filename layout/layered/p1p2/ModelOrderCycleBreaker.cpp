@@ -27,7 +27,7 @@ void ModelOrderCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         const std::int64_t sourceKey = calculator.constraintKey(*source, offset);
         for (const LPort* port : source->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
-                const LNode* target = targetNode(edge);
+                const LNode* target = edge->targetNode();
                 if (target && calculator.constraintKey(*target, offset) < sourceKey) reversed.push_back(edge);
             }
         }

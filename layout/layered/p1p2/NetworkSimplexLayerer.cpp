@@ -160,8 +160,8 @@ void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& componen
                 if (edge->isSelfLoop()) continue;
                 const std::optional<int> shortness = edge->typedValue(LayeredOptions::PRIORITY_SHORTNESS);
                 const double weight = shortness && *shortness > 1 ? static_cast<double>(*shortness) : 1.0;
-                NNode* source = solverNode(sourceNode(edge));
-                NNode* target = solverNode(targetNode(edge));
+                NNode* source = solverNode(edge->sourceNode());
+                NNode* target = solverNode(edge->targetNode());
                 if (!source || !target) continue;
                 NEdge::NEdgeBuilder().weight(weight).delta(1).source(source).target(target).create(graph);
             }

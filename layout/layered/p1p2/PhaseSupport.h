@@ -1,5 +1,5 @@
 // What the cycle breakers and layerers share: the processor configurations
-// they ask for, and small reads of the layered graph.
+// they ask for.
 #pragma once
 
 #include "layout/layered/driver/LayoutProcessorConfiguration.h"
@@ -16,15 +16,5 @@ const LayoutProcessorConfiguration& reversedEdgeRestorerConfiguration();
 // The layer-constraint processors around phases 1 to 3 that the layerers
 // without constraint handling of their own ask for.
 const LayoutProcessorConfiguration& layerConstraintConfiguration();
-
-inline LNode* sourceNode(const LEdge* edge) {
-    LPort* port = edge->getSource();
-    return port ? port->getNode() : nullptr;
-}
-
-inline LNode* targetNode(const LEdge* edge) {
-    LPort* port = edge->getTarget();
-    return port ? port->getNode() : nullptr;
-}
 
 }  // namespace kavel::layered

@@ -65,8 +65,8 @@ std::vector<LEdge*> SCCModelOrderCycleBreaker::innerIncomingEdges(const LNode& n
     std::vector<LEdge*> edges;
     for (const LPort* port : node.ports()) {
         for (LEdge* edge : port->incomingEdges()) {
-            LNode* source = sourceNode(edge);
-            if (source && targetNode(edge) && component.contains(source)) edges.push_back(edge);
+            LNode* source = edge->sourceNode();
+            if (source && edge->targetNode() && component.contains(source)) edges.push_back(edge);
         }
     }
     return edges;
@@ -77,8 +77,8 @@ std::vector<LEdge*> SCCModelOrderCycleBreaker::innerOutgoingEdges(const LNode& n
     std::vector<LEdge*> edges;
     for (const LPort* port : node.ports()) {
         for (LEdge* edge : port->outgoingEdges()) {
-            LNode* target = targetNode(edge);
-            if (target && sourceNode(edge) && component.contains(target)) edges.push_back(edge);
+            LNode* target = edge->targetNode();
+            if (target && edge->sourceNode() && component.contains(target)) edges.push_back(edge);
         }
     }
     return edges;

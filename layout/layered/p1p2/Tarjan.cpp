@@ -83,9 +83,9 @@ LEdge* Tarjan::nextEdge(Frame& frame) const {
 
 LNode* Tarjan::followedEnd(LNode* node, LEdge* edge) const {
     const bool listed = reversedSet_.contains(edge);
-    LNode* source = sourceNode(edge);
+    LNode* source = edge->sourceNode();
     if (listed == (source == node)) return nullptr;
-    LNode* target = targetNode(edge);
+    LNode* target = edge->targetNode();
     if (!target) return nullptr;
     return target != node ? target : source;
 }

@@ -243,11 +243,7 @@ bool PolylineEdgeRouter::isInLayerLongEdgeDummy(const LNode* node) {
     };
     for (const LPort* port : node->ports()) {
         auto check = [&](const LEdge* edge) {
-            const LPort* source = edge->getSource();
-            const LPort* target = edge->getTarget();
-            const LNode* sourceNode = source ? source->getNode() : nullptr;
-            const LNode* targetNode = target ? target->getNode() : nullptr;
-            return sourceNode != targetNode && layerOf(source) == layerOf(target);
+            return edge->sourceNode() != edge->targetNode() && layerOf(edge->getSource()) == layerOf(edge->getTarget());
         };
         for (const LEdge* edge : port->incomingEdges()) {
             if (check(edge)) return true;

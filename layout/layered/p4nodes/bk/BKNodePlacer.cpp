@@ -143,7 +143,7 @@ bool BKNodePlacer::incidentToInnerSegment(const LNode* node, int layerIndex1, in
     if (indexOf(node->getLayer()) != layerIndex1) return false;
     for (const LPort* port : node->ports()) {
         for (const LEdge* edge : port->incomingEdges()) {
-            const LNode* source = edge->getSource() ? edge->getSource()->getNode() : nullptr;
+            const LNode* source = edge->sourceNode();
             if (source && source->getType() == NodeType::longEdge && indexOf(source->getLayer()) == layerIndex2) {
                 return true;
             }

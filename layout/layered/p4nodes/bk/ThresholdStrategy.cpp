@@ -40,8 +40,8 @@ bool ThresholdStrategy::isFinished(const LNode* node) const {
 }
 
 LNode* ThresholdStrategy::getOther(const LEdge& edge, LNode* node) {
-    LNode* source = edge.getSource() ? edge.getSource()->getNode() : nullptr;
-    LNode* target = edge.getTarget() ? edge.getTarget()->getNode() : nullptr;
+    LNode* source = edge.sourceNode();
+    LNode* target = edge.targetNode();
     if (source == node) return target ? target : node;
     if (target == node) return source ? source : node;
     return node;

@@ -219,6 +219,15 @@ TEST_F(LGraphModelTest, EdgePredicatesAndOtherEnds) {
     EXPECT_EQ(ab->getOther(pa2), pa2);
     EXPECT_EQ(ab->getOther(a), b);
     EXPECT_EQ(loop->getOther(a), a);
+    EXPECT_EQ(ab->sourceNode(), a);
+    EXPECT_EQ(ab->targetNode(), b);
+
+    // A missing end has no node.
+    LEdge* loose = LEdge::create(arena);
+    loose->setSource(pb);
+    EXPECT_EQ(loose->sourceNode(), b);
+    EXPECT_EQ(loose->targetNode(), nullptr);
+    EXPECT_EQ(loose->getOther(b), b);
 
     LPort* unowned1 = LPort::create(arena);
     LPort* unowned2 = LPort::create(arena);
