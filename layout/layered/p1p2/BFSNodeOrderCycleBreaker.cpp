@@ -1,30 +1,9 @@
 #include "layout/layered/p1p2/BFSNodeOrderCycleBreaker.h"
 
 #include "layout/layered/graph/LGraph.h"
-#include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
 
 namespace kavel::layered::p1cycles {
-
-using options::InternalProperties;
-
-namespace {
-
-bool hasIncoming(const LNode& node) {
-    for (const LPort* port : node.ports()) {
-        if (!port->incomingEdges().empty()) return true;
-    }
-    return false;
-}
-
-bool hasOutgoing(const LNode& node) {
-    for (const LPort* port : node.ports()) {
-        if (!port->outgoingEdges().empty()) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 std::optional<LayoutProcessorConfiguration> BFSNodeOrderCycleBreaker::getLayoutProcessorConfiguration(const LGraph&) {
     return reversedEdgeRestorerConfiguration();
@@ -46,8 +25,8 @@ void BFSNodeOrderCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     for (std::size_t i = 0; i < n; ++i) {
         LNode* node = nodes_[i];
         node->id = static_cast<std::int64_t>(i);
-        isSource_[i] = !hasIncoming(*node);
-        isSink_[i] = !hasOutgoing(*node);
+        isSource_[i] = !hasIncomingEdges(*node);
+        isSink_[i] = !hasOutgoingEdges(*node);
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (!isSource_[i]) continue;
@@ -60,10 +39,7 @@ void BFSNodeOrderCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         bfsQueue_.append(nodes_[cursor]);
         drainQueue();
     }
-    for (LEdge* edge : edgesToBeReversed_) {
-        edge->reverse(&graph, true);
-        graph.setProperty(InternalProperties::CYCLIC, true);
-    }
+    reverseEdges(graph, edgesToBeReversed_);
     nodes_.clear();
     isSource_.clear();
     isSink_.clear();

@@ -1,12 +1,9 @@
 #include "layout/layered/p1p2/DFSNodeOrderCycleBreaker.h"
 
 #include "layout/layered/graph/LGraph.h"
-#include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
 
 namespace kavel::layered::p1cycles {
-
-using options::InternalProperties;
 
 std::optional<LayoutProcessorConfiguration> DFSNodeOrderCycleBreaker::getLayoutProcessorConfiguration(const LGraph&) {
     return reversedEdgeRestorerConfiguration();
@@ -21,18 +18,13 @@ void DFSNodeOrderCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     std::vector<LNode*> sources;
     for (std::size_t i = 0; i < n; ++i) {
         nodes[i]->id = static_cast<std::int64_t>(i);
-        bool incoming = false;
-        for (const LPort* port : nodes[i]->ports()) incoming = incoming || !port->incomingEdges().empty();
-        if (!incoming) sources.push_back(nodes[i]);
+        if (!hasIncomingEdges(*nodes[i])) sources.push_back(nodes[i]);
     }
     for (LNode* source : sources) dfs(source);
     for (std::size_t i = 0; i < n; ++i) {
         if (!visited_[i]) dfs(nodes[i]);
     }
-    for (LEdge* edge : edgesToBeReversed_) {
-        edge->reverse(&graph, true);
-        graph.setProperty(InternalProperties::CYCLIC, true);
-    }
+    reverseEdges(graph, edgesToBeReversed_);
     visited_.clear();
     active_.clear();
     edgesToBeReversed_.clear();

@@ -1,12 +1,9 @@
 #include "layout/layered/p1p2/DepthFirstCycleBreaker.h"
 
 #include "layout/layered/graph/LGraph.h"
-#include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
 
 namespace kavel::layered::p1cycles {
-
-using options::InternalProperties;
 
 std::optional<LayoutProcessorConfiguration> DepthFirstCycleBreaker::getLayoutProcessorConfiguration(const LGraph&) {
     return reversedEdgeRestorerConfiguration();
@@ -21,18 +18,13 @@ void DepthFirstCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     std::vector<LNode*> sources;
     for (std::size_t i = 0; i < n; ++i) {
         nodes_[i]->id = static_cast<std::int64_t>(i);
-        bool incoming = false;
-        for (const LPort* port : nodes_[i]->ports()) incoming = incoming || !port->incomingEdges().empty();
-        if (!incoming) sources.push_back(nodes_[i]);
+        if (!hasIncomingEdges(*nodes_[i])) sources.push_back(nodes_[i]);
     }
     for (LNode* source : sources) dfs(source);
     for (std::size_t i = 0; i < n; ++i) {
         if (!visited_[i]) dfs(nodes_[i]);
     }
-    for (LEdge* edge : edgesToBeReversed_) {
-        edge->reverse(&graph, true);
-        graph.setProperty(InternalProperties::CYCLIC, true);
-    }
+    reverseEdges(graph, edgesToBeReversed_);
     nodes_.clear();
     visited_.clear();
     active_.clear();
@@ -53,7 +45,7 @@ bool DepthFirstCycleBreaker::enter(LNode* node) {
     if (id < 0 || visited_[static_cast<std::size_t>(id)]) return false;
     visited_[static_cast<std::size_t>(id)] = 1;
     active_[static_cast<std::size_t>(id)] = 1;
-    frames_.push_back({node, 0, 0});
+    frames_.push_back({node, {}});
     return true;
 }
 
@@ -61,17 +53,7 @@ void DepthFirstCycleBreaker::dfs(LNode* start) {
     if (!enter(start)) return;
     while (!frames_.empty()) {
         Frame& frame = frames_.back();
-        const std::vector<LPort*>& ports = frame.node->ports();
-        LEdge* edge = nullptr;
-        while (frame.port < ports.size()) {
-            const std::vector<LEdge*>& edges = ports[frame.port]->outgoingEdges();
-            if (frame.edge < edges.size()) {
-                edge = edges[frame.edge++];
-                break;
-            }
-            ++frame.port;
-            frame.edge = 0;
-        }
+        LEdge* edge = frame.edges.next(*frame.node);
         if (!edge) {
             active_[static_cast<std::size_t>(frame.node->id)] = 0;
             frames_.pop_back();

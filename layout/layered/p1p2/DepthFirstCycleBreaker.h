@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/layered/driver/LayoutProcessor.h"
+#include "layout/layered/p1p2/PhaseSupport.h"
 
 namespace kavel::layered::p1cycles {
 
@@ -17,8 +18,7 @@ public:
 private:
     struct Frame {
         LNode* node;
-        std::size_t port;
-        std::size_t edge;
+        PortEdgeCursor edges;
     };
 
     // The search from one node on an explicit stack, following the same

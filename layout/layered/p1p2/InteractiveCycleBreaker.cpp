@@ -19,10 +19,9 @@ double centreX(const LNode& node) {
 
 std::optional<LayoutProcessorConfiguration> InteractiveCycleBreaker::getLayoutProcessorConfiguration(const LGraph&) {
     static const LayoutProcessorConfiguration configuration = [] {
-        LayoutProcessorConfiguration c;
+        LayoutProcessorConfiguration c = reversedEdgeRestorerConfiguration().copy();
         c.addBefore(LayeredPhases::p1CycleBreaking,
                     IntermediateProcessorStrategy::INTERACTIVE_EXTERNAL_PORT_POSITIONER);
-        c.addAfter(LayeredPhases::p5EdgeRouting, IntermediateProcessorStrategy::REVERSED_EDGE_RESTORER);
         return c;
     }();
     return configuration;
@@ -55,25 +54,14 @@ void InteractiveCycleBreaker::collectCycleEdges(LNode* start, std::vector<LEdge*
     // longest path. Ports and edges are taken in the same order.
     struct Frame {
         LNode* node;
-        std::size_t port;
-        std::size_t edge;
+        PortEdgeCursor edges;
     };
     std::vector<Frame> frames;
     start->id = -1;
-    frames.push_back({start, 0, 0});
+    frames.push_back({start, {}});
     while (!frames.empty()) {
         Frame& frame = frames.back();
-        const std::vector<LPort*>& ports = frame.node->ports();
-        LEdge* edge = nullptr;
-        while (frame.port < ports.size()) {
-            const std::vector<LEdge*>& edges = ports[frame.port]->outgoingEdges();
-            if (frame.edge < edges.size()) {
-                edge = edges[frame.edge++];
-                break;
-            }
-            ++frame.port;
-            frame.edge = 0;
-        }
+        LEdge* edge = frame.edges.next(*frame.node);
         if (!edge) {
             frame.node->id = 0;
             frames.pop_back();
@@ -85,7 +73,7 @@ void InteractiveCycleBreaker::collectCycleEdges(LNode* start, std::vector<LEdge*
             reversed.push_back(edge);
         } else if (target->id > 0) {
             target->id = -1;
-            frames.push_back({target, 0, 0});  // frame is not used past this point
+            frames.push_back({target, {}});  // frame is not used past this point
         }
     }
 }

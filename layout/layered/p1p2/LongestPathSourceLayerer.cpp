@@ -49,8 +49,7 @@ std::int64_t LongestPathSourceLayerer::heightOf(LNode& start) {
     // Depth first on an explicit stack: paths can be as long as the graph.
     struct Frame {
         LNode* node;
-        std::size_t port;
-        std::size_t edge;
+        PortEdgeCursor edges;
         std::int64_t height;
         LNode* child;
     };
@@ -68,7 +67,7 @@ std::int64_t LongestPathSourceLayerer::heightOf(LNode& start) {
 
     std::vector<Frame> frames;
     *own = kInProgress;
-    frames.push_back({&start, 0, 0, 1, nullptr});
+    frames.push_back({&start, {}, 1, nullptr});
     std::int64_t result = 1;
     while (!frames.empty()) {
         Frame& frame = frames.back();
@@ -76,18 +75,7 @@ std::int64_t LongestPathSourceLayerer::heightOf(LNode& start) {
             frame.height = std::max(frame.height, *slot(frame.child) + 1);
             frame.child = nullptr;
         }
-        const std::vector<LPort*>& ports = frame.node->ports();
-        LEdge* edge = nullptr;
-        while (frame.port < ports.size()) {
-            const std::vector<LEdge*>& edges =
-                towardsSinks_ ? ports[frame.port]->outgoingEdges() : ports[frame.port]->incomingEdges();
-            if (frame.edge < edges.size()) {
-                edge = edges[frame.edge++];
-                break;
-            }
-            ++frame.port;
-            frame.edge = 0;
-        }
+        LEdge* edge = frame.edges.next(*frame.node, towardsSinks_);
         if (!edge) {
             result = frame.height;
             *slot(frame.node) = result;
@@ -104,7 +92,7 @@ std::int64_t LongestPathSourceLayerer::heightOf(LNode& start) {
         }
         *farHeight = kInProgress;
         frame.child = far;
-        frames.push_back({far, 0, 0, 1, nullptr});  // frame is not used past this point
+        frames.push_back({far, {}, 1, nullptr});  // frame is not used past this point
     }
     return result;
 }

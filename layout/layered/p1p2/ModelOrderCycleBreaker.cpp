@@ -6,13 +6,10 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p1p2/GroupModelOrderCalculator.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
 
 namespace kavel::layered::p1cycles {
-
-using options::InternalProperties;
 
 std::optional<LayoutProcessorConfiguration> ModelOrderCycleBreaker::getLayoutProcessorConfiguration(const LGraph&) {
     return reversedEdgeRestorerConfiguration();
@@ -32,10 +29,7 @@ void ModelOrderCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             }
         }
     }
-    for (LEdge* edge : reversed) {
-        edge->reverse(&graph, true);
-        graph.setProperty(InternalProperties::CYCLIC, true);
-    }
+    reverseEdges(graph, reversed);
 }
 
 }  // namespace kavel::layered::p1cycles

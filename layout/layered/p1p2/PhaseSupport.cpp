@@ -1,5 +1,8 @@
 #include "layout/layered/p1p2/PhaseSupport.h"
 
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/options/InternalProperties.h"
+
 namespace kavel::layered {
 
 using intermediate::IntermediateProcessorStrategy;
@@ -23,6 +26,27 @@ const LayoutProcessorConfiguration& layerConstraintConfiguration() {
         return c;
     }();
     return configuration;
+}
+
+bool hasIncomingEdges(const LNode& node) {
+    for (const LPort* port : node.ports()) {
+        if (!port->incomingEdges().empty()) return true;
+    }
+    return false;
+}
+
+bool hasOutgoingEdges(const LNode& node) {
+    for (const LPort* port : node.ports()) {
+        if (!port->outgoingEdges().empty()) return true;
+    }
+    return false;
+}
+
+void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges) {
+    for (LEdge* edge : edges) {
+        edge->reverse(&graph, true);
+        graph.setProperty(options::InternalProperties::CYCLIC, true);
+    }
 }
 
 }  // namespace kavel::layered

@@ -1,6 +1,9 @@
 // What the cycle breakers and layerers share: the processor configurations
-// they ask for.
+// they ask for, and small walks over a node's edges.
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 #include "layout/layered/driver/LayoutProcessorConfiguration.h"
 #include "layout/layered/graph/LEdge.h"
@@ -16,5 +19,31 @@ const LayoutProcessorConfiguration& reversedEdgeRestorerConfiguration();
 // The layer-constraint processors around phases 1 to 3 that the layerers
 // without constraint handling of their own ask for.
 const LayoutProcessorConfiguration& layerConstraintConfiguration();
+
+// Whether any port of the node has an incoming (outgoing) edge.
+bool hasIncomingEdges(const LNode& node);
+bool hasOutgoingEdges(const LNode& node);
+
+// Turns each edge around (ports adapted) and marks the graph cyclic.
+void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges);
+
+// Hands out a node's outgoing (or incoming) edges one at a time in port
+// order; each frame of an explicit-stack search keeps one.
+struct PortEdgeCursor {
+    std::size_t port = 0;
+    std::size_t edge = 0;
+
+    // The next edge, or null once every edge was handed out.
+    LEdge* next(const LNode& node, bool outgoing = true) {
+        const std::vector<LPort*>& ports = node.ports();
+        while (port < ports.size()) {
+            const std::vector<LEdge*>& edges = outgoing ? ports[port]->outgoingEdges() : ports[port]->incomingEdges();
+            if (edge < edges.size()) return edges[edge++];
+            ++port;
+            edge = 0;
+        }
+        return nullptr;
+    }
+};
 
 }  // namespace kavel::layered
