@@ -127,6 +127,30 @@ void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank)
     setPortRank(port->id, rank);
 }
 
+AbstractBarycenterPortDistributor::InputPorts AbstractBarycenterPortDistributor::countInputPorts(const LNode& node) {
+    InputPorts inputs;
+    for (const LPort* port : node.ports()) {
+        if (port->incomingEdges().empty()) continue;
+        ++inputs.all;
+        if (port->getSide() == PortSide::NORTH) ++inputs.north;
+    }
+    return inputs;
+}
+
+void AbstractBarycenterPortDistributor::rankInputPortsDownwards(const LNode& node, float northRank, float otherRank,
+                                                                float step) {
+    for (const LPort* port : node.ports()) {
+        if (port->incomingEdges().empty()) continue;
+        if (port->getSide() == PortSide::NORTH) {
+            storeRank(port, northRank);
+            northRank -= step;
+        } else {
+            storeRank(port, otherRank);
+            otherRank -= step;
+        }
+    }
+}
+
 void AbstractBarycenterPortDistributor::storeBarycenter(const LPort* port, float barycenter) {
     if (port->id < 0) return;
     ensurePortArraysContain(port->id);

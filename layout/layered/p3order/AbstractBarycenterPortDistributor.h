@@ -64,6 +64,18 @@ public:
 protected:
     void storeRank(const LPort* port, float rank);
 
+    // The node's ports with incoming edges: all of them, and those on the
+    // north side.
+    struct InputPorts {
+        int all = 0;
+        int north = 0;
+    };
+    static InputPorts countInputPorts(const LNode& node);
+    // Ranks the ports with incoming edges downwards, step by step: north
+    // ones from northRank, so that they get the node's lowest ranks, the
+    // others from otherRank.
+    void rankInputPortsDownwards(const LNode& node, float northRank, float otherRank, float step);
+
     std::vector<float> portRanks_;
 
 private:

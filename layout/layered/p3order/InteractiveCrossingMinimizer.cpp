@@ -11,29 +11,18 @@
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p3order/NodeRelativePortDistributor.h"
+#include "layout/layered/p3order/OrderingSupport.h"
 #include "layout/layered/p3order/StableSort.h"
 
 namespace kavel::layered::p3order {
 
-using intermediate::IntermediateProcessorStrategy;
 using options::GraphProperties;
 using options::InternalProperties;
 
 std::optional<LayoutProcessorConfiguration> InteractiveCrossingMinimizer::getLayoutProcessorConfiguration(
     const LGraph& graph) {
-    static const LayoutProcessorConfiguration base = [] {
-        LayoutProcessorConfiguration configuration;
-        configuration.doAdd(4, IntermediateProcessorStrategy::LONG_EDGE_SPLITTER);
-        configuration.doAdd(6, IntermediateProcessorStrategy::IN_LAYER_CONSTRAINT_PROCESSOR);
-        configuration.doAdd(9, IntermediateProcessorStrategy::LONG_EDGE_JOINER);
-        return configuration;
-    }();
-    LayoutProcessorConfiguration configuration = base.copy();
     const auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GraphProperties>{});
-    if (properties.contains(GraphProperties::NON_FREE_PORTS)) {
-        configuration.doAdd(4, IntermediateProcessorStrategy::PORT_LIST_SORTER);
-    }
-    return configuration;
+    return crossingMinimizerProcessors(properties.contains(GraphProperties::NON_FREE_PORTS));
 }
 
 double InteractiveCrossingMinimizer::getPos(LNode& node, double xRef) {

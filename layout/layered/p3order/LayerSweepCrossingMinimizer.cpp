@@ -16,12 +16,12 @@
 #include "layout/layered/p3order/GraphInfoHolder.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 #include "layout/layered/p3order/ISweepPortDistributor.h"
+#include "layout/layered/p3order/OrderingSupport.h"
 #include "layout/layered/p3order/SweepCopy.h"
 #include "layout/layered/p3order/counting/AllCrossingsCounter.h"
 
 namespace kavel::layered::p3order {
 
-using intermediate::IntermediateProcessorStrategy;
 using options::GroupOrderStrategy;
 using options::InternalProperties;
 using options::LayeredOptions;
@@ -115,16 +115,7 @@ LayerSweepCrossingMinimizer::CrossMinType LayerSweepCrossingMinimizer::mapCrossM
 std::optional<LayoutProcessorConfiguration> LayerSweepCrossingMinimizer::getLayoutProcessorConfiguration(
     const LGraph& graph) {
     (void)graph;
-    static const LayoutProcessorConfiguration base = [] {
-        LayoutProcessorConfiguration configuration;
-        configuration.doAdd(4, IntermediateProcessorStrategy::LONG_EDGE_SPLITTER);
-        configuration.doAdd(6, IntermediateProcessorStrategy::IN_LAYER_CONSTRAINT_PROCESSOR);
-        configuration.doAdd(9, IntermediateProcessorStrategy::LONG_EDGE_JOINER);
-        return configuration;
-    }();
-    LayoutProcessorConfiguration configuration = base.copy();
-    configuration.doAdd(4, IntermediateProcessorStrategy::PORT_LIST_SORTER);
-    return configuration;
+    return crossingMinimizerProcessors(true);
 }
 
 void LayerSweepCrossingMinimizer::process(LGraph& graph, IVazProgressMonitor& monitor) {
@@ -330,10 +321,12 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
     }
 }
 
-std::int64_t LayerSweepCrossingMinimizer::minimizeCrossingsWithCounter(GraphInfoHolder& holder) {
+template <class Count>
+Count LayerSweepCrossingMinimizer::minimizeWithCounter(GraphInfoHolder& holder,
+                                                       Count (LayerSweepCrossingMinimizer::*count)(GraphInfoHolder&)) {
     LGraph& graph = holder.lGraph();
     bool forward = nextRandomBool();
-    const std::int64_t initial = countCurrentNumberOfCrossings(holder);
+    const Count initial = (this->*count)(holder);
     bool firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
     bool secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
     if (initial == 0 && firstTry) return 0;
@@ -350,40 +343,7 @@ std::int64_t LayerSweepCrossingMinimizer::minimizeCrossingsWithCounter(GraphInfo
         graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, false);
         graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, true);
     }
-    std::int64_t crossings = countCurrentNumberOfCrossings(holder);
-    // Each further sweep must strictly lower a non-negative count.
-    while (true) {
-        setCurrentlyBestNodeOrders();
-        if (crossings == 0) return 0;
-        forward = !forward;
-        sweepReducingCrossings(holder, forward, false);
-        const std::int64_t now = countCurrentNumberOfCrossings(holder);
-        if (now >= crossings) return crossings;
-        crossings = now;
-    }
-}
-
-double LayerSweepCrossingMinimizer::minimizeCrossingsNodePortOrderWithCounter(GraphInfoHolder& holder) {
-    LGraph& graph = holder.lGraph();
-    bool forward = nextRandomBool();
-    const double initial = countCurrentNumberOfCrossingsNodePortOrder(holder);
-    bool firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
-    bool secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
-    if (initial == 0 && firstTry) return 0;
-    if ((firstTry || secondTry) && orderingStrategyOf(graph) != OrderingStrategy::NONE) {
-        forward = firstTry;
-    } else {
-        setFirstLayerOrder(holder, forward);
-    }
-    sweepReducingCrossings(holder, forward, true);
-    firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
-    secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
-    if (secondTry) graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, false);
-    if (firstTry) {
-        graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, false);
-        graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, true);
-    }
-    double crossings = countCurrentNumberOfCrossingsNodePortOrder(holder);
+    Count crossings = (this->*count)(holder);
     // Orders are finitely many and each further sweep must strictly lower
     // the count, so the loop ends (a NaN ends it at once).
     while (true) {
@@ -391,10 +351,18 @@ double LayerSweepCrossingMinimizer::minimizeCrossingsNodePortOrderWithCounter(Gr
         if (crossings == 0) return 0;
         forward = !forward;
         sweepReducingCrossings(holder, forward, false);
-        const double now = countCurrentNumberOfCrossingsNodePortOrder(holder);
+        const Count now = (this->*count)(holder);
         if (!(now < crossings)) return crossings;
         crossings = now;
     }
+}
+
+std::int64_t LayerSweepCrossingMinimizer::minimizeCrossingsWithCounter(GraphInfoHolder& holder) {
+    return minimizeWithCounter(holder, &LayerSweepCrossingMinimizer::countCurrentNumberOfCrossings);
+}
+
+double LayerSweepCrossingMinimizer::minimizeCrossingsNodePortOrderWithCounter(GraphInfoHolder& holder) {
+    return minimizeWithCounter(holder, &LayerSweepCrossingMinimizer::countCurrentNumberOfCrossingsNodePortOrder);
 }
 
 std::int64_t LayerSweepCrossingMinimizer::countCurrentNumberOfCrossings(GraphInfoHolder& holder) {

@@ -94,6 +94,10 @@ private:
     GraphInfoHolder* graphData(const LGraph* graph) const;
     bool setFirstLayerOrder(GraphInfoHolder& holder, bool forward);
     bool nextRandomBool();
+    // One run: sweeps back and forth while the count (by the member given)
+    // falls; the lowest count reached.
+    template <class Count>
+    Count minimizeWithCounter(GraphInfoHolder& holder, Count (LayerSweepCrossingMinimizer::*count)(GraphInfoHolder&));
     void markChanged(const GraphInfoHolder& holder);
 
     std::vector<Ref<GraphInfoHolder>> graphInfoHolders_;

@@ -10,28 +10,10 @@ using options::PortType;
 float LayerTotalPortDistributor::calculatePortRanks(LNode* node, float rankSum, PortType type) {
     switch (type) {
         case PortType::INPUT: {
-            int inputs = 0;
-            int northInputs = 0;
-            for (const LPort* port : node->ports()) {
-                if (port->incomingEdges().empty()) continue;
-                ++inputs;
-                if (port->getSide() == PortSide::NORTH) ++northInputs;
-            }
-            // Input ranks are handed out downwards, so that NORTH inputs get
-            // the node's lowest ranks.
-            float northRank = rankSum + static_cast<float>(northInputs);
-            float otherRank = rankSum + static_cast<float>(inputs);
-            for (const LPort* port : node->ports()) {
-                if (port->incomingEdges().empty()) continue;
-                if (port->getSide() == PortSide::NORTH) {
-                    storeRank(port, northRank);
-                    northRank -= 1;
-                } else {
-                    storeRank(port, otherRank);
-                    otherRank -= 1;
-                }
-            }
-            return static_cast<float>(inputs);
+            const InputPorts inputs = countInputPorts(*node);
+            rankInputPortsDownwards(*node, rankSum + static_cast<float>(inputs.north),
+                                    rankSum + static_cast<float>(inputs.all), 1.0f);
+            return static_cast<float>(inputs.all);
         }
         case PortType::OUTPUT: {
             int outputs = 0;

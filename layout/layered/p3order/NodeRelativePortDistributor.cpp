@@ -10,26 +10,10 @@ using options::PortType;
 float NodeRelativePortDistributor::calculatePortRanks(LNode* node, float rankSum, PortType type) {
     switch (type) {
         case PortType::INPUT: {
-            int inputs = 0;
-            int northInputs = 0;
-            for (const LPort* port : node->ports()) {
-                if (port->incomingEdges().empty()) continue;
-                ++inputs;
-                if (port->getSide() == PortSide::NORTH) ++northInputs;
-            }
-            const float step = 1.0f / static_cast<float>(inputs + 1);
-            float northRank = static_cast<float>(northInputs) * step + rankSum;
-            float otherRank = 1.0f + rankSum - step;
-            for (const LPort* port : node->ports()) {
-                if (port->incomingEdges().empty()) continue;
-                if (port->getSide() == PortSide::NORTH) {
-                    storeRank(port, northRank);
-                    northRank -= step;
-                } else {
-                    storeRank(port, otherRank);
-                    otherRank -= step;
-                }
-            }
+            const InputPorts inputs = countInputPorts(*node);
+            const float step = 1.0f / static_cast<float>(inputs.all + 1);
+            rankInputPortsDownwards(*node, static_cast<float>(inputs.north) * step + rankSum, 1.0f + rankSum - step,
+                                    step);
             return 1;
         }
         case PortType::OUTPUT: {

@@ -72,6 +72,40 @@ TEST(BarycenterPortDistributorTest, NodeRelativeRanksShareOneUnitPerNode) {
     EXPECT_FLOAT_EQ(ranks[4], 2.75f);
 }
 
+// Input ranks run downwards in port-list order, north inputs below the
+// others; a port without incoming edges gets none.
+TEST(BarycenterPortDistributorTest, InputRanksPutNorthInputsLowest) {
+    TestGraph g;
+    LNode* source = g.node(0);
+    g.node(1);
+    LNode* target = g.node(1);
+    std::vector<LPort*> inputs;
+    for (PortSide side : {PortSide::WEST, PortSide::NORTH, PortSide::WEST, PortSide::NORTH}) {
+        inputs.push_back(TestGraph::port(target, side));
+        TestGraph::edge(TestGraph::port(source, PortSide::EAST), inputs.back());
+    }
+    TestGraph::port(target, PortSide::WEST);
+    NodeOrder order = g.order();
+    auto ranks = [&](AbstractBarycenterPortDistributor& distributor) {
+        walk(distributor, order);
+        distributor.calculatePortRanks(order[1], PortType::INPUT);
+        std::vector<float> out;
+        for (LPort* port : inputs) out.push_back(distributor.rankOfPort(port));
+        return out;
+    };
+    LayerTotalPortDistributor layerTotal(2);
+    EXPECT_EQ(ranks(layerTotal), (std::vector<float>{4, 2, 3, 1}));
+    // The first node of the layer has no input ports: the target's span
+    // starts at 1.
+    NodeRelativePortDistributor nodeRelative(2);
+    std::vector<float> relative = ranks(nodeRelative);
+    ASSERT_EQ(relative.size(), 4u);
+    EXPECT_FLOAT_EQ(relative[0], 1.8f);
+    EXPECT_FLOAT_EQ(relative[1], 1.4f);
+    EXPECT_FLOAT_EQ(relative[2], 1.6f);
+    EXPECT_FLOAT_EQ(relative[3], 1.2f);
+}
+
 TEST(BarycenterPortDistributorTest, PortsFollowTheOrderOfTheNodesTheyLeadTo) {
     // A free node's WEST ports lead to the fixed layer's bottom and top node:
     // after distribution they read top to bottom in the same order.
