@@ -2,71 +2,24 @@
 // the routing slots of their gap need, and at least the node spacing.
 #include "layout/layered/p5edges/OrthogonalEdgeRouter.h"
 
-#include <cmath>
-
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p5edges/RoutingSupport.h"
 #include "layout/layered/p5edges/orthogonal/OrthogonalRoutingGenerator.h"
 
 namespace kavel::layered::p5edges {
 
+using options::GraphProperties;
 using options::InternalProperties;
 using options::LayeredOptions;
 
-namespace {
-
-using S = intermediate::IntermediateProcessorStrategy;
-using P = LayeredPhases;
-using layered::options::GraphProperties;
-
-// What each kind of graph asks for; built once, then only copied out.
-struct Additions {
-    LayoutProcessorConfiguration hyperedge;
-    LayoutProcessorConfiguration invertedPort;
-    LayoutProcessorConfiguration northSouthPort;
-    LayoutProcessorConfiguration hierarchicalPort;
-    LayoutProcessorConfiguration selfLoop;
-    LayoutProcessorConfiguration hypernode;
-    LayoutProcessorConfiguration centerLabel;
-    LayoutProcessorConfiguration endLabel;
-};
-
-const Additions& additions() {
-    static const Additions instance = [] {
-        Additions a;
-        a.hyperedge.addBefore(P::p4NodePlacement, S::HYPEREDGE_DUMMY_MERGER);
-        a.invertedPort.addBefore(P::p3NodeOrdering, S::INVERTED_PORT_PROCESSOR);
-        a.northSouthPort.addBefore(P::p3NodeOrdering, S::NORTH_SOUTH_PORT_PREPROCESSOR)
-            .addAfter(P::p5EdgeRouting, S::NORTH_SOUTH_PORT_POSTPROCESSOR);
-        a.hierarchicalPort.addBefore(P::p3NodeOrdering, S::HIERARCHICAL_PORT_CONSTRAINT_PROCESSOR)
-            .addBefore(P::p4NodePlacement, S::HIERARCHICAL_PORT_DUMMY_SIZE_PROCESSOR)
-            .addAfter(P::p5EdgeRouting, S::HIERARCHICAL_PORT_ORTHOGONAL_EDGE_ROUTER);
-        a.selfLoop.addBefore(P::p1CycleBreaking, S::SELF_LOOP_PREPROCESSOR)
-            .addAfter(P::p5EdgeRouting, S::SELF_LOOP_POSTPROCESSOR)
-            .addBefore(P::p4NodePlacement, S::SELF_LOOP_PORT_RESTORER)
-            .addBefore(P::p4NodePlacement, S::SELF_LOOP_ROUTER);
-        a.hypernode.addAfter(P::p5EdgeRouting, S::HYPERNODE_PROCESSOR);
-        a.centerLabel.addBefore(P::p2Layering, S::LABEL_DUMMY_INSERTER)
-            .addBefore(P::p4NodePlacement, S::LABEL_DUMMY_SWITCHER)
-            .addBefore(P::p4NodePlacement, S::LABEL_SIDE_SELECTOR)
-            .addAfter(P::p5EdgeRouting, S::LABEL_DUMMY_REMOVER);
-        a.endLabel.addBefore(P::p4NodePlacement, S::LABEL_SIDE_SELECTOR)
-            .addBefore(P::p4NodePlacement, S::END_LABEL_PREPROCESSOR)
-            .addAfter(P::p5EdgeRouting, S::END_LABEL_POSTPROCESSOR);
-        return a;
-    }();
-    return instance;
-}
-
-}  // namespace
-
 std::optional<LayoutProcessorConfiguration> OrthogonalEdgeRouter::getLayoutProcessorConfiguration(const LGraph& graph) {
     auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GraphProperties>());
-    const Additions& a = additions();
+    const RoutingProcessors& a = routingProcessors();
     LayoutProcessorConfiguration configuration;
     if (properties.contains(GraphProperties::HYPEREDGES)) {
         configuration.addAll(a.hyperedge).addAll(a.invertedPort);
@@ -84,13 +37,6 @@ std::optional<LayoutProcessorConfiguration> OrthogonalEdgeRouter::getLayoutProce
     return configuration;
 }
 
-double OrthogonalEdgeRouter::spacingValue(const LGraph& graph, const Property<double>& option) {
-    // A value stored as an integer or as a number's text reads as the
-    // number; anything else counts as not set and takes the default.
-    double value = graph.getProperty(option);
-    return std::isfinite(value) ? value : 0.0;
-}
-
 bool OrthogonalEdgeRouter::allWestOrEastExternalPortDummies(const std::vector<LNode*>& nodes) {
     for (const LNode* node : nodes) {
         if (node->getType() != NodeType::externalPort) return false;
@@ -102,9 +48,9 @@ bool OrthogonalEdgeRouter::allWestOrEastExternalPortDummies(const std::vector<LN
 
 void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Orthogonal edge routing", 1);
-    double nodeSpacing = spacingValue(graph, LayeredOptions::SPACING_NODE_NODE_BETWEEN_LAYERS);
-    double edgeSpacing = spacingValue(graph, LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS);
-    double edgeNodeSpacing = spacingValue(graph, LayeredOptions::SPACING_EDGE_NODE_BETWEEN_LAYERS);
+    double nodeSpacing = finiteOption(graph, LayeredOptions::SPACING_NODE_NODE_BETWEEN_LAYERS, 0.0);
+    double edgeSpacing = finiteOption(graph, LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS, 0.0);
+    double edgeNodeSpacing = finiteOption(graph, LayeredOptions::SPACING_EDGE_NODE_BETWEEN_LAYERS, 0.0);
 
     Random* random = graph.typedObjectValue<Random>(InternalProperties::RANDOM);
     orthogonal::OrthogonalRoutingGenerator generator(orthogonal::direction::RoutingDirection::WEST_TO_EAST, edgeSpacing,

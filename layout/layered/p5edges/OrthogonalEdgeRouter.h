@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "layout/core/Property.h"
 #include "layout/layered/driver/LayoutProcessor.h"
 
 namespace kavel::layered::p5edges {
@@ -19,8 +18,6 @@ public:
     // Whether the nodes are all dummies of west or east external ports (true
     // for none): such layers need no node spacing to their neighbours.
     static bool allWestOrEastExternalPortDummies(const std::vector<LNode*>& nodes);
-    // A spacing option of the graph, as a number (0 when it has none).
-    static double spacingValue(const LGraph& graph, const Property<double>& option);
 };
 
 }  // namespace kavel::layered::p5edges

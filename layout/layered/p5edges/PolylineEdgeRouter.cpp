@@ -15,17 +15,15 @@
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p5edges/OrthogonalEdgeRouter.h"
+#include "layout/layered/p5edges/RoutingSupport.h"
 
 namespace kavel::layered::p5edges {
 
+using options::GraphProperties;
 using options::InternalProperties;
 using options::LayeredOptions;
 
 namespace {
-
-using S = intermediate::IntermediateProcessorStrategy;
-using P = LayeredPhases;
-using layered::options::GraphProperties;
 
 // Share of an edge's vertical span added to the gap it crosses.
 constexpr double layerSpaceFactor = 0.4;
@@ -34,41 +32,6 @@ constexpr double minimalVerticalDifference = 1.0;
 constexpr double defaultZoneWidth = 2.0;
 constexpr double defaultNodeSpacing = 20.0;
 constexpr double defaultEdgeSpacing = 10.0;
-
-struct Additions {
-    LayoutProcessorConfiguration invertedPort;
-    LayoutProcessorConfiguration northSouthPort;
-    LayoutProcessorConfiguration selfLoop;
-    LayoutProcessorConfiguration centerLabel;
-    LayoutProcessorConfiguration endLabel;
-};
-
-const Additions& additions() {
-    static const Additions instance = [] {
-        Additions a;
-        a.invertedPort.addBefore(P::p3NodeOrdering, S::INVERTED_PORT_PROCESSOR);
-        a.northSouthPort.addBefore(P::p3NodeOrdering, S::NORTH_SOUTH_PORT_PREPROCESSOR)
-            .addAfter(P::p5EdgeRouting, S::NORTH_SOUTH_PORT_POSTPROCESSOR);
-        a.selfLoop.addBefore(P::p1CycleBreaking, S::SELF_LOOP_PREPROCESSOR)
-            .addAfter(P::p5EdgeRouting, S::SELF_LOOP_POSTPROCESSOR)
-            .addBefore(P::p4NodePlacement, S::SELF_LOOP_PORT_RESTORER)
-            .addBefore(P::p4NodePlacement, S::SELF_LOOP_ROUTER);
-        a.centerLabel.addBefore(P::p2Layering, S::LABEL_DUMMY_INSERTER)
-            .addBefore(P::p4NodePlacement, S::LABEL_DUMMY_SWITCHER)
-            .addBefore(P::p4NodePlacement, S::LABEL_SIDE_SELECTOR)
-            .addAfter(P::p5EdgeRouting, S::LABEL_DUMMY_REMOVER);
-        a.endLabel.addBefore(P::p4NodePlacement, S::LABEL_SIDE_SELECTOR)
-            .addBefore(P::p4NodePlacement, S::END_LABEL_PREPROCESSOR)
-            .addAfter(P::p5EdgeRouting, S::END_LABEL_POSTPROCESSOR);
-        return a;
-    }();
-    return instance;
-}
-
-double doubleOption(const LGraph& graph, const Property<double>& option, double fallback) {
-    double value = graph.typedValue(option).value_or(fallback);
-    return std::isfinite(value) ? value : fallback;
-}
 
 bool inLayer(const LPort* port, const Layer* layer) {
     const LNode* node = port->getNode();
@@ -79,7 +42,7 @@ bool inLayer(const LPort* port, const Layer* layer) {
 
 std::optional<LayoutProcessorConfiguration> PolylineEdgeRouter::getLayoutProcessorConfiguration(const LGraph& graph) {
     auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GraphProperties>());
-    const Additions& a = additions();
+    const RoutingProcessors& a = routingProcessors();
     LayoutProcessorConfiguration configuration = a.invertedPort.copy();
     if (properties.contains(GraphProperties::NORTH_SOUTH_PORTS)) configuration.addAll(a.northSouthPort);
     if (properties.contains(GraphProperties::SELF_LOOPS)) configuration.addAll(a.selfLoop);
@@ -91,9 +54,9 @@ std::optional<LayoutProcessorConfiguration> PolylineEdgeRouter::getLayoutProcess
 void PolylineEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Polyline edge routing", 1);
     double zoneWidth =
-        doubleOption(graph, LayeredOptions::EDGE_ROUTING_POLYLINE_SLOPED_EDGE_ZONE_WIDTH, defaultZoneWidth);
-    double nodeSpacing = doubleOption(graph, LayeredOptions::SPACING_NODE_NODE_BETWEEN_LAYERS, defaultNodeSpacing);
-    double edgeSpacing = doubleOption(graph, LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS, defaultEdgeSpacing);
+        finiteOption(graph, LayeredOptions::EDGE_ROUTING_POLYLINE_SLOPED_EDGE_ZONE_WIDTH, defaultZoneWidth);
+    double nodeSpacing = finiteOption(graph, LayeredOptions::SPACING_NODE_NODE_BETWEEN_LAYERS, defaultNodeSpacing);
+    double edgeSpacing = finiteOption(graph, LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS, defaultEdgeSpacing);
     double edgeSpaceFactor = nodeSpacing > 1 ? std::min(1.0, edgeSpacing / nodeSpacing) : std::min(1.0, edgeSpacing);
 
     auto& layers = graph.layers();

@@ -2,12 +2,15 @@
 // slots of each gap decide where the layers go and how wide the graph is.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p5edges/OrthogonalEdgeRouter.h"
 #include "layout/layered/p5edges/PolylineEdgeRouter.h"
+#include "layout/layered/p5edges/RoutingSupport.h"
 #include "tests/layout/layered/LayeredTestGraph.h"
 
 namespace kavel {
@@ -17,6 +20,7 @@ using layered::options::GraphProperties;
 using layered::options::InternalProperties;
 using layered::options::LayeredOptions;
 using layered::p5edges::EdgeRouterFactory;
+using layered::p5edges::finiteOption;
 using layered::p5edges::OrthogonalEdgeRouter;
 using S = layered::intermediate::IntermediateProcessorStrategy;
 
@@ -120,11 +124,11 @@ TEST_F(OrthogonalEdgeRouterTest, SpacingsGivenAsTextOrIntegerReadAsNumbers) {
         double expected;
     };
     for (const Case& c : {Case{Value::text("15"), 15}, Case{Value::integer(15), 15}, Case{Value::real(15), 15},
-                          Case{Value::text(" 15"), 10}, Case{Value::text("wide"), 10}, Case{Value(), 10}}) {
+                          Case{Value::text(" 15"), 10}, Case{Value::text("wide"), 10}, Case{Value(), 10},
+                          Case{Value::real(std::numeric_limits<double>::infinity()), 0}}) {
         testing::LayeredTestGraph t;
         t.graph->setProperty(LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS, c.stored);
-        EXPECT_EQ(OrthogonalEdgeRouter::spacingValue(*t.graph, LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS),
-                  c.expected)
+        EXPECT_EQ(finiteOption(*t.graph, LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS, 0.0), c.expected)
             << c.stored.toText();
     }
 }
