@@ -109,7 +109,7 @@ Segment* LinearSegmentsNodePlacer::segmentForNode(const LNode* node) const {
 
 double LinearSegmentsNodePlacer::verticalSpacing(const LNode& a, const LNode& b) const {
     if (!spacings) return 0.0;
-    return spacings->localSpacing(a, b, spacings->nodeTypeSpacingOptionsVertical);
+    return spacings->verticalSpacing(a, b);
 }
 
 std::vector<Segment*> LinearSegmentsNodePlacer::sortLinearSegments(LGraph& graph) {

@@ -175,7 +175,7 @@ NetworkSimplexPlacer::EdgeRep* NetworkSimplexPlacer::repOf(const LEdge* edge) {
 }
 
 double NetworkSimplexPlacer::inLayerSpacing(const LNode& a, const LNode& b) const {
-    return spacings->localSpacing(a, b, spacings->nodeTypeSpacingOptionsVertical);
+    return spacings->verticalSpacing(a, b);
 }
 
 // --- building the problem ---

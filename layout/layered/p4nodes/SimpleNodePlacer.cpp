@@ -15,7 +15,7 @@ void SimpleNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     Ref<options::Spacings> spacings = options::Spacings::storedOrDefault(graph);
     // The spacing between a node and the one above it: row of the lower node.
     auto spacing = [&spacings](const LNode& node, const LNode& above) {
-        return spacings->localSpacing(node, above, spacings->nodeTypeSpacingOptionsVertical);
+        return spacings->verticalSpacing(node, above);
     };
 
     double maxHeight = 0.0;

@@ -110,7 +110,7 @@ LNode* BKAlignedLayout::getLowerNeighbor(const LNode* node, const NeighborhoodIn
 }
 
 double BKAlignedLayout::spacingBetween(const LNode& a, const LNode& b) const {
-    return spacings->localSpacing(a, b, spacings->nodeTypeSpacingOptionsVertical);
+    return spacings->verticalSpacing(a, b);
 }
 
 double BKAlignedLayout::checkSpaceAbove(LNode* blockRoot, double delta, const NeighborhoodInformation& ni) const {
