@@ -24,7 +24,8 @@ const LayoutProcessorConfiguration& layerConstraintConfiguration();
 bool hasIncomingEdges(const LNode& node);
 bool hasOutgoingEdges(const LNode& node);
 
-// Turns each edge around (ports adapted) and marks the graph cyclic.
+// Turns each edge around (ports adapted); the graph is marked cyclic once
+// one has turned.
 void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges);
 
 // Hands out a node's outgoing (or incoming) edges one at a time in port
