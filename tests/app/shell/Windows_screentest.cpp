@@ -1,11 +1,14 @@
 // What a user sees: the welcome window in two skins, a document window and a
 // book window, saved as PNGs under the test output folder.
+#include "app/render/MarkdownReaderViewUnified.h"
+#include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/BookReaderView.h"
 #include "app/shell/FolivoApp.h"
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneWindows.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/UserDefaults.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +66,21 @@ TEST_F(WindowsScreen, DocumentWindow) {
     FolivoApp app(theme, options());
     app.start({QStringLiteral(FOLIVO_SOURCE_RESOURCES "/samples/welcome.md")});
     ASSERT_EQ(app.documentWindows().size(), 1);
-    shoot(app.documentWindows().front(), QStringLiteral("document.png"));
+    QWidget* window = app.documentWindows().front();
+    // The styled text and its formulas arrive after the window shows.
+    auto* textView = window->findChild<UnifiedMarkdownTextView*>();
+    ASSERT_NE(textView, nullptr);
+    bool resolved = false;
+    QObject::connect(textView, &UnifiedMarkdownTextView::resolutionFinished, [&] { resolved = true; });
+    auto* screen = window->findChild<MarkdownReaderViewUnified*>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(testing::waitFor([&] { return screen->isTextShown(); }, 20000));
+    testing::waitFor([&] { return resolved; }, 20000);
+    shoot(window, QStringLiteral("document.png"));
+    for (const TableOfContentsItem& item : screen->tableOfContents()) {
+        if (item.title == "Math") screen->scrollToLine(item.lineNumber);
+    }
+    shoot(window, QStringLiteral("document-math.png"));
 }
 
 TEST_F(WindowsScreen, BookWindow) {
