@@ -149,9 +149,9 @@ public:
 
     void update() {
         const Inputs inputs = currentInputs();
-        if (inputs == applied) return;
-        // The same inputs are already being built: nothing new to show.
-        if (buildCancel && inputs == requested) return;
+        // While a build runs, its inputs are what the text will show: a change
+        // taken back before it ends needs a build of its own too.
+        if (buildCancel ? inputs == requested : inputs == applied) return;
         startBuild(inputs);
     }
 

@@ -156,6 +156,31 @@ TEST(UnifiedMarkdownTextView, AQuickSeriesShowsOnlyTheNewest) {
     EXPECT_EQ(shownText(view), "three\n");
 }
 
+TEST(UnifiedMarkdownTextView, AChangeTakenBackWhileItsBuildRunsLeavesTheTextAsItWas) {
+    ViewFixture f;
+    auto& view = f.open("zero");
+    const auto shownFontSize = [&] {
+        return platform::AttributedString::fromDocument(*view.textView()->document())
+            .runs()
+            .front()
+            .format.fontPointSize();
+    };
+    const double mediumSize = shownFontSize();
+
+    view.setContent("one");
+    view.setContent("zero");
+    f.settle();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(shownText(view), "zero\n");
+
+    f.settings->setFontSize(FontSize::huge);
+    f.settings->setFontSize(FontSize::medium);
+    f.settle();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(shownFontSize(), mediumSize);
+    EXPECT_EQ(view.appliedGeneration(), view.renderGeneration());
+}
+
 TEST(UnifiedMarkdownTextView, ALongTextShowsItsBeginningFirst) {
     std::string text;
     for (int i = 0; i < 6000; ++i) {
