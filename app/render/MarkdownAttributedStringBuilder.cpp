@@ -2,6 +2,7 @@
 // blocks of the document builder.
 #include "app/render/MarkdownAttributedStringBuilder.h"
 
+#include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/shell/ImageDecodeUtilities.h"
@@ -10,6 +11,7 @@
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/Units.h"
+#include "platform/text/AttributedString.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -369,12 +371,7 @@ void writeInline(DocumentWriter& writer, AttributedString text, const QTextBlock
 }
 
 void heading(const MarkdownBlock::Heading& block, std::int64_t line, Context& context, DocumentWriter& writer) {
-    const double size = context.metrics.headingSize(block.level);
-    AttributedString text;
-    for (const InlineTextSegment& segment : InlineTextParser::parse(block.text)) {
-        text.append(
-            Builder::styledSegment(segment, context.theme, context.baseURL, size, QFont::Bold, context.environment));
-    }
+    AttributedString text = inlineRuns(block.text, context, context.metrics.headingSize(block.level), QFont::Bold);
     const qsizetype location = writer.position();
     const qsizetype length = text.length() + 1;
     writeInline(writer, std::move(text), blockStyle(context.metrics.headingSpacing));
@@ -608,12 +605,6 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     }
     result.attributedString = std::move(document);
     return result;
-}
-
-AttributedString Builder::styledSegment(const InlineTextSegment& segment, MarkdownTheme theme,
-                                        const std::optional<QUrl>& baseURL, double size, int weight,
-                                        const Environment& environment) {
-    return styledRun(segment, segmentFormat(kindOf(segment), theme, size, weight, environment), baseURL);
 }
 
 std::optional<QUrl> Builder::linkURL(const QString& target, const std::optional<QUrl>& baseURL) {

@@ -6,6 +6,7 @@
 
 #include "app/render/UnifiedTextScrollController.h"
 #include "platform/net/ImageFetchService.h"
+#include "platform/text/AttributedString.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 
