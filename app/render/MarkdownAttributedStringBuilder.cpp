@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace folivo {
@@ -281,6 +282,16 @@ struct Context {
         return formatCache.back().format;
     }
 
+    // Placeholders by label and size: drawing one takes milliseconds, and a
+    // document of many diagrams, formulas or pictures repeats a few looks.
+    std::map<std::pair<QString, double>, QImage> placeholders;
+
+    const QImage& placeholder(const QString& label, double size) {
+        auto [found, added] = placeholders.try_emplace({label, size});
+        if (added) found->second = Builder::placeholderImage(label, size, theme, environment.systemFontFamily);
+        return found->second;
+    }
+
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
         auto attachment = std::make_shared<platform::FlexibleImageAttachment>(std::move(image), maxHeight);
         attachments.emplace(attachment->identity(), attachment);
@@ -322,8 +333,7 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     if (URLResolver::isRemote(trimBlanks(target))) {
         const auto url = URLResolver::resolve(target, context.baseURL);
         if (!url) return imageLinkPiece(alt, target, context, size);
-        auto attachment = context.makeAttachment(
-            Builder::placeholderImage(alt, size, context.theme, context.environment.systemFontFamily), heightLimit);
+        auto attachment = context.makeAttachment(context.placeholder(alt, size), heightLimit);
         context.result.pendingRemoteImages.push_back({*url, attachment});
         return context.attachmentString(attachment, alt, size);
     }
@@ -416,8 +426,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
 Builder::Attachment placeholderBlock(const QString& label, const QString& tooltip, Context& context,
                                      DocumentWriter& writer) {
     const double size = context.metrics.fontSize;
-    auto attachment = context.makeAttachment(
-        Builder::placeholderImage(label, size, context.theme, context.environment.systemFontFamily), std::nullopt);
+    auto attachment = context.makeAttachment(context.placeholder(label, size), std::nullopt);
     writeInline(writer, context.attachmentString(attachment, tooltip, size), blockStyle(context.metrics.bodySpacing));
     return attachment;
 }
@@ -582,8 +591,8 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     document->setDefaultFont(defaultFont);
 
     const std::vector<MarkdownBlock> blocks = MarkdownBlockParser::parse(markdown);
-    Context context{theme,  codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment,
-                    result, {},        {}};
+    Context context{theme, codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment, result,
+                    {},    {},        {}};
     if (!blocks.empty()) {
         DocumentWriter writer(*document, context.attachments);
         for (const MarkdownBlock& block : blocks) {
