@@ -11,18 +11,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return dravix::text::splitLines(text, true);
 }
 
-std::string_view firstLine(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x0A && b <= 0x0D) return text.substr(0, i);
-        if (b < 0x80) continue;
-        std::size_t next = i;
-        if (dravix::text::isNewline(dravix::text::nextCodePoint(text, next))) return text.substr(0, i);
-        i = next - 1;
-    }
-    return text;
-}
-
 std::string_view trimmed(std::string_view text) {
     return dravix::text::trimWhitespaceView(text);
 }

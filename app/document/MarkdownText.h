@@ -31,9 +31,6 @@ private:
     std::size_t count_ = 0;
 };
 
-// The text up to its first newline character.
-std::string_view firstLine(std::string_view text);
-
 // Strips tabs and the Unicode space separators at both ends (newlines stay).
 std::string_view trimmed(std::string_view text);
 

@@ -249,8 +249,4 @@ QTextCharFormat Theme::styledFormat(const QStringList& classes) const {
     return format;
 }
 
-platform::AttributedString Theme::styledText(const QString& text, const QStringList& classes) const {
-    return platform::AttributedString(text, styledFormat(classes));
-}
-
 }  // namespace folivo

@@ -5,8 +5,6 @@
 // pattern and splits their bodies on ";" and ":".
 #pragma once
 
-#include "platform/text/AttributedString.h"
-
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -45,16 +43,12 @@ public:
     const QFont& italicCodeFont() const { return italicCodeFont_; }
     const QColor& themeBackgroundColor() const { return themeBackgroundColor_; }
 
-    void setLightTheme(const QString& css) { lightTheme_ = css; }
-    void setThemeBackgroundColor(const QColor& color) { themeBackgroundColor_ = color; }
-
     // Sets the code font, derives its bold and italic faces and restyles the
     // class table with them.
     void applyCodeFont(const QFont& font);
 
     // The format of text inside the given open classes, outermost first.
     QTextCharFormat styledFormat(const QStringList& classes) const;
-    platform::AttributedString styledText(const QString& text, const QStringList& classes) const;
 
     // CSS colour value to colour: "#rrggbb", "#rgb" and five colour names;
     // anything else is gray.

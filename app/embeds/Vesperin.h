@@ -51,7 +51,6 @@ public:
     Vesperin& operator=(const Vesperin&) = delete;
 
     const std::shared_ptr<Theme>& theme() const { return theme_; }
-    void setTheme(std::shared_ptr<Theme> theme) { theme_ = std::move(theme); }
     // Kept for callers that want to hear of theme changes; the highlighter
     // itself never calls it.
     const std::function<void(const Theme&)>& themeChanged() const { return themeChanged_; }

@@ -2,6 +2,7 @@
 // blocks of the document builder.
 #include "app/render/MarkdownAttributedStringBuilder.h"
 
+#include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/shell/ImageDecodeUtilities.h"
@@ -10,6 +11,7 @@
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/Units.h"
+#include "platform/text/AttributedString.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace folivo {
@@ -279,6 +282,16 @@ struct Context {
         return formatCache.back().format;
     }
 
+    // Placeholders by label and size: drawing one takes milliseconds, and a
+    // document of many diagrams, formulas or pictures repeats a few looks.
+    std::map<std::pair<QString, double>, QImage> placeholders;
+
+    const QImage& placeholder(const QString& label, double size) {
+        auto [found, added] = placeholders.try_emplace({label, size});
+        if (added) found->second = Builder::placeholderImage(label, size, theme, environment.systemFontFamily);
+        return found->second;
+    }
+
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
         auto attachment = std::make_shared<platform::FlexibleImageAttachment>(std::move(image), maxHeight);
         attachments.emplace(attachment->identity(), attachment);
@@ -320,8 +333,7 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     if (URLResolver::isRemote(trimBlanks(target))) {
         const auto url = URLResolver::resolve(target, context.baseURL);
         if (!url) return imageLinkPiece(alt, target, context, size);
-        auto attachment = context.makeAttachment(
-            Builder::placeholderImage(alt, size, context.theme, context.environment.systemFontFamily), heightLimit);
+        auto attachment = context.makeAttachment(context.placeholder(alt, size), heightLimit);
         context.result.pendingRemoteImages.push_back({*url, attachment});
         return context.attachmentString(attachment, alt, size);
     }
@@ -369,12 +381,7 @@ void writeInline(DocumentWriter& writer, AttributedString text, const QTextBlock
 }
 
 void heading(const MarkdownBlock::Heading& block, std::int64_t line, Context& context, DocumentWriter& writer) {
-    const double size = context.metrics.headingSize(block.level);
-    AttributedString text;
-    for (const InlineTextSegment& segment : InlineTextParser::parse(block.text)) {
-        text.append(
-            Builder::styledSegment(segment, context.theme, context.baseURL, size, QFont::Bold, context.environment));
-    }
+    AttributedString text = inlineRuns(block.text, context, context.metrics.headingSize(block.level), QFont::Bold);
     const qsizetype location = writer.position();
     const qsizetype length = text.length() + 1;
     writeInline(writer, std::move(text), blockStyle(context.metrics.headingSpacing));
@@ -419,8 +426,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
 Builder::Attachment placeholderBlock(const QString& label, const QString& tooltip, Context& context,
                                      DocumentWriter& writer) {
     const double size = context.metrics.fontSize;
-    auto attachment = context.makeAttachment(
-        Builder::placeholderImage(label, size, context.theme, context.environment.systemFontFamily), std::nullopt);
+    auto attachment = context.makeAttachment(context.placeholder(label, size), std::nullopt);
     writeInline(writer, context.attachmentString(attachment, tooltip, size), blockStyle(context.metrics.bodySpacing));
     return attachment;
 }
@@ -585,8 +591,8 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     document->setDefaultFont(defaultFont);
 
     const std::vector<MarkdownBlock> blocks = MarkdownBlockParser::parse(markdown);
-    Context context{theme,  codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment,
-                    result, {},        {}};
+    Context context{theme, codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment, result,
+                    {},    {},        {}};
     if (!blocks.empty()) {
         DocumentWriter writer(*document, context.attachments);
         for (const MarkdownBlock& block : blocks) {
@@ -608,12 +614,6 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     }
     result.attributedString = std::move(document);
     return result;
-}
-
-AttributedString Builder::styledSegment(const InlineTextSegment& segment, MarkdownTheme theme,
-                                        const std::optional<QUrl>& baseURL, double size, int weight,
-                                        const Environment& environment) {
-    return styledRun(segment, segmentFormat(kindOf(segment), theme, size, weight, environment), baseURL);
 }
 
 std::optional<QUrl> Builder::linkURL(const QString& target, const std::optional<QUrl>& baseURL) {

@@ -6,10 +6,8 @@
 // once; the document it returns lives on the building thread until moved.
 #pragma once
 
-#include "app/document/InlineTextParser.h"
 #include "app/shell/AppearanceTypes.h"
 #include "diagrams/text/Regex.h"
-#include "platform/text/AttributedString.h"
 #include "platform/text/CodeBlockLayoutManager.h"
 #include "platform/text/FlexibleImageAttachment.h"
 
@@ -122,11 +120,6 @@ public:
     static BuildResult build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,
                              const std::optional<QUrl>& baseURL, double fontSize, double lineHeight,
                              ImageLoadingPolicy imageLoadingPolicy, const Environment& environment);
-
-    // One inline run in the look of its kind, at a size and weight.
-    static platform::AttributedString styledSegment(const InlineTextSegment& segment, MarkdownTheme theme,
-                                                    const std::optional<QUrl>& baseURL, double size, int weight,
-                                                    const Environment& environment);
 
     // The URL of an inline link's target: "#name" becomes an anchor link
     // ("folivo://anchor/" and the percent-encoded name), web addresses stay,

@@ -233,10 +233,6 @@ void MarkdownReaderViewUnified::setDocument(MarkdownDocument document) {
     emit documentChanged();
 }
 
-std::vector<TableOfContentsItem> MarkdownReaderViewUnified::tableOfContents() const {
-    return MarkdownDocument(body_).tableOfContents();
-}
-
 void MarkdownReaderViewUnified::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!onScreen_) appear();
@@ -273,8 +269,12 @@ void MarkdownReaderViewUnified::disappear() {
 void MarkdownReaderViewUnified::parse() {
     FrontMatterParser::Result split = FrontMatterParser::parse(document_.content);
     frontMatter_ = std::move(split.frontMatter);
-    body_ = std::move(split.body);
-    frontMatterLines_ = frontMatter_ ? lineCount(document_.content) - lineCount(body_) : 0;
+    // The body read as a document of its own for its headings, and kept.
+    MarkdownDocument body(std::move(split.body));
+    headings_ = body.tableOfContents();
+    body_ = std::move(body.content);
+    bodyLineCount_ = lineCount(body_);
+    frontMatterLines_ = frontMatter_ ? lineCount(document_.content) - bodyLineCount_ : 0;
     MarkdownContentParser parser;
     parser.content = body_;
     if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
@@ -371,7 +371,7 @@ void MarkdownReaderViewUnified::scrollToLine(std::int64_t lineNumber) {
         scrollController_->scrollToLine(lineNumber);
         return;
     }
-    if (lineNumber < 0 || lineNumber >= lineCount(body_)) return;
+    if (lineNumber < 0 || lineNumber >= bodyLineCount_) return;
     if (const auto position = textView_->positionOfLine(lineNumber)) {
         textView_->textView()->scrollToPosition(int(*position));
     }

@@ -63,7 +63,7 @@ public:
     // The Markdown shown: the document's text after its front matter.
     const std::string& contentWithoutFrontMatter() const { return body_; }
     // The headings of that text, with its line numbers.
-    std::vector<TableOfContentsItem> tableOfContents() const;
+    const std::vector<TableOfContentsItem>& tableOfContents() const { return headings_; }
     // Whether the screen is counted as shown.
     bool isOnScreen() const { return onScreen_; }
 
@@ -136,6 +136,8 @@ private:
     std::optional<FrontMatter> frontMatter_;
     ParsedContent parsedContent_;
     std::string body_;
+    std::vector<TableOfContentsItem> headings_;
+    std::int64_t bodyLineCount_ = 0;
     // Lines of the whole text above the body.
     std::int64_t frontMatterLines_ = 0;
     bool onScreen_ = false;

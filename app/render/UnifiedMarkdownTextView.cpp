@@ -108,8 +108,9 @@ public:
     // The inputs a build depends on; a build starts when they differ from
     // those of the text shown and of the build in flight.
     struct Inputs {
-        std::int64_t utf8Count = -1;
-        std::uint64_t shortHash = 0;
+        // A text that differs from the one before is a new string: its
+        // identity tells texts apart without reading them.
+        std::shared_ptr<const std::string> content;
         MarkdownTheme theme = MarkdownTheme::sepia;
         double fontSize = -1;
         double lineHeight = -1;
@@ -142,16 +143,15 @@ public:
 
     Inputs currentInputs() const {
         const ThemeManager& settings = view.themeManager_;
-        return {std::int64_t(view.content_->size()), contentHash,           settings.currentTheme(),
-                rawValue(settings.fontSize()),       settings.lineHeight(), settings.codeTheme(),
-                settings.imageLoadingPolicy()};
+        return {view.content_,         settings.currentTheme(), rawValue(settings.fontSize()),
+                settings.lineHeight(), settings.codeTheme(),    settings.imageLoadingPolicy()};
     }
 
     void update() {
         const Inputs inputs = currentInputs();
-        if (inputs == applied) return;
-        // The same inputs are already being built: nothing new to show.
-        if (buildCancel && inputs == requested) return;
+        // While a build runs, its inputs are what the text will show: a change
+        // taken back before it ends needs a build of its own too.
+        if (buildCancel ? inputs == requested : inputs == applied) return;
         startBuild(inputs);
     }
 
@@ -172,20 +172,19 @@ public:
         // Only a view that shows nothing yet shows a first part: later builds
         // replace a text the reader may be anywhere in.
         const bool firstBuild = appliedGeneration == 0;
-        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, content = view.content_,
-                            baseURL = baseURL] {
+        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, baseURL = baseURL] {
             // A quick series of changes collapses: an older build that has
             // not begun yet never runs.
             if (environment.isCancelled()) return;
             // The first part shows while the whole is built; the whole
             // then takes its place, keeping the reader's place.
-            const auto cut = firstBuild ? previewLength(*content) : std::nullopt;
+            const auto cut = firstBuild ? previewLength(*inputs.content) : std::nullopt;
             if (cut) {
                 Builder::Environment quick = environment;
                 quick.detectLanguages = false;
                 auto preview = std::make_shared<Builder::BuildResult>(
-                    Builder::build(std::string_view(*content).substr(0, *cut), inputs.theme, inputs.codeTheme, baseURL,
-                                   inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, quick));
+                    Builder::build(std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme,
+                                   baseURL, inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, quick));
                 if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
                 preview->attributedString->moveToThread(guiThread);
                 onGuiThread([guard, generation, preview] {
@@ -193,8 +192,8 @@ public:
                 });
             }
             auto result = std::make_shared<Builder::BuildResult>(
-                Builder::build(*content, inputs.theme, inputs.codeTheme, baseURL, inputs.fontSize, inputs.lineHeight,
-                               inputs.imageLoadingPolicy, environment));
+                Builder::build(*inputs.content, inputs.theme, inputs.codeTheme, baseURL, inputs.fontSize,
+                               inputs.lineHeight, inputs.imageLoadingPolicy, environment));
             if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
             result->attributedString->moveToThread(guiThread);
             onGuiThread([guard, generation, inputs, result] {
@@ -405,7 +404,6 @@ public:
     std::shared_ptr<std::atomic<std::int64_t>> latestGeneration = std::make_shared<std::atomic<std::int64_t>>(0);
     std::int64_t renderGeneration = 0;
     std::int64_t appliedGeneration = 0;
-    std::uint64_t contentHash = 0;
     Inputs applied;
     Inputs requested;
     std::map<std::int64_t, Builder::TextRange> headingRanges;
@@ -463,7 +461,6 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     connect(&themeManager_, &ThemeManager::imageLoadingPolicyChanged, this, changed);
 
     applyThemeColors();
-    coordinator_->contentHash = std::hash<std::string_view>{}(*content_);
     setScrollController(scrollController);
     coordinator_->startBuild(coordinator_->currentInputs());
 }
@@ -476,7 +473,6 @@ void UnifiedMarkdownTextView::setContent(std::string content) {
         return;
     }
     content_ = std::make_shared<const std::string>(std::move(content));
-    coordinator_->contentHash = std::hash<std::string_view>{}(*content_);
     updateView();
 }
 

@@ -66,22 +66,28 @@ void FileWatcher::waitForPath(Entry& entry) {
     pathOfFolderHandle_.insert(handle, entry.path);
 }
 
+void FileWatcher::unwatchFile(Entry& entry) {
+    if (entry.handle < 0) return;
+    pathOfHandle_.remove(entry.handle);
+    source_->remove(entry.handle);
+    entry.handle = -1;
+}
+
+void FileWatcher::unwatchFolder(Entry& entry) {
+    if (entry.folderHandle < 0) return;
+    pathOfFolderHandle_.remove(entry.folderHandle);
+    source_->remove(entry.folderHandle);
+    entry.folderHandle = -1;
+}
+
 void FileWatcher::end(Entry& entry) {
     if (entry.debounce) {
         entry.debounce->stop();
         entry.debounce->deleteLater();
         entry.debounce = nullptr;
     }
-    if (entry.handle >= 0) {
-        pathOfHandle_.remove(entry.handle);
-        source_->remove(entry.handle);
-        entry.handle = -1;
-    }
-    if (entry.folderHandle >= 0) {
-        pathOfFolderHandle_.remove(entry.folderHandle);
-        source_->remove(entry.folderHandle);
-        entry.folderHandle = -1;
-    }
+    unwatchFile(entry);
+    unwatchFolder(entry);
 }
 
 FileWatcher::Registration FileWatcher::watch(const QUrl& file, Handler handler) {
@@ -145,11 +151,7 @@ void FileWatcher::fire(const QString& path) {
     if (found == entries_.end()) return;
     platform::logLine(QStringLiteral("Executing file change handler for: ") + path);
     // The file may have come back since it went, unseen by the folder watch.
-    if (found->handle < 0 && QFileInfo::exists(path) && arm(*found) && found->folderHandle >= 0) {
-        pathOfFolderHandle_.remove(found->folderHandle);
-        source_->remove(found->folderHandle);
-        found->folderHandle = -1;
-    }
+    if (found->handle < 0 && QFileInfo::exists(path) && arm(*found)) unwatchFolder(*found);
     // A handler may stop its own or another screen's watch.
     const auto handlers = found->handlers;
     for (const auto& [registration, handler] : handlers) {
@@ -174,18 +176,12 @@ void FileWatcher::onGone(int handle) {
     auto found = entries_.find(path);
     if (found == entries_.end() || found->handle != handle) return;
     platform::logLine(QStringLiteral("File system event triggered for: ") + path);
-    pathOfHandle_.remove(handle);
-    source_->remove(handle);
-    found->handle = -1;
+    unwatchFile(*found);
     // A save by rename has already put the new file in place; an editor that
     // moves the old file away first writes the new one a moment later.
     if (!arm(*found)) {
         waitForPath(*found);
-        if (QFileInfo::exists(path) && arm(*found)) {
-            pathOfFolderHandle_.remove(found->folderHandle);
-            source_->remove(found->folderHandle);
-            found->folderHandle = -1;
-        }
+        if (QFileInfo::exists(path) && arm(*found)) unwatchFolder(*found);
     }
     schedule(*found);
 }
@@ -196,9 +192,7 @@ void FileWatcher::onAppeared(int handle, const QString& name) {
     if (found == entries_.end() || found->folderHandle != handle) return;
     if (QFileInfo(path).fileName() != name) return;
     if (!arm(*found)) return;
-    pathOfFolderHandle_.remove(handle);
-    source_->remove(handle);
-    found->folderHandle = -1;
+    unwatchFolder(*found);
     schedule(*found);
 }
 

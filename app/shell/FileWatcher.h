@@ -74,6 +74,9 @@ private:
 
     bool arm(Entry& entry);
     void waitForPath(Entry& entry);
+    // Let go of the watch on the file, or on its folder; the entry stays.
+    void unwatchFile(Entry& entry);
+    void unwatchFolder(Entry& entry);
     void end(Entry& entry);
     void schedule(Entry& entry);
     void fire(const QString& path);

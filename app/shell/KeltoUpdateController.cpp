@@ -62,8 +62,9 @@ std::optional<QString> feedURLString() {
 }  // namespace KeltoUpdateConfiguration
 
 int compareVersions(const QString& a, const QString& b) {
-    const QStringList left = a.trimmed().split(QRegularExpression(QStringLiteral("[.\\-+ ]")), Qt::SkipEmptyParts);
-    const QStringList right = b.trimmed().split(QRegularExpression(QStringLiteral("[.\\-+ ]")), Qt::SkipEmptyParts);
+    static const QRegularExpression separators(QStringLiteral("[.\\-+ ]"));
+    const QStringList left = a.trimmed().split(separators, Qt::SkipEmptyParts);
+    const QStringList right = b.trimmed().split(separators, Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
         const QString x = i < left.size() ? left[i] : QStringLiteral("0");
         const QString y = i < right.size() ? right[i] : QStringLiteral("0");

@@ -110,17 +110,8 @@ void NetworkImageFetchService::finish(QNetworkReply* reply, std::optional<QByteA
 
 void FakeImageFetchService::fetch(const QUrl& url, Done done) {
     requested_.push_back(url);
-    const auto known = std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& e) { return e.first == url; });
-    if (known != bodies_.end()) {
-        later(QCoreApplication::instance(), [done = std::move(done), body = known->second] { done(body); });
-        return;
-    }
     pendingUrls_.push_back(url);
     pendingDone_.push_back(std::move(done));
-}
-
-void FakeImageFetchService::setBody(const QUrl& url, std::optional<QByteArray> body) {
-    bodies_.emplace_back(url, std::move(body));
 }
 
 bool FakeImageFetchService::respond(const QUrl& url, std::optional<QByteArray> body) {

@@ -72,14 +72,12 @@ private:
     std::vector<std::pair<QNetworkReply*, Done>> active_;
 };
 
-// Answers fetches from a table of bodies, or holds them until a test answers.
+// Holds every fetch until a test answers it.
 class FakeImageFetchService final : public ImageFetchService {
 public:
     void fetch(const QUrl& url, Done done) override;
 
-    // Later fetches of this URL are answered at once (queued) with `body`.
-    void setBody(const QUrl& url, std::optional<QByteArray> body);
-    // Fetches not answered by the table, in the order asked.
+    // Fetches not answered yet, in the order asked.
     const std::vector<QUrl>& pending() const { return pendingUrls_; }
     // Every URL asked for, in order.
     const std::vector<QUrl>& requested() const { return requested_; }
@@ -87,7 +85,6 @@ public:
     bool respond(const QUrl& url, std::optional<QByteArray> body);
 
 private:
-    std::vector<std::pair<QUrl, std::optional<QByteArray>>> bodies_;
     std::vector<QUrl> pendingUrls_;
     std::vector<Done> pendingDone_;
     std::vector<QUrl> requested_;

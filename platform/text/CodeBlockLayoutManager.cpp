@@ -60,10 +60,6 @@ QTextBlock blockAt(const QTextDocument& document, QAbstractTextDocumentLayout& l
 
 }  // namespace
 
-int TextLayoutQueries::laidOutBlockCount(const QTextDocument& document) {
-    return laidOutCount(document);
-}
-
 QTextBlock TextLayoutQueries::blockAtY(QTextDocument& document, double y) {
     const int count = laidOutCount(document);
     if (count == 0) return document.firstBlock();

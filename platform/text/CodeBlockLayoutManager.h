@@ -20,8 +20,6 @@ namespace folivo::platform {
 // document than is laid out already (Qt lays a document out from its start, a
 // piece at a time, and answers hit tests unreliably until it is done).
 namespace TextLayoutQueries {
-// How many blocks from the start are laid out.
-int laidOutBlockCount(const QTextDocument& document);
 // The last laid-out block whose top is at or above y (document coordinates);
 // the first block when none is laid out.
 QTextBlock blockAtY(QTextDocument& document, double y);

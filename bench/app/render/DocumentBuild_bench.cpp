@@ -96,6 +96,25 @@ void BM_BuildCold(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildCold)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A document of N diagrams, N formulas and N remote images, every one shown
+// as a placeholder until it is finished.
+void BM_BuildPlaceholders(benchmark::State& state) {
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        const std::string n = std::to_string(i);
+        text += "```mermaid\ngraph TD\n  A" + n + " --> B\n```\n\n```math\nx^{" + n +
+                "}\n```\n\n![Figure](https://example.org/" + n + ".png)\n\n";
+    }
+    const auto environment = MarkdownAttributedStringBuilder::Environment::current();
+    for (auto _ : state) {
+        auto result = MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark",
+                                                             std::nullopt, 16, 1.5, folivo::ImageLoadingPolicy::always,
+                                                             environment);
+        benchmark::DoNotOptimize(result.attributedString.get());
+    }
+}
+BENCHMARK(BM_BuildPlaceholders)->Arg(300)->Unit(benchmark::kMillisecond);
+
 // From handing the text to a new window's view to its first painted screen.
 void BM_FirstScreen(benchmark::State& state) {
     folivo::ThemeManager settings(std::make_shared<folivo::platform::MemoryUserDefaults>());

@@ -6,6 +6,7 @@
 
 #include "app/render/UnifiedTextScrollController.h"
 #include "platform/net/ImageFetchService.h"
+#include "platform/text/AttributedString.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 
@@ -154,6 +155,31 @@ TEST(UnifiedMarkdownTextView, AQuickSeriesShowsOnlyTheNewest) {
     ASSERT_EQ(applied.count(), 1);
     EXPECT_EQ(applied.at(0).at(0).toLongLong(), view.renderGeneration());
     EXPECT_EQ(shownText(view), "three\n");
+}
+
+TEST(UnifiedMarkdownTextView, AChangeTakenBackWhileItsBuildRunsLeavesTheTextAsItWas) {
+    ViewFixture f;
+    auto& view = f.open("zero");
+    const auto shownFontSize = [&] {
+        return platform::AttributedString::fromDocument(*view.textView()->document())
+            .runs()
+            .front()
+            .format.fontPointSize();
+    };
+    const double mediumSize = shownFontSize();
+
+    view.setContent("one");
+    view.setContent("zero");
+    f.settle();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(shownText(view), "zero\n");
+
+    f.settings->setFontSize(FontSize::huge);
+    f.settings->setFontSize(FontSize::medium);
+    f.settle();
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(shownFontSize(), mediumSize);
+    EXPECT_EQ(view.appliedGeneration(), view.renderGeneration());
 }
 
 TEST(UnifiedMarkdownTextView, ALongTextShowsItsBeginningFirst) {
