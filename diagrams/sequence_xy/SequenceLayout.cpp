@@ -1,6 +1,7 @@
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
 #include "diagrams/model/TextMetrics.h"
+#include "diagrams/text/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -93,16 +94,7 @@ struct OpenActivation {
 }  // namespace
 
 std::string breakAtBrTags(std::string_view label) {
-    std::string out;
-    out.reserve(label.size());
-    std::size_t from = 0;
-    for (std::size_t at = label.find("<br>"); at != std::string_view::npos; at = label.find("<br>", from)) {
-        out.append(label.substr(from, at - from));
-        out += '\n';
-        from = at + 4;
-    }
-    out.append(label.substr(from));
-    return out;
+    return text::replaceAll(std::string(label), "<br>", "\n");
 }
 
 PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<PositionedSequenceMessage>& messages,
