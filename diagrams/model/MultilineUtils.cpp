@@ -16,6 +16,8 @@ const Regex& formattingTag() {
     return pattern;
 }
 
+}  // namespace
+
 std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -26,8 +28,6 @@ std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
         start = end + 1;
     }
 }
-
-}  // namespace
 
 std::string normalizeLabelText(std::string_view input) {
     static const Regex br("<br\\s*/?>", Regex::CaseInsensitive);

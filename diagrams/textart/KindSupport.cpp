@@ -1,6 +1,7 @@
 // Source lines and box characters of the self-laid-out diagram kinds.
 #include "diagrams/textart/KindSupport.h"
 
+#include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
 
 #include <array>
@@ -12,15 +13,9 @@ std::vector<std::string> significantLines(std::string_view source, LineBreaks br
     if (breaks == LineBreaks::everyNewline) {
         pieces = text::splitLines(source, false);
     } else {
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t end = source.find('\n', start);
-            std::string_view piece = source.substr(start, end == std::string_view::npos ? end : end - start);
-            if (end != std::string_view::npos && piece.ends_with('\r')) piece.remove_suffix(1);
-            pieces.push_back(piece);
-            if (end == std::string_view::npos) break;
-            start = end + 1;
-        }
+        pieces = multiline_utils::splitAtLineFeeds(source);
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+            if (pieces[i].ends_with('\r')) pieces[i].remove_suffix(1);
     }
     std::vector<std::string> out;
     for (std::string_view piece : pieces) {

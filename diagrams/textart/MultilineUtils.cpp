@@ -1,6 +1,7 @@
 // Multi-line label helpers of text art.
 #include "diagrams/textart/MultilineUtils.h"
 
+#include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 
@@ -28,17 +29,8 @@ void writeLine(Canvas& canvas, std::string_view line, std::int64_t x, std::int64
 }  // namespace
 
 std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
-            return out;
-        }
-        out.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const auto pieces = multiline_utils::splitAtLineFeeds(text);
+    return {pieces.begin(), pieces.end()};
 }
 
 std::vector<std::string> lineCharacters(std::string_view line) {
