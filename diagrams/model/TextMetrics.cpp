@@ -3,7 +3,6 @@
 #include "diagrams/model/TextMetrics.h"
 
 #include "diagrams/model/MultilineUtils.h"
-#include "diagrams/text/Regex.h"
 #include "diagrams/text/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -120,11 +119,10 @@ double measureTextWidth(std::string_view text, double fontSize, int fontWeight) 
 }
 
 MultilineMetrics measureMultilineText(std::string_view text, double fontSize, int fontWeight) {
-    static const text::Regex tags("</?(?:b|strong|i|em|u|s|del)\\s*>", text::Regex::CaseInsensitive);
     MultilineMetrics metrics;
     for (std::string_view line : multiline_utils::splitAtLineFeeds(text)) metrics.lines.emplace_back(line);
     for (const std::string& line : metrics.lines) {
-        std::string stripped = line.find('<') == std::string::npos ? line : tags.replaceAll(line, "");
+        std::string stripped = line.find('<') == std::string::npos ? line : multiline_utils::stripFormattingTags(line);
         metrics.width = std::max(metrics.width, measureTextWidth(stripped, fontSize, fontWeight));
     }
     metrics.lineHeight = fontSize * lineHeightRatio;
