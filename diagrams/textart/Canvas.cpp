@@ -245,9 +245,7 @@ Canvas mergeCanvases(const Canvas& base, DrawingCoord offset, bool useAscii, con
 }
 
 Canvas mergeCanvasArray(const Canvas& base, DrawingCoord offset, bool useAscii, const std::vector<Canvas>& overlays) {
-    Canvas result = mergeCanvases(base, offset, useAscii, {});
-    for (const Canvas& overlay : overlays) mergeCanvasInto(result, offset, useAscii, overlay);
-    return result;
+    return mergeCanvases(base, offset, useAscii, overlays);
 }
 
 RoleCanvas mergeRoleCanvases(const RoleCanvas& base, DrawingCoord offset, const std::vector<RoleCanvas>& overlays) {
