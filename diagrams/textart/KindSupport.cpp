@@ -1,6 +1,7 @@
 // Source lines and box characters of the self-laid-out diagram kinds.
 #include "diagrams/textart/KindSupport.h"
 
+#include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
 
@@ -9,14 +10,10 @@
 namespace dravix::ascii::kinds {
 
 std::vector<std::string> significantLines(std::string_view source, LineBreaks breaks) {
-    std::vector<std::string_view> pieces;
-    if (breaks == LineBreaks::everyNewline) {
-        pieces = text::splitLines(source, false);
-    } else {
-        pieces = multiline_utils::splitAtLineFeeds(source);
-        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
-            if (pieces[i].ends_with('\r')) pieces[i].remove_suffix(1);
-    }
+    if (breaks == LineBreaks::everyNewline) return MermaidParser::prepareLines(source);
+    std::vector<std::string_view> pieces = multiline_utils::splitAtLineFeeds(source);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+        if (pieces[i].ends_with('\r')) pieces[i].remove_suffix(1);
     std::vector<std::string> out;
     for (std::string_view piece : pieces) {
         std::string line = breaks == LineBreaks::lineFeedSpacesOnly ? text::trimWhitespace(piece)
