@@ -4,6 +4,7 @@
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
+#include "diagrams/textart/Canvas.h"
 
 #include <array>
 
@@ -31,6 +32,18 @@ bool isBoxBorderChar(std::string_view character) {
     for (std::string_view c : chars)
         if (c == character) return true;
     return false;
+}
+
+void stampBox(types::Canvas& canvas, types::RoleCanvas& roles, const types::Canvas& box, std::int64_t x,
+              std::int64_t y) {
+    for (std::size_t c = 0; c < box.size(); ++c) {
+        for (std::size_t r = 0; r < box[c].size(); ++r) {
+            const std::string& character = box[c][r];
+            if (character == " ") continue;
+            setCharWithRole(canvas, roles, x + static_cast<std::int64_t>(c), y + static_cast<std::int64_t>(r),
+                            character, isBoxBorderChar(character) ? types::CharRole::border : types::CharRole::text);
+        }
+    }
 }
 
 }  // namespace dravix::ascii::kinds
