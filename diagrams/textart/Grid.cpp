@@ -21,12 +21,6 @@ bool holds(const AsciiSubgraph& subgraph, const AsciiNode& node) {
                        [&](const NodeRef& n) { return n.get() == &node; });
 }
 
-bool isInside(const AsciiSubgraph* inner, const AsciiSubgraph* outer) {
-    for (auto walk = inner->parent.lock(); walk; walk = walk->parent.lock())
-        if (walk.get() == outer) return true;
-    return false;
-}
-
 void keepLarger(std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index, std::int64_t value) {
     auto [it, inserted] = sizes.try_emplace(index, value);
     if (!inserted) it->second = std::max(it->second, value);
@@ -43,7 +37,7 @@ public:
         for (const SubgraphRef& s : graph.subgraphs) {
             for (const NodeRef& node : s->nodes) {
                 AsciiSubgraph*& current = innermost_[node.get()];
-                if (!current || current == s.get() || isInside(s.get(), current)) current = s.get();
+                if (!current || current == s.get() || converter::liesInside(s.get(), current)) current = s.get();
             }
         }
         for (const auto& edge : graph.edges) {
@@ -311,7 +305,7 @@ SubgraphRef getNodeSubgraph(const AsciiGraph& graph, const AsciiNode& node) {
     SubgraphRef current;
     for (const SubgraphRef& s : graph.subgraphs) {
         if (!holds(*s, node)) continue;
-        if (!current || s == current || isInside(s.get(), current.get())) current = s;
+        if (!current || s == current || converter::liesInside(s.get(), current.get())) current = s;
     }
     return current;
 }
