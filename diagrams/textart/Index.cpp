@@ -15,7 +15,6 @@
 #include "diagrams/textart/XYChart.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace dravix::ascii::index {
 
