@@ -24,7 +24,6 @@ using kinds::floorDiv;
 
 constexpr std::int64_t kPlotRows = 20;     // value axis of a vertical chart
 constexpr std::int64_t kPlotColumns = 60;  // value axis of a horizontal chart
-const std::string kDefaultAccent = "#3b82f6";
 constexpr std::uint8_t kNoRole = 0xFF;
 
 std::int64_t centredColumn(std::int64_t width, std::int64_t length) {
@@ -161,7 +160,7 @@ std::int64_t xyChartTextBandCenter(std::int64_t index, std::int64_t start, std::
 }
 
 std::vector<std::string> xyChartTextSeriesColors(std::int64_t count, const std::optional<AsciiTheme>& theme) {
-    const std::string accent = theme && theme->accent ? *theme->accent : kDefaultAccent;
+    const std::string accent = theme && theme->accent ? *theme->accent : std::string(xyChartDefaultAccent);
     if (count <= 1) return {accent};
     std::vector<std::string> colours;
     for (std::int64_t i = 0; i < count; ++i)
