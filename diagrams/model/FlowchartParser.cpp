@@ -6,6 +6,7 @@
 
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/WorkingGraph.h"
+#include "diagrams/text/Numbers.h"
 #include "diagrams/text/Regex.h"
 #include "diagrams/text/Unicode.h"
 
@@ -159,7 +160,7 @@ std::vector<std::string> FlowchartReader::subgraphIdsInOrder(const std::vector<s
         }
         std::string base = f.derived.empty() ? "subgraph" : f.derived;
         std::string id = base;
-        for (int n = 2; taken.contains(id); ++n) id = base + "_" + std::to_string(n);
+        for (int n = 2; taken.contains(id); ++n) id = base + "_" + text::formatInteger(n);
         taken.insert(id);
         ids.push_back(id);
     }

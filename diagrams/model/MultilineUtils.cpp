@@ -1,5 +1,6 @@
 #include "diagrams/model/MultilineUtils.h"
 
+#include "diagrams/model/TextMetrics.h"
 #include "diagrams/text/Numbers.h"
 #include "diagrams/text/Regex.h"
 #include "diagrams/text/Unicode.h"
@@ -16,6 +17,8 @@ const Regex& formattingTag() {
     return pattern;
 }
 
+}  // namespace
+
 std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -26,8 +29,6 @@ std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
         start = end + 1;
     }
 }
-
-}  // namespace
 
 std::string normalizeLabelText(std::string_view input) {
     static const Regex br("<br\\s*/?>", Regex::CaseInsensitive);
@@ -119,7 +120,7 @@ std::string renderMultilineText(std::string_view text, std::string_view attribut
         return "<text x=\"" + xs + "\" y=\"" + ys + "\" " + std::string(attributes) + " dy=\"" +
                text::formatDouble(fontSize * baselineShift) + "\">" + renderFormattedText(lines[0]) + "</text>";
     }
-    const double lineHeight = 1.3 * fontSize;
+    const double lineHeight = text_metrics::lineHeightRatio * fontSize;
     const double first = baselineShift * fontSize + (static_cast<double>(lines.size() - 1) * -0.5) * lineHeight;
     std::string out = "<text x=\"" + xs + "\" y=\"" + ys + "\" " + std::string(attributes) + ">";
     for (std::size_t i = 0; i < lines.size(); ++i) {

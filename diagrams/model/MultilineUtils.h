@@ -17,6 +17,11 @@ struct StyledSegment {
     bool operator==(const StyledSegment&) const = default;
 };
 
+// The pieces of label text between line feeds, as views into it, empty
+// pieces kept; the empty text is one empty line. Only a line feed breaks a
+// label: other newline characters are text.
+std::vector<std::string_view> splitAtLineFeeds(std::string_view text);
+
 std::string normalizeLabelText(std::string_view text);
 std::string escapeXml(std::string_view text);
 std::string stripFormattingTags(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/WorkingGraph.h"
+#include "diagrams/text/Numbers.h"
 #include "diagrams/text/Regex.h"
 #include "diagrams/text/Unicode.h"
 
@@ -104,7 +105,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
             auto endpoint = [&](const std::u16string& written, int& counter, const char* prefix, NodeShape shape) {
                 if (written == u"[*]") {
                     ++counter;
-                    std::string id = counter == 1 ? prefix : prefix + std::to_string(counter);
+                    std::string id = counter == 1 ? prefix : prefix + text::formatInteger(counter);
                     declareNode(graph, stack, {id, "", shape});
                     return id;
                 }

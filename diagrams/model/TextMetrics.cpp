@@ -2,7 +2,7 @@
 // moves every node of every diagram.
 #include "diagrams/model/TextMetrics.h"
 
-#include "diagrams/text/Regex.h"
+#include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -119,17 +119,10 @@ double measureTextWidth(std::string_view text, double fontSize, int fontWeight) 
 }
 
 MultilineMetrics measureMultilineText(std::string_view text, double fontSize, int fontWeight) {
-    static const text::Regex tags("</?(?:b|strong|i|em|u|s|del)\\s*>", text::Regex::CaseInsensitive);
     MultilineMetrics metrics;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        metrics.lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    for (std::string_view line : multiline_utils::splitAtLineFeeds(text)) metrics.lines.emplace_back(line);
     for (const std::string& line : metrics.lines) {
-        std::string stripped = line.find('<') == std::string::npos ? line : tags.replaceAll(line, "");
+        std::string stripped = line.find('<') == std::string::npos ? line : multiline_utils::stripFormattingTags(line);
         metrics.width = std::max(metrics.width, measureTextWidth(stripped, fontSize, fontWeight));
     }
     metrics.lineHeight = fontSize * lineHeightRatio;

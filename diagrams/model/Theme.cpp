@@ -1,5 +1,6 @@
 #include "diagrams/model/Theme.h"
 
+#include "diagrams/model/Styles.h"
 #include "diagrams/text/Numbers.h"
 #include "diagrams/text/Unicode.h"
 
@@ -256,7 +257,7 @@ std::string svgStyleBlock(std::string_view requestedFamily, bool hasMonoFont) {
     for (std::size_t i = 0; i < imports.size(); ++i) out += (i ? "\n  " : "") + imports[i];
     out += "\n  text { font-family: '" + family + "', system-ui, sans-serif; }";
     if (hasMonoFont) {
-        out += "\n  .mono { font-family: 'JetBrains Mono', 'SF Mono', 'Fira Code', ui-monospace, monospace; }";
+        out += "\n  .mono { font-family: " + std::string(styles::monoFontStack) + "; }";
     }
     out += "\n  svg {";
     for (std::size_t i = 0; i < std::size(derived); ++i) out += (i ? "\n" : "") + derived[i];

@@ -1,6 +1,8 @@
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
+#include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
+#include "diagrams/text/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,17 +50,6 @@ constexpr int labelFontWeight = 400;
 constexpr double selfLabelStart = 38;
 constexpr double selfLabelEnd = 8;
 
-std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) return lines;
-        start = end + 1;
-    }
-}
-
 double noteHeight(std::size_t lines) {
     const auto n = static_cast<double>(lines);
     return noteFontSize * n + noteLineGap * (n - 1) + notePadding;
@@ -67,7 +58,7 @@ double noteHeight(std::size_t lines) {
 double widestLine(std::string_view text, double fontSize, int fontWeight) {
     const std::string lines = breakAtBrTags(text);
     double widest = 0;
-    for (std::string_view line : splitAtLineFeeds(lines)) {
+    for (std::string_view line : multiline_utils::splitAtLineFeeds(lines)) {
         widest = std::max(widest, text_metrics::measureTextWidth(line, fontSize, fontWeight));
     }
     return widest;
@@ -93,23 +84,14 @@ struct OpenActivation {
 }  // namespace
 
 std::string breakAtBrTags(std::string_view label) {
-    std::string out;
-    out.reserve(label.size());
-    std::size_t from = 0;
-    for (std::size_t at = label.find("<br>"); at != std::string_view::npos; at = label.find("<br>", from)) {
-        out.append(label.substr(from, at - from));
-        out += '\n';
-        from = at + 4;
-    }
-    out.append(label.substr(from));
-    return out;
+    return text::replaceAll(std::string(label), "<br>", "\n");
 }
 
 PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<PositionedSequenceMessage>& messages,
                                     const std::unordered_map<std::string, std::size_t>& actorIndex,
                                     const std::vector<double>& actorCentres, const std::vector<double>& actorWidths,
                                     double top) {
-    const std::vector<std::string_view> lines = splitAtLineFeeds(note.text);
+    const std::vector<std::string_view> lines = multiline_utils::splitAtLineFeeds(note.text);
     const double width = std::max(widestLine(note.text, noteFontSize, noteFontWeight) + notePadding, minNoteWidth);
     const double height = noteHeight(lines.size());
 
@@ -170,7 +152,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     // The notes that follow each message, in note order, by the message index.
     std::map<std::int64_t, std::vector<double>> notesAfter;
     for (const SequenceNote& note : diagram.notes) {
-        notesAfter[note.afterIndex].push_back(noteHeight(splitAtLineFeeds(note.text).size()));
+        notesAfter[note.afterIndex].push_back(noteHeight(multiline_utils::splitAtLineFeeds(note.text).size()));
     }
 
     // Activation stacks by actor id, in the order the ids were first used.

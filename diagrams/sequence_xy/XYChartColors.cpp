@@ -12,8 +12,6 @@ namespace dravix {
 
 namespace {
 
-constexpr std::string_view fallbackAccent = "#3b82f6";
-
 int hexValue(char32_t c) {
     if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
     if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
@@ -126,7 +124,7 @@ std::string xyChartMixHexColors(std::string_view first, std::string_view second,
 std::string xyChartSeriesColor(std::int64_t index, std::string_view accent,
                                const std::optional<std::string>& background) {
     if (index == 0) return std::string(accent);
-    const std::string_view base = xyChartIsValidHex(accent) ? accent : fallbackAccent;
+    const std::string_view base = xyChartIsValidHex(accent) ? accent : xyChartDefaultAccent;
     const bool hasBackground = background && xyChartIsValidHex(*background);
     XYChartHSL hsl = xyChartHexToHSL(base);
     const double step = std::ceil(static_cast<double>(index) * 0.5);

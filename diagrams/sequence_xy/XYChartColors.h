@@ -23,9 +23,12 @@ struct XYChartRGB {
     bool operator==(const XYChartRGB&) const = default;
 };
 
+// The accent of a chart whose theme names none.
+inline constexpr std::string_view xyChartDefaultAccent = "#3b82f6";
+
 // The colour of the series at `index`: the accent itself for 0; later ones
 // step the accent's hue and lightness, the direction depending on whether the
-// background is dark. A non-hex accent counts as #3b82f6.
+// background is dark. A non-hex accent counts as xyChartDefaultAccent.
 std::string xyChartSeriesColor(std::int64_t index, std::string_view accent,
                                const std::optional<std::string>& background);
 

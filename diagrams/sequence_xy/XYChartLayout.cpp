@@ -5,7 +5,6 @@
 #include "diagrams/text/Numbers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 

@@ -28,13 +28,13 @@ std::string xyChartStyleBlock(const PositionedXYChart& chart, bool interactive,
         "\n  .xychart-axis-title { fill: var(--_text-sec); }"
         "\n  .xychart-title { fill: var(--_text); }";
 
-    const std::string seriesAccent = accent.value_or("#3b82f6");
+    const std::string seriesAccent = accent.value_or(std::string(xyChartDefaultAccent));
     const std::optional<std::string> backgroundColor = background;
     std::string variables, rules;
     for (std::int64_t index : indices) {
         const std::string k = text::formatInteger(index);
-        const std::string color =
-            index == 0 ? "var(--accent, #3b82f6)" : xyChartSeriesColor(index, seriesAccent, backgroundColor);
+        const std::string color = index == 0 ? "var(--accent, " + std::string(xyChartDefaultAccent) + ")"
+                                             : xyChartSeriesColor(index, seriesAccent, backgroundColor);
         const std::string v = "var(--xychart-color-" + k + ")";
         if (!variables.empty()) variables += "\n";
         variables += "    --xychart-color-" + k + ": " + color + ";\n    --xychart-bar-fill-" + k +

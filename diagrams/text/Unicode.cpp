@@ -77,6 +77,24 @@ bool isWhitespaceOrNewline(char32_t c) {
 
 namespace {
 
+// Text in which every byte is one user-perceived character: ASCII without CR
+// (a CR LF pair is one character).
+bool isOneCharacterPerByte(std::string_view utf8) {
+    return std::none_of(utf8.begin(), utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '\r'; });
+}
+
+// The thread's character break iterator, made on first use; null when ICU
+// cannot make one.
+icu::BreakIterator* characterBreaks() {
+    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        return std::unique_ptr<icu::BreakIterator>(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    }();
+    return iterator.get();
+}
+
 template <typename Pred>
 std::string_view trimUtf8View(std::string_view s, Pred pred) {
     std::size_t begin = 0;
@@ -180,12 +198,10 @@ std::vector<std::string_view> splitLines(std::string_view s, bool crlfIsOne) {
 
 std::size_t graphemeCount(std::u16string_view utf16) {
     if (utf16.empty()) return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    thread_local std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    icu::BreakIterator* iterator = characterBreaks();
     if (!iterator) return utf16.size();
     UText text = UTEXT_INITIALIZER;
-    status = U_ZERO_ERROR;
+    UErrorCode status = U_ZERO_ERROR;
     utext_openUChars(&text, utf16.data(), static_cast<int64_t>(utf16.size()), &status);
     iterator->setText(&text, status);
     std::size_t count = 0;
@@ -196,23 +212,14 @@ std::size_t graphemeCount(std::u16string_view utf16) {
 
 std::vector<std::string_view> graphemes(std::string_view utf8) {
     std::vector<std::string_view> out;
-    bool ascii = true;
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
+    if (isOneCharacterPerByte(utf8)) {
         out.reserve(utf8.size());
         for (std::size_t i = 0; i < utf8.size(); ++i) out.push_back(utf8.substr(i, 1));
         return out;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    thread_local std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    icu::BreakIterator* iterator = characterBreaks();
     UText text = UTEXT_INITIALIZER;
-    status = U_ZERO_ERROR;
+    UErrorCode status = U_ZERO_ERROR;
     utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
     if (!iterator || U_FAILURE(status)) {
         // Fall back to code points rather than lose the text.
@@ -235,36 +242,19 @@ std::vector<std::string_view> graphemes(std::string_view utf8) {
 }
 
 std::size_t graphemeCount(std::string_view utf8) {
-    bool ascii = true;
-    for (char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) return utf8.size();  // no CR LF pairs, no combining marks
+    if (isOneCharacterPerByte(utf8)) return utf8.size();
     return graphemeCount(toUtf16(utf8));
 }
 
 std::string graphemePrefix(std::string_view utf8, std::size_t count) {
     // ASCII without CR has one character per byte; the byte after the cut must
     // be ASCII too, or it could be a mark that belongs to the last character.
-    std::size_t probe = std::min(utf8.size(), count + 1);
-    bool ascii = true;
-    for (std::size_t i = 0; i < probe; ++i) {
-        if (static_cast<unsigned char>(utf8[i]) >= 0x80 || utf8[i] == '\r') {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) return std::string(utf8.substr(0, count));
+    if (isOneCharacterPerByte(utf8.substr(0, count + 1))) return std::string(utf8.substr(0, count));
     if (count == 0) return {};
-    UErrorCode status = U_ZERO_ERROR;
-    thread_local std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    icu::BreakIterator* iterator = characterBreaks();
     if (!iterator) return std::string(utf8.substr(0, count));
     UText text = UTEXT_INITIALIZER;
-    status = U_ZERO_ERROR;
+    UErrorCode status = U_ZERO_ERROR;
     utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
     iterator->setText(&text, status);
     // Positions of a UTF-8 text are byte offsets.

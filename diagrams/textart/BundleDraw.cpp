@@ -2,16 +2,12 @@
 // junction character and the arrow heads.
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/EdgeRouting.h"
+#include "diagrams/textart/Grid.h"
 #include "diagrams/textart/Shapes.h"
 
 namespace dravix::ascii {
 
 namespace {
-
-std::int64_t sizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t key) {
-    auto found = sizes.find(key);
-    return found == sizes.end() ? 0 : found->second;
-}
 
 bool isTopDown(const AsciiGraph& graph) {
     return graph.config.graphDirection == "TD";
@@ -58,8 +54,8 @@ DrawingCoord nodeAttachmentPoint(const AsciiGraph& graph, const AsciiNode& node,
     if (!node.gridCoord || !node.drawingCoord) return {0, 0};
     const auto [gx, gy] = *node.gridCoord;
     ShapeDimensions dimensions;
-    dimensions.width = sizeAt(graph.columnWidth, gx) + sizeAt(graph.columnWidth, gx + 1) + 1;
-    dimensions.height = sizeAt(graph.rowHeight, gy) + sizeAt(graph.rowHeight, gy + 1) + 1;
+    dimensions.width = gridSizeAt(graph.columnWidth, gx) + gridSizeAt(graph.columnWidth, gx + 1) + 1;
+    dimensions.height = gridSizeAt(graph.rowHeight, gy) + gridSizeAt(graph.rowHeight, gy + 1) + 1;
     dimensions.gridColumns = {0, 0, 0};
     dimensions.gridRows = {0, 0, 0};
     return getShapeRenderer(node.shape).getAttachmentPoint(direction, dimensions, *node.drawingCoord);

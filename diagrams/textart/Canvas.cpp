@@ -185,11 +185,10 @@ bool isJunctionChar(std::string_view character) {
 }
 
 std::string mergeJunctions(std::string_view current, std::string_view incoming) {
-    std::size_t row = kMergeOrder.find(singleScalar(current));
-    std::size_t column = kMergeOrder.find(singleScalar(incoming));
-    if (row == std::u32string_view::npos || column == std::u32string_view::npos || singleScalar(current) == 0 ||
-        singleScalar(incoming) == 0)
-        return std::string(current);
+    // singleScalar gives 0 for anything but one scalar, and 0 is not in the table.
+    const std::size_t row = kMergeOrder.find(singleScalar(current));
+    const std::size_t column = kMergeOrder.find(singleScalar(incoming));
+    if (row == std::u32string_view::npos || column == std::u32string_view::npos) return std::string(current);
     char32_t merged = kMergeTable[row][column];
     return merged == U'.' ? std::string(current) : fromScalar(merged);
 }
@@ -245,9 +244,7 @@ Canvas mergeCanvases(const Canvas& base, DrawingCoord offset, bool useAscii, con
 }
 
 Canvas mergeCanvasArray(const Canvas& base, DrawingCoord offset, bool useAscii, const std::vector<Canvas>& overlays) {
-    Canvas result = mergeCanvases(base, offset, useAscii, {});
-    for (const Canvas& overlay : overlays) mergeCanvasInto(result, offset, useAscii, overlay);
-    return result;
+    return mergeCanvases(base, offset, useAscii, overlays);
 }
 
 RoleCanvas mergeRoleCanvases(const RoleCanvas& base, DrawingCoord offset, const std::vector<RoleCanvas>& overlays) {

@@ -57,6 +57,7 @@ std::string mergeJunctions(std::string_view current, std::string_view incoming);
 void mergeCell(std::string& cell, const std::string& incoming, bool useAscii);
 
 Canvas mergeCanvases(const Canvas& base, DrawingCoord offset, bool useAscii, const std::vector<Canvas>& overlays);
+// The same as mergeCanvases.
 Canvas mergeCanvasArray(const Canvas& base, DrawingCoord offset, bool useAscii, const std::vector<Canvas>& overlays);
 // In place: grows base as needed and merges the overlay onto it.
 void mergeCanvasInto(Canvas& base, DrawingCoord offset, bool useAscii, const Canvas& overlay);

@@ -20,22 +20,6 @@ using kinds::floorDiv;
 using Type = AsciiClassRelationshipType;
 using Sections = std::vector<std::vector<std::string>>;
 
-struct Size {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-};
-
-Size sectionsSize(const Sections& sections) {
-    std::int64_t longest = 0;
-    std::int64_t rows = 0;
-    for (const auto& section : sections) {
-        for (const auto& line : section) longest = std::max(longest, characterCount(line));
-        rows += std::max<std::int64_t>(1, static_cast<std::int64_t>(section.size()));
-    }
-    const auto separators = sections.empty() ? 0 : static_cast<std::int64_t>(sections.size()) - 1;
-    return {longest + 4, rows + separators + 2};
-}
-
 std::string memberLine(const AsciiClassMember& member) {
     std::string line = member.visibility.value_or("") + member.name;
     if (member.type) line += ": " + *member.type;
@@ -217,12 +201,13 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     if (diagram.classes.empty()) return {};
     const bool useAscii = config.useAscii;
 
+    // Each box is drawn once, and its drawing gives its size.
     std::map<std::string, Sections> sectionsOf;
-    std::map<std::string, Size> sizeOf;
+    std::map<std::string, Canvas> boxOf;
     std::map<std::string, const AsciiClassNode*> classOf;
     for (const auto& cls : diagram.classes) {
         Sections sections = buildClassSections(cls);
-        sizeOf[cls.id] = sectionsSize(sections);
+        boxOf[cls.id] = drawMultiBox(sections, useAscii, 1);
         sectionsOf[cls.id] = std::move(sections);
         classOf[cls.id] = &cls;
     }
@@ -233,10 +218,12 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
         std::int64_t x = 0;
         std::int64_t tallest = 0;
         for (const auto& id : ids) {
-            const Size size = sizeOf.at(id);
-            placed[id] = AsciiPlacedClass{*classOf.at(id), sectionsOf.at(id), x, y, size.width, size.height};
-            x += size.width + 4;
-            tallest = std::max(tallest, size.height);
+            const Canvas& box = boxOf.at(id);
+            const auto width = static_cast<std::int64_t>(box.size());
+            const auto height = static_cast<std::int64_t>(box.front().size());
+            placed[id] = AsciiPlacedClass{*classOf.at(id), sectionsOf.at(id), x, y, width, height};
+            x += width + 4;
+            tallest = std::max(tallest, height);
         }
         y += tallest + 3;
     }
@@ -251,20 +238,7 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     Canvas canvas = mkCanvas(maxRight + 3, maxBottom + 1);
     RoleCanvas roles = mkRoleCanvas(maxRight + 3, maxBottom + 1);
 
-    for (const auto& [id, box] : placed) {
-        const Canvas drawn = drawMultiBox(box.sections, useAscii, 1);
-        for (std::size_t c = 0; c < drawn.size(); ++c) {
-            for (std::size_t r = 0; r < drawn[c].size(); ++r) {
-                const std::string& character = drawn[c][r];
-                if (character == " ") continue;
-                const std::int64_t cx = box.x + static_cast<std::int64_t>(c);
-                const std::int64_t cy = box.y + static_cast<std::int64_t>(r);
-                if (cx >= W || cy >= maxBottom + 2) continue;
-                setCharWithRole(canvas, roles, cx, cy, character,
-                                kinds::isBoxBorderChar(character) ? CharRole::border : CharRole::text);
-            }
-        }
-    }
+    for (const auto& [id, box] : placed) kinds::stampBox(canvas, roles, boxOf.at(id), box.x, box.y);
 
     for (const auto& r : diagram.relationships) {
         auto fromIt = placed.find(r.from);

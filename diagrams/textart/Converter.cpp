@@ -65,16 +65,13 @@ std::map<std::string, AsciiSubgraph*> assignSubgraphOwners(
     return owners;
 }
 
+}  // namespace
+
 bool liesInside(const AsciiSubgraph* inner, const AsciiSubgraph* outer) {
-    std::shared_ptr<AsciiSubgraph> walk = inner->parent.lock();
-    while (walk) {
+    for (auto walk = inner->parent.lock(); walk; walk = walk->parent.lock())
         if (walk.get() == outer) return true;
-        walk = walk->parent.lock();
-    }
     return false;
 }
-
-}  // namespace
 
 SubgraphRef buildSubgraph(const MermaidSubgraphInput& input, const SubgraphRef& parent,
                           const std::map<std::string, NodeRef>& nodeMap, std::vector<SubgraphRef>& flat) {

@@ -95,6 +95,10 @@ public:
 
 using SubgraphRef = std::shared_ptr<AsciiSubgraph>;
 
+// Whether `outer` is one of the ancestors of `inner` (a subgraph is not
+// inside itself).
+bool liesInside(const AsciiSubgraph* inner, const AsciiSubgraph* outer);
+
 class AsciiGraph {
 public:
     AsciiGraph(std::vector<NodeRef> nodes, std::vector<EdgeRef> edges, std::vector<SubgraphRef> subgraphs,

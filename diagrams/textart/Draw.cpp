@@ -64,6 +64,25 @@ Overlay titleLayer(const AsciiSubgraph& s, DrawingCoord at) {
     return layer;
 }
 
+// Gives each drawn cell of the canvas, placed at (dx, dy), the role roleOf
+// names for its character; cells that land left of or above the role canvas
+// are skipped.
+template <typename RoleOf>
+void markDrawnCells(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, std::int64_t dy, RoleOf roleOf) {
+    if (canvas.empty()) return;
+    const std::size_t rows = canvas.front().size();
+    for (std::size_t c = 0; c < canvas.size(); ++c) {
+        for (std::size_t r = 0; r < rows && r < canvas[c].size(); ++r) {
+            const std::string& character = canvas[c][r];
+            if (character == " ") continue;
+            const std::int64_t x = dx + static_cast<std::int64_t>(c);
+            const std::int64_t y = dy + static_cast<std::int64_t>(r);
+            if (x < 0 || y < 0) continue;
+            setRole(roles, x, y, roleOf(character));
+        }
+    }
+}
+
 // The overlays of the edge layers, in merge order, each with its role.
 struct EdgeLayers {
     std::vector<Overlay> lines, corners, junctions, endArrows, exitTees, startArrows, labels;
@@ -165,33 +184,14 @@ std::pair<Canvas, DrawingCoord> drawSubgraphLabel(const AsciiSubgraph& s, const 
 }
 
 void markRoles(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, std::int64_t dy, CharRole role) {
-    if (canvas.empty()) return;
-    const std::size_t rows = canvas.front().size();
-    for (std::size_t c = 0; c < canvas.size(); ++c) {
-        for (std::size_t r = 0; r < rows && r < canvas[c].size(); ++r) {
-            if (canvas[c][r] == " ") continue;
-            const std::int64_t x = dx + static_cast<std::int64_t>(c);
-            const std::int64_t y = dy + static_cast<std::int64_t>(r);
-            if (x < 0 || y < 0) continue;
-            setRole(roles, x, y, role);
-        }
-    }
+    markDrawnCells(roles, canvas, dx, dy, [role](const std::string&) { return role; });
 }
 
 void markNodeRoles(RoleCanvas& roles, const Canvas& drawing, std::int64_t dx, std::int64_t dy) {
-    if (drawing.empty()) return;
     const auto& border = NODE_BORDER_CHARS();
-    const std::size_t rows = drawing.front().size();
-    for (std::size_t c = 0; c < drawing.size(); ++c) {
-        for (std::size_t r = 0; r < rows && r < drawing[c].size(); ++r) {
-            const std::string& character = drawing[c][r];
-            if (character == " ") continue;
-            const std::int64_t x = dx + static_cast<std::int64_t>(c);
-            const std::int64_t y = dy + static_cast<std::int64_t>(r);
-            if (x < 0 || y < 0) continue;
-            setRole(roles, x, y, border.contains(character) ? CharRole::border : CharRole::text);
-        }
-    }
+    markDrawnCells(roles, drawing, dx, dy, [&border](const std::string& character) {
+        return border.contains(character) ? CharRole::border : CharRole::text;
+    });
 }
 
 Canvas drawMultiBox(const std::vector<std::vector<std::string>>& sections, bool useAscii, std::int64_t padding) {

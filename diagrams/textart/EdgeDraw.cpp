@@ -3,6 +3,7 @@
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/EdgeRouting.h"
+#include "diagrams/textart/Grid.h"
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
@@ -57,18 +58,11 @@ std::string_view asciiArrow(Direction d) {
     return {};
 }
 
-std::int64_t axisPosition(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell) {
-    std::int64_t position = 0;
-    for (auto it = sizes.lower_bound(0); it != sizes.end() && it->first < cell; ++it) position += it->second;
-    auto own = sizes.find(cell);
-    return position + (own == sizes.end() ? 0 : own->second) / 2;
-}
-
 }  // namespace
 
 DrawingCoord drawingPoint(const AsciiGraph& graph, GridCoord cell) {
-    return {axisPosition(graph.columnWidth, cell.x) + graph.offsetX,
-            axisPosition(graph.rowHeight, cell.y) + graph.offsetY};
+    return {gridCellCentre(graph.columnWidth, cell.x) + graph.offsetX,
+            gridCellCentre(graph.rowHeight, cell.y) + graph.offsetY};
 }
 
 void putCharIfInside(std::int64_t x, std::int64_t y, std::string_view character, Overlay& canvas) {

@@ -125,7 +125,9 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     std::vector<std::vector<const AsciiErEntity*>> groups(groupCount);
     for (const auto& entity : diagram.entities) groups[groupOf.at(entity.id)].push_back(&entity);
 
+    // Each box is drawn once, and its drawing gives its size.
     std::vector<AsciiPlacedEntity> boxes;
+    std::vector<Canvas> drawings;
     std::int64_t y = 0;
     for (const auto& group : groups) {
         const std::int64_t perRow = std::max<std::int64_t>(2, ceilSqrt(static_cast<std::int64_t>(group.size())));
@@ -140,14 +142,9 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
                 rowHeight = 0;
             }
             auto sections = entitySections(*entity);
-            std::int64_t longest = 0;
-            std::int64_t rows = 0;
-            for (const auto& section : sections) {
-                for (const auto& line : section) longest = std::max(longest, characterCount(line));
-                rows += std::max<std::int64_t>(1, static_cast<std::int64_t>(section.size()));
-            }
-            const std::int64_t width = longest + 4;
-            const std::int64_t height = rows + static_cast<std::int64_t>(sections.size()) - 1 + 2;
+            drawings.push_back(drawMultiBox(sections, useAscii, 1));
+            const auto width = static_cast<std::int64_t>(drawings.back().size());
+            const auto height = static_cast<std::int64_t>(drawings.back().front().size());
             boxes.push_back({*entity, std::move(sections), x, y, width, height});
             x += width + 6;
             ++column;
@@ -170,17 +167,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
         setCharWithRole(canvas, roles, x, yy, c, role);
     };
 
-    for (const auto& box : boxes) {
-        const Canvas drawn = drawMultiBox(box.sections, useAscii, 1);
-        for (std::size_t c = 0; c < drawn.size(); ++c) {
-            for (std::size_t r = 0; r < drawn[c].size(); ++r) {
-                const std::string& character = drawn[c][r];
-                if (character == " ") continue;
-                put(box.x + static_cast<std::int64_t>(c), box.y + static_cast<std::int64_t>(r), character,
-                    kinds::isBoxBorderChar(character) ? CharRole::border : CharRole::text);
-            }
-        }
-    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) kinds::stampBox(canvas, roles, drawings[i], boxes[i].x, boxes[i].y);
 
     for (const auto& r : diagram.relationships) {
         auto first = placed.find(r.entity1);

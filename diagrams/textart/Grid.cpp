@@ -21,27 +21,9 @@ bool holds(const AsciiSubgraph& subgraph, const AsciiNode& node) {
                        [&](const NodeRef& n) { return n.get() == &node; });
 }
 
-bool isInside(const AsciiSubgraph* inner, const AsciiSubgraph* outer) {
-    for (auto walk = inner->parent.lock(); walk; walk = walk->parent.lock())
-        if (walk.get() == outer) return true;
-    return false;
-}
-
-std::int64_t sizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index) {
-    auto it = sizes.find(index);
-    return it == sizes.end() ? 0 : it->second;
-}
-
 void keepLarger(std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index, std::int64_t value) {
     auto [it, inserted] = sizes.try_emplace(index, value);
     if (!inserted) it->second = std::max(it->second, value);
-}
-
-// The centre of a grid cell on the canvas along one axis.
-std::int64_t axisPosition(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell) {
-    std::int64_t position = 0;
-    for (auto it = sizes.lower_bound(0); it != sizes.end() && it->first < cell; ++it) position += it->second;
-    return position + sizeAt(sizes, cell) / 2;
 }
 
 // What the layout asks again and again, worked out once: each node's
@@ -55,7 +37,7 @@ public:
         for (const SubgraphRef& s : graph.subgraphs) {
             for (const NodeRef& node : s->nodes) {
                 AsciiSubgraph*& current = innermost_[node.get()];
-                if (!current || current == s.get() || isInside(s.get(), current)) current = s.get();
+                if (!current || current == s.get() || converter::liesInside(s.get(), current)) current = s.get();
             }
         }
         for (const auto& edge : graph.edges) {
@@ -323,7 +305,7 @@ SubgraphRef getNodeSubgraph(const AsciiGraph& graph, const AsciiNode& node) {
     SubgraphRef current;
     for (const SubgraphRef& s : graph.subgraphs) {
         if (!holds(*s, node)) continue;
-        if (!current || s == current || isInside(s.get(), current.get())) current = s;
+        if (!current || s == current || converter::liesInside(s.get(), current.get())) current = s;
     }
     return current;
 }
@@ -369,8 +351,8 @@ void increaseGridSizeForPath(AsciiGraph& graph, const std::vector<GridCoord>& pa
 
 DrawingCoord gridToDrawingCoord(const AsciiGraph& graph, GridCoord cell, std::optional<Direction> dir) {
     if (dir) cell = {cell.x + dir->x, cell.y + dir->y};
-    return {axisPosition(graph.columnWidth, cell.x) + graph.offsetX,
-            axisPosition(graph.rowHeight, cell.y) + graph.offsetY};
+    return {gridCellCentre(graph.columnWidth, cell.x) + graph.offsetX,
+            gridCellCentre(graph.rowHeight, cell.y) + graph.offsetY};
 }
 
 std::vector<DrawingCoord> lineToDrawing(const AsciiGraph& graph, const std::vector<GridCoord>& cells) {
@@ -487,16 +469,23 @@ void determineLabelLine(AsciiGraph& graph, AsciiEdge& edge) {
 
 namespace dravix::ascii {
 
+std::int64_t gridSizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index) {
+    auto it = sizes.find(index);
+    return it == sizes.end() ? 0 : it->second;
+}
+
+std::int64_t gridCellCentre(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell) {
+    std::int64_t position = 0;
+    for (auto it = sizes.lower_bound(0); it != sizes.end() && it->first < cell; ++it) position += it->second;
+    return position + gridSizeAt(sizes, cell) / 2;
+}
+
 types::Canvas drawNodeBoxCanvas(const std::optional<types::GridCoord>& gridCoord, const std::string& shape,
                                 const std::string& label, const std::map<std::int64_t, std::int64_t>& columnWidth,
                                 const std::map<std::int64_t, std::int64_t>& rowHeight, bool useAscii) {
     if (!gridCoord) return mkCanvas(0, 0);
-    auto size = [](const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t i) {
-        auto it = sizes.find(i);
-        return it == sizes.end() ? std::int64_t{0} : it->second;
-    };
-    const std::int64_t w = size(columnWidth, gridCoord->x) + size(columnWidth, gridCoord->x + 1);
-    const std::int64_t h = size(rowHeight, gridCoord->y) + size(rowHeight, gridCoord->y + 1);
+    const std::int64_t w = gridSizeAt(columnWidth, gridCoord->x) + gridSizeAt(columnWidth, gridCoord->x + 1);
+    const std::int64_t h = gridSizeAt(rowHeight, gridCoord->y) + gridSizeAt(rowHeight, gridCoord->y + 1);
     Canvas canvas = mkCanvas(w, h);
     // Sizes below one come only from negative settings: no frame fits.
     if (w < 1 || h < 1) return canvas;

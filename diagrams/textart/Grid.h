@@ -8,6 +8,7 @@
 #include "diagrams/textart/Pathfinder.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,13 @@ void determineLabelLine(AsciiGraph& graph, AsciiEdge& edge);
 }  // namespace dravix::ascii::grid
 
 namespace dravix::ascii {
+
+// Grid sizes as both graph forms keep them: a column's width or a row's
+// height by index, 0 where none is set.
+std::int64_t gridSizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index);
+// The canvas position of a grid cell's centre along one axis: the sizes of
+// the cells from 0 up to it, plus half its own.
+std::int64_t gridCellCentre(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell);
 
 // The box drawing shared by both graph forms.
 types::Canvas drawNodeBoxCanvas(const std::optional<types::GridCoord>& gridCoord, const std::string& shape,

@@ -15,7 +15,6 @@
 #include "diagrams/textart/XYChart.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace dravix::ascii::index {
 
@@ -143,11 +142,12 @@ types::AsciiTheme resolveAsciiTheme(const std::map<std::string, std::string>& co
         if (it == colours.end()) return std::nullopt;
         return it->second;
     };
+    const types::AsciiTheme& defaults = ansi::DEFAULT_ASCII_THEME();
     types::AsciiTheme theme;
-    theme.fg = get("fg").value_or("#27272a");
-    theme.border = get("border").value_or("#a1a1aa");
-    theme.line = get("line").value_or("#71717a");
-    theme.arrow = get("arrow").value_or("#52525b");
+    theme.fg = get("fg").value_or(defaults.fg);
+    theme.border = get("border").value_or(defaults.border);
+    theme.line = get("line").value_or(defaults.line);
+    theme.arrow = get("arrow").value_or(defaults.arrow);
     theme.corner = get("corner");
     theme.junction = get("junction");
     if (includeExtras) {

@@ -1,27 +1,20 @@
 // Source lines and box characters of the self-laid-out diagram kinds.
 #include "diagrams/textart/KindSupport.h"
 
+#include "diagrams/model/MermaidParser.h"
+#include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
+#include "diagrams/textart/Canvas.h"
 
 #include <array>
 
 namespace dravix::ascii::kinds {
 
 std::vector<std::string> significantLines(std::string_view source, LineBreaks breaks) {
-    std::vector<std::string_view> pieces;
-    if (breaks == LineBreaks::everyNewline) {
-        pieces = text::splitLines(source, false);
-    } else {
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t end = source.find('\n', start);
-            std::string_view piece = source.substr(start, end == std::string_view::npos ? end : end - start);
-            if (end != std::string_view::npos && piece.ends_with('\r')) piece.remove_suffix(1);
-            pieces.push_back(piece);
-            if (end == std::string_view::npos) break;
-            start = end + 1;
-        }
-    }
+    if (breaks == LineBreaks::everyNewline) return MermaidParser::prepareLines(source);
+    std::vector<std::string_view> pieces = multiline_utils::splitAtLineFeeds(source);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+        if (pieces[i].ends_with('\r')) pieces[i].remove_suffix(1);
     std::vector<std::string> out;
     for (std::string_view piece : pieces) {
         std::string line = breaks == LineBreaks::lineFeedSpacesOnly ? text::trimWhitespace(piece)
@@ -39,6 +32,18 @@ bool isBoxBorderChar(std::string_view character) {
     for (std::string_view c : chars)
         if (c == character) return true;
     return false;
+}
+
+void stampBox(types::Canvas& canvas, types::RoleCanvas& roles, const types::Canvas& box, std::int64_t x,
+              std::int64_t y) {
+    for (std::size_t c = 0; c < box.size(); ++c) {
+        for (std::size_t r = 0; r < box[c].size(); ++r) {
+            const std::string& character = box[c][r];
+            if (character == " ") continue;
+            setCharWithRole(canvas, roles, x + static_cast<std::int64_t>(c), y + static_cast<std::int64_t>(r),
+                            character, isBoxBorderChar(character) ? types::CharRole::border : types::CharRole::text);
+        }
+    }
 }
 
 }  // namespace dravix::ascii::kinds

@@ -1,7 +1,10 @@
 // Small pieces shared by the renderers of the diagram kinds that lay
 // themselves out (sequence, class, ER, XY chart): reading the significant
-// lines of a source, floor division and the box-border character set.
+// lines of a source, floor division, the box-border character set and the
+// stamping of drawn boxes.
 #pragma once
+
+#include "diagrams/textart/Types.h"
 
 #include <cstdint>
 #include <string>
@@ -35,5 +38,11 @@ constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 // The characters of a drawn box that take the border role in class and ER
 // boxes.
 bool isBoxBorderChar(std::string_view character);
+
+// Writes a drawn class or ER box onto the canvas with its top-left corner at
+// (x, y): border characters as borders, the rest as text, blank cells left
+// as they are.
+void stampBox(types::Canvas& canvas, types::RoleCanvas& roles, const types::Canvas& box, std::int64_t x,
+              std::int64_t y);
 
 }  // namespace dravix::ascii::kinds

@@ -1,6 +1,7 @@
 // Multi-line label helpers of text art.
 #include "diagrams/textart/MultilineUtils.h"
 
+#include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 
@@ -8,37 +9,9 @@
 
 namespace dravix::ascii {
 
-namespace {
-
-void writeLine(Canvas& canvas, std::string_view line, std::int64_t x, std::int64_t y) {
-    const auto characters = text::graphemes(line);
-    const auto w = static_cast<std::int64_t>(characters.size());
-    increaseSize(canvas, x + w, y);
-    const auto columns = static_cast<std::int64_t>(canvas.size());
-    const auto rows = static_cast<std::int64_t>(canvas.front().size());
-    if (y < 0 || y >= rows) return;
-    for (std::int64_t i = 0; i < w; ++i) {
-        std::int64_t cx = x + i;
-        if (cx < 0 || cx >= columns) continue;
-        canvas[static_cast<std::size_t>(cx)][static_cast<std::size_t>(y)] =
-            std::string(characters[static_cast<std::size_t>(i)]);
-    }
-}
-
-}  // namespace
-
 std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
-            return out;
-        }
-        out.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const auto pieces = multiline_utils::splitAtLineFeeds(text);
+    return {pieces.begin(), pieces.end()};
 }
 
 std::vector<std::string> lineCharacters(std::string_view line) {
@@ -67,14 +40,15 @@ void drawMultilineTextCentered(Canvas& canvas, std::string_view text, std::int64
     const std::int64_t first = cy - (static_cast<std::int64_t>(lines.size()) - 1) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::int64_t w = characterCount(lines[i]);
-        writeLine(canvas, lines[i], cx - w / 2, first + static_cast<std::int64_t>(i));
+        drawText(canvas, {cx - w / 2, first + static_cast<std::int64_t>(i)}, lines[i], true);
     }
 }
 
 void drawMultilineTextLeft(Canvas& canvas, std::string_view text, std::int64_t x, std::int64_t y) {
     if (canvas.empty()) canvas = mkCanvas(0, 0);
     const auto lines = splitLines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i) writeLine(canvas, lines[i], x, y + static_cast<std::int64_t>(i));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        drawText(canvas, {x, y + static_cast<std::int64_t>(i)}, lines[i], true);
 }
 
 }  // namespace dravix::ascii

@@ -4,6 +4,7 @@
 #include "diagrams/textart/Canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dravix::ascii {
 

@@ -6,9 +6,7 @@
 #include "diagrams/textart/Types.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace dravix::ascii {

@@ -16,11 +16,7 @@ struct Measure {
 };
 
 Measure measureLabel(std::string_view label) {
-    Measure m;
-    auto lines = splitLines(label);
-    m.lines = std::max<std::int64_t>(1, static_cast<std::int64_t>(lines.size()));
-    for (const auto& line : lines) m.longest = std::max(m.longest, characterCount(line));
-    return m;
+    return {maxLineWidth(label), lineCount(label)};
 }
 
 // Lines cut at line feeds that do not follow a carriage return: a CR LF
@@ -334,8 +330,7 @@ DrawingCoord getShapeAttachmentPoint(std::string_view shape, Direction direction
 
 ShapeDimensions getBoxDimensions(std::string_view label, const ShapeRenderOptions& options) {
     const std::int64_t p = options.padding;
-    std::int64_t longest = 0;
-    for (const auto& line : splitLines(label)) longest = std::max(longest, characterCount(line));
+    const std::int64_t longest = maxLineWidth(label);
     const auto n = static_cast<std::int64_t>(splitKeepingCrLf(label).size());
     const std::int64_t m = (n + 2 * p) | 1;  // odd, so the label has a middle row
     return {longest + 2 * p + 2, m + 2, {p + 1, p + 1, longest, n}, {1, longest + 2 * p, 1}, {1, m, 1}};

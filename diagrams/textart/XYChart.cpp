@@ -8,6 +8,7 @@
 #include "diagrams/model/XYChartParser.h"
 #include "diagrams/sequence_xy/XYChartColors.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
+#include "diagrams/text/Numbers.h"
 #include "diagrams/textart/Ansi.h"
 #include "diagrams/textart/KindSupport.h"
 #include "diagrams/textart/MultilineUtils.h"
@@ -23,7 +24,6 @@ using kinds::floorDiv;
 
 constexpr std::int64_t kPlotRows = 20;     // value axis of a vertical chart
 constexpr std::int64_t kPlotColumns = 60;  // value axis of a horizontal chart
-const std::string kDefaultAccent = "#3b82f6";
 constexpr std::uint8_t kNoRole = 0xFF;
 
 std::int64_t centredColumn(std::int64_t width, std::int64_t length) {
@@ -160,7 +160,7 @@ std::int64_t xyChartTextBandCenter(std::int64_t index, std::int64_t start, std::
 }
 
 std::vector<std::string> xyChartTextSeriesColors(std::int64_t count, const std::optional<AsciiTheme>& theme) {
-    const std::string accent = theme && theme->accent ? *theme->accent : kDefaultAccent;
+    const std::string accent = theme && theme->accent ? *theme->accent : std::string(xyChartDefaultAccent);
     if (count <= 1) return {accent};
     std::vector<std::string> colours;
     for (std::int64_t i = 0; i < count; ++i)
@@ -180,9 +180,9 @@ void drawXYChartTextLegend(XYChartTextGrid& grid, const XYChart& chart, bool has
     std::int64_t lines = 0;
     for (std::size_t i = 0; i < chart.series.size(); ++i) {
         if (chart.series[i].type == XYSeriesType::line)
-            items.push_back({chars.hLine, "Line " + std::to_string(++lines), i});
+            items.push_back({chars.hLine, "Line " + text::formatInteger(++lines), i});
         else
-            items.push_back({chars.bar, "Bar " + std::to_string(++bars), i});
+            items.push_back({chars.bar, "Bar " + text::formatInteger(++bars), i});
     }
     std::int64_t total = 0;
     for (const auto& item : items) total += characterCount(item.label) + 2;
