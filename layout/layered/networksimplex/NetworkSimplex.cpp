@@ -325,19 +325,6 @@ void NetworkSimplex::computeCutValues() {
     }
 }
 
-bool NetworkSimplex::isOnTargetSide(const NNode* node, const NEdge* tree) const {
-    const NNode* source = tree->source;
-    const NNode* target = tree->target;
-    if (!source || !target || poID_.empty()) return false;
-    const std::int64_t po = poID_[index(node)];
-    const std::size_t s = index(source);
-    const std::size_t g = index(target);
-    const bool inSource = lowestPoID_[s] <= po && po <= poID_[s];
-    const bool inTarget = lowestPoID_[g] <= po && po <= poID_[g];
-    if (inSource && inTarget) return poID_[s] >= poID_[g];
-    return poID_[s] < poID_[g];
-}
-
 NEdge* NetworkSimplex::leavingEdge() const {
     // The tree edges in edge order: one input gives one result.
     for (NEdge* edge : edges_) {
@@ -398,9 +385,9 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
 void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
     if (!leaving->treeEdge || entering->treeEdge) return;
     if (!entering->source || !entering->target) return;
-    std::int64_t shift = slack(entering);
-    if (!isOnTargetSide(entering->target, leaving)) shift = -shift;
     const Cut cut = cutOf(leaving);
+    std::int64_t shift = slack(entering);
+    if (!cut.targetSide(poID_[index(entering->target)])) shift = -shift;
     std::vector<NNode*>& nodes = graph->nodes;
     if (treeSize_ == static_cast<std::int64_t>(nodes.size())) {
         // Layers only count relative to each other (they are normalised at
