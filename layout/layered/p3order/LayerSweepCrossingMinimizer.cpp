@@ -368,22 +368,8 @@ double LayerSweepCrossingMinimizer::minimizeCrossingsNodePortOrderWithCounter(Gr
 std::int64_t LayerSweepCrossingMinimizer::countCurrentNumberOfCrossings(GraphInfoHolder& holder) {
     // The holder and, through its top-down nested graphs, their holders.
     std::int64_t total = 0;
-    std::vector<GraphInfoHolder*> stack{&holder};
-    std::vector<char> counted(graphInfoHolders_.size(), 0);
-    while (!stack.empty()) {
-        GraphInfoHolder* current = stack.back();
-        stack.pop_back();
-        const auto index = static_cast<std::size_t>(current->index());
-        if (index < counted.size()) {
-            if (counted[index]) continue;
-            counted[index] = 1;
-        }
-        total += current->crossCounter().countAllCrossings(current->currentNodeOrder());
-        for (const LGraph* child : current->childGraphs()) {
-            if (child->id < 0 || static_cast<std::uint64_t>(child->id) >= graphInfoHolders_.size()) continue;
-            GraphInfoHolder* childHolder = graphInfoHolders_[static_cast<std::size_t>(child->id)].get();
-            if (!childHolder->dontSweepInto()) stack.push_back(childHolder);
-        }
+    for (GraphInfoHolder* member : sweptGroup(holder)) {
+        total += member->crossCounter().countAllCrossings(member->currentNodeOrder());
     }
     return total;
 }
