@@ -57,7 +57,7 @@ public:
     void setPortOrderOnParentGraph(GraphInfoHolder& holder);
     std::int64_t countModelOrderNodeChanges(LGraph& graph, const NodeOrder& order, options::OrderingStrategy strategy,
                                             options::GroupOrderStrategy groupStrategy);
-    std::int64_t countModelOrderPortChanges(LGraph& graph, const NodeOrder& order);
+    static std::int64_t countModelOrderPortChanges(const NodeOrder& order);
 
     // Orders the ports of a hierarchical node's outer side by the external-
     // port dummies in the nested graph's last (true, EAST) or first (false,
