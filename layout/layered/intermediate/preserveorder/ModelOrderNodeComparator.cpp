@@ -8,6 +8,7 @@
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/intermediate/preserveorder/CMGroupModelOrderCalculator.h"
+#include "layout/layered/intermediate/preserveorder/ModelOrderPortComparator.h"
 #include "layout/layered/options/InternalProperties.h"
 
 namespace kavel::layered::intermediate::preserveorder {
@@ -26,13 +27,6 @@ bool hasModelOrder(const LNode* node) {
 
 std::int64_t layerId(const LNode* node) {
     return node->getLayer() ? node->getLayer()->id : -1;
-}
-
-// The comparison of two ports of one node: by side, then by identity.
-int portRule(const LPort* a, const LPort* b) {
-    if (a == b) return 0;
-    if (a->getSide() != b->getSide()) return static_cast<int>(a->getSide()) < static_cast<int>(b->getSide()) ? -1 : 1;
-    return a->serial() < b->serial() ? -1 : 1;
 }
 
 // Which of the two ports comes first in the node's port list: -1 for a,
@@ -296,7 +290,7 @@ int ModelOrderNodeComparator::compareAroundLongEdgeDummies(LNode* a, LNode* b) {
     }
     if (beforePorts_) {
         if (attachedA == 1 && attachedB == 1) {
-            if (portRule(sourceA, sourceB) > 0) {
+            if (ModelOrderPortComparator::compare(sourceA, sourceB) > 0) {
                 rememberOrder(a, b);
                 return 1;
             }
