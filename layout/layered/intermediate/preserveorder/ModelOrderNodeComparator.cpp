@@ -52,35 +52,6 @@ ModelOrderNodeComparator::ModelOrderNodeComparator(LGraph* graph, std::vector<LN
       longEdgeNodeOrder_(longEdgeNodeOrder),
       beforePorts_(beforePorts) {}
 
-void ModelOrderNodeComparator::ensureMemoryEntries(LNode* node) {
-    biggerThan_[node];
-    smallerThan_[node];
-}
-
-void ModelOrderNodeComparator::clearMemory() {
-    biggerThan_.clear();
-    smallerThan_.clear();
-}
-
-void ModelOrderNodeComparator::rememberOrder(LNode* big, LNode* small) {
-    ensureMemoryEntries(big);
-    ensureMemoryEntries(small);
-    const std::vector<LNode*> below(biggerThan_[small].begin(), biggerThan_[small].end());
-    const std::vector<LNode*> above(smallerThan_[big].begin(), smallerThan_[big].end());
-    biggerThan_[big].insert(small);
-    smallerThan_[small].insert(big);
-    for (LNode* x : below) {
-        biggerThan_[big].insert(x);
-        smallerThan_[x].insert(big);
-        smallerThan_[x].insert(above.begin(), above.end());
-    }
-    for (LNode* y : above) {
-        smallerThan_[small].insert(y);
-        biggerThan_[y].insert(small);
-        biggerThan_[y].insert(below.begin(), below.end());
-    }
-}
-
 LPort* ModelOrderNodeComparator::firstPortWithIncomingEdges(LNode* node) {
     for (LPort* port : node->ports()) {
         if (!port->incomingEdges().empty()) return port;
@@ -163,11 +134,7 @@ int ModelOrderNodeComparator::byModelOrder(LNode* a, LNode* b) {
 }
 
 int ModelOrderNodeComparator::compare(LNode* a, LNode* b) {
-    ensureMemoryEntries(a);
-    ensureMemoryEntries(b);
-    if (biggerThan_[a].contains(b)) return 1;
-    if (biggerThan_[b].contains(a)) return -1;
-    if (smallerThan_[a].contains(b)) return -1;
+    if (const int recorded = memory_.recorded(a, b); recorded != 0) return recorded;
     if (depth_ >= maxDepth) return 0;
     struct DepthGuard {
         int& depth;
