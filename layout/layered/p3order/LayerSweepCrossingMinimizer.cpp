@@ -325,10 +325,11 @@ Count LayerSweepCrossingMinimizer::minimizeWithCounter(GraphInfoHolder& holder,
                                                        Count (LayerSweepCrossingMinimizer::*count)(GraphInfoHolder&)) {
     LGraph& graph = holder.lGraph();
     bool forward = nextRandomBool();
-    const Count initial = (this->*count)(holder);
     bool firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
     bool secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
-    if (initial == 0 && firstTry) return 0;
+    // Only a first try keeps an order without crossings as it came; other
+    // runs need no count before their first sweep.
+    if (firstTry && (this->*count)(holder) == 0) return 0;
     if ((firstTry || secondTry) && orderingStrategyOf(graph) != OrderingStrategy::NONE) {
         forward = firstTry;
     } else {
