@@ -6,7 +6,7 @@
 #include "layout/engine/CoreOptions.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
-#include "layout/layered/graph/LLabel.h"
+#include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/options/InternalProperties.h"
@@ -75,26 +75,11 @@ std::vector<LNode*> collectComponent(LNode& start, PortSideSet& externalSides) {
     return reached;
 }
 
-void shift(KVector& v, const KVector& by) {
-    v.x += by.x;
-    v.y += by.y;
-}
-
 // Moves the source graph's nodes into the destination, translated by the
 // source's offset plus the given offset.
-void moveGraph(LGraph& destination, LGraph& source, KVector offset) {
-    shift(offset, source.offset());
+void moveGraph(LGraph& destination, LGraph& source, const KVector& offset) {
+    LGraphUtil::offsetGraph(source, offset.x + source.offset().x, offset.y + source.offset().y);
     for (LNode* node : source.layerlessNodes()) {
-        shift(node->position(), offset);
-        for (LPort* port : node->ports()) {
-            for (LEdge* edge : port->outgoingEdges()) {
-                for (KVector& point : edge->bendPoints()) shift(point, offset);
-                if (auto* junctions = edge->propertyPointer(LayeredOptions::JUNCTION_POINTS)) {
-                    for (KVector& point : *junctions) shift(point, offset);
-                }
-                for (LLabel* label : edge->labels()) shift(label->position(), offset);
-            }
-        }
         node->setGraph(&destination);
         destination.layerlessNodes().push_back(node);
     }

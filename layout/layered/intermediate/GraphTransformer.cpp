@@ -71,8 +71,7 @@ NodeLabelPlacementSet transformPlacement(NodeLabelPlacementSet p, Op op) {
 
 void transformPlacementOption(IPropertyHolder& element, Op op) {
     const auto& key = LayeredOptions::NODE_LABELS_PLACEMENT;
-    if (!element.containsProperty(key)) return;
-    if (auto placement = element.propertyValue(key).as<NodeLabelPlacementSet>()) {
+    if (auto placement = element.storedValue<NodeLabelPlacementSet>(key)) {
         element.storeProperty(key, transformPlacement(*placement, op));
     }
 }
@@ -184,8 +183,7 @@ void transformSpacing(Spacing& s, Op op) {
 
 void negatePortIndex(LPort& port) {
     const auto& key = LayeredOptions::PORT_INDEX;
-    if (!port.containsProperty(key)) return;
-    auto index = port.propertyValue(key).as<std::int64_t>();
+    auto index = port.storedValue<std::int64_t>(key);
     // The smallest integer has no negation; it stays as it is.
     if (!index || *index == std::numeric_limits<std::int64_t>::min()) return;
     port.storeProperty(key, Value::integer(-*index));
@@ -193,17 +191,14 @@ void negatePortIndex(LPort& port) {
 
 void transformExternalPortData(LNode& node, Op op) {
     if (node.getType() != NodeType::externalPort) return;
-    if (node.containsProperty(InternalProperties::EXT_PORT_SIDE)) {
-        if (auto side = node.propertyValue(InternalProperties::EXT_PORT_SIDE).as<PortSide>()) {
-            node.storeProperty(InternalProperties::EXT_PORT_SIDE, transformSide(*side, op));
-        }
+    if (auto side = node.storedValue<PortSide>(InternalProperties::EXT_PORT_SIDE)) {
+        node.storeProperty(InternalProperties::EXT_PORT_SIDE, transformSide(*side, op));
     }
     const auto& layerKey = LayeredOptions::LAYERING_LAYER_CONSTRAINT;
     const auto& inLayerKey = InternalProperties::IN_LAYER_CONSTRAINT;
     switch (op) {
         case Op::FlipH: {
-            if (!node.containsProperty(layerKey)) return;
-            auto constraint = node.propertyValue(layerKey).as<LayerConstraint>();
+            auto constraint = node.storedValue<LayerConstraint>(layerKey);
             if (!constraint) return;
             LayerConstraint mapped = *constraint;
             switch (*constraint) {
@@ -226,8 +221,7 @@ void transformExternalPortData(LNode& node, Op op) {
             return;
         }
         case Op::FlipV: {
-            if (!node.containsProperty(inLayerKey)) return;
-            auto constraint = node.propertyValue(inLayerKey).as<InLayerConstraint>();
+            auto constraint = node.storedValue<InLayerConstraint>(inLayerKey);
             if (!constraint || *constraint == InLayerConstraint::NONE) return;
             node.storeProperty(
                 inLayerKey, *constraint == InLayerConstraint::TOP ? InLayerConstraint::BOTTOM : InLayerConstraint::TOP);
@@ -259,18 +253,10 @@ void transformNodeOptions(LNode& node, Op op, double c) {
     transformPlacementOption(node, op);
     if (op == Op::Transpose) {
         const auto& minimum = LayeredOptions::NODE_SIZE_MINIMUM;
-        if (node.containsProperty(minimum)) {
-            if (auto size = node.propertyValue(minimum).as<KVector>()) {
-                node.storeProperty(minimum, KVector(size->y, size->x));
-            }
-        }
+        if (auto size = node.storedValue<KVector>(minimum)) node.storeProperty(minimum, KVector(size->y, size->x));
     }
     const auto& alignment = LayeredOptions::ALIGNMENT;
-    if (node.containsProperty(alignment)) {
-        if (auto a = node.propertyValue(alignment).as<Alignment>()) {
-            node.storeProperty(alignment, transformAlignment(*a, op));
-        }
-    }
+    if (auto a = node.storedValue<Alignment>(alignment)) node.storeProperty(alignment, transformAlignment(*a, op));
     if (KVector* position = node.propertyPointer(LayeredOptions::POSITION)) {
         KVector size = node.size();
         mirrorBox(*position, size, c, op);
@@ -379,10 +365,8 @@ void GraphTransformer::flipVertically(LGraph& graph, const std::vector<LNode*>& 
 void GraphTransformer::transpose(LGraph& graph, const std::vector<LNode*>& nodes) {
     for (LNode* node : nodes) transformNode(*node, Op::Transpose, 0.0);
     const auto& sideSelection = LayeredOptions::EDGE_LABELS_SIDE_SELECTION;
-    if (graph.containsProperty(sideSelection)) {
-        if (auto selection = graph.propertyValue(sideSelection).as<EdgeLabelSideSelection>()) {
-            graph.storeProperty(sideSelection, options::transposed(*selection));
-        }
+    if (auto selection = graph.storedValue<EdgeLabelSideSelection>(sideSelection)) {
+        graph.storeProperty(sideSelection, options::transposed(*selection));
     }
     std::swap(graph.offset().x, graph.offset().y);
     std::swap(graph.size().x, graph.size().y);
@@ -396,12 +380,9 @@ void GraphTransformer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     std::vector<LNode*> nodes = graph.layerlessNodes();
     for (const Layer* layer : graph.layers()) nodes.insert(nodes.end(), layer->nodes().begin(), layer->nodes().end());
 
-    bool rotation = graph.containsProperty(LayeredOptions::DIRECTION_CONGRUENCY) &&
-                    graph.propertyValue(LayeredOptions::DIRECTION_CONGRUENCY).as<DirectionCongruency>() ==
-                        DirectionCongruency::ROTATION;
-    auto direction = graph.containsProperty(LayeredOptions::DIRECTION)
-                         ? graph.propertyValue(LayeredOptions::DIRECTION).as<Direction>()
-                         : std::nullopt;
+    const bool rotation =
+        graph.storedValue<DirectionCongruency>(LayeredOptions::DIRECTION_CONGRUENCY) == DirectionCongruency::ROTATION;
+    auto direction = graph.storedValue<Direction>(LayeredOptions::DIRECTION);
     const bool before = mode_ == Mode::TO_INPUT_DIRECTION;
     auto flipH = [&] { flipHorizontally(graph, nodes); };
     auto flipV = [&] { flipVertically(graph, nodes); };

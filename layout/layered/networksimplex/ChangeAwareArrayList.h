@@ -22,45 +22,19 @@ public:
 
     const std::vector<T*>& list() const { return list_; }
     std::int64_t modCount() const { return modCount_; }
-    std::int64_t modificationCount() const { return modCount_; }
 
-    std::size_t startIndex() const { return 0; }
-    std::size_t endIndex() const { return list_.size(); }
     std::size_t count() const { return list_.size(); }
-    std::size_t size() const { return list_.size(); }
     bool isEmpty() const { return list_.empty(); }
-    bool empty() const { return list_.empty(); }
 
     T* operator[](std::size_t index) const { return list_[index]; }
-    T* get(std::size_t index) const { return list_[index]; }
     const_iterator begin() const { return list_.begin(); }
     const_iterator end() const { return list_.end(); }
 
     bool contains(const T* element) const { return std::find(list_.begin(), list_.end(), element) != list_.end(); }
-    template <class Range>
-    bool containsAll(const Range& elements) const {
-        for (const T* e : elements) {
-            if (!contains(e)) return false;
-        }
-        return true;
-    }
     std::optional<std::size_t> indexOf(const T* element) const {
         auto it = std::find(list_.begin(), list_.end(), element);
         if (it == list_.end()) return std::nullopt;
         return static_cast<std::size_t>(it - list_.begin());
-    }
-    std::optional<std::size_t> firstIndexOf(const T* element) const { return indexOf(element); }
-    std::optional<std::size_t> lastIndexOf(const T* element) const {
-        for (std::size_t i = list_.size(); i-- > 0;) {
-            if (list_[i] == element) return i;
-        }
-        return std::nullopt;
-    }
-    std::vector<T*> toArray() const { return list_; }
-    // The elements from `from` up to, not including, `to` (to >= from).
-    std::vector<T*> subList(std::size_t from, std::size_t to) const {
-        return std::vector<T*>(list_.begin() + static_cast<std::ptrdiff_t>(from),
-                               list_.begin() + static_cast<std::ptrdiff_t>(to));
     }
 
     // --- changes ---
@@ -84,21 +58,6 @@ public:
         list_.insert(list_.end(), std::begin(elements), std::end(elements));
         ++modCount_;
     }
-    template <class Range>
-    bool addAll(const Range& elements) {
-        appendAll(elements);
-        return true;
-    }
-    template <class Range>
-    bool insertAll(std::size_t index, const Range& elements) {
-        list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(index), std::begin(elements), std::end(elements));
-        ++modCount_;
-        return true;
-    }
-    void insert(std::size_t index, T* element) {
-        list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(index), element);
-        ++modCount_;
-    }
     // Removes the first identical element.
     bool remove(const T* element) {
         auto it = std::find(list_.begin(), list_.end(), element);
@@ -107,13 +66,6 @@ public:
         ++modCount_;
         return true;
     }
-    T* removeAt(std::size_t index) {
-        T* element = list_[index];
-        list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index));
-        ++modCount_;
-        return element;
-    }
-    void dropAt(std::size_t index) { removeAt(index); }
     template <class Range>
     bool removeAll(const Range& elements) {
         return filter([&](const T* e) { return !rangeContains(elements, e); });

@@ -189,31 +189,34 @@ void NetworkSimplex::buildFeasibleTree() {
 
 std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     // Depth first, as deep as the tree: an explicit stack that follows the
-    // edges in the same order as the recursive walk would.
+    // edges in the same order as the recursive walk would. The walk reads
+    // the flat incident-edge arrays: it runs again after every shift.
+    const std::vector<NNode*>& nodes = graph->nodes;
     std::int64_t count = 0;
     walk_.clear();
     auto enter = [&](NNode* node) {
         node->treeNode = true;
         ++count;
-        walk_.push_back({node, 0});
+        walk_.push_back({node, adjStart_[index(node)]});
     };
     enter(root);
     while (!walk_.empty()) {
-        NNode* node = walk_.back().node;
-        const std::vector<NEdge*>& edges = node->connectedEdges();
-        if (walk_.back().next >= edges.size()) {
+        WalkFrame& frame = walk_.back();
+        if (frame.next >= adjStart_[index(frame.node) + 1]) {
             walk_.pop_back();
             continue;
         }
-        NEdge* edge = edges[walk_.back().next++];
-        if (edgeVisited_[index(edge)]) continue;
-        edgeVisited_[index(edge)] = 1;
-        NNode* other = edge->otherEnd(node);
+        const std::size_t k = frame.next++;
+        const std::uint32_t e = adjEdge_[k];
+        if (edgeVisited_[e]) continue;
+        edgeVisited_[e] = 1;
+        NEdge* edge = edges_[e];
+        NNode* other = nodes[adjOther_[k]];
         if (edge->treeEdge) {
             enter(other);
-        } else if (edge->source && edge->target && !other->treeNode && slack(edge) == 0) {
+        } else if (!other->treeNode && slack(edge) == 0) {
             edge->treeEdge = true;
-            inTree_[index(edge)] = 1;
+            inTree_[e] = 1;
             enter(other);
         }
     }
@@ -325,19 +328,6 @@ void NetworkSimplex::computeCutValues() {
     }
 }
 
-bool NetworkSimplex::isOnTargetSide(const NNode* node, const NEdge* tree) const {
-    const NNode* source = tree->source;
-    const NNode* target = tree->target;
-    if (!source || !target || poID_.empty()) return false;
-    const std::int64_t po = poID_[index(node)];
-    const std::size_t s = index(source);
-    const std::size_t g = index(target);
-    const bool inSource = lowestPoID_[s] <= po && po <= poID_[s];
-    const bool inTarget = lowestPoID_[g] <= po && po <= poID_[g];
-    if (inSource && inTarget) return poID_[s] >= poID_[g];
-    return poID_[s] < poID_[g];
-}
-
 NEdge* NetworkSimplex::leavingEdge() const {
     // The tree edges in edge order: one input gives one result.
     for (NEdge* edge : edges_) {
@@ -398,9 +388,9 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
 void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
     if (!leaving->treeEdge || entering->treeEdge) return;
     if (!entering->source || !entering->target) return;
-    std::int64_t shift = slack(entering);
-    if (!isOnTargetSide(entering->target, leaving)) shift = -shift;
     const Cut cut = cutOf(leaving);
+    std::int64_t shift = slack(entering);
+    if (!cut.targetSide(poID_[index(entering->target)])) shift = -shift;
     std::vector<NNode*>& nodes = graph->nodes;
     if (treeSize_ == static_cast<std::int64_t>(nodes.size())) {
         // Layers only count relative to each other (they are normalised at

@@ -81,7 +81,6 @@ private:
     NEdge* minimalSlackEdge() const;
     std::int64_t numberPostorder(NNode* root);
     void computeCutValues();
-    bool isOnTargetSide(const NNode* node, const NEdge* tree) const;
     // The numbering around a tree edge, to tell the sides of its cut.
     struct Cut {
         std::int64_t lowSource = 0, poSource = 0, lowTarget = 0, poTarget = 0;

@@ -100,8 +100,7 @@ void BreadthFirstModelOrderLayerer::process(LGraph& graph, IVazProgressMonitor& 
     }
 
     placeLeftovers(graph, all);
-    const ElementSet<LNode> taken(all.begin(), all.end());
-    std::erase_if(graph.layerlessNodes(), [&](LNode* node) { return taken.contains(node); });
+    graph.layerlessNodes().clear();
     std::erase_if(graph.layers(), [](const Layer* layer) { return layer->nodes().empty(); });
     for (std::size_t i = 0; i < graph.layers().size(); ++i) graph.layers()[i]->id = static_cast<std::int64_t>(i);
     layeredGraph = nullptr;

@@ -101,20 +101,19 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         if (m < 0) m += static_cast<std::int64_t>(n) + 1;
     }
 
+    std::vector<LEdge*> backwards;
     for (LNode* node : nodes) {
-        const std::vector<LPort*> ports = node->ports();
-        for (const LPort* port : ports) {
-            const std::vector<LEdge*> outgoing = port->outgoingEdges();
-            for (LEdge* edge : outgoing) {
+        for (const LPort* port : node->ports()) {
+            for (LEdge* edge : port->outgoingEdges()) {
                 LNode* target = edge->targetNode();
                 if (!target || target->id < 0 || target->id >= static_cast<std::int64_t>(n)) continue;
                 if (mark_[static_cast<std::size_t>(target->id)] < mark_[static_cast<std::size_t>(node->id)]) {
-                    edge->reverse(&graph, true);
-                    graph.setProperty(InternalProperties::CYCLIC, true);
+                    backwards.push_back(edge);
                 }
             }
         }
     }
+    reverseEdges(graph, backwards);
     clearState();
 }
 

@@ -83,12 +83,14 @@ OrderedIdentitySet repairNode(LNode* node1, RunLayers& layers) {
 }  // namespace
 
 std::optional<LayoutProcessorConfiguration> InteractiveLayerer::getLayoutProcessorConfiguration(const LGraph&) {
-    LayoutProcessorConfiguration configuration;
-    configuration.addBefore(LayeredPhases::p1CycleBreaking,
-                            IntermediateProcessorStrategy::INTERACTIVE_EXTERNAL_PORT_POSITIONER);
-    configuration.addBefore(LayeredPhases::p2Layering, IntermediateProcessorStrategy::LAYER_CONSTRAINT_PREPROCESSOR);
-    configuration.addBefore(LayeredPhases::p3NodeOrdering,
-                            IntermediateProcessorStrategy::LAYER_CONSTRAINT_POSTPROCESSOR);
+    static const LayoutProcessorConfiguration configuration = [] {
+        LayoutProcessorConfiguration c;
+        c.addBefore(LayeredPhases::p1CycleBreaking,
+                    IntermediateProcessorStrategy::INTERACTIVE_EXTERNAL_PORT_POSITIONER);
+        c.addBefore(LayeredPhases::p2Layering, IntermediateProcessorStrategy::LAYER_CONSTRAINT_PREPROCESSOR);
+        c.addBefore(LayeredPhases::p3NodeOrdering, IntermediateProcessorStrategy::LAYER_CONSTRAINT_POSTPROCESSOR);
+        return c;
+    }();
     return configuration;
 }
 

@@ -36,8 +36,7 @@ void LongestPathSourceLayerer::process(LGraph& graph, IVazProgressMonitor& monit
         if (height < 1) continue;
         node->setLayer(layers[static_cast<std::size_t>(towardsSinks_ ? highest - height : height - 1)]);
     }
-    const ElementSet<LNode> placed(listed_.begin(), listed_.end());
-    std::erase_if(graph.layerlessNodes(), [&](LNode* node) { return placed.contains(node); });
+    graph.layerlessNodes().clear();
 
     layeredGraph = nullptr;
     nodeHeights.clear();

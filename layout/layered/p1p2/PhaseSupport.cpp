@@ -42,9 +42,9 @@ bool hasOutgoingEdges(const LNode& node) {
     return false;
 }
 
-void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges) {
+void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges, bool adaptPorts) {
     for (LEdge* edge : edges) {
-        edge->reverse(&graph, true);
+        edge->reverse(&graph, adaptPorts);
         graph.setProperty(options::InternalProperties::CYCLIC, true);
     }
 }

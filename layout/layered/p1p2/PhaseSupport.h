@@ -24,9 +24,9 @@ const LayoutProcessorConfiguration& layerConstraintConfiguration();
 bool hasIncomingEdges(const LNode& node);
 bool hasOutgoingEdges(const LNode& node);
 
-// Turns each edge around (ports adapted); the graph is marked cyclic once
-// one has turned.
-void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges);
+// Turns each edge around (by default onto collector ports where the ends
+// collect); the graph is marked cyclic once one has turned.
+void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges, bool adaptPorts = true);
 
 // Hands out a node's outgoing (or incoming) edges one at a time in port
 // order; each frame of an explicit-stack search keeps one.

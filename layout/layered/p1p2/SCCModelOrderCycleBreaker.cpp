@@ -6,13 +6,10 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
 #include "layout/layered/p1p2/Tarjan.h"
 
 namespace kavel::layered::p1cycles {
-
-using options::InternalProperties;
 
 std::optional<LayoutProcessorConfiguration> SCCModelOrderCycleBreaker::getLayoutProcessorConfiguration(const LGraph&) {
     return reversedEdgeRestorerConfiguration();
@@ -35,10 +32,7 @@ void SCCModelOrderCycleBreaker::process(LGraph& layeredGraph, IVazProgressMonito
         if (stronglyConnectedComponents.empty()) break;
 
         selectEdgesToReverse(offset, offset);
-        for (LEdge* edge : revEdges) {
-            edge->reverse(&layeredGraph, false);
-            layeredGraph.setProperty(InternalProperties::CYCLIC, true);
-        }
+        reverseEdges(layeredGraph, revEdges, false);
         stronglyConnectedComponents.clear();
         nodeToSCCID.clear();
         revEdges.clear();

@@ -100,14 +100,6 @@ LNode* GraphInfoHolder::parent() {
     return LNode::create(*throwawayGraph_);
 }
 
-bool GraphInfoHolder::crossMinDeterministic() const {
-    return crossMinimizer_->isDeterministic();
-}
-
-bool GraphInfoHolder::crossMinAlwaysImproves() const {
-    return crossMinimizer_->alwaysImproves();
-}
-
 void GraphInfoHolder::initAtNodeLevel(int l, int n, const NodeOrder& order) {
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
     const auto& layer = order[static_cast<std::size_t>(l)];

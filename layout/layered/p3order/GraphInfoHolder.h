@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
 #include "layout/layered/p3order/NodeOrder.h"
-#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/counting/IInitializable.h"
 
 namespace kavel::layered::p3order {
@@ -61,8 +61,6 @@ public:
     GraphInfoHolder* parentGraphData() const { return parentGraphData_; }
     const std::vector<LGraph*>& childGraphs() const { return childGraphs_; }
     bool hasExternalPorts() const { return hasExternalPorts_; }
-    bool crossMinDeterministic() const;
-    bool crossMinAlwaysImproves() const;
     const Ref<SharedIntArray>& portPositions() const { return portPositions_; }
     std::int64_t nPorts() const { return nPorts_; }
     CrossMinType originalCrossMinType() const { return originalCrossMinType_; }

@@ -2,8 +2,6 @@
 // reordered, bring the ports of the affected nodes into a matching order.
 #pragma once
 
-#include "layout/layered/driver/Random.h"
-#include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/NodeOrder.h"
 #include "layout/layered/p3order/counting/IInitializable.h"
 
@@ -13,11 +11,6 @@ class ISweepPortDistributor : public counting::IInitializable {
 public:
     // Whether the port order improved.
     virtual bool distributePortsWhileSweeping(const NodeOrder& order, int currentIndex, bool isForwardSweep) = 0;
-
-    // A greedy distributor for TWO_SIDED_GREEDY_SWITCH; otherwise one of the
-    // two barycenter distributors, by a random bit (node-relative without a
-    // generator).
-    static Ref<ISweepPortDistributor> create(CrossMinType type, Random* random, const NodeOrder& order);
 };
 
 }  // namespace kavel::layered::p3order

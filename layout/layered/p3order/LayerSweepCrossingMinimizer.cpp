@@ -31,7 +31,6 @@ namespace {
 
 const Property<bool> FIRST_TRY_WITH_INITIAL_ORDER("org.kavel.vaz.layered.firstTryWithInitialOrder");
 const Property<bool> SECOND_TRY_WITH_INITIAL_ORDER("org.kavel.vaz.layered.secondTryWithInitialOrder");
-const Property<bool> PORT_MODEL_ORDER("org.kavel.vaz.layered.considerModelOrder.portModelOrder");
 
 // A sweep strategy whose heuristic reports improvements stops once a round
 // changes nothing; this bound ends rounds that would undo each other.
@@ -326,10 +325,11 @@ Count LayerSweepCrossingMinimizer::minimizeWithCounter(GraphInfoHolder& holder,
                                                        Count (LayerSweepCrossingMinimizer::*count)(GraphInfoHolder&)) {
     LGraph& graph = holder.lGraph();
     bool forward = nextRandomBool();
-    const Count initial = (this->*count)(holder);
     bool firstTry = storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER);
     bool secondTry = storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
-    if (initial == 0 && firstTry) return 0;
+    // Only a first try keeps an order without crossings as it came; other
+    // runs need no count before their first sweep.
+    if (firstTry && (this->*count)(holder) == 0) return 0;
     if ((firstTry || secondTry) && orderingStrategyOf(graph) != OrderingStrategy::NONE) {
         forward = firstTry;
     } else {
@@ -368,22 +368,8 @@ double LayerSweepCrossingMinimizer::minimizeCrossingsNodePortOrderWithCounter(Gr
 std::int64_t LayerSweepCrossingMinimizer::countCurrentNumberOfCrossings(GraphInfoHolder& holder) {
     // The holder and, through its top-down nested graphs, their holders.
     std::int64_t total = 0;
-    std::vector<GraphInfoHolder*> stack{&holder};
-    std::vector<char> counted(graphInfoHolders_.size(), 0);
-    while (!stack.empty()) {
-        GraphInfoHolder* current = stack.back();
-        stack.pop_back();
-        const auto index = static_cast<std::size_t>(current->index());
-        if (index < counted.size()) {
-            if (counted[index]) continue;
-            counted[index] = 1;
-        }
-        total += current->crossCounter().countAllCrossings(current->currentNodeOrder());
-        for (const LGraph* child : current->childGraphs()) {
-            if (child->id < 0 || static_cast<std::uint64_t>(child->id) >= graphInfoHolders_.size()) continue;
-            GraphInfoHolder* childHolder = graphInfoHolders_[static_cast<std::size_t>(child->id)].get();
-            if (!childHolder->dontSweepInto()) stack.push_back(childHolder);
-        }
+    for (GraphInfoHolder* member : sweptGroup(holder)) {
+        total += member->crossCounter().countAllCrossings(member->currentNodeOrder());
     }
     return total;
 }
@@ -403,7 +389,7 @@ double LayerSweepCrossingMinimizer::countCurrentNumberOfCrossingsNodePortOrder(G
     if (strategy != OrderingStrategy::NONE) {
         weighted =
             nodeInfluence * static_cast<double>(countModelOrderNodeChanges(graph, order, strategy, groupStrategy));
-        weighted += portInfluence * static_cast<double>(countModelOrderPortChanges(graph, order));
+        weighted += portInfluence * static_cast<double>(countModelOrderPortChanges(order));
     }
     weighted += static_cast<double>(holder.crossCounter().countAllCrossings(order));
     for (const LGraph* child : holder.childGraphs()) {
@@ -434,25 +420,16 @@ std::int64_t LayerSweepCrossingMinimizer::countModelOrderNodeChanges(LGraph& gra
     return count;
 }
 
-std::int64_t LayerSweepCrossingMinimizer::countModelOrderPortChanges(LGraph& graph, const NodeOrder& order) {
+std::int64_t LayerSweepCrossingMinimizer::countModelOrderPortChanges(const NodeOrder& order) {
     std::int64_t count = 0;
-    for (std::size_t j = 0; j < order.size(); ++j) {
-        const auto& previous = order[j == 0 ? 0 : j - 1];
-        for (LNode* node : order[j]) {
-            const LGraph* nodeGraph = node->getGraph();
-            const OrderingStrategy strategy = nodeGraph
-                                                  ? nodeGraph->typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY)
-                                                        .value_or(OrderingStrategy::NODES_AND_EDGES)
-                                                  : OrderingStrategy::NODES_AND_EDGES;
-            const bool portModelOrder = nodeGraph && storedTrue(*nodeGraph, PORT_MODEL_ORDER);
-            // The comparison reads neither the target-node model orders nor
-            // the other fields; they are passed for what the type carries.
-            const intermediate::preserveorder::ModelOrderPortComparator comparator(&graph, previous, strategy,
-                                                                                   std::nullopt, portModelOrder);
+    for (const auto& layer : order) {
+        for (const LNode* node : layer) {
             const auto& ports = node->ports();
             for (std::size_t i = 0; i < ports.size(); ++i) {
                 for (std::size_t k = i + 1; k < ports.size(); ++k) {
-                    if (ports[i] != ports[k] && comparator.compare(ports[i], ports[k]) > 0) ++count;
+                    if (intermediate::preserveorder::ModelOrderPortComparator::compare(ports[i], ports[k]) > 0) {
+                        ++count;
+                    }
                 }
             }
         }

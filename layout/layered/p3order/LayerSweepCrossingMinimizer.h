@@ -57,7 +57,7 @@ public:
     void setPortOrderOnParentGraph(GraphInfoHolder& holder);
     std::int64_t countModelOrderNodeChanges(LGraph& graph, const NodeOrder& order, options::OrderingStrategy strategy,
                                             options::GroupOrderStrategy groupStrategy);
-    std::int64_t countModelOrderPortChanges(LGraph& graph, const NodeOrder& order);
+    static std::int64_t countModelOrderPortChanges(const NodeOrder& order);
 
     // Orders the ports of a hierarchical node's outer side by the external-
     // port dummies in the nested graph's last (true, EAST) or first (false,
@@ -86,8 +86,6 @@ private:
     std::vector<GraphInfoHolder*> sweptGroup(GraphInfoHolder& holder) const;
     InitialOrders takeInitialOrders(GraphInfoHolder& holder);
     void restoreInitialOrders(const InitialOrders& initial, bool asBest);
-    bool sweepInHierarchicalNodes(const std::vector<LNode*>& layer, bool forward, bool firstSweep);
-    bool sweepInHierarchicalNode(bool forward, LNode* node, bool firstSweep);
     void saveAllNodeOrdersOfChangedGraphs();
     void setCurrentlyBestNodeOrders();
     void transferNodeAndPortOrdersToGraph();
@@ -106,7 +104,6 @@ private:
     Ref<Random> random_;
     std::int64_t randomSeed_ = 0;
     p3order::CrossMinType crossMinType_;
-    std::vector<LNode*> scratchLayer_;
 };
 
 }  // namespace kavel::layered::p3order

@@ -29,25 +29,18 @@ int weightCategory(const LNode* node, double& value) {
 
 }  // namespace
 
-int MedianHeuristic::weightCompare(const LNode* a, const LNode* b) {
-    double wa = 0, wb = 0;
-    const int ca = weightCategory(a, wa);
-    const int cb = weightCategory(b, wb);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca != 0) return 0;
-    if (wa < wb) return -1;
-    if (wa > wb) return 1;
-    return 0;
-}
-
 void MedianHeuristic::stableSortByWeight(std::vector<LNode*>& nodes) {
     sortItems_.clear();
-    for (std::size_t i = 0; i < nodes.size(); ++i) sortItems_.emplace_back(nodes[i], i);
-    stableSort(sortItems_, sortBuffer_, [](const auto& x, const auto& y) {
-        const int c = weightCompare(x.first, y.first);
-        return c < 0 || (c == 0 && x.second < y.second);
+    for (LNode* node : nodes) {
+        double weight = 0;
+        const int category = weightCategory(node, weight);
+        sortItems_.push_back({category, weight, node});
+    }
+    stableSort(sortItems_, sortBuffer_, [](const SortItem& x, const SortItem& y) {
+        if (x.category != y.category) return x.category < y.category;
+        return x.category == 0 && x.weight < y.weight;
     });
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = sortItems_[i].first;
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = sortItems_[i].node;
 }
 
 bool MedianHeuristic::setFirstLayerOrder(NodeOrder& order, bool isForwardSweep) {

@@ -28,15 +28,21 @@ public:
     void calculateMedians(const std::vector<LNode*>& layer, int fixedLayerIndex);
     // Ascending weights; nodes without a weight last; equal weights (and a
     // NaN, which sorts after every number) keep their input order.
-    static int weightCompare(const LNode* a, const LNode* b);
     void stableSortByWeight(std::vector<LNode*>& nodes);
 
 private:
     Ref<Random> random_;
     std::vector<LNode*> neighbours_;
     std::vector<LNode*> noNeighbours_;
-    std::vector<std::pair<LNode*, std::size_t>> sortItems_;
-    std::vector<std::pair<LNode*, std::size_t>> sortBuffer_;
+    // A node with its weight read once for a sort: category 0 for a number,
+    // 1 for NaN, 2 for no weight.
+    struct SortItem {
+        int category;
+        double weight;
+        LNode* node;
+    };
+    std::vector<SortItem> sortItems_;
+    std::vector<SortItem> sortBuffer_;
 };
 
 }  // namespace kavel::layered::p3order

@@ -121,38 +121,4 @@ int ModelOrderBarycenterHeuristic::compareBarycentersAndRecord(LNode* a, LNode* 
     return 0;
 }
 
-int ModelOrderBarycenterHeuristic::compareByRecordedOrder(LNode* a, LNode* b) {
-    if (entry(biggerThan_, a).contains(b)) return 1;
-    if (entry(biggerThan_, b).contains(a)) return -1;
-    if (entry(smallerThan_, a).contains(b)) return -1;
-    if (entry(smallerThan_, b).contains(a)) return 1;
-    return 0;
-}
-
-void ModelOrderBarycenterHeuristic::updateBiggerAndSmallerAssociations(LNode* bigger, LNode* smaller) {
-    // Snapshots: the sets below change while they are walked. Their order
-    // only decides the order of insertions, never a result.
-    scratchBelow_.assign(entry(biggerThan_, smaller).begin(), entry(biggerThan_, smaller).end());
-    scratchAbove_.assign(entry(smallerThan_, bigger).begin(), entry(smallerThan_, bigger).end());
-    entry(biggerThan_, bigger).insert(smaller);
-    entry(smallerThan_, smaller).insert(bigger);
-    for (LNode* below : scratchBelow_) {
-        entry(biggerThan_, bigger).insert(below);
-        NodeSet& after = entry(smallerThan_, below);
-        after.insert(bigger);
-        after.insert(scratchAbove_.begin(), scratchAbove_.end());
-    }
-    for (LNode* above : scratchAbove_) {
-        entry(smallerThan_, smaller).insert(above);
-        NodeSet& before = entry(biggerThan_, above);
-        before.insert(smaller);
-        before.insert(scratchBelow_.begin(), scratchBelow_.end());
-    }
-}
-
-void ModelOrderBarycenterHeuristic::clearTransitiveOrdering() {
-    biggerThan_.clear();
-    smallerThan_.clear();
-}
-
 }  // namespace kavel::layered::p3order

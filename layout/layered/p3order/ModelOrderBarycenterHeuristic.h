@@ -11,6 +11,7 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/intermediate/preserveorder/TransitiveNodeOrder.h"
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 
 namespace kavel::layered::p3order {
@@ -27,24 +28,17 @@ public:
     // -1 when a comes first, 1 when b does, 0 when undecided.
     int compareNodes(LNode* a, LNode* b);
     int compareBarycentersAndRecord(LNode* a, LNode* b);
-    int compareByRecordedOrder(LNode* a, LNode* b);
+    int compareByRecordedOrder(LNode* a, LNode* b) { return order_.recorded(a, b); }
     // Remembers that smaller comes before bigger, with what follows from it.
-    void updateBiggerAndSmallerAssociations(LNode* bigger, LNode* smaller);
-    void clearTransitiveOrdering();
+    void updateBiggerAndSmallerAssociations(LNode* bigger, LNode* smaller) { order_.record(bigger, smaller); }
+    void clearTransitiveOrdering() { order_.clear(); }
 
     static void insertionSort(std::vector<LNode*>& layer, ModelOrderBarycenterHeuristic& heuristic);
 
 private:
-    using NodeSet = ElementSet<LNode>;
-    NodeSet& entry(ElementMap<LNode, NodeSet>& map, LNode* node) { return map[node]; }
-
-    // biggerThan[x]: nodes known to come before x; smallerThan[x]: after x.
-    ElementMap<LNode, NodeSet> biggerThan_;
-    ElementMap<LNode, NodeSet> smallerThan_;
+    intermediate::preserveorder::TransitiveNodeOrder order_;
     std::vector<std::pair<LNode*, std::size_t>> sortItems_;
     std::vector<std::pair<LNode*, std::size_t>> sortBuffer_;
-    std::vector<LNode*> scratchBelow_;
-    std::vector<LNode*> scratchAbove_;
 };
 
 }  // namespace kavel::layered::p3order

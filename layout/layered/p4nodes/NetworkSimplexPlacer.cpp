@@ -124,16 +124,7 @@ void NetworkSimplexPlacer::buildAuxiliaryProblem(LGraph& graph) {
     if (straighten_) prepareEdgeStraightening();
 
     // One problem for the whole graph: its parts are joined by a new node.
-    std::vector<NNode*>& nodes = nGraph->nodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->internalId = static_cast<std::int64_t>(i);
-    std::vector<bool> visited(nodes.size(), false);
-    std::vector<NNode*> representatives;
-    for (NNode* node : nodes) {
-        if (visited[node->internalId]) continue;
-        representatives.push_back(node);
-        nGraph->markReachable(node, visited);
-    }
-    if (representatives.size() >= 2) nGraph->connectComponents(representatives);
+    nGraph->makeConnected();
 
     std::int64_t thoroughness = graph.storedValue<std::int64_t>(LayeredOptions::THOROUGHNESS).value_or(1);
     if (thoroughness < 2) thoroughness = 1;

@@ -8,6 +8,7 @@
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/intermediate/preserveorder/CMGroupModelOrderCalculator.h"
+#include "layout/layered/intermediate/preserveorder/ModelOrderPortComparator.h"
 #include "layout/layered/options/InternalProperties.h"
 
 namespace kavel::layered::intermediate::preserveorder {
@@ -26,13 +27,6 @@ bool hasModelOrder(const LNode* node) {
 
 std::int64_t layerId(const LNode* node) {
     return node->getLayer() ? node->getLayer()->id : -1;
-}
-
-// The comparison of two ports of one node: by side, then by identity.
-int portRule(const LPort* a, const LPort* b) {
-    if (a == b) return 0;
-    if (a->getSide() != b->getSide()) return static_cast<int>(a->getSide()) < static_cast<int>(b->getSide()) ? -1 : 1;
-    return a->serial() < b->serial() ? -1 : 1;
 }
 
 // Which of the two ports comes first in the node's port list: -1 for a,
@@ -57,35 +51,6 @@ ModelOrderNodeComparator::ModelOrderNodeComparator(LGraph* graph, std::vector<LN
       groupOrderStrategy_(groupOrderStrategy),
       longEdgeNodeOrder_(longEdgeNodeOrder),
       beforePorts_(beforePorts) {}
-
-void ModelOrderNodeComparator::ensureMemoryEntries(LNode* node) {
-    biggerThan_[node];
-    smallerThan_[node];
-}
-
-void ModelOrderNodeComparator::clearMemory() {
-    biggerThan_.clear();
-    smallerThan_.clear();
-}
-
-void ModelOrderNodeComparator::rememberOrder(LNode* big, LNode* small) {
-    ensureMemoryEntries(big);
-    ensureMemoryEntries(small);
-    const std::vector<LNode*> below(biggerThan_[small].begin(), biggerThan_[small].end());
-    const std::vector<LNode*> above(smallerThan_[big].begin(), smallerThan_[big].end());
-    biggerThan_[big].insert(small);
-    smallerThan_[small].insert(big);
-    for (LNode* x : below) {
-        biggerThan_[big].insert(x);
-        smallerThan_[x].insert(big);
-        smallerThan_[x].insert(above.begin(), above.end());
-    }
-    for (LNode* y : above) {
-        smallerThan_[small].insert(y);
-        biggerThan_[y].insert(small);
-        biggerThan_[y].insert(below.begin(), below.end());
-    }
-}
 
 LPort* ModelOrderNodeComparator::firstPortWithIncomingEdges(LNode* node) {
     for (LPort* port : node->ports()) {
@@ -169,11 +134,7 @@ int ModelOrderNodeComparator::byModelOrder(LNode* a, LNode* b) {
 }
 
 int ModelOrderNodeComparator::compare(LNode* a, LNode* b) {
-    ensureMemoryEntries(a);
-    ensureMemoryEntries(b);
-    if (biggerThan_[a].contains(b)) return 1;
-    if (biggerThan_[b].contains(a)) return -1;
-    if (smallerThan_[a].contains(b)) return -1;
+    if (const int recorded = memory_.recorded(a, b); recorded != 0) return recorded;
     if (depth_ >= maxDepth) return 0;
     struct DepthGuard {
         int& depth;
@@ -296,7 +257,7 @@ int ModelOrderNodeComparator::compareAroundLongEdgeDummies(LNode* a, LNode* b) {
     }
     if (beforePorts_) {
         if (attachedA == 1 && attachedB == 1) {
-            if (portRule(sourceA, sourceB) > 0) {
+            if (ModelOrderPortComparator::compare(sourceA, sourceB) > 0) {
                 rememberOrder(a, b);
                 return 1;
             }

@@ -11,6 +11,7 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/intermediate/preserveorder/TransitiveNodeOrder.h"
 #include "layout/layered/options/LayeredEnums.h"
 
 namespace kavel::layered::intermediate::preserveorder {
@@ -25,8 +26,7 @@ public:
     // Negative when a goes first, positive when it goes second.
     int compare(LNode* a, LNode* b);
     // Records big as coming after small, and what follows from it.
-    void rememberOrder(LNode* big, LNode* small);
-    void clearMemory();
+    void rememberOrder(LNode* big, LNode* small) { memory_.record(big, small); }
     std::int64_t incomingEdgeModelOrder(LNode* node) const;
     // -1, 1, or 0 when the long-edge rule does not decide.
     int compareAroundLongEdgeDummies(LNode* a, LNode* b);
@@ -37,8 +37,6 @@ public:
     static LPort* firstOutgoingTargetPort(LNode* node);
 
 private:
-    using NodeSet = ElementSet<LNode>;
-    void ensureMemoryEntries(LNode* node);
     LPort* previousLayerSourcePort(LNode* node) const;
     int incomingEdgeRule(LNode* a, LNode* b);
     int byModelOrder(LNode* a, LNode* b);
@@ -49,8 +47,7 @@ private:
     options::GroupOrderStrategy groupOrderStrategy_;
     options::LongEdgeOrderingStrategy longEdgeNodeOrder_;
     bool beforePorts_;
-    ElementMap<LNode, NodeSet> biggerThan_;
-    ElementMap<LNode, NodeSet> smallerThan_;
+    TransitiveNodeOrder memory_;
     // Comparisons through long-edge neighbours can lead back to the pair
     // they started from; past this depth a comparison stays undecided.
     int depth_ = 0;

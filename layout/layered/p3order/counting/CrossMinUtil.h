@@ -3,7 +3,6 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LNode.h"
@@ -11,9 +10,7 @@
 namespace kavel::layered::p3order::counting {
 
 struct CrossMinUtil {
-    static std::vector<LPort*> inNorthSouthEastWestOrder(LNode& node, PortSide side);
-
-    // The same without a new list: calls fn for each port in that order.
+    // Calls fn for each port of the side in that order.
     template <class Fn>
     static void forEachInNorthSouthEastWestOrder(LNode& node, PortSide side, Fn&& fn) {
         if (side == PortSide::UNDEFINED) return;

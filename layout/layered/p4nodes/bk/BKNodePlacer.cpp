@@ -245,48 +245,4 @@ bool BKNodePlacer::checkOrderConstraint(const LGraph& graph, const BKAlignedLayo
     return true;
 }
 
-std::vector<std::pair<LNode*, std::vector<LNode*>>> BKNodePlacer::getBlocks(const BKAlignedLayout& bal) {
-    std::vector<std::pair<LNode*, std::vector<LNode*>>> blocks;
-    ElementMap<LNode, std::size_t> indexOf;
-    for (const Layer* layer : bal.layeredGraph->layers()) {
-        for (LNode* node : layer->nodes()) {
-            LNode* root = bal.root[node->id] ? bal.root[node->id] : node;
-            auto [it, added] = indexOf.try_emplace(root, blocks.size());
-            if (added) blocks.push_back({root, {}});
-            blocks[it->second].second.push_back(node);
-        }
-    }
-    return blocks;
-}
-
-std::vector<std::pair<LNode*, std::vector<LNode*>>> BKNodePlacer::getClasses(const BKAlignedLayout& bal) {
-    std::vector<std::pair<LNode*, std::vector<LNode*>>> classes;
-    ElementMap<LNode, std::size_t> indexOf;
-    ElementSet<LNode> seenRoots;
-    for (const Layer* layer : bal.layeredGraph->layers()) {
-        for (LNode* node : layer->nodes()) {
-            LNode* root = bal.root[node->id];
-            if (!root || !seenRoots.insert(root).second) continue;
-            LNode* sink = bal.sink[root->id];
-            if (!sink) continue;
-            auto [it, added] = indexOf.try_emplace(sink, classes.size());
-            if (added) classes.push_back({sink, {}});
-            classes[it->second].second.push_back(root);
-        }
-    }
-    return classes;
-}
-
-LEdge* BKNodePlacer::getEdge(const LNode& node, const LNode& other) {
-    for (const LPort* port : node.ports()) {
-        for (const auto* list : {&port->incomingEdges(), &port->outgoingEdges()}) {
-            for (LEdge* edge : *list) {
-                if (edge->getTarget() && edge->getTarget()->getNode() == &other) return edge;
-                if (edge->getSource() && edge->getSource()->getNode() == &other) return edge;
-            }
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace kavel::layered::p4nodes::bk

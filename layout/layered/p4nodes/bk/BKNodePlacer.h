@@ -7,7 +7,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "layout/layered/driver/LayoutProcessor.h"
@@ -40,13 +39,6 @@ public:
     bool checkOrderConstraint(const LGraph& graph, const BKAlignedLayout& bal) const;
     static options::FixedAlignment getFixedAlignment(const LGraph& graph);
     static bool getFavorStraightEdges(const LGraph& graph);
-
-    // The nodes of each block, keyed by root, roots in the order met.
-    static std::vector<std::pair<LNode*, std::vector<LNode*>>> getBlocks(const BKAlignedLayout& bal);
-    // The block roots of each class, keyed by sink, sinks in the order met.
-    static std::vector<std::pair<LNode*, std::vector<LNode*>>> getClasses(const BKAlignedLayout& bal);
-    // The first edge of the node that leads to the other node, or null.
-    static LEdge* getEdge(const LNode& node, const LNode& other);
 
     LGraph* lGraph = nullptr;
     ElementSet<LEdge> markedEdges;
