@@ -106,13 +106,6 @@ void AlgorithmAssembler::appendSlot(std::vector<AnyGraphProcessor>& list,
     }
 }
 
-std::vector<AnyGraphProcessor> AlgorithmAssembler::instantiateSlot(
-    std::vector<LayoutProcessorConfiguration::Factory> factories) {
-    std::vector<AnyGraphProcessor> list;
-    appendSlot(list, std::move(factories));
-    return list;
-}
-
 std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {
     struct Phase {
         bool present = false;

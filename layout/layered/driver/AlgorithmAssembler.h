@@ -64,12 +64,6 @@ public:
     // The phase object of a factory value: a new phase for a factory, the
     // value's own object otherwise (null when it holds none).
     static Ref<Object> makePhase(const Value& factory);
-    // One slot's processors, sorted by ordinal and created.
-    static std::vector<AnyGraphProcessor> instantiateSlot(std::vector<LayoutProcessorConfiguration::Factory> factories);
-    static std::vector<AnyGraphProcessor> retrieveProcessorsFromFactories(
-        std::vector<LayoutProcessorConfiguration::Factory> factories) {
-        return instantiateSlot(std::move(factories));
-    }
     // Appends one slot's entries to the list.
     static void appendSlot(std::vector<AnyGraphProcessor>& list,
                            std::vector<LayoutProcessorConfiguration::Factory> factories);

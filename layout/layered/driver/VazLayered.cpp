@@ -193,10 +193,6 @@ bool VazLayered::isTopLevel(const LGraph& graph) {
     return graph.parentNode() == nullptr;
 }
 
-bool VazLayered::containsSubgraph(const LNode& node) {
-    return node.getNestedGraph() != nullptr;
-}
-
 void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
     std::vector<LGraph*> graphs = collectNestedGraphs(top);
     unifyHierarchyOptions(top, graphs);

@@ -84,10 +84,6 @@ void LGraphUtil::offsetGraph(LGraph& graph, double offsetx, double offsety) {
     }
 }
 
-void LGraphUtil::offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety) {
-    for (LGraph* graph : graphs) offsetGraph(*graph, offsetx, offsety);
-}
-
 std::int64_t LGraphUtil::getMinimalModelOrder(const LGraph& graph) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     std::int64_t order = kMax;

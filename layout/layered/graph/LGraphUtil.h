@@ -5,9 +5,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <type_traits>
-#include <vector>
 
 #include "layout/core/KVector.h"
 #include "layout/core/PropertyHolder.h"
@@ -36,7 +34,6 @@ public:
     // Moves the layerless nodes, and the routes and labels of their outgoing
     // edges, by the offset.
     static void offsetGraph(LGraph& graph, double offsetx, double offsety);
-    static void offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety);
 
     // The smallest model order among the layerless nodes; the largest
     // integer when none has one.
@@ -90,9 +87,6 @@ public:
     // and anchor.
     static void initializePort(LPort& port, PortConstraints portConstraints, Direction direction,
                                const std::optional<KVector>& anchor);
-
-    static const std::vector<LNode*>& toNodeArray(const std::vector<LNode*>& nodes) { return nodes; }
-    static const std::vector<LPort*>& toPortArray(const std::vector<LPort*>& ports) { return ports; }
 
     // Whether the element stores a value under the key (defaults do not count).
     static bool hasProperty(const IProperty& property, const IPropertyHolder& element) {

@@ -734,14 +734,4 @@ const Object* VazObjectUtil::getRootContainer(const Object* object) {
     return node;
 }
 
-bool VazObjectUtil::isAncestor(const Object* ancestor, const Object* object) {
-    const auto* a = dynamic_cast<const VazNode*>(ancestor);
-    const auto* node = dynamic_cast<const VazNode*>(object);
-    if (!a || !node) return false;
-    for (; node; node = node->parent()) {
-        if (node == a) return true;
-    }
-    return false;
-}
-
 }  // namespace kavel
