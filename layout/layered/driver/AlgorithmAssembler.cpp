@@ -67,7 +67,6 @@ AlgorithmAssembler& AlgorithmAssembler::withFailOnMissingPhase(bool on) {
 
 AlgorithmAssembler& AlgorithmAssembler::clear() {
     phaseFactoryList.assign(static_cast<std::size_t>(numberOfPhases), std::nullopt);
-    phaseFactories.clear();
     configuredPhases.clear();
     additionalProcessors.clear();
     return *this;
@@ -79,8 +78,7 @@ AlgorithmAssembler& AlgorithmAssembler::setPhaseFactory(int index, Value factory
     if (phaseFactoryList.size() <= static_cast<std::size_t>(index)) {
         phaseFactoryList.resize(static_cast<std::size_t>(index) + 1);
     }
-    phaseFactoryList[static_cast<std::size_t>(index)] = factory;
-    phaseFactories[index] = std::move(factory);
+    phaseFactoryList[static_cast<std::size_t>(index)] = std::move(factory);
     configuredPhases.insert(*phase);
     return *this;
 }

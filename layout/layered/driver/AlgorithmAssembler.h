@@ -5,7 +5,6 @@
 // Every assembly makes new phase and processor objects.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -37,7 +36,6 @@ public:
     int numberOfPhases = kLayeredPhaseCount;
     std::set<LayeredPhases> configuredPhases;
     LayoutProcessorConfiguration additionalProcessors;
-    std::map<int, Value> phaseFactories;
     // The factory value of each phase index, when set. A value is a case of
     // a phase strategy enumeration (or EdgeRouterFactory), an
     // ILayoutPhaseFactory object, or anything else, which then stands for
