@@ -97,9 +97,7 @@ public:
 template <class T>
 T LGraphUtil::getIndividualOrInherited(const LNode& node, const Property<T>& property) {
     if (auto* individual = node.typedObjectValue<IPropertyHolder>(CoreOptions::SPACING_INDIVIDUAL)) {
-        if (individual->containsProperty(property)) {
-            if (auto value = individual->propertyValue(property).template as<T>()) return *value;
-        }
+        if (auto value = individual->template storedValue<T>(property)) return *value;
     }
     if (const LGraph* graph = node.getGraph()) {
         if (auto value = graph->propertyValue(property).template as<T>()) return *value;

@@ -32,7 +32,7 @@ T* originAs(const IPropertyHolder& element) {
 
 // Copies an entry as it stands, removing it when the source has none.
 void copyEntry(const IPropertyHolder& from, IPropertyHolder& to, const IProperty& key) {
-    to.storeProperty(key, from.containsProperty(key) ? from.propertyValue(key) : Value());
+    to.storeProperty(key, from.storedValue<Value>(key).value_or(Value()));
 }
 
 }  // namespace
