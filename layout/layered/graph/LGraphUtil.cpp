@@ -232,9 +232,7 @@ void LGraphUtil::computeGraphProperties(LGraph& graph) {
             if (port->getDegree() >= 2) props.add(GraphProperties::HYPEREDGES);
             if (isAcrossDirection(direction, port->getSide())) props.add(GraphProperties::NORTH_SOUTH_PORTS);
             for (const LEdge* edge : port->outgoingEdges()) {
-                if (edge->getTarget() && edge->getTarget()->getNode() == node) {
-                    props.add(GraphProperties::SELF_LOOPS);
-                }
+                if (edge->targetNode() == node) props.add(GraphProperties::SELF_LOOPS);
                 for (const LLabel* label : edge->labels()) {
                     auto placement = label->typedValue(LayeredOptions::EDGE_LABELS_PLACEMENT);
                     if (placement == EdgeLabelPlacement::center) {

@@ -82,20 +82,14 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
         }
         for (LPort* port : node->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
-                LPort* target = edge->getTarget();
-                if (!target || !target->getNode() || !LGraphUtil::isDescendant(target->getNode(), node)) {
-                    edges.push_back(edge);
-                }
+                if (!LGraphUtil::isDescendant(edge->targetNode(), node)) edges.push_back(edge);
             }
         }
     }
     if (enclosing) {
         for (LPort* port : enclosing->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
-                LPort* target = edge->getTarget();
-                if (target && target->getNode() && LGraphUtil::isDescendant(target->getNode(), enclosing)) {
-                    edges.push_back(edge);
-                }
+                if (LGraphUtil::isDescendant(edge->targetNode(), enclosing)) edges.push_back(edge);
             }
         }
     }
@@ -175,8 +169,7 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     LPort* source = edge.getSource();
     LPort* target = edge.getTarget();
     KVector start;
-    if (source && target && source->getNode() && target->getNode() &&
-        LGraphUtil::isDescendant(target->getNode(), source->getNode())) {
+    if (LGraphUtil::isDescendant(edge.targetNode(), edge.sourceNode())) {
         // An edge from a node into its own content starts at its port,
         // relative to that node.
         start = source->position().plus(source->anchor()).minus(offset);
@@ -221,8 +214,7 @@ KVector VazGraphLayoutTransferrer::calculateHierarchicalOffset(const LEdge& edge
     if (!origin || !*origin) return ZERO_OFFSET;
     const LGraph* target = *origin;
     KVector result;
-    const LPort* source = edge.getSource();
-    const LNode* sourceNode = source ? source->getNode() : nullptr;
+    const LNode* sourceNode = edge.sourceNode();
     const LGraph* graph = sourceNode ? sourceNode->graphField() : nullptr;
     if (!graph || graph == target) return result;
     // Each step climbs one nesting level; a run has fewer levels than elements.
