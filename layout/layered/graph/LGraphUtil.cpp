@@ -18,13 +18,6 @@ namespace {
 using layered::options::GraphProperties;
 using layered::options::PortType;
 
-// A side that runs across the layout direction (north/south ports of a
-// horizontal layout, east/west ports of a vertical one).
-bool isAcrossDirection(Direction d, PortSide s) {
-    return (isHorizontal(d) && (s == PortSide::NORTH || s == PortSide::SOUTH)) ||
-           (isVertical(d) && (s == PortSide::EAST || s == PortSide::WEST));
-}
-
 // Walks up through nested graphs never takes more steps than a run has
 // elements, even through a (broken) cycle of parent links.
 std::size_t walkBound(const LGraphElement& element) {
@@ -32,6 +25,10 @@ std::size_t walkBound(const LGraphElement& element) {
 }
 
 }  // namespace
+
+bool LGraphUtil::isAcrossDirection(Direction d, PortSide s) {
+    return (isHorizontal(d) && isVertical(s)) || (isVertical(d) && isHorizontal(s));
+}
 
 Direction LGraphUtil::getDirection(const LGraph& graph) {
     auto direction = graph.typedValue(LayeredOptions::DIRECTION);

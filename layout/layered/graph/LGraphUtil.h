@@ -26,6 +26,9 @@ public:
     // The graph's direction; never UNDEFINED (falls back on the aspect ratio,
     // then RIGHT).
     static Direction getDirection(const LGraph& graph);
+    // A side that runs across the layout direction: north and south ports of
+    // a horizontal layout, east and west ports of a vertical one.
+    static bool isAcrossDirection(Direction direction, PortSide side);
 
     // Converts a point from the coordinates of one graph into those of
     // another graph of the same nesting tree.
