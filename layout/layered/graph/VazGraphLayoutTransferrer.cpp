@@ -20,7 +20,6 @@ namespace kavel {
 
 using layered::options::InternalProperties;
 using layered::options::LayeredOptions;
-using layered::options::NodeFlexibility;
 using GP = layered::options::GraphProperties;
 
 namespace {
@@ -116,9 +115,7 @@ void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, const KVector& offs
         const LGraph* graph = node.getGraph();
         if (graph && graph->typedValue(LayeredOptions::NODE_PLACEMENT_STRATEGY) ==
                          layered::options::NodePlacementStrategy::NETWORK_SIMPLEX) {
-            NodeFlexibility flexibility = layered::options::forNode(node);
-            writeSize = flexibility == NodeFlexibility::NODE_SIZE_WHERE_SPACE_PERMITS ||
-                        flexibility == NodeFlexibility::NODE_SIZE;
+            writeSize = layered::options::sizeMayChange(layered::options::forNode(node));
         }
     }
     if (writeSize) {
