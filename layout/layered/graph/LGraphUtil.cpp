@@ -82,12 +82,11 @@ void LGraphUtil::offsetGraph(LGraph& graph, double offsetx, double offsety) {
 }
 
 std::int64_t LGraphUtil::getMinimalModelOrder(const LGraph& graph) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t order = kMax;
+    std::int64_t order = std::numeric_limits<std::int64_t>::max();
     for (const LNode* node : graph.layerlessNodes()) {
-        if (!node->containsProperty(InternalProperties::MODEL_ORDER)) continue;
-        auto value = node->typedValue(InternalProperties::MODEL_ORDER);
-        order = std::min(order, value ? std::int64_t{*value} : kMax);
+        if (auto value = node->storedValue<int>(InternalProperties::MODEL_ORDER)) {
+            order = std::min<std::int64_t>(order, *value);
+        }
     }
     return order;
 }
