@@ -34,7 +34,6 @@ public:
     bool enableCaching = true;
     bool failOnMissingPhase = true;
     int numberOfPhases = kLayeredPhaseCount;
-    std::set<LayeredPhases> configuredPhases;
     LayoutProcessorConfiguration additionalProcessors;
     // The factory value of each phase index, when set. A value is a case of
     // a phase strategy enumeration (or EdgeRouterFactory), an
@@ -54,6 +53,8 @@ public:
         return setPhaseFactory(phaseIndex(phase), std::move(factory));
     }
     AlgorithmAssembler& addProcessorConfiguration(const LayoutProcessorConfiguration& configuration);
+    // The phases that have a factory value.
+    std::set<LayeredPhases> configuredPhases() const;
 
     // The ordered list for the graph. Changes nothing in the assembler.
     std::vector<AnyGraphProcessor> assemble(const LGraph& graph) const;
