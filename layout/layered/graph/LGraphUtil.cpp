@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "layout/core/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/options/InternalProperties.h"
@@ -470,45 +471,14 @@ LPort* LGraphUtil::createPort(LNode& node, const std::optional<KVector>& endPoin
 PortSide LGraphUtil::calcPortSide(const LPort& port, Direction direction) {
     const LNode* node = port.getNode();
     if (!node) return PortSide::UNDEFINED;
-    double w = node->size().x;
-    double h = node->size().y;
-    if (w <= 0 && h <= 0) return PortSide::UNDEFINED;
-    double x = port.position().x;
-    double y = port.position().y;
-    double pw = port.size().x;
-    double ph = port.size().y;
-    if (isHorizontal(direction)) {
-        if (x < 0) return PortSide::WEST;
-        if (x + pw > w) return PortSide::EAST;
-    } else if (isVertical(direction)) {
-        if (y < 0) return PortSide::NORTH;
-        if (y + ph > h) return PortSide::SOUTH;
-    }
-    double rx = (x + pw / 2) / w;
-    double ry = (y + ph / 2) / h;
-    if (rx + ry <= 1 && rx - ry <= 0) return PortSide::WEST;
-    if (rx + ry >= 1 && rx - ry >= 0) return PortSide::EAST;
-    return ry < 0.5 ? PortSide::NORTH : PortSide::SOUTH;
+    if (node->size().x <= 0 && node->size().y <= 0) return PortSide::UNDEFINED;
+    return VazUtil::portSideFromPosition(port.position(), port.size(), node->size(), direction);
 }
 
 double LGraphUtil::calcPortOffset(const LPort& port, PortSide side) {
     const LNode* node = port.getNode();
     if (!node) return 0;
-    const KVector& p = port.position();
-    const KVector& s = port.size();
-    switch (side) {
-        case PortSide::NORTH:
-            return -(p.y + s.y);
-        case PortSide::EAST:
-            return p.x - node->size().x;
-        case PortSide::SOUTH:
-            return p.y - node->size().y;
-        case PortSide::WEST:
-            return -(p.x + s.x);
-        case PortSide::UNDEFINED:
-            break;
-    }
-    return 0;
+    return VazUtil::portBorderOffset(port.position(), port.size(), node->size(), side);
 }
 
 void LGraphUtil::centerPoint(KVector& point, const KVector& boundary, PortSide side) {
