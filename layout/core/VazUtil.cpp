@@ -414,23 +414,27 @@ void VazUtil::translateSection(VazEdgeSection& section, double dx, double dy) {
 }
 
 void VazUtil::alignContent(VazNode& node, const KVector& newSize, const KVector& oldSize) {
-    ContentAlignmentSet alignment = node.getProperty(CoreOptions::CONTENT_ALIGNMENT);
-    double dx = 0, dy = 0;
+    KVector shift = alignmentShift(node.getProperty(CoreOptions::CONTENT_ALIGNMENT), newSize, oldSize);
+    translate(node, shift.x, shift.y);
+}
+
+KVector VazUtil::alignmentShift(ContentAlignmentSet alignment, const KVector& newSize, const KVector& oldSize) {
+    KVector shift;
     if (newSize.x > oldSize.x) {
         if (alignment.contains(ContentAlignment::hCenter)) {
-            dx = (newSize.x - oldSize.x) / 2;
+            shift.x = (newSize.x - oldSize.x) / 2;
         } else if (alignment.contains(ContentAlignment::hRight)) {
-            dx = newSize.x - oldSize.x;
+            shift.x = newSize.x - oldSize.x;
         }
     }
     if (newSize.y > oldSize.y) {
         if (alignment.contains(ContentAlignment::vCenter)) {
-            dy = (newSize.y - oldSize.y) / 2;
+            shift.y = (newSize.y - oldSize.y) / 2;
         } else if (alignment.contains(ContentAlignment::vBottom)) {
-            dy = newSize.y - oldSize.y;
+            shift.y = newSize.y - oldSize.y;
         }
     }
-    translate(node, dx, dy);
+    return shift;
 }
 
 void VazUtil::visitAllElements(VazNode& graph, const std::vector<IGraphElementVisitor*>& visitors) {

@@ -74,6 +74,9 @@ struct VazUtil {
     static void translateEdge(VazEdge& edge, double dx, double dy);
     static void translateSection(VazEdgeSection& section, double dx, double dy);
     static void alignContent(VazNode& node, const KVector& newSize, const KVector& oldSize);
+    // How far the alignment moves content when its area grows from the old
+    // size to the new one (no move along an axis that does not grow).
+    static KVector alignmentShift(ContentAlignmentSet alignment, const KVector& newSize, const KVector& oldSize);
     // Every visitor on every element, breadth-first from the node; the first
     // exception a visitor throws ends the walk and propagates.
     static void visitAllElements(VazNode& graph, const std::vector<IGraphElementVisitor*>& visitors);
