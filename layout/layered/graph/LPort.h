@@ -3,7 +3,6 @@
 // filtering.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
