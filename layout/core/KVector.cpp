@@ -79,8 +79,8 @@ KVector& KVector::parse(std::string_view text) {
         if (!piece.empty()) pieces.push_back(piece);
     }
     if (pieces.size() != 2) {
-        throw VazError::runtimeError("Exactly two numbers are expected, " + std::to_string(pieces.size()) +
-                                     " were found.");
+        throw VazError::runtimeError("Exactly two numbers are expected, " +
+                                     formatInteger(static_cast<std::int64_t>(pieces.size())) + " were found.");
     }
     std::optional<double> nx = text::parseCDouble(pieces[0]);
     std::optional<double> ny = text::parseCDouble(pieces[1]);

@@ -125,12 +125,6 @@ public:
         return storeProperty(property, std::nullopt);
     }
     bool hasProperty(const IProperty& property) const { return containsProperty(property); }
-    template <class T>
-    IPropertyHolder& storeTypedValue(const Property<T>& property, const std::type_identity_t<T>& value) {
-        return storeProperty(property, value);
-    }
-    // The value when it is a boolean, else the key's default, else false.
-    bool getBoolProperty(const Property<bool>& property) const { return getProperty(property); }
     // Copies every entry into the target, these values winning; returns it.
     IPropertyHolder& copyAllProperties(IPropertyHolder& target) const { return target.mergeProperties(*this); }
     IPropertyHolder& copyProperties(const IPropertyHolder& other) { return mergeProperties(other); }

@@ -126,16 +126,20 @@ std::optional<KVector> VazUtil::sizeNodeByConstraints(VazNode& node) {
 PortSide VazUtil::portSideFromPosition(const VazPort& port, Direction direction) {
     const VazNode* node = port.parent();
     if (!node || (!(node->width() > 0) && !(node->height() > 0))) return PortSide::UNDEFINED;
-    double w = node->width(), h = node->height();
-    if (direction == Direction::RIGHT || direction == Direction::LEFT) {
-        if (port.x() < 0) return PortSide::WEST;
-        if (port.x() + port.width() > w) return PortSide::EAST;
-    } else if (direction == Direction::DOWN || direction == Direction::UP) {
-        if (port.y() < 0) return PortSide::NORTH;
-        if (port.y() + port.height() > h) return PortSide::SOUTH;
+    return portSideFromPosition({port.x(), port.y()}, {port.width(), port.height()}, {node->width(), node->height()},
+                                direction);
+}
+
+PortSide VazUtil::portSideFromPosition(const KVector& p, const KVector& s, const KVector& node, Direction direction) {
+    if (isHorizontal(direction)) {
+        if (p.x < 0) return PortSide::WEST;
+        if (p.x + s.x > node.x) return PortSide::EAST;
+    } else if (isVertical(direction)) {
+        if (p.y < 0) return PortSide::NORTH;
+        if (p.y + s.y > node.y) return PortSide::SOUTH;
     }
-    double rx = (port.x() + port.width() / 2) / w;
-    double ry = (port.y() + port.height() / 2) / h;
+    double rx = (p.x + s.x / 2) / node.x;
+    double ry = (p.y + s.y / 2) / node.y;
     if (rx + ry <= 1 && rx - ry <= 0) return PortSide::WEST;
     if (rx + ry >= 1 && rx - ry >= 0) return PortSide::EAST;
     return ry < 0.5 ? PortSide::NORTH : PortSide::SOUTH;
@@ -144,15 +148,19 @@ PortSide VazUtil::portSideFromPosition(const VazPort& port, Direction direction)
 double VazUtil::portBorderOffset(const VazPort& port, PortSide side) {
     const VazNode* node = port.parent();
     if (!node) return 0;
+    return portBorderOffset({port.x(), port.y()}, {port.width(), port.height()}, {node->width(), node->height()}, side);
+}
+
+double VazUtil::portBorderOffset(const KVector& p, const KVector& s, const KVector& node, PortSide side) {
     switch (side) {
         case PortSide::NORTH:
-            return -(port.y() + port.height());
+            return -(p.y + s.y);
         case PortSide::EAST:
-            return port.x() - node->width();
+            return p.x - node.x;
         case PortSide::SOUTH:
-            return port.y() - node->height();
+            return p.y - node.y;
         case PortSide::WEST:
-            return -(port.x() + port.width());
+            return -(p.x + s.x);
         default:
             return 0;
     }
@@ -406,23 +414,27 @@ void VazUtil::translateSection(VazEdgeSection& section, double dx, double dy) {
 }
 
 void VazUtil::alignContent(VazNode& node, const KVector& newSize, const KVector& oldSize) {
-    ContentAlignmentSet alignment = node.getProperty(CoreOptions::CONTENT_ALIGNMENT);
-    double dx = 0, dy = 0;
+    KVector shift = alignmentShift(node.getProperty(CoreOptions::CONTENT_ALIGNMENT), newSize, oldSize);
+    translate(node, shift.x, shift.y);
+}
+
+KVector VazUtil::alignmentShift(ContentAlignmentSet alignment, const KVector& newSize, const KVector& oldSize) {
+    KVector shift;
     if (newSize.x > oldSize.x) {
         if (alignment.contains(ContentAlignment::hCenter)) {
-            dx = (newSize.x - oldSize.x) / 2;
+            shift.x = (newSize.x - oldSize.x) / 2;
         } else if (alignment.contains(ContentAlignment::hRight)) {
-            dx = newSize.x - oldSize.x;
+            shift.x = newSize.x - oldSize.x;
         }
     }
     if (newSize.y > oldSize.y) {
         if (alignment.contains(ContentAlignment::vCenter)) {
-            dy = (newSize.y - oldSize.y) / 2;
+            shift.y = (newSize.y - oldSize.y) / 2;
         } else if (alignment.contains(ContentAlignment::vBottom)) {
-            dy = newSize.y - oldSize.y;
+            shift.y = newSize.y - oldSize.y;
         }
     }
-    translate(node, dx, dy);
+    return shift;
 }
 
 void VazUtil::visitAllElements(VazNode& graph, const std::vector<IGraphElementVisitor*>& visitors) {

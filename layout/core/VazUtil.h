@@ -42,10 +42,16 @@ struct VazUtil {
     static void applyNodeScaleFactor(VazNode& node);
     static void applyConfiguredNodeScaling(VazNode& node) { applyNodeScaleFactor(node); }
     static PortSide portSideFromPosition(const VazPort& port, Direction direction);
+    // The same rule for a port box (position and size relative to its node)
+    // on a node of that size; the caller answers for a node without extent.
+    static PortSide portSideFromPosition(const KVector& portPosition, const KVector& portSize, const KVector& nodeSize,
+                                         Direction direction);
     static PortSide calcPortSide(const VazPort& port, Direction direction) {
         return portSideFromPosition(port, direction);
     }
     static double portBorderOffset(const VazPort& port, PortSide side);
+    static double portBorderOffset(const KVector& portPosition, const KVector& portSize, const KVector& nodeSize,
+                                   PortSide side);
     static double calcPortOffset(const VazPort& port, PortSide side) { return portBorderOffset(port, side); }
     static VazRectangle labelsBoundingBox(PortAdapter& port);
     static double portLabelExtent(PortAdapter& port, double extra);
@@ -68,6 +74,9 @@ struct VazUtil {
     static void translateEdge(VazEdge& edge, double dx, double dy);
     static void translateSection(VazEdgeSection& section, double dx, double dy);
     static void alignContent(VazNode& node, const KVector& newSize, const KVector& oldSize);
+    // How far the alignment moves content when its area grows from the old
+    // size to the new one (no move along an axis that does not grow).
+    static KVector alignmentShift(ContentAlignmentSet alignment, const KVector& newSize, const KVector& oldSize);
     // Every visitor on every element, breadth-first from the node; the first
     // exception a visitor throws ends the walk and propagates.
     static void visitAllElements(VazNode& graph, const std::vector<IGraphElementVisitor*>& visitors);

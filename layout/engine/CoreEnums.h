@@ -4,7 +4,6 @@
 // ordinal is the bit position (so raw values match the documented bits).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "layout/core/Enum.h"

@@ -9,9 +9,8 @@ namespace {
 // The placement set stored on the element, or the empty set when it holds
 // none (or a value of another kind, which is replaced).
 PortLabelPlacementSet storedPlacement(const VazGraphElement& element) {
-    if (!element.containsProperty(CoreOptions::PORT_LABELS_PLACEMENT)) return {};
-    Value stored = element.propertyValue(CoreOptions::PORT_LABELS_PLACEMENT);
-    return stored.as<PortLabelPlacementSet>().value_or(PortLabelPlacementSet{});
+    return element.storedValue<PortLabelPlacementSet>(CoreOptions::PORT_LABELS_PLACEMENT)
+        .value_or(PortLabelPlacementSet{});
 }
 
 }  // namespace

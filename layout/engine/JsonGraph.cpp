@@ -90,6 +90,19 @@ std::optional<double> numberText(const std::string& text) {
     return text::parseCDouble(text);
 }
 
+// A node, port or edge reads options from both of its option maps.
+void readOptionMaps(const json& map, VazPropertyHolder& element) {
+    for (const char* key : {"layoutOptions", "properties"}) {
+        if (const json* o = member(map, key); o && o->is_object()) JsonImporter::applyLayoutOptions(*o, element);
+    }
+}
+
+json exportedLabels(const VazGraphElement& element) {
+    json labels = json::array();
+    for (const auto& l : element.labels()) labels.push_back(JsonExporter::exportLabel(*l));
+    return labels;
+}
+
 // Makes sure the declared key tables are linked in and their parsers known.
 void ensureDeclaredKeys() {
     static const bool ready = [] {
@@ -167,8 +180,7 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
             shapeIndex_[*id] = node.get();
         }
         readGeometry(m, *node);
-        if (const json* o = member(m, "layoutOptions"); o && o->is_object()) applyLayoutOptions(*o, *node);
-        if (const json* o = member(m, "properties"); o && o->is_object()) applyLayoutOptions(*o, *node);
+        readOptionMaps(m, *node);
         transformLabels(m, *node);
         if (const json* ports = mapList(m, "ports")) {
             for (const json& p : *ports) node->ports().push_back(transformPort(p, *node));
@@ -190,8 +202,7 @@ Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node) {
         shapeIndex_[*id] = port.get();
     }
     readGeometry(map, *port);
-    if (const json* o = member(map, "layoutOptions"); o && o->is_object()) applyLayoutOptions(*o, *port);
-    if (const json* o = member(map, "properties"); o && o->is_object()) applyLayoutOptions(*o, *port);
+    readOptionMaps(map, *port);
     transformLabels(map, *port);
     return port;
 }
@@ -226,8 +237,7 @@ void JsonImporter::transformEdge(const json& map, VazNode& container) {
         }
     }
     transformLabels(map, *edge);
-    if (const json* o = member(map, "layoutOptions"); o && o->is_object()) applyLayoutOptions(*o, *edge);
-    if (const json* o = member(map, "properties"); o && o->is_object()) applyLayoutOptions(*o, *edge);
+    readOptionMaps(map, *edge);
     container.containedEdges().push_back(edge);
 }
 
@@ -335,11 +345,7 @@ json JsonExporter::exportNode(const VazNode& root) {
         f.map["y"] = node.y();
         f.map["width"] = node.width();
         f.map["height"] = node.height();
-        if (!node.labels().empty()) {
-            json labels = json::array();
-            for (const auto& l : node.labels()) labels.push_back(exportLabel(*l));
-            f.map["labels"] = std::move(labels);
-        }
+        if (!node.labels().empty()) f.map["labels"] = exportedLabels(node);
         if (!node.ports().empty()) {
             json ports = json::array();
             for (const auto& p : node.ports()) ports.push_back(exportPort(*p));
@@ -385,11 +391,7 @@ json JsonExporter::exportPort(const VazPort& port) {
     map["y"] = port.y();
     map["width"] = port.width();
     map["height"] = port.height();
-    if (!port.labels().empty()) {
-        json labels = json::array();
-        for (const auto& l : port.labels()) labels.push_back(exportLabel(*l));
-        map["labels"] = std::move(labels);
-    }
+    if (!port.labels().empty()) map["labels"] = exportedLabels(port);
     json options = exportProperties(port);
     if (!options.empty()) map["layoutOptions"] = std::move(options);
     return map;
@@ -423,11 +425,7 @@ json JsonExporter::exportEdge(const VazEdge& edge) {
         for (const auto& s : edge.sections()) sections.push_back(exportSection(*s));
         map["sections"] = std::move(sections);
     }
-    if (!edge.labels().empty()) {
-        json labels = json::array();
-        for (const auto& l : edge.labels()) labels.push_back(exportLabel(*l));
-        map["labels"] = std::move(labels);
-    }
+    if (!edge.labels().empty()) map["labels"] = exportedLabels(edge);
     json options = exportProperties(edge);
     if (!options.empty()) map["layoutOptions"] = std::move(options);
     return map;

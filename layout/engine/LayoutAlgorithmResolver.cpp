@@ -33,11 +33,8 @@ bool LayoutAlgorithmResolver::mustResolve(const VazNode& node) const {
 }
 
 void LayoutAlgorithmResolver::resolveAlgorithm(VazNode& node) {
-    std::optional<std::string> id;
-    if (node.containsProperty(CoreOptions::ALGORITHM)) {
-        Value stored = node.propertyValue(CoreOptions::ALGORITHM);
-        if (stored.isText()) id = stored.textValue();
-    }
+    // Only a text names an algorithm.
+    std::optional<std::string> id = node.storedValue<std::string>(CoreOptions::ALGORITHM);
     if (resolveAndSetAlgorithm(id, node)) return;
     // A leaf naming an unknown algorithm needs none; a node resolved earlier
     // keeps what it has.

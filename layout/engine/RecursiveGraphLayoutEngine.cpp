@@ -335,9 +335,8 @@ std::int64_t RecursiveGraphLayoutEngine::countNodesRecursively(const VazNode& no
 void RecursiveGraphLayoutEngine::evaluateHierarchyHandlingInheritance(VazNode& node) {
     if (hierarchyHandling(node) != HierarchyHandling::inherit) return;
     HierarchyHandling inherited = HierarchyHandling::separateChildren;
-    if (const VazNode* parent = node.parent(); parent && parent->containsProperty(CoreOptions::HIERARCHY_HANDLING)) {
-        inherited = parent->propertyValue(CoreOptions::HIERARCHY_HANDLING)
-                        .as<HierarchyHandling>()
+    if (const VazNode* parent = node.parent()) {
+        inherited = parent->storedValue<HierarchyHandling>(CoreOptions::HIERARCHY_HANDLING)
                         .value_or(HierarchyHandling::separateChildren);
     }
     node.setProperty(CoreOptions::HIERARCHY_HANDLING, inherited);

@@ -67,22 +67,26 @@ AlgorithmAssembler& AlgorithmAssembler::withFailOnMissingPhase(bool on) {
 
 AlgorithmAssembler& AlgorithmAssembler::clear() {
     phaseFactoryList.assign(static_cast<std::size_t>(numberOfPhases), std::nullopt);
-    phaseFactories.clear();
-    configuredPhases.clear();
     additionalProcessors.clear();
     return *this;
 }
 
 AlgorithmAssembler& AlgorithmAssembler::setPhaseFactory(int index, Value factory) {
-    auto phase = layeredPhaseOf(index);
-    if (!phase) return *this;
+    if (!layeredPhaseOf(index)) return *this;
     if (phaseFactoryList.size() <= static_cast<std::size_t>(index)) {
         phaseFactoryList.resize(static_cast<std::size_t>(index) + 1);
     }
-    phaseFactoryList[static_cast<std::size_t>(index)] = factory;
-    phaseFactories[index] = std::move(factory);
-    configuredPhases.insert(*phase);
+    phaseFactoryList[static_cast<std::size_t>(index)] = std::move(factory);
     return *this;
+}
+
+std::set<LayeredPhases> AlgorithmAssembler::configuredPhases() const {
+    std::set<LayeredPhases> phases;
+    for (std::size_t i = 0; i < phaseFactoryList.size(); ++i) {
+        auto phase = layeredPhaseOf(static_cast<int>(i));
+        if (phase && phaseFactoryList[i]) phases.insert(*phase);
+    }
+    return phases;
 }
 
 AlgorithmAssembler& AlgorithmAssembler::addProcessorConfiguration(const LayoutProcessorConfiguration& configuration) {
@@ -104,13 +108,6 @@ void AlgorithmAssembler::appendSlot(std::vector<AnyGraphProcessor>& list,
         entry.origin = enumName(factory);
         list.push_back(std::move(entry));
     }
-}
-
-std::vector<AnyGraphProcessor> AlgorithmAssembler::instantiateSlot(
-    std::vector<LayoutProcessorConfiguration::Factory> factories) {
-    std::vector<AnyGraphProcessor> list;
-    appendSlot(list, std::move(factories));
-    return list;
 }
 
 std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {

@@ -5,7 +5,6 @@
 // Every assembly makes new phase and processor objects.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -35,9 +34,7 @@ public:
     bool enableCaching = true;
     bool failOnMissingPhase = true;
     int numberOfPhases = kLayeredPhaseCount;
-    std::set<LayeredPhases> configuredPhases;
     LayoutProcessorConfiguration additionalProcessors;
-    std::map<int, Value> phaseFactories;
     // The factory value of each phase index, when set. A value is a case of
     // a phase strategy enumeration (or EdgeRouterFactory), an
     // ILayoutPhaseFactory object, or anything else, which then stands for
@@ -56,6 +53,8 @@ public:
         return setPhaseFactory(phaseIndex(phase), std::move(factory));
     }
     AlgorithmAssembler& addProcessorConfiguration(const LayoutProcessorConfiguration& configuration);
+    // The phases that have a factory value.
+    std::set<LayeredPhases> configuredPhases() const;
 
     // The ordered list for the graph. Changes nothing in the assembler.
     std::vector<AnyGraphProcessor> assemble(const LGraph& graph) const;
@@ -64,12 +63,6 @@ public:
     // The phase object of a factory value: a new phase for a factory, the
     // value's own object otherwise (null when it holds none).
     static Ref<Object> makePhase(const Value& factory);
-    // One slot's processors, sorted by ordinal and created.
-    static std::vector<AnyGraphProcessor> instantiateSlot(std::vector<LayoutProcessorConfiguration::Factory> factories);
-    static std::vector<AnyGraphProcessor> retrieveProcessorsFromFactories(
-        std::vector<LayoutProcessorConfiguration::Factory> factories) {
-        return instantiateSlot(std::move(factories));
-    }
     // Appends one slot's entries to the list.
     static void appendSlot(std::vector<AnyGraphProcessor>& list,
                            std::vector<LayoutProcessorConfiguration::Factory> factories);

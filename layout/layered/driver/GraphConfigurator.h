@@ -24,7 +24,6 @@ public:
     static const LayoutProcessorConfiguration& hierarchyProcessors();
 
     void configureForLayout(LGraph& graph);
-    void prepareGraphForLayout(LGraph& graph) { configureForLayout(graph); }
 
     static void normaliseGraphOptions(LGraph& graph);
     // Notes every node's port constraints (nested graphs included) before
@@ -35,9 +34,6 @@ public:
     static bool greedySwitchWanted(const LGraph& graph);
     // The processors that options and graph properties ask for.
     static LayoutProcessorConfiguration optionProcessors(const LGraph& graph);
-    static LayoutProcessorConfiguration getPhaseIndependentLayoutProcessorConfiguration(const LGraph& graph) {
-        return optionProcessors(graph);
-    }
     // The factory value for a phase: the option's strategy (a case, or text
     // naming one), a phase factory object given in its place, or the default
     // when the option is unset or names nothing.

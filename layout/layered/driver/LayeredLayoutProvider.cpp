@@ -12,10 +12,8 @@ using layered::options::LayeredOptions;
 
 void LayeredLayoutProvider::layout(VazNode& graph, IVazProgressMonitor& monitor) {
     std::shared_ptr<LGraph> layered = VazGraphImporter().importGraph(graph);
-    const auto& key = LayeredOptions::HIERARCHY_HANDLING;
-    bool compound = graph.containsProperty(key) &&
-                    graph.propertyValue(key).as<HierarchyHandling>() == HierarchyHandling::includeChildren;
-    if (compound) {
+    if (graph.storedValue<HierarchyHandling>(LayeredOptions::HIERARCHY_HANDLING) ==
+        HierarchyHandling::includeChildren) {
         vazLayered.runCompoundLayout(*layered, &monitor);
     } else {
         vazLayered.runLayout(*layered, &monitor);

@@ -41,9 +41,6 @@ public:
         (void)graph;
         return std::nullopt;
     }
-    std::optional<LayoutProcessorConfiguration> requiredProcessors(const LGraph& graph) {
-        return getLayoutProcessorConfiguration(graph);
-    }
 };
 
 // A factory object that can stand in an option's place for a phase (tests

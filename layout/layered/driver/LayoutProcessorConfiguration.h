@@ -37,7 +37,6 @@ public:
     // A copy of the slot's list; empty for a negative or missing slot.
     Slot processors(int slot) const;
     Slot processorsBefore(LayeredPhases phase) const { return processors(slotOfPhase(phase)); }
-    Slot processorsAfter(LayeredPhases phase) const { return processors(slotOfPhase(phase) + 1); }
 
     // Select a slot for add().
     LayoutProcessorConfiguration& before(LayeredPhases phase);
@@ -49,7 +48,6 @@ public:
     LayoutProcessorConfiguration& addBefore(LayeredPhases phase, Factory factory);
     LayoutProcessorConfiguration& addAfter(LayeredPhases phase, Factory factory);
 
-    const std::vector<Slot>& processorLists() const { return processorLists_; }
     int slotCount() const { return static_cast<int>(processorLists_.size()); }
     int currentIndex() const { return currentIndex_; }
 

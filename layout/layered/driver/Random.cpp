@@ -17,10 +17,6 @@ Random Random::fromClock() {
     return Random(clockMilliseconds());
 }
 
-void Random::initFromClock() {
-    init(clockMilliseconds());
-}
-
 std::uint64_t Random::nextBits(int n) {
     const std::uint64_t s = advance();
     if (n <= 48) return s >> (48 - n);

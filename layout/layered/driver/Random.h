@@ -21,7 +21,6 @@ public:
     static Random fromClock();
 
     void init(std::int64_t seed) { seed_ = (static_cast<std::uint64_t>(seed) & mask) ^ multiplier; }
-    void initFromClock();
     void reseed(std::int64_t seed) { init(seed); }
 
     std::uint64_t seed() const { return seed_; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "layout/core/NumberText.h"
+#include "layout/core/VazUtil.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
@@ -116,20 +117,7 @@ void VazLayered::finishGraphSize(LGraph& graph) {
 void VazLayered::applyGraphSize(LGraph& graph, KVector oldSize, KVector newSize) {
     ContentAlignmentSet alignment =
         graph.storedValue<ContentAlignmentSet>(LayeredOptions::CONTENT_ALIGNMENT).value_or(ContentAlignmentSet{});
-    if (oldSize.x < newSize.x) {
-        if (alignment.contains(ContentAlignment::hCenter)) {
-            graph.offset().x += (newSize.x - oldSize.x) * 0.5;
-        } else if (alignment.contains(ContentAlignment::hRight)) {
-            graph.offset().x += newSize.x - oldSize.x;
-        }
-    }
-    if (oldSize.y < newSize.y) {
-        if (alignment.contains(ContentAlignment::vCenter)) {
-            graph.offset().y += (newSize.y - oldSize.y) * 0.5;
-        } else if (alignment.contains(ContentAlignment::vBottom)) {
-            graph.offset().y += newSize.y - oldSize.y;
-        }
-    }
+    graph.offset().add(VazUtil::alignmentShift(alignment, newSize, oldSize));
     auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
     if (properties && properties->contains(GraphProperties::EXTERNAL_PORTS) &&
         (newSize.x > oldSize.x || newSize.y > oldSize.y)) {
@@ -191,10 +179,6 @@ void VazLayered::unifyHierarchyOptions(LGraph& top, const std::vector<LGraph*>& 
 
 bool VazLayered::isTopLevel(const LGraph& graph) {
     return graph.parentNode() == nullptr;
-}
-
-bool VazLayered::containsSubgraph(const LNode& node) {
-    return node.getNestedGraph() != nullptr;
 }
 
 void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {

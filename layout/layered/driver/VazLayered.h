@@ -43,7 +43,6 @@ public:
     // all of them use the same crossing-minimisation strategy.
     static void unifyHierarchyOptions(LGraph& top, const std::vector<LGraph*>& graphs);
     static bool isTopLevel(const LGraph& graph);
-    static bool containsSubgraph(const LNode& node);
 
     static void finishGraphSize(LGraph& graph);
     static void applyGraphSize(LGraph& graph, KVector oldSize, KVector newSize);

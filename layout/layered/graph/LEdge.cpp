@@ -36,18 +36,14 @@ void LEdge::setTargetAndInsertAtIndex(LPort* port, std::ptrdiff_t index) {
 }
 
 bool LEdge::isSelfLoop() const {
-    if (!source_ || !target_) return false;
-    LNode* node = source_->getNode();
-    return node && node == target_->getNode();
+    LNode* node = sourceNode();
+    return node && node == targetNode();
 }
 
 bool LEdge::isInLayerEdge() const {
     if (isSelfLoop()) return false;
-    auto layerOf = [](const LPort* port) -> const Layer* {
-        if (!port || !port->getNode()) return nullptr;
-        return port->getNode()->getLayer();
-    };
-    return layerOf(source_) == layerOf(target_);
+    auto layerOf = [](const LNode* node) -> const Layer* { return node ? node->getLayer() : nullptr; };
+    return layerOf(sourceNode()) == layerOf(targetNode());
 }
 
 LPort* LEdge::getOther(const LPort* port) const {

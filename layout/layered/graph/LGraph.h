@@ -46,7 +46,6 @@ public:
     Layer* addLayer();
     // Removes every entry of the layer; its nodes are not touched.
     void removeLayer(const Layer* layer);
-    void removeLayerlessNode(const LNode* node);
     // A copy of each layer's node list, in layer order.
     std::vector<std::vector<LNode*>> toNodeArray() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "layout/core/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/options/InternalProperties.h"
@@ -18,13 +19,6 @@ namespace {
 using layered::options::GraphProperties;
 using layered::options::PortType;
 
-// A side that runs across the layout direction (north/south ports of a
-// horizontal layout, east/west ports of a vertical one).
-bool isAcrossDirection(Direction d, PortSide s) {
-    return (isHorizontal(d) && (s == PortSide::NORTH || s == PortSide::SOUTH)) ||
-           (isVertical(d) && (s == PortSide::EAST || s == PortSide::WEST));
-}
-
 // Walks up through nested graphs never takes more steps than a run has
 // elements, even through a (broken) cycle of parent links.
 std::size_t walkBound(const LGraphElement& element) {
@@ -32,6 +26,10 @@ std::size_t walkBound(const LGraphElement& element) {
 }
 
 }  // namespace
+
+bool LGraphUtil::isAcrossDirection(Direction d, PortSide s) {
+    return (isHorizontal(d) && isVertical(s)) || (isVertical(d) && isHorizontal(s));
+}
 
 Direction LGraphUtil::getDirection(const LGraph& graph) {
     auto direction = graph.typedValue(LayeredOptions::DIRECTION);
@@ -84,17 +82,12 @@ void LGraphUtil::offsetGraph(LGraph& graph, double offsetx, double offsety) {
     }
 }
 
-void LGraphUtil::offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety) {
-    for (LGraph* graph : graphs) offsetGraph(*graph, offsetx, offsety);
-}
-
 std::int64_t LGraphUtil::getMinimalModelOrder(const LGraph& graph) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t order = kMax;
+    std::int64_t order = std::numeric_limits<std::int64_t>::max();
     for (const LNode* node : graph.layerlessNodes()) {
-        if (!node->containsProperty(InternalProperties::MODEL_ORDER)) continue;
-        auto value = node->typedValue(InternalProperties::MODEL_ORDER);
-        order = std::min(order, value ? std::int64_t{*value} : kMax);
+        if (auto value = node->storedValue<int>(InternalProperties::MODEL_ORDER)) {
+            order = std::min<std::int64_t>(order, *value);
+        }
     }
     return order;
 }
@@ -236,9 +229,7 @@ void LGraphUtil::computeGraphProperties(LGraph& graph) {
             if (port->getDegree() >= 2) props.add(GraphProperties::HYPEREDGES);
             if (isAcrossDirection(direction, port->getSide())) props.add(GraphProperties::NORTH_SOUTH_PORTS);
             for (const LEdge* edge : port->outgoingEdges()) {
-                if (edge->getTarget() && edge->getTarget()->getNode() == node) {
-                    props.add(GraphProperties::SELF_LOOPS);
-                }
+                if (edge->targetNode() == node) props.add(GraphProperties::SELF_LOOPS);
                 for (const LLabel* label : edge->labels()) {
                     auto placement = label->typedValue(LayeredOptions::EDGE_LABELS_PLACEMENT);
                     if (placement == EdgeLabelPlacement::center) {
@@ -480,45 +471,14 @@ LPort* LGraphUtil::createPort(LNode& node, const std::optional<KVector>& endPoin
 PortSide LGraphUtil::calcPortSide(const LPort& port, Direction direction) {
     const LNode* node = port.getNode();
     if (!node) return PortSide::UNDEFINED;
-    double w = node->size().x;
-    double h = node->size().y;
-    if (w <= 0 && h <= 0) return PortSide::UNDEFINED;
-    double x = port.position().x;
-    double y = port.position().y;
-    double pw = port.size().x;
-    double ph = port.size().y;
-    if (isHorizontal(direction)) {
-        if (x < 0) return PortSide::WEST;
-        if (x + pw > w) return PortSide::EAST;
-    } else if (isVertical(direction)) {
-        if (y < 0) return PortSide::NORTH;
-        if (y + ph > h) return PortSide::SOUTH;
-    }
-    double rx = (x + pw / 2) / w;
-    double ry = (y + ph / 2) / h;
-    if (rx + ry <= 1 && rx - ry <= 0) return PortSide::WEST;
-    if (rx + ry >= 1 && rx - ry >= 0) return PortSide::EAST;
-    return ry < 0.5 ? PortSide::NORTH : PortSide::SOUTH;
+    if (node->size().x <= 0 && node->size().y <= 0) return PortSide::UNDEFINED;
+    return VazUtil::portSideFromPosition(port.position(), port.size(), node->size(), direction);
 }
 
 double LGraphUtil::calcPortOffset(const LPort& port, PortSide side) {
     const LNode* node = port.getNode();
     if (!node) return 0;
-    const KVector& p = port.position();
-    const KVector& s = port.size();
-    switch (side) {
-        case PortSide::NORTH:
-            return -(p.y + s.y);
-        case PortSide::EAST:
-            return p.x - node->size().x;
-        case PortSide::SOUTH:
-            return p.y - node->size().y;
-        case PortSide::WEST:
-            return -(p.x + s.x);
-        case PortSide::UNDEFINED:
-            break;
-    }
-    return 0;
+    return VazUtil::portBorderOffset(port.position(), port.size(), node->size(), side);
 }
 
 void LGraphUtil::centerPoint(KVector& point, const KVector& boundary, PortSide side) {

@@ -5,9 +5,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <type_traits>
-#include <vector>
 
 #include "layout/core/KVector.h"
 #include "layout/core/PropertyHolder.h"
@@ -28,6 +26,9 @@ public:
     // The graph's direction; never UNDEFINED (falls back on the aspect ratio,
     // then RIGHT).
     static Direction getDirection(const LGraph& graph);
+    // A side that runs across the layout direction: north and south ports of
+    // a horizontal layout, east and west ports of a vertical one.
+    static bool isAcrossDirection(Direction direction, PortSide side);
 
     // Converts a point from the coordinates of one graph into those of
     // another graph of the same nesting tree.
@@ -36,7 +37,6 @@ public:
     // Moves the layerless nodes, and the routes and labels of their outgoing
     // edges, by the offset.
     static void offsetGraph(LGraph& graph, double offsetx, double offsety);
-    static void offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety);
 
     // The smallest model order among the layerless nodes; the largest
     // integer when none has one.
@@ -91,9 +91,6 @@ public:
     static void initializePort(LPort& port, PortConstraints portConstraints, Direction direction,
                                const std::optional<KVector>& anchor);
 
-    static const std::vector<LNode*>& toNodeArray(const std::vector<LNode*>& nodes) { return nodes; }
-    static const std::vector<LPort*>& toPortArray(const std::vector<LPort*>& ports) { return ports; }
-
     // Whether the element stores a value under the key (defaults do not count).
     static bool hasProperty(const IProperty& property, const IPropertyHolder& element) {
         return element.containsProperty(property);
@@ -103,9 +100,7 @@ public:
 template <class T>
 T LGraphUtil::getIndividualOrInherited(const LNode& node, const Property<T>& property) {
     if (auto* individual = node.typedObjectValue<IPropertyHolder>(CoreOptions::SPACING_INDIVIDUAL)) {
-        if (individual->containsProperty(property)) {
-            if (auto value = individual->propertyValue(property).template as<T>()) return *value;
-        }
+        if (auto value = individual->template storedValue<T>(property)) return *value;
     }
     if (const LGraph* graph = node.getGraph()) {
         if (auto value = graph->propertyValue(property).template as<T>()) return *value;

@@ -73,9 +73,7 @@ public:
     // Rebuilds the side index from the current port list.
     void findPortIndices();
     bool portSidesCached() const { return portSidesCached_; }
-    void setPortSidesCached(bool cached) { portSidesCached_ = cached; }
-    // Whether a side index exists, and the [start, end) range it holds for a side.
-    bool hasPortSideIndices() const { return sideMask_ != 0; }
+    // The [start, end) range the side index holds for a side.
     std::optional<std::pair<int, int>> portSideRange(PortSide side) const;
 
     // --- edges (new lists) ---

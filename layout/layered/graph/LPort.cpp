@@ -4,6 +4,7 @@
 
 #include "layout/core/NumberText.h"
 #include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 
@@ -25,24 +26,7 @@ int LPort::getIndex() const {
 void LPort::setSide(PortSide side) {
     if (side == PortSide::UNDEFINED) return;
     side_ = side;
-    if (explicitAnchor_) return;
-    const KVector& s = size();
-    switch (side) {
-        case PortSide::NORTH:
-            anchor_.set(s.x * 0.5, 0);
-            break;
-        case PortSide::EAST:
-            anchor_.set(s.x, s.y * 0.5);
-            break;
-        case PortSide::SOUTH:
-            anchor_.set(s.x * 0.5, s.y);
-            break;
-        case PortSide::WEST:
-            anchor_.set(0, s.y * 0.5);
-            break;
-        case PortSide::UNDEFINED:
-            break;
-    }
+    if (!explicitAnchor_) LGraphUtil::centerPoint(anchor_, size(), side);
 }
 
 KVector LPort::getAbsoluteAnchor() const {

@@ -3,7 +3,6 @@
 // filtering.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +43,6 @@ public:
     void setExplicitlySuppliedPortAnchor(bool explicitAnchor) { explicitAnchor_ = explicitAnchor; }
     // Owner position + port position + anchor; (0, 0) without owner.
     KVector getAbsoluteAnchor() const;
-    KVector absoluteAnchor() const { return getAbsoluteAnchor(); }
 
     LMargin& margin() { return margin_; }
     const LMargin& margin() const { return margin_; }
@@ -84,10 +82,6 @@ public:
     // Shared predicates of the layered code.
     static bool OUTPUT_PREDICATE(const LPort* port) { return !port->outgoing_.empty(); }
     static bool INPUT_PREDICATE(const LPort* port) { return !port->incoming_.empty(); }
-    static bool NORTH_PREDICATE(const LPort* port) { return port->side_ == PortSide::NORTH; }
-    static bool EAST_PREDICATE(const LPort* port) { return port->side_ == PortSide::EAST; }
-    static bool SOUTH_PREDICATE(const LPort* port) { return port->side_ == PortSide::SOUTH; }
-    static bool WEST_PREDICATE(const LPort* port) { return port->side_ == PortSide::WEST; }
 
 private:
     friend class LEdge;

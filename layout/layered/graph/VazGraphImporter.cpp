@@ -72,11 +72,6 @@ bool isFreeConstraint(std::optional<PortConstraints> pc) {
     return !pc || *pc == PortConstraints::undefined || *pc == PortConstraints::free;
 }
 
-bool isAcrossDirection(Direction d, PortSide s) {
-    return (isHorizontal(d) && (s == PortSide::NORTH || s == PortSide::SOUTH)) ||
-           (isVertical(d) && (s == PortSide::EAST || s == PortSide::WEST));
-}
-
 EnumSet<GP> graphPropertiesOf(const LGraph& graph) {
     return graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GP>());
 }
@@ -389,7 +384,7 @@ LPort* VazGraphImporter::transformPort(VazPort& port, LNode& node, EnumSet<GP>& 
         lport->labels().push_back(transformLabel(*label));
     }
 
-    if (isAcrossDirection(direction, lport->getSide())) graphProperties.add(GP::NORTH_SOUTH_PORTS);
+    if (LGraphUtil::isAcrossDirection(direction, lport->getSide())) graphProperties.add(GP::NORTH_SOUTH_PORTS);
     return lport;
 }
 
@@ -732,16 +727,6 @@ const Object* VazObjectUtil::getRootContainer(const Object* object) {
     if (!node) return object;
     while (node->parent()) node = node->parent();
     return node;
-}
-
-bool VazObjectUtil::isAncestor(const Object* ancestor, const Object* object) {
-    const auto* a = dynamic_cast<const VazNode*>(ancestor);
-    const auto* node = dynamic_cast<const VazNode*>(object);
-    if (!a || !node) return false;
-    for (; node; node = node->parent()) {
-        if (node == a) return true;
-    }
-    return false;
 }
 
 }  // namespace kavel

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <unordered_map>
 
 #include "layout/engine/CoreEnums.h"
@@ -32,7 +31,6 @@ public:
 
     // The layered element made for a VAZ node or port, or null.
     LGraphElement* layeredElement(const VazGraphElement* element) const;
-    const std::unordered_map<const VazGraphElement*, LGraphElement*>& nodeAndPortMap() const { return nodeAndPortMap_; }
 
     // --- steps, public for the tests and for callers that import in parts ---
     LGraph* createLGraph(VazNode& node);
@@ -79,8 +77,6 @@ public:
     VazObjectUtil() = delete;
     // The topmost ancestor of a node; anything else is its own root.
     static const Object* getRootContainer(const Object* object);
-    // Whether the first is the second or one of its ancestors.
-    static bool isAncestor(const Object* ancestor, const Object* object);
 };
 
 }  // namespace kavel

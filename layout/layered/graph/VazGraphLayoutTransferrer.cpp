@@ -20,7 +20,6 @@ namespace kavel {
 
 using layered::options::InternalProperties;
 using layered::options::LayeredOptions;
-using layered::options::NodeFlexibility;
 using GP = layered::options::GraphProperties;
 
 namespace {
@@ -32,7 +31,7 @@ T* originAs(const IPropertyHolder& element) {
 
 // Copies an entry as it stands, removing it when the source has none.
 void copyEntry(const IPropertyHolder& from, IPropertyHolder& to, const IProperty& key) {
-    to.storeProperty(key, from.containsProperty(key) ? from.propertyValue(key) : Value());
+    to.storeProperty(key, from.storedValue<Value>(key).value_or(Value()));
 }
 
 }  // namespace
@@ -82,20 +81,14 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
         }
         for (LPort* port : node->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
-                LPort* target = edge->getTarget();
-                if (!target || !target->getNode() || !LGraphUtil::isDescendant(target->getNode(), node)) {
-                    edges.push_back(edge);
-                }
+                if (!LGraphUtil::isDescendant(edge->targetNode(), node)) edges.push_back(edge);
             }
         }
     }
     if (enclosing) {
         for (LPort* port : enclosing->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
-                LPort* target = edge->getTarget();
-                if (target && target->getNode() && LGraphUtil::isDescendant(target->getNode(), enclosing)) {
-                    edges.push_back(edge);
-                }
+                if (LGraphUtil::isDescendant(edge->targetNode(), enclosing)) edges.push_back(edge);
             }
         }
     }
@@ -122,9 +115,7 @@ void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, const KVector& offs
         const LGraph* graph = node.getGraph();
         if (graph && graph->typedValue(LayeredOptions::NODE_PLACEMENT_STRATEGY) ==
                          layered::options::NodePlacementStrategy::NETWORK_SIMPLEX) {
-            NodeFlexibility flexibility = layered::options::forNode(node);
-            writeSize = flexibility == NodeFlexibility::NODE_SIZE_WHERE_SPACE_PERMITS ||
-                        flexibility == NodeFlexibility::NODE_SIZE;
+            writeSize = layered::options::sizeMayChange(layered::options::forNode(node));
         }
     }
     if (writeSize) {
@@ -175,8 +166,7 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     LPort* source = edge.getSource();
     LPort* target = edge.getTarget();
     KVector start;
-    if (source && target && source->getNode() && target->getNode() &&
-        LGraphUtil::isDescendant(target->getNode(), source->getNode())) {
+    if (LGraphUtil::isDescendant(edge.targetNode(), edge.sourceNode())) {
         // An edge from a node into its own content starts at its port,
         // relative to that node.
         start = source->position().plus(source->anchor()).minus(offset);
@@ -221,8 +211,7 @@ KVector VazGraphLayoutTransferrer::calculateHierarchicalOffset(const LEdge& edge
     if (!origin || !*origin) return ZERO_OFFSET;
     const LGraph* target = *origin;
     KVector result;
-    const LPort* source = edge.getSource();
-    const LNode* sourceNode = source ? source->getNode() : nullptr;
+    const LNode* sourceNode = edge.sourceNode();
     const LGraph* graph = sourceNode ? sourceNode->graphField() : nullptr;
     if (!graph || graph == target) return result;
     // Each step climbs one nesting level; a run has fewer levels than elements.

@@ -8,13 +8,11 @@ namespace kavel::layered::options {
 
 NodeFlexibility forNode(const LNode& node) {
     const auto& own = NodeFlexibilityKeys::NODE_FLEXIBILITY;
-    if (node.containsProperty(own))
-        return node.propertyValue(own).as<NodeFlexibility>().value_or(NodeFlexibility::NONE);
+    if (node.containsProperty(own)) return node.storedValue<NodeFlexibility>(own).value_or(NodeFlexibility::NONE);
     const LGraph* graph = node.getGraph();
     if (!graph) return NodeFlexibility::NONE;
-    const auto& fallback = NodeFlexibilityKeys::NODE_FLEXIBILITY_DEFAULT;
-    if (!graph->containsProperty(fallback)) return NodeFlexibility::NONE;
-    return graph->propertyValue(fallback).as<NodeFlexibility>().value_or(NodeFlexibility::NONE);
+    return graph->storedValue<NodeFlexibility>(NodeFlexibilityKeys::NODE_FLEXIBILITY_DEFAULT)
+        .value_or(NodeFlexibility::NONE);
 }
 
 }  // namespace kavel::layered::options

@@ -109,13 +109,8 @@ double Spacings::localSpacing(const LNode& n1, const LNode& n2, const Table& tab
 }
 
 double Spacings::individualOrInherited(const LNode& node, const IProperty& key) {
-    if (node.containsProperty(CoreOptions::SPACING_INDIVIDUAL)) {
-        Value overrides = node.propertyValue(CoreOptions::SPACING_INDIVIDUAL);
-        Object* object = overrides.kind() == ValueKind::Text ? nullptr : overrides.objectValue();
-        if (auto* holder = dynamic_cast<const IPropertyHolder*>(object); holder && holder->containsProperty(key)) {
-            return doubleValue(holder->propertyValue(key));
-        }
-    }
+    auto* overrides = node.typedObjectValue<const IPropertyHolder>(CoreOptions::SPACING_INDIVIDUAL);
+    if (overrides && overrides->containsProperty(key)) return doubleValue(overrides->propertyValue(key));
     const LGraph* graph = node.getGraph();
     if (!graph) return 0.0;
     return doubleValue(graph->propertyValue(key));

@@ -33,7 +33,6 @@ public:
     static Ref<Spacings> storedOrDefault(const LGraph& graph);
 
     LGraph* graph = nullptr;
-    int n = 8;
     Table nodeTypeSpacingOptionsHorizontal{};
     Table nodeTypeSpacingOptionsVertical{};
 

@@ -89,7 +89,7 @@ TEST(AlgorithmAssemblerTest, OrdersEachSlotByOrdinalAndKeepsDuplicates) {
     assembler.withCaching(false).withFailOnMissingPhase(false).reset();
     EXPECT_FALSE(assembler.enableCaching);
     EXPECT_FALSE(assembler.failOnMissingPhase);
-    EXPECT_TRUE(assembler.configuredPhases.empty());
+    EXPECT_TRUE(assembler.configuredPhases().empty());
     EXPECT_TRUE(assembler.assemble(*graph).empty());
 }
 
