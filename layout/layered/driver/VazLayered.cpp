@@ -57,7 +57,10 @@ void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
     if (!wasRunning) monitor.begin("Component Layout", 1);
 
     const ProcessorList* list = processorsOf(graph);
-    if (!list) return;
+    if (!list) {
+        if (!wasRunning) monitor.done();
+        return;
+    }
     // Keep the list alive even if a processor replaces the property.
     Ref<ProcessorList> keep(const_cast<ProcessorList*>(list));
     const auto& entries = list->entries;
