@@ -11,7 +11,6 @@
 #include "layout/core/KVectorChain.h"
 #include "layout/core/KernelSupport.h"
 #include "layout/core/LoggedGraph.h"
-#include "layout/core/NumberText.h"
 #include "layout/core/Object.h"
 #include "layout/core/OrderedMultimap.h"
 #include "layout/core/ProgressMonitor.h"

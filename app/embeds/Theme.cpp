@@ -1,7 +1,7 @@
 // Parsing of highlight.js CSS themes into character formats.
 #include "app/embeds/Theme.h"
 
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
 #include "platform/Units.h"
 
 #include <QFontDatabase>
@@ -97,8 +97,8 @@ void Theme::applyCodeFont(const QFont& font) {
 }
 
 Theme::StrippedTheme Theme::stripTheme(const QString& css) {
-    static const dravix::text::Regex rule(u"(?:(\\.[a-zA-Z0-9\\-_]*(?:[, ]\\.[a-zA-Z0-9\\-_]*)*)\\{([^\\}]*?)\\})",
-                                          dravix::text::Regex::CaseInsensitive);
+    static const base::Regex rule(u"(?:(\\.[a-zA-Z0-9\\-_]*(?:[, ]\\.[a-zA-Z0-9\\-_]*)*)\\{([^\\}]*?)\\})",
+                                  base::Regex::CaseInsensitive);
 
     // Rules by selector list; a later rule with the same list replaces the
     // earlier one and takes its later place, so later rules win the merge.

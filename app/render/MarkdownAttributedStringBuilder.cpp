@@ -7,7 +7,7 @@
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/URLResolver.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/Units.h"
@@ -53,7 +53,7 @@ std::u16string_view view(const QString& text) {
 
 // Spaces and tabs (the whitespace set, line breaks not included) off both ends.
 QString trimBlanks(const QString& text) {
-    const std::u16string trimmed = dravix::text::trimWhitespace(view(text));
+    const std::u16string trimmed = base::trimWhitespace(view(text));
     return QString::fromUtf16(trimmed.data(), qsizetype(trimmed.size()));
 }
 
@@ -682,8 +682,8 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
     return image;
 }
 
-const dravix::text::Regex& Builder::inlineImagePattern() {
-    static const dravix::text::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
+const base::Regex& Builder::inlineImagePattern() {
+    static const base::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
     return pattern;
 }
 

@@ -1,8 +1,8 @@
 // Link and image target resolution.
 #include "app/shell/URLResolver.h"
 
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 
 #include <QSet>
 
@@ -19,8 +19,7 @@ QString fromView(std::u16string_view text) {
 }
 
 QString trimmed(const QString& text, bool newlinesToo) {
-    return fromView(newlinesToo ? dravix::text::trimWhitespaceAndNewlines(view(text))
-                                : dravix::text::trimWhitespace(view(text)));
+    return fromView(newlinesToo ? base::trimWhitespaceAndNewlines(view(text)) : base::trimWhitespace(view(text)));
 }
 
 // Drops a trailing ` "title"` or ` 'title'`: the part after the file name in
@@ -30,7 +29,7 @@ QString withoutTitle(const QString& target) {
     const QChar quote = target.back();
     if (quote != '"' && quote != '\'') return target;
     const qsizetype open = target.lastIndexOf(quote, target.size() - 2);
-    if (open <= 0 || !dravix::text::isWhitespaceOrNewline(target.at(open - 1).unicode())) return target;
+    if (open <= 0 || !base::isWhitespaceOrNewline(target.at(open - 1).unicode())) return target;
     return trimmed(target.left(open), true);
 }
 
@@ -66,8 +65,8 @@ QUrl fileUrl(const LocalTarget& target, const QString& path) {
     return url;
 }
 
-const dravix::text::Regex& imageReference() {
-    static const dravix::text::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
+const base::Regex& imageReference() {
+    static const base::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
     return pattern;
 }
 
@@ -118,7 +117,7 @@ QList<QUrl> localImageURLs(const QString& markdown, const std::optional<QUrl>& b
     QSet<QString> seen;
     const std::u16string_view text = view(markdown);
     for (const auto& match : imageReference().allMatches(text)) {
-        const QString target = withoutTitle(fromView(dravix::text::trimWhitespaceAndNewlines(match.group(text, 1))));
+        const QString target = withoutTitle(fromView(base::trimWhitespaceAndNewlines(match.group(text, 1))));
         if (target.isEmpty() || isRemote(target) || target.startsWith('/')) continue;
         const QUrl parsed(target, QUrl::StrictMode);
         if (parsed.isValid() && !parsed.scheme().isEmpty()) continue;

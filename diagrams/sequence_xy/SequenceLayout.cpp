@@ -1,8 +1,8 @@
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
-#include "diagrams/text/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,7 +84,7 @@ struct OpenActivation {
 }  // namespace
 
 std::string breakAtBrTags(std::string_view label) {
-    return text::replaceAll(std::string(label), "<br>", "\n");
+    return base::replaceAll(std::string(label), "<br>", "\n");
 }
 
 PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<PositionedSequenceMessage>& messages,

@@ -2,8 +2,8 @@
 // row by row, relationship routes drawn over them.
 #include "diagrams/textart/ClassDiagram.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/ClassParser.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/KindSupport.h"
@@ -189,7 +189,7 @@ std::string renderClassAscii(std::string_view source, const AsciiConfig& config,
     AsciiClassDiagram diagram;
     for (const auto& cls : parsed.classes) diagram.classes.push_back(convertClassNode(cls));
     for (const auto& r : parsed.relationships) {
-        const auto type = text::fromRawValue<Type>(text::toLower(r.type));
+        const auto type = base::fromRawValue<Type>(base::toLower(r.type));
         if (!type) continue;
         diagram.relationships.push_back({r.from, r.to, *type, r.markerAt, r.label});
     }

@@ -1,8 +1,8 @@
 // Multi-line label helpers of text art.
 #include "diagrams/textart/MultilineUtils.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 
 #include <algorithm>
@@ -16,12 +16,12 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 std::vector<std::string> lineCharacters(std::string_view line) {
     std::vector<std::string> out;
-    for (std::string_view c : text::graphemes(line)) out.emplace_back(c);
+    for (std::string_view c : base::graphemes(line)) out.emplace_back(c);
     return out;
 }
 
 std::int64_t characterCount(std::string_view line) {
-    return static_cast<std::int64_t>(text::graphemeCount(line));
+    return static_cast<std::int64_t>(base::graphemeCount(line));
 }
 
 std::int64_t maxLineWidth(std::string_view text) {

@@ -3,8 +3,8 @@
 // block lines and notes in source order.
 #include "diagrams/textart/Sequence.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/SequenceParser.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/KindSupport.h"
 #include "diagrams/textart/MultilineUtils.h"
@@ -245,7 +245,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     std::int64_t W = position.back() + halfWidth.back() + 2;
     for (const auto& m : diagram.messages) {
         if (m.from != m.to) continue;
-        W = std::max(W, positionOf(m.from) + static_cast<std::int64_t>(text::graphemeCount(m.label)) + 9);
+        W = std::max(W, positionOf(m.from) + static_cast<std::int64_t>(base::graphemeCount(m.label)) + 9);
     }
     for (const auto& p : notes) W = std::max(W, p.x + p.width + 1);
     Canvas canvas = mkCanvas(W, F + H - 1);

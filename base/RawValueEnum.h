@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace dravix::text {
+namespace base {
 
 template <typename E>
 struct RawValues;  // static constexpr std::array<std::pair<E, std::string_view>, N> table;
@@ -37,4 +37,4 @@ constexpr auto allCases() {
     return cases;
 }
 
-}  // namespace dravix::text
+}  // namespace base
