@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/NumberText.h"
-#include "layout/core/VazUtil.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/DeprecatedLayoutOptionReplacer.h"
 #include "layout/engine/LayoutAlgorithmResolver.h"
 #include "layout/engine/TopdownSizeApproximator.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/NumberText.h"
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"

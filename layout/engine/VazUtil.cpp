@@ -1,4 +1,4 @@
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 
 #include <algorithm>
 #include <atomic>
