@@ -1,11 +1,15 @@
-// Enumerations with text raw values. An enumeration opts in by specialising
+// Enumerations with raw values. An enumeration opts in by specialising
 // RawValues<E> with a table of every case and its text, in declaration order;
-// reading a text back compares it exactly and case-sensitively.
+// reading a text back compares it exactly and case-sensitively. Enumerations
+// that write their raw values with a function of their own read them back
+// with caseWithRawValue.
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace base {
@@ -25,6 +29,17 @@ template <typename E>
 constexpr std::optional<E> fromRawValue(std::string_view text) {
     for (const auto& [e, raw] : RawValues<E>::table) {
         if (raw == text) return e;
+    }
+    return std::nullopt;
+}
+
+// The first of `cases` whose rawValue(case), found next to the enumeration,
+// equals `raw`; no value when none does.
+template <typename Cases, typename Raw>
+constexpr auto caseWithRawValue(const Cases& cases, const Raw& raw)
+    -> std::optional<std::remove_cvref_t<decltype(*std::begin(cases))>> {
+    for (const auto& value : cases) {
+        if (rawValue(value) == raw) return value;
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/NumberText.h"
+#include "base/Overloaded.h"
 #include "base/RawValueEnum.h"
 #include "base/Regex.h"
 #include "base/Unicode.h"

@@ -2,20 +2,10 @@
 #include "app/document/MarkdownBlock.h"
 
 #include "base/NumberText.h"
+#include "base/Overloaded.h"
 #include "base/Unicode.h"
 
 namespace folivo {
-
-namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 std::string MarkdownBlock::id() const {
     const std::string line = base::formatInteger(lineNumber);
@@ -23,7 +13,7 @@ std::string MarkdownBlock::id() const {
         return prefix + line + "-" + base::graphemePrefix(text, count);
     };
     return std::visit(
-        Overloaded{
+        base::Overloaded{
             [&](const Heading&) { return "heading-" + line; },
             [&](const Paragraph& b) { return with("p-", b.text, 15); },
             [&](const ListItem& b) { return with("li-", b.text, 15); },

@@ -3,6 +3,7 @@
 
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "platform/text/Utf16.h"
 
 #include <QSet>
 
@@ -10,16 +11,12 @@ namespace folivo::URLResolver {
 
 namespace {
 
-std::u16string_view view(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
-}
-
-QString fromView(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
+using platform::toQString;
+using platform::utf16View;
 
 QString trimmed(const QString& text, bool newlinesToo) {
-    return fromView(newlinesToo ? base::trimWhitespaceAndNewlines(view(text)) : base::trimWhitespace(view(text)));
+    return toQString(newlinesToo ? base::trimWhitespaceAndNewlines(utf16View(text))
+                                 : base::trimWhitespace(utf16View(text)));
 }
 
 // Drops a trailing ` "title"` or ` 'title'`: the part after the file name in
@@ -115,9 +112,9 @@ QList<QUrl> localImageURLs(const QString& markdown, const std::optional<QUrl>& b
     QList<QUrl> result;
     if (!baseFolder) return result;
     QSet<QString> seen;
-    const std::u16string_view text = view(markdown);
+    const std::u16string_view text = utf16View(markdown);
     for (const auto& match : imageReference().allMatches(text)) {
-        const QString target = withoutTitle(fromView(base::trimWhitespaceAndNewlines(match.group(text, 1))));
+        const QString target = withoutTitle(toQString(base::trimWhitespaceAndNewlines(match.group(text, 1))));
         if (target.isEmpty() || isRemote(target) || target.startsWith('/')) continue;
         const QUrl parsed(target, QUrl::StrictMode);
         if (parsed.isValid() && !parsed.scheme().isEmpty()) continue;

@@ -1,6 +1,8 @@
 // Raw values of the speaking styles.
 #include "app/speech/SpeechEmotion.h"
 
+#include "base/RawValueEnum.h"
+
 namespace folivo {
 
 QString rawValue(SpeechEmotion emotion) {
@@ -20,10 +22,7 @@ QString rawValue(SpeechEmotion emotion) {
 }
 
 std::optional<SpeechEmotion> speechEmotionFromRawValue(QStringView raw) {
-    for (SpeechEmotion emotion : allSpeechEmotions) {
-        if (rawValue(emotion) == raw) return emotion;
-    }
-    return std::nullopt;
+    return base::caseWithRawValue(allSpeechEmotions, raw);
 }
 
 }  // namespace folivo

@@ -1,6 +1,8 @@
 // Raw values of the speech engines.
 #include "app/speech/SpeechEngine.h"
 
+#include "base/RawValueEnum.h"
+
 namespace folivo {
 
 QString rawValue(SpeechEngine engine) {
@@ -16,10 +18,7 @@ QString rawValue(SpeechEngine engine) {
 }
 
 std::optional<SpeechEngine> speechEngineFromRawValue(QStringView raw) {
-    for (SpeechEngine engine : allSpeechEngines) {
-        if (rawValue(engine) == raw) return engine;
-    }
-    return std::nullopt;
+    return base::caseWithRawValue(allSpeechEngines, raw);
 }
 
 }  // namespace folivo
