@@ -48,7 +48,10 @@ QStringList EspeakSpeechBackend::pieces(const QString& text, qsizetype limit) {
 quint64 EspeakSpeechBackend::enqueue(const QString& text, const QString& voiceId, double rate) {
     Utterance utterance;
     utterance.id = ++serial_;
-    utterance.voiceId = ownsVoice(voiceId) ? voiceId : EspeakSynthesizer::shared().defaultVoiceId(QLocale());
+    if (!ownsVoice(voiceId) && defaultVoice_.isEmpty()) {
+        defaultVoice_ = EspeakSynthesizer::shared().defaultVoiceId(QLocale());
+    }
+    utterance.voiceId = ownsVoice(voiceId) ? voiceId : defaultVoice_;
     utterance.wordsPerMinute = EspeakSynthesizer::wordsPerMinute(rate);
     for (const QString& piece : pieces(text)) utterance.pieces.push_back({piece, std::nullopt, false});
     queue_.push_back(std::move(utterance));

@@ -67,6 +67,8 @@ private:
     QTimer pauseTimer_;
     // The installed voices, read on first need.
     mutable std::set<QString> knownVoices_;
+    // The voice of the user's language, found on first need.
+    QString defaultVoice_;
 };
 
 }  // namespace folivo::platform

@@ -110,6 +110,12 @@ std::vector<SpeechBackend::Voice> QtTextToSpeechBackend::readyVoices() {
     return p.voices;
 }
 
+bool QtTextToSpeechBackend::ownsVoice(const QString& voiceId) const {
+    if (!voiceId.startsWith(voicePrefix)) return false;
+    const std::vector<Voice> voices = readyVoices();
+    return std::any_of(voices.begin(), voices.end(), [&](const Voice& voice) { return voice.id == voiceId; });
+}
+
 QtTextToSpeechBackend::QtTextToSpeechBackend(QObject* parent)
     : SpeechBackend(parent), engine_(std::make_shared<Engine>()) {
     watchdog_.setSingleShot(true);
@@ -124,6 +130,8 @@ QtTextToSpeechBackend::QtTextToSpeechBackend(QObject* parent)
 }
 
 QtTextToSpeechBackend::~QtTextToSpeechBackend() {
+    // A backend that never spoke made no service object (nor the thread).
+    if (!spoke_) return;
     std::shared_ptr<Engine> engine = engine_;
     QMetaObject::invokeMethod(
         serviceWorker(),
@@ -162,6 +170,7 @@ void QtTextToSpeechBackend::sayNext() {
     }
     QPointer<QtTextToSpeechBackend> self(this);
     std::shared_ptr<Engine> engine = engine_;
+    spoke_ = true;
     watchdog_.start(kStartLimitMs);
     QMetaObject::invokeMethod(
         serviceWorker(),
@@ -210,6 +219,7 @@ void QtTextToSpeechBackend::onState(quint64 generation, int state) {
 
 void QtTextToSpeechBackend::pauseAtWordEnd() {
     paused_ = true;
+    if (!spoke_) return;
     std::shared_ptr<Engine> engine = engine_;
     QMetaObject::invokeMethod(
         serviceWorker(),
@@ -241,6 +251,7 @@ void QtTextToSpeechBackend::stopAll() {
     speaking_ = 0;
     paused_ = false;
     watchdog_.stop();
+    if (!spoke_) return;
     std::shared_ptr<Engine> engine = engine_;
     QMetaObject::invokeMethod(
         serviceWorker(),

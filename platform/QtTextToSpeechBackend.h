@@ -31,7 +31,9 @@ public:
     ~QtTextToSpeechBackend() override;
 
     std::vector<Voice> voices() override { return readyVoices(); }
-    bool ownsVoice(const QString& voiceId) const override { return voiceId.startsWith(voicePrefix); }
+    // Only a voice the ready service offers: a stored voice of a service that
+    // is gone falls back to the system voice.
+    bool ownsVoice(const QString& voiceId) const override;
     quint64 enqueue(const QString& text, const QString& voiceId, double rate) override;
     void pauseAtWordEnd() override;
     void resume() override;
@@ -57,6 +59,7 @@ private:
     bool started_ = false;
     bool paused_ = false;
     bool broken_ = false;
+    bool spoke_ = false;
     QTimer watchdog_;
 };
 

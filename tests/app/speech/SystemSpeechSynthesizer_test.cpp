@@ -4,6 +4,7 @@
 #include "app/speech/SystemSpeechSynthesizer.h"
 #include "platform/EspeakSpeechBackend.h"
 #include "platform/FakeSpeechBackend.h"
+#include "platform/QtTextToSpeechBackend.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QTest>
@@ -115,6 +116,21 @@ TEST_F(SystemVoice, PauseAndResumeGoToTheSpeakingBackend) {
     engine->pause();
     engine->resume();
     EXPECT_EQ(second->calls, (QStringList{"stop", "pause", "resume"}));
+}
+
+// A stored voice of the desktop's text-to-speech service, which is not
+// ready here (no service is installed for the tests), reads with eSpeak.
+TEST(SystemVoiceWithEspeak, AVoiceOfAServiceThatIsNotReadyFallsBackToEspeak) {
+    std::vector<std::unique_ptr<platform::SpeechBackend>> backends;
+    backends.push_back(std::make_unique<platform::EspeakSpeechBackend>(/*silent=*/true));
+    backends.push_back(std::make_unique<platform::QtTextToSpeechBackend>());
+    SystemSpeechSynthesizer engine(std::move(backends));
+    QStringList reports;
+    engine.onSegmentStarted = [&](int i) { reports << QStringLiteral("start %1").arg(i); };
+    engine.onFinished = [&] { reports << "finished"; };
+    engine.speak({"Hi."}, {platform::QtTextToSpeechBackend::voicePrefix + "Some Voice", 0.7, {}});
+    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 5000));
+    EXPECT_EQ(reports, (QStringList{"start 0", "finished"}));
 }
 
 TEST(SystemVoiceWithEspeak, ReadsEverySentenceToTheEndAndPausesBetweenWords) {
