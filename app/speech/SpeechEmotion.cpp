@@ -1,6 +1,7 @@
 // Raw values of the speaking styles.
 #include "app/speech/SpeechEmotion.h"
 
+#include "app/shell/L10n.h"
 #include "base/RawValueEnum.h"
 
 namespace folivo {
@@ -23,6 +24,10 @@ QString rawValue(SpeechEmotion emotion) {
 
 std::optional<SpeechEmotion> speechEmotionFromRawValue(QStringView raw) {
     return base::caseWithRawValue(allSpeechEmotions, raw);
+}
+
+QString displayName(SpeechEmotion emotion) {
+    return L10n::string(QStringLiteral("speech.emotion.") + rawValue(emotion), QStringLiteral("Speech emotion"));
 }
 
 }  // namespace folivo

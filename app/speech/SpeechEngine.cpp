@@ -1,6 +1,7 @@
 // Raw values of the speech engines.
 #include "app/speech/SpeechEngine.h"
 
+#include "app/shell/L10n.h"
 #include "base/RawValueEnum.h"
 
 namespace folivo {
@@ -19,6 +20,14 @@ QString rawValue(SpeechEngine engine) {
 
 std::optional<SpeechEngine> speechEngineFromRawValue(QStringView raw) {
     return base::caseWithRawValue(allSpeechEngines, raw);
+}
+
+QString displayName(SpeechEngine engine) {
+    return L10n::string(QStringLiteral("speech.engine.") + rawValue(engine), QStringLiteral("TTS engine name"));
+}
+
+bool supportsEmotion(SpeechEngine engine) {
+    return engine != SpeechEngine::system;
 }
 
 }  // namespace folivo
