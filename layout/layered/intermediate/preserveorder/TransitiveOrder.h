@@ -6,12 +6,13 @@
 //
 // The relation is held as two bit matrices over the elements met so far
 // (which elements are known to come before, and after, each one), so a
-// question is two bit tests. Recording a decision adds the pairs it
-// implies; while the decisions agree with each other (the relation stays
-// closed and free of cycles), only the rows that actually gain pairs are
-// touched. A decision that contradicts an earlier one (which the port
-// comparison can make) is recorded pair by pair from then on, so the
-// relation is always exactly the one of the plain set-by-set rule.
+// question is two bit tests. Recording a decision adds every pair it
+// implies: everything before the smaller element comes before everything
+// after the bigger one. That keeps the relation closed, also when a decision
+// contradicts an earlier one (the port comparison can make such; the two
+// elements then stand before themselves), so an element already known to
+// come after the smaller one already comes after all that precedes it: only
+// the rows that gain pairs are touched.
 #pragma once
 
 #include <bit>
@@ -34,9 +35,6 @@ public:
     void record(E* bigger, E* smaller) {
         const std::size_t big = indexOf(bigger);
         const std::size_t small = indexOf(smaller);
-        // A contradiction (or an element against itself) leaves a relation
-        // that is no longer closed: from here on the full rule applies.
-        if (big == small || test(below_, small, big)) closed_ = false;
 
         // above: the bigger element and everything after it; below: the
         // smaller one and everything before it; both taken before any change.
@@ -45,17 +43,13 @@ public:
         rowCopy(below_, small, below_set_);
         set(below_set_, small);
 
-        // Rows that gain pairs. In a closed relation, an element already
-        // after `smaller` already comes after everything before it, and an
-        // element already before `bigger` already comes before everything
-        // after it.
-        // Both are found before either matrix changes.
+        // The rows that gain pairs, found before either matrix changes: an
+        // element already after `smaller` already comes after everything
+        // before it, and one already before `bigger` before everything after.
         gainingAbove_.assign(above_set_.begin(), above_set_.end());
         gainingBelow_.assign(below_set_.begin(), below_set_.end());
-        if (closed_) {
-            andNot(gainingAbove_, row(above_, small));
-            andNot(gainingBelow_, row(below_, big));
-        }
+        andNot(gainingAbove_, row(above_, small));
+        andNot(gainingBelow_, row(below_, big));
         const auto [belowFirst, belowLast] = span(below_set_);
         const auto [aboveFirst, aboveLast] = span(above_set_);
         forEachBit(gainingAbove_, [&](std::size_t y) { orInto(below_, y, below_set_, belowFirst, belowLast); });
@@ -80,7 +74,6 @@ public:
         above_.clear();
         count_ = 0;
         words_ = 0;
-        closed_ = true;
     }
 
     bool empty() const { return count_ == 0; }
@@ -154,7 +147,6 @@ private:
     // below_ row x: the elements known to come before x; above_: after x.
     std::vector<Word> below_;
     std::vector<Word> above_;
-    bool closed_ = true;
     std::vector<Word> above_set_;
     std::vector<Word> below_set_;
     std::vector<Word> gainingAbove_;

@@ -5,10 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "layout/core/ProgressMonitor.h"
+#include "layout/layered/driver/Random.h"
 #include "layout/layered/intermediate/SortByInputModelProcessor.h"
 #include "layout/layered/intermediate/preserveorder/ModelOrderNodeComparator.h"
 #include "layout/layered/intermediate/preserveorder/ModelOrderPortComparator.h"
@@ -56,6 +59,51 @@ protected:
                               longEdges, beforePorts);
     }
 };
+
+// The memory answers as the plain rule of the comparisons does: record big
+// after small, and everything before small before everything after big, set
+// by set; also after decisions that contradict earlier ones.
+TEST_F(ModelOrderTest, TheMemoryAnswersAsTheSetBySetRule) {
+    using layered::intermediate::preserveorder::TransitiveNodeOrder;
+    std::vector<LNode*> nodes;
+    for (int i = 0; i < 70; ++i) nodes.push_back(node(layer, i));
+    for (std::int64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Random random(seed);
+        TransitiveNodeOrder memory;
+        // The plain rule: before[x] holds the nodes known to come before x.
+        std::map<LNode*, std::set<LNode*>> before, after;
+        const bool contradict = seed % 4 == 0;
+        for (int step = 0; step < 150; ++step) {
+            LNode* big = nodes[static_cast<std::size_t>(random.nextBelow(static_cast<int>(nodes.size())))];
+            LNode* small = nodes[static_cast<std::size_t>(random.nextBelow(static_cast<int>(nodes.size())))];
+            // Decisions are made only for pairs not yet ordered, unless the
+            // run is one that contradicts.
+            if (!contradict && (big == small || before[big].count(small) || before[small].count(big))) continue;
+            const std::set<LNode*> below = before[small];
+            const std::set<LNode*> above = after[big];
+            before[big].insert(small);
+            after[small].insert(big);
+            for (LNode* x : below) {
+                before[big].insert(x);
+                after[x].insert(big);
+                after[x].insert(above.begin(), above.end());
+            }
+            for (LNode* y : above) {
+                after[small].insert(y);
+                before[y].insert(small);
+                before[y].insert(below.begin(), below.end());
+            }
+            memory.record(big, small);
+        }
+        for (LNode* a : nodes) {
+            for (LNode* b : nodes) {
+                const int expected = before[a].count(b) ? 1 : before[b].count(a) ? -1 : 0;
+                ASSERT_EQ(memory.recorded(a, b), expected);
+            }
+        }
+    }
+}
 
 TEST_F(ModelOrderTest, EqualModelOrdersKeepTheFirstFirstAndTheMemoryAnswersTheReverse) {
     LNode* a = node(layer, 4);
