@@ -20,7 +20,16 @@ struct Place {
 std::map<std::string, Place> layOut(const json& input) {
     const json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
     std::map<std::string, Place> places;
-    for (const json& n : out["children"]) places[n["id"]] = Place{n["x"], n["y"], n["width"], n["height"]};
+    for (const json& n : out["children"]) {
+        places[n["id"]] = Place{n["x"], n["y"], n["width"], n["height"]};
+        // Ports at their places in the drawing (the tree gives them
+        // relative to their node).
+        if (!n.contains("ports")) continue;
+        for (const json& p : n["ports"]) {
+            places[p["id"]] = Place{n["x"].get<double>() + p["x"].get<double>(),
+                                    n["y"].get<double>() + p["y"].get<double>(), p["width"], p["height"]};
+        }
+    }
     for (const json& e : out["edges"]) {
         const json& section = e["sections"][0];
         places[e["id"].get<std::string>() + ".start"] =
@@ -93,14 +102,18 @@ TEST(ProcessorOptionsTest, NorthAndSouthPortsAreReachedFromAboveAndBelow) {
                     {{"id", "out"}, {"sources", {"n.bottom"}}, {"targets", {"k"}}}}}};
     auto places = layOut(input);
     const Place& node = places["n"];
-    EXPECT_EQ(places["in.end"].x, node.x + 20);
-    EXPECT_EQ(places["in.end"].y, node.y);
+    const Place& top = places["n.top"];
+    const Place& bottom = places["n.bottom"];
+    EXPECT_EQ(top.y, node.y);
+    EXPECT_EQ(bottom.y, node.y + node.height);
+    EXPECT_EQ(places["in.end"].x, top.x);
+    EXPECT_EQ(places["in.end"].y, top.y);
     // The route turns above the node and comes straight down to the port.
-    EXPECT_EQ(places["in.lastBend"].x, node.x + 20);
+    EXPECT_EQ(places["in.lastBend"].x, top.x);
     EXPECT_LT(places["in.lastBend"].y, node.y);
-    EXPECT_EQ(places["out.start"].x, node.x + 10);
-    EXPECT_EQ(places["out.start"].y, node.y + node.height);
-    EXPECT_EQ(places["out.firstBend"].x, node.x + 10);
+    EXPECT_EQ(places["out.start"].x, bottom.x);
+    EXPECT_EQ(places["out.start"].y, bottom.y);
+    EXPECT_EQ(places["out.firstBend"].x, bottom.x);
     EXPECT_GT(places["out.firstBend"].y, node.y + node.height);
 }
 
