@@ -2,6 +2,7 @@
 // options of a graph tree given to VAZ::layout.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <map>
 #include <string>
@@ -140,6 +141,91 @@ TEST(ProcessorOptionsTest, ModelOrderAndHighDegreeTreatmentAreAskedForByOptions)
     auto gathered = layOut(tree);
     EXPECT_EQ(gathered["o1"].x, gathered["n1"].x);
     EXPECT_EQ(gathered["o2"].x, gathered["n1"].x);
+}
+
+// Random graphs with every kind of constraint these processors handle,
+// through the whole algorithm: each layout comes back with every node and
+// edge, nodes apart, and routes that start and end on their nodes' borders.
+TEST(ProcessorOptionsTest, RandomConstrainedGraphsComeBackWhole) {
+    const char* constraints[] = {"FIRST", "LAST", "FIRST_SEPARATE", "LAST_SEPARATE"};
+    const char* directions[] = {"RIGHT", "LEFT", "DOWN", "UP"};
+    const char* sides[] = {"NORTH", "SOUTH", "EAST", "WEST"};
+    for (std::int64_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Random random(seed);
+        const int nodeCount = 6 + random.nextBelow(14);
+        json input = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+        input["layoutOptions"] = {{"vaz.direction", directions[seed % 4]},
+                                  {"vaz.layered.considerModelOrder.strategy", "NODES_AND_EDGES"},
+                                  {"vaz.layered.highDegreeNodes.treatment", "true"},
+                                  {"vaz.layered.highDegreeNodes.threshold", "3"}};
+        std::vector<std::string> ends;
+        for (int i = 0; i < nodeCount; ++i) {
+            const std::string id = "n" + std::to_string(i);
+            json node = box(id);
+            const int kind = random.nextBelow(8);
+            if (kind < 4) node["layoutOptions"] = {{"vaz.layered.layering.layerConstraint", constraints[kind]}};
+            if (kind >= 5) {
+                node["layoutOptions"] = {{"org.kavel.vaz.portConstraints", kind == 5 ? "FIXED_SIDE" : "FIXED_ORDER"}};
+                node["ports"] = json::array();
+                for (int p = 0; p < 3; ++p) {
+                    const std::string port = id + ".p" + std::to_string(p);
+                    node["ports"].push_back(
+                        {{"id", port},
+                         {"width", 0},
+                         {"height", 0},
+                         {"layoutOptions",
+                          {{"org.kavel.vaz.port.side", sides[random.nextBelow(4)]}, {"org.kavel.vaz.port.index", p}}}});
+                    ends.push_back(port);
+                }
+            }
+            input["children"].push_back(node);
+            ends.push_back(id);
+        }
+        const int edgeCount = nodeCount + random.nextBelow(2 * nodeCount);
+        for (int i = 0; i < edgeCount; ++i) {
+            const std::string& a = ends[static_cast<std::size_t>(random.nextBelow(static_cast<int>(ends.size())))];
+            const std::string& b = ends[static_cast<std::size_t>(random.nextBelow(static_cast<int>(ends.size())))];
+            input["edges"].push_back({{"id", "e" + std::to_string(i)}, {"sources", {a}}, {"targets", {b}}});
+        }
+        const json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        ASSERT_EQ(out["children"].size(), input["children"].size());
+        ASSERT_EQ(out["edges"].size(), input["edges"].size());
+        std::map<std::string, Place> nodes;
+        std::map<std::string, std::string> owner;
+        for (const json& n : out["children"]) {
+            nodes[n["id"]] = Place{n["x"], n["y"], n["width"], n["height"]};
+            owner[n["id"]] = n["id"];
+            if (n.contains("ports")) {
+                for (const json& p : n["ports"]) owner[p["id"]] = n["id"];
+            }
+        }
+        for (auto a = nodes.begin(); a != nodes.end(); ++a) {
+            for (auto b = std::next(a); b != nodes.end(); ++b) {
+                const Place& p = a->second;
+                const Place& q = b->second;
+                const bool apart = p.x + p.width <= q.x + 1e-6 || q.x + q.width <= p.x + 1e-6 ||
+                                   p.y + p.height <= q.y + 1e-6 || q.y + q.height <= p.y + 1e-6;
+                EXPECT_TRUE(apart) << a->first << " overlaps " << b->first;
+            }
+        }
+        auto onBorder = [](const json& point, const Place& b) {
+            const double x = point["x"];
+            const double y = point["y"];
+            const bool inside =
+                x >= b.x - 1e-6 && x <= b.x + b.width + 1e-6 && y >= b.y - 1e-6 && y <= b.y + b.height + 1e-6;
+            const bool edge = std::fabs(x - b.x) < 1e-6 || std::fabs(x - b.x - b.width) < 1e-6 ||
+                              std::fabs(y - b.y) < 1e-6 || std::fabs(y - b.y - b.height) < 1e-6;
+            return inside && edge;
+        };
+        for (const json& e : out["edges"]) {
+            if (e["sources"][0] == e["targets"][0] || owner[e["sources"][0]] == owner[e["targets"][0]]) continue;
+            ASSERT_EQ(e["sections"].size(), 1u) << e.dump();
+            const json& section = e["sections"][0];
+            EXPECT_TRUE(onBorder(section["startPoint"], nodes[owner[e["sources"][0]]])) << e.dump();
+            EXPECT_TRUE(onBorder(section["endPoint"], nodes[owner[e["targets"][0]]])) << e.dump();
+        }
+    }
 }
 
 }  // namespace
