@@ -1,0 +1,115 @@
+// A sorted list with identity membership for the sweep of the scanline
+// constraint calculation: binary searches for the neighbours of an element,
+// plain shifts for insertion and removal. Elements are pointers (or other
+// cheap handles) compared by identity.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+namespace kavel::layered::components::compaction {
+
+template <class T>
+class ScanlineOrderedSet {
+public:
+    // Negative: the first sorts before the second; 0: same place; positive: after.
+    using Comparator = std::function<int(const T&, const T&)>;
+
+    explicit ScanlineOrderedSet(Comparator comparator) : comparator_(std::move(comparator)) {}
+
+    // Inserts before every element that compares the same; nothing when the
+    // element itself is present.
+    void insert(const T& x) {
+        if (!members_.insert(x).second) return;
+        std::ptrdiff_t lo = 0;
+        std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(elements_.size()) - 1;
+        while (lo <= hi) {
+            std::ptrdiff_t mid = (lo + hi) / 2;
+            if (comparator_(elements_[static_cast<std::size_t>(mid)], x) < 0) {
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        elements_.insert(elements_.begin() + lo, x);
+    }
+    // Removes the element itself, if present.
+    void remove(const T& x) {
+        if (members_.erase(x) == 0) return;
+        elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(indexOf(x)));
+    }
+    // The greatest element that sorts before x.
+    std::optional<T> lower(const T& x) const {
+        std::optional<T> found;
+        std::ptrdiff_t lo = 0;
+        std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(elements_.size()) - 1;
+        while (lo <= hi) {
+            std::ptrdiff_t mid = (lo + hi) / 2;
+            if (comparator_(elements_[static_cast<std::size_t>(mid)], x) < 0) {
+                found = elements_[static_cast<std::size_t>(mid)];
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return found;
+    }
+    // The least element that sorts after x.
+    std::optional<T> higher(const T& x) const {
+        std::optional<T> found;
+        std::ptrdiff_t lo = 0;
+        std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(elements_.size()) - 1;
+        while (lo <= hi) {
+            std::ptrdiff_t mid = (lo + hi) / 2;
+            if (comparator_(elements_[static_cast<std::size_t>(mid)], x) > 0) {
+                found = elements_[static_cast<std::size_t>(mid)];
+                hi = mid - 1;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return found;
+    }
+    void removeAll() {
+        elements_.clear();
+        members_.clear();
+    }
+
+    const std::vector<T>& elements() const { return elements_; }
+    std::size_t size() const { return elements_.size(); }
+    bool empty() const { return elements_.empty(); }
+
+private:
+    // The index of a member. The run of elements that compare the same is
+    // found by binary search; a full scan backs it up for elements that do
+    // not compare consistently (NaN).
+    std::size_t indexOf(const T& x) const {
+        std::ptrdiff_t lo = 0;
+        std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(elements_.size()) - 1;
+        while (lo <= hi) {
+            std::ptrdiff_t mid = (lo + hi) / 2;
+            if (comparator_(elements_[static_cast<std::size_t>(mid)], x) < 0) {
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        for (auto i = static_cast<std::size_t>(lo); i < elements_.size(); ++i) {
+            if (elements_[i] == x) return i;
+            if (comparator_(elements_[i], x) != 0) break;
+        }
+        std::size_t i = 0;
+        while (elements_[i] != x) ++i;
+        return i;
+    }
+
+    Comparator comparator_;
+    std::vector<T> elements_;
+    // Only asked for membership, never walked.
+    std::unordered_set<T> members_;
+};
+
+}  // namespace kavel::layered::components::compaction
