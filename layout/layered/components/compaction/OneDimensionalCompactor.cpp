@@ -1,7 +1,6 @@
 #include "layout/layered/components/compaction/OneDimensionalCompactor.h"
 
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,17 +103,20 @@ OneDimensionalCompactor& OneDimensionalCompactor::changeDirection(Direction dire
 }
 
 void OneDimensionalCompactor::reverseConstraints() {
-    std::unordered_map<const CNode*, std::vector<CNode*>> reversed;
-    reversed.reserve(graph_->cNodes.size());
-    for (const CNode* node : graph_->cNodes) reversed[node];
-    for (CNode* node : graph_->cNodes) {
+    // The nodes are numbered in list order, as a constraint calculation
+    // would number them, to index the reversed lists.
+    auto& nodes = graph_->cNodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<int>(i);
+    std::vector<std::vector<CNode*>> reversed(nodes.size());
+    for (CNode* node : nodes) {
         node->startPos = std::numeric_limits<double>::max();
         for (CNode* target : node->constraints) {
-            auto it = reversed.find(target);
-            if (it != reversed.end()) it->second.push_back(node);
+            const auto index = static_cast<std::size_t>(target->id);
+            // A target outside the graph has no list to join.
+            if (index < nodes.size() && nodes[index] == target) reversed[index].push_back(node);
         }
     }
-    for (CNode* node : graph_->cNodes) node->constraints = std::move(reversed[node]);
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->constraints = std::move(reversed[i]);
     calculateConstraintsForCGroups();
 }
 

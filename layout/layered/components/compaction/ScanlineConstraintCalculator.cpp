@@ -93,9 +93,17 @@ int ScanlineConstraintCalculator::centerOrder(CNode* const& a, CNode* const& b) 
 void ScanlineConstraintCalculator::calculateConstraints(OneDimensionalCompactor& compactor) {
     compactor_ = &compactor;
     constraintsScanlineHandler_ = std::make_unique<ConstraintsScanlineHandler>(compactor);
-    // The system's own runs enlarge nothing: the spacing is kept by the
-    // compaction, not by the constraints.
-    run([](const CNode&) { return true; }, [](const CNode&) { return 0.0; });
+    // Each box grows by half its spacing across the axis on either side, so
+    // that boxes closer than their spacing are kept in order too: otherwise
+    // they slide past each other and end up side by side, closer than the
+    // spacing along the other axis. (The enlargement keeps one unit of a
+    // spacing back, hence the added 1.)
+    const Direction direction = compactor.getDirection();
+    const bool acrossIsVertical = direction == Direction::LEFT || direction == Direction::RIGHT;
+    run([](const CNode&) { return true; },
+        [acrossIsVertical](const CNode& node) {
+            return (acrossIsVertical ? node.getVerticalSpacing() : node.getHorizontalSpacing()) + 1.0;
+        });
 }
 
 void ScanlineConstraintCalculator::sweep(const NodeFilter& filter, const SpacingFunction& spacing) {
@@ -104,6 +112,11 @@ void ScanlineConstraintCalculator::sweep(const NodeFilter& filter, const Spacing
 }
 
 void ScanlineConstraintCalculator::run(const NodeFilter& filter, const SpacingFunction& spacing) {
+    // The boxes are put back exactly as they were, not by subtracting the
+    // enlargement again, so no rounding creeps into them.
+    std::vector<std::pair<double, double>> saved;
+    saved.reserve(compactor_->cGraph().cNodes.size());
+    for (const CNode* node : compactor_->cGraph().cNodes) saved.emplace_back(node->hitbox.y, node->hitbox.height);
     blowUpHitboxes(filter, spacing);
     std::vector<Timestamp> points;
     for (CNode* node : compactor_->cGraph().cNodes) {
@@ -115,7 +128,11 @@ void ScanlineConstraintCalculator::run(const NodeFilter& filter, const SpacingFu
     handler.reset();
     Scanline<Timestamp>::execute(points, &ScanlineConstraintCalculator::timestampOrder,
                                  [&handler](const Timestamp& t) { handler.handle(t); });
-    normalizeHitboxes(filter, spacing);
+    const auto& nodes = compactor_->cGraph().cNodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i]->hitbox.y = saved[i].first;
+        nodes[i]->hitbox.height = saved[i].second;
+    }
 }
 
 void ScanlineConstraintCalculator::blowUpHitboxes(const NodeFilter& filter, const SpacingFunction& spacing) {

@@ -1,7 +1,8 @@
 // Constraints by a sweep across the compaction axis: while the sweep line
 // crosses two nodes that are neighbours in the order of their centres, the
 // one further along x is constrained by the other. Only neighbours are
-// linked, so the constraints stay linear in number.
+// linked, so the constraints stay linear in number. The nodes' spacing
+// across the axis widens their boxes for the sweep.
 #pragma once
 
 #include <functional>
@@ -49,8 +50,11 @@ public:
     void calculateConstraints(OneDimensionalCompactor& compactor) override;
 
     // A sweep over the nodes the filter accepts, with hitboxes enlarged by
-    // each node's spacing for its duration; needs a calculation before.
+    // each node's spacing for its duration (s - 1 in all, see
+    // blowUpHitboxes); needs a calculation before.
     void sweep(const NodeFilter& filter, const SpacingFunction& spacing);
+    // Moves a box's low cross side out by s / 2 - 1/2 and grows it by s - 1
+    // (unguarded sides only; nothing for s <= 1).
     void blowUpHitboxes(const NodeFilter& filter, const SpacingFunction& spacing);
     void normalizeHitboxes(const NodeFilter& filter, const SpacingFunction& spacing);
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace kavel::layered::components::compaction {
@@ -23,7 +22,7 @@ public:
     // Inserts before every element that compares the same; nothing when the
     // element itself is present.
     void insert(const T& x) {
-        if (!members_.insert(x).second) return;
+        if (find(x, false)) return;
         std::ptrdiff_t lo = 0;
         std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(elements_.size()) - 1;
         while (lo <= hi) {
@@ -38,8 +37,7 @@ public:
     }
     // Removes the element itself, if present.
     void remove(const T& x) {
-        if (members_.erase(x) == 0) return;
-        elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(indexOf(x)));
+        if (auto index = find(x, true)) elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(*index));
     }
     // The greatest element that sorts before x.
     std::optional<T> lower(const T& x) const {
@@ -73,20 +71,17 @@ public:
         }
         return found;
     }
-    void removeAll() {
-        elements_.clear();
-        members_.clear();
-    }
+    void removeAll() { elements_.clear(); }
 
     const std::vector<T>& elements() const { return elements_; }
     std::size_t size() const { return elements_.size(); }
     bool empty() const { return elements_.empty(); }
 
 private:
-    // The index of a member. The run of elements that compare the same is
-    // found by binary search; a full scan backs it up for elements that do
-    // not compare consistently (NaN).
-    std::size_t indexOf(const T& x) const {
+    // The element's index: searched among the elements that compare the
+    // same, found by binary search. Elements that do not compare
+    // consistently (NaN) are found by a full scan, when asked for.
+    std::optional<std::size_t> find(const T& x, bool scanAll) const {
         std::ptrdiff_t lo = 0;
         std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(elements_.size()) - 1;
         while (lo <= hi) {
@@ -101,15 +96,16 @@ private:
             if (elements_[i] == x) return i;
             if (comparator_(elements_[i], x) != 0) break;
         }
-        std::size_t i = 0;
-        while (elements_[i] != x) ++i;
-        return i;
+        if (scanAll) {
+            for (std::size_t i = 0; i < elements_.size(); ++i) {
+                if (elements_[i] == x) return i;
+            }
+        }
+        return std::nullopt;
     }
 
     Comparator comparator_;
     std::vector<T> elements_;
-    // Only asked for membership, never walked.
-    std::unordered_set<T> members_;
 };
 
 }  // namespace kavel::layered::components::compaction

@@ -282,6 +282,43 @@ TEST(ComponentsLayoutTest, ComponentsArePackedInRowsThatFollowTheAspectRatio) {
     }
 }
 
+TEST(ComponentsLayoutTest, CompactedIsolatedNodesKeepTheSpacingAndTakeLessRoom) {
+    for (int count : {30, 200}) {
+        SCOPED_TRACE(count);
+        auto graph = [count](bool compact) {
+            json g = {{"id", "root"}, {"children", json::array()}};
+            if (compact) g["layoutOptions"] = {{"org.kavel.vaz.layered.compaction.connectedComponents", true}};
+            for (int i = 0; i < count; ++i) {
+                g["children"].push_back(
+                    {{"id", "n" + std::to_string(i)}, {"width", 20 + (i % 3) * 10}, {"height", 15 + (i % 5) * 5}});
+            }
+            return g;
+        };
+        const json plain = layout(graph(false));
+        const json compacted = layout(graph(true));
+        std::vector<Box> boxes;
+        for (const auto& [id, box] : boxesOf(compacted)) boxes.push_back(box);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& p = boxes[i];
+                const Box& q = boxes[j];
+                // Side by side along one axis, at least the spacing apart
+                // along the other.
+                const bool xOverlap = p.x < q.x + q.w && q.x < p.x + p.w;
+                const bool yOverlap = p.y < q.y + q.h && q.y < p.y + p.h;
+                if (xOverlap) {
+                    EXPECT_TRUE(p.y + p.h + 20 <= q.y + 1e-6 || q.y + q.h + 20 <= p.y + 1e-6);
+                }
+                if (yOverlap) {
+                    EXPECT_TRUE(p.x + p.w + 20 <= q.x + 1e-6 || q.x + q.w + 20 <= p.x + 1e-6);
+                }
+            }
+        }
+        EXPECT_LT(compacted["width"].get<double>() * compacted["height"].get<double>(),
+                  plain["width"].get<double>() * plain["height"].get<double>());
+    }
+}
+
 TEST(ComponentsLayoutTest, CompactionPushesComponentsTogetherWithoutOverlap) {
     // Rows: b, c and the tall a; then the chain d0 -> d1 below, which fits
     // under b and c once pushed up.

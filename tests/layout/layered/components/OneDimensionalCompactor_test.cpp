@@ -162,6 +162,21 @@ TEST(OneDimensionalCompactorTest, GroupsMoveRigidlyAndLockingHoldsUnpushedGroups
     EXPECT_DOUBLE_EQ(r2->hitbox.x, 30);
 }
 
+TEST(OneDimensionalCompactorTest, BoxesCloserThanTheirSpacingAcrossTheAxisStayInOrder) {
+    // Five apart vertically with a spacing of 10: sliding b under a would
+    // leave them closer than the spacing.
+    Fixture f;
+    CNode* a = f.node(0, 0, 10, 10, nullptr, 10);
+    CNode* b = f.node(50, 15, 10, 10, nullptr, 10);
+    CNode* far = f.node(50, 20.5, 10, 10, nullptr, 1);
+    OneDimensionalCompactor compactor(f.graph);
+    compactor.changeDirection(Direction::LEFT).compact();
+    EXPECT_DOUBLE_EQ(a->hitbox.x, 0);
+    EXPECT_DOUBLE_EQ(b->hitbox.x, 20);
+    // Half of each spacing on either side: 5 + 0.5 clears a's box.
+    EXPECT_DOUBLE_EQ(far->hitbox.x, 0);
+}
+
 TEST(OneDimensionalCompactorTest, GroupsOnAConstraintCycleStayWhereTheyWere) {
     // Interleaved groups: a1 < b1 on one line, b2 < a2 on another.
     Fixture f;
