@@ -34,6 +34,7 @@ public:
     // they first got one.
     virtual std::vector<PortSideSet> getPortSides() const;
     std::vector<PortSideSet> portSides() const { return getPortSides(); }
+    std::vector<PortSideSet> collectSideSets() const { return getPortSides(); }
     // Every component, side set by side set.
     std::vector<LGraph*> getComponents() const;
     // The components stored under exactly these sides (empty when none).

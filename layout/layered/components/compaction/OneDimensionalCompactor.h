@@ -55,6 +55,8 @@ public:
     OneDimensionalCompactor& setConstraintAlgorithm(std::shared_ptr<IConstraintCalculationAlgorithm> algorithm);
     OneDimensionalCompactor& setCompactionAlgorithm(std::shared_ptr<ICompactionAlgorithm> algorithm);
 
+    const std::shared_ptr<IConstraintCalculationAlgorithm>& constraintAlgorithm() const { return constraintAlgorithm_; }
+    const LockingStrategy& lockingStrategy() const { return lockingStrategy_; }
     CGraph& cGraph() { return *graph_; }
     const std::shared_ptr<CGraph>& graph() const { return graph_; }
     Direction getDirection() const { return direction_; }

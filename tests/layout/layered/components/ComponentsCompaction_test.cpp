@@ -3,6 +3,7 @@
 // compactor with external ports, whose dummies stay on the drawing's border.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "layout/layered/components/ComponentsCompactor.h"
@@ -150,6 +151,28 @@ TEST_F(ComponentsCompactionTest, ADummyOnlyComponentGetsAFillerNode) {
     EXPECT_EQ(filler->getType(), NodeType::normal);
     EXPECT_EQ(filler->size(), KVector(4, 1));
     EXPECT_EQ(filler->position(), KVector(10, 2));
+}
+
+TEST_F(ComponentsCompactionTest, ASideWithoutExternalEdgesGetsNoExtension) {
+    // Connected to the north and the west by its graph's record, but only
+    // a west edge is there.
+    LGraph* graph = LGraph::create(arena());
+    LNode* dummy = box(*graph, 0, 20, 1, 1);
+    dummy->setType(NodeType::externalPort);
+    dummy->setProperty(InternalProperties::EXT_PORT_SIDE, PortSide::WEST);
+    LNode* node = box(*graph, 30, 10, 20, 20);
+    connect(*dummy, *node);
+    graph->setProperty(InternalProperties::EXT_PORT_CONNECTIONS, SIDES_NORTH_WEST);
+    ComponentsCompactor compactor;
+    compactor.graphTopLeft.set(-10, -10);
+    compactor.graphBottomRight.set(100, 100);
+    auto component = compactor.buildComponent(*graph);
+    ASSERT_EQ(component->externalExtensions.size(), 1u);
+    const InternalUnionExternalExtension& west = component->externalExtensions[0];
+    EXPECT_EQ(west.side, PortSide::WEST);
+    EXPECT_EQ(west.extensionRect.x, -10);
+    EXPECT_TRUE(std::isfinite(west.extensionRect.width) && std::isfinite(west.extensionRect.height));
+    EXPECT_EQ(component->externalEdges().size(), 1u);
 }
 
 TEST_F(ComponentsCompactionTest, ExternalPortDummiesStayOnTheBorderOfTheDrawing) {
