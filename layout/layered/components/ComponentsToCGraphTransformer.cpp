@@ -101,8 +101,8 @@ void ComponentsToCGraphTransformer::applyLayout() {
     } else {
         // Nothing to bound: no shift and no size, not the extremes of the
         // number range.
-        globalOffset_ = KVector();
-        graphSize_ = KVector();
+        globalOffset_.reset();
+        graphSize_.reset();
     }
     graph.cGroups.clear();
     graph.cNodes.clear();

@@ -62,9 +62,10 @@ public:
     // How far the component moved: its reference rectangle's old position
     // minus its position now; (0, 0) for an unknown component.
     KVector getOffset(const InternalComponent& component) const;
-    // The shift that puts the compacted drawing's top-left corner at (0, 0).
-    KVector getGlobalOffset() const { return globalOffset_.value_or(KVector()); }
-    KVector getGraphSize() const { return graphSize_.value_or(KVector()); }
+    // The shift that puts the compacted drawing's top-left corner at (0, 0);
+    // (0, 0) until the layout is applied, as is the size.
+    KVector getGlobalOffset() const { return globalOffset_; }
+    KVector getGraphSize() const { return graphSize_; }
     // Sets the node's lock flags from the sides its component connects to.
     static void setLock(compaction::CNode& node, PortSideSet sides);
 
@@ -84,8 +85,8 @@ private:
     std::shared_ptr<compaction::CGraph> cGraph_;
     std::unordered_map<const InternalComponent*, KVector> oldPosition_;
     std::unordered_map<const InternalComponent*, CRectNode*> offsets_;
-    std::optional<KVector> globalOffset_;
-    std::optional<KVector> graphSize_;
+    KVector globalOffset_;
+    KVector graphSize_;
     std::vector<Extension> externalExtensions_;
     // Looks an extension up by component and side; only asked, never walked.
     std::map<ExtensionKey, std::size_t> extensionIndex_;
