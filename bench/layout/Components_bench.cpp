@@ -2,7 +2,7 @@
 // every isolated node is a component of its own, laid out by itself and
 // packed into rows. The fitted complexity shows the cost growing linearly
 // with the number of components; with compaction the components are also
-// pushed together.
+// pushed together (each pass sorts, so n log n per pass, ten passes at most).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,6 +27,10 @@ json isolatedNodes(std::int64_t count, bool compact) {
 void layOut(benchmark::State& state, bool compact) {
     const json input = isolatedNodes(state.range(0), compact);
     const kavel::VAZ vaz;
+    // One untimed layout first: the first large layout of a process pays
+    // for growing the heap, which a single timed run would mistake for
+    // the algorithm's cost.
+    benchmark::DoNotOptimize(vaz.layout(input, std::nullopt, 600));
     for (auto _ : state) {
         json out = vaz.layout(input, std::nullopt, 600);
         benchmark::DoNotOptimize(out);
@@ -46,10 +50,8 @@ BENCHMARK(BM_IsolatedNodes)
 void BM_IsolatedNodesCompacted(benchmark::State& state) {
     layOut(state, true);
 }
-BENCHMARK(BM_IsolatedNodesCompacted)
-    ->RangeMultiplier(2)
-    ->Range(5000, 40000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+// No fitted complexity here: the compaction stops after two to ten passes,
+// depending on how the rows happen to line up, which swamps any fit.
+BENCHMARK(BM_IsolatedNodesCompacted)->RangeMultiplier(2)->Range(5000, 40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

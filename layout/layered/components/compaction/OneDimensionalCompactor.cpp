@@ -104,19 +104,31 @@ OneDimensionalCompactor& OneDimensionalCompactor::changeDirection(Direction dire
 
 void OneDimensionalCompactor::reverseConstraints() {
     // The nodes are numbered in list order, as a constraint calculation
-    // would number them, to index the reversed lists.
+    // would number them. The reversed lists are gathered in one flat array
+    // first and then copied into the nodes' own lists, which keeps their
+    // storage: a compaction reverses many times.
     auto& nodes = graph_->cNodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<int>(i);
-    std::vector<std::vector<CNode*>> reversed(nodes.size());
+    const std::size_t n = nodes.size();
+    for (std::size_t i = 0; i < n; ++i) nodes[i]->id = static_cast<int>(i);
+    auto indexOf = [&nodes, n](const CNode* target) -> std::size_t {
+        const auto index = static_cast<std::size_t>(target->id);
+        // A target outside the graph has no list to join.
+        return index < n && nodes[index] == target ? index : n;
+    };
+    std::vector<std::size_t> start(n + 3, 0);
+    for (const CNode* node : nodes) {
+        for (const CNode* target : node->constraints) ++start[indexOf(target) + 2];
+    }
+    for (std::size_t i = 2; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<CNode*> flat(start.back());
     for (CNode* node : nodes) {
         node->startPos = std::numeric_limits<double>::max();
-        for (CNode* target : node->constraints) {
-            const auto index = static_cast<std::size_t>(target->id);
-            // A target outside the graph has no list to join.
-            if (index < nodes.size() && nodes[index] == target) reversed[index].push_back(node);
-        }
+        for (const CNode* target : node->constraints) flat[start[indexOf(target) + 1]++] = node;
     }
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->constraints = std::move(reversed[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        nodes[i]->constraints.assign(flat.begin() + static_cast<std::ptrdiff_t>(start[i]),
+                                     flat.begin() + static_cast<std::ptrdiff_t>(start[i + 1]));
+    }
     calculateConstraintsForCGroups();
 }
 
