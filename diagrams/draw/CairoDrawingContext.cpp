@@ -2,10 +2,10 @@
 
 #include "diagrams/text/Unicode.h"
 
+#include <pango/pangocairo.h>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <pango/pangocairo.h>
 
 namespace dravix {
 
@@ -161,8 +161,9 @@ void CairoDrawingContext::setLineJoin(LineJoin join) {
 void CairoDrawingContext::setLineDash(double phase, const std::vector<double>& lengths) {
     if (!cairo_) return;
     // Cairo refuses negative lengths and all-zero patterns: those draw solid.
-    const bool valid = std::all_of(lengths.begin(), lengths.end(), [](double v) { return std::isfinite(v) && v >= 0; }) &&
-                       std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
+    const bool valid =
+        std::all_of(lengths.begin(), lengths.end(), [](double v) { return std::isfinite(v) && v >= 0; }) &&
+        std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
     if (!valid || !std::isfinite(phase)) {
         cairo_set_dash(cairo_, nullptr, 0, 0);
         return;

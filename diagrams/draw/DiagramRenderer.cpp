@@ -14,8 +14,7 @@ DiagramRenderer::DiagramRenderer(DiagramTheme theme, RenderConfig config)
     : theme_(std::move(theme)), config_(config), shapeRenderer_(config), edgeRenderer_(config) {}
 
 template <class Body>
-void DiagramRenderer::framed(double width, double height, DrawingContext& context, const Rect& rect,
-                             Body body) const {
+void DiagramRenderer::framed(double width, double height, DrawingContext& context, const Rect& rect, Body body) const {
     if (!rect.isFinite() || !std::isfinite(width) || !std::isfinite(height)) return;
     const double w = std::max(width, 1.0), h = std::max(height, 1.0);
     const double s = std::min(rect.width / w, rect.height / h);
@@ -81,8 +80,7 @@ void DiagramRenderer::drawSequenceDiagram(const PositionedGraph& graph, DrawingC
     });
 }
 
-void DiagramRenderer::drawClassDiagram(const PositionedGraph& graph, DrawingContext& context,
-                                       const Rect& rect) const {
+void DiagramRenderer::drawClassDiagram(const PositionedGraph& graph, DrawingContext& context, const Rect& rect) const {
     const std::vector<PositionedClassNode>* classes = graph.classes();
     if (!classes || classes->empty()) return;
     framed(graph.width, graph.height, context, rect,

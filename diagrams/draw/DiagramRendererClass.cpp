@@ -27,8 +27,7 @@ Point cardinalityOffset(Point d) {
 
 }  // namespace
 
-void DiagramRenderer::drawClassDiagramContents(DrawingContext& context,
-                                               const std::vector<PositionedClassNode>& classes,
+void DiagramRenderer::drawClassDiagramContents(DrawingContext& context, const std::vector<PositionedClassNode>& classes,
                                                const std::vector<PositionedClassRelationship>& relationships) const {
     for (const PositionedClassRelationship& relationship : relationships) {
         if (relationship.points.size() < 2) continue;
@@ -116,8 +115,8 @@ void DiagramRenderer::drawClassDiagramContents(DrawingContext& context,
     }
 }
 
-void DiagramRenderer::drawClassMarker(const PositionedClassRelationship& relationship,
-                                      const std::vector<Point>& points, DrawingContext& context) const {
+void DiagramRenderer::drawClassMarker(const PositionedClassRelationship& relationship, const std::vector<Point>& points,
+                                      DrawingContext& context) const {
     if (points.size() < 2) return;
     const bool atFrom = relationship.markerAt == "from";
     const Point end = atFrom ? points[0] : points.back();

@@ -83,7 +83,8 @@ void DiagramRenderer::drawFlowchartContents(DrawingContext& context, const std::
 
     std::vector<std::pair<std::vector<Point>, EdgeStyle>> strokes;
     strokes.reserve(edges.size());
-    for (const PositionedEdgePayload& edge : edges) strokes.emplace_back(pointsOf(edge.points), edgeStyleOf(edge, config_));
+    for (const PositionedEdgePayload& edge : edges)
+        strokes.emplace_back(pointsOf(edge.points), edgeStyleOf(edge, config_));
     for (const auto& [points, style] : strokes) edgeRenderer_.strokePolyline(points, style, context, theme_);
     for (const auto& [points, style] : strokes) edgeRenderer_.drawArrowHeads(points, style, context, theme_);
 
@@ -113,8 +114,7 @@ void DiagramRenderer::drawFlowchartContents(DrawingContext& context, const std::
     drawGroupLabels(groups, context);
 }
 
-void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& groups,
-                                     DrawingContext& context) const {
+void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& groups, DrawingContext& context) const {
     forEachGroup(groups, [&](const PositionedGroupPayload& group) {
         const Rect box{group.x, group.y, group.width, group.height};
         context.saveState();
@@ -155,8 +155,8 @@ void DiagramRenderer::drawGroupLabels(const std::vector<PositionedGroupPayload>&
     const Color color = theme_.secondaryTextColor();
     forEachGroup(groups, [&](const PositionedGroupPayload& group) {
         if (group.label.empty()) return;
-        drawAnchoredText(group.label, {group.x + 8, group.y + group.headerHeight / 2}, font, color,
-                         TextAlignment::left, context);
+        drawAnchoredText(group.label, {group.x + 8, group.y + group.headerHeight / 2}, font, color, TextAlignment::left,
+                         context);
     });
 }
 

@@ -5,6 +5,7 @@
 // room the sequence layout made for it, as the SVG output does.
 #include "diagrams/draw/DiagramRenderer.h"
 
+#include "diagrams/model/MultilineUtils.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
 #include <algorithm>
@@ -40,10 +41,6 @@ double halfExtra(std::size_t lines, const DiagramFont& font) {
     return static_cast<double>(lines - 1) * font.size * labelLineHeightFactor / 2;
 }
 
-}  // namespace
-
-namespace {
-
 // A label at an anchor. One line is placed by the alignment and centred on
 // the anchor's y; several lines form a block centred on the anchor's y whose
 // lines are centred on its x, or start at it for left alignment, so a tab or
@@ -76,11 +73,14 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
 
     for (const PositionedSequenceBlock& block : blocks) {
         const std::string header = layout::blockHeader(block.type, block.label);
-        const double tabHeight =
-            layout::blockTabHeight(header, config_.sequenceTabHeight, config_.fontSizeGroupHeader * labelLineHeightFactor);
-        const double tabWidth =
-            layout::widestLine(header, config_.fontSizeEdgeLabel, static_cast<int>(config_.fontWeightGroupHeader)) +
-            tabExtraWidth;
+        const double tabHeight = layout::blockTabHeight(header, config_.sequenceTabHeight,
+                                                        config_.fontSizeGroupHeader * labelLineHeightFactor);
+        // The tab fits the header as drawn, in the header font.
+        double widest = 0;
+        for (std::string_view line : multiline_utils::splitAtLineFeeds(layout::breakAtBrTags(header))) {
+            widest = std::max(widest, labelRenderer_.measureText(line, headerFont, context).width);
+        }
+        const double tabWidth = widest + tabExtraWidth;
         context.saveState();
         context.setStrokeColor(theme_.nodeStrokeColor());
         context.setLineWidth(config_.strokeWidthOuterBox);

@@ -38,13 +38,13 @@ Anchor anchorOf(std::string_view textAnchor) {
 
 // One line of text, its left edge placed by the anchor and its glyph box
 // centred vertically on y.
-void drawLine(DrawingContext& context, std::string_view text, const DiagramFont& font, const Color& color,
-              Point anchor, Anchor placement) {
+void drawLine(DrawingContext& context, std::string_view text, const DiagramFont& font, const Color& color, Point anchor,
+              Anchor placement) {
     if (text.empty()) return;
     const TextLineMetrics metrics = context.measureTextLine(text, font);
-    const double left = placement == Anchor::start    ? anchor.x
-                        : placement == Anchor::end    ? anchor.x - metrics.width
-                                                      : anchor.x - metrics.width / 2;
+    const double left = placement == Anchor::start ? anchor.x
+                        : placement == Anchor::end ? anchor.x - metrics.width
+                                                   : anchor.x - metrics.width / 2;
     context.saveState();
     context.drawTextLine(text, font, color, {left, anchor.y + (metrics.ascent - metrics.descent) / 2});
     context.restoreState();
@@ -83,7 +83,8 @@ Color DiagramRenderer::seriesColor(std::int64_t index, const std::optional<std::
                                    const std::optional<std::string>& backgroundHex) const {
     const Color accent = theme_.accentColor();
     if (index == 0) return accent;
-    const std::string base = accentHex ? *accentHex : colorHexString(accent).value_or(std::string(xyChartDefaultAccent));
+    const std::string base =
+        accentHex ? *accentHex : colorHexString(accent).value_or(std::string(xyChartDefaultAccent));
     return Color::fromHex(xyChartSeriesColor(index, base, backgroundHex));
 }
 

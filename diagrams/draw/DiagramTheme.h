@@ -51,10 +51,10 @@ struct DiagramTheme {
     // Colours of inline styles: the style's value when it holds the key and
     // reads as a hex colour, else the theme's colour for the role.
     using InlineStyle = std::map<std::string, std::string>;
-    Color inlineTextColor(const InlineStyle& style) const;  // "color", else the foreground
-    Color inlineFillColor(const InlineStyle& style) const;  // "fill", else nodeFillColor
+    Color inlineTextColor(const InlineStyle& style) const;    // "color", else the foreground
+    Color inlineFillColor(const InlineStyle& style) const;    // "fill", else nodeFillColor
     Color inlineStrokeColor(const InlineStyle& style) const;  // "stroke", else nodeStrokeColor
-    Color edgeColor(const EdgeStyle& style) const;  // its colour, else lineColor
+    Color edgeColor(const EdgeStyle& style) const;            // its colour, else lineColor
 
     bool operator==(const DiagramTheme&) const = default;
 

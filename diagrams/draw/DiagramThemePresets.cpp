@@ -100,23 +100,57 @@ std::vector<std::string> scopesOf(const nlohmann::json& scope) {
 
 }  // namespace
 
-DiagramTheme DiagramTheme::zincLight() { return presetAt(0); }
-DiagramTheme DiagramTheme::zincDark() { return presetAt(1); }
-DiagramTheme DiagramTheme::tokyoNight() { return presetAt(2); }
-DiagramTheme DiagramTheme::tokyoNightStorm() { return presetAt(3); }
-DiagramTheme DiagramTheme::tokyoNightLight() { return presetAt(4); }
-DiagramTheme DiagramTheme::catppuccinMocha() { return presetAt(5); }
-DiagramTheme DiagramTheme::catppuccinLatte() { return presetAt(6); }
-DiagramTheme DiagramTheme::nord() { return presetAt(7); }
-DiagramTheme DiagramTheme::nordLight() { return presetAt(8); }
-DiagramTheme DiagramTheme::dracula() { return presetAt(9); }
-DiagramTheme DiagramTheme::githubLight() { return presetAt(10); }
-DiagramTheme DiagramTheme::githubDark() { return presetAt(11); }
-DiagramTheme DiagramTheme::solarizedLight() { return presetAt(12); }
-DiagramTheme DiagramTheme::solarizedDark() { return presetAt(13); }
-DiagramTheme DiagramTheme::oneDark() { return presetAt(14); }
-DiagramTheme DiagramTheme::gruvboxDark() { return presetAt(15); }
-DiagramTheme DiagramTheme::gruvboxLight() { return presetAt(16); }
+DiagramTheme DiagramTheme::zincLight() {
+    return presetAt(0);
+}
+DiagramTheme DiagramTheme::zincDark() {
+    return presetAt(1);
+}
+DiagramTheme DiagramTheme::tokyoNight() {
+    return presetAt(2);
+}
+DiagramTheme DiagramTheme::tokyoNightStorm() {
+    return presetAt(3);
+}
+DiagramTheme DiagramTheme::tokyoNightLight() {
+    return presetAt(4);
+}
+DiagramTheme DiagramTheme::catppuccinMocha() {
+    return presetAt(5);
+}
+DiagramTheme DiagramTheme::catppuccinLatte() {
+    return presetAt(6);
+}
+DiagramTheme DiagramTheme::nord() {
+    return presetAt(7);
+}
+DiagramTheme DiagramTheme::nordLight() {
+    return presetAt(8);
+}
+DiagramTheme DiagramTheme::dracula() {
+    return presetAt(9);
+}
+DiagramTheme DiagramTheme::githubLight() {
+    return presetAt(10);
+}
+DiagramTheme DiagramTheme::githubDark() {
+    return presetAt(11);
+}
+DiagramTheme DiagramTheme::solarizedLight() {
+    return presetAt(12);
+}
+DiagramTheme DiagramTheme::solarizedDark() {
+    return presetAt(13);
+}
+DiagramTheme DiagramTheme::oneDark() {
+    return presetAt(14);
+}
+DiagramTheme DiagramTheme::gruvboxDark() {
+    return presetAt(15);
+}
+DiagramTheme DiagramTheme::gruvboxLight() {
+    return presetAt(16);
+}
 
 DiagramTheme DiagramTheme::defaultTheme() {
     static const DiagramTheme stored = zincLight();

@@ -24,8 +24,8 @@ void LabelRenderer::drawText(std::string_view text, Point point, const DiagramFo
     drawAttributedTextUpright(text, font, color, context, {x, point.y - size.height / 2, size.width, size.height});
 }
 
-void LabelRenderer::drawTextInRect(std::string_view text, const Rect& rect, const DiagramFont& font,
-                                   const Color& color, TextAlignment alignment, VerticalAlignment verticalAlignment,
+void LabelRenderer::drawTextInRect(std::string_view text, const Rect& rect, const DiagramFont& font, const Color& color,
+                                   TextAlignment alignment, VerticalAlignment verticalAlignment,
                                    DrawingContext& context) const {
     if (text.empty()) return;
     const Size size = context.measureText(text, font);

@@ -116,9 +116,8 @@ void NodeShapeRenderer::drawNode(std::string_view shape, const Rect& rect, Drawi
     context.restoreState();
 }
 
-void NodeShapeRenderer::drawShapeDecorations(std::string_view shape, DrawingContext& context,
-                                             const DiagramTheme& theme, const DiagramTheme::InlineStyle& style,
-                                             const Rect& rect) const {
+void NodeShapeRenderer::drawShapeDecorations(std::string_view shape, DrawingContext& context, const DiagramTheme& theme,
+                                             const DiagramTheme::InlineStyle& style, const Rect& rect) const {
     if (shape != "subroutine" && shape != "doublecircle" && shape != "cylinder") return;
     context.saveState();
     context.setLineWidth(config_.strokeWidthInnerBox);

@@ -94,8 +94,8 @@ void Path::addPolygon(const std::vector<Point>& points) {
 Path Path::transformed(const AffineTransform& transform) const {
     Path out = *this;
     for (PathElement& element : out.elements_) {
-        const std::size_t used = element.kind == PathElement::Kind::closeSubpath ? 0
-                                 : element.kind == PathElement::Kind::curveTo    ? 3
+        const std::size_t used = element.kind == PathElement::Kind::closeSubpath  ? 0
+                                 : element.kind == PathElement::Kind::curveTo     ? 3
                                  : element.kind == PathElement::Kind::quadCurveTo ? 2
                                                                                   : 1;
         for (std::size_t i = 0; i < used; ++i) element.points[i] = transform.apply(element.points[i]);

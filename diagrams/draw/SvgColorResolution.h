@@ -27,7 +27,6 @@ std::string resolveCssVariablesInSvg(std::string_view svg);
 // passes together may lengthen the text by at most `growthBudget` UTF-16
 // units, which they use up; a pass that would need more is not made.
 std::u16string substituteCssVariables(std::u16string_view text, const text::Regex& referencePattern,
-                                      const std::map<std::u16string, std::u16string>& table,
-                                      std::size_t& growthBudget);
+                                      const std::map<std::u16string, std::u16string>& table, std::size_t& growthBudget);
 
 }  // namespace dravix

@@ -149,7 +149,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     double actorsBottom = actorTop + actorHeight;
     for (std::size_t i = 0; i < actorCount; ++i) {
         const SequenceActor& actor = diagram.actors[i];
-        heights[i] = actorHeight + (actor.type == "actor" ? extraLines(actor.label) : participantExtra) * actorLineHeight;
+        heights[i] =
+            actorHeight + (actor.type == "actor" ? extraLines(actor.label) : participantExtra) * actorLineHeight;
         actorsBottom = std::max(actorsBottom, actorTop + heights[i]);
     }
     const double actorsExtra = actorsBottom - (actorTop + actorHeight);

@@ -44,7 +44,6 @@ inline constexpr double baseTabHeight = 18;
 std::string blockHeader(std::string_view type, std::string_view label);
 // The height of a block's tab: the base height for one line of header text,
 // one line pitch more for each further line.
-double blockTabHeight(std::string_view header, double baseHeight = baseTabHeight,
-                      double lineHeight = tabLineHeight);
+double blockTabHeight(std::string_view header, double baseHeight = baseTabHeight, double lineHeight = tabLineHeight);
 
 }  // namespace dravix::sequence::layout

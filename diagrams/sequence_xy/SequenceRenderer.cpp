@@ -103,19 +103,19 @@ std::string renderMessage(const PositionedSequenceMessage& message) {
         out += "\n  <polyline points=\"" + point(message.x1, message.y) + " " + point(loopX, message.y) + " " +
                point(loopX, loopY) + " " + point(message.x2, loopY) +
                "\" fill=\"none\" stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
-        out += "\n  " + multilineText(message.label, message.x1 + 38,
-                                      message.y + 10 + halfExtra(message.label, layout::messageLineHeight),
-                                      labelFontSize,
-                                      "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
-                                      "fill=\"var(--_text-muted)\"");
+        out +=
+            "\n  " + multilineText(message.label, message.x1 + 38,
+                                   message.y + 10 + halfExtra(message.label, layout::messageLineHeight), labelFontSize,
+                                   "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
+                                   "fill=\"var(--_text-muted)\"");
     } else {
         out += "\n  <line" + attr("x1", message.x1) + attr("y1", message.y) + attr("x2", message.x2) +
                attr("y2", message.y) + " stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
-        out += "\n  " + multilineText(message.label, (message.x1 + message.x2) / 2,
-                                      message.y - 6 - halfExtra(message.label, layout::messageLineHeight),
-                                      labelFontSize,
-                                      "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
-                                      "fill=\"var(--_text-muted)\"");
+        out +=
+            "\n  " + multilineText(message.label, (message.x1 + message.x2) / 2,
+                                   message.y - 6 - halfExtra(message.label, layout::messageLineHeight), labelFontSize,
+                                   "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
+                                   "fill=\"var(--_text-muted)\"");
     }
     return out + "\n</g>";
 }
@@ -170,8 +170,7 @@ std::string renderActor(const PositionedSequenceActor& actor) {
                attr("height", actor.height) +
                " rx=\"4\" ry=\"4\" fill=\"var(--_node-fill)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
     }
-    const double labelY =
-        stickFigure ? actor.y + figureHeight + 14 + extraLines / 2 : actor.y + actor.height / 2;
+    const double labelY = stickFigure ? actor.y + figureHeight + 14 + extraLines / 2 : actor.y + actor.height / 2;
     out +=
         "\n  " + multilineText(actor.label, actor.x, labelY, actorFontSize,
                                "font-size=\"13.0\" text-anchor=\"middle\" font-weight=\"500\" fill=\"var(--_text)\"");

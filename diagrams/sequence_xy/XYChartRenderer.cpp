@@ -193,8 +193,8 @@ std::vector<XYChartCurve> xyChartSplineCurves(const std::vector<LinePoint>& p) {
     // The elimination divided by zero: straight segments instead.
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
-        curves[i] = {p[i].x + dx / 3, p[i].y + dy / 3, p[i].x + 2 * dx / 3, p[i].y + 2 * dy / 3, p[i + 1].x,
-                     p[i + 1].y};
+        curves[i] = {p[i].x + dx / 3,     p[i].y + dy / 3, p[i].x + 2 * dx / 3,
+                     p[i].y + 2 * dy / 3, p[i + 1].x,      p[i + 1].y};
     }
     return curves;
 }

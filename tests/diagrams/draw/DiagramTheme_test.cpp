@@ -122,8 +122,8 @@ TEST(DiagramTheme, EditorThemeImport) {
 
     // The first rule naming "keyword" ends the search even without a colour;
     // "keyword.control" does not name it.
-    editor.tokenColors = {{{"keyword.control"}, "#111111"}, {{"comment", "keyword"}, std::nullopt},
-                          {{"keyword"}, "#222222"}};
+    editor.tokenColors = {
+        {{"keyword.control"}, "#111111"}, {{"comment", "keyword"}, std::nullopt}, {{"keyword"}, "#222222"}};
     editor.colors = {{"editor.background", "#fff"},
                      {"editor.foreground", "not a colour"},
                      {"editorLineNumber.foreground", "#445566"},

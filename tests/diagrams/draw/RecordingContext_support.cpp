@@ -110,8 +110,7 @@ TextLineMetrics RecordingContext::measureTextLine(std::string_view text, const D
     return {measureText(text, font).width, font.size * 0.8, font.size * 0.2};
 }
 
-void RecordingContext::drawTextLine(std::string_view text, const DiagramFont& font, const Color& color,
-                                    Point origin) {
+void RecordingContext::drawTextLine(std::string_view text, const DiagramFont& font, const Color& color, Point origin) {
     Recorded op;
     op.kind = Recorded::Kind::textLine;
     op.state = state_;

@@ -21,10 +21,10 @@ TEST(RenderConfig, DefaultsThatAreEasyToGetWrong) {
 
 TEST(RenderConfig, CssWeightsMapOnlyOnExactHundreds) {
     const std::pair<std::int64_t, FontWeight> cases[] = {
-        {100, FontWeight::ultraLight}, {200, FontWeight::thin},     {300, FontWeight::light},
-        {400, FontWeight::regular},    {500, FontWeight::medium},   {600, FontWeight::semibold},
-        {700, FontWeight::bold},       {800, FontWeight::heavy},    {900, FontWeight::black},
-        {450, FontWeight::regular},    {0, FontWeight::regular},    {1000, FontWeight::regular},
+        {100, FontWeight::ultraLight}, {200, FontWeight::thin},   {300, FontWeight::light},
+        {400, FontWeight::regular},    {500, FontWeight::medium}, {600, FontWeight::semibold},
+        {700, FontWeight::bold},       {800, FontWeight::heavy},  {900, FontWeight::black},
+        {450, FontWeight::regular},    {0, FontWeight::regular},  {1000, FontWeight::regular},
         {-600, FontWeight::regular},
     };
     for (const auto& [css, weight] : cases) EXPECT_EQ(RenderConfig::fontWeight(css), weight) << css;

@@ -40,18 +40,19 @@ TEST(SvgColorResolution, ChainsResolveAndCyclesStop) {
 }
 
 TEST(SvgColorResolution, FallbacksAndColorMixAreCutAtTheFirstParenthesis) {
-    const std::string svg = "<style>--x: 1;</style><a b=\"var(--y, rgb(1,2,3))\" c=\"color-mix(in srgb, "
-                            "var(--z) 5%, blue)\"/>";
+    const std::string svg =
+        "<style>--x: 1;</style><a b=\"var(--y, rgb(1,2,3))\" c=\"color-mix(in srgb, "
+        "var(--z) 5%, blue)\"/>";
     // The fallback group stops at "rgb(1,2,3": the ")" after it stays; the
     // color-mix match ends at the reference's ")", leaving its tail.
-    EXPECT_EQ(resolveCssVariablesInSvg(svg),
-              "<style>--x: 1;</style><a b=\"rgb(1,2,3)\" c=\"#666666 5%, blue)\"/>");
+    EXPECT_EQ(resolveCssVariablesInSvg(svg), "<style>--x: 1;</style><a b=\"rgb(1,2,3)\" c=\"#666666 5%, blue)\"/>");
 }
 
 TEST(SvgColorResolution, ThemeColoursGoIntoTheDerivedReferences) {
-    const std::string svg = "<g a=\"var(--_line)\" b=\"var(--_text-sec)\" c=\"var(--_text)\" "
-                            "d=\"var(--_line, #000)\" e=\"var(--_arrow)\" f=\"var(--_node-fill)\" "
-                            "g=\"var(--_state-end-inner)\" h=\"var(--_text-faint)\"/>";
+    const std::string svg =
+        "<g a=\"var(--_line)\" b=\"var(--_text-sec)\" c=\"var(--_text)\" "
+        "d=\"var(--_line, #000)\" e=\"var(--_arrow)\" f=\"var(--_node-fill)\" "
+        "g=\"var(--_state-end-inner)\" h=\"var(--_text-faint)\"/>";
     DiagramTheme theme;
     theme.background = Color::white();
     theme.foreground = Color::black();
