@@ -77,7 +77,8 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
                                                         config_.fontSizeGroupHeader * labelLineHeightFactor);
         // The tab fits the header as drawn, in the header font.
         double widest = 0;
-        for (std::string_view line : multiline_utils::splitAtLineFeeds(layout::breakAtBrTags(header))) {
+        const std::string headerLines = layout::breakAtBrTags(header);
+        for (std::string_view line : multiline_utils::splitAtLineFeeds(headerLines)) {
             widest = std::max(widest, labelRenderer_.measureText(line, headerFont, context).width);
         }
         const double tabWidth = widest + tabExtraWidth;

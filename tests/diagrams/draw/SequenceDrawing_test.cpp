@@ -182,6 +182,17 @@ TEST(SequenceDrawing, LabelsOfSeveralLinesStayInTheirRoom) {
     EXPECT_GE(tab1.y, block.y);
     EXPECT_LE(tab2.y + tab2.height, block.y + tabHeight);
     EXPECT_LT(block.y + tabHeight, context.textNamed("first").deviceBox().y);
+    // The tab is as wide as its widest line as drawn, plus 16.
+    bool tabFound = false;
+    for (const Recorded& op : context.paints()) {
+        if (op.kind != Recorded::Kind::fill || op.state.fill != theme.groupHeaderColor()) continue;
+        const std::vector<Point> corners = op.devicePoints();
+        EXPECT_EQ(corners[0], (Point{block.x, block.y}));
+        EXPECT_NEAR(corners[2].x - corners[0].x, tab1.width + 16, 1e-9);
+        EXPECT_NEAR(corners[2].y - corners[0].y, tabHeight, 1e-9);
+        tabFound = true;
+    }
+    EXPECT_TRUE(tabFound);
 }
 
 }  // namespace
