@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace dravix::testing {
 namespace {
@@ -148,6 +149,25 @@ TEST(DiagramPng, ErDiagram) {
 TEST(DiagramPng, TransparentThemeLeavesTheCanvasClear) {
     const Surface png = render(sampleFlowchart(), DiagramTheme::zincDark().withTransparent(true), "flowchart-clear");
     EXPECT_EQ(pixel(png.get(), 2, 2).alpha, 0);
+}
+
+TEST(DiagramPng, SeveralThreadsDrawTheSamePicture) {
+    const PositionedGraph graph = sampleFlowchart();
+    const auto drawn = [&] {
+        Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 270, 280), cairo_surface_destroy);
+        cairo_t* cairo = cairo_create(surface.get());
+        DiagramRenderer(DiagramTheme::nord(), RenderConfig()).draw(graph, cairo, {0, 0, 270, 280});
+        cairo_destroy(cairo);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(surface.get()) * 280);
+    };
+    const std::vector<unsigned char> alone = drawn();
+    std::vector<std::vector<unsigned char>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) threads.emplace_back([&] { result = drawn(); });
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& result : results) EXPECT_TRUE(result == alone);
 }
 
 }  // namespace
