@@ -190,6 +190,9 @@ SpeechSettings::SpeechSettings(ThemeManager& themeManager, Services services, QW
 }
 
 SpeechSettings::~SpeechSettings() {
+    // A pane deleted while shown (the program ending with the settings open)
+    // gets no hide event: what was typed is kept all the same.
+    commitCredentials();
     stopPreview();
 }
 

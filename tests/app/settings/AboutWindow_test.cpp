@@ -155,7 +155,8 @@ TEST(AboutVersions, TextsTrimmedWithTheirFallbacks) {
     AboutSettings pane(QVariantMap{{shortVersionKey, " 2.0 "}});
     EXPECT_EQ(pane.versionLabel()->text(), QString::fromUtf8("Version 2.0 (\u2014)"));
     AboutSettings built;
-    EXPECT_EQ(built.versionLabel()->text(), QStringLiteral("Version " FOLIVO_VERSION " (1)"));
+    EXPECT_EQ(built.versionLabel()->text(), QStringLiteral("Version " FOLIVO_VERSION " (") +
+                                                platform::BundleInfo::main()[buildNumberKey].toString() + ")");
 }
 
 // Records the addresses handed to the desktop.

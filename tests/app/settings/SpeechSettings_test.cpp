@@ -162,11 +162,13 @@ TEST_F(SpeechPane, PreviewPlaysTheSampleWithTheCurrentSettings) {
     EXPECT_EQ(f.engineLog->calls.back(), "stop");
 }
 
-TEST_F(SpeechPane, ClosingTheSettingsStopsThePreview) {
+TEST_F(SpeechPane, ClosingTheSettingsStopsThePreviewAndKeepsWhatWasTyped) {
     pane().previewButton()->click();
+    QTest::keyClicks(pane().credentialField(SpeechCredentialKey::azureKey), "typed");
     f.settings.reset();
     EXPECT_EQ(f.engineLog->calls.back(), "stop");
     EXPECT_EQ(f.engineLog->destroyed, 1);
+    EXPECT_EQ(SpeechKeychain::read(SpeechCredentialKey::azureKey), "typed");
 }
 
 TEST(SpeechPaneRate, SliderMapsOntoTheRateRange) {
