@@ -86,7 +86,6 @@ AppearanceSettings::AppearanceSettings(ThemeManager& themeManager, Services serv
     hint->setWordWrap(true);
     skins->addRow(hint);
     auto* grid = new AdaptiveGrid(96, 12);
-    grid->setContentsMargins(0, 4, 0, 4);
     for (AppVisualSkin skin : allAppVisualSkins) {
         auto* card =
             new VisualSkinCard(skin, skin == themeManager_.visualSkin(), [model, skin] { model->setVisualSkin(skin); });

@@ -32,11 +32,9 @@ ValueStepperRow::ValueStepperRow(Spec spec, QWidget* parent)
         button->setIconSize(QSize(int(kSymbolSize), int(kSymbolSize)));
         button->setCursor(Qt::PointingHandCursor);
     }
+    // Wide enough for "100%", so the buttons stay put as the value changes.
     value_->setMinimumWidth(50);
     value_->setAlignment(Qt::AlignCenter);
-    QFont digits = value_->font();
-    digits.setStyleHint(QFont::Monospace);
-    value_->setFont(digits);
 
     if (!spec_.rowHelpKey.isEmpty()) setToolTip(L10n::string(spec_.rowHelpKey));
     if (!spec_.decreaseHelpKey.isEmpty()) minus_->setToolTip(L10n::string(spec_.decreaseHelpKey));
