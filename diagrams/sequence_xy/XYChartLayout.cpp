@@ -1,5 +1,6 @@
 #include "diagrams/sequence_xy/XYChartLayout.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
 #include "diagrams/text/Numbers.h"
@@ -39,6 +40,7 @@ struct Frame {
 };
 
 std::optional<Frame> commonFrame(const XYChart& chart, bool horizontal) {
+    limits::check(chart);
     if (!chart.yAxis.range) return std::nullopt;
     Frame f;
     f.vMin = chart.yAxis.range->min;

@@ -3,6 +3,7 @@
 #include "diagrams/textart/ClassDiagram.h"
 
 #include "diagrams/model/ClassParser.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
@@ -101,12 +102,14 @@ std::vector<std::vector<std::string>> classLevels(const AsciiClassDiagram& diagr
 AsciiClassNode convertClassNode(const ClassNode& node) {
     auto member = [](const ClassMember& m) {
         AsciiClassMember out;
-        if (!m.visibility.empty()) out.visibility = m.visibility;
-        out.name = m.isMethod ? m.name + "(" + m.params.value_or("") + ")" : m.name;
-        out.type = m.type;
+        if (!m.visibility.empty()) out.visibility = singleLineLabelText(m.visibility);
+        out.name = labelText(m.isMethod ? m.name + "(" + m.params.value_or("") + ")" : m.name);
+        if (m.type) out.type = labelText(*m.type);
         return out;
     };
-    AsciiClassNode out{node.id, node.label, node.annotation, {}, {}};
+    std::optional<std::string> annotation;
+    if (node.annotation) annotation = singleLineLabelText(*node.annotation);
+    AsciiClassNode out{node.id, labelText(node.label), annotation, {}, {}};
     for (const auto& a : node.attributes) out.attributes.push_back(member(a));
     for (const auto& m : node.methods) out.methods.push_back(member(m));
     return out;
@@ -118,12 +121,15 @@ std::vector<std::vector<std::string>> buildClassSections(const AsciiClassNode& n
     for (auto& line : splitLines(node.label)) header.push_back(std::move(line));
     Sections sections{std::move(header)};
     if (node.attributes.empty() && node.methods.empty()) return sections;
+    // A member whose text breaks its line takes a line per piece.
     std::vector<std::string> attributes;
-    for (const auto& a : node.attributes) attributes.push_back(memberLine(a));
+    for (const auto& a : node.attributes)
+        for (auto& line : splitLines(memberLine(a))) attributes.push_back(std::move(line));
     sections.push_back(std::move(attributes));
     if (node.methods.empty()) return sections;
     std::vector<std::string> methods;
-    for (const auto& m : node.methods) methods.push_back(memberLine(m));
+    for (const auto& m : node.methods)
+        for (auto& line : splitLines(memberLine(m))) methods.push_back(std::move(line));
     sections.push_back(std::move(methods));
     return sections;
 }
@@ -186,12 +192,15 @@ std::string renderClassAscii(std::string_view source, const AsciiConfig& config,
                              const std::optional<AsciiTheme>& theme) {
     const ClassDiagram parsed =
         class_::parser::parseClassDiagram(kinds::significantLines(source, kinds::LineBreaks::lineFeed));
+    limits::check(parsed);
     AsciiClassDiagram diagram;
     for (const auto& cls : parsed.classes) diagram.classes.push_back(convertClassNode(cls));
     for (const auto& r : parsed.relationships) {
         const auto type = text::fromRawValue<Type>(text::toLower(r.type));
         if (!type) continue;
-        diagram.relationships.push_back({r.from, r.to, *type, r.markerAt, r.label});
+        std::optional<std::string> label;
+        if (r.label) label = labelText(*r.label);
+        diagram.relationships.push_back({r.from, r.to, *type, r.markerAt, std::move(label)});
     }
     return renderClassAsciiDiagram(diagram, config, colorMode, theme);
 }
@@ -205,8 +214,10 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     std::map<std::string, Sections> sectionsOf;
     std::map<std::string, Canvas> boxOf;
     std::map<std::string, const AsciiClassNode*> classOf;
+    std::int64_t boxCells = 0;
     for (const auto& cls : diagram.classes) {
         Sections sections = buildClassSections(cls);
+        kinds::addBoxCells(sections, boxCells);
         boxOf[cls.id] = drawMultiBox(sections, useAscii, 1);
         sectionsOf[cls.id] = std::move(sections);
         classOf[cls.id] = &cls;
@@ -235,6 +246,7 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
         maxBottom = std::max(maxBottom, box.y + box.height);
     }
     const std::int64_t W = maxRight + 4;
+    limits::checkOutputCells(maxRight + 4, maxBottom + 2);
     Canvas canvas = mkCanvas(maxRight + 3, maxBottom + 1);
     RoleCanvas roles = mkRoleCanvas(maxRight + 3, maxBottom + 1);
 

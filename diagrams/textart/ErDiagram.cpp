@@ -3,7 +3,9 @@
 // share rows and vertical (with one bend) otherwise.
 #include "diagrams/textart/ErDiagram.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/ErParser.h"
+#include "diagrams/model/ShownText.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/KindSupport.h"
@@ -62,7 +64,9 @@ std::int64_t ceilSqrt(std::int64_t n) {
 }  // namespace
 
 AsciiErRenderError::AsciiErRenderError(Kind kind, std::string value)
-    : std::runtime_error("Unsupported ER cardinality: " + value), kind_(kind), value_(std::move(value)) {}
+    : std::runtime_error("Unsupported ER cardinality: " + shown_text::forMessage(value)),
+      kind_(kind),
+      value_(std::move(value)) {}
 
 AsciiErRenderError AsciiErRenderError::invalidCardinality(std::string value) {
     return AsciiErRenderError(Kind::invalidCardinality, std::move(value));
@@ -71,10 +75,15 @@ AsciiErRenderError AsciiErRenderError::invalidCardinality(std::string value) {
 std::string renderErAscii(std::string_view source, const AsciiConfig& config, std::optional<ColorMode> colorMode,
                           const std::optional<AsciiTheme>& theme) {
     const ErDiagram parsed = er::parser::parseErDiagram(kinds::significantLines(source, kinds::LineBreaks::lineFeed));
+    limits::check(parsed);
     AsciiErDiagram diagram;
     for (const auto& e : parsed.entities) {
-        AsciiErEntity entity{e.id, e.label, {}};
-        for (const auto& a : e.attributes) entity.attributes.push_back({a.keys, a.type, a.name});
+        AsciiErEntity entity{e.id, labelText(e.label), {}};
+        for (const auto& a : e.attributes) {
+            std::vector<std::string> keys;
+            for (const auto& key : a.keys) keys.push_back(singleLineLabelText(key));
+            entity.attributes.push_back({std::move(keys), singleLineLabelText(a.type), singleLineLabelText(a.name)});
+        }
         diagram.entities.push_back(std::move(entity));
     }
     auto cardinality = [](const std::string& raw) {
@@ -89,7 +98,7 @@ std::string renderErAscii(std::string_view source, const AsciiConfig& config, st
         rel.cardinality1 = cardinality(r.cardinality1);
         rel.cardinality2 = cardinality(r.cardinality2);
         rel.identifying = r.identifying;
-        if (!r.label.empty()) rel.label = r.label;
+        if (!r.label.empty()) rel.label = labelText(r.label);
         diagram.relationships.push_back(std::move(rel));
     }
     return renderErAsciiDiagram(diagram, config, colorMode, theme);
@@ -128,6 +137,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     // Each box is drawn once, and its drawing gives its size.
     std::vector<AsciiPlacedEntity> boxes;
     std::vector<Canvas> drawings;
+    std::int64_t boxCells = 0;
     std::int64_t y = 0;
     for (const auto& group : groups) {
         const std::int64_t perRow = std::max<std::int64_t>(2, ceilSqrt(static_cast<std::int64_t>(group.size())));
@@ -142,6 +152,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
                 rowHeight = 0;
             }
             auto sections = entitySections(*entity);
+            kinds::addBoxCells(sections, boxCells);
             drawings.push_back(drawMultiBox(sections, useAscii, 1));
             const auto width = static_cast<std::int64_t>(drawings.back().size());
             const auto height = static_cast<std::int64_t>(drawings.back().front().size());
@@ -161,6 +172,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
         maxRight = std::max(maxRight, box.x + box.width);
         maxBottom = std::max(maxBottom, box.y + box.height);
     }
+    limits::checkOutputCells(maxRight + 4, maxBottom + 2);
     Canvas canvas = mkCanvas(maxRight + 3, maxBottom + 1);
     RoleCanvas roles = mkRoleCanvas(maxRight + 3, maxBottom + 1);
     auto put = [&](std::int64_t x, std::int64_t yy, std::string_view c, CharRole role) {

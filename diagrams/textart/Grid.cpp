@@ -2,13 +2,17 @@
 // subgraph frames.
 #include "diagrams/textart/Grid.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/EdgeRouting.h"
+#include "diagrams/textart/GridPositions.h"
 #include "diagrams/textart/MultilineUtils.h"
+#include "diagrams/textart/RoutingGrid.h"
 #include "diagrams/textart/Shapes.h"
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +23,12 @@ namespace {
 bool holds(const AsciiSubgraph& subgraph, const AsciiNode& node) {
     return std::any_of(subgraph.nodes.begin(), subgraph.nodes.end(),
                        [&](const NodeRef& n) { return n.get() == &node; });
+}
+
+std::int64_t gridTotal(const std::map<std::int64_t, std::int64_t>& sizes) {
+    std::int64_t total = 0;
+    for (const auto& [index, size] : sizes) total += size;
+    return total;
 }
 
 void keepLarger(std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index, std::int64_t value) {
@@ -232,13 +242,58 @@ void placeNodes(AsciiGraph& graph, const LayoutIndex& index) {
     }
 }
 
+// Routes every edge over the routing grid, which remembers the lines and
+// labels of the edges before: the rules of Edge routing pick the sides and
+// compare the two attempts, the grid keeps unrelated lines apart.
 void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
-    const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
-    pathfinder::SearchArena arena;
+    pathfinder::RoutingGrid grid(pathfinder::Occupancy::fromGrid(graph.grid));
+    std::int64_t edgeIndex = 0;
     for (const auto& edge : graph.edges) {
-        routeEdge(graph, *edge, occupancy, index, &arena);
+        AsciiSubgraph* fromGroup = index.innermost(*edge->from);
+        std::string direction = graph.config.graphDirection;
+        if (fromGroup && fromGroup == index.innermost(*edge->to) && fromGroup->direction)
+            direction = *fromGroup->direction;
+        const GridCoord from = edge->from->gridCoord.value_or(GridCoord{});
+        const GridCoord to = edge->to->gridCoord.value_or(GridCoord{});
+        const auto dirs = startAndEndDirections(determineDirection(from, to), edge->from == edge->to, direction);
+        const pathfinder::RoutingGrid::Ends ends{edge->from->index, edge->to->index, edgeIndex++};
+        auto attempt = [&](bool lenient) {
+            auto preferred =
+                grid.route(gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]), ends, lenient);
+            auto alternative =
+                grid.route(gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]), ends, lenient);
+            return std::make_pair(std::move(preferred), std::move(alternative));
+        };
+        auto [preferred, alternative] = attempt(false);
+        routing::Route route = routing::chooseRoute(preferred, alternative, dirs, from, to);
+        if (!preferred && !alternative) {
+            // Both sides the rules chose are taken (an edge leaving a node
+            // where this one would enter it, say): any other pair of free
+            // sides, the shortest route first; then, when no route can keep
+            // clear of the others, one that breaks the rules least.
+            if (auto other = grid.routeBySides(from, to, ends)) {
+                route = std::move(*other);
+            } else {
+                std::tie(preferred, alternative) = attempt(true);
+                route = routing::chooseRoute(preferred, alternative, dirs, from, to);
+            }
+        }
+        edge->path = std::move(route.path);
+        edge->startDir = route.startDir;
+        edge->endDir = route.endDir;
+        grid.addRoute(edge->path, ends);
         increaseGridSizeForPath(graph, edge->path);
-        determineLabelLine(graph, *edge);
+    }
+    // Labels once every line is known, each on a segment of its own edge
+    // where there is one.
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+        AsciiEdge& edge = *graph.edges[k];
+        const auto id = static_cast<std::int64_t>(k);
+        auto chosen = routing::chooseLabelLine(edge.path, graph.columnWidth, edge.text,
+                                               [&](GridCoord a, GridCoord b) { return grid.exclusive(a, b, id); });
+        if (!chosen) continue;
+        keepLarger(graph.columnWidth, chosen->middleColumn, characterCount(edge.text) + 2);
+        edge.labelLine = std::move(chosen->line);
     }
 }
 
@@ -322,9 +377,15 @@ void createMapping(AsciiGraph& graph) {
     for (const NodeRef& node : graph.nodes) sizeNode(graph, *node, index);
     graph.bundles.clear();
     routeEdges(graph, index);
+    // The grid's size in characters is known now: a drawing beyond the bound
+    // stops here, before any box or canvas is made.
+    limits::checkOutputCells(gridTotal(graph.columnWidth), gridTotal(graph.rowHeight));
+    const GridPositions columns(graph.columnWidth);
+    const GridPositions rows(graph.rowHeight);
     for (const NodeRef& node : graph.nodes) {
         if (!node->gridCoord) continue;
-        node->drawingCoord = gridToDrawingCoord(graph, *node->gridCoord);
+        node->drawingCoord = DrawingCoord{columns.centre(node->gridCoord->x) + graph.offsetX,
+                                          rows.centre(node->gridCoord->y) + graph.offsetY};
         node->drawing = drawNodeBox(*node, graph);
     }
     if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
@@ -332,6 +393,15 @@ void createMapping(AsciiGraph& graph) {
     initRoleCanvas(graph);
     calculateSubgraphBoundingBoxes(graph);
     offsetDrawingForSubgraphs(graph);
+    // Frames reach beyond the grid, nested ones the more the deeper.
+    std::int64_t right = static_cast<std::int64_t>(graph.canvas.size()) + graph.offsetX;
+    std::int64_t bottom = static_cast<std::int64_t>(graph.canvas.front().size()) + graph.offsetY;
+    for (const SubgraphRef& s : graph.subgraphs) {
+        if (s->nodes.empty()) continue;
+        right = std::max(right, s->maxX + 1);
+        bottom = std::max(bottom, s->maxY + 1);
+    }
+    limits::checkOutputCells(right, bottom);
 }
 
 void setColumnWidth(AsciiGraph& graph, const AsciiNode& node) {
@@ -343,9 +413,12 @@ bool isSubgraphTopEntry(const AsciiGraph& graph, const AsciiNode& node) {
 }
 
 void increaseGridSizeForPath(AsciiGraph& graph, const std::vector<GridCoord>& path) {
+    // The margin left of and above the grid, where a route can pass round
+    // the first column or row, takes a whole padding: half of one would put
+    // the line right against the boxes.
     for (const GridCoord& cell : path) {
-        graph.columnWidth.try_emplace(cell.x, graph.config.paddingX / 2);
-        graph.rowHeight.try_emplace(cell.y, graph.config.paddingY / 2);
+        graph.columnWidth.try_emplace(cell.x, cell.x < 0 ? graph.config.paddingX : graph.config.paddingX / 2);
+        graph.rowHeight.try_emplace(cell.y, cell.y < 0 ? graph.config.paddingY : graph.config.paddingY / 2);
     }
 }
 
@@ -475,8 +548,10 @@ std::int64_t gridSizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::
 }
 
 std::int64_t gridCellCentre(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell) {
+    // From the first cell: 0, or the margin a route took left of or above
+    // the grid.
     std::int64_t position = 0;
-    for (auto it = sizes.lower_bound(0); it != sizes.end() && it->first < cell; ++it) position += it->second;
+    for (auto it = sizes.begin(); it != sizes.end() && it->first < cell; ++it) position += it->second;
     return position + gridSizeAt(sizes, cell) / 2;
 }
 

@@ -1,11 +1,14 @@
 // Source lines and box characters of the self-laid-out diagram kinds.
 #include "diagrams/textart/KindSupport.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/MultilineUtils.h"
 
+#include <algorithm>
 #include <array>
 
 namespace dravix::ascii::kinds {
@@ -23,6 +26,18 @@ std::vector<std::string> significantLines(std::string_view source, LineBreaks br
         out.push_back(std::move(line));
     }
     return out;
+}
+
+void addBoxCells(const std::vector<std::vector<std::string>>& sections, std::int64_t& total) {
+    std::int64_t longest = 0;
+    std::int64_t rows = 2 + std::max<std::int64_t>(0, static_cast<std::int64_t>(sections.size()) - 1);
+    for (const auto& section : sections) {
+        for (const auto& line : section) longest = std::max(longest, characterCount(line));
+        rows += std::max<std::int64_t>(1, static_cast<std::int64_t>(section.size()));
+    }
+    limits::checkOutputCells(longest + 4, rows);
+    total += (longest + 4) * rows;
+    limits::checkOutputCellCount(total);
 }
 
 bool isBoxBorderChar(std::string_view character) {

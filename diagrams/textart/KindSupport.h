@@ -39,6 +39,12 @@ constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 // boxes.
 bool isBoxBorderChar(std::string_view character);
 
+// Adds the cells of a box of stacked sections, as drawMultiBox draws it with
+// padding 1, to `total`; throws the output bound's LimitError once the total
+// passes it, before the box is drawn. Boxes never overlap, so the boxes of a
+// drawing cannot hold more cells than the drawing.
+void addBoxCells(const std::vector<std::vector<std::string>>& sections, std::int64_t& total);
+
 // Writes a drawn class or ER box onto the canvas with its top-left corner at
 // (x, y): border characters as borders, the rest as text, blank cells left
 // as they are.

@@ -3,6 +3,7 @@
 // block lines and notes in source order.
 #include "diagrams/textart/Sequence.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/SequenceParser.h"
 #include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
@@ -86,20 +87,23 @@ std::string renderSequenceAscii(std::string_view source, const AsciiConfig& conf
                                 const std::optional<AsciiTheme>& theme) {
     const SequenceDiagram parsed =
         sequence::parser::parseSequenceDiagram(kinds::significantLines(source, kinds::LineBreaks::everyNewline));
+    limits::check(parsed);
     AsciiSequenceDiagram diagram;
-    for (const auto& actor : parsed.actors) diagram.actors.push_back({actor.id, actor.label});
-    for (const auto& m : parsed.messages) diagram.messages.push_back({m.from, m.to, m.label, m.lineStyle, m.arrowHead});
+    for (const auto& actor : parsed.actors) diagram.actors.push_back({actor.id, labelText(actor.label)});
+    for (const auto& m : parsed.messages)
+        diagram.messages.push_back({m.from, m.to, labelText(m.label), m.lineStyle, m.arrowHead});
     for (const auto& b : parsed.blocks) {
         AsciiSequenceBlock block{b.type, std::nullopt, b.startIndex, b.endIndex, {}};
-        if (!b.label.empty()) block.label = b.label;
+        if (!b.label.empty()) block.label = labelText(b.label);
         for (const auto& d : b.dividers) {
             AsciiSequenceDivider divider{d.index, std::nullopt};
-            if (!d.label.empty()) divider.label = d.label;
+            if (!d.label.empty()) divider.label = labelText(d.label);
             block.dividers.push_back(std::move(divider));
         }
         diagram.blocks.push_back(std::move(block));
     }
-    for (const auto& n : parsed.notes) diagram.notes.push_back({n.afterIndex, n.text, n.position, n.actorIds});
+    for (const auto& n : parsed.notes)
+        diagram.notes.push_back({n.afterIndex, labelText(n.text), n.position, n.actorIds});
     return renderSequenceAsciiDiagram(diagram, config, colorMode, theme);
 }
 
@@ -248,6 +252,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         W = std::max(W, positionOf(m.from) + static_cast<std::int64_t>(text::graphemeCount(m.label)) + 9);
     }
     for (const auto& p : notes) W = std::max(W, p.x + p.width + 1);
+    limits::checkOutputCells(W + 1, F + H);
     Canvas canvas = mkCanvas(W, F + H - 1);
     RoleCanvas roles = mkRoleCanvas(W, F + H - 1);
 
