@@ -307,6 +307,19 @@ Canvas& flipCanvasVertically(Canvas& canvas) {
     return canvas;
 }
 
+Canvas& flipCanvasVertically(Canvas& canvas, const RoleCanvas& roles) {
+    for (std::size_t x = 0; x < canvas.size(); ++x) {
+        auto& column = canvas[x];
+        for (std::size_t y = 0; y < column.size(); ++y) {
+            const bool text = x < roles.size() && y < roles[x].size() && roles[x][y] == CharRole::text;
+            if (text) continue;
+            if (char32_t partner = mirrored(singleScalar(column[y]))) column[y] = fromScalar(partner);
+        }
+        std::reverse(column.begin(), column.end());
+    }
+    return canvas;
+}
+
 RoleCanvas& flipRoleCanvasVertically(RoleCanvas& canvas) {
     for (auto& column : canvas) std::reverse(column.begin(), column.end());
     return canvas;

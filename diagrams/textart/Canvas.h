@@ -66,6 +66,10 @@ void mergeCanvasInto(Canvas& base, DrawingCoord offset, bool useAscii, const Can
 RoleCanvas mergeRoleCanvases(const RoleCanvas& base, DrawingCoord offset, const std::vector<RoleCanvas>& overlays);
 
 Canvas& flipCanvasVertically(Canvas& canvas);
+// The same, mirroring only the characters drawn as lines, arrows, corners,
+// junctions and borders (the roles as they stand before the flip): a label
+// keeps its letters, "v" and "^" included.
+Canvas& flipCanvasVertically(Canvas& canvas, const RoleCanvas& roles);
 RoleCanvas& flipRoleCanvasVertically(RoleCanvas& canvas);
 
 // The rows joined by line feeds, nothing trimmed; coloured row by row when a

@@ -71,7 +71,7 @@ std::string renderFlowchart(std::string_view source, const Resolved& resolved) {
     model.drawGraph = makeDrawGraph(std::move(*model.flowGraph));
     drawGraph(model.drawGraph);
     if (parsed.direction == "BT") {
-        flipCanvasVertically(model.drawGraph.canvas);
+        flipCanvasVertically(model.drawGraph.canvas, model.drawGraph.roleCanvas);
         flipRoleCanvasVertically(model.drawGraph.roleCanvas);
     }
     return canvasToText(model.drawGraph.canvas, model.drawGraph.roleCanvas, resolved.mode,

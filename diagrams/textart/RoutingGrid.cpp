@@ -15,8 +15,8 @@ namespace {
 constexpr std::int32_t kStep = 16;
 constexpr std::int32_t kBend = 1;
 constexpr std::int32_t kCrossing = 16;  // a crossing costs one step more
-// More than the largest change of priority in one step (a step, a bend and a
-// crossing) plus the largest fall of the estimate.
+// More than the largest change of priority in one step (a step, a bend, a
+// crossing and a dear cell) plus the largest fall of the estimate.
 constexpr std::int64_t kBuckets = 128;
 // The states a search that keeps the rules may take: this many per cell of
 // distance, plus the slack times it.
@@ -35,6 +35,7 @@ RoutingGrid::RoutingGrid(const Occupancy& occupancy)
     : width_(std::max<std::int64_t>(occupancy.maxX(), 0) + 2 + kSearchMargin),
       height_(std::max<std::int64_t>(occupancy.maxY(), 0) + 2 + kSearchMargin),
       walls_(static_cast<std::size_t>(width_ * height_), 0),
+      costs_(walls_.size(), 0),
       lanes_(static_cast<std::size_t>(width_ * height_) * 2),
       uses_(lanes_.size()) {
     for (std::int64_t y = 0; y <= occupancy.maxY(); ++y)
@@ -84,6 +85,12 @@ std::vector<GridCoord> RoutingGrid::unitCells(const std::vector<GridCoord>& path
         }
     }
     return out;
+}
+
+void RoutingGrid::addCost(GridCoord cell, std::int32_t sixteenths) {
+    if (!free(cell)) return;
+    std::uint8_t& cost = costs_[index(cell)];
+    cost = static_cast<std::uint8_t>(std::clamp<std::int32_t>(cost + sixteenths, 0, kStep));
 }
 
 bool RoutingGrid::sideFree(GridCoord block, Direction side, Ends ends) const {
@@ -212,7 +219,7 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
                 }
             }
             const auto next = static_cast<std::int32_t>(n * 2 + static_cast<std::size_t>(axis));
-            const std::int32_t newCost = known + step;
+            const std::int32_t newCost = known + step + costs_[n];
             Record& target = records_[static_cast<std::size_t>(next)];
             if (target.stamp == search_ && newCost >= target.cost) continue;
             target = {search_, newCost, state};

@@ -50,6 +50,12 @@ public:
     // Records a routed edge: its path of corner cells, as the layout keeps
     // it. Cells of node blocks are left out.
     void addRoute(const std::vector<GridCoord>& path, Ends ends);
+    // Makes a free cell dearer to pass, by `sixteenths` of a step (up to a
+    // whole step): a line right along a box border reads as a second border.
+    void addCost(GridCoord cell, std::int32_t sixteenths);
+    // Whether the cell is free and inside the grid.
+    bool free(GridCoord cell) const { return inside(cell) && !walls_[index(cell)]; }
+
     // Whether no other edge runs through or across the free cells from `a`
     // to `b` (a segment of the edge's path): a label there reads as the
     // edge's own.
@@ -98,7 +104,8 @@ private:
     std::int64_t width_;
     std::int64_t height_;
     std::vector<std::uint8_t> walls_;
-    std::vector<Lane> lanes_;  // two per cell: horizontal, then vertical
+    std::vector<std::uint8_t> costs_;  // extra cost of entering a cell, in sixteenths
+    std::vector<Lane> lanes_;          // two per cell: horizontal, then vertical
 
     std::vector<Use> uses_;
 
