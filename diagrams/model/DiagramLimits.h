@@ -36,15 +36,15 @@ namespace limits {
 // Characters (code points) of one label, note or member line.
 inline constexpr std::int64_t kMaxLabelCharacters = 5'000;
 // Nodes, subgraphs, participants, classes or entities of one diagram.
-inline constexpr std::int64_t kMaxNodes = 2'000;
+inline constexpr std::int64_t kMaxNodes = 1'000;
 // Edges, messages, notes, blocks or relationships of one diagram.
-inline constexpr std::int64_t kMaxEdges = 4'000;
+inline constexpr std::int64_t kMaxEdges = 2'000;
 // Values of all series of an XY chart, and its categories.
 inline constexpr std::int64_t kMaxChartValues = 10'000;
 // The paddings of text art (paddingX, paddingY, boxBorderPadding).
 inline constexpr std::int64_t kMaxPadding = 100;
 // Character cells of one text-art drawing.
-inline constexpr std::int64_t kMaxOutputCells = 2'000'000;
+inline constexpr std::int64_t kMaxOutputCells = 1'000'000;
 
 void checkLabel(std::string_view text);
 void checkNodeCount(std::int64_t count);

@@ -160,17 +160,28 @@ std::string verticalBarPath(double x, double y, double width, double height, dou
            fPoint(x2 - rr, y2) + " L" + fPoint(x + rr, y2) + " Q" + fPoint(x, y2) + " " + fPoint(x, y2 - rr) + " Z";
 }
 
-std::string xyChartSmoothLinePath(const std::vector<LinePoint>& p) {
-    const std::size_t n = p.size();
+namespace {
+
+// The natural cubic spline through the points as a path. `swap` fits it
+// along y instead of x: the points are read with their axes swapped and the
+// path's points written swapped back.
+std::string smoothLinePath(const std::vector<LinePoint>& points, bool swap) {
+    const std::size_t n = points.size();
     if (n == 0) return {};
-    std::string out = "M" + fPoint(p[0].x, p[0].y);
+    std::vector<double> px(n), py(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        px[i] = swap ? points[i].y : points[i].x;
+        py[i] = swap ? points[i].x : points[i].y;
+    }
+    auto point = [&](double x, double y) { return swap ? fPoint(y, x) : fPoint(x, y); };
+    std::string out = "M" + point(px[0], py[0]);
     if (n == 1) return out;
-    if (n == 2) return out + " L" + fPoint(p[1].x, p[1].y);
+    if (n == 2) return out + " L" + point(px[1], py[1]);
 
     std::vector<double> h(n - 1), m(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        h[i] = p[i + 1].x - p[i].x;
-        m[i] = h[i] == 0 ? 0 : (p[i + 1].y - p[i].y) / h[i];
+        h[i] = px[i + 1] - px[i];
+        m[i] = h[i] == 0 ? 0 : (py[i + 1] - py[i]) / h[i];
     }
     std::vector<double> mu(n, 0.0), z(n, 0.0), c(n, 0.0), b(n, 0.0);
     mu[1] = h[1] / (2 * (h[0] + h[1]));
@@ -187,10 +198,20 @@ std::string xyChartSmoothLinePath(const std::vector<LinePoint>& p) {
     out.reserve(out.size() + n * 40);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double t = h[i] / 3;
-        out += " C" + fPoint(p[i].x + t, p[i].y + b[i] * t) + " " + fPoint(p[i + 1].x - t, p[i + 1].y - b[i + 1] * t) +
-               " " + fPoint(p[i + 1].x, p[i + 1].y);
+        out += " C" + point(px[i] + t, py[i] + b[i] * t) + " " + point(px[i + 1] - t, py[i + 1] - b[i + 1] * t) + " " +
+               point(px[i + 1], py[i + 1]);
     }
     return out;
+}
+
+}  // namespace
+
+std::string xyChartSmoothLinePath(const std::vector<LinePoint>& points) {
+    return smoothLinePath(points, false);
+}
+
+std::string xyChartSmoothLinePathAlongY(const std::vector<LinePoint>& points) {
+    return smoothLinePath(points, true);
 }
 
 std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::DiagramColors& requestedColors,
@@ -223,7 +244,8 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
         if (line.points.empty()) continue;
         // The path can be long: append it in place rather than through
         // temporaries of its size.
-        const std::string d = xyChartSmoothLinePath(line.points);
+        const std::string d =
+            chart.horizontal ? xyChartSmoothLinePathAlongY(line.points) : xyChartSmoothLinePath(line.points);
         out += "\n<path d=\"";
         out += d;
         out += "\" class=\"" + colorClass("xychart-line-shadow", line.colorIndex) + "\" transform=\"translate(0,2)\"/>";

@@ -23,6 +23,11 @@ std::string verticalBarPath(double x, double y, double width, double height, dou
 
 // A natural cubic spline through the points, as cubic Bezier segments.
 std::string xyChartSmoothLinePath(const std::vector<LinePoint>& points);
+// The smooth line of a horizontal chart, whose categories run down the
+// side: the spline is fitted along the category axis (x as a function of
+// y), so it passes its points in order instead of looping where the values
+// fall back.
+std::string xyChartSmoothLinePathAlongY(const std::vector<LinePoint>& points);
 
 // ` data-label="…"` for a present label, else nothing.
 std::string xyChartDataLabelAttribute(const std::optional<std::string>& label);

@@ -134,8 +134,8 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
         auto [toPort, toOutside] = portCells(boxes[link.to], route.toSide, toOffset[k]);
         const pathfinder::RoutingGrid::Ends ends{static_cast<std::int64_t>(link.from),
                                                  static_cast<std::int64_t>(link.to), static_cast<std::int64_t>(k)};
-        auto found = grid.route(fromPort, toPort, ends, false);
-        if (!found) {
+        auto found = grid.route(fromPort, toPort, ends, grid.exhausted());
+        if (!found && !grid.exhausted()) {
             // The facing sides are taken (a line back between the same two
             // boxes, say): the shortest route between any two sides, from
             // their middles; then one through free cells whatever it meets.

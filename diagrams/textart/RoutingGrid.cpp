@@ -178,6 +178,7 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
     std::int64_t budget = lenient ? -1 : kSearchBudget * (distance + kSearchSlack);
     while (open > 0) {
         if (budget >= 0 && budget-- == 0) break;
+        if (!lenient) ++work_;
         std::vector<Open>* bucket = &buckets_[static_cast<std::size_t>(lowest & (kBuckets - 1))];
         while (bucket->empty()) bucket = &buckets_[static_cast<std::size_t>(++lowest & (kBuckets - 1))];
         const Open entry = bucket->back();

@@ -39,6 +39,12 @@ public:
     // that routing costs about as much as the routes are long.
     std::optional<std::vector<GridCoord>> route(GridCoord from, GridCoord to, Ends ends, bool lenient);
 
+    // Whether the searches that keep the rules have used up the work one
+    // drawing may spend on them. A crowded drawing, where most of them fail,
+    // then routes its remaining edges leniently: the rules cost the searches
+    // far more than the routes are long only when they cannot be kept.
+    bool exhausted() const { return work_ > kWork; }
+
     // The shortest route between any free side of the block at `from` and
     // any free side of the block at `to` (3 by 3 blocks, given by their
     // top-left cells), simplified to its corner cells; on equal length the
@@ -118,6 +124,8 @@ private:
     };
     std::vector<Record> records_;
     std::uint32_t search_ = 0;
+    static constexpr std::int64_t kWork = 8'000'000;  // states taken by searches that keep the rules
+    std::int64_t work_ = 0;
     // An open state with its cell.
     struct Open {
         std::int32_t state;

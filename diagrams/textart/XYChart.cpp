@@ -289,12 +289,9 @@ std::string renderVerticalXYChartText(const XYChart& chart, const ChartChars& ch
     if (!frame) return {};
     const std::int64_t n = frame->points;
     const std::int64_t T = frame->top;
-    std::vector<std::string> tickLabels;
+    const std::vector<std::string> tickLabels = xyChartTickTexts(frame->ticks);
     std::int64_t L = 0;
-    for (double tick : frame->ticks) {
-        tickLabels.push_back(formatXYChartTickValue(tick));
-        L = std::max(L, characterCount(tickLabels.back()));
-    }
+    for (const std::string& label : tickLabels) L = std::max(L, characterCount(label));
     const std::int64_t cw = std::max<std::int64_t>(60, 6 * n) / n;
     const std::int64_t PW = n * cw;
     const std::int64_t A = L + 1;
@@ -392,11 +389,12 @@ std::string renderHorizontalXYChartText(const XYChart& chart, const ChartChars& 
         grid.text(std::max<std::int64_t>(0, A - characterCount(label)), row(i), label, CharRole::text);
     }
     for (std::int64_t x = A + 1; x <= A + kPlotColumns; ++x) grid.put(x, T + PH, chars.hLine, CharRole::border);
-    for (double tick : frame->ticks) {
-        const std::int64_t c = column(tick);
+    const std::vector<std::string> tickLabels = xyChartTickTexts(frame->ticks);
+    for (std::size_t t = 0; t < frame->ticks.size(); ++t) {
+        const std::int64_t c = column(frame->ticks[t]);
         if (c < A + 1 || c > A + kPlotColumns) continue;
         grid.put(c, T + PH, chars.xTick, CharRole::border);
-        const std::string label = formatXYChartTickValue(tick);
+        const std::string& label = tickLabels[t];
         grid.text(c - floorDiv(characterCount(label), 2), T + PH + 1, label, CharRole::text);
     }
     if (chart.yAxis.title) centredText(grid, H - 1, *chart.yAxis.title);
