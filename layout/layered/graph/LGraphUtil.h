@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "layout/core/KVector.h"
@@ -37,6 +38,8 @@ public:
     // Moves the layerless nodes, and the routes and labels of their outgoing
     // edges, by the offset.
     static void offsetGraph(LGraph& graph, double offsetx, double offsety);
+    // offsetGraph for each graph, in order.
+    static void offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety);
 
     // The smallest model order among the layerless nodes; the largest
     // integer when none has one.
