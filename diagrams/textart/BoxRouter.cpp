@@ -134,7 +134,8 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
         auto [toPort, toOutside] = portCells(boxes[link.to], route.toSide, toOffset[k]);
         const pathfinder::RoutingGrid::Ends ends{static_cast<std::int64_t>(link.from),
                                                  static_cast<std::int64_t>(link.to), static_cast<std::int64_t>(k)};
-        auto found = grid.route(fromPort, toPort, ends, grid.exhausted());
+        using Rules = pathfinder::RoutingGrid::Rules;
+        auto found = grid.route(fromPort, toPort, ends, grid.exhausted() ? Rules::ignore : Rules::keep);
         if (!found && !grid.exhausted()) {
             // The facing sides are taken (a line back between the same two
             // boxes, say): the shortest route between any two sides, from
@@ -148,7 +149,7 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
                     const GridCoord goal =
                         portCells(toBox, b, (horizontalSide(b) ? toBox.width : toBox.height) / 2).first;
                     if (start == goal) continue;
-                    auto other = grid.route(start, goal, ends, false);
+                    auto other = grid.route(start, goal, ends, Rules::keep);
                     if (other && (!found || other->size() < found->size())) {
                         found = std::move(other);
                         route.fromSide = a;
@@ -159,7 +160,8 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
                 }
             }
         }
-        if (!found) found = grid.route(fromPort, toPort, ends, true);
+        if (!found && !grid.exhausted()) found = grid.route(fromPort, toPort, ends, Rules::weigh);
+        if (!found) found = grid.route(fromPort, toPort, ends, Rules::ignore);
         std::vector<GridCoord> cells;
         if (found && found->size() >= 2) {
             cells.assign(found->begin() + 1, found->end() - 1);

@@ -434,14 +434,15 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         const GridCoord to = edge->to->gridCoord.value_or(GridCoord{});
         const auto dirs = startAndEndDirections(determineDirection(from, to), edge->from == edge->to, direction);
         const pathfinder::RoutingGrid::Ends ends{edge->from->index, edge->to->index, edgeIndex++};
-        auto attempt = [&](bool lenient) {
+        using Rules = pathfinder::RoutingGrid::Rules;
+        auto attempt = [&](Rules rules) {
             auto preferred =
-                grid.route(gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]), ends, lenient);
+                grid.route(gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]), ends, rules);
             auto alternative =
-                grid.route(gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]), ends, lenient);
+                grid.route(gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]), ends, rules);
             return std::make_pair(std::move(preferred), std::move(alternative));
         };
-        auto [preferred, alternative] = attempt(grid.exhausted());
+        auto [preferred, alternative] = attempt(grid.exhausted() ? Rules::ignore : Rules::keep);
         routing::Route route = routing::chooseRoute(preferred, alternative, dirs, from, to);
         if (!preferred && !alternative && !grid.exhausted()) {
             // Both sides the rules chose are taken (an edge leaving a node
@@ -451,7 +452,8 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
             if (auto other = grid.routeBySides(from, to, ends)) {
                 route = std::move(*other);
             } else {
-                std::tie(preferred, alternative) = attempt(true);
+                std::tie(preferred, alternative) = attempt(Rules::weigh);
+                if (!preferred && !alternative) std::tie(preferred, alternative) = attempt(Rules::ignore);
                 route = routing::chooseRoute(preferred, alternative, dirs, from, to);
             }
         }

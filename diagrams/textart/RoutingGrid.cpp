@@ -15,9 +15,11 @@ namespace {
 constexpr std::int32_t kStep = 16;
 constexpr std::int32_t kBend = 1;
 constexpr std::int32_t kCrossing = 16;  // a crossing costs one step more
-// More than the largest change of priority in one step (a step, a bend, a
-// crossing and a dear cell) plus the largest fall of the estimate.
-constexpr std::int64_t kBuckets = 128;
+constexpr std::int32_t kBroken = 48;    // a broken rule, where rules are weighed
+// More than the largest change of priority in one step (a step, a bend with
+// both lanes broken, a line's lane broken, a crossing and a dear cell) plus
+// the largest fall of the estimate.
+constexpr std::int64_t kBuckets = 256;
 // The states a search that keeps the rules may take: this many per cell of
 // distance, plus the slack times it.
 constexpr std::int64_t kSearchBudget = 8;
@@ -108,7 +110,7 @@ std::optional<routing::Route> RoutingGrid::routeBySides(GridCoord from, GridCoor
         if (!sideFree(from, start, ends)) continue;
         for (Direction end : {types::Up, types::Down, types::Left, types::Right}) {
             if (!sideFree(to, end, ends)) continue;
-            auto found = route(gridCoordDirection(from, start), gridCoordDirection(to, end), ends, false);
+            auto found = route(gridCoordDirection(from, start), gridCoordDirection(to, end), ends, Rules::keep);
             if (!found) continue;
             std::vector<GridCoord> path = mergePath(*found);
             if (!best || path.size() < best->path.size()) best = routing::Route{std::move(path), start, end};
@@ -139,7 +141,7 @@ bool RoutingGrid::exclusive(GridCoord a, GridCoord b, std::int64_t edge) const {
     return true;
 }
 
-std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoord to, Ends ends, bool lenient) {
+std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoord to, Ends ends, Rules rules) {
     if (!inside(from) || !inside(to)) return std::nullopt;
     const std::size_t states = static_cast<std::size_t>(width_ * height_) * 2;
     if (records_.size() < states) records_.assign(states, Record{});
@@ -175,10 +177,10 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
          {start, static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)});
     std::optional<std::vector<GridCoord>> found;
     const std::int64_t distance = std::llabs(from.x - to.x) + std::llabs(from.y - to.y);
-    std::int64_t budget = lenient ? -1 : kSearchBudget * (distance + kSearchSlack);
+    std::int64_t budget = rules == Rules::ignore ? -1 : kSearchBudget * (distance + kSearchSlack);
     while (open > 0) {
         if (budget >= 0 && budget-- == 0) break;
-        if (!lenient) ++work_;
+        if (rules != Rules::ignore) ++work_;
         std::vector<Open>* bucket = &buckets_[static_cast<std::size_t>(lowest & (kBuckets - 1))];
         while (bucket->empty()) bucket = &buckets_[static_cast<std::size_t>(++lowest & (kBuckets - 1))];
         const Open entry = bucket->back();
@@ -200,22 +202,29 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
         const int inAxis = state % 2;
         const std::int32_t known = record.cost;
         // Turning here takes both lanes of the cell.
-        const bool turnAllowed = lenient || state == start ||
-                                 (accepts(lanes_[cellIndex * 2], ends) && accepts(lanes_[cellIndex * 2 + 1], ends));
+        std::int32_t turnCost = kBend;
+        if (rules != Rules::ignore && state != start) {
+            const int broken =
+                (accepts(lanes_[cellIndex * 2], ends) ? 0 : 1) + (accepts(lanes_[cellIndex * 2 + 1], ends) ? 0 : 1);
+            turnCost = broken > 0 && rules == Rules::keep ? -1 : kBend + broken * kBroken;
+        }
         for (int k = 0; k < 4; ++k) {
             const std::int64_t nx = entry.x + kStepX[k];
             const std::int64_t ny = entry.y + kStepY[k];
             const int axis = kAxis[k];
             std::int32_t step = kStep;
             if (state != start && axis != inAxis) {
-                if (!turnAllowed) continue;
-                step += kBend;
+                if (turnCost < 0) continue;
+                step += turnCost;
             }
             const auto n = static_cast<std::size_t>(static_cast<std::int64_t>(cellIndex) + steps[k]);
             if (nx != to.x || ny != to.y) {
                 if (nx < -1 || ny < -1 || nx >= width_ - 1 || ny >= height_ - 1 || walls_[n]) continue;
-                if (!lenient) {
-                    if (!accepts(lanes_[n * 2 + static_cast<std::size_t>(axis)], ends)) continue;
+                if (rules != Rules::ignore) {
+                    if (!accepts(lanes_[n * 2 + static_cast<std::size_t>(axis)], ends)) {
+                        if (rules == Rules::keep) continue;
+                        step += kBroken;
+                    }
                     if (!accepts(lanes_[n * 2 + static_cast<std::size_t>(1 - axis)], ends)) step += kCrossing;
                 }
             }

@@ -28,21 +28,25 @@ public:
 
     explicit RoutingGrid(const Occupancy& occupancy);
 
+    // How a route treats the rules: keeps them, breaks them at a cost of
+    // three steps a cell (for an edge that no route could keep them for), or
+    // sets them aside.
+    enum class Rules { keep, weigh, ignore };
+
     // A shortest route in unit steps from `from` to `to` (both ends
-    // included) that keeps the rules above, a crossing costing one step
-    // more; of the shortest, one with the fewest bends. Absent when none
-    // exists. With `lenient` the rules are set aside, for an edge that no
-    // route could keep them for: the shortest route through free cells.
-    // A search that keeps the rules gives up after a number of steps in
+    // included) under the rules as given, a crossing costing one step more;
+    // of the shortest, one with the fewest bends. Absent when none exists.
+    // A search that minds the rules gives up after a number of steps in
     // proportion to the distance (a route round far-off obstacles, or none
     // in a crowded drawing, is not worth searching the whole grid for), so
     // that routing costs about as much as the routes are long.
-    std::optional<std::vector<GridCoord>> route(GridCoord from, GridCoord to, Ends ends, bool lenient);
+    std::optional<std::vector<GridCoord>> route(GridCoord from, GridCoord to, Ends ends, Rules rules);
 
-    // Whether the searches that keep the rules have used up the work one
+    // Whether the searches that mind the rules have used up the work one
     // drawing may spend on them. A crowded drawing, where most of them fail,
-    // then routes its remaining edges leniently: the rules cost the searches
-    // far more than the routes are long only when they cannot be kept.
+    // then routes its remaining edges setting the rules aside: the rules cost
+    // the searches far more than the routes are long only when they cannot
+    // be kept.
     bool exhausted() const { return work_ > kWork; }
 
     // The shortest route between any free side of the block at `from` and
