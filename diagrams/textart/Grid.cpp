@@ -433,7 +433,7 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         const GridCoord from = edge->from->gridCoord.value_or(GridCoord{});
         const GridCoord to = edge->to->gridCoord.value_or(GridCoord{});
         const auto dirs = startAndEndDirections(determineDirection(from, to), edge->from == edge->to, direction);
-        const pathfinder::RoutingGrid::Ends ends{edge->from->index, edge->to->index, edgeIndex++};
+        const pathfinder::RoutingGrid::Ends ends{edge->from->index, edge->to->index, edgeIndex++, !edge->text.empty()};
         using Rules = pathfinder::RoutingGrid::Rules;
         auto attempt = [&](Rules rules) {
             auto preferred =

@@ -14,12 +14,13 @@ namespace {
 // route ever winning for its bends alone (up to fifteen of them).
 constexpr std::int32_t kStep = 16;
 constexpr std::int32_t kBend = 1;
-constexpr std::int32_t kCrossing = 16;  // a crossing costs one step more
-constexpr std::int32_t kBroken = 48;    // a broken rule, where rules are weighed
+constexpr std::int32_t kCrossing = 16;     // a crossing costs one step more
+constexpr std::int32_t kBroken = 48;       // a broken rule, where rules are weighed
+constexpr std::int32_t kSharedLabel = 32;  // a cell shared with or by a labelled edge
 // More than the largest change of priority in one step (a step, a bend with
-// both lanes broken, a line's lane broken, a crossing and a dear cell) plus
-// the largest fall of the estimate.
-constexpr std::int64_t kBuckets = 256;
+// both lanes broken, a line's lane broken or shared with a label, a crossing
+// and a dear cell) plus the largest fall of the estimate.
+constexpr std::int64_t kBuckets = 512;
 // The states a search that keeps the rules may take: this many per cell of
 // distance, plus the slack times it.
 constexpr std::int64_t kSearchBudget = 8;
@@ -50,6 +51,7 @@ void RoutingGrid::join(Lane& lane, Use& use, Ends ends) {
         ++use.edges;
         use.lastEdge = static_cast<std::int32_t>(ends.edge);
     }
+    lane.labelled = lane.labelled || ends.labelled;
     switch (lane.mode) {
         case Lane::empty:
             lane.mode = Lane::single;
@@ -221,9 +223,12 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
             if (nx != to.x || ny != to.y) {
                 if (nx < -1 || ny < -1 || nx >= width_ - 1 || ny >= height_ - 1 || walls_[n]) continue;
                 if (rules != Rules::ignore) {
-                    if (!accepts(lanes_[n * 2 + static_cast<std::size_t>(axis)], ends)) {
+                    const Lane& along = lanes_[n * 2 + static_cast<std::size_t>(axis)];
+                    if (!accepts(along, ends)) {
                         if (rules == Rules::keep) continue;
                         step += kBroken;
+                    } else if (along.mode != Lane::empty && (along.labelled || ends.labelled)) {
+                        step += kSharedLabel;
                     }
                     if (!accepts(lanes_[n * 2 + static_cast<std::size_t>(1 - axis)], ends)) step += kCrossing;
                 }

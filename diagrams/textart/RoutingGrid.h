@@ -2,8 +2,10 @@
 // blocks as walls, and for every free cell what the edges routed so far left
 // in it. A route may share cells only with the edges it is related to (the
 // same source or the same target: a fan of such edges reads as one tree,
-// and any set of pairwise related edges shares one end) and crosses another
-// line only straight through it. Labels then go where no other edge runs.
+// and any set of pairwise related edges shares one end), with a labelled
+// edge only at a cost (its label could read as the others' too), and
+// crosses another line only straight through it. Labels then go where no
+// other edge runs.
 // Without those rules two unrelated lines merged into one and read as a
 // connection that the source does not have.
 #pragma once
@@ -24,6 +26,7 @@ public:
         std::int64_t source = -1;
         std::int64_t target = -1;
         std::int64_t edge = -1;
+        bool labelled = false;
     };
 
     explicit RoutingGrid(const Occupancy& occupancy);
@@ -76,6 +79,7 @@ private:
     struct Lane {
         enum Mode : std::uint8_t { empty, single, sameSource, sameTarget };
         Mode mode = empty;
+        bool labelled = false;  // a labelled edge uses the lane
         std::int32_t source = -1;
         std::int32_t target = -1;
     };
