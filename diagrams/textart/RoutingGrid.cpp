@@ -40,7 +40,8 @@ RoutingGrid::RoutingGrid(const Occupancy& occupancy)
       walls_(static_cast<std::size_t>(width_ * height_), 0),
       costs_(walls_.size(), 0),
       lanes_(static_cast<std::size_t>(width_ * height_) * 2),
-      uses_(lanes_.size()) {
+      uses_(lanes_.size()),
+      joined_(walls_.size(), 0) {
     for (std::int64_t y = 0; y <= occupancy.maxY(); ++y)
         for (std::int64_t x = 0; x <= occupancy.maxX(); ++x)
             if (occupancy.occupied({x, y})) walls_[index({x, y})] = 1;
@@ -129,6 +130,7 @@ void RoutingGrid::addRoute(const std::vector<GridCoord>& path, Ends ends) {
         auto lane = [&](GridCoord a, GridCoord b) { return index(c) * 2 + (a.y == b.y ? 0 : 1); };
         if (i > 0) join(lanes_[lane(cells[i - 1], c)], uses_[lane(cells[i - 1], c)], ends);
         if (i + 1 < cells.size()) join(lanes_[lane(c, cells[i + 1])], uses_[lane(c, cells[i + 1])], ends);
+        if (i > 0 && i + 1 < cells.size() && lane(cells[i - 1], c) != lane(c, cells[i + 1])) joined_[index(c)] = 1;
     }
 }
 
@@ -205,11 +207,8 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
         const std::int32_t known = record.cost;
         // Turning here takes both lanes of the cell.
         std::int32_t turnCost = kBend;
-        if (rules != Rules::ignore && state != start) {
-            const int broken =
-                (accepts(lanes_[cellIndex * 2], ends) ? 0 : 1) + (accepts(lanes_[cellIndex * 2 + 1], ends) ? 0 : 1);
-            turnCost = broken > 0 && rules == Rules::keep ? -1 : kBend + broken * kBroken;
-        }
+        if (rules != Rules::ignore && state != start && !oneFan(lanes_[cellIndex * 2], lanes_[cellIndex * 2 + 1], ends))
+            turnCost = rules == Rules::keep ? -1 : kBend + 2 * kBroken;
         for (int k = 0; k < 4; ++k) {
             const std::int64_t nx = entry.x + kStepX[k];
             const std::int64_t ny = entry.y + kStepY[k];
@@ -230,7 +229,15 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
                     } else if (along.mode != Lane::empty && (along.labelled || ends.labelled)) {
                         step += kSharedLabel;
                     }
-                    if (!accepts(lanes_[n * 2 + static_cast<std::size_t>(1 - axis)], ends)) step += kCrossing;
+                    const Lane& across = lanes_[n * 2 + static_cast<std::size_t>(1 - axis)];
+                    if (joined_[n] && !oneFan(along, across, ends)) {
+                        // A line through a corner joins the edges that turn
+                        // there: only the one fan may pass.
+                        if (rules == Rules::keep) continue;
+                        step += kBroken;
+                    } else if (!accepts(across, ends)) {
+                        step += kCrossing;
+                    }
                 }
             }
             const auto next = static_cast<std::int32_t>(n * 2 + static_cast<std::size_t>(axis));

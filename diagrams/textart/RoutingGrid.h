@@ -101,6 +101,20 @@ private:
         }
         return false;
     }
+    // Whether the edges of both lanes and the edge itself all share their
+    // source, or all their target: a turn joins a cell's two lanes, and two
+    // lanes that only cross each other must not be joined.
+    static bool oneFan(const Lane& a, const Lane& b, Ends ends) {
+        auto source = [&](const Lane& l) {
+            return l.mode == Lane::empty ||
+                   ((l.mode == Lane::single || l.mode == Lane::sameSource) && l.source == ends.source);
+        };
+        auto target = [&](const Lane& l) {
+            return l.mode == Lane::empty ||
+                   ((l.mode == Lane::single || l.mode == Lane::sameTarget) && l.target == ends.target);
+        };
+        return (source(a) && source(b)) || (target(a) && target(b));
+    }
     static void join(Lane& lane, Use& use, Ends ends);
     // Whether an edge can leave or enter the block at `block` on `side`.
     bool sideFree(GridCoord block, Direction side, Ends ends) const;
@@ -122,6 +136,7 @@ private:
     std::vector<Lane> lanes_;          // two per cell: horizontal, then vertical
 
     std::vector<Use> uses_;
+    std::vector<std::uint8_t> joined_;  // an edge turns in the cell: its two lanes meet there
 
     // Search records per state (cell and the axis it was entered along),
     // valid when their stamp is the current search's.
