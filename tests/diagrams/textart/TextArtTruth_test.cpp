@@ -77,6 +77,28 @@ std::vector<std::string> unrelatedSharing(const converter::AsciiGraph& graph) {
             }
         }
     }
+    // Where an edge turns, every edge through the cell joins it: they must be
+    // one fan, all from one node or all into one.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> users;
+    std::set<std::pair<std::int64_t, std::int64_t>> corners;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        for (const auto& [cell, axes] : cells[k]) {
+            users[cell].push_back(k);
+            if (axes == 3) corners.insert(cell);
+        }
+    }
+    for (const auto& cell : corners) {
+        const auto& at = users[cell];
+        auto all = [&](auto same) {
+            return std::all_of(at.begin(), at.end(),
+                               [&](std::size_t k) { return same(*graph.edges[k], *graph.edges[at[0]]); });
+        };
+        const bool oneSource = all([](const auto& e, const auto& f) { return e.from == f.from; });
+        const bool oneTarget = all([](const auto& e, const auto& f) { return e.to == f.to; });
+        if (!oneSource && !oneTarget)
+            found.push_back("a corner at " + std::to_string(cell.first) + "," + std::to_string(cell.second) +
+                            " joins edges of different fans");
+    }
     return found;
 }
 
@@ -88,8 +110,10 @@ TEST(TextArtTruth, UnrelatedEdgesNeverShareALine) {
         // A state machine whose opposite transitions shared one line.
         "stateDiagram-v2\n[*] --> Closed\nClosed --> Open : open\nOpen --> Closed : close\n"
         "Closed --> Locked : lock\nLocked --> Closed : unlock",
-        // Fans in and out of one node beside a crossing edge.
+        // Fans in and out of one node beside a crossing edge; two fans that
+        // met in one corner read as B→E.
         "flowchart TD\nA & B & C --> X\nX --> D & E\nA --> E\nB --> D",
+        "flowchart TD\nA & B --> C & D\nA --> E",
         "flowchart TD\nstart([Start]) --> check{Ready?}\ncheck -->|yes| ship[Ship]\ncheck -->|no| fix[Fix]\n"
         "fix --> check\nship --> done((Done))",
     };
