@@ -1,6 +1,7 @@
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
 
@@ -129,6 +130,7 @@ PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<
 }
 
 PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) {
+    limits::check(diagram);
     PositionedSequenceDiagram out;
     if (diagram.actors.empty()) return out;
 
