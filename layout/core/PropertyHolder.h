@@ -92,13 +92,21 @@ public:
         if (const Value* v = find(property.slot())) return v->template as<T>();
         return std::nullopt;
     }
-    // An object value as class C (subclasses count), or null.
+    // An object value as class C (subclasses count); else, as typedValue
+    // does, the key's default when that is a C, else null. A key's own
+    // default object is shared by every holder and thread: it is handed out
+    // only to readers that ask for a const C. An element the default names
+    // is handed out to every reader.
     template <class C>
     C* typedObjectValue(const IProperty& property) const {
         if (const Value* v = find(property.slot())) {
             if (auto* p = dynamic_cast<C*>(v->objectValue())) return p;
         }
-        return nullptr;
+        if constexpr (std::is_const_v<C>) {
+            return dynamic_cast<C*>(property.defaultObject());
+        } else {
+            return dynamic_cast<C*>(property.defaultElement());
+        }
     }
 
     // Convenience over typedValue: the value, else the default, else T{}.

@@ -448,8 +448,14 @@ void VazUtil::visitAllElements(VazNode& graph, const std::vector<IGraphElementVi
 
 void VazUtil::appendElementPath(const VazGraphElement& element, std::string& text) {
     // The owner chain is walked iteratively: a deep tree must not exhaust the stack.
+    // The path's owner is the element's direct parent: a label's is its port
+    // or edge too, unlike the owning node of the graph utilities.
+    auto owner = [](const VazGraphElement& e) -> const VazGraphElement* {
+        if (auto* label = dynamic_cast<const VazLabel*>(&e)) return label->parent();
+        return VazGraphUtil::owningElement(e);
+    };
     std::vector<const VazGraphElement*> chain{&element};
-    while (const VazNode* owner = VazGraphUtil::owningElement(*chain.back())) chain.push_back(owner);
+    while (const VazGraphElement* next = owner(*chain.back())) chain.push_back(next);
     std::reverse(chain.begin(), chain.end());
     text += "Root ";
     for (std::size_t i = 0; i < chain.size(); ++i) {

@@ -224,6 +224,22 @@ TEST(PropertyHolderTest, ObjectValuesAreTypeChecked) {
     EXPECT_EQ(a.getProperty(PADDING).top, 12.0);
 }
 
+TEST(PropertyHolderTest, ObjectReadsFallBackToTheDefault) {
+    MapPropertyHolder fallback, holder;
+    const Property<MapPropertyHolder*> named("test.holder.named", &fallback);
+    // No entry, or an entry of another class: the default, as typedValue reads it.
+    EXPECT_EQ(holder.typedObjectValue<MapPropertyHolder>(named), &fallback);
+    holder.storePropertyById(named.id(), Value::text("x"));
+    EXPECT_EQ(holder.typedObjectValue<MapPropertyHolder>(named), &fallback);
+    // A key's own default object is shared by every holder: readers get it
+    // only as const.
+    EXPECT_EQ(holder.typedObjectValue<KVectorChain>(POINTS), nullptr);
+    const KVectorChain* shared = holder.typedObjectValue<const KVectorChain>(POINTS);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->count(), 1u);
+    EXPECT_EQ(holder.typedObjectValue<const KVectorChain>(ORIGIN), nullptr);
+}
+
 TEST(PropertyHolderTest, MergeLetsTheOtherWinAndKeepsOrder) {
     MapPropertyHolder a, b, empty;
     a.mergeProperties(empty);

@@ -272,6 +272,12 @@ TEST(VazUtilTest, ElementPathsAndNames) {
     e->targets().push_back(b.get());
     EXPECT_EQ(VazUtil::elementPath(*e),
               "Root NodeImpl2 top > EdgeImpl2 (Root NodeImpl2 top > NodeImpl2 A -> Root NodeImpl2 top > NodeImpl2)");
+    // A label's path goes through its port or edge.
+    label(*p, 0, 0, 0, 0, "in");
+    EXPECT_EQ(VazUtil::elementPath(*p->labels()[0]), "Root NodeImpl2 top > PortImpl2 p1 > LabelImpl2 in");
+    e->setIdentifier("e1");
+    label(*e, 0, 0, 0, 0, "yes");
+    EXPECT_EQ(VazUtil::elementPath(*e->labels()[0]), "Root NodeImpl2 top > EdgeImpl2 e1 > LabelImpl2 yes");
     EXPECT_EQ(VazUtil::debugFileName("My graph.txt"), "My_graph-txt");
     std::string folder = VazUtil::debugFolderPath({"layered", "run1"});
     EXPECT_TRUE(folder.ends_with("/vaz/layered/run1/"));
