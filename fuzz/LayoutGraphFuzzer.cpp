@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -185,12 +187,12 @@ void addOptions(FuzzedDataProvider& in, json& element, const std::vector<Option>
     }
 }
 
-double size(FuzzedDataProvider& in, double largest) {
+double dimension(FuzzedDataProvider& in, double largest) {
     return in.ConsumeBool() ? 0.0 : static_cast<double>(in.ConsumeIntegralInRange(1, static_cast<int>(largest)));
 }
 
 json label(FuzzedDataProvider& in, const std::string& text) {
-    return {{"text", text}, {"width", size(in, 80)}, {"height", size(in, 20)}};
+    return {{"text", text}, {"width", dimension(in, 80)}, {"height", dimension(in, 20)}};
 }
 
 void addLabels(FuzzedDataProvider& in, json& element, const std::string& text, const std::vector<Option>* options) {
@@ -202,16 +204,26 @@ void addLabels(FuzzedDataProvider& in, json& element, const std::string& text, c
     }
 }
 
-// Every number of the laid-out tree, walked without recursion.
+// Every number of the laid-out tree, walked without recursion; a failure
+// names where the number stands.
 void checkFinite(const json& tree) {
-    std::vector<const json*> stack{&tree};
+    std::vector<std::pair<const json*, std::string>> stack{{&tree, ""}};
     while (!stack.empty()) {
-        const json* value = stack.back();
+        auto [value, path] = stack.back();
         stack.pop_back();
         if (value->is_number_float()) {
-            fuzz::check(std::isfinite(value->get<double>()), "laid-out graph holds a non-finite number");
-        } else if (value->is_structured()) {
-            for (const json& member : *value) stack.push_back(&member);
+            fuzz::check(std::isfinite(value->get<double>()), "laid-out graph holds a non-finite number at", path);
+        } else if (value->is_object()) {
+            const std::string id = value->contains("id") && (*value)["id"].is_string()
+                                       ? "[" + (*value)["id"].get<std::string>() + "]"
+                                       : std::string();
+            for (auto it = value->begin(); it != value->end(); ++it) {
+                stack.emplace_back(&it.value(), path + id + "/" + it.key());
+            }
+        } else if (value->is_array()) {
+            for (std::size_t i = 0; i < value->size(); ++i) {
+                stack.emplace_back(&(*value)[i], path + "/" + std::to_string(i));
+            }
         }
     }
 }
@@ -230,15 +242,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i > 0 && in.ConsumeIntegralInRange(0, 3) == 0) parent[i] = in.ConsumeIntegralInRange(0, i - 1);
         json& node = nodes[i];
         node["id"] = "n" + std::to_string(i);
-        node["width"] = ::size(in, 120);
-        node["height"] = ::size(in, 80);
+        node["width"] = dimension(in, 120);
+        node["height"] = dimension(in, 80);
         addOptions(in, node, nodeOptions(), 2);
         addLabels(in, node, "node", nullptr);
         portCount[i] = in.ConsumeIntegralInRange(0, 3);
         for (int p = 0; p < portCount[i]; ++p) {
             json port = {{"id", "n" + std::to_string(i) + "p" + std::to_string(p)},
-                         {"width", ::size(in, 10)},
-                         {"height", ::size(in, 10)}};
+                         {"width", dimension(in, 10)},
+                         {"height", dimension(in, 10)}};
             addOptions(in, port, portOptions(), 2);
             addLabels(in, port, "port", nullptr);
             node["ports"].push_back(std::move(port));
@@ -297,6 +309,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int c : topLevel) graph["children"].push_back(std::move(nodes[c]));
 
+    // Replaying a finding with FOLIVO_FUZZ_PRINT set shows the graph, ready
+    // to become a test case.
+    if (std::getenv("FOLIVO_FUZZ_PRINT")) std::fprintf(stderr, "%s\n", graph.dump().c_str());
     static const VAZ facade;
     json laidOut;
     try {

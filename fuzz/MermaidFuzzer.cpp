@@ -37,7 +37,7 @@ AsciiRenderOptions options(FuzzedDataProvider& in) {
         if (in.ConsumeBool()) {
             options.colorMode = AutoColorMode{};
         } else {
-            options.colorMode = ExplicitColorMode{static_cast<types::ColorMode>(in.ConsumeIntegralInRange(0, 4))};
+            options.colorMode = ExplicitColorMode{static_cast<AsciiThemeColorMode>(in.ConsumeIntegralInRange(0, 4))};
         }
     }
     if (flags & 0x40) {

@@ -33,7 +33,9 @@ theme::DiagramColors colours(FuzzedDataProvider& in) {
                                          "\"/><x>",   "#",          "color-mix(in srgb, red 10%, blue)",
                                          "};</style>"};
     auto pick = [&] { return std::string(values[in.ConsumeIntegralInRange<std::size_t>(0, std::size(values) - 1)]); };
-    theme::DiagramColors c{pick(), pick()};
+    theme::DiagramColors c;
+    c.bg = pick();
+    c.fg = pick();
     if (in.ConsumeBool()) c.line = pick();
     if (in.ConsumeBool()) c.accent = pick();
     if (in.ConsumeBool()) c.muted = pick();

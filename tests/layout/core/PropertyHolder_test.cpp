@@ -85,6 +85,7 @@ TEST(PropertyHolderTest, OptionRuleTable) {
         {"spaced text", Value::text(" 8"), 20.0, 3, false},
         {"word", Value::text("eight"), 20.0, 3, false},
         {"bool text", Value::text("TRUE"), 20.0, 3, true},
+        {"bool text in another case", Value::text("True"), 20.0, 3, false},
         {"bool", Value::boolean(true), 20.0, 3, true},
         {"huge double", Value::real(1e300), 1e300, 3, false},
         {"enum", Value::of(Fruit::PEAR), 20.0, 3, false},
@@ -149,10 +150,11 @@ TEST(PropertyHolderTest, EnumTypesWithTheSameCaseNameStayApart) {
     EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
     h.storePropertyById(FRUIT.id(), Value::text("PEAR"));
     EXPECT_EQ(h.typedValue(TOOL), Tool::PEAR);
-    h.storePropertyById(FRUIT.id(), Value::text("network_simplex"));
-    EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
-    h.storePropertyById(FRUIT.id(), Value::text("PEARS"));
-    EXPECT_EQ(h.getProperty(FRUIT), Fruit::APPLE);
+    // A case name in another letter case, or no case name, is not set.
+    for (const char* text : {"network_simplex", "PEARS"}) {
+        h.storePropertyById(FRUIT.id(), Value::text(text));
+        EXPECT_EQ(h.getProperty(FRUIT), Fruit::APPLE) << text;
+    }
 }
 
 TEST(PropertyHolderTest, EnumSetsStoreAndParse) {
