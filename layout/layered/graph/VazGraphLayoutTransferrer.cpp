@@ -45,10 +45,27 @@ bool VazGraphLayoutTransferrer::representsExternalPort(const LNode& node) {
 }
 
 void VazGraphLayoutTransferrer::apply(LGraph& graph) {
+    // Every graph and node of the layout by the VAZ node it stands for: an
+    // edge's section is written in the frame of the node that lists it.
+    graphsByOrigin_.clear();
+    nodesByOrigin_.clear();
+    std::vector<LGraph*> stack{&graph};
+    ElementSet<LGraph> seen{&graph};
+    while (!stack.empty()) {
+        LGraph* current = stack.back();
+        stack.pop_back();
+        if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
+        for (LNode* node : current->layerlessNodes()) {
+            if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
+            LGraph* nested = node->getNestedGraph();
+            if (nested && seen.insert(nested).second) stack.push_back(nested);
+        }
+    }
+
     // Nested graphs come after everything of their enclosing level, depth
     // first in the order of the layerless nodes; a stack keeps deep nesting
     // off the call stack.
-    std::vector<LGraph*> stack{&graph};
+    stack.push_back(&graph);
     while (!stack.empty()) {
         LGraph* current = stack.back();
         stack.pop_back();
@@ -94,7 +111,9 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
     }
 
     EdgeRouting routing = graphNode->typedValue(LayeredOptions::EDGE_ROUTING).value_or(EdgeRouting::UNDEFINED);
+    level_ = &graph;
     for (LEdge* edge : edges) applyEdgeLayout(*edge, routing, offset);
+    level_ = nullptr;
 
     applyParentNodeLayout(graph);
 }
@@ -161,7 +180,8 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     if (!vazEdge) return;
 
     KVectorChain& points = edge.bendPoints();
-    KVector edgeOffset = offset.plus(calculateHierarchicalOffset(edge));
+    std::optional<KVector> shift = containerShift(edge);
+    KVector edgeOffset = shift ? *shift : offset.plus(calculateHierarchicalOffset(edge));
 
     LPort* source = edge.getSource();
     LPort* target = edge.getTarget();
@@ -204,6 +224,22 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     } else {
         vazEdge->setProperty(LayeredOptions::EDGE_ROUTING, std::nullopt);
     }
+}
+
+std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& edge) const {
+    const VazNode* container = originAs<VazEdge>(edge) ? originAs<VazEdge>(edge)->containingNode() : nullptr;
+    if (!level_ || !container) return std::nullopt;
+    KVector shift;
+    if (auto graph = graphsByOrigin_.find(container); graph != graphsByOrigin_.end()) {
+        const LGraph* frame = graph->second;
+        LGraphUtil::changeCoordSystem(shift, level_, frame);
+        return shift.add(frame->offset()).add(frame->padding().left, frame->padding().top);
+    }
+    if (auto node = nodesByOrigin_.find(container); node != nodesByOrigin_.end() && node->second->getGraph()) {
+        LGraphUtil::changeCoordSystem(shift, level_, node->second->getGraph());
+        return shift.sub(node->second->position());
+    }
+    return std::nullopt;
 }
 
 KVector VazGraphLayoutTransferrer::calculateHierarchicalOffset(const LEdge& edge) const {
