@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "layout/core/VazUtil.h"
+#include "layout/engine/HierarchyCrossingEdges.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
 #include "layout/layered/graph/LEdge.h"
@@ -11,6 +12,7 @@
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/RouteExtender.h"
 #include "layout/layered/graph/VazGraphImporter.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
@@ -182,6 +184,18 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     KVectorChain& points = edge.bendPoints();
     std::optional<KVector> shift = containerShift(edge);
     KVector edgeOffset = shift ? *shift : offset.plus(calculateHierarchicalOffset(edge));
+    // A section that cannot be put into its container's frame yet stays in
+    // the frame it was written in; the engine moves it once all is placed.
+    const VazNode* frameNode = nullptr;
+    if (!shift && level_ && !vazEdge->isSelfloop()) {
+        auto origin = edge.typedValue(InternalProperties::COORDINATE_SYSTEM_ORIGIN);
+        frameNode = originAs<VazNode>(origin && *origin ? **origin : *level_);
+    }
+    if (frameNode && frameNode != vazEdge->containingNode()) {
+        vazEdge->setProperty(HierarchyCrossingEdges::SECTION_FRAME, static_cast<Object*>(const_cast<VazNode*>(frameNode)));
+    } else {
+        vazEdge->setProperty(HierarchyCrossingEdges::SECTION_FRAME, std::nullopt);
+    }
 
     LPort* source = edge.getSource();
     LPort* target = edge.getTarget();
@@ -198,6 +212,7 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     KVector end = target ? target->getAbsoluteAnchor() : KVector();
     if (auto targetOffset = edge.typedValue(InternalProperties::TARGET_OFFSET)) end.add(*targetOffset);
     points.add(end);
+    if (level_) RouteExtender::extendToEnds(edge, *vazEdge, points, *level_);
     points.shiftAllByVector(edgeOffset);
 
     VazEdgeSection* section = VazGraphUtil::primarySection(*vazEdge, true, true);
