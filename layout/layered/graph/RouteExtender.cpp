@@ -152,8 +152,7 @@ KVectorChain RouteExtender::connect(const KVector& p, const KVector& out, const 
     return KVectorChain(std::move(points));
 }
 
-void RouteExtender::extendToEnds(const LEdge& edge, const VazEdge& vazEdge, KVectorChain& points,
-                                 const LGraph& frame) {
+void RouteExtender::extendToEnds(const LEdge& edge, const VazEdge& vazEdge, KVectorChain& points, const LGraph& frame) {
     if (points.size() < 2 || vazEdge.sources().empty() || vazEdge.targets().empty()) return;
     const double clearance = frame.typedValue(LayeredOptions::SPACING_EDGE_NODE).value_or(10.0) / 2;
     std::vector<KVector>& route = points.elements();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_set>
 #include <string_view>
+#include <unordered_set>
 
 #include "layout/core/Errors.h"
 #include "layout/core/VazUtil.h"

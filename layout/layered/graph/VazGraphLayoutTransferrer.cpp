@@ -192,7 +192,8 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
         frameNode = originAs<VazNode>(origin && *origin ? **origin : *level_);
     }
     if (frameNode && frameNode != vazEdge->containingNode()) {
-        vazEdge->setProperty(HierarchyCrossingEdges::SECTION_FRAME, static_cast<Object*>(const_cast<VazNode*>(frameNode)));
+        vazEdge->setProperty(HierarchyCrossingEdges::SECTION_FRAME,
+                             static_cast<Object*>(const_cast<VazNode*>(frameNode)));
     } else {
         vazEdge->setProperty(HierarchyCrossingEdges::SECTION_FRAME, std::nullopt);
     }

@@ -116,7 +116,7 @@ LGraph* CompoundGraphPostprocessor::referenceGraph(const LPort& sourcePort, cons
 }
 
 KVectorChain* CompoundGraphPostprocessor::prepareJunctionPoints(LEdge& original,
-                                                               const std::vector<CrossHierarchyEdge>& pieces) {
+                                                                const std::vector<CrossHierarchyEdge>& pieces) {
     const auto& key = LayeredOptions::JUNCTION_POINTS;
     for (const CrossHierarchyEdge& piece : pieces) {
         const auto* own = piece.newEdge->typedObjectValue<KVectorChain>(key);
@@ -142,8 +142,7 @@ void CompoundGraphPostprocessor::addSegmentJunctionPoints(const LEdge& segment, 
     junctionPoints.addAll(copies);
 }
 
-void CompoundGraphPostprocessor::transferSegmentLabels(LEdge& segment, LEdge& original,
-                                                       const LGraph& referenceGraph) {
+void CompoundGraphPostprocessor::transferSegmentLabels(LEdge& segment, LEdge& original, const LGraph& referenceGraph) {
     std::vector<LLabel*> kept;
     std::vector<LLabel*> moved;
     for (LLabel* label : segment.labels()) {

@@ -91,7 +91,7 @@ void CompoundGraphPreprocessor::registerSegment(LEdge* original, LEdge* segment,
 }
 
 std::vector<CompoundGraphPreprocessor::ExternalPort*> CompoundGraphPreprocessor::processLevel(LGraph& graph,
-                                                                                             LNode* parentNode) {
+                                                                                              LNode* parentNode) {
     // One frame per graph being processed; a nested graph's frame is done
     // before the frame of the graph that holds its node goes on.
     struct Frame {
@@ -225,9 +225,9 @@ void CompoundGraphPreprocessor::exportOuterEdges(LGraph& graph, LNode& parentNod
 }
 
 CompoundGraphPreprocessor::ExternalPort* CompoundGraphPreprocessor::addBorderSegment(LGraph& graph, LNode& parentNode,
-                                                                                    LEdge* edge, LPort* innerPort,
-                                                                                    PortType portType,
-                                                                                    ExternalPort* currentPort) {
+                                                                                     LEdge* edge, LPort* innerPort,
+                                                                                     PortType portType,
+                                                                                     ExternalPort* currentPort) {
     const bool merge = graph.storedValue<bool>(LayeredOptions::MERGE_HIERARCHY_EDGES).value_or(false);
 
     LPort* outerPort = nullptr;
@@ -314,9 +314,10 @@ void CompoundGraphPreprocessor::handOverLabelsAndDetachOriginals(LGraph& graph) 
                 segment->labels().push_back(label);
                 LNode* sourceNode = segment->sourceNode();
                 if (LGraph* sourceGraph = sourceNode ? sourceNode->getGraph() : nullptr) {
-                    sourceGraph->setProperty(
-                        InternalProperties::GRAPH_PROPERTIES,
-                        graphPropertiesOf(*sourceGraph).add(GraphProperties::END_LABELS).add(GraphProperties::CENTER_LABELS));
+                    sourceGraph->setProperty(InternalProperties::GRAPH_PROPERTIES,
+                                             graphPropertiesOf(*sourceGraph)
+                                                 .add(GraphProperties::END_LABELS)
+                                                 .add(GraphProperties::CENTER_LABELS));
                 }
                 label->setProperty(InternalProperties::ORIGINAL_LABEL_EDGE, original);
             }
@@ -347,7 +348,7 @@ LNode* CompoundGraphPreprocessor::borderDummyForSegment(LGraph& graph, LNode& pa
             dummy = found->second;
         } else {
             dummy = LGraphUtil::createExternalPortDummy(*outerPort, constraints, side, borderPortNetFlow(*outerPort),
-                                                        KVector(), outerPort->position(), outerPort->size(),
+                                                        parentNode.size(), outerPort->position(), outerPort->size(),
                                                         direction, graph);
             dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(outerPort));
             recordPortDummy(outerPort, dummy);
@@ -355,7 +356,7 @@ LNode* CompoundGraphPreprocessor::borderDummyForSegment(LGraph& graph, LNode& pa
     } else {
         MapPropertyHolder holder = borderOffsetHolder(graph);
         dummy = LGraphUtil::createExternalPortDummy(holder, constraints, side, portType == PortType::INPUT ? -1 : 1,
-                                                    KVector(), KVector(), KVector(), direction, graph);
+                                                    parentNode.size(), KVector(), KVector(), direction, graph);
         LPort* borderPort = addParentBorderPort(*dummy, parentNode, portType);
         dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(borderPort));
         recordPortDummy(borderPort, dummy);
@@ -419,10 +420,13 @@ LNode* CompoundGraphPreprocessor::portDummyInside(LPort& port, LGraph& nestedGra
                                                   int netFlow) {
     auto found = dummyNodeMap_.find(&port);
     if (found != dummyNodeMap_.end()) return found->second;
-    Direction direction =
-        nestedGraph.storedValue<Direction>(LayeredOptions::DIRECTION).value_or(Direction::UNDEFINED);
-    LNode* dummy = LGraphUtil::createExternalPortDummy(port, constraints, port.getSide(), netFlow, KVector(), KVector(),
-                                                       port.size(), direction, nestedGraph);
+    Direction direction = nestedGraph.storedValue<Direction>(LayeredOptions::DIRECTION).value_or(Direction::UNDEFINED);
+    // The port's place on the node gives the dummy its place along the side:
+    // a position, or a ratio of the node's size.
+    const LNode* node = port.getNode();
+    KVector nodeSize = node ? node->size() : KVector();
+    LNode* dummy = LGraphUtil::createExternalPortDummy(port, constraints, port.getSide(), netFlow, nodeSize,
+                                                       port.position(), port.size(), direction, nestedGraph);
     dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(&port));
     recordPortDummy(&port, dummy);
     nestedGraph.layerlessNodes().push_back(dummy);
@@ -435,9 +439,9 @@ void CompoundGraphPreprocessor::addPortDummiesOfCompoundNode(LNode& node, LGraph
     bool insideLabels = placement && placement->contains(PortLabelPlacement::inside);
 
     for (LPort* port : node.ports()) {
-        LNode* dummy = portDummyInside(*port, nestedGraph, constraints,
-                                       static_cast<int>(port->outgoingEdges().size()) -
-                                           static_cast<int>(port->incomingEdges().size()));
+        LNode* dummy = portDummyInside(
+            *port, nestedGraph, constraints,
+            static_cast<int>(port->outgoingEdges().size()) - static_cast<int>(port->incomingEdges().size()));
         LPort* dummyPort = dummy->ports().front();
         PortSide side = port->getSide();
         for (const LLabel* label : port->labels()) {

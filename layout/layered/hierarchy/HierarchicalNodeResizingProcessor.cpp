@@ -91,7 +91,8 @@ void HierarchicalNodeResizingProcessor::resizeParentNode(LNode& node, LGraph& gr
         node.setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedPos);
         if (LGraph* outer = node.getGraph()) {
             if (auto properties = outer->storedValue<EnumSet<GraphProperties>>(InternalProperties::GRAPH_PROPERTIES)) {
-                outer->setProperty(InternalProperties::GRAPH_PROPERTIES, properties->add(GraphProperties::NON_FREE_PORTS));
+                outer->setProperty(InternalProperties::GRAPH_PROPERTIES,
+                                   properties->add(GraphProperties::NON_FREE_PORTS));
             }
         }
     }

@@ -79,8 +79,9 @@ void HierarchicalPortConstraintProcessor::chainEastWestPortDummies(Layer& layer)
         auto side = dummy->storedValue<PortSide>(InternalProperties::EXT_PORT_SIDE);
         if (side != PortSide::EAST && side != PortSide::WEST) continue;
         if (previous) {
-            auto successors = previous->storedValue<std::vector<LNode*>>(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)
-                                  .value_or(std::vector<LNode*>{});
+            auto successors =
+                previous->storedValue<std::vector<LNode*>>(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)
+                    .value_or(std::vector<LNode*>{});
             successors.push_back(dummy);
             previous->setProperty(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS, successors);
         }
