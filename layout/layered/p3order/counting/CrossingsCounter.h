@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "layout/core/SharedIntArray.h"
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphFwd.h"
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/counting/BinaryIndexedTree.h"
 
 namespace kavel::layered::p3order::counting {

@@ -5,9 +5,9 @@
 // dummies of a nested graph).
 #pragma once
 
-#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/greedyswitch/CrossingMatrixFiller.h"
 #include "layout/layered/p3order/greedyswitch/SwitchDecider.h"
 
