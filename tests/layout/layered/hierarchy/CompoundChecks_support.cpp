@@ -124,7 +124,9 @@ std::vector<std::string> compoundLayoutProblems(const json& input, const json& l
         const json& section = (*edge)["sections"][0];
         const Box& frame = after.boxes[container];
         std::vector<Point> points;
-        auto add = [&](const json& p) { points.push_back({frame.x + p["x"].get<double>(), frame.y + p["y"].get<double>()}); };
+        auto add = [&](const json& p) {
+            points.push_back({frame.x + p["x"].get<double>(), frame.y + p["y"].get<double>()});
+        };
         add(section["startPoint"]);
         if (section.contains("bendPoints")) {
             for (const json& p : section["bendPoints"]) add(p);

@@ -129,8 +129,7 @@ TEST_P(CompoundLayoutTest, SameInputSameOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Handlings, CompoundLayoutTest,
                          ::testing::Values(Variant{"INCLUDE_CHILDREN", "RIGHT"}, Variant{"INCLUDE_CHILDREN", "DOWN"},
-                                           Variant{"SEPARATE_CHILDREN", "RIGHT"},
-                                           Variant{"SEPARATE_CHILDREN", "DOWN"}),
+                                           Variant{"SEPARATE_CHILDREN", "RIGHT"}, Variant{"SEPARATE_CHILDREN", "DOWN"}),
                          [](const auto& info) {
                              return std::string(info.param.handling[0] == 'I' ? "Included" : "Separate") +
                                     info.param.direction;
