@@ -72,6 +72,8 @@ void CompoundGraphPreprocessor::reset() {
     dummyNodeMap_.clear();
     portToNodeEntries_.clear();
     externalPorts_.clear();
+    portsByEdge_.clear();
+    indexedPorts_ = nullptr;
 }
 
 CompoundGraphPreprocessor::ExternalPort* CompoundGraphPreprocessor::newExternalPort() {
@@ -148,6 +150,7 @@ void CompoundGraphPreprocessor::connectInnerExternalPorts(LGraph& graph, LNode* 
                                                           const std::vector<ExternalPort*>& containedPorts,
                                                           std::vector<ExternalPort*>& exportedPorts) {
     std::vector<ExternalPort*> createdPorts;
+    indexedPorts_ = nullptr;  // another level's list may have had this address
     for (ExternalPort* x : containedPorts) {
         ExternalPort* currentPort = nullptr;
         const bool output = x->type == PortType::OUTPUT;
@@ -178,10 +181,20 @@ void CompoundGraphPreprocessor::connectInnerExternalPorts(LGraph& graph, LNode* 
 void CompoundGraphPreprocessor::connectSiblingExternalPorts(LGraph& graph, ExternalPort& port,
                                                             const std::vector<ExternalPort*>& containedPorts,
                                                             LEdge* edge) {
-    for (ExternalPort* other : containedPorts) {
+    // The crossings of each edge, in the list's order, looked up instead of
+    // searched: a level with many crossing edges stays linear.
+    if (indexedPorts_ != &containedPorts || indexedCount_ != containedPorts.size()) {
+        portsByEdge_.clear();
+        for (ExternalPort* other : containedPorts) {
+            for (LEdge* original : other->origEdges) portsByEdge_[original].push_back(other);
+        }
+        indexedPorts_ = &containedPorts;
+        indexedCount_ = containedPorts.size();
+    }
+    auto found = portsByEdge_.find(edge);
+    if (found == portsByEdge_.end()) return;
+    for (ExternalPort* other : found->second) {
         if (other == &port) continue;
-        const auto& edges = other->origEdges;
-        if (std::find(edges.begin(), edges.end(), edge) == edges.end()) continue;
         LEdge* segment = newSegmentEdge(edge);
         segment->setSource(port.dummyPort);
         segment->setTarget(other->dummyPort);

@@ -101,6 +101,11 @@ private:
     ElementMap<LPort, LNode*> dummyNodeMap_;
     std::vector<std::pair<LPort*, LNode*>> portToNodeEntries_;
     std::vector<std::unique_ptr<ExternalPort>> externalPorts_;
+    // The crossings of a level's contained ports by original edge, and the
+    // list they were read from.
+    ElementMap<LEdge, std::vector<ExternalPort*>> portsByEdge_;
+    const std::vector<ExternalPort*>* indexedPorts_ = nullptr;
+    std::size_t indexedCount_ = 0;
 };
 
 }  // namespace kavel
