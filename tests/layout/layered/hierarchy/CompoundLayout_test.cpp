@@ -8,7 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "layout/kavel.h"
 #include "tests/layout/layered/hierarchy/CompoundChecks.h"
@@ -85,6 +87,21 @@ const Fixture kSiblingGroups{"sibling groups", R"({"id":"root","children":[
      "edges":[{"id":"b1b2","sources":["b1"],"targets":["b2"]}]}],
   "edges":[{"id":"a2b1","sources":["a2"],"targets":["b1"]}]})"};
 
+// The shape the flowchart layout gives an edge that leaves a nested
+// subgraph: cut at a port of the innermost subgraph, the outer piece listed
+// at the root and crossing the outer subgraph's border.
+const Fixture kSplitAtPorts{"split at subgraph ports", R"({"id":"root","children":[
+    {"id":"T","layoutOptions":{"vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+     "children":[{"id":"t","width":30,"height":20},
+       {"id":"T2","layoutOptions":{"vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+        "ports":[{"id":"T2_out_0"},{"id":"T2_in_1"}],
+        "children":[{"id":"u","width":30,"height":20}],
+        "edges":[{"id":"e0_out","sources":["u"],"targets":["T2_out_0"]},
+                 {"id":"e1_in","sources":["T2_in_1"],"targets":["u"]}]}],
+     "edges":[{"id":"tT2","sources":["t"],"targets":["T2"]}]},
+    {"id":"x","width":30,"height":20}],
+  "edges":[{"id":"e0","sources":["T2_out_0"],"targets":["x"]},{"id":"e1","sources":["x"],"targets":["T2_in_1"]}]})"};
+
 struct Variant {
     const char* handling;
     const char* direction;
@@ -102,7 +119,8 @@ class CompoundLayoutTest : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(CompoundLayoutTest, NestedGraphsComeBackWholeWithRoutesOnTheirEnds) {
     VAZ vaz;
-    for (const Fixture* fixture : {&kTwoLevels, &kThreeLevels, &kCrossLevel, &kExternalPorts, &kSiblingGroups}) {
+    for (const Fixture* fixture :
+         {&kTwoLevels, &kThreeLevels, &kCrossLevel, &kExternalPorts, &kSiblingGroups, &kSplitAtPorts}) {
         SCOPED_TRACE(fixture->name);
         json input = withOptions(*fixture, GetParam());
         json laidOut = vaz.layout(input, std::nullopt, 30);
@@ -125,6 +143,85 @@ TEST_P(CompoundLayoutTest, SameInputSameOutput) {
     VAZ vaz;
     json input = withOptions(kThreeLevels, GetParam());
     EXPECT_EQ(vaz.layout(input, std::nullopt, 30), vaz.layout(input, std::nullopt, 30));
+}
+
+// A random tree of groups (up to three deep) over leaves of varied sizes,
+// and edges between any two nodes of which neither holds the other.
+json randomNested(std::int64_t seed) {
+    Random random(seed);
+    json root = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    std::vector<std::string> ids;
+    std::vector<std::vector<std::string>> ancestors;
+    const json padding = {{"vaz.padding", "[top=16,left=12,bottom=12,right=12]"}};
+    // Explicit stack of (container, depth, path of group ids).
+    struct Pending {
+        json* node;
+        int depth;
+        std::vector<std::string> path;
+    };
+    std::vector<Pending> pending{{&root, 0, {}}};
+    int counter = 0;
+    while (!pending.empty()) {
+        Pending p = pending.back();
+        pending.pop_back();
+        int children = 2 + random.nextBelow(4);
+        for (int i = 0; i < children; ++i) {
+            std::string id = "n" + std::to_string(counter++);
+            bool group = p.depth < 3 && random.nextBelow(4) == 0;
+            json node = {{"id", id}};
+            if (group) {
+                node["layoutOptions"] = padding;
+                node["children"] = json::array();
+            } else {
+                node["width"] = 20 + random.nextBelow(30);
+                node["height"] = 15 + random.nextBelow(20);
+            }
+            (*p.node)["children"].push_back(node);
+            ids.push_back(id);
+            ancestors.push_back(p.path);
+        }
+        for (json& child : (*p.node)["children"]) {
+            if (!child.contains("children")) continue;
+            std::vector<std::string> path = p.path;
+            path.push_back(child["id"]);
+            pending.push_back({&child, p.depth + 1, path});
+        }
+    }
+    // A group left without children gets one leaf.
+    std::vector<json*> walk{&root};
+    while (!walk.empty()) {
+        json* node = walk.back();
+        walk.pop_back();
+        if (!node->contains("children")) continue;
+        if ((*node)["children"].empty())
+            (*node)["children"].push_back({{"id", "leaf" + std::string((*node)["id"])}, {"width", 20}, {"height", 20}});
+        for (json& child : (*node)["children"]) walk.push_back(&child);
+    }
+    auto holds = [&](std::size_t a, std::size_t b) {
+        const auto& path = ancestors[b];
+        return std::find(path.begin(), path.end(), ids[a]) != path.end();
+    };
+    int edges = static_cast<int>(ids.size()) + random.nextBelow(static_cast<int>(ids.size()));
+    for (int i = 0; i < edges; ++i) {
+        std::size_t a = random.nextBelow(static_cast<int>(ids.size()));
+        std::size_t b = random.nextBelow(static_cast<int>(ids.size()));
+        if (a == b || holds(a, b) || holds(b, a)) continue;
+        root["edges"].push_back(
+            {{"id", "e" + std::to_string(i)}, {"sources", json::array({ids[a]})}, {"targets", json::array({ids[b]})}});
+    }
+    return root;
+}
+
+TEST_P(CompoundLayoutTest, RandomNestedGraphsComeBackWhole) {
+    VAZ vaz;
+    for (std::int64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        json input = randomNested(seed);
+        input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling},
+                                  {"vaz.direction", GetParam().direction}};
+        json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlings, CompoundLayoutTest,
