@@ -1,7 +1,7 @@
 #include "layout/engine/HierarchyCrossingEdges.h"
 
 #include "layout/core/KVector.h"
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
 #include "layout/layered/graph/LEdge.h"

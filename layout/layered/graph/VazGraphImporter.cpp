@@ -6,10 +6,10 @@
 #include <unordered_set>
 
 #include "layout/core/Errors.h"
-#include "layout/core/VazUtil.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/HierarchyCrossingEdges.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LLabel.h"

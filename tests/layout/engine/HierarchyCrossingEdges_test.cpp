@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/core/VazUtil.h"
-#include "layout/engine/JsonGraph.h"
+#include "layout/engine/VazUtil.h"
+#include "layout/api/JsonGraph.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
 
