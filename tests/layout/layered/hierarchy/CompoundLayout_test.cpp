@@ -224,6 +224,26 @@ TEST_P(CompoundLayoutTest, RandomNestedGraphsComeBackWhole) {
     }
 }
 
+TEST_P(CompoundLayoutTest, AGraphWithoutGroupsIsLaidOutToo) {
+    // A hundred nodes and a hundred and fifty edges, no nesting at all.
+    Random random(7);
+    json input = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    for (int i = 0; i < 100; ++i) {
+        input["children"].push_back({{"id", "n" + std::to_string(i)}, {"width", 30}, {"height", 20}});
+    }
+    for (int i = 0; i < 150; ++i) {
+        int a = random.nextBelow(100);
+        int b = random.nextBelow(100);
+        if (a == b) continue;
+        input["edges"].push_back({{"id", "e" + std::to_string(i)},
+                                  {"sources", json::array({"n" + std::to_string(a)})},
+                                  {"targets", json::array({"n" + std::to_string(b)})}});
+    }
+    input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling}, {"vaz.direction", GetParam().direction}};
+    json laidOut = VAZ().layout(input, std::nullopt, 30);
+    EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Handlings, CompoundLayoutTest,
                          ::testing::Values(Variant{"INCLUDE_CHILDREN", "RIGHT"}, Variant{"INCLUDE_CHILDREN", "DOWN"},
                                            Variant{"SEPARATE_CHILDREN", "RIGHT"}, Variant{"SEPARATE_CHILDREN", "DOWN"}),
