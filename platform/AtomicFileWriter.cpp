@@ -1,14 +1,11 @@
 // Atomic file writes over QSaveFile.
 #include "platform/AtomicFileWriter.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace folivo::platform {
 
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    // QSaveFile would name the folder's own error vaguely; say what is wrong.
-    if (QFileInfo(path).isDir()) return QStringLiteral("\"%1\" is a folder.").arg(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     if (file.write(bytes) != bytes.size()) {

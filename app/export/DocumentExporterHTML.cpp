@@ -182,9 +182,9 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
     return R"(<div class="spacer"></div>)";
 }
 
-// The body's pieces joined by line feeds, consecutive list items inside one list.
-std::string bodyHTML(std::string_view markdown, const std::optional<QUrl>& baseURL) {
-    std::string out;
+// Appends the body's pieces joined by line feeds, consecutive list items
+// inside one list.
+void appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
     bool first = true;
     const auto add = [&](std::string_view piece) {
         if (!first) out += '\n';
@@ -200,7 +200,6 @@ std::string bodyHTML(std::string_view markdown, const std::optional<QUrl>& baseU
         add(blockPiece(block, baseURL));
     }
     if (insideList) add("</ul>");
-    return out;
 }
 
 // The scheme a browser reads at the start of a target, in lower case, or none
@@ -278,7 +277,10 @@ std::string DocumentExporter::htmlDocument(std::string_view markdown, std::strin
     const ThemePalette& palette = ThemePalette::forTheme(theme);
     const std::optional<CodeBlockColors> code = codeThemeColors(codeTheme);
 
+    const std::string body = FrontMatterParser::parse(markdown).body;
     std::string out;
+    // Markup and escapes make the body about a third longer than its text.
+    out.reserve(kStyleRules.size() + 2048 + body.size() + body.size() / 2);
     const auto line = [&out](int indent, std::string_view text) {
         if (!out.empty()) out += '\n';
         out.append(std::size_t(indent), ' ');
@@ -313,7 +315,8 @@ std::string DocumentExporter::htmlDocument(std::string_view markdown, std::strin
     line(4, "</style>");
     line(0, "</head>");
     line(0, "<body>");
-    line(4, bodyHTML(FrontMatterParser::parse(markdown).body, baseURL));
+    line(4, "");
+    appendBody(out, body, baseURL);
     line(0, "</body>");
     line(0, "</html>");
     return out;

@@ -181,8 +181,13 @@ std::size_t fitForPaper(QTextDocument& document) {
                 QTextImageFormat image = format.toImageFormat();
                 const QSizeF size =
                     document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>().size();
-                if (size.isEmpty() || (size.width() <= kColumnWidth && size.height() <= kColumnHeight)) continue;
-                const QSizeF fitted = size.scaled(kColumnWidth, kColumnHeight, Qt::KeepAspectRatio);
+                // The room the paragraph leaves beside its margins and indent.
+                const QTextBlockFormat paragraph = block.blockFormat();
+                const double width =
+                    std::max(1.0, kColumnWidth - paragraph.leftMargin() - paragraph.rightMargin() -
+                                      paragraph.textIndent() - paragraph.indent() * document.indentWidth());
+                if (size.isEmpty() || (size.width() <= width && size.height() <= kColumnHeight)) continue;
+                const QSizeF fitted = size.scaled(width, kColumnHeight, Qt::KeepAspectRatio);
                 image.setWidth(fitted.width());
                 image.setHeight(fitted.height());
                 format = image;
