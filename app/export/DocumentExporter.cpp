@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,8 +39,15 @@ struct Request {
     }
 };
 
-// The file contents of a request; throws DocumentExporter::Error when it has none.
-using Render = std::function<QByteArray(const Request&)>;
+// What differs between the two commands.
+struct Format {
+    const char* mimeType;
+    const char* suffix;
+    // The alert's message, with the reason as its one argument.
+    const char* failedFormatKey;
+    // The file's bytes; throws when there are none.
+    std::function<QByteArray(const Request&)> render;
+};
 
 // The title as a file name: a slash would name a folder the user never chose.
 QString proposedName(const std::string& title, const char* suffix) {
@@ -50,33 +56,31 @@ QString proposedName(const std::string& title, const char* suffix) {
     return name + QLatin1String(suffix);
 }
 
-void runExport(Request request, const char* mimeType, const char* suffix, const char* failedFormatKey, Render render) {
-    // The caller's turn ends first; the panel opens on the next turn.
-    QTimer::singleShot(
-        0, qApp,
-        [request = std::move(request), mimeType, suffix, failedFormatKey, render = std::move(render)]() mutable {
-            platform::SavePanelOptions options;
-            options.nameFieldStringValue = proposedName(request.title, suffix);
-            options.allowedContentTypes = {QString::fromLatin1(mimeType)};
-            options.canCreateDirectories = true;
-            QWidget* window = QApplication::activeWindow();
-            currentPanelProvider()->run(options, window,
-                                        [request = std::move(request), failedFormatKey,
-                                         render = std::move(render)](std::optional<QUrl> chosen) {
-                                            if (!chosen || !chosen->isLocalFile()) return;
-                                            std::optional<QString> failure;
-                                            try {
-                                                failure = platform::writeFileAtomically(chosen->toLocalFile(),
-                                                                                        render(request));
-                                            } catch (const std::exception& error) {
-                                                failure = QString::fromUtf8(error.what());
-                                            }
-                                            if (failure) {
-                                                DocumentExporter::showFailureAlert(
-                                                    L10n::format(QString::fromLatin1(failedFormatKey), {}, {*failure}));
-                                            }
-                                        });
-        });
+void save(const Request& request, const Format& format, const QUrl& target) {
+    std::optional<QString> failure;
+    try {
+        failure = platform::writeFileAtomically(target.toLocalFile(), format.render(request));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+        DocumentExporter::showFailureAlert(L10n::format(QString::fromLatin1(format.failedFormatKey), {}, {*failure}));
+    }
+}
+
+void runExport(Request request, Format format) {
+    // The caller's turn ends first; the panel opens on a later one.
+    QTimer::singleShot(0, qApp, [request = std::move(request), format = std::move(format)]() mutable {
+        platform::SavePanelOptions options;
+        options.nameFieldStringValue = proposedName(request.title, format.suffix);
+        options.allowedContentTypes = {QString::fromLatin1(format.mimeType)};
+        options.canCreateDirectories = true;
+        currentPanelProvider()->run(
+            options, QApplication::activeWindow(),
+            [request = std::move(request), format = std::move(format)](std::optional<QUrl> chosen) {
+                if (chosen && chosen->isLocalFile()) save(request, format, *chosen);
+            });
+    });
 }
 
 }  // namespace
@@ -84,23 +88,22 @@ void runExport(Request request, const char* mimeType, const char* suffix, const 
 void DocumentExporter::exportHTML(std::string_view markdown, std::string_view title, const std::optional<QUrl>& baseURL,
                                   MarkdownTheme theme, double fontSize, std::string_view codeTheme) {
     runExport({std::string(markdown), std::string(title), baseURL, theme, fontSize, std::string(codeTheme)},
-              "text/html", ".html", "export.html_failed_format", [](const Request& request) {
-                  const std::string html = request.html();
-                  return QByteArray(html.data(), qsizetype(html.size()));
-              });
+              {"text/html", ".html", "export.html_failed_format", [](const Request& request) {
+                   const std::string html = request.html();
+                   return QByteArray(html.data(), qsizetype(html.size()));
+               }});
 }
 
 void DocumentExporter::exportPDF(std::string_view markdown, std::string_view title, const std::optional<QUrl>& baseURL,
                                  MarkdownTheme theme, double fontSize, std::string_view codeTheme) {
     runExport({std::string(markdown), std::string(title), baseURL, theme, fontSize, std::string(codeTheme)},
-              "application/pdf", ".pdf", "export.pdf_failed_format",
-              [](const Request& request) { return pdfData(request.html(), request.theme); });
+              {"application/pdf", ".pdf", "export.pdf_failed_format",
+               [](const Request& request) { return pdfData(request.html(), request.theme); }});
 }
 
 void DocumentExporter::showFailureAlert(const QString& message) {
-    QMessageBox alert(QMessageBox::Warning, L10n::string(QStringLiteral("export.alert.title")), QString(),
-                      QMessageBox::NoButton, QApplication::activeWindow());
-    alert.setText(L10n::string(QStringLiteral("export.alert.title")));
+    const QString title = L10n::string(QStringLiteral("export.alert.title"));
+    QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::NoButton, QApplication::activeWindow());
     alert.setInformativeText(message);
     alert.addButton(L10n::string(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
     alert.exec();

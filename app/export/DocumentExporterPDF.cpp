@@ -43,6 +43,9 @@ constexpr double kColumnHeight = kPaperHeight - 2 * kMargin;
 constexpr double kMaxImagePixels = 4 * kColumnWidth;
 // Files larger than this are not read as pictures at all.
 constexpr qint64 kMaxImageFileBytes = qint64(64) * 1024 * 1024;
+// The decoded pictures of one PDF together stay within this many bytes;
+// pictures past it are left out, as a missing file is.
+constexpr qint64 kImageMemoryBudget = qint64(512) * 1024 * 1024;
 
 // Qt lays a text document out in 26.6 fixed-point numbers: past about 33
 // million points its positions wrap, and a taller document comes out as a
@@ -55,17 +58,23 @@ constexpr int kMaxBlocks = 200'000;
 constexpr std::size_t kMaxImages = 2'000;
 constexpr int kMaxPages = 20'000;
 
-// A text document that loads only local picture files, at a bounded size:
-// nothing is fetched from the network and nothing else is read.
+// A text document that loads only local picture files, each at a bounded
+// size and all within a memory budget: nothing is fetched from the network
+// and nothing else is read.
 class ExportTextDocument : public QTextDocument {
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
         if (type != QTextDocument::ImageResource || !name.isLocalFile()) return {};
         const QFileInfo file(name.toLocalFile());
-        if (!file.isFile() || file.size() > kMaxImageFileBytes) return {};
-        if (auto image = ImageDecodeUtilities::downsampledImage(file.filePath(), kMaxImagePixels)) return *image;
-        return {};
+        if (!file.isFile() || file.size() > kMaxImageFileBytes || imageBytes_ >= kImageMemoryBudget) return {};
+        auto image = ImageDecodeUtilities::downsampledImage(file.filePath(), kMaxImagePixels);
+        if (!image) return {};
+        imageBytes_ += image->sizeInBytes();
+        return *image;
     }
+
+private:
+    qint64 imageBytes_ = 0;
 };
 
 std::string_view trimmedBlanks(std::string_view text) {
@@ -161,8 +170,9 @@ std::string htmlForQt(const std::string& html) {
 // and would set code proportionally); code lines wrapped at the column's edge
 // instead of running off the page; pictures no wider than the column (as the
 // style sheet's max-width asks) and no taller than a page, which cannot be
-// split. Returns the number of pictures.
-std::size_t fitForPaper(QTextDocument& document) {
+// split. False, and the document half done, when it holds more pictures
+// than a PDF may.
+bool fitForPaper(QTextDocument& document) {
     const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     std::size_t images = 0;
     QTextCursor cursor(&document);
@@ -177,7 +187,7 @@ std::size_t fitForPaper(QTextDocument& document) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
-                ++images;
+                if (++images > kMaxImages) return false;
                 QTextImageFormat image = format.toImageFormat();
                 const QSizeF size =
                     document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>().size();
@@ -204,7 +214,7 @@ std::size_t fitForPaper(QTextDocument& document) {
             cursor.setCharFormat(format);
         }
     }
-    return images;
+    return true;
 }
 
 }  // namespace
@@ -247,7 +257,7 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     document.setDocumentMargin(0);
     document.setHtml(QString::fromStdString(htmlForQt(html)));
     if (document.blockCount() > kMaxBlocks) throw tooLong();
-    if (fitForPaper(document) > kMaxImages) throw tooLong();
+    if (!fitForPaper(document)) throw tooLong();
     // One unit of the document is one point of the page.
     document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
     const int pages = std::max(1, document.pageCount());
