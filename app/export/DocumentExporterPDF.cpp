@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
 
 #include <algorithm>
@@ -60,20 +61,38 @@ constexpr int kMaxPages = 20'000;
 
 // A text document that loads only local picture files, each at a bounded
 // size and all within a memory budget: nothing is fetched from the network
-// and nothing else is read.
+// and nothing else is read. Every picture it refuses is answered with Qt's
+// own placeholder, since Qt would otherwise read the name as a file path
+// itself: at full size, and relative to the working folder.
 class ExportTextDocument : public QTextDocument {
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
-        if (type != QTextDocument::ImageResource || !name.isLocalFile()) return {};
-        const QFileInfo file(name.toLocalFile());
-        if (!file.isFile() || file.size() > kMaxImageFileBytes || imageBytes_ >= kImageMemoryBudget) return {};
+        if (type != QTextDocument::ImageResource) return {};
+        const QString path =
+            name.isLocalFile() ? name.toLocalFile() : (name.scheme().isEmpty() ? name.path() : QString());
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.isAbsolute() || !file.isFile() || file.size() > kMaxImageFileBytes ||
+            imageBytes_ >= kImageMemoryBudget) {
+            return missingImage();
+        }
         auto image = ImageDecodeUtilities::downsampledImage(file.filePath(), kMaxImagePixels);
-        if (!image) return {};
+        if (!image) return missingImage();
         imageBytes_ += image->sizeInBytes();
         return *image;
     }
 
 private:
+    static QImage missingImage() {
+        static const QImage placeholder = [] {
+            QImage qt(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+            if (!qt.isNull()) return qt;
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }();
+        return placeholder;
+    }
+
     qint64 imageBytes_ = 0;
 };
 
@@ -217,6 +236,22 @@ bool fitForPaper(QTextDocument& document) {
     return true;
 }
 
+// The pages that show something: empty paragraphs at the end (the spacer of
+// a final blank line) open no page of their own.
+int pagesWithContent(QTextDocument& document) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    double bottom = 0;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            bottom = std::max(bottom, layout->frameBoundingRect(frame).bottom());
+        } else if (const QTextBlock block = it.currentBlock(); !block.text().isEmpty()) {
+            bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
+        }
+    }
+    const int used = int(std::ceil(bottom / kColumnHeight));
+    return std::clamp(used, 1, std::max(1, document.pageCount()));
+}
+
 }  // namespace
 
 std::optional<QColor> DocumentExporter::colorFromHex(QStringView text) {
@@ -260,8 +295,8 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     if (!fitForPaper(document)) throw tooLong();
     // One unit of the document is one point of the page.
     document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
-    const int pages = std::max(1, document.pageCount());
-    if (pages > kMaxPages) throw tooLong();
+    if (document.pageCount() > kMaxPages) throw tooLong();
+    const int pages = pagesWithContent(document);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

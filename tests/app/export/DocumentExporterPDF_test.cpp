@@ -7,6 +7,7 @@
 #include "app/shell/L10n.h"
 #include "tests/app/export/ExportTestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,11 +136,31 @@ TEST(ExportPDF, PicturesStayInsideTheColumnAndOnOnePage) {
     EXPECT_GE(wideArea.width(), 400);
     EXPECT_NEAR(wideArea.height(), wideArea.width() * 200.0 / 3000.0, 2);
 
-    const std::vector<QImage> tallPages = pdfPages(pdf("![tall](tall.png)", MarkdownTheme::githubLight, "", base), 72);
+    // An absolute path is a local file too. The blank lines after the
+    // page-high picture open no page of their own.
+    const std::string tallPath = folder.filePath("tall.png").toStdString();
+    const std::vector<QImage> tallPages =
+        pdfPages(pdf("![tall](" + tallPath + ")\n\n\n", MarkdownTheme::githubLight), 72);
+    EXPECT_EQ(tallPages.size(), 1u);
     QRect tallArea;
     for (const QImage& page : tallPages) tallArea |= areaOf(page, Qt::red);
     EXPECT_NEAR(tallArea.height(), 770, 2);
     EXPECT_NEAR(tallArea.width(), 770 * 100 / 5000, 2);
+}
+
+// Without a folder a relative target names no file: nothing is read from
+// wherever the program happens to run.
+TEST(ExportPDF, RelativePicturesWithoutAFolderAreNotRead) {
+    QTemporaryDir folder;
+    QImage red(200, 200, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath("red.png")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const std::vector<QImage> pages = pdfPages(pdf("![red](red.png)", MarkdownTheme::githubLight), 36);
+    QDir::setCurrent(previous);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(areaOf(pages.front(), Qt::red).isEmpty());
 }
 
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {
