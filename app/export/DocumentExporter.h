@@ -43,7 +43,8 @@ public:
     //              against; none when the document has no folder;
     //   theme      the document theme;
     //   fontSize   the reading font size in points (14 to 24 from the settings;
-    //              a size that is not finite and positive counts as 16);
+    //              a size that is not finite and positive counts as 16, one
+    //              above 1000 as 1000);
     //   codeTheme  the code-highlighting theme's name ("atom-one-dark").
     //
     // Both entries return at once; the panel opens on a later turn of the event
@@ -65,7 +66,10 @@ public:
     // https, file or mailto becomes "#", so no script or foreign scheme can
     // run from the file.
     static std::string resolvedLink(std::string_view target, const std::optional<QUrl>& baseURL);
-    // HTML escaping of element content and attribute values.
+    // HTML escaping of element content and attribute values: "&", "<", ">",
+    // the double quote and the apostrophe become entities; characters HTML
+    // cannot carry (C0 controls but tab and line breaks, U+FFFE, U+FFFF) are
+    // dropped and broken UTF-8 becomes U+FFFD.
     static std::string escaped(std::string_view text);
 
     // The exported HTML laid out on A4 pages with the theme's page colour.

@@ -6,6 +6,7 @@
 #include "app/export/ThemePalette.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
+#include "diagrams/text/Unicode.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -96,12 +97,6 @@ private:
     qint64 imageBytes_ = 0;
 };
 
-std::string_view trimmedBlanks(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
 // The style element with every var(--name) replaced by the value the ":root"
 // rule gives it, and that rule removed.
 std::string resolvedStyle(std::string style) {
@@ -119,8 +114,10 @@ std::string resolvedStyle(std::string style) {
             at = end + 1;
             const std::size_t colon = declaration.find(':');
             if (colon == std::string_view::npos) continue;
-            const std::string_view name = trimmedBlanks(declaration.substr(0, colon));
-            if (name.starts_with("--")) values[std::string(name)] = trimmedBlanks(declaration.substr(colon + 1));
+            std::string name = dravix::text::trimWhitespaceAndNewlines(declaration.substr(0, colon));
+            if (name.starts_with("--")) {
+                values[std::move(name)] = dravix::text::trimWhitespaceAndNewlines(declaration.substr(colon + 1));
+            }
         }
         style.erase(root, close + 1 - root);
     }
@@ -133,7 +130,8 @@ std::string resolvedStyle(std::string style) {
         const std::size_t end = use == std::string::npos ? use : style.find(')', use);
         if (end == std::string::npos) break;
         resolved.append(style, at, use - at);
-        const std::string_view name = trimmedBlanks(std::string_view(style).substr(use + 4, end - use - 4));
+        const std::string name =
+            dravix::text::trimWhitespaceAndNewlines(std::string_view(style).substr(use + 4, end - use - 4));
         const auto value = values.find(name);
         resolved += value != values.end() ? std::string_view(value->second)
                                           : std::string_view(style).substr(use, end + 1 - use);
