@@ -8,7 +8,7 @@
 #include "app/document/MarkdownBlockParser.h"
 #include "app/export/DocumentExporter.h"
 #include "app/export/ThemePalette.h"
-#include "diagrams/text/Xml.h"
+#include "base/Xml.h"
 
 #include <QString>
 
@@ -229,7 +229,7 @@ bool isAllowedScheme(const std::string& scheme) {
 }  // namespace
 
 std::string DocumentExporter::escaped(std::string_view text) {
-    return dravix::text::escapeXml(text);
+    return base::escapeXml(text);
 }
 
 std::string DocumentExporter::resolvedLink(std::string_view target, const std::optional<QUrl>& baseURL) {

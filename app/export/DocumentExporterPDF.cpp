@@ -6,7 +6,7 @@
 #include "app/export/ThemePalette.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -114,9 +114,9 @@ std::string resolvedStyle(std::string style) {
             at = end + 1;
             const std::size_t colon = declaration.find(':');
             if (colon == std::string_view::npos) continue;
-            std::string name = dravix::text::trimWhitespaceAndNewlines(declaration.substr(0, colon));
+            std::string name = base::trimWhitespaceAndNewlines(declaration.substr(0, colon));
             if (name.starts_with("--")) {
-                values[std::move(name)] = dravix::text::trimWhitespaceAndNewlines(declaration.substr(colon + 1));
+                values[std::move(name)] = base::trimWhitespaceAndNewlines(declaration.substr(colon + 1));
             }
         }
         style.erase(root, close + 1 - root);
@@ -131,7 +131,7 @@ std::string resolvedStyle(std::string style) {
         if (end == std::string::npos) break;
         resolved.append(style, at, use - at);
         const std::string name =
-            dravix::text::trimWhitespaceAndNewlines(std::string_view(style).substr(use + 4, end - use - 4));
+            base::trimWhitespaceAndNewlines(std::string_view(style).substr(use + 4, end - use - 4));
         const auto value = values.find(name);
         resolved += value != values.end() ? std::string_view(value->second)
                                           : std::string_view(style).substr(use, end + 1 - use);

@@ -1,7 +1,7 @@
 // The export colour tables.
 #include "app/export/ThemePalette.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <array>
 #include <string>
@@ -69,7 +69,7 @@ std::string_view inlineCodeBackground(MarkdownTheme theme) {
 }
 
 std::optional<CodeBlockColors> codeThemeColors(std::string_view codeTheme) {
-    const std::string lower = dravix::text::toLower(codeTheme);
+    const std::string lower = base::toLower(codeTheme);
     for (const auto& [name, colors] : kCodeThemes) {
         if (lower == name) return colors;
     }
