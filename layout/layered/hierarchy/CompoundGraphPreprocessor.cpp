@@ -511,7 +511,15 @@ void CompoundGraphPreprocessor::linkPortsAndDummies() {
         if (auto side = dummy->storedValue<PortSide>(InternalProperties::EXT_PORT_SIDE)) port->setSide(*side);
         if (LNode* owner = port->getNode()) {
             owner->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedSide);
-            if (LGraph* graph = owner->getGraph()) addGraphProperty(*graph, GraphProperties::NON_FREE_PORTS);
+            if (LGraph* graph = owner->getGraph()) {
+                addGraphProperty(*graph, GraphProperties::NON_FREE_PORTS);
+                // A side across the graph's direction (an east port in a
+                // downward graph) needs the north/south port handling, or
+                // its edges are not routed.
+                if (LGraphUtil::isAcrossDirection(LGraphUtil::getDirection(*graph), port->getSide())) {
+                    addGraphProperty(*graph, GraphProperties::NORTH_SOUTH_PORTS);
+                }
+            }
         }
     }
 }

@@ -24,6 +24,8 @@ using p5edges::orthogonal::direction::RoutingDirection;
 
 namespace {
 
+constexpr double kLevelTolerance = 1e-9;
+
 // The stored number, the key's default when nothing is stored, 0 when
 // something else is stored.
 double numberOption(const IPropertyHolder& holder, const Property<double>& key) {
@@ -426,7 +428,19 @@ void HierarchicalPortOrthogonalEdgeRouter::straightenPortDummyEdges(Layer& layer
         }
         for (LEdge* edge : edges) {
             KVectorChain& points = edge->bendPoints();
-            if (points.empty()) continue;
+            if (points.empty()) {
+                // A straight edge whose dummy moved off its level (the
+                // north band shifted the content) turns twice halfway
+                // instead of running askew.
+                if (!edge->getSource() || !edge->getTarget()) continue;
+                KVector from = edge->getSource()->getAbsoluteAnchor();
+                KVector to = edge->getTarget()->getAbsoluteAnchor();
+                if (std::fabs(from.y - to.y) < kLevelTolerance || std::fabs(from.x - to.x) < kLevelTolerance) continue;
+                double middle = (from.x + to.x) / 2;
+                points.add(middle, from.y);
+                points.add(middle, to.y);
+                continue;
+            }
             if (edge->sourceNode() == node) points[0].y = edge->getSource()->getAbsoluteAnchor().y;
             if (edge->targetNode() == node) points[points.size() - 1].y = edge->getTarget()->getAbsoluteAnchor().y;
         }

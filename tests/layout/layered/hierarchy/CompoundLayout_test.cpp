@@ -146,7 +146,8 @@ TEST_P(CompoundLayoutTest, SameInputSameOutput) {
 }
 
 // A random tree of groups (up to three deep) over leaves of varied sizes,
-// and edges between any two nodes of which neither holds the other.
+// ports on the groups, and edges between any two nodes of which neither
+// holds the other.
 json randomNested(std::int64_t seed) {
     Random random(seed);
     json root = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
@@ -201,6 +202,42 @@ json randomNested(std::int64_t seed) {
         const auto& path = ancestors[b];
         return std::find(path.begin(), path.end(), ids[a]) != path.end();
     };
+    // Ports on the groups under any port constraints, each with an edge to
+    // or from the group's first child, and edges between ports of
+    // different groups.
+    const char* constraints[] = {"FREE", "FIXED_SIDE", "FIXED_ORDER", "FIXED_RATIO", "FIXED_POS"};
+    const char* sides[] = {"NORTH", "EAST", "SOUTH", "WEST"};
+    std::vector<std::string> ports;
+    walk.push_back(&root);
+    while (!walk.empty()) {
+        json* node = walk.back();
+        walk.pop_back();
+        if (!node->contains("children")) continue;
+        for (json& child : (*node)["children"]) walk.push_back(&child);
+        if (node == &root) continue;
+        (*node)["layoutOptions"]["vaz.portConstraints"] = constraints[random.nextBelow(5)];
+        std::string inner = (*node)["children"][0]["id"];
+        for (int i = 0, n = random.nextBelow(3); i < n; ++i) {
+            std::string id = std::string((*node)["id"]) + "_p" + std::to_string(i);
+            (*node)["ports"].push_back({{"id", id},
+                                        {"width", 4},
+                                        {"height", 4},
+                                        {"x", random.nextBelow(20)},
+                                        {"y", random.nextBelow(20)},
+                                        {"layoutOptions", {{"vaz.port.side", sides[random.nextBelow(4)]}}}});
+            bool inward = random.nextBelow(2) == 0;
+            root["edges"].push_back({{"id", id + (inward ? "_in" : "_out")},
+                                     {"sources", json::array({inward ? id : inner})},
+                                     {"targets", json::array({inward ? inner : id})}});
+            // A port of another group than the last port's.
+            if (!ports.empty() && ports.back().substr(0, ports.back().find('_')) != std::string((*node)["id"])) {
+                root["edges"].push_back(
+                    {{"id", id + "_x"}, {"sources", json::array({ports.back()})}, {"targets", json::array({id})}});
+            }
+            ports.push_back(id);
+        }
+    }
+
     int edges = static_cast<int>(ids.size()) + random.nextBelow(static_cast<int>(ids.size()));
     for (int i = 0; i < edges; ++i) {
         std::size_t a = random.nextBelow(static_cast<int>(ids.size()));

@@ -355,6 +355,29 @@ TEST(HierarchicalPortOrthogonalEdgeRouterTest, OuterLayerDummiesGoOntoTheBorder)
     }
 }
 
+TEST(HierarchicalPortOrthogonalEdgeRouterTest, EdgeEndsAtEastDummiesRunLevelWithThePort) {
+    LayeredTestGraph g;
+    g.layer();
+    Layer* last = g.layer();
+    LNode* a = g.node(last, 0);
+    LNode* east = dummy(g, last, PortSide::EAST);
+    east->position().set(100, 40);
+    // With bend points the last one moves onto the port's level.
+    LEdge* bent = g.edge(g.port(a, PortSide::EAST, 10), east->ports()[0]);
+    bent->bendPoints() = KVectorChain{{50, 10}, {50, 35}};
+    // A straight edge whose dummy moved off its level turns twice halfway.
+    LEdge* straight = g.edge(g.port(a, PortSide::EAST, 10), east->ports()[0]);
+    // One still level stays straight.
+    LNode* level = dummy(g, last, PortSide::EAST);
+    level->position().set(100, 10);
+    LEdge* flat = g.edge(g.port(a, PortSide::EAST, 10), level->ports()[0]);
+
+    HierarchicalPortOrthogonalEdgeRouter::straightenPortDummyEdges(*last);
+    EXPECT_EQ(bent->bendPoints().elements(), (std::vector<KVector>{{50, 10}, {50, 40}}));
+    EXPECT_EQ(straight->bendPoints().elements(), (std::vector<KVector>{{60, 10}, {60, 40}}));
+    EXPECT_TRUE(flat->bendPoints().empty());
+}
+
 TEST(HierarchicalPortOrthogonalEdgeRouterTest, DummiesAlongABorderKeepThePortSpacing) {
     LayeredTestGraph g;
     g.graph->size().set(25, 40);
