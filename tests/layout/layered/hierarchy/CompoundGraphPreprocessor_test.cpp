@@ -94,6 +94,43 @@ TEST(CompoundGraphPreprocessorTest, EdgeOutOfANestedGraphBecomesTwoPiecesThrough
     EXPECT_EQ(pieces[0].actualTarget(), border);
 }
 
+TEST(CompoundGraphPreprocessorTest, AfterwardsEveryEdgeStaysWithinOneGraph) {
+    // Root nodes a and x beside a group holding b and c, and a deeper group
+    // inside it; edges across every border. The phases of each graph then
+    // only ever meet nodes of that graph.
+    CompoundTestGraph g;
+    LNode* a = g.node(*g.top);
+    LNode* x = g.node(*g.top);
+    LNode* group = g.node(*g.top);
+    LGraph* inside = g.nest(group);
+    LNode* b = g.node(*inside);
+    LNode* c = g.node(*inside);
+    LNode* deep = g.node(*inside);
+    LGraph* deeper = g.nest(deep);
+    LNode* d = g.node(*deeper);
+    g.connect(a, x);
+    g.connect(a, c);
+    g.connect(b, c);
+    g.connect(c, a);
+    g.connect(d, x);
+    g.connect(a, d);
+    g.connect(d, b);
+    g.edge(g.port(group), g.port(d));
+    preprocess(*g.top);
+
+    for (LGraph* graph : {g.top.get(), inside, deeper}) {
+        for (LNode* node : graph->layerlessNodes()) {
+            for (LPort* port : node->ports()) {
+                for (LEdge* edge : port->getConnectedEdges()) {
+                    EXPECT_EQ(edge->sourceNode()->getGraph(), graph);
+                    EXPECT_EQ(edge->targetNode()->getGraph(), graph);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(CrossHierarchyMap::storedOn(*g.top)->size(), 6u);
+}
+
 TEST(CompoundGraphPreprocessorTest, EdgeBetweenSiblingGroupsBecomesThreePieces) {
     CompoundTestGraph g;
     LNode* x = g.node(*g.top);
