@@ -1,6 +1,8 @@
 // Ordered insertion of port contexts.
 #include "layout/layered/nodespacing/PortContextMultimap.h"
 
+#include <algorithm>
+
 namespace kavel {
 
 bool PortContextMultimap::comesBefore(PortSide side, const PortContext& a, const PortContext& b) {
@@ -19,8 +21,11 @@ bool PortContextMultimap::comesBefore(PortSide side, const PortContext& a, const
 
 void PortContextMultimap::put(PortSide side, std::shared_ptr<PortContext> context) {
     List& list = tree_[side];
-    auto at = list.begin();
-    while (at != list.end() && comesBefore(side, **at, *context)) ++at;
+    // The list is sorted, so the first context not before the new one is
+    // found by bisection.
+    auto at = std::lower_bound(list.begin(), list.end(), context, [side](const auto& element, const auto& value) {
+        return comesBefore(side, *element, *value);
+    });
     list.insert(at, std::move(context));
 }
 

@@ -23,6 +23,12 @@ bool labelled(const PortContext& port) {
     return port.portLabelCell && port.portLabelCell->hasLabels();
 }
 
+bool tooManyToStack(const std::vector<std::shared_ptr<PortContext>>& ports) {
+    int count = 0;
+    for (const auto& port : ports) count += labelled(*port) ? 1 : 0;
+    return count > PortLabelPlacementCalculator::maxStackedLabelledPorts;
+}
+
 // Sets the cell rectangle's size to the cell's minimum size.
 void sizeCell(LabelCell& cell) {
     cell.getCellRectangle().width = cell.getMinimumWidth();
@@ -160,11 +166,11 @@ void PortLabelPlacementCalculator::centerPortLabel(VazRectangle& labelRectangle,
 }
 
 void PortLabelPlacementCalculator::constrainedInsidePortLabelPlacement(NodeContext& context, PortSide side) {
-    if (side == PortSide::EAST || side == PortSide::WEST) {
+    const auto& ports = context.portContexts.get(side);
+    if (side == PortSide::EAST || side == PortSide::WEST || tooManyToStack(ports)) {
         simpleInsidePortLabelPlacement(context, side);
         return;
     }
-    const auto& ports = context.portContexts.get(side);
     AtomicCell* sideCell = context.insidePortLabelCell(side);
     if (ports.empty() || !sideCell) return;
 
@@ -261,7 +267,7 @@ void PortLabelPlacementCalculator::simpleOutsidePortLabelPlacement(NodeContext& 
 
 void PortLabelPlacementCalculator::constrainedOutsidePortLabelPlacement(NodeContext& context, PortSide side) {
     const auto& ports = context.portContexts.get(side);
-    if (ports.size() < 3 || side == PortSide::EAST || side == PortSide::WEST) {
+    if (ports.size() < 3 || side == PortSide::EAST || side == PortSide::WEST || tooManyToStack(ports)) {
         simpleOutsidePortLabelPlacement(context, side);
         return;
     }

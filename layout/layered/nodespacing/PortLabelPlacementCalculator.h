@@ -18,6 +18,10 @@ class PortLabelPlacementCalculator {
 public:
     PortLabelPlacementCalculator() = delete;
 
+    // Stacking a side's labels costs the square of their number: a side with
+    // more labelled ports is placed by the simple rules instead.
+    static constexpr int maxStackedLabelledPorts = 256;
+
     static void placeHorizontalPortLabels(NodeContext& context);
     static void placeVerticalPortLabels(NodeContext& context);
     static void placePortLabels(NodeContext& context, PortSide side);

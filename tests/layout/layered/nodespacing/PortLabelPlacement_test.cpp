@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "layout/layered/nodespacing/PortLabelPlacementCalculator.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "tests/layout/layered/nodespacing/NodeSizingFixture.h"
 
@@ -119,6 +120,15 @@ TEST(PortLabelPlacement, OutsideLabelsOfAFixedNodeAreStackedUpwards) {
     // overlaps it, stacks above it the horizontal label spacing apart; the
     // third overlaps only the second and goes back down to the first row.
     EXPECT_EQ(absoluteY, (std::vector<double>{-10 - 1 - 5, -10 - 1 - 5 - 6, -10 - 1 - 5}));
+}
+
+// Past the stacking limit a side's labels go beside their ports, as a node
+// that adapts would place them: the cost stays linear.
+TEST(PortLabelPlacement, VeryManyLabelsAreNotStacked) {
+    const int count = PortLabelPlacementCalculator::maxStackedLabelledPorts + 1;
+    Side north({P::outside}, PortSide::NORTH, count, 40);
+    north.f.size();
+    for (LLabel* label : north.labels) EXPECT_EQ(label->position(), KVector(10 + 1, -5 - 1));
 }
 
 TEST(PortLabelPlacement, FixedLabelsStay) {
