@@ -5,7 +5,7 @@
 
 namespace kavel {
 
-void NodeDimensionCalculation::calculateLabelAndNodeSizes(GraphAdapter& graph) {
+void NodeDimensionCalculation::calculateLabelAndNodeSizes(const std::shared_ptr<GraphAdapter>& graph) {
     NodeLabelAndSizeCalculator::process(graph);
 }
 

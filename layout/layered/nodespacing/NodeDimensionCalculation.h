@@ -13,7 +13,7 @@ class NodeDimensionCalculation {
 public:
     NodeDimensionCalculation() = delete;
 
-    static void calculateLabelAndNodeSizes(GraphAdapter& graph);
+    static void calculateLabelAndNodeSizes(const std::shared_ptr<GraphAdapter>& graph);
     // Margins with labels, ports, port labels and edge end labels included.
     static void calculateNodeMargins(const std::shared_ptr<GraphAdapter>& graph);
     // A calculator with everything included, for the caller to restrict.

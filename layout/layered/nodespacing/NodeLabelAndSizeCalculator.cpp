@@ -28,9 +28,8 @@ bool horizontalLayoutMode(Direction direction) {
 
 }  // namespace
 
-void NodeLabelAndSizeCalculator::process(GraphAdapter& graph) {
-    auto shared = std::shared_ptr<GraphAdapter>(&graph, [](GraphAdapter*) {});
-    for (const auto& node : graph.nodes()) process(shared, node, true, false);
+void NodeLabelAndSizeCalculator::process(const std::shared_ptr<GraphAdapter>& graph) {
+    for (const auto& node : graph->nodes()) process(graph, node, true, false);
 }
 
 KVector NodeLabelAndSizeCalculator::process(const std::shared_ptr<GraphAdapter>& graph,

@@ -14,7 +14,7 @@ public:
     NodeLabelAndSizeCalculator() = delete;
 
     // Every node of the graph, in list order.
-    static void process(GraphAdapter& graph);
+    static void process(const std::shared_ptr<GraphAdapter>& graph);
     // Sizes one node and returns its size. Without applyStuff the node, its
     // ports and its labels stay as they are (apart from the ports' volatile
     // ids) and the result is the size the node would get.

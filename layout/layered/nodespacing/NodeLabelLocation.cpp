@@ -52,8 +52,10 @@ const Row& row(L location) {
 
 }  // namespace
 
-NodeLabelLocation allCases(int ordinal) {
-    return static_cast<L>(ordinal);
+std::array<NodeLabelLocation, count> allCases() {
+    std::array<NodeLabelLocation, count> cases{};
+    for (int i = 0; i < count; ++i) cases[i] = static_cast<L>(i);
+    return cases;
 }
 
 PortSide getOutsideSide(L location) {

@@ -2,6 +2,8 @@
 // UNDEFINED, with the alignments, side and grid cell each implies.
 #pragma once
 
+#include <array>
+
 #include "layout/core/Enum.h"
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/nodespacing/Cell.h"
@@ -35,9 +37,9 @@ enum class NodeLabelLocation {
 
 namespace NodeLabelLocations {
 
-// The 22 cases in declaration order.
 inline constexpr int count = 22;
-NodeLabelLocation allCases(int ordinal);
+// The 22 cases in declaration order.
+std::array<NodeLabelLocation, count> allCases();
 
 // The side an outside location lies on; UNDEFINED for inside locations.
 PortSide getOutsideSide(NodeLabelLocation location);

@@ -9,7 +9,7 @@ namespace kavel {
 
 void NodeMicroLayout::execute() {
     NodeDimensionCalculation::sortPortLists(*adapter);
-    NodeLabelAndSizeCalculator::process(*adapter);
+    NodeLabelAndSizeCalculator::process(adapter);
     NodeMarginCalculator(adapter).process();
 }
 

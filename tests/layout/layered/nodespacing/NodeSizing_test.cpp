@@ -7,6 +7,7 @@
 #include "layout/layered/nodespacing/NodeContext.h"
 #include "layout/layered/nodespacing/NodeLabelAndSizeUtilities.h"
 #include "layout/layered/nodespacing/NodeLabelCellCreator.h"
+#include "layout/layered/nodespacing/NodeMicroLayout.h"
 #include "layout/layered/nodespacing/PortContextCreator.h"
 #include "tests/layout/layered/nodespacing/NodeSizingFixture.h"
 
@@ -224,6 +225,19 @@ TEST(NodeSizing, InsideNodeLabelPadding) {
     node = graph->nodes().front();
     VazPadding padding = NodeLabelAndSizeCalculator::computeInsideNodeLabelPadding(graph, node, Direction::RIGHT);
     EXPECT_TRUE(padding.equals(VazPadding(15, 0, 0, 35))) << padding.toString();
+}
+
+// The one-call entry sizes every node, then computes its margin from the
+// placed labels.
+TEST(NodeSizing, MicroLayoutSizesThenComputesMargins) {
+    testing::NodeSizingFixture f;
+    LNode* n = f.node();
+    n->setProperty(O::NODE_SIZE_CONSTRAINTS, SizeConstraintSet{SC::nodeLabels, SC::minimumSize});
+    n->setProperty(O::NODE_LABELS_PLACEMENT, NodeLabelPlacementSet{NLP::outside, NLP::vTop, NLP::hCenter});
+    f.nodeLabel(n, 30, 10);
+    NodeMicroLayout::forGraph(f.adapter()).execute();
+    EXPECT_EQ(n->size(), KVector(30, 20));
+    EXPECT_TRUE(n->margin().equals(VazMargin(15, 0, 0, 0))) << n->margin().toString();
 }
 
 TEST(NodeSizing, FirstOutsidePortLabelPlacedDifferently) {
