@@ -193,6 +193,25 @@ std::optional<Shape> shapeFor(const QString& name) {
         mark = mark.united(circle({0.55, 0.78}, 0.06));
         return Shape{{1.1, 0.96}, triangle.subtracted(mark)};
     }
+    if (name == u"play.fill") {
+        QPainterPath triangle;
+        triangle.moveTo(0.2, 0.08);
+        triangle.lineTo(0.9, 0.5);
+        triangle.lineTo(0.2, 0.92);
+        triangle.closeSubpath();
+        return Shape{{1, 1}, stroked(triangle, 0.1).united(triangle)};
+    }
+    if (name == u"pause.fill") {
+        QPainterPath bars;
+        bars.addRoundedRect(QRectF(0.18, 0.08, 0.22, 0.84), 0.06, 0.06);
+        bars.addRoundedRect(QRectF(0.6, 0.08, 0.22, 0.84), 0.06, 0.06);
+        return Shape{{1, 1}, bars};
+    }
+    if (name == u"stop.fill") {
+        QPainterPath square;
+        square.addRoundedRect(QRectF(0.12, 0.12, 0.76, 0.76), 0.12, 0.12);
+        return Shape{{1, 1}, square};
+    }
     if (name == u"calendar") {
         QPainterPath frame;
         frame.addRoundedRect(QRectF(0.06, 0.1, 0.88, 0.82), 0.14, 0.14);
