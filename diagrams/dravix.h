@@ -1,6 +1,21 @@
 // Dravix, Mermaid diagrams to images, SVG text and text art: the public header.
 #pragma once
 
+#include "diagrams/draw/ArrowRenderer.h"
+#include "diagrams/draw/CairoDrawingContext.h"
+#include "diagrams/draw/Color.h"
+#include "diagrams/draw/ColorMix.h"
+#include "diagrams/draw/DiagramFont.h"
+#include "diagrams/draw/DiagramRenderer.h"
+#include "diagrams/draw/DiagramTheme.h"
+#include "diagrams/draw/DrawingContext.h"
+#include "diagrams/draw/EdgeRenderer.h"
+#include "diagrams/draw/Geometry.h"
+#include "diagrams/draw/LabelRenderer.h"
+#include "diagrams/draw/NodeShapeRenderer.h"
+#include "diagrams/draw/Path.h"
+#include "diagrams/draw/RenderConfig.h"
+#include "diagrams/draw/SvgColorResolution.h"
 #include "diagrams/model/ClassParser.h"
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
