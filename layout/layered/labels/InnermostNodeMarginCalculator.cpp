@@ -9,7 +9,7 @@ namespace kavel::layered::intermediate {
 void InnermostNodeMarginCalculator::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Node margin calculation", 1);
     auto adapter = LGraphAdapters::adapt(graph, false, false, [](const LNode&) { return true; });
-    NodeMarginCalculator(adapter).excludeEdgeHeadTailLabels().process();
+    nodespacing::NodeMarginCalculator(adapter).excludeEdgeHeadTailLabels().process();
     monitor.finishTask();
 }
 

@@ -26,7 +26,8 @@ void LabelAndNodeSizeProcessor::process(LGraph& graph, IVazProgressMonitor& moni
     auto adapter =
         LGraphAdapters::adapt(graph, true, true, [](const LNode& node) { return node.getType() == NodeType::normal; });
     std::shared_ptr<GraphAdapter> graphAdapter = adapter;
-    for (const auto& node : adapter->nodes()) NodeLabelAndSizeCalculator::process(graphAdapter, node, true, false);
+    for (const auto& node : adapter->nodes())
+        nodespacing::NodeLabelAndSizeCalculator::process(graphAdapter, node, true, false);
 
     auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
     if (properties && properties->contains(GraphProperties::EXTERNAL_PORTS)) {

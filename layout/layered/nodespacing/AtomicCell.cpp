@@ -1,7 +1,7 @@
 // The content size of an atomic cell and its minimum size.
 #include "layout/layered/nodespacing/AtomicCell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void AtomicCell::setMinimumContentAreaSize(const KVector& size, bool includesPadding) {
     if (includesPadding) {
@@ -19,4 +19,4 @@ double AtomicCell::getMinimumHeight() const {
     return minimumContentAreaSize_.y + padding_.top + padding_.bottom;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -5,7 +5,7 @@
 #include "layout/core/KVector.h"
 #include "layout/layered/nodespacing/Cell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class AtomicCell final : public Cell {
 public:
@@ -24,4 +24,4 @@ private:
     KVector minimumContentAreaSize_;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -6,7 +6,7 @@
 #include "layout/core/Spacing.h"
 #include "layout/core/VazRectangle.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 // Index of a strip's cells and of a grid's rows and columns; begin is left
 // or top.
@@ -48,4 +48,4 @@ protected:
     bool contributesToMinimumHeight_ = false;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

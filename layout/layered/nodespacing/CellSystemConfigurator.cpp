@@ -5,7 +5,7 @@
 
 #include "layout/layered/nodespacing/NodeContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 namespace {
 
@@ -88,4 +88,4 @@ void CellSystemConfigurator::updateVerticalInsidePortLabelCellPadding(NodeContex
     east->getPadding().bottom = west->getPadding().bottom = newBottom;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -3,7 +3,7 @@
 // paddings.
 #pragma once
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 
@@ -15,4 +15,4 @@ public:
     static void updateVerticalInsidePortLabelCellPadding(NodeContext& context);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -5,7 +5,7 @@
 
 #include "layout/layered/nodespacing/AtomicCell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void ContainerCell::applyHorizontalLayout(Cell* cell, double x, double width) {
     if (!cell) return;
@@ -69,4 +69,4 @@ ContainerCell::Spread ContainerCell::spread(std::array<double, 3> sizes, double 
     return Spread{free, freeStart, freeStart - (center - free) / 2, center};
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -7,7 +7,7 @@
 
 #include "layout/layered/nodespacing/Cell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class ContainerCell : public Cell {
 public:
@@ -47,4 +47,4 @@ protected:
                          double paddingAfter, double gap);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 namespace {
 
@@ -130,4 +130,4 @@ void GridContainerCell::layoutChildrenVertically() {
     applyHeightToRow(ContainerArea::center, s.centerStart, centered);
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

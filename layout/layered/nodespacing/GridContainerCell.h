@@ -11,7 +11,7 @@
 #include "layout/core/KVector.h"
 #include "layout/layered/nodespacing/ContainerCell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class GridContainerCell final : public ContainerCell {
 public:
@@ -67,4 +67,4 @@ private:
     VazRectangle centerCellRect_;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

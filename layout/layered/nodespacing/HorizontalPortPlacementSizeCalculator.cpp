@@ -3,7 +3,7 @@
 
 #include "layout/layered/nodespacing/PortPlacementSizeRules.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 using Rules = PortPlacementSizeRules;
 
@@ -48,4 +48,4 @@ double HorizontalPortPlacementSizeCalculator::minSizeRequiredToRespectSpacing(do
     return Rules::minSizeRequiredToRespectSpacing(spacing, firstRatio, secondRatio);
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

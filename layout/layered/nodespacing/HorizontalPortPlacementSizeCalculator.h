@@ -7,7 +7,7 @@
 
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 class PortContext;
@@ -34,4 +34,4 @@ public:
     static double minSizeRequiredToRespectSpacing(double spacing, double firstRatio, double secondRatio);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

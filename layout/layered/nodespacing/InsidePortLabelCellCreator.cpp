@@ -5,7 +5,7 @@
 
 #include "layout/layered/nodespacing/NodeContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void InsidePortLabelCellCreator::createInsidePortLabelCells(NodeContext& context) {
     createInsidePortLabelCell(context, *context.nodeContainer, ContainerArea::begin, PortSide::NORTH);
@@ -68,4 +68,4 @@ void InsidePortLabelCellCreator::setupTopAndBottomPadding(NodeContext& context, 
     cell->getPadding().bottom = context.surroundingPortMargins.bottom;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -5,7 +5,7 @@
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/nodespacing/Cell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 class StripContainerCell;
@@ -24,4 +24,4 @@ public:
     static void setupTopAndBottomPadding(NodeContext& context, PortSide side);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 LabelCell::LabelCell(double gap, NodeLabelLocation location, bool horizontalLayoutMode)
     : horizontalLayoutMode_(horizontalLayoutMode),
@@ -87,4 +87,4 @@ void LabelCell::applyVerticalModeLabelLayout() {
     }
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -11,7 +11,7 @@
 #include "layout/layered/nodespacing/Cell.h"
 #include "layout/layered/nodespacing/NodeLabelLocation.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class LabelCell final : public Cell {
 public:
@@ -58,4 +58,4 @@ private:
     KVector minimumContentAreaSize_;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

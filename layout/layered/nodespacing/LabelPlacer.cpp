@@ -5,7 +5,7 @@
 
 #include "layout/layered/nodespacing/NodeContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void LabelPlacer::placeLabels(NodeContext& context) {
     placeOuterNodeLabelContainers(context);
@@ -55,4 +55,4 @@ void LabelPlacer::placeVerticalOuterNodeLabelContainer(NodeContext& context, boo
     container.layoutChildrenVertically();
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -5,7 +5,7 @@
 
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 
@@ -24,4 +24,4 @@ public:
                                                      PortSide portSide);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

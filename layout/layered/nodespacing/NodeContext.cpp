@@ -4,7 +4,7 @@
 #include "layout/core/IndividualSpacings.h"
 #include "layout/engine/CoreOptions.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 namespace {
 
@@ -77,4 +77,4 @@ AtomicCell* NodeContext::insidePortLabelCell(PortSide side) const {
     return it == insidePortLabelCells.end() ? nullptr : it->second.get();
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

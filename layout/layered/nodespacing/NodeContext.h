@@ -23,7 +23,7 @@
 #include "layout/layered/nodespacing/PortContextMultimap.h"
 #include "layout/layered/nodespacing/StripContainerCell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext {
 public:
@@ -72,4 +72,4 @@ private:
     std::uint64_t portContextSerial_ = 0;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

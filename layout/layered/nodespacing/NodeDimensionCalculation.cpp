@@ -3,7 +3,7 @@
 
 #include "layout/layered/nodespacing/NodeLabelAndSizeCalculator.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void NodeDimensionCalculation::calculateLabelAndNodeSizes(const std::shared_ptr<GraphAdapter>& graph) {
     NodeLabelAndSizeCalculator::process(graph);
@@ -21,4 +21,4 @@ void NodeDimensionCalculation::sortPortLists(GraphAdapter& graph) {
     for (const auto& node : graph.nodes()) node->sortPortList();
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

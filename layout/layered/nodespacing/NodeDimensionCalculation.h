@@ -7,7 +7,7 @@
 #include "layout/core/GraphAdapters.h"
 #include "layout/layered/nodespacing/NodeMarginCalculator.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeDimensionCalculation {
 public:
@@ -21,4 +21,4 @@ public:
     static void sortPortLists(GraphAdapter& graph);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

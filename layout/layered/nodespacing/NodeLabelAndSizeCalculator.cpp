@@ -17,7 +17,7 @@
 #include "layout/layered/nodespacing/PortPlacementCalculator.h"
 #include "layout/layered/nodespacing/VerticalPortPlacementSizeCalculator.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 namespace {
 
@@ -105,4 +105,4 @@ VazPadding NodeLabelAndSizeCalculator::computeInsideNodeLabelPadding(const std::
     return padding;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -7,7 +7,7 @@
 #include "layout/core/GraphAdapters.h"
 #include "layout/core/KVector.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeLabelAndSizeCalculator {
 public:
@@ -25,4 +25,4 @@ public:
                                                     const std::shared_ptr<NodeAdapter>& node, Direction direction);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

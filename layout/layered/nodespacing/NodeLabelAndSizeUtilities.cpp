@@ -6,7 +6,7 @@
 #include "layout/engine/CoreOptions.h"
 #include "layout/layered/nodespacing/NodeContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 KVector NodeLabelAndSizeUtilities::getMinimumNodeOrClientAreaSize(const NodeContext& context) {
     KVector size = context.node->propertyOf<KVector>(CoreOptions::NODE_SIZE_MINIMUM).value_or(KVector());
@@ -160,4 +160,4 @@ bool NodeLabelAndSizeUtilities::isFirstOutsidePortLabelPlacedDifferently(const N
     return context.portLabelsPlacement.contains(PortLabelPlacement::spaceEfficient) || ports.size() == 2;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

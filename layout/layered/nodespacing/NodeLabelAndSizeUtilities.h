@@ -8,7 +8,7 @@
 #include "layout/core/KVector.h"
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 
@@ -35,4 +35,4 @@ public:
     static bool isFirstOutsidePortLabelPlacedDifferently(const NodeContext& context, PortSide side);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

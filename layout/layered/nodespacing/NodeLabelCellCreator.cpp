@@ -4,7 +4,7 @@
 #include "layout/engine/CoreOptions.h"
 #include "layout/layered/nodespacing/NodeContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void NodeLabelCellCreator::createNodeLabelCells(NodeContext& context, bool onlyInside, bool horizontalLayoutMode) {
     createNodeLabelCellContainers(context, onlyInside);
@@ -70,4 +70,4 @@ std::shared_ptr<LabelCell> NodeLabelCellCreator::retrieveNodeLabelCell(NodeConte
     return cell;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

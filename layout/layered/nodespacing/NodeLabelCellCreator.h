@@ -8,7 +8,7 @@
 #include "layout/core/GraphAdapters.h"
 #include "layout/layered/nodespacing/NodeLabelLocation.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 class LabelCell;
@@ -28,4 +28,4 @@ public:
                                                             bool horizontalLayoutMode);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -2,7 +2,7 @@
 // placement.
 #include "layout/layered/nodespacing/NodeLabelLocation.h"
 
-namespace kavel::NodeLabelLocations {
+namespace kavel::layered::nodespacing::NodeLabelLocations {
 
 namespace {
 
@@ -116,4 +116,4 @@ NodeLabelLocation fromNodeLabelPlacement(NodeLabelPlacementSet placement) {
     return outside[rowIndex][column];
 }
 
-}  // namespace kavel::NodeLabelLocations
+}  // namespace kavel::layered::nodespacing::NodeLabelLocations

@@ -8,7 +8,7 @@
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/nodespacing/Cell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 enum class NodeLabelLocation {
     OUT_T_L,
@@ -58,8 +58,8 @@ NodeLabelLocation fromNodeLabelPlacement(NodeLabelPlacementSet placement);
 
 }  // namespace NodeLabelLocations
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing
 
-KAVEL_ENUM(kavel::NodeLabelLocation, "OUT_T_L", "OUT_T_C", "OUT_T_R", "OUT_B_L", "OUT_B_C", "OUT_B_R", "OUT_L_T",
-           "OUT_L_C", "OUT_L_B", "OUT_R_T", "OUT_R_C", "OUT_R_B", "IN_T_L", "IN_T_C", "IN_T_R", "IN_C_L", "IN_C_C",
-           "IN_C_R", "IN_B_L", "IN_B_C", "IN_B_R", "UNDEFINED");
+KAVEL_ENUM(kavel::layered::nodespacing::NodeLabelLocation, "OUT_T_L", "OUT_T_C", "OUT_T_R", "OUT_B_L", "OUT_B_C",
+           "OUT_B_R", "OUT_L_T", "OUT_L_C", "OUT_L_B", "OUT_R_T", "OUT_R_C", "OUT_R_B", "IN_T_L", "IN_T_C", "IN_T_R",
+           "IN_C_L", "IN_C_C", "IN_C_R", "IN_B_L", "IN_B_C", "IN_B_R", "UNDEFINED");

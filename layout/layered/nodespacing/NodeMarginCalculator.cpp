@@ -5,7 +5,7 @@
 
 #include "layout/engine/CoreOptions.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 double NodeMarginCalculator::graphLabelSpacing() const {
     return adapter->propertyValueOf(CoreOptions::SPACING_LABEL_NODE).as<double>().value_or(0.0);
@@ -133,4 +133,4 @@ void NodeMarginCalculator::computeLabelBox(VazRectangle& labelBox, LabelAdapter&
     labelBox.setRect(x, y, labelSize.x, labelSize.y);
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -11,7 +11,7 @@
 #include "layout/core/KVector.h"
 #include "layout/core/VazRectangle.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeMarginCalculator {
 public:
@@ -57,4 +57,4 @@ private:
     double graphLabelSpacing() const;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -5,7 +5,7 @@
 #include "layout/layered/nodespacing/NodeLabelAndSizeCalculator.h"
 #include "layout/layered/nodespacing/NodeMarginCalculator.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void NodeMicroLayout::execute() {
     NodeDimensionCalculation::sortPortLists(*adapter);
@@ -13,4 +13,4 @@ void NodeMicroLayout::execute() {
     NodeMarginCalculator(adapter).process();
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

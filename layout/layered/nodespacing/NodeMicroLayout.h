@@ -6,7 +6,7 @@
 
 #include "layout/core/GraphAdapters.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeMicroLayout {
 public:
@@ -21,4 +21,4 @@ private:
     explicit NodeMicroLayout(std::shared_ptr<GraphAdapter> graph) : adapter(std::move(graph)) {}
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -7,7 +7,7 @@
 #include "layout/layered/nodespacing/NodeContext.h"
 #include "layout/layered/nodespacing/NodeLabelAndSizeUtilities.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 namespace {
 
@@ -80,4 +80,4 @@ void NodeSizeCalculator::setNodeHeight(NodeContext& context) {
     context.nodeContainer->layoutChildrenVertically();
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -2,7 +2,7 @@
 // lays the cell system out in that size.
 #pragma once
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 
@@ -14,4 +14,4 @@ public:
     static void setNodeHeight(NodeContext& context);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

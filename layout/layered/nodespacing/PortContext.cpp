@@ -3,7 +3,7 @@
 
 #include "layout/layered/nodespacing/NodeContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 PortContext::PortContext(NodeContext& nodeContext, std::shared_ptr<PortAdapter> portAdapter)
     : id(nodeContext.nextPortContextId()), parentNodeContext(&nodeContext), port(std::move(portAdapter)) {
@@ -18,4 +18,4 @@ PortContext::PortContext(NodeContext& nodeContext, std::shared_ptr<PortAdapter> 
     }
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

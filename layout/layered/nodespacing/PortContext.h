@@ -11,7 +11,7 @@
 #include "layout/core/Spacing.h"
 #include "layout/layered/nodespacing/LabelCell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 
@@ -36,4 +36,4 @@ public:
     friend bool operator==(const PortContext& a, const PortContext& b) { return a.id == b.id; }
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -3,7 +3,7 @@
 
 #include "layout/layered/nodespacing/NodeContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 void PortContextCreator::createPortContexts(NodeContext& nodeContext, bool ignoreInsidePortLabels) {
     bool createLabelCells =
@@ -29,4 +29,4 @@ void PortContextCreator::createPortContext(NodeContext& nodeContext, const std::
     }
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -6,7 +6,7 @@
 
 #include "layout/core/GraphAdapters.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 
@@ -21,4 +21,4 @@ public:
                                   bool createLabelCells);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 bool PortContextMultimap::comesBefore(PortSide side, const PortContext& a, const PortContext& b) {
     if (a.port->side() != b.port->side()) return a.port->side() < b.port->side();
@@ -46,4 +46,4 @@ std::vector<PortContextMultimap::List> PortContextMultimap::values() const {
     return out;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

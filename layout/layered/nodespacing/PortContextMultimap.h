@@ -11,7 +11,7 @@
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/nodespacing/PortContext.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class PortContextMultimap {
 public:
@@ -36,4 +36,4 @@ private:
     std::map<PortSide, List> tree_;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

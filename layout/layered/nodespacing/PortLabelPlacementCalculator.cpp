@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "layout/engine/CoreOptions.h"
-#include "layout/layered/components/RectangleStripOverlapRemover.h"
+#include "layout/layered/components/compaction/RectangleStripOverlapRemover.h"
 #include "layout/layered/nodespacing/NodeContext.h"
 #include "layout/layered/nodespacing/NodeLabelAndSizeUtilities.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
+
+using components::compaction::RectangleStripOverlapRemover;
 
 namespace {
 
@@ -301,4 +303,4 @@ void PortLabelPlacementCalculator::constrainedOutsidePortLabelPlacement(NodeCont
     toPortCoordinates(ports);
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -10,7 +10,7 @@
 #include "layout/core/VazRectangle.h"
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 
@@ -37,4 +37,4 @@ public:
                                 double lowerXBound, double upperXBound);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -7,7 +7,7 @@
 #include "layout/layered/nodespacing/NodeContext.h"
 #include "layout/layered/nodespacing/PortSideAxis.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 const Property<double> PortPlacementCalculator::PORT_RATIO_OR_POSITION("portRatioOrPosition", 0.0);
 
@@ -172,4 +172,4 @@ void PortPlacementCalculator::placeFixedPosPorts(NodeContext& context, PortSide 
     }
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -7,7 +7,7 @@
 #include "layout/core/Property.h"
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 class PortContext;
@@ -43,4 +43,4 @@ private:
     static void placePorts(NodeContext& context, PortSide side);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

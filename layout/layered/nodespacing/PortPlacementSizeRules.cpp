@@ -9,7 +9,7 @@
 #include "layout/layered/nodespacing/PortPlacementCalculator.h"
 #include "layout/layered/nodespacing/PortSideAxis.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 namespace {
 
@@ -206,4 +206,4 @@ void PortPlacementSizeRules::sizeForFixedPosPorts(NodeContext& context, PortSide
     axis.along(cell->getMinimumContentAreaSize()) = width;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -8,7 +8,7 @@
 
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 class PortContext;
@@ -30,4 +30,4 @@ public:
     static double minSizeRequiredToRespectSpacing(double spacing, double firstRatio, double secondRatio);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

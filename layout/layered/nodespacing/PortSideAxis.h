@@ -8,7 +8,7 @@
 #include "layout/core/VazRectangle.h"
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 struct PortSideAxis {
     bool horizontal;
@@ -27,4 +27,4 @@ struct PortSideAxis {
     double length(const VazRectangle& r) const { return horizontal ? r.width : r.height; }
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 namespace {
 
@@ -92,4 +92,4 @@ void StripContainerCell::layoutChildrenVertically() {
     }
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

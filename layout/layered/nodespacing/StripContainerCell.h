@@ -8,7 +8,7 @@
 
 #include "layout/layered/nodespacing/ContainerCell.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class StripContainerCell final : public ContainerCell {
 public:
@@ -43,4 +43,4 @@ private:
     std::array<std::shared_ptr<Cell>, 3> cells_;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

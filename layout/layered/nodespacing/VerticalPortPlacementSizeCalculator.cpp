@@ -3,7 +3,7 @@
 
 #include "layout/layered/nodespacing/PortPlacementSizeRules.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 using Rules = PortPlacementSizeRules;
 
@@ -43,4 +43,4 @@ double VerticalPortPlacementSizeCalculator::portHeightPlusPortPortSpacing(const 
     return Rules::portSizePlusPortPortSpacing(context, side);
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

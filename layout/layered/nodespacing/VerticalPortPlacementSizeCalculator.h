@@ -7,7 +7,7 @@
 
 #include "layout/engine/CoreEnums.h"
 
-namespace kavel {
+namespace kavel::layered::nodespacing {
 
 class NodeContext;
 class PortContext;
@@ -28,4 +28,4 @@ public:
     static double portHeightPlusPortPortSpacing(const NodeContext& context, PortSide side);
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::nodespacing

@@ -14,6 +14,8 @@
 namespace kavel {
 namespace {
 
+using namespace layered::nodespacing;
+
 using A = ContainerArea;
 using Strip = StripContainerCell::Strip;
 

@@ -12,6 +12,8 @@
 namespace kavel {
 namespace {
 
+using namespace layered::nodespacing;
+
 using O = CoreOptions;
 using NLP = NodeLabelPlacement;
 using L = NodeLabelLocation;

@@ -8,6 +8,8 @@
 namespace kavel {
 namespace {
 
+using namespace layered::nodespacing;
+
 using O = CoreOptions;
 
 struct MarginGraph : testing::NodeSizingFixture {

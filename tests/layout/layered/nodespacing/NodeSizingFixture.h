@@ -48,7 +48,7 @@ struct NodeSizingFixture {
         KVector first;
         bool seen = false;
         for (const auto& n : graph->nodes()) {
-            KVector s = NodeLabelAndSizeCalculator::process(graph, n, applyStuff, false);
+            KVector s = layered::nodespacing::NodeLabelAndSizeCalculator::process(graph, n, applyStuff, false);
             if (!seen) first = s;
             seen = true;
         }

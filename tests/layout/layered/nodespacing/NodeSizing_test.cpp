@@ -14,6 +14,8 @@
 namespace kavel {
 namespace {
 
+using namespace layered::nodespacing;
+
 using O = CoreOptions;
 using SC = SizeConstraint;
 using NLP = NodeLabelPlacement;

@@ -16,6 +16,8 @@
 namespace kavel {
 namespace {
 
+using namespace layered::nodespacing;
+
 using O = CoreOptions;
 using NLP = NodeLabelPlacement;
 using P = PortLabelPlacement;

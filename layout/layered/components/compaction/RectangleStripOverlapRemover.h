@@ -12,7 +12,7 @@
 
 #include "layout/core/VazRectangle.h"
 
-namespace kavel {
+namespace kavel::layered::components::compaction {
 
 class IRectangleStripOverlapRemovalStrategy;
 
@@ -93,4 +93,4 @@ private:
     std::vector<std::unique_ptr<RectangleNode>> rectangleNodes_;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::components::compaction

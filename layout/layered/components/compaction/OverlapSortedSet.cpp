@@ -1,9 +1,9 @@
 // Ordered insertion and removal by identity.
-#include "layout/layered/components/OverlapSortedSet.h"
+#include "layout/layered/components/compaction/OverlapSortedSet.h"
 
 #include <algorithm>
 
-namespace kavel {
+namespace kavel::layered::components::compaction {
 
 void OverlapSortedSet::add(Node* node) {
     auto at = elements_.begin();
@@ -16,4 +16,4 @@ void OverlapSortedSet::remove(const Node* node) {
     if (it != elements_.end()) elements_.erase(it);
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::components::compaction

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "layout/layered/components/RectangleStripOverlapRemover.h"
+#include "layout/layered/components/compaction/RectangleStripOverlapRemover.h"
 
-namespace kavel {
+namespace kavel::layered::components::compaction {
 
 class OverlapSortedSet {
 public:
@@ -31,4 +31,4 @@ private:
     Compare compare_;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::components::compaction

@@ -1,12 +1,12 @@
 // Sweep over the strip, strategy, and writing the results back.
-#include "layout/layered/components/RectangleStripOverlapRemover.h"
+#include "layout/layered/components/compaction/RectangleStripOverlapRemover.h"
 
 #include <algorithm>
 
-#include "layout/layered/components/GreedyRectangleStripOverlapRemover.h"
-#include "layout/layered/components/OverlapSortedSet.h"
+#include "layout/layered/components/compaction/GreedyRectangleStripOverlapRemover.h"
+#include "layout/layered/components/compaction/OverlapSortedSet.h"
 
-namespace kavel {
+namespace kavel::layered::components::compaction {
 
 using D = RectangleStripOverlapRemover::OverlapRemovalDirection;
 
@@ -82,4 +82,4 @@ void RectangleStripOverlapRemover::exportRectangle(RectangleNode& node) const {
     }
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::components::compaction

@@ -2,7 +2,7 @@
 // rectangle's distance from the base line and returns the strip's depth.
 #pragma once
 
-namespace kavel {
+namespace kavel::layered::components::compaction {
 
 class RectangleStripOverlapRemover;
 
@@ -12,4 +12,4 @@ public:
     virtual double removeOverlaps(RectangleStripOverlapRemover& remover) = 0;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::components::compaction

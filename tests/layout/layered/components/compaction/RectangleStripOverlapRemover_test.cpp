@@ -5,10 +5,12 @@
 
 #include <vector>
 
-#include "layout/layered/components/RectangleStripOverlapRemover.h"
+#include "layout/layered/components/compaction/RectangleStripOverlapRemover.h"
 
 namespace kavel {
 namespace {
+
+using namespace layered::components::compaction;
 
 using D = RectangleStripOverlapRemover::OverlapRemovalDirection;
 

@@ -1,13 +1,13 @@
 // Greedy placement of strip rectangles.
-#include "layout/layered/components/GreedyRectangleStripOverlapRemover.h"
+#include "layout/layered/components/compaction/GreedyRectangleStripOverlapRemover.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
 
-#include "layout/layered/components/RectangleStripOverlapRemover.h"
+#include "layout/layered/components/compaction/RectangleStripOverlapRemover.h"
 
-namespace kavel {
+namespace kavel::layered::components::compaction {
 
 double GreedyRectangleStripOverlapRemover::removeOverlaps(RectangleStripOverlapRemover& remover) {
     using Node = RectangleStripOverlapRemover::RectangleNode;
@@ -38,4 +38,4 @@ double GreedyRectangleStripOverlapRemover::removeOverlaps(RectangleStripOverlapR
     return size;
 }
 
-}  // namespace kavel
+}  // namespace kavel::layered::components::compaction

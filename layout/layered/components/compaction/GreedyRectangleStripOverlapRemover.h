@@ -3,13 +3,13 @@
 // taking the candidates from the base line outwards.
 #pragma once
 
-#include "layout/layered/components/IRectangleStripOverlapRemovalStrategy.h"
+#include "layout/layered/components/compaction/IRectangleStripOverlapRemovalStrategy.h"
 
-namespace kavel {
+namespace kavel::layered::components::compaction {
 
 class GreedyRectangleStripOverlapRemover final : public IRectangleStripOverlapRemovalStrategy {
 public:
     double removeOverlaps(RectangleStripOverlapRemover& remover) override;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::components::compaction
