@@ -1,4 +1,4 @@
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/VazGraphUtil.h"
 
@@ -514,7 +514,7 @@ void VazUtil::assignHashIdentifier(VazGraphElement& element) {
     // A process-wide serial instead of the object's address: the same
     // sequence of calls gives the same identifiers.
     static std::atomic<std::int64_t> serial{0};
-    element.setIdentifier(formatInteger(++serial));
+    element.setIdentifier(base::formatInteger(++serial));
 }
 
 void VazUtil::configureWithDefaults(VazNode& graph) {

@@ -15,7 +15,7 @@ U_NAMESPACE_BEGIN
 class RegexPattern;
 U_NAMESPACE_END
 
-namespace dravix::text {
+namespace base {
 
 class Regex {
 public:
@@ -75,4 +75,4 @@ private:
     std::shared_ptr<const icu::RegexPattern> pattern_;
 };
 
-}  // namespace dravix::text
+}  // namespace base

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "layout/core/GraphAdapters.h"
 #include "layout/core/KVector.h"
 #include "layout/core/KVectorChain.h"
 #include "layout/core/VazRectangle.h"
 #include "layout/engine/CoreEnums.h"
+#include "layout/engine/GraphAdapters.h"
 #include "layout/engine/VazGraph.h"
 
 namespace kavel {

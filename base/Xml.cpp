@@ -1,6 +1,6 @@
-#include "diagrams/text/Xml.h"
+#include "base/Xml.h"
 
-namespace dravix::text {
+namespace base {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string escapeXmlAttribute(std::string_view s) {
     return escape(s, false);
 }
 
-}  // namespace dravix::text
+}  // namespace base

@@ -1,18 +1,21 @@
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace dravix::text {
+namespace base {
 namespace {
 
 TEST(Unicode, RoundTripsAndRepairsUtf8) {
     const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80z";  // a é 😀 z
     EXPECT_EQ(toUtf16(text).size(), 5u);
     EXPECT_EQ(toUtf8(toUtf16(text)), text);
-    EXPECT_EQ(toUtf8(toUtf16("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(toUtf8(toUtf16("a\xFF"
+                             "b")),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
@@ -38,7 +41,7 @@ TEST(Unicode, SplitsLines) {
 
 TEST(Unicode, CountsGraphemes) {
     EXPECT_EQ(graphemeCount("abc"), 3u);
-    EXPECT_EQ(graphemeCount("e\xCC\x81"), 1u);                       // e + combining acute
+    EXPECT_EQ(graphemeCount("e\xCC\x81"), 1u);                         // e + combining acute
     EXPECT_EQ(graphemeCount("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"), 1u);  // thumbs up, skin tone
     EXPECT_EQ(graphemeCount("\r\n"), 1u);
 }
@@ -46,7 +49,9 @@ TEST(Unicode, CountsGraphemes) {
 TEST(Unicode, NormalisesAndMapsCase) {
     EXPECT_EQ(nfc("e\xCC\x81"), "\xC3\xA9");
     EXPECT_EQ(toLower("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
-    EXPECT_EQ(toUpper("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(toUpper("stra\xC3\x9F"
+                      "e"),
+              "STRASSE");
 }
 
 TEST(Unicode, ReplacesLiterally) {
@@ -112,4 +117,4 @@ TEST(Regex, SharedBetweenThreads) {
 }
 
 }  // namespace
-}  // namespace dravix::text
+}  // namespace base

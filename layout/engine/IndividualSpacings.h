@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "layout/core/GraphAdapters.h"
 #include "layout/core/IDataObject.h"
 #include "layout/core/PropertyHolder.h"
+#include "layout/engine/GraphAdapters.h"
 
 namespace kavel {
 

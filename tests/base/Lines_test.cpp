@@ -1,8 +1,8 @@
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
-namespace dravix::text {
+namespace base {
 namespace {
 
 // Line breaks at every offset of texts longer than the eight-byte steps of
@@ -49,4 +49,4 @@ TEST(Unicode, TrimmedViewsAndGraphemePrefixes) {
 }
 
 }  // namespace
-}  // namespace dravix::text
+}  // namespace base

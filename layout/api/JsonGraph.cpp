@@ -1,4 +1,4 @@
-#include "layout/engine/JsonGraph.h"
+#include "layout/api/JsonGraph.h"
 
 #include "layout/core/Spacing.h"
 #include "layout/core/TextScan.h"

@@ -1,4 +1,4 @@
-#include "layout/core/IndividualSpacings.h"
+#include "layout/engine/IndividualSpacings.h"
 
 #include "layout/core/Errors.h"
 #include "layout/engine/CoreOptions.h"

@@ -1,4 +1,4 @@
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kavel {
+namespace base {
 namespace {
 
 TEST(NumberText, FormatsShortestRoundTripWithPointZero) {
@@ -55,4 +55,4 @@ TEST(NumberText, ParsesWholeTextsOnly) {
 }
 
 }  // namespace
-}  // namespace kavel
+}  // namespace base

@@ -1,13 +1,13 @@
 // ICU regex wrapper: the compiled pattern is immutable and shared; every call
 // makes its own matcher, so one Regex may be used from many threads.
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <unicode/regex.h>
 #include <unicode/utext.h>
 
-namespace dravix::text {
+namespace base {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string Regex::replaceAll(std::string_view utf8, std::string_view replacemen
     return toUtf8(replaceAll(std::u16string_view(input), std::u16string_view(with)));
 }
 
-}  // namespace dravix::text
+}  // namespace base

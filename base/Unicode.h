@@ -1,5 +1,5 @@
-// Unicode helpers on ICU shared by the diagram module and the reader's
-// document model: UTF-8/UTF-16 conversion, the platform's whitespace and
+// Unicode helpers on ICU shared by the reader, the diagram module and the
+// layout module: UTF-8/UTF-16 conversion, the platform's whitespace and
 // newline sets, trimming, grapheme counting, case mapping and normalisation,
 // and plain replacing.
 #pragma once
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dravix::text {
+namespace base {
 
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
@@ -73,4 +73,4 @@ std::string replaceAll(std::string text, std::string_view what, std::string_view
 // U+FFFD and advance by one); i moves past it.
 char32_t nextCodePoint(std::string_view utf8, std::size_t& i);
 
-}  // namespace dravix::text
+}  // namespace base

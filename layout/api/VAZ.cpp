@@ -1,8 +1,8 @@
-#include "layout/engine/VAZ.h"
+#include "layout/api/VAZ.h"
 
 #include <mutex>
 
-#include "layout/engine/JsonGraph.h"
+#include "layout/api/JsonGraph.h"
 #include "layout/engine/LayoutMetaDataService.h"
 #include "layout/layered/driver/LayeredLayoutProvider.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <thread>
 
-#include "TestProviders.h"
 #include "layout/kavel.h"
+#include "tests/layout/engine/TestProviders.h"
 
 namespace kavel {
 namespace {

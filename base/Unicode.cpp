@@ -1,5 +1,5 @@
 // ICU-backed Unicode helpers.
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-namespace dravix::text {
+namespace base {
 
 std::u16string toUtf16(std::string_view utf8) {
     std::u16string out;
@@ -321,4 +321,4 @@ std::string replaceAll(std::string text, std::string_view what, std::string_view
     return out;
 }
 
-}  // namespace dravix::text
+}  // namespace base

@@ -1,10 +1,10 @@
-// XML escaping of the diagram module's SVG output.
+// XML escaping, for SVG and other XML output.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace dravix::text {
+namespace base {
 
 // Replaces "&", "<", ">", the double quote and the apostrophe by their
 // entities (ampersand first, so nothing is escaped twice) and drops the
@@ -18,4 +18,4 @@ std::string escapeXml(std::string_view utf8);
 // double quotes, where SVG writers keep it readable.
 std::string escapeXmlAttribute(std::string_view utf8);
 
-}  // namespace dravix::text
+}  // namespace base

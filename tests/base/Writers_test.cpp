@@ -1,14 +1,14 @@
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
-#include "diagrams/text/Xml.h"
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
+#include "base/Xml.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace dravix::text {
+namespace base {
 namespace {
 
 TEST(Numbers, WritesShortestAndNeverNonFinite) {
@@ -17,7 +17,7 @@ TEST(Numbers, WritesShortestAndNeverNonFinite) {
         {-0.5, "-0.5"},  {0, "0.0"},       {std::numeric_limits<double>::quiet_NaN(), "0"},
         {HUGE_VAL, "0"}, {-HUGE_VAL, "0"},
     };
-    for (auto [value, text] : cases) EXPECT_EQ(formatDouble(value), text);
+    for (auto [value, text] : cases) EXPECT_EQ(formatDoubleOrZero(value), text);
     EXPECT_EQ(formatInteger(400), "400");
     EXPECT_EQ(formatInteger(-7), "-7");
 }
@@ -70,4 +70,4 @@ TEST(Regex, MatchTextsGivesEmptyForAbsentGroups) {
 }
 
 }  // namespace
-}  // namespace dravix::text
+}  // namespace base

@@ -1,14 +1,18 @@
-// Enumerations with text raw values. An enumeration opts in by specialising
+// Enumerations with raw values. An enumeration opts in by specialising
 // RawValues<E> with a table of every case and its text, in declaration order;
-// reading a text back compares it exactly and case-sensitively.
+// reading a text back compares it exactly and case-sensitively. Enumerations
+// that write their raw values with a function of their own read them back
+// with caseWithRawValue.
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
-namespace dravix::text {
+namespace base {
 
 template <typename E>
 struct RawValues;  // static constexpr std::array<std::pair<E, std::string_view>, N> table;
@@ -29,6 +33,17 @@ constexpr std::optional<E> fromRawValue(std::string_view text) {
     return std::nullopt;
 }
 
+// The first of `cases` whose rawValue(case), found next to the enumeration,
+// equals `raw`; no value when none does.
+template <typename Cases, typename Raw>
+constexpr auto caseWithRawValue(const Cases& cases, const Raw& raw)
+    -> std::optional<std::remove_cvref_t<decltype(*std::begin(cases))>> {
+    for (const auto& value : cases) {
+        if (rawValue(value) == raw) return value;
+    }
+    return std::nullopt;
+}
+
 template <typename E>
 constexpr auto allCases() {
     constexpr auto& table = RawValues<E>::table;
@@ -37,4 +52,4 @@ constexpr auto allCases() {
     return cases;
 }
 
-}  // namespace dravix::text
+}  // namespace base

@@ -1,10 +1,10 @@
 // Locale-free number formatting and parsing on std::to_chars/from_chars.
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace kavel {
+namespace base {
 
 std::string formatDouble(double value) {
     if (std::isnan(value)) return "nan";
@@ -14,6 +14,10 @@ std::string formatDouble(double value) {
     std::string text(buffer, ec == std::errc() ? end : buffer);
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
     return text;
+}
+
+std::string formatDoubleOrZero(double value) {
+    return std::isfinite(value) ? formatDouble(value) : "0";
 }
 
 std::string formatInteger(std::int64_t value) {
@@ -54,4 +58,4 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-}  // namespace kavel
+}  // namespace base

@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
-namespace kavel {
+namespace base {
 
 // Shortest decimal text that reads back as the same double; whole numbers get
 // a trailing ".0" (30 -> "30.0"). Infinities are "inf"/"-inf", NaN is "nan".
 std::string formatDouble(double value);
+
+// The same, but a non-finite value is written "0": for SVG, labels and text
+// art, which must never show "nan" or "inf".
+std::string formatDoubleOrZero(double value);
 
 // Plain decimal integer text.
 std::string formatInteger(std::int64_t value);
@@ -25,4 +29,4 @@ std::optional<double> parseDouble(std::string_view text);
 // overflow or any stray character.
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
-}  // namespace kavel
+}  // namespace base
