@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "layout/core/GraphAdapters.h"
 #include "layout/core/KVector.h"
+#include "layout/engine/GraphAdapters.h"
 #include "layout/layered/nodespacing/Cell.h"
 #include "layout/layered/nodespacing/NodeLabelLocation.h"
 

@@ -1,8 +1,8 @@
 // Reading a node's sizing settings into its context.
 #include "layout/layered/nodespacing/NodeContext.h"
 
-#include "layout/core/IndividualSpacings.h"
 #include "layout/engine/CoreOptions.h"
+#include "layout/engine/IndividualSpacings.h"
 
 namespace kavel::layered::nodespacing {
 

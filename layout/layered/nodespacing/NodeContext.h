@@ -12,10 +12,10 @@
 #include <map>
 #include <memory>
 
-#include "layout/core/GraphAdapters.h"
 #include "layout/core/KVector.h"
 #include "layout/core/Spacing.h"
 #include "layout/engine/CoreEnums.h"
+#include "layout/engine/GraphAdapters.h"
 #include "layout/layered/nodespacing/AtomicCell.h"
 #include "layout/layered/nodespacing/GridContainerCell.h"
 #include "layout/layered/nodespacing/LabelCell.h"

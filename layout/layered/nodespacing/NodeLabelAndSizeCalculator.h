@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "layout/core/GraphAdapters.h"
 #include "layout/core/KVector.h"
+#include "layout/engine/GraphAdapters.h"
 
 namespace kavel::layered::nodespacing {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "layout/core/GraphAdapters.h"
+#include "layout/engine/GraphAdapters.h"
 #include "layout/layered/nodespacing/NodeLabelLocation.h"
 
 namespace kavel::layered::nodespacing {

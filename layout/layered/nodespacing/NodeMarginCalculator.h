@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "layout/core/GraphAdapters.h"
 #include "layout/core/KVector.h"
 #include "layout/core/VazRectangle.h"
+#include "layout/engine/GraphAdapters.h"
 
 namespace kavel::layered::nodespacing {
 

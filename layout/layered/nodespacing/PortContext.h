@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "layout/core/GraphAdapters.h"
 #include "layout/core/KVector.h"
 #include "layout/core/Spacing.h"
+#include "layout/engine/GraphAdapters.h"
 #include "layout/layered/nodespacing/LabelCell.h"
 
 namespace kavel::layered::nodespacing {

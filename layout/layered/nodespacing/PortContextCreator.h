@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "layout/core/GraphAdapters.h"
+#include "layout/engine/GraphAdapters.h"
 
 namespace kavel::layered::nodespacing {
 

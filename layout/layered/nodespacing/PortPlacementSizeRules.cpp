@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/nodespacing/NodeContext.h"
 #include "layout/layered/nodespacing/PortPlacementCalculator.h"
 #include "layout/layered/nodespacing/PortSideAxis.h"

@@ -3,7 +3,7 @@
 // their port.
 #include <gtest/gtest.h>
 
-#include "layout/core/IndividualSpacings.h"
+#include "layout/engine/IndividualSpacings.h"
 #include "layout/layered/nodespacing/NodeContext.h"
 #include "layout/layered/nodespacing/PortContextCreator.h"
 #include "layout/layered/options/InternalProperties.h"
