@@ -20,9 +20,12 @@
 #include <QPainterPath>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <unordered_map>
 
@@ -177,18 +180,26 @@ struct Paragraph {
     QTextBlockFormat blockFormat;
 };
 
-// Appends paragraphs to a document through one cursor, counting positions as
-// the document does, and records where each attachment lands.
+// Appends paragraphs through one cursor to a row of chunk documents, counting
+// positions as one document would, and records where each attachment lands
+// and how tall each chunk will roughly be.
 class DocumentWriter {
 public:
-    DocumentWriter(QTextDocument& document, const std::unordered_map<std::int64_t, Builder::Attachment>& attachments)
-        : cursor_(&document), attachments_(attachments) {
-        cursor_.beginEditBlock();
+    DocumentWriter(const Builder::Environment& environment,
+                   const std::unordered_map<std::int64_t, Builder::Attachment>& attachments)
+        : environment_(environment), attachments_(attachments) {
+        defaultFont_ = QFont(environment.systemFontFamily);
+        platform::units::setFontSize(defaultFont_, 12);
+        startChunk();
     }
 
     qsizetype position() const { return position_; }
 
     void write(const Paragraph& paragraph) {
+        if (chunkFull_) {
+            closeChunk();
+            startChunk();
+        }
         // An empty line takes its height from its block's character format.
         const QTextCharFormat& blockCharFormat =
             paragraph.text.isEmpty() ? paragraph.newlineFormat : paragraph.text.runs().front().format;
@@ -202,6 +213,8 @@ public:
             cursor_.insertBlock(paragraph.blockFormat, blockCharFormat);
         }
         const QString& text = paragraph.text.text();
+        double objectHeight = 0;
+        qsizetype objects = 0;
         for (const auto& run : paragraph.text.runs()) {
             cursor_.insertText(text.mid(run.start, run.length), run.format);
             if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) {
@@ -209,25 +222,79 @@ public:
                 const auto found = identity ? attachments_.find(*identity) : attachments_.end();
                 if (found != attachments_.end()) {
                     for (qsizetype i = 0; i < run.length; ++i) found->second->addPosition(position_ + run.start + i);
+                    const auto& attachment = *found->second;
+                    const double height = platform::FlexibleImageAttachment::displaySize(attachment.originalSize(),
+                                                                                         attachment.maxHeight(), 0)
+                                              .height();
+                    objectHeight = std::max(objectHeight, std::min(height, 600.0));
                 }
+                objects += run.length;
             }
         }
+        addToHint(paragraph, blockCharFormat, text.size() - objects, objectHeight);
         lastNewlineFormat_ = paragraph.newlineFormat;
         position_ += text.size() + 1;
     }
 
-    void finish() {
-        // The last paragraph's break; the empty line after it carries no
-        // spacing of its own.
-        if (!first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
-        cursor_.endEditBlock();
+    // Between Markdown blocks: a chunk that is long enough ends here (the
+    // next one begins with the next paragraph written).
+    void endBlock() {
+        if (position_ - chunkStart_ >= environment_.chunkLength) chunkFull_ = true;
     }
 
+    // Ends the last chunk; the end of the whole text also gets the break of
+    // its last paragraph and the empty line after it.
+    void finish(bool endOfText) {
+        // The empty line after the last break carries no spacing of its own.
+        if (endOfText && !first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
+        closeChunk();
+    }
+
+    std::vector<std::unique_ptr<QTextDocument>> takeChunks() { return std::move(chunks_); }
+    std::vector<platform::ChunkedDocument::HeightHint> takeHints() { return std::move(hints_); }
+
 private:
-    QTextCursor cursor_;
+    void startChunk() {
+        auto document = std::make_unique<QTextDocument>();
+        document->setUndoRedoEnabled(false);
+        document->setDefaultFont(defaultFont_);
+        cursor_ = QTextCursor(document.get());
+        cursor_.beginEditBlock();
+        chunks_.push_back(std::move(document));
+        hints_.emplace_back();
+        chunkStart_ = position_;
+        first_ = true;
+        chunkFull_ = false;
+    }
+
+    void closeChunk() { cursor_.endEditBlock(); }
+
+    // The rough height a paragraph adds: lines of about 1.3 times its font
+    // size plus its spacing, one of them at least, more as its characters
+    // (about half the font size wide each) wrap.
+    void addToHint(const Paragraph& paragraph, const QTextCharFormat& format, qsizetype characters,
+                   double objectHeight) {
+        double size = platform::units::designPoints(format.fontPointSize());
+        if (!(size > 0)) size = 16;
+        const QTextBlockFormat& block = paragraph.blockFormat;
+        double line = 1.3 * size;
+        if (block.lineHeightType() == QTextBlockFormat::LineDistanceHeight) line += block.lineHeight();
+        if (block.lineHeightType() == QTextBlockFormat::FixedHeight) line = block.lineHeight();
+        auto& hint = hints_.back();
+        hint.fixed += std::max(line, objectHeight) + block.bottomMargin();
+        hint.wrapArea += line * double(characters) * 0.5 * size;
+    }
+
+    const Builder::Environment& environment_;
     const std::unordered_map<std::int64_t, Builder::Attachment>& attachments_;
+    QFont defaultFont_;
+    std::vector<std::unique_ptr<QTextDocument>> chunks_;
+    std::vector<platform::ChunkedDocument::HeightHint> hints_;
+    QTextCursor cursor_;
     qsizetype position_ = 0;
+    qsizetype chunkStart_ = 0;
     bool first_ = true;
+    bool chunkFull_ = false;
     QTextCharFormat lastNewlineFormat_;
 };
 
@@ -258,6 +325,9 @@ struct Context {
     Builder::Metrics metrics;
     const Builder::Environment& environment;
     Builder::BuildResult& result;
+    // The code theme's background (or the document theme's fallback), asked
+    // of the highlighter once per build.
+    QColor codeBackground;
     std::unordered_map<std::int64_t, Builder::Attachment> attachments;
 
     QTextCharFormat systemFont(double size, int weight = QFont::Normal) const {
@@ -441,21 +511,23 @@ QColor codeForeground(const QColor& background, MarkdownTheme theme) {
 void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, DocumentWriter& writer) {
     const double spacing = context.metrics.bodySpacing;
     auto& highlighter = CodeSyntaxHighlighter::shared();
-    const QColor background = highlighter.themeBackgroundColor(context.codeTheme)
-                                  .value_or(Builder::codeBlockFallbackBackground(context.theme));
+    const QColor& background = context.codeBackground;
     std::optional<QString> language;
     if (block.lang && !block.lang->empty()) language = qs(*block.lang);
     if (!language && !context.environment.detectLanguages) language = QStringLiteral("plaintext");
     const QString code = qs(block.code);
 
     AttributedString codeText;
-    if (auto highlighted = highlighter.highlight(code, language, context.codeTheme)) {
-        // The theme's per-character backgrounds would paint boxes on the band.
-        for (const auto& run : highlighted->runs()) {
-            QTextCharFormat format = run.format;
-            format.clearBackground();
-            codeText.append(QStringView(highlighted->text()).mid(run.start, run.length), format);
-        }
+    bool deferred = false;
+    std::optional<AttributedString> highlighted;
+    if (context.environment.deferHighlighting) {
+        highlighted = highlighter.cachedHighlight(code, language, context.codeTheme);
+        deferred = !highlighted && !code.isEmpty();
+    } else {
+        highlighted = highlighter.highlight(code, language, context.codeTheme);
+    }
+    if (highlighted) {
+        codeText = Builder::codeBlockText(*highlighted, background);
     } else {
         QTextCharFormat format = monospacedFormat(context.environment, context.metrics.smallSize);
         format.setForeground(codeForeground(background, context.theme));
@@ -482,6 +554,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
 
     const qsizetype start = writer.position();
     writer.write(Paragraph{AttributedString(QString(kNoBreakSpace), spacerFormat), spacerFormat, spacerStyle});
+    if (deferred) context.result.pendingCode.push_back({writer.position(), code, language});
     for (Paragraph& line : paragraphsOf(codeText, lineStyle)) {
         if (line.text.isEmpty()) line.newlineFormat = spacerFormat;
         writer.write(line);
@@ -580,39 +653,161 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     return build(markdown, theme, codeTheme, baseURL, fontSize, lineHeight, imageLoadingPolicy, Environment::current());
 }
 
+namespace {
+
+// A piece of the text built on its own: a run of Markdown blocks, with
+// positions counted from the piece's start.
+struct Piece {
+    Builder::BuildResult result;
+    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::HeightHint> hints;
+    std::unordered_map<std::int64_t, Builder::Attachment> attachments;
+    qsizetype length = 0;
+};
+
+struct BuildInputs {
+    MarkdownTheme theme;
+    QString codeTheme;
+    std::optional<QUrl> baseURL;
+    double fontSize;
+    double lineHeight;
+    ImageLoadingPolicy imageLoadingPolicy;
+    QColor codeBackground;
+};
+
+Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std::size_t to, bool endOfText,
+                 const BuildInputs& inputs, const Builder::Environment& environment) {
+    Piece piece;
+    Context context{inputs.theme,
+                    inputs.codeTheme,
+                    inputs.baseURL,
+                    inputs.imageLoadingPolicy,
+                    Builder::metrics(inputs.fontSize, inputs.lineHeight),
+                    environment,
+                    piece.result,
+                    inputs.codeBackground,
+                    {},
+                    {},
+                    {}};
+    DocumentWriter writer(environment, context.attachments);
+    for (std::size_t i = from; i < to; ++i) {
+        if (environment.isCancelled && environment.isCancelled()) {
+            piece.result.cancelled = true;
+            break;
+        }
+        piece.result.blockPositions.emplace_back(writer.position(), blocks[i].lineNumber);
+        writeBlock(blocks[i], context, writer);
+        writer.endBlock();
+    }
+    writer.finish(endOfText);
+    piece.length = writer.position();
+    piece.chunks = writer.takeChunks();
+    piece.hints = writer.takeHints();
+    piece.attachments = std::move(context.attachments);
+    return piece;
+}
+
+// Threads that build pieces of one long text side by side, the building
+// thread included.
+std::size_t pieceThreads() {
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 4));
+}
+
+// Appends a piece's positions, shifted to where it lands in the whole text.
+void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset) {
+    Builder::BuildResult& part = piece.result;
+    for (auto& [line, range] : part.headingRangesByLine) {
+        whole.headingRangesByLine[line] = {range.location + offset, range.length};
+    }
+    for (auto& [position, line] : part.blockPositions) whole.blockPositions.emplace_back(position + offset, line);
+    for (auto& band : part.codeBlockBands)
+        whole.codeBlockBands.push_back({band.start + offset, band.end + offset, band.color});
+    for (auto& code : part.pendingCode) {
+        code.position += offset;
+        whole.pendingCode.push_back(std::move(code));
+    }
+    for (auto& [identity, attachment] : piece.attachments) attachment->shiftPositions(offset);
+    std::move(part.pendingRemoteImages.begin(), part.pendingRemoteImages.end(),
+              std::back_inserter(whole.pendingRemoteImages));
+    std::move(part.pendingMermaid.begin(), part.pendingMermaid.end(), std::back_inserter(whole.pendingMermaid));
+    std::move(part.pendingMath.begin(), part.pendingMath.end(), std::back_inserter(whole.pendingMath));
+}
+
+}  // namespace
+
 Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,
                                     const std::optional<QUrl>& baseURL, double fontSize, double lineHeight,
                                     ImageLoadingPolicy imageLoadingPolicy, const Environment& environment) {
     BuildResult result;
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    QFont defaultFont(environment.systemFontFamily);
-    platform::units::setFontSize(defaultFont, 12);
-    document->setDefaultFont(defaultFont);
-
     const std::vector<MarkdownBlock> blocks = MarkdownBlockParser::parse(markdown);
-    Context context{theme, codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment, result,
-                    {},    {},        {}};
-    if (!blocks.empty()) {
-        DocumentWriter writer(*document, context.attachments);
-        for (const MarkdownBlock& block : blocks) {
-            if (environment.isCancelled && environment.isCancelled()) {
-                result.cancelled = true;
-                break;
-            }
-            result.blockPositions.emplace_back(writer.position(), block.lineNumber);
-            writeBlock(block, context, writer);
+    const BuildInputs inputs{
+        theme,
+        codeTheme,
+        baseURL,
+        fontSize,
+        lineHeight,
+        imageLoadingPolicy,
+        CodeSyntaxHighlighter::shared().themeBackgroundColor(codeTheme).value_or(codeBlockFallbackBackground(theme))};
+
+    // The pieces: one, or as many as the threads when the text is long and
+    // highlighting waits for later (each thread would need a highlighter).
+    std::size_t pieceCount = 1;
+    const std::size_t pieceBytes = std::max<std::size_t>(environment.pieceBytes, 1);
+    if (environment.deferHighlighting && markdown.size() >= 2 * pieceBytes) {
+        pieceCount = std::min(pieceThreads(), markdown.size() / pieceBytes);
+    }
+    pieceCount = std::clamp<std::size_t>(pieceCount, 1, std::max<std::size_t>(blocks.size(), 1));
+    std::vector<Piece> pieces(pieceCount);
+    const auto bounds = [&](std::size_t k) { return blocks.size() * k / pieceCount; };
+    if (pieceCount == 1) {
+        pieces[0] = buildPiece(blocks, 0, blocks.size(), true, inputs, environment);
+    } else {
+        // The first piece is built here, the others on threads of their own;
+        // their documents come back with no thread and are taken here.
+        std::vector<std::future<Piece>> futures;
+        for (std::size_t k = 1; k < pieceCount; ++k) {
+            futures.push_back(std::async(std::launch::async, [&blocks, &inputs, &environment, from = bounds(k),
+                                                              to = bounds(k + 1), last = k + 1 == pieceCount] {
+                Piece piece = buildPiece(blocks, from, to, last, inputs, environment);
+                for (auto& chunk : piece.chunks) chunk->moveToThread(nullptr);
+                return piece;
+            }));
         }
-        writer.finish();
+        pieces[0] = buildPiece(blocks, 0, bounds(1), false, inputs, environment);
+        for (std::size_t k = 1; k < pieceCount; ++k) {
+            pieces[k] = futures[k - 1].get();
+            for (auto& chunk : pieces[k].chunks) chunk->moveToThread(QThread::currentThread());
+        }
+    }
+
+    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::HeightHint> hints;
+    qsizetype offset = 0;
+    for (Piece& piece : pieces) {
+        if (piece.result.cancelled) result.cancelled = true;
+        appendPiece(result, piece, offset);
+        offset += piece.length;
+        std::move(piece.chunks.begin(), piece.chunks.end(), std::back_inserter(chunks));
+        std::move(piece.hints.begin(), piece.hints.end(), std::back_inserter(hints));
     }
     if (result.cancelled) {
         result.blockPositions.clear();
         result.pendingRemoteImages.clear();
         result.pendingMermaid.clear();
         result.pendingMath.clear();
+        result.pendingCode.clear();
         return result;
     }
-    result.attributedString = std::move(document);
+    // The chunks stack without seams: only the text's first and last edge
+    // keep the document margin.
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        QTextFrameFormat frame = chunks[i]->rootFrame()->frameFormat();
+        const double margin = chunks[i]->documentMargin();
+        frame.setTopMargin(i == 0 ? margin : 0);
+        frame.setBottomMargin(i + 1 == chunks.size() ? margin : 0);
+        chunks[i]->rootFrame()->setFrameFormat(frame);
+    }
+    result.attributedString = std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints));
     return result;
 }
 
@@ -631,6 +826,19 @@ std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optio
     if (trimmed.startsWith(u'#')) return anchorURL(trimmed);
     if (auto resolved = URLResolver::resolve(target, baseURL)) return resolved;
     return urlAsWritten(target);
+}
+
+platform::AttributedString Builder::codeBlockText(const platform::AttributedString& highlighted,
+                                                  const QColor& background) {
+    AttributedString text;
+    for (const auto& run : highlighted.runs()) {
+        // The theme's per-character backgrounds would paint boxes on the band.
+        QTextCharFormat format = run.format;
+        format.clearBackground();
+        format.setProperty(codeBlockBackgroundKey, background);
+        text.append(QStringView(highlighted.text()).mid(run.start, run.length), format);
+    }
+    return text;
 }
 
 QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {

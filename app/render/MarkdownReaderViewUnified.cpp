@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace folivo {
 
@@ -69,6 +70,123 @@ std::int64_t lineCount(std::string_view text) {
     std::int64_t count = 0;
     while (reader.next(line)) ++count;
     return count;
+}
+
+// The width of the line break at `i` as LineReader reads them (a line feed,
+// carriage return, vertical tab, form feed, NEL, line or paragraph separator;
+// a CR LF pair is one break), 0 when none starts there.
+std::size_t breakWidth(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    const unsigned b = byte(i);
+    if (b == '\r') return byte(i + 1) == '\n' ? 2 : 1;
+    if (b >= 0x0A && b <= 0x0D) return 1;
+    if (b == 0xC2 && byte(i + 1) == 0x85) return 2;
+    if (b == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) return 3;
+    return 0;
+}
+
+// Skips eight bytes at a time while none of them can start a line break.
+std::size_t skipPlain(std::string_view text, std::size_t i, std::size_t end) {
+    while (i + 8 <= end) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        if (((word - ones * 0x0E) & ~word & highs) | (word & highs)) break;
+        i += 8;
+    }
+    return i;
+}
+
+// The place where the line holding `from` ends with the width of its break;
+// the text's end and 0 for the last line.
+std::pair<std::size_t, std::size_t> lineEnd(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size();) {
+        i = skipPlain(text, i, text.size());
+        if (i >= text.size()) break;
+        if (const std::size_t width = breakWidth(text, i)) return {i, width};
+        ++i;
+    }
+    return {text.size(), 0};
+}
+
+// The line breaks that begin in [from, to).
+std::int64_t breaksBetween(std::string_view text, std::size_t from, std::size_t to) {
+    std::int64_t count = 0;
+    for (std::size_t i = from; i < to;) {
+        i = skipPlain(text, i, to);
+        if (i >= to) break;
+        const std::size_t width = breakWidth(text, i);
+        count += width > 0 ? 1 : 0;
+        i += std::max<std::size_t>(width, 1);
+    }
+    return count;
+}
+
+// Where `lower` (ASCII, lower case) stands at or after `from`, ignoring the
+// case of ASCII letters; npos when nowhere.
+std::size_t findIgnoringAsciiCase(std::string_view text, std::size_t from, std::string_view lower) {
+    if (lower.empty() || text.size() < lower.size()) return std::string_view::npos;
+    const char first = lower[0];
+    const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : first;
+    const std::size_t last = text.size() - lower.size();
+    while (from <= last) {
+        const char* base = text.data() + from;
+        const std::size_t span = last - from + 1;
+        const auto* a = static_cast<const char*>(std::memchr(base, first, span));
+        const auto* b = upper != first
+                            ? static_cast<const char*>(std::memchr(base, upper, a ? std::size_t(a - base) : span))
+                            : nullptr;
+        const char* hit = b ? b : a;
+        if (!hit) break;
+        bool equal = true;
+        for (std::size_t k = 1; k < lower.size() && equal; ++k) {
+            char c = hit[k];
+            if (c >= 'A' && c <= 'Z') c = char(c + 32);
+            equal = c == lower[k];
+        }
+        if (equal) return std::size_t(hit - text.data());
+        from = std::size_t(hit - text.data()) + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The lines (as LineReader splits them, counted from 0) that hold `query`,
+// ignoring case, each once. An ASCII query is looked for in the bytes, line
+// breaks counted only up to each match; otherwise every line is compared as
+// text. Both give what QString::contains with Qt::CaseInsensitive gives.
+std::vector<std::int64_t> matchingLines(std::string_view text, const QString& query) {
+    std::vector<std::int64_t> lines;
+    if (query.isEmpty()) return lines;
+    const bool asciiQuery = std::all_of(query.begin(), query.end(), [](QChar c) { return c.unicode() < 0x80; });
+    // The two characters beyond ASCII whose case folds into it: long s and
+    // the Kelvin sign.
+    const bool foldsIntoAscii =
+        text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos;
+    if (asciiQuery && !foldsIntoAscii) {
+        const std::string lower = query.toLower().toStdString();
+        std::size_t scanned = 0;
+        std::int64_t line = 0;
+        for (std::size_t at = findIgnoringAsciiCase(text, 0, lower); at != std::string_view::npos;
+             at = findIgnoringAsciiCase(text, scanned, lower)) {
+            line += breaksBetween(text, scanned, at);
+            lines.push_back(line);
+            const auto [end, width] = lineEnd(text, at);
+            if (width == 0) break;
+            scanned = end + width;
+            ++line;
+        }
+        return lines;
+    }
+    dravix::text::LineReader reader(text, true);
+    std::string_view line;
+    std::int64_t number = 0;
+    while (reader.next(line)) {
+        if (QString::fromUtf8(line.data(), qsizetype(line.size())).contains(query, Qt::CaseInsensitive)) {
+            lines.push_back(number);
+        }
+        ++number;
+    }
+    return lines;
 }
 
 // The front-matter badge: a symbol, its title and a chevron on a faint
@@ -373,7 +491,7 @@ void MarkdownReaderViewUnified::scrollToLine(std::int64_t lineNumber) {
     }
     if (lineNumber < 0 || lineNumber >= bodyLineCount_) return;
     if (const auto position = textView_->positionOfLine(lineNumber)) {
-        textView_->textView()->scrollToPosition(int(*position));
+        textView_->textView()->scrollToPosition(*position);
     }
 }
 
@@ -384,7 +502,7 @@ void MarkdownReaderViewUnified::scrollToPendingLine() {
 }
 
 std::int64_t MarkdownReaderViewUnified::firstVisibleLine() const {
-    const int position = textView_->textView()->topPosition();
+    const qsizetype position = textView_->textView()->topPosition();
     return textView_->lineAtPosition(position).value_or(0);
 }
 
@@ -478,7 +596,7 @@ void MarkdownReaderViewUnified::setSearchVisible(bool visible) {
         searchBar_->field()->setFocus();
         searchBar_->field()->selectAll();
     } else {
-        textView_->textView()->setFindHighlight(QTextCursor());
+        textView_->textView()->setFindHighlight(std::nullopt);
         textView_->textView()->setFocus();
     }
 }
@@ -495,29 +613,21 @@ void MarkdownReaderViewUnified::placeSearchBar() {
 }
 
 void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {
-    searchMatchLineNumbers_.clear();
-    if (!query.isEmpty()) {
-        dravix::text::LineReader reader(document_.content, true);
-        std::string_view line;
-        std::int64_t number = 0;
-        while (reader.next(line)) {
-            const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
-            if (text.contains(query, Qt::CaseInsensitive)) searchMatchLineNumbers_.push_back(number);
-            ++number;
-        }
-    }
+    searchMatchLineNumbers_ = matchingLines(document_.content, query);
     searchBar_->setTotalMatches(int(searchMatchLineNumbers_.size()));
     searchBar_->setCurrentMatchIndex(0);
-    if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(QTextCursor());
+    if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(std::nullopt);
 }
 
 void MarkdownReaderViewUnified::goToSearchMatch(int index) {
     if (index < 0 || index >= int(searchMatchLineNumbers_.size())) return;
     const std::int64_t line = searchMatchLineNumbers_[std::size_t(index)];
     scrollTargetLineNumber_ = line;
+    platform::RichTextView* view = textView_->textView();
     // Matches count the lines of the whole text; the view shows the body.
     const std::int64_t bodyLine = line - frontMatterLines_;
     if (bodyLine < 0) {
+        view->setFindHighlight(std::nullopt);
         if (!frontMatterShown_ && frontMatterView_) toggleFrontMatter();
         return;
     }
@@ -527,23 +637,25 @@ void MarkdownReaderViewUnified::goToSearchMatch(int index) {
     }
     pendingSearchIndex_.reset();
     const auto position = textView_->positionOfLine(bodyLine);
-    if (!position) return;
-    platform::RichTextView* view = textView_->textView();
-    QTextCursor found = view->document()->find(searchBar_->text(), int(*position));
-    if (found.isNull()) {
-        view->scrollToPosition(int(*position));
+    const auto end = textView_->positionAfterLine(bodyLine);
+    if (!position || !end) return;
+    // The match is looked for in the text of the matching line's block only:
+    // the line may hold the query where the text does not show it (a link's
+    // address), and then nothing is marked.
+    const auto found = view->document().find(searchBar_->text(), *position, *end);
+    view->setFindHighlight(found);
+    if (!found) {
+        view->scrollToPosition(*position);
         return;
     }
-    view->setFindHighlight(found);
-    view->scrollToPosition(found.selectionStart());
+    view->scrollToPosition(found->start);
     // The match a third of the way down, with the text above it in view.
-    QScrollBar* bar = view->verticalScrollBar();
-    bar->setValue(std::max(0, bar->value() - view->viewport()->height() / 3));
+    view->scrollBy(-view->viewport()->height() / 3.0);
 }
 
 void MarkdownReaderViewUnified::clearSearch() {
     pendingSearchIndex_.reset();
-    textView_->textView()->setFindHighlight(QTextCursor());
+    textView_->textView()->setFindHighlight(std::nullopt);
     searchMatchLineNumbers_.clear();
     searchBar_->setTotalMatches(0);
     searchBar_->setCurrentMatchIndex(0);

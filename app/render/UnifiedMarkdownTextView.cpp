@@ -1,6 +1,7 @@
 // Builds, shows and completes a document's styled text.
 #include "app/render/UnifiedMarkdownTextView.h"
 
+#include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/render/MathSnapshotter.h"
 #include "app/render/MermaidImageRenderer.h"
 #include "app/render/UnifiedTextScrollController.h"
@@ -15,12 +16,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <string_view>
 
 namespace folivo {
@@ -45,35 +48,30 @@ QThreadPool& renderPool() {
     return *pool;
 }
 
-// What a view shows first, while its first build runs: the beginning of a
-// long text, or a text whose unlabelled code would make the highlighter guess
-// languages, built without guessing.
+// What a view shows first, while the first build of a long text runs: its
+// beginning.
 constexpr std::size_t kPreviewLength = 48 * 1024;
 
 // Where the first part ends: at the first line break after kPreviewLength
-// bytes that is outside fenced code (the whole text when it is shorter).
-// None when no first part is worth showing.
+// bytes that is outside fenced code. None when the text is not longer.
 std::optional<std::size_t> previewLength(std::string_view text) {
     bool inFence = false;
-    bool unlabelledCode = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos && line.substr(first).starts_with("```")) {
-            if (!inFence && line.substr(first + 3).find_first_not_of(" \t\r") == std::string_view::npos) {
-                unlabelledCode = true;
-            }
-            inFence = !inFence;
-        }
+        if (first != std::string_view::npos && line.substr(first).starts_with("```")) inFence = !inFence;
         start = end + 1;
         if (!inFence && start >= kPreviewLength && start < text.size()) return start;
     }
-    if (unlabelledCode) return text.size();
     return std::nullopt;
 }
+
+// Code blocks highlighted in one job, at most.
+constexpr std::size_t kCodeBatchItems = 4;
+constexpr qsizetype kCodeBatchLength = 8 * 1024;
 
 // Decoding of downloaded images and drawing of diagrams.
 QThreadPool& workPool() {
@@ -164,6 +162,8 @@ public:
         buildCancel = cancel;
 
         Builder::Environment environment = Builder::Environment::current();
+        // Code is highlighted once its part of the text is shown.
+        environment.deferHighlighting = true;
         environment.isCancelled = [cancel, latest = latestGeneration, generation] {
             return cancel->load(std::memory_order_relaxed) || latest->load(std::memory_order_relaxed) != generation;
         };
@@ -180,11 +180,9 @@ public:
             // then takes its place, keeping the reader's place.
             const auto cut = firstBuild ? previewLength(*inputs.content) : std::nullopt;
             if (cut) {
-                Builder::Environment quick = environment;
-                quick.detectLanguages = false;
-                auto preview = std::make_shared<Builder::BuildResult>(
-                    Builder::build(std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme,
-                                   baseURL, inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, quick));
+                auto preview = std::make_shared<Builder::BuildResult>(Builder::build(
+                    std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme, baseURL,
+                    inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, environment));
                 if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
                 preview->attributedString->moveToThread(guiThread);
                 onGuiThread([guard, generation, preview] {
@@ -204,6 +202,7 @@ public:
 
     void applyPreview(std::int64_t generation, Builder::BuildResult& preview) {
         if (generation != renderGeneration) return;
+        startCode(std::move(preview.pendingCode), generation);
         view.textView_->replaceDocument(std::move(preview.attributedString), std::move(preview.codeBlockBands));
         emit view.previewApplied(generation);
     }
@@ -211,6 +210,9 @@ public:
     void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs) {
         if (generation != renderGeneration) return;
         buildCancel.reset();
+        // The code list is in place before the text: laying it out asks for
+        // the code on screen.
+        startCode(std::move(result.pendingCode), generation);
         view.textView_->replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
         headingRanges = result.headingRangesByLine;
         blockPositions = std::move(result.blockPositions);
@@ -387,11 +389,115 @@ public:
 
     void applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation) {
         if (generation != renderGeneration || !attachment) return;
-        QTextDocument* document = view.textView_->document();
-        if (!document) return;
         attachment->setImage(image);
-        attachment->refresh(*document);
+        attachment->refresh(view.textView_->document());
         emit view.attachmentResolved(generation);
+    }
+
+    // Code left plain by the build, highlighted a chunk at a time as the
+    // chunks are laid out (on screen or next to it), a few blocks per job on
+    // the build threads, whose highlighters are warm.
+    struct CodeWork {
+        std::int64_t generation = 0;
+        std::vector<Builder::PendingCode> items;  // in text order
+        std::vector<bool> queued;
+        std::deque<std::size_t> queue;
+        QString codeTheme;
+        MarkdownTheme theme = MarkdownTheme::sepia;
+        bool running = false;
+    };
+
+    void startCode(std::vector<Builder::PendingCode> items, std::int64_t generation) {
+        code = std::make_shared<CodeWork>();
+        code->generation = generation;
+        code->items = std::move(items);
+        code->queued.assign(code->items.size(), false);
+        code->codeTheme = requested.codeTheme;
+        code->theme = requested.theme;
+    }
+
+    void chunkLaidOut(int chunk) {
+        if (!code || code->items.empty()) return;
+        const platform::ChunkedDocument& document = view.textView_->document();
+        if (chunk < 0 || chunk >= document.chunkCount()) return;
+        const qsizetype start = document.chunkStart(chunk);
+        const qsizetype end = document.chunkEnd(chunk);
+        auto& items = code->items;
+        auto it = std::lower_bound(items.begin(), items.end(), start,
+                                   [](const Builder::PendingCode& item, qsizetype p) { return item.position < p; });
+        // The chunk laid out last goes first, its blocks in text order.
+        std::vector<std::size_t> fresh;
+        for (; it != items.end() && it->position < end; ++it) {
+            const std::size_t index = std::size_t(it - items.begin());
+            if (code->queued[index]) continue;
+            code->queued[index] = true;
+            fresh.push_back(index);
+        }
+        code->queue.insert(code->queue.begin(), fresh.begin(), fresh.end());
+        highlightNext(code);
+    }
+
+    void highlightNext(const std::shared_ptr<CodeWork>& work) {
+        if (work != code || work->running) return;
+        const platform::ChunkedDocument& document = view.textView_->document();
+        std::vector<Builder::PendingCode> batch;
+        qsizetype length = 0;
+        while (!work->queue.empty() && batch.size() < kCodeBatchItems && length < kCodeBatchLength) {
+            const std::size_t index = work->queue.front();
+            work->queue.pop_front();
+            const Builder::PendingCode& item = work->items[index];
+            // Code whose chunk went out of view waits until it is back.
+            if (!view.textView_->isChunkLaidOut(document.chunkAt(item.position))) {
+                work->queued[index] = false;
+                continue;
+            }
+            batch.push_back(item);
+            length += item.code.size();
+        }
+        if (batch.empty()) return;
+        work->running = true;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        renderPool().start([guard, work, batch = std::move(batch)] {
+            auto& highlighter = CodeSyntaxHighlighter::shared();
+            const QColor background = highlighter.themeBackgroundColor(work->codeTheme)
+                                          .value_or(Builder::codeBlockFallbackBackground(work->theme));
+            std::vector<std::pair<qsizetype, platform::AttributedString>> done;
+            for (const Builder::PendingCode& item : batch) {
+                auto highlighted = highlighter.highlight(item.code, item.language, work->codeTheme);
+                // Only a result of the very same characters can take the
+                // plain code's place.
+                if (highlighted && highlighted->text() == item.code) {
+                    done.emplace_back(item.position, Builder::codeBlockText(*highlighted, background));
+                }
+            }
+            onGuiThread([guard, work, done = std::move(done)] {
+                if (!guard) return;
+                Coordinator& self = *guard->coordinator_;
+                work->running = false;
+                if (work != self.code) return;
+                self.applyHighlighting(done);
+                self.highlightNext(work);
+            });
+        });
+    }
+
+    void applyHighlighting(const std::vector<std::pair<qsizetype, platform::AttributedString>>& done) {
+        const platform::ChunkedDocument& document = view.textView_->document();
+        for (const auto& [position, text] : done) {
+            const int chunk = document.chunkAt(position);
+            QTextDocument& part = document.chunk(chunk);
+            const qsizetype local = position - document.chunkStart(chunk);
+            if (local + text.length() >= part.characterCount()) continue;
+            QTextCursor cursor(&part);
+            cursor.beginEditBlock();
+            for (const auto& run : text.runs()) {
+                cursor.setPosition(int(local + run.start));
+                cursor.setPosition(int(local + run.end()), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(run.format);
+            }
+            cursor.endEditBlock();
+        }
+        if (!done.empty()) emit view.codeHighlighted(code->generation);
     }
 
     UnifiedMarkdownTextView& view;
@@ -410,6 +516,7 @@ public:
     std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
     int openLists = 0;
     std::vector<std::weak_ptr<MathWork>> mathWorks;
+    std::shared_ptr<CodeWork> code;
 
     bool remoteImagesApproved = false;
     std::vector<Builder::PendingRemoteImage> awaitingConsent;
@@ -449,6 +556,8 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     connect(textView_, &platform::RichTextView::linkClicked, this, [this](const QUrl& url) {
         if (coordinator_->onLinkClicked) coordinator_->onLinkClicked(url);
     });
+    connect(textView_, &platform::RichTextView::chunkLaidOut, this,
+            [this](int chunk) { coordinator_->chunkLaidOut(chunk); });
     // Only the settings that shape the text can start a build.
     const auto changed = [this] { updateView(); };
     connect(&themeManager_, &ThemeManager::currentThemeChanged, this, [this, changed] {
@@ -495,6 +604,15 @@ std::optional<qsizetype> UnifiedMarkdownTextView::positionOfLine(std::int64_t li
                                         [](std::int64_t l, const auto& block) { return l < block.second; });
     if (after == blocks.begin()) return std::nullopt;
     return std::prev(after)->first;
+}
+
+std::optional<qsizetype> UnifiedMarkdownTextView::positionAfterLine(std::int64_t line) const {
+    const auto& blocks = coordinator_->blockPositions;
+    if (coordinator_->appliedGeneration == 0) return std::nullopt;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                        [](std::int64_t l, const auto& block) { return l < block.second; });
+    if (after == blocks.end()) return textView_->document().characterCount();
+    return after->first;
 }
 
 std::optional<std::int64_t> UnifiedMarkdownTextView::lineAtPosition(qsizetype position) const {

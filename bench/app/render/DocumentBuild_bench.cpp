@@ -134,7 +134,7 @@ void BM_FirstScreen(benchmark::State& state) {
         view->show();
         // The first screen: the beginning of a long text shows while the rest
         // is built.
-        while (view->textView()->document()->characterCount() <= 1) {
+        while (view->textView()->document().characterCount() <= 1) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::usleep(200);
         }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace folivo {
 namespace {
 
@@ -26,7 +28,17 @@ Builder::BuildResult build(const std::string& markdown, MarkdownTheme theme = Ma
                            ImageLoadingPolicy policy = ImageLoadingPolicy::ask,
                            const std::optional<QUrl>& base = std::nullopt, double fontSize = 16,
                            double lineHeight = 1.5, const QString& codeTheme = QStringLiteral("atom-one-dark")) {
-    return Builder::build(markdown, theme, codeTheme, base, fontSize, lineHeight, policy);
+    auto environment = Builder::Environment::current();
+    // One chunk: these tests read the text as one document.
+    environment.chunkLength = std::numeric_limits<qsizetype>::max();
+    return Builder::build(markdown, theme, codeTheme, base, fontSize, lineHeight, policy, environment);
+}
+
+// The text of a build short enough to be one chunk.
+const QTextDocument& only(const Builder::BuildResult& result) {
+    EXPECT_TRUE(result.attributedString);
+    EXPECT_EQ(result.attributedString->chunkCount(), 1);
+    return result.attributedString->chunk(0);
 }
 
 QString textOf(const QTextDocument& document) {
@@ -80,7 +92,7 @@ TEST(BuilderMetrics, FollowTheBaseSizeAndLineHeight) {
 
 TEST(Builder, WorkedExampleOfFourLines) {
     const auto result = build("# Title\nSome *text*\n\n- item");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(textOf(doc), QStringLiteral("Title\nSome text\n\n\u2022 item\n"));
 
     const QTextCharFormat title = formatOf(doc, "Title");
@@ -109,14 +121,14 @@ TEST(Builder, WorkedExampleOfFourLines) {
 
 TEST(Builder, EmptyBodyIsOneEmptyLineAndASeparatorRowIsNothing) {
     const auto empty = build("");
-    EXPECT_EQ(textOf(*empty.attributedString), QStringLiteral("\n"));
-    const QTextBlock line = empty.attributedString->firstBlock();
+    EXPECT_EQ(textOf(only(empty)), QStringLiteral("\n"));
+    const QTextBlock line = only(empty).firstBlock();
     EXPECT_DOUBLE_EQ(designSize(line.charFormat()), 12);
     EXPECT_EQ(line.blockFormat().bottomMargin(), 10);
     EXPECT_TRUE(empty.headingRangesByLine.empty());
 
     const auto separator = build("|---|---|");
-    EXPECT_TRUE(textOf(*separator.attributedString).isEmpty());
+    EXPECT_TRUE(textOf(only(separator)).isEmpty());
     EXPECT_TRUE(separator.pendingRemoteImages.empty() && separator.pendingMermaid.empty() &&
                 separator.pendingMath.empty());
 }
@@ -134,7 +146,7 @@ TEST(Builder, SampleDocumentInEveryTheme) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         const auto result =
             build(sample, theme, ImageLoadingPolicy::ask, std::nullopt, 16, 1.5, QStringLiteral("no-such-theme"));
-        const QTextDocument& doc = *result.attributedString;
+        const QTextDocument& doc = only(result);
         const QColor text = Builder::textColor(theme);
         EXPECT_EQ(formatOf(doc, "Plain").foreground().color(), text);
         EXPECT_EQ(formatOf(doc, "bold").foreground().color(), text);
@@ -176,7 +188,7 @@ TEST(Builder, SampleDocumentInEveryTheme) {
 
 TEST(Builder, HeadingsInsideInlineRunsAndTheirRanges) {
     const auto result = build("```\n# not a heading\n```\n## Two **bold** *it*\n| a |\n|---|\n| b |\n# Three\n# Three");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     // Bold text in a level-2 heading is as large as the plain text around it;
     // italic takes the regular italic face.
     EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "bold")), 28.8);
@@ -199,7 +211,7 @@ TEST(Builder, HeadingsInsideInlineRunsAndTheirRanges) {
 
 TEST(Builder, TablesAreRowsOfCellsSeparatedByTwoSpaces) {
     const auto result = build("| Name | *Kind* |\n|---|---|\n| alpha | one |\n| beta | two |");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(textOf(doc), QStringLiteral("Name  Kind\nalpha  one\nbeta  two\n"));
     EXPECT_EQ(formatOf(doc, "Name").fontWeight(), QFont::DemiBold);
     EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "Name")), 14.4);
@@ -213,12 +225,12 @@ TEST(Builder, EnormousTableBuildsRowByRow) {
     for (int i = 0; i < 20000; ++i) table += "| " + std::to_string(i) + " | **x** | `y` | z |\n";
     const auto result = build(table);
     // The rows, the empty last line of the text and the empty line after it.
-    EXPECT_EQ(result.attributedString->blockCount(), 20001 + 2);
+    EXPECT_EQ(only(result).blockCount(), 20001 + 2);
 }
 
 TEST(Builder, CodeBlocksHaveSpacerLinesAndABand) {
     const auto result = build("```python\nprint(1)\n```\nafter");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(textOf(doc), kNoBreakSpace + "\nprint(1)\n" + kNoBreakSpace + "\nafter\n");
     ASSERT_EQ(result.codeBlockBands.size(), 1u);
     const auto& band = result.codeBlockBands[0];
@@ -240,7 +252,7 @@ TEST(Builder, CodeBlocksHaveSpacerLinesAndABand) {
     EXPECT_EQ(blockOf(doc, "print").bottomMargin(), 8);
 
     const auto empty = build("```\n```");
-    EXPECT_EQ(textOf(*empty.attributedString), "\n");
+    EXPECT_EQ(textOf(only(empty)), "\n");
     EXPECT_TRUE(empty.codeBlockBands.empty());
 }
 
@@ -253,7 +265,7 @@ TEST(Builder, DiagramAndFormulaFencesBecomePlaceholders) {
     EXPECT_EQ(result.pendingMath[0].formula, "x^2");
     EXPECT_EQ(result.codeBlockBands.size(), 1u);  // katex is ordinary code
 
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     const auto& diagram = result.pendingMermaid[0].attachment;
     ASSERT_EQ(diagram->positions().size(), 1u);
     const QTextCharFormat format = formatAt(doc, int(diagram->positions()[0]));
@@ -270,7 +282,7 @@ TEST(Builder, RemoteImagesFollowThePolicy) {
         const auto result = build(line, MarkdownTheme::githubLight, policy);
         ASSERT_EQ(result.pendingRemoteImages.size(), 2u);
         EXPECT_EQ(result.pendingRemoteImages[0].url, QUrl("https://example.org/logo.png"));
-        const QTextDocument& doc = *result.attributedString;
+        const QTextDocument& doc = only(result);
         EXPECT_EQ(textOf(doc), QStringLiteral("Look: ") + kObject + " and " + kObject + " end\n");
         EXPECT_EQ(result.pendingRemoteImages[0].attachment->originalSize(), QSizeF(128, 80));
         EXPECT_EQ(formatAt(doc, 6).toolTip(), "Logo");
@@ -278,7 +290,7 @@ TEST(Builder, RemoteImagesFollowThePolicy) {
     }
     const auto never = build(line, MarkdownTheme::githubLight, ImageLoadingPolicy::never);
     EXPECT_TRUE(never.pendingRemoteImages.empty());
-    const QTextDocument& doc = *never.attributedString;
+    const QTextDocument& doc = only(never);
     EXPECT_EQ(textOf(doc), "Look: [Logo] and [] end\n");
     const QTextCharFormat logo = formatOf(doc, "[Logo]");
     EXPECT_EQ(logo.anchorHref(), "https://example.org/logo.png");
@@ -301,7 +313,7 @@ TEST(Builder, LocalImagesDecodeOrBecomeLinks) {
         "![pic](pic.png)\n![gone](missing.png)\n![bad](broken.png)\n![blank](   )\n"
         "| ![cell](pic.png) |\n- ![item](pic.png) after",
         MarkdownTheme::sepia, ImageLoadingPolicy::ask, base);
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_TRUE(result.pendingRemoteImages.empty());
     const QString text = textOf(doc);
     EXPECT_EQ(text, QString(kObject) + "\n[gone]\n[bad]\n[blank]\n" + kObject + "\n\u2022 " + kObject + " after\n");
@@ -326,7 +338,7 @@ TEST(Builder, NeverLoadsNoImageAtAllAndCellPlaceholdersAreSmaller) {
     picture.close();
     const auto never = build("![pic](pic.png)", MarkdownTheme::githubLight, ImageLoadingPolicy::never,
                              QUrl::fromLocalFile(dir.path()));
-    EXPECT_EQ(textOf(*never.attributedString), "[pic]\n");
+    EXPECT_EQ(textOf(only(never)), "[pic]\n");
 
     const auto cell = build("| ![x](https://example.org/x.png) |");
     ASSERT_EQ(cell.pendingRemoteImages.size(), 1u);
@@ -366,7 +378,7 @@ TEST(Builder, LinkLinesToAnchorsLeadToHeadings) {
     const QUrl docs = QUrl::fromLocalFile("/docs");
     const auto result = build("[Back to top](#top)\nSee [top](#top) or [plan](plan.md)\n[Guide](guide.md)",
                               MarkdownTheme::githubLight, ImageLoadingPolicy::ask, docs);
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(formatOf(doc, "Back to top").anchorHref(), "folivo://anchor/top");
     EXPECT_TRUE(formatOf(doc, "Back to top").fontUnderline());
     EXPECT_EQ(formatOf(doc, "top or").anchorHref(), "folivo://anchor/top");

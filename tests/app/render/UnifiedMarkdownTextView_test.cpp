@@ -10,6 +10,7 @@
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 
+#include <QDateTime>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -26,20 +27,33 @@ using platform::FlexibleImageAttachment;
 using testing::waitUntil;
 
 QString shownText(const UnifiedMarkdownTextView& view) {
-    return platform::AttributedString::fromDocument(*view.textView()->document()).text();
+    return platform::AttributedString::fromDocument(view.textView()->document()).text();
 }
 
 // The attachment formats of the text shown, in order.
 std::vector<QTextCharFormat> attachmentsShown(const UnifiedMarkdownTextView& view) {
     std::vector<QTextCharFormat> found;
-    for (QTextBlock block = view.textView()->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (FlexibleImageAttachment::isAttachment(it.fragment().charFormat())) {
-                found.push_back(it.fragment().charFormat());
+    const platform::ChunkedDocument& document = view.textView()->document();
+    for (int i = 0; i < document.chunkCount(); ++i) {
+        for (QTextBlock block = document.chunk(i).begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (FlexibleImageAttachment::isAttachment(it.fragment().charFormat())) {
+                    found.push_back(it.fragment().charFormat());
+                }
             }
         }
     }
     return found;
+}
+
+// How many looks the characters [from, to) of the text shown have.
+std::size_t looksBetween(const UnifiedMarkdownTextView& view, qsizetype from, qsizetype to) {
+    std::vector<QTextCharFormat> looks;
+    for (qsizetype p = from; p < to; ++p) {
+        const QTextCharFormat format = view.textView()->document().charFormatAt(p);
+        if (std::find(looks.begin(), looks.end(), format) == looks.end()) looks.push_back(format);
+    }
+    return looks.size();
 }
 
 qint64 versionOf(const QTextCharFormat& format) {
@@ -94,19 +108,22 @@ TEST(UnifiedMarkdownTextView, ShowsTheBuildAndHandsHeadingsToTheScrollController
 
     const auto second = f.controller.headingRangesByLine.at(201);
     f.controller.scrollToLine(201);
-    EXPECT_EQ(view.textView()->textCursor().position(), second.location);
-    EXPECT_FALSE(view.textView()->textCursor().hasSelection());
-    EXPECT_GT(view.textView()->verticalScrollBar()->value(), 0);
+    platform::RichTextView& shown = *view.textView();
+    EXPECT_EQ(shown.cursorPosition(), second.location);
+    EXPECT_EQ(shown.selection().start, shown.selection().end);
+    EXPECT_GT(shown.verticalScrollBar()->value(), 0);
     // The heading stands at the top of the view.
-    EXPECT_EQ(view.textView()->cursorForPosition(QPoint(10, 10)).block().text(), "Second");
+    const auto top = shown.positionAt(QPoint(10, 10));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(shown.document().plainText(*top, *top + 7), "Second\n");
 
     f.controller.scrollToLine(5);  // not a heading: nothing moves
-    EXPECT_EQ(view.textView()->textCursor().position(), second.location);
+    EXPECT_EQ(shown.cursorPosition(), second.location);
 
     // A range beyond a shorter text ends at its end.
     f.controller.headingRangesByLine[999] = {1 << 20, 3};
     f.controller.scrollToLine(999);
-    EXPECT_EQ(view.textView()->textCursor().position(), view.textView()->document()->characterCount() - 1);
+    EXPECT_EQ(shown.cursorPosition(), shown.document().characterCount() - 1);
 
     UnifiedTextScrollController fresh;
     fresh.scrollToLine(0);  // no text view, no headings: nothing happens
@@ -161,7 +178,7 @@ TEST(UnifiedMarkdownTextView, AChangeTakenBackWhileItsBuildRunsLeavesTheTextAsIt
     ViewFixture f;
     auto& view = f.open("zero");
     const auto shownFontSize = [&] {
-        return platform::AttributedString::fromDocument(*view.textView()->document())
+        return platform::AttributedString::fromDocument(view.textView()->document())
             .runs()
             .front()
             .format.fontPointSize();
@@ -217,20 +234,42 @@ TEST(UnifiedMarkdownTextView, ALongTextShowsItsBeginningFirst) {
     EXPECT_EQ(previews.count(), 1);
 }
 
-TEST(UnifiedMarkdownTextView, UnlabelledCodeShowsPlainFirstThenHighlighted) {
+// Code shows at once in the code theme's plain colours and takes its
+// highlighting when its part of the text is on screen; code far below waits
+// until the reader gets there.
+TEST(UnifiedMarkdownTextView, CodeIsHighlightedWhereTheReaderIs) {
+    std::string text;
+    // Code no earlier build has highlighted, in named and guessed languages.
+    const std::string salt = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    for (int i = 0; i < 1500; ++i) {
+        text += "Paragraph " + std::to_string(i) + " before the code.\n```" + (i % 2 ? "python" : "") + "\ndef f" +
+                std::to_string(i) + "_" + salt + "(x):\n    return x * " + std::to_string(i) + "\n```\n";
+    }
     ViewFixture f;
-    auto settings = testing::makeThemeManager();
-    UnifiedMarkdownTextView view(*settings, "```\nint main() { return 0; }\n```\n", std::nullopt, {}, nullptr);
-    QSignalSpy previews(&view, &UnifiedMarkdownTextView::previewApplied);
-    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
-    EXPECT_EQ(previews.count(), 1);
-    EXPECT_TRUE(shownText(view).contains("int main()"));
+    auto& view = f.open(text);
+    platform::RichTextView& shown = *view.textView();
+    ASSERT_GT(shown.document().chunkCount(), 4);
+    const auto codeOf = [&](int i) {
+        const qsizetype at = shownText(view).indexOf(QString::fromStdString("def f" + std::to_string(i) + "_"));
+        EXPECT_GE(at, 0);
+        return std::pair<qsizetype, qsizetype>(at, at + 12);
+    };
+    const auto [firstFrom, firstTo] = codeOf(1);
+    ASSERT_TRUE(waitUntil([&] { return looksBetween(view, firstFrom, firstTo) > 1; }));
+    const auto [lastFrom, lastTo] = codeOf(1499);
+    EXPECT_EQ(looksBetween(view, lastFrom, lastTo), 1u);
+    // The code keeps its band and its characters.
+    EXPECT_TRUE(shown.document().charFormatAt(firstFrom).hasProperty(Builder::codeBlockBackgroundKey));
+
+    shown.scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return looksBetween(view, lastFrom, lastTo) > 1; }));
+    EXPECT_EQ(shownText(view).count("def f"), 1500);
 }
 
 TEST(UnifiedMarkdownTextView, LinkClicksGoToTheHandler) {
     ViewFixture f;
     auto& view = f.open("[Top](#top)");
-    emit view.textView()->anchorClicked(QUrl("folivo://anchor/top"));
+    view.textView()->activateLink("folivo://anchor/top");
     ASSERT_EQ(f.clicked.size(), 1u);
     EXPECT_EQ(f.clicked[0], QUrl("folivo://anchor/top"));
 }
