@@ -5,6 +5,7 @@
 #include "platform/RestrictedWebPage.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QWebEngineView>
 
@@ -89,6 +90,16 @@ WebSnapshotter::~WebSnapshotter() {
     // The page holds the request filter; it must go before the snapshotter's
     // members do.
     view_.reset();
+}
+
+void WebSnapshotter::prepareEngine() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    // A first page, loaded once, starts the engine and a page process.
+    auto* page = new RestrictedWebPage(QCoreApplication::instance());
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, &QObject::deleteLater);
+    page->loadHtml(QStringLiteral("<html></html>"), QUrl());
 }
 
 void WebSnapshotter::snapshot(Request request, Done done) {

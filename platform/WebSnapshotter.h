@@ -68,6 +68,11 @@ public:
     // is destroyed is dropped without a call.
     void snapshot(Request request, Done done);
 
+    // Starts the web engine now (its first page takes most of a second on
+    // the GUI thread), so that the first picture does not stall a window that
+    // is already showing. Does nothing after the first call.
+    static void prepareEngine();
+
     // Whether a request is running or waiting.
     bool isBusy() const { return current_.has_value() || !queue_.empty(); }
 

@@ -807,7 +807,8 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
         frame.setBottomMargin(i + 1 == chunks.size() ? margin : 0);
         chunks[i]->rootFrame()->setFrameFormat(frame);
     }
-    result.attributedString = std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints));
+    result.attributedString =
+        std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints), result.codeBlockBands);
     return result;
 }
 

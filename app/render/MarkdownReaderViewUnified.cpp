@@ -72,56 +72,6 @@ std::int64_t lineCount(std::string_view text) {
     return count;
 }
 
-// The width of the line break at `i` as LineReader reads them (a line feed,
-// carriage return, vertical tab, form feed, NEL, line or paragraph separator;
-// a CR LF pair is one break), 0 when none starts there.
-std::size_t breakWidth(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    const unsigned b = byte(i);
-    if (b == '\r') return byte(i + 1) == '\n' ? 2 : 1;
-    if (b >= 0x0A && b <= 0x0D) return 1;
-    if (b == 0xC2 && byte(i + 1) == 0x85) return 2;
-    if (b == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) return 3;
-    return 0;
-}
-
-// Skips eight bytes at a time while none of them can start a line break.
-std::size_t skipPlain(std::string_view text, std::size_t i, std::size_t end) {
-    while (i + 8 <= end) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        if (((word - ones * 0x0E) & ~word & highs) | (word & highs)) break;
-        i += 8;
-    }
-    return i;
-}
-
-// The place where the line holding `from` ends with the width of its break;
-// the text's end and 0 for the last line.
-std::pair<std::size_t, std::size_t> lineEnd(std::string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size();) {
-        i = skipPlain(text, i, text.size());
-        if (i >= text.size()) break;
-        if (const std::size_t width = breakWidth(text, i)) return {i, width};
-        ++i;
-    }
-    return {text.size(), 0};
-}
-
-// The line breaks that begin in [from, to).
-std::int64_t breaksBetween(std::string_view text, std::size_t from, std::size_t to) {
-    std::int64_t count = 0;
-    for (std::size_t i = from; i < to;) {
-        i = skipPlain(text, i, to);
-        if (i >= to) break;
-        const std::size_t width = breakWidth(text, i);
-        count += width > 0 ? 1 : 0;
-        i += std::max<std::size_t>(width, 1);
-    }
-    return count;
-}
-
 // Where `lower` (ASCII, lower case) stands at or after `from`, ignoring the
 // case of ASCII letters; npos when nowhere.
 std::size_t findIgnoringAsciiCase(std::string_view text, std::size_t from, std::string_view lower) {
@@ -151,29 +101,24 @@ std::size_t findIgnoringAsciiCase(std::string_view text, std::size_t from, std::
 }
 
 // The lines (as LineReader splits them, counted from 0) that hold `query`,
-// ignoring case, each once. An ASCII query is looked for in the bytes, line
-// breaks counted only up to each match; otherwise every line is compared as
-// text. Both give what QString::contains with Qt::CaseInsensitive gives.
-std::vector<std::int64_t> matchingLines(std::string_view text, const QString& query) {
+// ignoring case, each once, given where each line of the text starts. An
+// ASCII query is looked for in the bytes, jumping to the next line after each
+// match; otherwise every line is compared as text. Both give what
+// QString::contains with Qt::CaseInsensitive gives, except that a text that
+// holds one of the two characters beyond ASCII whose case folds into it (the
+// long s and the Kelvin sign) is always compared as text.
+std::vector<std::int64_t> matchingLines(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                                        bool foldsIntoAscii, const QString& query) {
     std::vector<std::int64_t> lines;
     if (query.isEmpty()) return lines;
     const bool asciiQuery = std::all_of(query.begin(), query.end(), [](QChar c) { return c.unicode() < 0x80; });
-    // The two characters beyond ASCII whose case folds into it: long s and
-    // the Kelvin sign.
-    const bool foldsIntoAscii =
-        text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos;
     if (asciiQuery && !foldsIntoAscii) {
         const std::string lower = query.toLower().toStdString();
-        std::size_t scanned = 0;
-        std::int64_t line = 0;
-        for (std::size_t at = findIgnoringAsciiCase(text, 0, lower); at != std::string_view::npos;
-             at = findIgnoringAsciiCase(text, scanned, lower)) {
-            line += breaksBetween(text, scanned, at);
-            lines.push_back(line);
-            const auto [end, width] = lineEnd(text, at);
-            if (width == 0) break;
-            scanned = end + width;
-            ++line;
+        for (std::size_t at = findIgnoringAsciiCase(text, 0, lower); at != std::string_view::npos;) {
+            const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), at);
+            lines.push_back(std::int64_t(next - lineStarts.begin()) - 1);
+            if (next == lineStarts.end()) break;
+            at = findIgnoringAsciiCase(text, *next, lower);
         }
         return lines;
     }
@@ -392,7 +337,15 @@ void MarkdownReaderViewUnified::parse() {
     headings_ = body.tableOfContents();
     body_ = std::move(body.content);
     bodyLineCount_ = lineCount(body_);
-    frontMatterLines_ = frontMatter_ ? lineCount(document_.content) - bodyLineCount_ : 0;
+    // Where each line of the whole text starts, for the find bar.
+    lineStarts_.clear();
+    dravix::text::LineReader reader(document_.content, true);
+    std::string_view line;
+    while (reader.next(line)) lineStarts_.push_back(std::size_t(line.data() - document_.content.data()));
+    const std::string_view whole = document_.content;
+    foldsIntoAscii_ =
+        whole.find("\xC5\xBF") != std::string_view::npos || whole.find("\xE2\x84\xAA") != std::string_view::npos;
+    frontMatterLines_ = frontMatter_ ? std::int64_t(lineStarts_.size()) - bodyLineCount_ : 0;
     MarkdownContentParser parser;
     parser.content = body_;
     if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
@@ -613,7 +566,7 @@ void MarkdownReaderViewUnified::placeSearchBar() {
 }
 
 void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {
-    searchMatchLineNumbers_ = matchingLines(document_.content, query);
+    searchMatchLineNumbers_ = matchingLines(document_.content, lineStarts_, foldsIntoAscii_, query);
     searchBar_->setTotalMatches(int(searchMatchLineNumbers_.size()));
     searchBar_->setCurrentMatchIndex(0);
     if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(std::nullopt);

@@ -140,6 +140,10 @@ private:
     std::int64_t bodyLineCount_ = 0;
     // Lines of the whole text above the body.
     std::int64_t frontMatterLines_ = 0;
+    // Where each line of the whole text starts, and whether the text holds a
+    // character whose case folds into ASCII (the find bar's fast path).
+    std::vector<std::size_t> lineStarts_;
+    bool foldsIntoAscii_ = false;
     bool onScreen_ = false;
     bool frontMatterShown_ = false;
     std::optional<std::int64_t> pendingScrollLine_;

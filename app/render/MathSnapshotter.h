@@ -46,6 +46,9 @@ public:
     // cropped to the typeset formula rather than to the page's width.
     void snapshot(const QString& formula, bool isInline, Done done);
 
+    // Starts the web engine ahead of the first formula.
+    static void prepare() { platform::WebSnapshotter::prepareEngine(); }
+
     // The page for one formula, with the given head tags.
     static QString pageText(const QString& formula, const QString& headTags, bool isInline = false);
 

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <deque>
 #include <string_view>
+#include <utility>
 
 namespace folivo {
 
@@ -69,6 +70,21 @@ std::optional<std::size_t> previewLength(std::string_view text) {
     return std::nullopt;
 }
 
+// Whether the text has a fence that opens a formula block ("```" and math,
+// latex or tex, in any case).
+bool hasFormulaFence(std::string_view text) {
+    for (std::size_t at = text.find("```"); at != std::string_view::npos; at = text.find("```", at + 3)) {
+        std::string_view rest = text.substr(at + 3, 16);
+        rest = rest.substr(0, rest.find_first_of("\r\n"));
+        std::string word;
+        for (const char c : rest) {
+            if (c != ' ' && c != '\t') word += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        if (word == "math" || word == "latex" || word == "tex") return true;
+    }
+    return false;
+}
+
 // Code blocks highlighted in one job, at most.
 constexpr std::size_t kCodeBatchItems = 4;
 constexpr qsizetype kCodeBatchLength = 8 * 1024;
@@ -76,6 +92,14 @@ constexpr qsizetype kCodeBatchLength = 8 * 1024;
 // Decoding of downloaded images and drawing of diagrams.
 QThreadPool& workPool() {
     return *QThreadPool::globalInstance();
+}
+
+// Frees a value on a worker thread: a long text's containers take a while to
+// free. The task holds the only reference.
+template <typename T>
+void disposeElsewhere(T&& value) {
+    auto holder = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    QThreadPool::globalInstance()->start([holder = std::move(holder)]() mutable { holder.reset(); });
 }
 
 // Runs `call` on the GUI thread's next turn.
@@ -194,8 +218,13 @@ public:
                                inputs.lineHeight, inputs.imageLoadingPolicy, environment));
             if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
             result->attributedString->moveToThread(guiThread);
-            onGuiThread([guard, generation, inputs, result] {
-                if (guard) guard->coordinator_->applyBuild(generation, *result, inputs);
+            // The scroll controller's own copy of the headings, made here.
+            auto headings = std::make_shared<std::map<std::int64_t, Builder::TextRange>>(result->headingRangesByLine);
+            onGuiThread([guard, generation, inputs, result, headings]() mutable {
+                if (guard) guard->coordinator_->applyBuild(generation, *result, inputs, std::move(*headings));
+                // What is left of the result is freed elsewhere too.
+                disposeElsewhere(std::move(result));
+                disposeElsewhere(std::move(headings));
             });
         });
     }
@@ -203,26 +232,34 @@ public:
     void applyPreview(std::int64_t generation, Builder::BuildResult& preview) {
         if (generation != renderGeneration) return;
         startCode(std::move(preview.pendingCode), generation);
-        view.textView_->replaceDocument(std::move(preview.attributedString), std::move(preview.codeBlockBands));
+        view.textView_->replaceDocument(std::move(preview.attributedString));
         emit view.previewApplied(generation);
     }
 
-    void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs) {
+    void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs,
+                    std::map<std::int64_t, Builder::TextRange>&& headingsForController) {
         if (generation != renderGeneration) return;
         buildCancel.reset();
         // The code list is in place before the text: laying it out asks for
         // the code on screen.
         startCode(std::move(result.pendingCode), generation);
-        view.textView_->replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
-        headingRanges = result.headingRangesByLine;
-        blockPositions = std::move(result.blockPositions);
-        if (scrollController) scrollController->headingRangesByLine = headingRanges;
+        view.textView_->replaceDocument(std::move(result.attributedString));
+        // The containers of the text before go elsewhere to be freed; the
+        // controller's copy of the headings was made by the build's thread.
+        disposeElsewhere(std::exchange(headingRanges, std::move(result.headingRangesByLine)));
+        disposeElsewhere(std::exchange(blockPositions, std::move(result.blockPositions)));
+        if (scrollController) {
+            disposeElsewhere(std::exchange(scrollController->headingRangesByLine, std::move(headingsForController)));
+        }
         applied = inputs;
         appliedGeneration = generation;
         awaitingConsent.clear();
         view.imagePrompt_->hide();
 
         openLists = 0;
+        heldImages.reset();
+        heldDiagrams.reset();
+        heldFormulas.reset();
         if (!result.pendingRemoteImages.empty()) {
             if (inputs.imageLoadingPolicy == ImageLoadingPolicy::ask && !remoteImagesApproved) {
                 // Nothing is downloaded until the reader agrees.
@@ -247,14 +284,53 @@ public:
     }
 
     // One list of pending items worked through a window of a few at a time.
+    // An item is taken up once its part of the text is laid out (on screen
+    // or next to it): a long text holds far more pictures than it is worth
+    // making before the reader gets there. Items of the chunk laid out last
+    // go first, in list order.
     template <typename Item>
     struct Work {
         std::vector<Item> items;
-        std::size_t next = 0;
+        std::vector<bool> queued;
+        std::deque<std::size_t> ready;
+        std::size_t tried = 0;
         int inFlight = 0;
         std::int64_t generation = 0;
         bool done = false;
     };
+
+    template <typename Item>
+    static qsizetype positionOf(const Item& item) {
+        const auto& positions = item.attachment->positions();
+        return positions.empty() ? 0 : positions.front();
+    }
+
+    // Queues the items that lie in a chunk (every laid-out chunk when none
+    // is named); true when something was queued.
+    template <typename Item>
+    bool enqueue(Work<Item>& work, std::optional<int> chunk) {
+        const platform::ChunkedDocument& document = view.textView_->document();
+        std::vector<std::size_t> fresh;
+        for (std::size_t i = 0; i < work.items.size(); ++i) {
+            if (work.queued[i]) continue;
+            const int at = document.chunkAt(positionOf(work.items[i]));
+            if (chunk ? at != *chunk : !view.textView_->isChunkLaidOut(at)) continue;
+            work.queued[i] = true;
+            fresh.push_back(i);
+        }
+        work.ready.insert(work.ready.begin(), fresh.begin(), fresh.end());
+        return !fresh.empty();
+    }
+
+    template <typename Item>
+    std::shared_ptr<Work<Item>> makeWork(std::vector<Item> items, std::int64_t generation) {
+        auto work = std::make_shared<Work<Item>>();
+        work->items = std::move(items);
+        work->queued.assign(work->items.size(), false);
+        work->generation = generation;
+        enqueue(*work, std::nullopt);
+        return work;
+    }
 
     void listFinished(std::int64_t generation) {
         if (generation != appliedGeneration || openLists <= 0) return;
@@ -262,38 +338,72 @@ public:
     }
 
     template <typename Item>
-    bool takeNext(const std::shared_ptr<Work<Item>>& work, Item& item) {
+    bool takeNext(Work<Item>& work, Item& item) {
         // A stale list starts nothing more: a newer build has its own.
-        if (work->next < work->items.size() && work->generation == renderGeneration) {
-            item = work->items[work->next++];
-            ++work->inFlight;
+        while (work.generation == renderGeneration && !work.ready.empty()) {
+            const std::size_t index = work.ready.front();
+            work.ready.pop_front();
+            const platform::ChunkedDocument& document = view.textView_->document();
+            if (!view.textView_->isChunkLaidOut(document.chunkAt(positionOf(work.items[index])))) {
+                work.queued[index] = false;
+                continue;
+            }
+            item = work.items[index];
+            ++work.inFlight;
             return true;
         }
-        if (work->inFlight == 0 && !work->done) {
-            work->done = true;
-            listFinished(work->generation);
+        const bool exhausted = work.tried == work.items.size() || work.generation != renderGeneration;
+        if (exhausted && work.inFlight == 0 && !work.done) {
+            work.done = true;
+            listFinished(work.generation);
         }
         return false;
+    }
+
+    template <typename Item>
+    void itemTried(Work<Item>& work) {
+        --work.inFlight;
+        ++work.tried;
+    }
+
+    using ImageWork = Work<Builder::PendingRemoteImage>;
+    using DiagramWork = Work<Builder::PendingMermaid>;
+    struct MathWork : Work<Builder::PendingMath> {
+        std::unique_ptr<FormulaTypesetter> typesetter;
+        bool busy = false;
+    };
+
+    // A chunk came on screen: its pictures and code are wanted now.
+    void chunkShown(int chunk) {
+        if (auto work = images.lock(); work && enqueue(*work, chunk)) fillImages(work);
+        if (auto work = diagrams.lock(); work && enqueue(*work, chunk)) fillDiagrams(work);
+        if (auto work = formulas.lock(); work && enqueue(*work, chunk)) typesetNext(work);
+        chunkLaidOut(chunk);
     }
 
     void startRemoteImages(std::vector<Builder::PendingRemoteImage> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
-        auto work = std::make_shared<Work<Builder::PendingRemoteImage>>();
-        work->items = std::move(items);
-        work->generation = generation;
-        for (int i = 0; i < maxConcurrentDownloads; ++i) fetchNext(work);
+        auto work = makeWork(std::move(items), generation);
+        images = work;
+        heldImages = work;
+        fillImages(work);
     }
 
-    void fetchNext(const std::shared_ptr<Work<Builder::PendingRemoteImage>>& work) {
+    void fillImages(const std::shared_ptr<ImageWork>& work) {
+        while (work->inFlight < maxConcurrentDownloads && fetchNext(work)) {
+        }
+    }
+
+    bool fetchNext(const std::shared_ptr<ImageWork>& work) {
         Builder::PendingRemoteImage item;
-        if (!takeNext(work, item)) return;
+        if (!takeNext(*work, item)) return false;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         services.imageFetcher->fetch(item.url, [guard, work, item](std::optional<QByteArray> body) {
             if (!guard) return;
             Coordinator& self = *guard->coordinator_;
             if (!body || work->generation != self.renderGeneration) {
-                self.itemDone(work);
+                self.imageDone(work);
                 return;
             }
             // Decoding a large photograph would stall the window: it runs
@@ -304,29 +414,35 @@ public:
                     if (!guard) return;
                     Coordinator& self = *guard->coordinator_;
                     if (image) self.applyResolvedImage(item.attachment, *image, work->generation);
-                    self.itemDone(work);
+                    self.imageDone(work);
                 });
             });
         });
+        return true;
     }
 
-    void itemDone(const std::shared_ptr<Work<Builder::PendingRemoteImage>>& work) {
-        --work->inFlight;
-        fetchNext(work);
+    void imageDone(const std::shared_ptr<ImageWork>& work) {
+        itemTried(*work);
+        fillImages(work);
     }
 
     void startMermaid(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
-        auto work = std::make_shared<Work<Builder::PendingMermaid>>();
-        work->items = std::move(items);
-        work->generation = generation;
-        for (int i = 0; i < maxConcurrentDiagrams; ++i) renderNext(work);
+        auto work = makeWork(std::move(items), generation);
+        diagrams = work;
+        heldDiagrams = work;
+        fillDiagrams(work);
     }
 
-    void renderNext(const std::shared_ptr<Work<Builder::PendingMermaid>>& work) {
+    void fillDiagrams(const std::shared_ptr<DiagramWork>& work) {
+        while (work->inFlight < maxConcurrentDiagrams && renderNext(work)) {
+        }
+    }
+
+    bool renderNext(const std::shared_ptr<DiagramWork>& work) {
         Builder::PendingMermaid item;
-        if (!takeNext(work, item)) return;
+        if (!takeNext(*work, item)) return false;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         workPool().start([guard, work, item, render = services.renderMermaid] {
             std::optional<QImage> image;
@@ -339,39 +455,36 @@ public:
                 if (!guard) return;
                 Coordinator& self = *guard->coordinator_;
                 if (image && !image->isNull()) self.applyResolvedImage(item.attachment, *image, work->generation);
-                --work->inFlight;
-                self.renderNext(work);
+                self.itemTried(*work);
+                self.fillDiagrams(work);
             });
         });
+        return true;
     }
-
-    struct MathWork : Work<Builder::PendingMath> {
-        std::unique_ptr<FormulaTypesetter> typesetter;
-    };
 
     void startMath(std::vector<Builder::PendingMath> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
         auto work = std::make_shared<MathWork>();
-        work->items = std::move(items);
-        work->generation = generation;
-        work->typesetter = services.makeFormulaTypesetter();
+        static_cast<Work<Builder::PendingMath>&>(*work) = std::move(*makeWork(std::move(items), generation));
+        formulas = work;
+        heldFormulas = work;
         std::erase_if(mathWorks, [](const auto& weak) { return weak.expired(); });
         mathWorks.push_back(work);
         typesetNext(work);
     }
 
     void typesetNext(const std::shared_ptr<MathWork>& work) {
-        const bool current = work->generation == renderGeneration;
-        if (!current || work->next >= work->items.size() || !work->typesetter) {
-            work->typesetter.reset();
-            if (!work->done) {
-                work->done = true;
-                listFinished(work->generation);
-            }
+        if (work->busy) return;
+        Builder::PendingMath item;
+        if (!takeNext(*work, item)) {
+            // A stale or finished list gives its typesetter (and its page) back.
+            if (work->done) work->typesetter.reset();
             return;
         }
-        const Builder::PendingMath item = work->items[work->next++];
+        // The page is made for the first formula that is wanted.
+        if (!work->typesetter) work->typesetter = services.makeFormulaTypesetter();
+        work->busy = true;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         work->typesetter->snapshot(item.formula, [guard, work, item](std::optional<QImage> image) {
             // The typesetter that is calling back is released only on a later
@@ -379,9 +492,11 @@ public:
             onGuiThread([guard, work, item, image = std::move(image)] {
                 if (!guard) return;
                 Coordinator& self = *guard->coordinator_;
+                work->busy = false;
                 if (image && !image->isNull() && work->generation == self.renderGeneration) {
                     self.applyResolvedImage(item.attachment, *image, work->generation);
                 }
+                self.itemTried(*work);
                 self.typesetNext(work);
             });
         });
@@ -389,6 +504,7 @@ public:
 
     void applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation) {
         if (generation != renderGeneration || !attachment) return;
+
         attachment->setImage(image);
         attachment->refresh(view.textView_->document());
         emit view.attachmentResolved(generation);
@@ -517,6 +633,14 @@ public:
     int openLists = 0;
     std::vector<std::weak_ptr<MathWork>> mathWorks;
     std::shared_ptr<CodeWork> code;
+    // The lists of the text shown; older lists live on while their last
+    // items are in flight.
+    std::weak_ptr<ImageWork> images;
+    std::weak_ptr<DiagramWork> diagrams;
+    std::weak_ptr<MathWork> formulas;
+    std::shared_ptr<ImageWork> heldImages;
+    std::shared_ptr<DiagramWork> heldDiagrams;
+    std::shared_ptr<MathWork> heldFormulas;
 
     bool remoteImagesApproved = false;
     std::vector<Builder::PendingRemoteImage> awaitingConsent;
@@ -533,8 +657,8 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
       imagePrompt_(new QWidget(this)),
       imagePromptLabel_(new QLabel(imagePrompt_)),
       imagePromptButton_(new QPushButton(imagePrompt_)),
-      coordinator_(
-          std::make_unique<Coordinator>(*this, std::move(baseURL), std::move(onLinkClicked), std::move(services))) {
+      coordinator_(std::make_unique<Coordinator>(*this, std::move(baseURL), std::move(onLinkClicked), services)) {
+    const bool hadTypesetter = bool(services.makeFormulaTypesetter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -557,7 +681,7 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
         if (coordinator_->onLinkClicked) coordinator_->onLinkClicked(url);
     });
     connect(textView_, &platform::RichTextView::chunkLaidOut, this,
-            [this](int chunk) { coordinator_->chunkLaidOut(chunk); });
+            [this](int chunk) { coordinator_->chunkShown(chunk); });
     // Only the settings that shape the text can start a build.
     const auto changed = [this] { updateView(); };
     connect(&themeManager_, &ThemeManager::currentThemeChanged, this, [this, changed] {
@@ -571,6 +695,9 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
 
     applyThemeColors();
     setScrollController(scrollController);
+    // Typesetting formulas needs the web engine, whose start would stall the
+    // window once it shows: it starts before.
+    if (!hadTypesetter && hasFormulaFence(*content_)) MathSnapshotter::prepare();
     coordinator_->startBuild(coordinator_->currentInputs());
 }
 

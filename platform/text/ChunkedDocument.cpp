@@ -20,12 +20,13 @@ std::unique_ptr<QTextDocument> emptyDocument() {
 }  // namespace
 
 ChunkedDocument::ChunkedDocument() {
-    chunks_.push_back({emptyDocument(), 0, {}});
+    chunks_.push_back({emptyDocument(), 0, {}, {}});
 }
 
 ChunkedDocument::~ChunkedDocument() = default;
 
-ChunkedDocument::ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chunks, std::vector<HeightHint> hints) {
+ChunkedDocument::ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chunks, std::vector<HeightHint> hints,
+                                 const std::vector<CodeBlockBand>& bands) {
     qsizetype start = 0;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         if (!chunks[i]) continue;
@@ -36,10 +37,18 @@ ChunkedDocument::ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chu
             hint.fixed = 20.0 * chunks[i]->blockCount();
             hint.wrapArea = 20.0 * 8.0 * double(count);
         }
-        chunks_.push_back({std::move(chunks[i]), start, hint});
+        chunks_.push_back({std::move(chunks[i]), start, hint, {}});
         start += count;
     }
-    if (chunks_.empty()) chunks_.push_back({emptyDocument(), 0, {}});
+    if (chunks_.empty()) chunks_.push_back({emptyDocument(), 0, {}, {}});
+    for (const CodeBlockBand& band : bands) {
+        for (int i = chunkAt(band.start); i < chunkCount() && chunkStart(i) < band.end; ++i) {
+            const qsizetype from = std::max(band.start, chunkStart(i));
+            const qsizetype to = std::min(band.end, chunkEnd(i));
+            if (from < to)
+                chunks_[std::size_t(i)].bands.push_back({from - chunkStart(i), to - chunkStart(i), band.color});
+        }
+    }
 }
 
 qsizetype ChunkedDocument::chunkEnd(int index) const {

@@ -8,6 +8,8 @@
 // block a document ends with.
 #pragma once
 
+#include "platform/text/CodeBlockLayoutManager.h"
+
 #include <QString>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -47,8 +49,11 @@ public:
     ChunkedDocument(const ChunkedDocument&) = delete;
     ChunkedDocument& operator=(const ChunkedDocument&) = delete;
 
-    // Takes the chunks in text order; none gives one empty chunk.
-    explicit ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chunks, std::vector<HeightHint> hints = {});
+    // Takes the chunks in text order; none gives one empty chunk. Bands are
+    // in positions of the whole text; a band that runs over a chunk's end is
+    // cut there.
+    explicit ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chunks, std::vector<HeightHint> hints = {},
+                             const std::vector<CodeBlockBand>& bands = {});
 
     int chunkCount() const { return int(chunks_.size()); }
     QTextDocument& chunk(int index) const { return *chunks_[std::size_t(index)].document; }
@@ -56,6 +61,8 @@ public:
     qsizetype chunkStart(int index) const { return chunks_[std::size_t(index)].start; }
     qsizetype chunkEnd(int index) const;
     const HeightHint& heightHint(int index) const { return chunks_[std::size_t(index)].hint; }
+    // The code-block bands of a chunk, in the chunk's own positions.
+    const std::vector<CodeBlockBand>& bands(int index) const { return chunks_[std::size_t(index)].bands; }
 
     // Characters of the whole text, the final paragraph break included (as
     // QTextDocument::characterCount counts).
@@ -89,6 +96,7 @@ private:
         std::unique_ptr<QTextDocument> document;
         qsizetype start = 0;
         HeightHint hint;
+        std::vector<CodeBlockBand> bands;
     };
     std::vector<Chunk> chunks_;
 };

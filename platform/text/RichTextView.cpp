@@ -29,9 +29,6 @@ namespace folivo::platform {
 
 namespace {
 
-// A document this small is freed on the spot.
-constexpr qsizetype kSmallDocument = 64 * 1024;
-
 int clampToInt(double value) {
     return int(std::clamp(std::floor(value), 0.0, double(INT_MAX)));
 }
@@ -63,6 +60,9 @@ RichTextView::RichTextView(QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!syncing_) onScrollBarMoved(value);
     });
+    prefetch_.setSingleShot(true);
+    prefetch_.setInterval(0);
+    connect(&prefetch_, &QTimer::timeout, this, &RichTextView::prefetchStep);
 }
 
 RichTextView::~RichTextView() {
@@ -73,10 +73,11 @@ void RichTextView::replaceDocument(std::unique_ptr<QTextDocument> document, std:
     if (!document) return;
     std::vector<std::unique_ptr<QTextDocument>> chunks;
     chunks.push_back(std::move(document));
-    replaceDocument(std::make_unique<ChunkedDocument>(std::move(chunks)), std::move(bands));
+    replaceDocument(
+        std::make_unique<ChunkedDocument>(std::move(chunks), std::vector<ChunkedDocument::HeightHint>{}, bands));
 }
 
-void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document, std::vector<CodeBlockBand> bands) {
+void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
     if (!document) return;
     const bool atStart = contentY() <= 0 && !pendingTop_;
     const qsizetype top = atStart ? 0 : topPosition();
@@ -85,19 +86,6 @@ void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document, st
     document_ = std::move(document);
     chunks_.clear();
     chunks_.resize(std::size_t(document_->chunkCount()));
-    std::vector<std::vector<CodeBlockBand>> bandsByChunk(chunks_.size());
-    for (const CodeBlockBand& band : bands) {
-        // A band lies within one chunk (chunks end between Markdown blocks);
-        // one that does not is cut at the chunk ends.
-        for (int i = document_->chunkAt(band.start); i < document_->chunkCount(); ++i) {
-            const qsizetype start = document_->chunkStart(i);
-            if (start >= band.end) break;
-            const qsizetype end = document_->chunkEnd(i);
-            bandsByChunk[std::size_t(i)].push_back(
-                {std::max(band.start, start) - start, std::min(band.end, end) - start, band.color});
-        }
-    }
-    for (std::size_t i = 0; i < chunks_.size(); ++i) chunks_[i].bands.setBands(std::move(bandsByChunk[i]));
     findHighlight_.reset();
     selectionAnchor_ = selectionPosition_ = 0;
     selecting_ = false;
@@ -116,12 +104,12 @@ void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document, st
 
 void RichTextView::retire(std::unique_ptr<ChunkedDocument> document) {
     if (!document) return;
-    if (document->characterCount() < kSmallDocument) return;
     // Freeing a long text takes a while: it is done off the GUI thread, by
-    // objects that belong to no thread any more.
+    // objects that belong to no thread any more. The task holds the only
+    // reference, so the text goes where the task runs.
     document->moveToThread(nullptr);
-    auto doomed = std::shared_ptr<ChunkedDocument>(std::move(document));
-    QThreadPool::globalInstance()->start([doomed]() mutable { doomed.reset(); });
+    auto doomed = std::make_shared<std::unique_ptr<ChunkedDocument>>(std::move(document));
+    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
 }
 
 // ---- Layout of chunks --------------------------------------------------
@@ -149,6 +137,7 @@ void RichTextView::ensureLaidOut(int chunk) {
     QTextDocument& document = document_->chunk(chunk);
     document.setTextWidth(textWidth());
     FlexibleImageObjectHandler::install(document);
+    view.bands.setBands(document_->bands(chunk));
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const double height = laidOutHeight(chunk);
     view.laidOut = true;
@@ -281,22 +270,50 @@ void RichTextView::layoutAround() {
     // A view that is not shown has no width to lay out at yet.
     if (!isVisible()) return;
     normalizeAnchor();
+    // What is on screen is laid out now; about a screen above and two below
+    // follow, a chunk per turn of the event loop.
     const double height = viewport()->height();
-    double above = anchor_.offset;
-    for (int i = anchor_.chunk; above < height && i > 0;) {
-        --i;
-        ensureLaidOut(i);
-        above += chunks_[std::size_t(i)].height;
-    }
     ensureLaidOut(anchor_.chunk);
     double below = chunks_[std::size_t(anchor_.chunk)].height - anchor_.offset;
-    for (int j = anchor_.chunk; below < 2 * height && j + 1 < int(chunks_.size());) {
+    for (int j = anchor_.chunk; below < height && j + 1 < int(chunks_.size());) {
         ++j;
         ensureLaidOut(j);
         below += chunks_[std::size_t(j)].height;
     }
     clampToEnd();
-    dropFarLayouts();
+    if (!prefetch_.isActive()) prefetch_.start();
+}
+
+void RichTextView::prefetchStep() {
+    if (!isVisible()) return;
+    const double height = viewport()->height();
+    // The nearest chunk of the margins that is not laid out yet.
+    int wanted = -1;
+    double below = chunks_[std::size_t(anchor_.chunk)].height - anchor_.offset;
+    for (int j = anchor_.chunk + 1; below < 3 * height && j < int(chunks_.size()); ++j) {
+        if (!chunks_[std::size_t(j)].laidOut) {
+            wanted = j;
+            break;
+        }
+        below += chunks_[std::size_t(j)].height;
+    }
+    double above = anchor_.offset;
+    for (int i = anchor_.chunk - 1; wanted < 0 && above < height && i >= 0; --i) {
+        if (!chunks_[std::size_t(i)].laidOut) {
+            wanted = i;
+            break;
+        }
+        above += chunks_[std::size_t(i)].height;
+    }
+    if (wanted < 0) {
+        dropFarLayouts();
+        return;
+    }
+    const double top = contentY();
+    ensureLaidOut(wanted);
+    // A chunk above that changed height leaves the text where it was.
+    if (contentY() != top) showAnchor();
+    prefetch_.start();
 }
 
 void RichTextView::clampToEnd() {
@@ -304,14 +321,9 @@ void RichTextView::clampToEnd() {
     const double below = contentHeight() - contentY();
     if (below >= height) return;
     // Only laid-out chunks are left below: the end of the text is exact.
+    // Going back lays out the chunks passed on the way.
     anchor_.offset -= height - below;
     normalizeAnchor();
-    double above = anchor_.offset;
-    for (int i = anchor_.chunk; above < height && i > 0;) {
-        --i;
-        ensureLaidOut(i);
-        above += chunks_[std::size_t(i)].height;
-    }
 }
 
 void RichTextView::showAnchor() {

@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -37,13 +38,13 @@ public:
     explicit RichTextView(QWidget* parent = nullptr);
     ~RichTextView() override;
 
-    // Shows `document` in place of the current one, which is let go (a long
-    // one is freed off the GUI thread). The view takes the document over; it
-    // must live on the GUI thread by now. Bands are in positions of the whole
-    // text. A rebuild after a settings change or a reload keeps the reader
-    // where they were: the block at the top of the view stays at the top.
-    void replaceDocument(std::unique_ptr<ChunkedDocument> document, std::vector<CodeBlockBand> bands = {});
-    // The same for a text held in one document.
+    // Shows `document` in place of the current one, which is let go (freed
+    // off the GUI thread). The view takes the document over, with its code
+    // bands; it must live on the GUI thread by now. A rebuild after a
+    // settings change or a reload keeps the reader where they were: the block
+    // at the top of the view stays at the top.
+    void replaceDocument(std::unique_ptr<ChunkedDocument> document);
+    // The same for a text held in one document, with its bands.
     void replaceDocument(std::unique_ptr<QTextDocument> document, std::vector<CodeBlockBand> bands = {});
 
     const ChunkedDocument& document() const { return *document_; }
@@ -153,6 +154,7 @@ private:
     double textWidth() const;
     void normalizeAnchor();
     void layoutAround();
+    void prefetchStep();
     void clampToEnd();
     void showAnchor();
     void scrollToContentY(double y);
@@ -175,6 +177,7 @@ private:
     bool syncing_ = false;
     int shownScrollValue_ = 0;
     std::optional<qsizetype> pendingTop_;
+    QTimer prefetch_;
 
     std::optional<Range> findHighlight_;
     qsizetype selectionAnchor_ = 0;

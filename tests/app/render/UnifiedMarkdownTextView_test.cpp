@@ -315,6 +315,37 @@ TEST(UnifiedMarkdownTextView, RemoteImagesDownloadFourAtATimeAndReplaceTheirPlac
     EXPECT_EQ(versionOf(after[4]), 0);
 }
 
+// A long text holds more pictures than are worth making before the reader
+// gets to them: those far down the text wait until their part is shown.
+TEST(UnifiedMarkdownTextView, PicturesFarDownTheTextWaitUntilTheReaderGetsThere) {
+    std::string text = remoteImages(2) + "```mermaid\ngraph TD\n```\n";
+    for (int i = 0; i < 4000; ++i) text += "Filler line " + std::to_string(i) + " between the pictures.\n";
+    text += "![far](https://example.org/far.png)\n```mermaid\nfar\n```\n```math\nfar\n```\n";
+    ViewFixture f;
+    UnifiedMarkdownTextView::Services services;
+    auto rendered = std::make_shared<std::vector<std::string>>();
+    services.renderMermaid = [rendered](const Builder::PendingMermaid& item) -> std::optional<QImage> {
+        rendered->push_back(item.code);
+        return std::nullopt;
+    };
+    auto& view = f.open(text, std::move(services));
+    ASSERT_GT(view.textView()->document().chunkCount(), 4);
+    ASSERT_TRUE(waitUntil([&] { return rendered->size() == 1; }));
+    EXPECT_EQ(f.fetcher->requested(),
+              (std::vector<QUrl>{QUrl("https://example.org/0.png"), QUrl("https://example.org/1.png")}));
+    EXPECT_TRUE(f.typesetting->formulas.empty());
+    EXPECT_EQ(f.typesetting->created, 0);
+
+    QSignalSpy finished(&view, &UnifiedMarkdownTextView::resolutionFinished);
+    view.textView()->scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return rendered->size() == 2 && f.typesetting->formulas.size() == 1; }));
+    EXPECT_EQ(rendered->back(), "far");
+    EXPECT_EQ(f.fetcher->requested().back(), QUrl("https://example.org/far.png"));
+    // Every item has been tried once the last download is answered.
+    for (const QUrl& url : std::vector<QUrl>(f.fetcher->pending())) f.fetcher->respond(url, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+}
+
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
     ViewFixture f(ImageLoadingPolicy::ask);
     auto& view = f.open(remoteImages(2) + "text");
