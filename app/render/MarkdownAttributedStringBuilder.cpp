@@ -4,12 +4,14 @@
 
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
+#include "app/document/MarkdownText.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/URLResolver.h"
 #include "diagrams/text/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
+#include "platform/ThreadPriority.h"
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
 
@@ -713,6 +715,46 @@ std::size_t pieceThreads() {
     return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 4));
 }
 
+// A run of whole lines of the Markdown, parsed and built on its own.
+struct PieceBounds {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::int64_t firstLine = 0;
+};
+
+// Cuts the text into pieces of about `pieceBytes`, each starting at an empty
+// line outside fenced code. There every block has ended (a table or code
+// block never goes on past an empty line outside code), so the pieces parse
+// into the very blocks the whole text parses into; a piece ends before the
+// line break in front of the next one, so no line is counted twice.
+std::vector<PieceBounds> splitIntoPieces(std::string_view text, std::size_t pieceBytes) {
+    std::vector<PieceBounds> pieces{{0, text.size(), 0}};
+    markdown::Lines lines(text);
+    markdown::FenceTracker fences;
+    std::string_view line;
+    std::size_t index = 0;
+    std::size_t previousEnd = 0;
+    while (lines.next(line, index)) {
+        const std::size_t begin = std::size_t(line.data() - text.data());
+        const bool code = fences.isCode(line);
+        if (!code && index > 0 && markdown::trimmed(line).empty() && begin - pieces.back().begin >= pieceBytes &&
+            text.size() - begin >= pieceBytes / 2) {
+            pieces.back().end = previousEnd;
+            pieces.push_back({begin, text.size(), std::int64_t(index)});
+        }
+        previousEnd = begin + line.size();
+    }
+    return pieces;
+}
+
+Piece buildPieceOfText(std::string_view text, const PieceBounds& bounds, bool endOfText, const BuildInputs& inputs,
+                       const Builder::Environment& environment) {
+    std::vector<MarkdownBlock> blocks =
+        MarkdownBlockParser::parse(text.substr(bounds.begin, bounds.end - bounds.begin));
+    for (MarkdownBlock& block : blocks) block.lineNumber += bounds.firstLine;
+    return buildPiece(blocks, 0, blocks.size(), endOfText, inputs, environment);
+}
+
 // Appends a piece's positions, shifted to where it lands in the whole text.
 void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset) {
     Builder::BuildResult& part = piece.result;
@@ -739,7 +781,6 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
                                     const std::optional<QUrl>& baseURL, double fontSize, double lineHeight,
                                     ImageLoadingPolicy imageLoadingPolicy, const Environment& environment) {
     BuildResult result;
-    const std::vector<MarkdownBlock> blocks = MarkdownBlockParser::parse(markdown);
     const BuildInputs inputs{
         theme,
         codeTheme,
@@ -749,34 +790,40 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
         imageLoadingPolicy,
         CodeSyntaxHighlighter::shared().themeBackgroundColor(codeTheme).value_or(codeBlockFallbackBackground(theme))};
 
-    // The pieces: one, or as many as the threads when the text is long and
-    // highlighting waits for later (each thread would need a highlighter).
-    std::size_t pieceCount = 1;
+    // One piece, or, when the text is long and highlighting waits for later
+    // (each thread would need a highlighter), pieces built a few at once.
     const std::size_t pieceBytes = std::max<std::size_t>(environment.pieceBytes, 1);
-    if (environment.deferHighlighting && markdown.size() >= 2 * pieceBytes) {
-        pieceCount = std::min(pieceThreads(), markdown.size() / pieceBytes);
-    }
-    pieceCount = std::clamp<std::size_t>(pieceCount, 1, std::max<std::size_t>(blocks.size(), 1));
-    std::vector<Piece> pieces(pieceCount);
-    const auto bounds = [&](std::size_t k) { return blocks.size() * k / pieceCount; };
-    if (pieceCount == 1) {
-        pieces[0] = buildPiece(blocks, 0, blocks.size(), true, inputs, environment);
+    const std::vector<PieceBounds> bounds = environment.deferHighlighting && markdown.size() >= 2 * pieceBytes
+                                                ? splitIntoPieces(markdown, pieceBytes)
+                                                : std::vector<PieceBounds>{{0, markdown.size(), 0}};
+    std::vector<Piece> pieces(bounds.size());
+    if (bounds.size() == 1) {
+        pieces[0] = buildPieceOfText(markdown, bounds[0], true, inputs, environment);
     } else {
-        // The first piece is built here, the others on threads of their own;
-        // their documents come back with no thread and are taken here.
-        std::vector<std::future<Piece>> futures;
-        for (std::size_t k = 1; k < pieceCount; ++k) {
-            futures.push_back(std::async(std::launch::async, [&blocks, &inputs, &environment, from = bounds(k),
-                                                              to = bounds(k + 1), last = k + 1 == pieceCount] {
-                Piece piece = buildPiece(blocks, from, to, last, inputs, environment);
-                for (auto& chunk : piece.chunks) chunk->moveToThread(nullptr);
-                return piece;
-            }));
+        // Each thread takes the next piece not taken; the documents of pieces
+        // built elsewhere come back with no thread and are taken here.
+        std::atomic<std::size_t> next{0};
+        const QThread* here = QThread::currentThread();
+        const auto work = [&] {
+            const bool elsewhere = QThread::currentThread() != here;
+            if (elsewhere) platform::lowerCurrentThreadPriority();
+            for (std::size_t k = next++; k < bounds.size(); k = next++) {
+                pieces[k] = buildPieceOfText(markdown, bounds[k], k + 1 == bounds.size(), inputs, environment);
+                if (elsewhere) {
+                    for (auto& chunk : pieces[k].chunks) chunk->moveToThread(nullptr);
+                }
+            }
+        };
+        std::vector<std::future<void>> helpers;
+        for (std::size_t t = 1; t < std::min(pieceThreads(), bounds.size()); ++t) {
+            helpers.push_back(std::async(std::launch::async, work));
         }
-        pieces[0] = buildPiece(blocks, 0, bounds(1), false, inputs, environment);
-        for (std::size_t k = 1; k < pieceCount; ++k) {
-            pieces[k] = futures[k - 1].get();
-            for (auto& chunk : pieces[k].chunks) chunk->moveToThread(QThread::currentThread());
+        work();
+        for (auto& helper : helpers) helper.get();
+        for (Piece& piece : pieces) {
+            for (auto& chunk : piece.chunks) {
+                if (!chunk->thread()) chunk->moveToThread(QThread::currentThread());
+            }
         }
     }
 

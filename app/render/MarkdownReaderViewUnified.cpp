@@ -14,16 +14,18 @@
 #include "diagrams/text/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
+#include "platform/ThreadPriority.h"
 #include "platform/Units.h"
 #include "platform/text/RichTextView.h"
 
 #include <QAbstractButton>
+#include <QAbstractListModel>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -134,6 +136,46 @@ std::vector<std::int64_t> matchingLines(std::string_view text, const std::vector
     return lines;
 }
 
+// The headings of the table of contents, one row each, stepped in by level;
+// level 1 in bold. The row's user value is the heading's line.
+class HeadingListModel : public QAbstractListModel {
+public:
+    HeadingListModel(const std::vector<TableOfContentsItem>& headings, QObject* parent)
+        : QAbstractListModel(parent), headings_(headings) {}
+
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(headings_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(headings_.size())) return {};
+        const TableOfContentsItem& item = headings_[std::size_t(index.row())];
+        switch (role) {
+            case Qt::DisplayRole:
+                return QString(std::max(0, item.level - 1) * 3, QLatin1Char(' ')) + QString::fromStdString(item.title);
+            case Qt::ToolTipRole:
+                return QString::fromStdString(item.title);
+            case Qt::FontRole:
+                if (item.level == 1) {
+                    QFont bold;
+                    bold.setBold(true);
+                    return bold;
+                }
+                return {};
+            case Qt::UserRole:
+                return QVariant::fromValue<qlonglong>(item.lineNumber);
+            default:
+                return {};
+        }
+    }
+
+private:
+    const std::vector<TableOfContentsItem>& headings_;
+};
+
 // The front-matter badge: a symbol, its title and a chevron on a faint
 // rounded plate.
 class BadgeButton : public QAbstractButton {
@@ -195,7 +237,8 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
       document_(std::move(document)),
       themeManager_(themeManager),
       fileURL_(std::move(fileURL)),
-      tableOfContents_(new QListWidget(this)),
+      tableOfContents_(new QListView(this)),
+      headingModel_(new HeadingListModel(headings_, this)),
       frontMatterSection_(new QWidget(this)),
       frontMatterBadge_(new BadgeButton(frontMatterSection_)),
       textStack_(new QWidget(this)),
@@ -217,11 +260,16 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     tableOfContents_->setFixedWidth(240);
     tableOfContents_->setFrameShape(QFrame::NoFrame);
     tableOfContents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tableOfContents_->setWordWrap(true);
-    tableOfContents_->setTextElideMode(Qt::ElideNone);
+    // One row per heading, made when shown: a long document has a hundred
+    // thousand headings. Long titles end in an ellipsis, whole in the tooltip.
+    tableOfContents_->setModel(headingModel_);
+    tableOfContents_->setUniformItemSizes(true);
+    tableOfContents_->setTextElideMode(Qt::ElideRight);
+    tableOfContents_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableOfContents_->setAccessibleName(L10n::string(QStringLiteral("toc.title")));
-    connect(tableOfContents_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { scrollController_->scrollToLine(item->data(Qt::UserRole).toLongLong()); });
+    connect(tableOfContents_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        scrollController_->scrollToLine(index.data(Qt::UserRole).toLongLong());
+    });
 
     auto* column = new QWidget(this);
     auto* columnLayout = new QVBoxLayout(column);
@@ -288,6 +336,8 @@ MarkdownReaderViewUnified::~MarkdownReaderViewUnified() {
 void MarkdownReaderViewUnified::setDocument(MarkdownDocument document) {
     if (document == document_) return;
     stopSpeech();
+    // The index of the text before reads it until it is done.
+    if (lineIndexJob_.valid()) lineIndexJob_.wait();
     document_ = std::move(document);
     parse();
     showFrontMatter();
@@ -335,35 +385,42 @@ void MarkdownReaderViewUnified::parse() {
     // The body read as a document of its own for its headings, and kept.
     MarkdownDocument body(std::move(split.body));
     headings_ = body.tableOfContents();
-    body_ = std::move(body.content);
-    bodyLineCount_ = lineCount(body_);
-    // Where each line of the whole text starts, for the find bar.
-    lineStarts_.clear();
-    dravix::text::LineReader reader(document_.content, true);
-    std::string_view line;
-    while (reader.next(line)) lineStarts_.push_back(std::size_t(line.data() - document_.content.data()));
-    const std::string_view whole = document_.content;
-    foldsIntoAscii_ =
-        whole.find("\xC5\xBF") != std::string_view::npos || whole.find("\xE2\x84\xAA") != std::string_view::npos;
-    frontMatterLines_ = frontMatter_ ? std::int64_t(lineStarts_.size()) - bodyLineCount_ : 0;
-    MarkdownContentParser parser;
-    parser.content = body_;
-    if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
-    parsedContent_ = parser.parse();
+    body_ = std::make_shared<const std::string>(std::move(body.content));
+    bodyLineCount_ = lineCount(*body_);
+    frontMatterLines_ = frontMatter_ ? lineCount(document_.content) - bodyLineCount_ : 0;
+    parsedContent_.reset();
+    // The find bar's index of the whole text is made meanwhile elsewhere.
+    lineIndex_.reset();
+    lineIndexJob_ = std::async(std::launch::async, [text = std::string_view(document_.content)] {
+        platform::lowerCurrentThreadPriority();
+        LineIndex index;
+        dravix::text::LineReader reader(text, true);
+        std::string_view line;
+        while (reader.next(line)) index.starts.push_back(std::size_t(line.data() - text.data()));
+        index.foldsIntoAscii =
+            text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos;
+        return index;
+    });
     fillTableOfContents();
 }
 
-void MarkdownReaderViewUnified::fillTableOfContents() {
-    tableOfContents_->clear();
-    for (const TableOfContentsItem& item : tableOfContents()) {
-        // Deeper headings step in under their parents.
-        const QString indent(std::max(0, item.level - 1) * 3, QLatin1Char(' '));
-        auto* row = new QListWidgetItem(indent + QString::fromStdString(item.title), tableOfContents_);
-        row->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(item.lineNumber));
-        QFont font = row->font();
-        font.setBold(item.level == 1);
-        row->setFont(font);
+const ParsedContent& MarkdownReaderViewUnified::parsedContent() const {
+    if (!parsedContent_) {
+        MarkdownContentParser parser;
+        parser.content = *body_;
+        if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
+        parsedContent_ = parser.parse();
     }
+    return *parsedContent_;
+}
+
+const MarkdownReaderViewUnified::LineIndex& MarkdownReaderViewUnified::lineIndex() {
+    if (!lineIndex_) lineIndex_ = lineIndexJob_.get();
+    return *lineIndex_;
+}
+
+void MarkdownReaderViewUnified::fillTableOfContents() {
+    static_cast<HeadingListModel*>(headingModel_)->reset();
 }
 
 void MarkdownReaderViewUnified::showFrontMatter() {
@@ -406,8 +463,8 @@ void MarkdownReaderViewUnified::applyAppearance() {
     tableOfContents_->setPalette(listPalette);
     tableOfContents_->setAutoFillBackground(true);
     // A styled list keeps the colours of its style sheet, so they go there.
-    tableOfContents_->setStyleSheet(QStringLiteral("QListWidget { padding: 14px 8px; background: %1; color: %2; }"
-                                                   "QListWidget::item { padding: 4px 8px; border-radius: 5px; }")
+    tableOfContents_->setStyleSheet(QStringLiteral("QListView { padding: 14px 8px; background: %1; color: %2; }"
+                                                   "QListView::item { padding: 4px 8px; border-radius: 5px; }")
                                         .arg(sidebar.name(), foreground.name()));
     tableOfContents_->setVisible(themeManager_.showTableOfContents());
 
@@ -421,7 +478,7 @@ void MarkdownReaderViewUnified::applyAppearance() {
 }
 
 QString MarkdownReaderViewUnified::displayedText() const {
-    return QString::fromStdString(body_);
+    return QString::fromStdString(*body_);
 }
 
 bool MarkdownReaderViewUnified::isTextShown() const {
@@ -566,7 +623,8 @@ void MarkdownReaderViewUnified::placeSearchBar() {
 }
 
 void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {
-    searchMatchLineNumbers_ = matchingLines(document_.content, lineStarts_, foldsIntoAscii_, query);
+    const LineIndex& index = lineIndex();
+    searchMatchLineNumbers_ = matchingLines(document_.content, index.starts, index.foldsIntoAscii, query);
     searchBar_->setTotalMatches(int(searchMatchLineNumbers_.size()));
     searchBar_->setCurrentMatchIndex(0);
     if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(std::nullopt);

@@ -9,6 +9,7 @@
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/SystemColors.h"
+#include "platform/ThreadPriority.h"
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/RichTextView.h"
 
@@ -197,6 +198,7 @@ public:
         // replace a text the reader may be anywhere in.
         const bool firstBuild = appliedGeneration == 0;
         renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, baseURL = baseURL] {
+            platform::lowerCurrentThreadPriority();
             // A quick series of changes collapses: an older build that has
             // not begun yet never runs.
             if (environment.isCancelled()) return;
@@ -311,12 +313,22 @@ public:
     bool enqueue(Work<Item>& work, std::optional<int> chunk) {
         const platform::ChunkedDocument& document = view.textView_->document();
         std::vector<std::size_t> fresh;
-        for (std::size_t i = 0; i < work.items.size(); ++i) {
-            if (work.queued[i]) continue;
-            const int at = document.chunkAt(positionOf(work.items[i]));
-            if (chunk ? at != *chunk : !view.textView_->isChunkLaidOut(at)) continue;
+        const auto take = [&](std::size_t i) {
+            if (work.queued[i]) return;
             work.queued[i] = true;
             fresh.push_back(i);
+        };
+        if (chunk) {
+            // The items are in text order: the chunk's are found by position.
+            const qsizetype start = document.chunkStart(*chunk);
+            const qsizetype end = document.chunkEnd(*chunk);
+            auto it = std::lower_bound(work.items.begin(), work.items.end(), start,
+                                       [](const Item& item, qsizetype p) { return positionOf(item) < p; });
+            for (; it != work.items.end() && positionOf(*it) < end; ++it) take(std::size_t(it - work.items.begin()));
+        } else {
+            for (std::size_t i = 0; i < work.items.size(); ++i) {
+                if (view.textView_->isChunkLaidOut(document.chunkAt(positionOf(work.items[i])))) take(i);
+            }
         }
         work.ready.insert(work.ready.begin(), fresh.begin(), fresh.end());
         return !fresh.empty();
@@ -409,6 +421,7 @@ public:
             // Decoding a large photograph would stall the window: it runs
             // off the GUI thread.
             workPool().start([guard, work, item, body = std::move(*body)] {
+                platform::lowerCurrentThreadPriority();
                 auto image = ImageDecodeUtilities::downsampledImage(body, remoteImageDecodeLimit);
                 onGuiThread([guard, work, item, image = std::move(image)] {
                     if (!guard) return;
@@ -445,6 +458,7 @@ public:
         if (!takeNext(*work, item)) return false;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         workPool().start([guard, work, item, render = services.renderMermaid] {
+            platform::lowerCurrentThreadPriority();
             std::optional<QImage> image;
             try {
                 image = render(item);
@@ -574,6 +588,7 @@ public:
         work->running = true;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         renderPool().start([guard, work, batch = std::move(batch)] {
+            platform::lowerCurrentThreadPriority();
             auto& highlighter = CodeSyntaxHighlighter::shared();
             const QColor background = highlighter.themeBackgroundColor(work->codeTheme)
                                           .value_or(Builder::codeBlockFallbackBackground(work->theme));
@@ -650,9 +665,16 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
                                                  std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
                                                  UnifiedTextScrollController* scrollController, QWidget* parent,
                                                  Services services)
+    : UnifiedMarkdownTextView(themeManager, std::make_shared<const std::string>(std::move(content)), std::move(baseURL),
+                              std::move(onLinkClicked), scrollController, parent, std::move(services)) {}
+
+UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std::shared_ptr<const std::string> content,
+                                                 std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
+                                                 UnifiedTextScrollController* scrollController, QWidget* parent,
+                                                 Services services)
     : QWidget(parent),
       themeManager_(themeManager),
-      content_(std::make_shared<const std::string>(std::move(content))),
+      content_(content ? std::move(content) : std::make_shared<const std::string>()),
       textView_(new platform::RichTextView(this)),
       imagePrompt_(new QWidget(this)),
       imagePromptLabel_(new QLabel(imagePrompt_)),
@@ -695,10 +717,10 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
 
     applyThemeColors();
     setScrollController(scrollController);
-    // Typesetting formulas needs the web engine, whose start would stall the
-    // window once it shows: it starts before.
-    if (!hadTypesetter && hasFormulaFence(*content_)) MathSnapshotter::prepare();
     coordinator_->startBuild(coordinator_->currentInputs());
+    // Typesetting formulas needs the web engine, whose start would stall the
+    // window once it shows: it starts now, while the first build runs.
+    if (!hadTypesetter && hasFormulaFence(*content_)) MathSnapshotter::prepare();
 }
 
 UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
@@ -708,7 +730,15 @@ void UnifiedMarkdownTextView::setContent(std::string content) {
         updateView();
         return;
     }
-    content_ = std::make_shared<const std::string>(std::move(content));
+    setContent(std::make_shared<const std::string>(std::move(content)));
+}
+
+void UnifiedMarkdownTextView::setContent(std::shared_ptr<const std::string> content) {
+    if (!content) content = std::make_shared<const std::string>();
+    // The same text in a new string changes nothing.
+    if (content != content_ && *content != *content_) {
+        disposeElsewhere(std::exchange(content_, std::move(content)));
+    }
     updateView();
 }
 

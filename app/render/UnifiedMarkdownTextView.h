@@ -68,11 +68,17 @@ public:
     UnifiedMarkdownTextView(ThemeManager& themeManager, std::string content, std::optional<QUrl> baseURL,
                             LinkHandler onLinkClicked, UnifiedTextScrollController* scrollController,
                             QWidget* parent = nullptr, Services services = {});
+    // The same with a text shared with its owner (a long text is not copied).
+    UnifiedMarkdownTextView(ThemeManager& themeManager, std::shared_ptr<const std::string> content,
+                            std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
+                            UnifiedTextScrollController* scrollController, QWidget* parent = nullptr,
+                            Services services = {});
     ~UnifiedMarkdownTextView() override;
 
     // The Markdown shown: the document body after its front matter. Rebuilds
     // when it differs from what the text shows.
     void setContent(std::string content);
+    void setContent(std::shared_ptr<const std::string> content);
     const std::string& content() const { return *content_; }
 
     // Hands the text view and, from the next build on, the heading ranges to

@@ -32,7 +32,6 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 now = clock_.elapsed();
             if (counting_) worstGapMs_ = std::max(worstGapMs_, now - last_);
-            if (now - last_ > 60) std::cerr << "GAP " << now - last_ << " at " << now << "\n";
             last_ = now;
         });
         clock_.start();
@@ -79,9 +78,7 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     // From the first screen on, the event loop must keep turning.
     ASSERT_TRUE(testing::waitUntil([&] { return !view.document().isEmpty(); }, std::chrono::seconds(60)));
     heartbeat.startCounting();
-    std::cerr << "FIRST SCREEN\n";
     ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }, std::chrono::seconds(120)));
-    std::cerr << "SHOWN\n";
     const qsizetype end = view.document().characterCount();
     ASSERT_GT(end, qsizetype(text.size() / 2));
 
@@ -92,7 +89,6 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
         screen->resize(window.size());
         pause();
 
-        std::cerr << "END\n";
         QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
         pause();
         // The last line of the text (an empty one) is on screen, at the bottom.
@@ -101,7 +97,6 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
         EXPECT_LE(last.bottom(), view.viewport()->height());
         EXPECT_GT(last.top(), view.viewport()->height() / 2);
 
-        std::cerr << "FIND\n";
         screen->setSearchVisible(true);
         screen->searchBar()->field()->clear();
         // Typed a key at a time, as a reader types.
@@ -119,7 +114,6 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
         EXPECT_EQ(view.document().plainText(view.findHighlight()->start, view.findHighlight()->end), "quokkaprism");
         screen->setSearchVisible(false);
 
-        std::cerr << "HOME\n";
         QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
         pause();
         EXPECT_EQ(view.contentY(), 0);

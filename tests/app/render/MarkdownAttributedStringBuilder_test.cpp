@@ -4,15 +4,20 @@
 
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "platform/Units.h"
+#include "platform/text/AttributedString.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/support/LargeMarkdown.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextFrame>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 namespace folivo {
 namespace {
@@ -395,6 +400,104 @@ TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     bool drawn = false;
     for (int x = 100; x < 156 && !drawn; ++x) drawn = qAlpha(image.pixel(x, 60)) > 40;
     EXPECT_TRUE(drawn);
+}
+
+// Formats compared without what ties a picture to its build.
+std::vector<std::pair<QString, QTextCharFormat>> comparableRuns(const platform::ChunkedDocument& document) {
+    const platform::AttributedString text = platform::AttributedString::fromDocument(document);
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+    for (const auto& run : text.runs()) {
+        QTextCharFormat format = run.format;
+        for (int property : {FlexibleImageAttachment::IdentityProperty, FlexibleImageAttachment::ImageProperty,
+                             FlexibleImageAttachment::VersionProperty}) {
+            format.clearProperty(property);
+        }
+        runs.emplace_back(text.text().mid(run.start, run.length), format);
+    }
+    return runs;
+}
+
+// A long text is written as chunks cut between blocks and, with highlighting
+// left for later, parsed and built in pieces side by side: its characters and
+// looks, headings, block places, bands, code and pictures are those of one
+// pass over one document.
+TEST(Builder, ChunksAndPiecesGiveTheTextOfOnePass) {
+    const std::string text = testing::largeMarkdown(300 * 1024, 3);
+    auto whole = Builder::Environment::current();
+    whole.deferHighlighting = true;
+    whole.chunkLength = std::numeric_limits<qsizetype>::max();
+    whole.pieceBytes = std::numeric_limits<std::size_t>::max() / 4;
+    auto cut = whole;
+    cut.chunkLength = 2000;
+    cut.pieceBytes = 16 * 1024;
+    const auto build = [&](const Builder::Environment& environment) {
+        return Builder::build(text, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                              ImageLoadingPolicy::ask, environment);
+    };
+    const auto one = build(whole);
+    const auto many = build(cut);
+    ASSERT_EQ(one.attributedString->chunkCount(), 1);
+    const platform::ChunkedDocument& chunks = *many.attributedString;
+    ASSERT_GT(chunks.chunkCount(), 50);
+
+    EXPECT_EQ(comparableRuns(chunks), comparableRuns(*one.attributedString));
+    EXPECT_EQ(chunks.characterCount(), one.attributedString->characterCount());
+    EXPECT_EQ(many.headingRangesByLine, one.headingRangesByLine);
+    EXPECT_EQ(many.blockPositions, one.blockPositions);
+    EXPECT_EQ(many.codeBlockBands, one.codeBlockBands);
+    ASSERT_EQ(many.pendingCode.size(), one.pendingCode.size());
+    for (std::size_t i = 0; i < one.pendingCode.size(); ++i) {
+        EXPECT_EQ(many.pendingCode[i].position, one.pendingCode[i].position);
+        EXPECT_EQ(many.pendingCode[i].code, one.pendingCode[i].code);
+    }
+    ASSERT_EQ(many.pendingMath.size(), one.pendingMath.size());
+    ASSERT_FALSE(one.pendingMath.empty());
+    for (std::size_t i = 0; i < one.pendingMath.size(); ++i) {
+        EXPECT_EQ(many.pendingMath[i].attachment->positions(), one.pendingMath[i].attachment->positions());
+    }
+    ASSERT_EQ(many.pendingMermaid.size(), one.pendingMermaid.size());
+    EXPECT_EQ(many.pendingRemoteImages.size(), one.pendingRemoteImages.size());
+
+    // Every chunk begins where a block begins, and only the text's outer
+    // edges keep the document margin.
+    std::set<qsizetype> blockStarts;
+    for (const auto& [position, line] : many.blockPositions) blockStarts.insert(position);
+    for (int i = 0; i < chunks.chunkCount(); ++i) {
+        EXPECT_TRUE(blockStarts.contains(chunks.chunkStart(i))) << i;
+        const QTextFrameFormat frame = chunks.chunk(i).rootFrame()->frameFormat();
+        EXPECT_EQ(frame.topMargin(), i == 0 ? chunks.chunk(i).documentMargin() : 0) << i;
+        EXPECT_EQ(frame.bottomMargin(), i + 1 == chunks.chunkCount() ? chunks.chunk(i).documentMargin() : 0) << i;
+    }
+}
+
+// With highlighting left for later, code is written in the code theme's
+// plain colours and listed where it begins; a result the highlighter has
+// already is used at once.
+TEST(Builder, DeferredCodeIsListedUnlessTheHighlighterHasIt) {
+    auto environment = Builder::Environment::current();
+    environment.deferHighlighting = true;
+    const std::string fresh = "x = " + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "\nprint(x)";
+    const std::string markdown = "Text\n```python\n" + fresh + "\n```\n";
+    const auto deferred = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                                         ImageLoadingPolicy::ask, environment);
+    ASSERT_EQ(deferred.pendingCode.size(), 1u);
+    const auto& code = deferred.pendingCode[0];
+    EXPECT_EQ(code.code, QString::fromStdString(fresh));
+    EXPECT_EQ(code.language, QString("python"));
+    const platform::ChunkedDocument& text = *deferred.attributedString;
+    EXPECT_EQ(text.plainText(code.position, code.position + 4), "x = ");
+    const QTextCharFormat plain = text.charFormatAt(code.position);
+    EXPECT_EQ(plain.property(Builder::codeBlockBackgroundKey).value<QColor>(),
+              *CodeSyntaxHighlighter::shared().themeBackgroundColor("atom-one-dark"));
+
+    // Once highlighted, a build takes the highlighter's result and lists
+    // nothing.
+    ASSERT_TRUE(
+        CodeSyntaxHighlighter::shared().highlight(QString::fromStdString(fresh), QString("python"), "atom-one-dark"));
+    const auto known = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                                      ImageLoadingPolicy::ask, environment);
+    EXPECT_TRUE(known.pendingCode.empty());
+    EXPECT_NE(known.attributedString->charFormatAt(code.position), plain);
 }
 
 TEST(Builder, CancellationStopsBetweenBlocks) {
