@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QTextBlock>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace folivo {
@@ -432,16 +434,15 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
 
 TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
     testing::LoopbackHttpServer server;
-    server.setResponse("/picture.png", {200, "image/png", testing::pngBytes(64, 32, Qt::green)});
-    server.setResponse("/page", {404, "text/html", "<html><body>Missing</body></html>"});
+    server.setResponse("/picture.png", testing::LoopbackHttpServer::Response::answer(200, "image/png", testing::pngBytes(64, 32, Qt::green)));
+    server.setResponse("/page", testing::LoopbackHttpServer::Response::answer(404, "text/html", "<html><body>Missing</body></html>"));
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 closedPort = closed.serverPort();
     closed.close();
 
-    platform::NetworkImageFetchService::Options options;
-    options.allowedSchemes = {"http", "https"};
-    auto network = std::make_shared<platform::NetworkImageFetchService>(options);
+    // The program's own policy: http:// addresses load like https:// ones.
+    auto network = std::make_shared<platform::NetworkImageFetchService>();
     ViewFixture f;
     UnifiedMarkdownTextView::Services services;
     services.imageFetcher = network;
@@ -460,34 +461,48 @@ TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
     EXPECT_EQ(server.requests(), (QStringList{"/picture.png", "/page"}));
 }
 
-TEST(NetworkImageFetchService, TheProgramFetchesOverHttpsOnlyAndBoundsWhatItTakes) {
+// The program's policy: web addresses of both schemes load; others, and
+// redirects that lead to them, do not; a body over the cap and a transfer
+// that stalls give nothing.
+TEST(NetworkImageFetchService, TheProgramFetchesWebAddressesAndBoundsWhatItTakes) {
     testing::LoopbackHttpServer server;
-    server.setResponse("/big", {200, "image/png", QByteArray(4096, 'x')});
-    server.setResponse("/small", {200, "image/png", QByteArray(16, 'x')});
+    server.setResponse("/big", testing::LoopbackHttpServer::Response::answer(200, "image/png", QByteArray(4096, 'x')));
+    server.setResponse("/small", testing::LoopbackHttpServer::Response::answer(200, "image/png", QByteArray(16, 'x')));
+    server.setResponse("/moved", testing::LoopbackHttpServer::Response::redirect(server.url("/small").toEncoded()));
+    server.setResponse("/to-file", testing::LoopbackHttpServer::Response::redirect("file:///etc/passwd"));
+    server.setResponse("/stalls", testing::LoopbackHttpServer::Response::silence());
 
-    platform::NetworkImageFetchService httpsOnly;
-    EXPECT_FALSE(httpsOnly.allows(server.url("/small")));
-    EXPECT_TRUE(httpsOnly.allows(QUrl("https://example.org/a.png")));
-    std::optional<std::optional<QByteArray>> refused;
-    httpsOnly.fetch(server.url("/small"), [&](std::optional<QByteArray> body) { refused = body; });
-    ASSERT_TRUE(waitUntil([&] { return refused.has_value(); }));
-    EXPECT_FALSE(*refused);
-    EXPECT_TRUE(server.requests().isEmpty());
+    platform::NetworkImageFetchService shipped;
+    EXPECT_TRUE(shipped.allows(server.url("/small")));
+    EXPECT_TRUE(shipped.allows(QUrl("https://example.org/a.png")));
+    for (const char* refused : {"ftp://example.org/a.png", "file:///etc/passwd", "data:image/png;base64,AAAA"}) {
+        EXPECT_FALSE(shipped.allows(QUrl(refused))) << refused;
+    }
+    std::map<QString, std::optional<QByteArray>> bodies;
+    for (const QString path : {"/small", "/moved", "/to-file"}) {
+        shipped.fetch(server.url(path), [&bodies, path](std::optional<QByteArray> body) { bodies[path] = body; });
+    }
+    shipped.fetch(QUrl("ftp://127.0.0.1/a.png"), [&](std::optional<QByteArray> body) { bodies["ftp"] = body; });
+    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 4u; }));
+    EXPECT_EQ(bodies["/small"], QByteArray(16, 'x'));
+    EXPECT_EQ(bodies["/moved"], QByteArray(16, 'x'));
+    EXPECT_FALSE(bodies["/to-file"]);
+    EXPECT_FALSE(bodies["ftp"]);
 
     platform::NetworkImageFetchService::Options options;
-    options.allowedSchemes = {"http"};
     options.maxBytes = 1000;
+    options.transferTimeoutMs = 300;
     platform::NetworkImageFetchService bounded(options);
-    std::vector<std::optional<QByteArray>> bodies;
+    std::vector<std::optional<QByteArray>> results;
     for (int i = 0; i < 6; ++i) {
-        bounded.fetch(server.url(i == 0 ? "/big" : "/small"),
-                      [&](std::optional<QByteArray> body) { bodies.push_back(body); });
+        bounded.fetch(server.url(i == 0 ? "/big" : i == 1 ? "/stalls" : "/small"),
+                      [&](std::optional<QByteArray> body) { results.push_back(body); });
     }
     EXPECT_EQ(bounded.activeCount(), 4);
     EXPECT_EQ(bounded.queuedCount(), 2);
-    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 6u; }));
-    EXPECT_EQ(std::count_if(bodies.begin(), bodies.end(), [](const auto& b) { return b && b->size() == 16; }), 5);
-    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), std::nullopt), 1);
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 6u; }));
+    EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const auto& b) { return b && b->size() == 16; }), 4);
+    EXPECT_EQ(std::count(results.begin(), results.end(), std::nullopt), 2);
 }
 
 }  // namespace
