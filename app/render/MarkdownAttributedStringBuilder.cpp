@@ -113,7 +113,7 @@ std::optional<QUrl> anchorURL(const QString& trimmedTarget) {
     return QUrl(QStringLiteral("folivo://anchor/") + QString::fromLatin1(encoded), QUrl::TolerantMode);
 }
 
-enum class SegmentKind { plain, inlineCode, link, bold, italic };
+enum class SegmentKind { plain, inlineCode, link, bold, italic, boldItalic };
 
 SegmentKind kindOf(const InlineTextSegment& segment) {
     return static_cast<SegmentKind>(segment.value.index());
@@ -141,6 +141,10 @@ QTextCharFormat segmentFormat(SegmentKind kind, MarkdownTheme theme, double size
             // The family's italic face at the regular weight: the weight is not
             // part of the request.
             format.setFontWeight(QFont::Normal);
+            format.setFontItalic(true);
+            break;
+        case SegmentKind::boldItalic:
+            format.setFontWeight(QFont::Bold);
             format.setFontItalic(true);
             break;
         case SegmentKind::inlineCode:
@@ -419,18 +423,27 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     return imageLinkPiece(alt, target, context, size);
 }
 
-// Inline text whose images become pictures (or placeholders, or links).
+// "[![alt](image)](target)": an image that is a link (a badge).
+const dravix::text::Regex& linkedImagePattern() {
+    static const dravix::text::Regex pattern(u"\\[!\\[([^\\]]*)\\]\\(([^)]+)\\)\\]\\(([^)]+)\\)");
+    return pattern;
+}
+
+// Inline text whose images become pictures (or placeholders, or links); an
+// image inside a link is shown whole, as a picture that is the link.
 AttributedString inlineTextWithImages(const std::string& utf8, Context& context, double size, int weight,
                                       double decodeLimit, std::optional<double> heightLimit) {
     AttributedString out;
     if (utf8.empty()) return out;
     if (utf8.find("![") == std::string::npos) return inlineRuns(utf8, context, size, weight);
     const QString text = qs(utf8);
-    const auto& pattern = Builder::inlineImagePattern();
     const std::u16string_view input = view(text);
     std::int32_t position = 0;
     while (position < std::int32_t(input.size())) {
-        const auto match = pattern.firstMatch(input, position);
+        auto match = Builder::inlineImagePattern().firstMatch(input, position);
+        auto linked = linkedImagePattern().firstMatch(input, position);
+        const bool isLinked = linked && (!match || linked->start() < match->start());
+        if (isLinked) match = std::move(linked);
         if (!match) {
             out.append(inlineRuns(text.mid(position).toStdString(), context, size, weight));
             break;
@@ -442,7 +455,13 @@ AttributedString inlineTextWithImages(const std::string& utf8, Context& context,
             const std::u16string g = match->group(input, i);
             return QString::fromUtf16(g.data(), qsizetype(g.size()));
         };
-        out.append(imagePiece(group(1), group(2), context, size, decodeLimit, heightLimit));
+        AttributedString piece = imagePiece(group(1), group(2), context, size, decodeLimit, heightLimit);
+        if (isLinked) {
+            QTextCharFormat link;
+            addLinkTarget(link, group(3).toStdString(), context.baseURL);
+            if (link.isAnchor()) piece.mergeFormat(0, piece.length(), link);
+        }
+        out.append(piece);
         position = match->end();
     }
     return out;

@@ -353,6 +353,34 @@ TEST(Builder, NeverLoadsNoImageAtAllAndCellPlaceholdersAreSmaller) {
     EXPECT_EQ(attachment->maxHeight(), 96);
 }
 
+// Inline text that the inline rules would scramble keeps the reader's
+// characters or is styled whole: a bold-italic run, arithmetic, and a badge
+// (an image inside a link) that shows its picture as the link.
+TEST(Builder, InlineTextKeepsTheReadersCharacters) {
+    const std::string markdown =
+        "***Note*** then 2*3*4 and 2 * 3\n[![build](https://img.example.org/b.svg)](https://ci.example.org/run) ok";
+    const auto result = build(markdown);
+    const QTextDocument& doc = only(result);
+    EXPECT_EQ(textOf(doc), QStringLiteral("Note then 2*3*4 and 2 * 3\n") + kObject + QStringLiteral(" ok\n"));
+    const QTextCharFormat note = formatOf(doc, "Note");
+    EXPECT_EQ(note.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(note.fontItalic());
+    EXPECT_FALSE(formatOf(doc, "then").fontItalic());
+    EXPECT_FALSE(formatOf(doc, "3*4").fontItalic());
+
+    ASSERT_EQ(result.pendingRemoteImages.size(), 1u);
+    EXPECT_EQ(result.pendingRemoteImages[0].url, QUrl("https://img.example.org/b.svg"));
+    const QTextCharFormat badge = formatOf(doc, QString(kObject));
+    EXPECT_TRUE(FlexibleImageAttachment::isAttachment(badge));
+    EXPECT_EQ(badge.anchorHref(), "https://ci.example.org/run");
+
+    // Without pictures the badge is its bracketed alt text, leading to the
+    // link's target.
+    const auto never = build(markdown, MarkdownTheme::githubLight, ImageLoadingPolicy::never);
+    EXPECT_TRUE(textOf(only(never)).endsWith(QStringLiteral("\n[build] ok\n")));
+    EXPECT_EQ(formatOf(only(never), "[build]").anchorHref(), "https://ci.example.org/run");
+}
+
 TEST(Builder, LinkTargets) {
     const QUrl docs = QUrl::fromLocalFile("/docs");
     struct Case {
