@@ -9,6 +9,7 @@
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/URLResolver.h"
 #include "diagrams/text/Unicode.h"
+#include "platform/MonospacedFont.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/ThreadPriority.h"
@@ -648,8 +649,7 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
 Builder::Environment Builder::Environment::current() {
     Environment environment;
     environment.systemFontFamily = QGuiApplication::font().family();
-    environment.monospacedFontFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    if (environment.monospacedFontFamily.isEmpty()) environment.monospacedFontFamily = QStringLiteral("monospace");
+    environment.monospacedFontFamily = platform::monospacedFontFamily();
     environment.accentColor = platform::SystemColors::controlAccentColor();
     return environment;
 }
