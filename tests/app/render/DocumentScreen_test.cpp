@@ -4,6 +4,8 @@
 #include "app/blockview/SearchBar.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/UnifiedMarkdownTextView.h"
+#include "app/shell/FolderAccessManager.h"
+#include "app/shell/L10n.h"
 #include "platform/text/ChunkedDocument.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
@@ -106,6 +108,21 @@ TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
     EXPECT_EQ(screen->failedLinkPath(), "CHAPTER3.MD");
     EXPECT_TRUE(alertOf(*screen)->informativeText().contains("CHAPTER3.MD"));
     alertOf(*screen)->reject();
+
+    // The alert's other button opens a folder, with the panel of the Open
+    // Linked Folder command.
+    auto panels = std::make_shared<platform::FakeOpenPanelProvider>();
+    FolderAccessManager::shared().setPanelProvider(panels);
+    EXPECT_TRUE(screen->handleLink(QUrl("gone.md")));
+    QMessageBox* alert = alertOf(*screen);
+    ASSERT_TRUE(alert);
+    for (QAbstractButton* button : alert->buttons()) {
+        if (alert->buttonRole(button) == QMessageBox::AcceptRole) button->click();
+    }
+    FolderAccessManager::shared().setPanelProvider(std::make_shared<platform::QtOpenPanelProvider>());
+    ASSERT_EQ(panels->shown().size(), 1u);
+    EXPECT_EQ(panels->shown().back().title + "…", L10n::string("cmd.open_linked_folder"));
+    EXPECT_FALSE(screen->failedLinkPath());
 
     EXPECT_FALSE(screen->handleLink(QUrl::fromLocalFile(folder.file("gone.png"))));
     EXPECT_EQ(screen->failedLinkPath(), "gone.png");
