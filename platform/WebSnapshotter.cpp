@@ -114,7 +114,11 @@ void WebSnapshotter::ensureView() {
     viewSuspect_ = false;
     view_ = std::make_unique<QWebEngineView>();
     page_ = new RestrictedWebPage(view_.get());
+    // Pictures keep what the page leaves transparent: a formula sits on the
+    // document's own background.
+    page_->setBackgroundColor(Qt::transparent);
     view_->setPage(page_);
+    view_->setAttribute(Qt::WA_TranslucentBackground);
     view_->setAttribute(Qt::WA_DontShowOnScreen);
     view_->setAttribute(Qt::WA_ShowWithoutActivating);
     view_->setContextMenuPolicy(Qt::NoContextMenu);

@@ -95,6 +95,24 @@ QThreadPool& workPool() {
     return *QThreadPool::globalInstance();
 }
 
+// The grey and black ink of a picture on a transparent ground in another
+// colour, its coverage kept; coloured ink stays as it is.
+QImage inkInColor(const QImage& picture, const QColor& color) {
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb rgb = color.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int spread = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (qAlpha(p) > 0 && spread < 32) line[x] = qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(p));
+        }
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(picture.devicePixelRatio());
+    return image;
+}
+
 // Frees a value on a worker thread: a long text's containers take a while to
 // free. The task holds the only reference.
 template <typename T>
@@ -383,6 +401,9 @@ public:
     struct MathWork : Work<Builder::PendingMath> {
         std::unique_ptr<FormulaTypesetter> typesetter;
         bool busy = false;
+        // Formulas come as dark ink on a transparent ground; in a dark theme
+        // that ink takes this colour.
+        std::optional<QColor> ink;
     };
 
     // A chunk came on screen: its pictures and code are wanted now.
@@ -481,6 +502,7 @@ public:
         ++openLists;
         auto work = std::make_shared<MathWork>();
         static_cast<Work<Builder::PendingMath>&>(*work) = std::move(*makeWork(std::move(items), generation));
+        if (colorScheme(requested.theme) == ColorScheme::dark) work->ink = textColor(requested.theme);
         formulas = work;
         heldFormulas = work;
         std::erase_if(mathWorks, [](const auto& weak) { return weak.expired(); });
@@ -508,7 +530,8 @@ public:
                 Coordinator& self = *guard->coordinator_;
                 work->busy = false;
                 if (image && !image->isNull() && work->generation == self.renderGeneration) {
-                    self.applyResolvedImage(item.attachment, *image, work->generation);
+                    self.applyResolvedImage(item.attachment, work->ink ? inkInColor(*image, *work->ink) : *image,
+                                            work->generation);
                 }
                 self.itemTried(*work);
                 self.typesetNext(work);

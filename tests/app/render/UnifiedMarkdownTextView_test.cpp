@@ -432,10 +432,47 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     EXPECT_EQ(rendered->size(), 2u);
 }
 
+// A formula comes as dark ink on a transparent ground: in a dark theme its
+// grey ink takes the theme's text colour (coloured ink stays), in a light one
+// it stays as it is.
+TEST(UnifiedMarkdownTextView, FormulasAreLegibleInDarkThemes) {
+    class InkTypesetter final : public FormulaTypesetter {
+    public:
+        void snapshot(const QString&, Done done) override {
+            QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            for (int x = 0; x < 20; ++x) image.setPixelColor(x, 10, Qt::black);
+            for (int x = 20; x < 40; ++x) image.setPixelColor(x, 10, Qt::red);
+            image.setDevicePixelRatio(2);
+            done(image);
+        }
+    };
+    for (const MarkdownTheme theme : {MarkdownTheme::githubDark, MarkdownTheme::githubLight}) {
+        ViewFixture f;
+        f.settings->setCurrentTheme(theme);
+        UnifiedMarkdownTextView::Services services;
+        services.makeFormulaTypesetter = [] { return std::make_unique<InkTypesetter>(); };
+        auto& view = f.open("```math\nx\n```", std::move(services));
+        ASSERT_TRUE(waitUntil([&] { return versionOf(attachmentsShown(view).at(0)) == 1; }));
+        const QImage shown = attachmentsShown(view)
+                                 .at(0)
+                                 .property(FlexibleImageAttachment::ImageProperty)
+                                 .value<QImage>()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const QColor expected = theme == MarkdownTheme::githubDark ? textColor(theme) : QColor(Qt::black);
+        EXPECT_EQ(shown.pixelColor(5, 10).rgb(), expected.rgb()) << rawValue(theme).toStdString();
+        EXPECT_EQ(shown.pixelColor(30, 10), QColor(Qt::red));
+        EXPECT_EQ(qAlpha(shown.pixel(5, 2)), 0);
+        EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    }
+}
+
 TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
     testing::LoopbackHttpServer server;
-    server.setResponse("/picture.png", testing::LoopbackHttpServer::Response::answer(200, "image/png", testing::pngBytes(64, 32, Qt::green)));
-    server.setResponse("/page", testing::LoopbackHttpServer::Response::answer(404, "text/html", "<html><body>Missing</body></html>"));
+    server.setResponse("/picture.png", testing::LoopbackHttpServer::Response::answer(
+                                           200, "image/png", testing::pngBytes(64, 32, Qt::green)));
+    server.setResponse(
+        "/page", testing::LoopbackHttpServer::Response::answer(404, "text/html", "<html><body>Missing</body></html>"));
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 closedPort = closed.serverPort();
@@ -495,7 +532,9 @@ TEST(NetworkImageFetchService, TheProgramFetchesWebAddressesAndBoundsWhatItTakes
     platform::NetworkImageFetchService bounded(options);
     std::vector<std::optional<QByteArray>> results;
     for (int i = 0; i < 6; ++i) {
-        bounded.fetch(server.url(i == 0 ? "/big" : i == 1 ? "/stalls" : "/small"),
+        bounded.fetch(server.url(i == 0   ? "/big"
+                                 : i == 1 ? "/stalls"
+                                          : "/small"),
                       [&](std::optional<QByteArray> body) { results.push_back(body); });
     }
     EXPECT_EQ(bounded.activeCount(), 4);
