@@ -4,6 +4,7 @@
 
 #include "app/blockview/FrontMatterView.h"
 #include "app/blockview/SearchBar.h"
+#include "app/render/SpeechControlBar.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/FolderAccessManager.h"
@@ -11,6 +12,7 @@
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneEnvironment.h"
 #include "app/shell/ThemeManager.h"
+#include "app/speech/SpeechCoordinator.h"
 #include "diagrams/text/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
@@ -244,7 +246,8 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
       textStack_(new QWidget(this)),
       scrollController_(new UnifiedTextScrollController(this)),
       textView_(nullptr),
-      searchBar_(nullptr) {
+      searchBar_(nullptr),
+      speechCoordinator_(new SpeechCoordinator(this)) {
     setObjectName(QStringLiteral("documentScreen"));
     if (fileURL_ && fileURL_->isLocalFile()) {
         baseURL_ = QUrl::fromLocalFile(QFileInfo(fileURL_->toLocalFile()).absolutePath());
@@ -316,6 +319,20 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { setSearchVisible(false); });
 
+    speechBar_ = new SpeechControlBar(*speechCoordinator_, textStack_);
+    speechBar_->hide();
+    connect(speechCoordinator_, &SpeechCoordinator::stateChanged, this, [this] {
+        speechBar_->setVisible(speechCoordinator_->isActive());
+        if (speechBar_->isVisible()) {
+            placeSpeechBar();
+            speechBar_->raise();
+        }
+    });
+    connect(speechCoordinator_, &SpeechCoordinator::lastErrorChanged, this, [this] { showSpeechError(); });
+    auto* speak = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    speak->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(speak, &QShortcut::activated, this, [this] { toggleSpeech(); });
+
     layout->addWidget(tableOfContents_);
     layout->addWidget(column, 1);
 
@@ -361,6 +378,41 @@ void MarkdownReaderViewUnified::hideEvent(QHideEvent* event) {
 void MarkdownReaderViewUnified::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeSearchBar();
+    placeSpeechBar();
+}
+
+void MarkdownReaderViewUnified::toggleSpeech() {
+    const SpeechOptions options{themeManager_.selectedVoiceIdentifier(), themeManager_.speechRate(),
+                                themeManager_.speechEmotion()};
+    speechCoordinator_->togglePlayback(QString::fromStdString(*body_), options, themeManager_.speechEngineConfig());
+}
+
+void MarkdownReaderViewUnified::stopSpeech() {
+    speechCoordinator_->stop();
+}
+
+void MarkdownReaderViewUnified::placeSpeechBar() {
+    if (!speechBar_ || !speechBar_->isVisible()) return;
+    // At the bottom centre of the text, 12 points from the edges.
+    const int width = std::min(speechBar_->maximumWidth(), std::max(0, textStack_->width() - 24));
+    const int height = speechBar_->sizeHint().height();
+    speechBar_->resize(std::max(width, speechBar_->minimumSizeHint().width()), height);
+    speechBar_->move((textStack_->width() - speechBar_->width()) / 2, textStack_->height() - height - 12);
+}
+
+void MarkdownReaderViewUnified::showSpeechError() {
+    const std::optional<QString>& error = speechCoordinator_->lastError();
+    if (!error) return;
+    auto* alert = new QMessageBox(this);
+    alert->setObjectName(QStringLiteral("speechErrorAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(L10n::string(QStringLiteral("speech.error.title")));
+    alert->setText(L10n::string(QStringLiteral("speech.error.title")));
+    alert->setInformativeText(*error);
+    alert->addButton(L10n::string(QStringLiteral("alert.link_access.dismiss")), QMessageBox::RejectRole);
+    connect(alert, &QMessageBox::finished, this, [this] { speechCoordinator_->setLastError(std::nullopt); });
+    alert->open();
 }
 
 void MarkdownReaderViewUnified::appear() {
@@ -475,6 +527,7 @@ void MarkdownReaderViewUnified::applyAppearance() {
     static_cast<QVBoxLayout*>(frontMatterSection_->layout())->setSpacing(frontMatterShown_ ? 8 : 0);
     static_cast<BadgeButton*>(frontMatterBadge_)->setDark(dark);
     if (searchBar_) searchBar_->setColorScheme(dark);
+    if (speechBar_) speechBar_->setColorScheme(dark);
 }
 
 QString MarkdownReaderViewUnified::displayedText() const {

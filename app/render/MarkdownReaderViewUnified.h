@@ -10,6 +10,10 @@
 // welcome window; when it goes away (hidden, or destroyed while shown) it
 // stops reading aloud, counts itself out, and brings the welcome window back
 // when nothing else is open.
+//
+// Read-aloud: toggleSpeech (Ctrl+Shift+S until the toolbar offers it) starts,
+// pauses and resumes reading the body; the speech bar floats at the bottom of
+// the text while reading is active, and a failure shows as an alert.
 #pragma once
 
 #include "app/document/FrontMatter.h"
@@ -34,6 +38,8 @@ namespace folivo {
 
 class FrontMatterView;
 class SearchBar;
+class SpeechControlBar;
+class SpeechCoordinator;
 class ThemeManager;
 class UnifiedMarkdownTextView;
 class UnifiedTextScrollController;
@@ -95,6 +101,12 @@ public:
     // The name of the file the last failed link pointed to.
     const std::optional<QString>& failedLinkPath() const { return failedLinkPath_; }
 
+    // Starts reading the body aloud with the speech settings, or pauses or
+    // resumes the reading under way.
+    void toggleSpeech();
+    SpeechCoordinator* speechCoordinator() const { return speechCoordinator_; }
+    SpeechControlBar* speechBar() const { return speechBar_; }
+
     // Shows or hides the find bar.
     void setSearchVisible(bool visible);
     bool isSearchVisible() const;
@@ -115,8 +127,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Stops reading aloud; nothing reads aloud yet.
-    virtual void stopSpeech() {}
+    // Stops reading aloud.
+    void stopSpeech();
 
 private:
     void appear();
@@ -130,6 +142,8 @@ private:
     void goToSearchMatch(int index);
     void clearSearch();
     void placeSearchBar();
+    void placeSpeechBar();
+    void showSpeechError();
     void showLinkAccessAlert(const QString& fileName);
     void scrollToPendingLine();
     // Where each line of the whole text starts, and whether the text holds a
@@ -172,6 +186,8 @@ private:
     UnifiedTextScrollController* scrollController_;
     UnifiedMarkdownTextView* textView_;
     SearchBar* searchBar_;
+    SpeechCoordinator* speechCoordinator_;
+    SpeechControlBar* speechBar_ = nullptr;
 };
 
 }  // namespace folivo

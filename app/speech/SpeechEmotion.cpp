@@ -1,6 +1,8 @@
 // Raw values of the speaking styles.
 #include "app/speech/SpeechEmotion.h"
 
+#include "app/shell/L10n.h"
+
 namespace folivo {
 
 QString rawValue(SpeechEmotion emotion) {
@@ -24,6 +26,10 @@ std::optional<SpeechEmotion> speechEmotionFromRawValue(QStringView raw) {
         if (rawValue(emotion) == raw) return emotion;
     }
     return std::nullopt;
+}
+
+QString displayName(SpeechEmotion emotion) {
+    return L10n::string(QStringLiteral("speech.emotion.") + rawValue(emotion), QStringLiteral("Speech emotion"));
 }
 
 }  // namespace folivo

@@ -17,5 +17,7 @@ inline constexpr std::array<SpeechEmotion, 5> allSpeechEmotions{
 QString rawValue(SpeechEmotion emotion);
 // Exact, case-sensitive match; none for any other text.
 std::optional<SpeechEmotion> speechEmotionFromRawValue(QStringView raw);
+// The localized name of "speech.emotion." followed by the raw value.
+QString displayName(SpeechEmotion emotion);
 
 }  // namespace folivo

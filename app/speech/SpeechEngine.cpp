@@ -1,6 +1,8 @@
 // Raw values of the speech engines.
 #include "app/speech/SpeechEngine.h"
 
+#include "app/shell/L10n.h"
+
 namespace folivo {
 
 QString rawValue(SpeechEngine engine) {
@@ -20,6 +22,14 @@ std::optional<SpeechEngine> speechEngineFromRawValue(QStringView raw) {
         if (rawValue(engine) == raw) return engine;
     }
     return std::nullopt;
+}
+
+QString displayName(SpeechEngine engine) {
+    return L10n::string(QStringLiteral("speech.engine.") + rawValue(engine), QStringLiteral("TTS engine name"));
+}
+
+bool supportsEmotion(SpeechEngine engine) {
+    return engine != SpeechEngine::system;
 }
 
 }  // namespace folivo

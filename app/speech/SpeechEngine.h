@@ -17,5 +17,9 @@ inline constexpr std::array<SpeechEngine, 3> allSpeechEngines{SpeechEngine::syst
 QString rawValue(SpeechEngine engine);
 // Exact, case-sensitive match; none for any other text.
 std::optional<SpeechEngine> speechEngineFromRawValue(QStringView raw);
+// The localized name of "speech.engine." followed by the raw value.
+QString displayName(SpeechEngine engine);
+// False for the system voice, true for the cloud engines.
+bool supportsEmotion(SpeechEngine engine);
 
 }  // namespace folivo

@@ -1,5 +1,6 @@
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/text/Unicode.h"
@@ -26,7 +27,6 @@ constexpr double rowAdvance = 40;
 constexpr double selfRowAdvance = 70;
 constexpr double blockStartSpace = 28;
 constexpr double dividerSpace = 24;
-constexpr double lifelineTop = 70;
 constexpr double activationWidth = 10;
 constexpr double activationStep = 4;
 constexpr double blockAbove = 40;
@@ -55,15 +55,6 @@ double noteHeight(std::size_t lines) {
     return noteFontSize * n + noteLineGap * (n - 1) + notePadding;
 }
 
-double widestLine(std::string_view text, double fontSize, int fontWeight) {
-    const std::string lines = breakAtBrTags(text);
-    double widest = 0;
-    for (std::string_view line : multiline_utils::splitAtLineFeeds(lines)) {
-        widest = std::max(widest, text_metrics::measureTextWidth(line, fontSize, fontWeight));
-    }
-    return widest;
-}
-
 std::size_t indexOf(const std::unordered_map<std::string, std::size_t>& actorIndex, const std::string& id) {
     auto it = actorIndex.find(id);
     return it == actorIndex.end() ? 0 : it->second;
@@ -87,16 +78,39 @@ std::string breakAtBrTags(std::string_view label) {
     return text::replaceAll(std::string(label), "<br>", "\n");
 }
 
+double widestLine(std::string_view label, double fontSize, int fontWeight) {
+    const std::string lines = breakAtBrTags(label);
+    double widest = 0;
+    for (std::string_view line : multiline_utils::splitAtLineFeeds(lines)) {
+        widest = std::max(widest, text_metrics::measureTextWidth(line, fontSize, fontWeight));
+    }
+    return widest;
+}
+
+std::size_t labelLineCount(std::string_view label) {
+    return multiline_utils::splitAtLineFeeds(breakAtBrTags(label)).size();
+}
+
+std::string blockHeader(std::string_view type, std::string_view label) {
+    std::string header(type);
+    if (!label.empty()) header += " [" + std::string(label) + "]";
+    return header;
+}
+
+double blockTabHeight(std::string_view header, double baseHeight, double lineHeight) {
+    return baseHeight + static_cast<double>(labelLineCount(header) - 1) * lineHeight;
+}
+
 PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<PositionedSequenceMessage>& messages,
                                     const std::unordered_map<std::string, std::size_t>& actorIndex,
                                     const std::vector<double>& actorCentres, const std::vector<double>& actorWidths,
-                                    double top) {
+                                    double actorsBottom) {
     const std::vector<std::string_view> lines = multiline_utils::splitAtLineFeeds(note.text);
     const double width = std::max(widestLine(note.text, noteFontSize, noteFontWeight) + notePadding, minNoteWidth);
     const double height = noteHeight(lines.size());
 
     const PositionedSequenceMessage* after = messageAt(messages, note.afterIndex);
-    const double baseY = after ? after->y : top + actorHeight;
+    const double baseY = after ? after->y : actorsBottom;
 
     const std::size_t anchor = note.actorIds.empty() ? 0 : indexOf(actorIndex, note.actorIds.front());
     const double anchorCentre = actorCentres[anchor];
@@ -116,16 +130,32 @@ PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<
 }
 
 PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) {
+    limits::check(diagram);
     PositionedSequenceDiagram out;
     if (diagram.actors.empty()) return out;
 
     const std::size_t actorCount = diagram.actors.size();
     std::vector<double> widths(actorCount), centres(actorCount);
     for (std::size_t i = 0; i < actorCount; ++i) {
-        widths[i] = std::max(
-            text_metrics::measureTextWidth(diagram.actors[i].label, actorFontSize, actorFontWeight) + actorPadding,
-            minActorWidth);
+        widths[i] =
+            std::max(widestLine(diagram.actors[i].label, actorFontSize, actorFontWeight) + actorPadding, minActorWidth);
     }
+    // Participant boxes share one height, grown for the most lines any of
+    // them has; a person figure keeps its size and grows by its own lines.
+    const auto extraLines = [](const std::string& label) { return static_cast<double>(labelLineCount(label) - 1); };
+    double participantExtra = 0;
+    for (const SequenceActor& actor : diagram.actors) {
+        if (actor.type != "actor") participantExtra = std::max(participantExtra, extraLines(actor.label));
+    }
+    std::vector<double> heights(actorCount);
+    double actorsBottom = actorTop + actorHeight;
+    for (std::size_t i = 0; i < actorCount; ++i) {
+        const SequenceActor& actor = diagram.actors[i];
+        heights[i] =
+            actorHeight + (actor.type == "actor" ? extraLines(actor.label) : participantExtra) * actorLineHeight;
+        actorsBottom = std::max(actorsBottom, actorTop + heights[i]);
+    }
+    const double actorsExtra = actorsBottom - (actorTop + actorHeight);
     centres[0] = widths[0] / 2 + margin;
     for (std::size_t i = 1; i < actorCount; ++i) {
         centres[i] = centres[i - 1] + std::max(minActorSpacing, widths[i - 1] / 2 + widths[i] / 2 + actorGap);
@@ -136,7 +166,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
 
     for (std::size_t i = 0; i < actorCount; ++i) {
         const SequenceActor& actor = diagram.actors[i];
-        out.actors.push_back({actor.id, actor.label, actor.type, centres[i], actorTop, widths[i], actorHeight});
+        out.actors.push_back({actor.id, actor.label, actor.type, centres[i], actorTop, widths[i], heights[i]});
     }
 
     std::map<std::int64_t, double> extraSpace;
@@ -144,9 +174,18 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         auto [it, inserted] = extraSpace.try_emplace(index, 0.0);
         it->second = std::max(space, it->second);
     };
+    // A tab or divider label of several lines needs that much more room.
+    const auto tabExtra = [](const SequenceBlock& block) {
+        return blockTabHeight(blockHeader(block.type, block.label)) - baseTabHeight;
+    };
+    const auto dividerExtra = [](const std::string& label) {
+        return static_cast<double>(labelLineCount(label) - 1) * messageLineHeight;
+    };
     for (const SequenceBlock& block : diagram.blocks) {
-        raise(block.startIndex, blockStartSpace);
-        for (const SequenceBlockDivider& divider : block.dividers) raise(divider.index, dividerSpace);
+        raise(block.startIndex, blockStartSpace + tabExtra(block));
+        for (const SequenceBlockDivider& divider : block.dividers) {
+            raise(divider.index, dividerSpace + dividerExtra(divider.label));
+        }
     }
 
     // The notes that follow each message, in note order, by the message index.
@@ -164,16 +203,22 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         return stacks[it->second].second;
     };
 
-    double cursor = firstRow;
+    // The extra lines of a message label: above the arrow for a message
+    // between two actors (its last line stays where one line sits), below
+    // the first line for a self-message, beside its loop.
+    std::vector<double> labelExtra(diagram.messages.size());
+    double cursor = firstRow + actorsExtra;
     for (std::size_t i = 0; i < diagram.messages.size(); ++i) {
         const SequenceMessage& message = diagram.messages[i];
         const auto index = static_cast<std::int64_t>(i);
+        const bool isSelf = message.from == message.to;
+        labelExtra[i] = static_cast<double>(labelLineCount(message.label) - 1) * messageLineHeight;
         double y = cursor;
         if (auto it = extraSpace.find(index); it != extraSpace.end() && it->second > 0) y += it->second;
         if (auto it = notesAfter.find(index - 1); it != notesAfter.end()) {
             for (double height : it->second) y += noteBelowMessage + height + noteAboveNext;
         }
-        const bool isSelf = message.from == message.to;
+        if (!isSelf) y += labelExtra[i];
         out.messages.push_back({message.from, message.to, message.label, message.lineStyle, message.arrowHead,
                                 centreOf(message.from), centreOf(message.to), y, isSelf});
         if (message.activate) {
@@ -191,8 +236,15 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
                      open.top, y, activationWidth});
             }
         }
-        cursor = y + (isSelf ? selfRowAdvance : rowAdvance);
+        cursor = y + (isSelf ? selfRowAdvance + labelExtra[i] : rowAdvance);
     }
+    // How far a message's label reaches above the place of a one-line label.
+    const auto extraOf = [&](const PositionedSequenceMessage* message) {
+        return message ? labelExtra[static_cast<std::size_t>(message - out.messages.data())] : 0.0;
+    };
+    const auto raisedBy = [&](const PositionedSequenceMessage* message) {
+        return message && !message->isSelf ? extraOf(message) : 0.0;
+    };
 
     for (const auto& [id, stack] : stacks) {
         for (const OpenActivation& open : stack) {
@@ -206,8 +258,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     for (const SequenceBlock& block : diagram.blocks) {
         const PositionedSequenceMessage* first = messageAt(out.messages, block.startIndex);
         const PositionedSequenceMessage* last = messageAt(out.messages, block.endIndex);
-        const double top = (first ? first->y : cursor) - blockAbove;
-        const double bottom = (last ? last->y : cursor) + blockBelow;
+        const double top = (first ? first->y : cursor) - raisedBy(first) - blockAbove - tabExtra(block);
+        const double bottom = (last ? last->y + (last->isSelf ? extraOf(last) : 0.0) : cursor) + blockBelow;
 
         std::size_t lowest = actorCount, highest = 0;
         const std::int64_t from = std::max<std::int64_t>(block.startIndex, 0);
@@ -233,10 +285,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             const double baseY = message ? message->y : cursor;
             double offset = dividerOffset;
             if (!divider.label.empty() && message) {
-                const double labelWidth =
-                    text_metrics::measureTextWidth("[" + divider.label + "]", labelFontSize, labelFontWeight);
-                const double messageLabelWidth =
-                    text_metrics::measureTextWidth(message->label, labelFontSize, labelFontWeight);
+                const double labelWidth = widestLine("[" + divider.label + "]", labelFontSize, labelFontWeight);
+                const double messageLabelWidth = widestLine(message->label, labelFontSize, labelFontWeight);
                 const double messageLabelStart =
                     message->isSelf ? message->x1 + 36 : (message->x1 + message->x2) / 2 - messageLabelWidth / 2;
                 const double dividerLabelStart = left + dividerLabelInset;
@@ -245,13 +295,13 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
                         messageLabelStart + messageLabelWidth > dividerLabelStart ? dividerOffsetClear : dividerOffset;
                 }
             }
-            dividers.push_back({baseY - offset, divider.label});
+            dividers.push_back({baseY - offset - raisedBy(message) - dividerExtra(divider.label), divider.label});
         }
         out.blocks.push_back({block.type, block.label, left, top, right - left, bottom - top, std::move(dividers)});
     }
 
     for (const SequenceNote& note : diagram.notes) {
-        out.notes.push_back(positionNote(note, out.messages, actorIndex, centres, widths, actorTop));
+        out.notes.push_back(positionNote(note, out.messages, actorIndex, centres, widths, actorsBottom));
     }
 
     // Horizontal extent. Every label counts, so nothing is cut off by the view
@@ -268,8 +318,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     for (const PositionedSequenceMessage& message : out.messages) {
         if (message.isSelf) {
             maxX = std::max(maxX, message.x1 + selfLabelStart +
-                                      text_metrics::measureTextWidth(message.label, labelFontSize, labelFontWeight) +
-                                      selfLabelEnd);
+                                      widestLine(message.label, labelFontSize, labelFontWeight) + selfLabelEnd);
         } else if (!message.label.empty()) {
             const double half = widestLine(message.label, labelFontSize, labelFontWeight) / 2;
             const double middle = (message.x1 + message.x2) / 2;
@@ -291,7 +340,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     }
 
     for (std::size_t i = 0; i < actorCount; ++i) {
-        out.lifelines.push_back({diagram.actors[i].id, centres[i], lifelineTop, cursor});
+        out.lifelines.push_back({diagram.actors[i].id, centres[i], actorTop + heights[i], cursor});
     }
 
     // Notes below the last message reach past the cursor: they count too.

@@ -49,8 +49,9 @@ std::string markerPoints() {
            formatDouble(markerHeight);
 }
 
-std::string firstLine(std::string_view text) {
-    return std::string(text.substr(0, text.find('\n')));
+// How far the middle of a label's lines lies from its first line.
+double halfExtra(std::string_view label, double lineHeight) {
+    return static_cast<double>(layout::labelLineCount(label) - 1) * lineHeight / 2;
 }
 
 }  // namespace
@@ -68,17 +69,20 @@ std::string renderBlock(const PositionedSequenceBlock& block) {
     out += "\n  <rect" + attr("x", block.x) + attr("y", block.y) + attr("width", block.width) +
            attr("height", block.height) +
            " rx=\"0\" ry=\"0\" fill=\"none\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
-    const std::string header = block.label.empty() ? block.type : block.type + " [" + block.label + "]";
-    const double tabWidth = 16 + text_metrics::measureTextWidth(firstLine(header), labelFontSize, 600);
-    out += "\n  <rect" + attr("x", block.x) + attr("y", block.y) + attr("width", tabWidth) +
-           " height=\"18.0\" fill=\"var(--_group-hdr)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
-    out += "\n  " + multilineText(header, block.x + 6, block.y + 9, labelFontSize,
+    const std::string header = layout::blockHeader(block.type, block.label);
+    const double tabWidth = 16 + layout::widestLine(header, labelFontSize, 600);
+    const double tabHeight = layout::blockTabHeight(header);
+    out += "\n  <rect" + attr("x", block.x) + attr("y", block.y) + attr("width", tabWidth) + attr("height", tabHeight) +
+           " fill=\"var(--_group-hdr)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
+    out += "\n  " + multilineText(header, block.x + 6, block.y + tabHeight / 2, labelFontSize,
                                   "font-size=\"11.0\" font-weight=\"600\" fill=\"var(--_text-sec)\"");
     for (const PositionedSequenceBlockDivider& divider : block.dividers) {
         out += "\n  <line" + attr("x1", block.x) + attr("y1", divider.y) + attr("x2", block.x + block.width) +
                attr("y2", divider.y) + " stroke=\"var(--_line)\" stroke-width=\"0.75\" stroke-dasharray=\"6 4\" />";
         if (!divider.label.empty()) {
-            out += "\n  " + multilineText("[" + divider.label + "]", block.x + 8, divider.y + 14, labelFontSize,
+            const std::string label = "[" + divider.label + "]";
+            out += "\n  " + multilineText(label, block.x + 8,
+                                          divider.y + 14 + halfExtra(label, layout::messageLineHeight), labelFontSize,
                                           "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
                                           "fill=\"var(--_text-muted)\"");
         }
@@ -99,15 +103,19 @@ std::string renderMessage(const PositionedSequenceMessage& message) {
         out += "\n  <polyline points=\"" + point(message.x1, message.y) + " " + point(loopX, message.y) + " " +
                point(loopX, loopY) + " " + point(message.x2, loopY) +
                "\" fill=\"none\" stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
-        out += "\n  " + multilineText(message.label, message.x1 + 38, message.y + 10, labelFontSize,
-                                      "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
-                                      "fill=\"var(--_text-muted)\"");
+        out +=
+            "\n  " + multilineText(message.label, message.x1 + 38,
+                                   message.y + 10 + halfExtra(message.label, layout::messageLineHeight), labelFontSize,
+                                   "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
+                                   "fill=\"var(--_text-muted)\"");
     } else {
         out += "\n  <line" + attr("x1", message.x1) + attr("y1", message.y) + attr("x2", message.x2) +
                attr("y2", message.y) + " stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
-        out += "\n  " + multilineText(message.label, (message.x1 + message.x2) / 2, message.y - 6, labelFontSize,
-                                      "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
-                                      "fill=\"var(--_text-muted)\"");
+        out +=
+            "\n  " + multilineText(message.label, (message.x1 + message.x2) / 2,
+                                   message.y - 6 - halfExtra(message.label, layout::messageLineHeight), labelFontSize,
+                                   "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
+                                   "fill=\"var(--_text-muted)\"");
     }
     return out + "\n</g>";
 }
@@ -137,6 +145,10 @@ std::string renderActor(const PositionedSequenceActor& actor) {
     std::string out = "<g class=\"actor\"" + attr("data-id", actor.id) + attr("data-label", actor.label) +
                       attr("data-type", actor.type) + ">";
     const bool stickFigure = actor.type == "actor";
+    // A person figure's box has room for its name's extra lines below the
+    // figure; the figure keeps the size of a one-line name's box.
+    const double extraLines = 2 * halfExtra(actor.label, layout::actorLineHeight);
+    const double figureHeight = actor.height - extraLines;
     if (stickFigure) {
         static constexpr const char* paths[] = {
             "M21 12C21 16.9706 16.9706 21 12 21C7.02944 21 3 16.9706 3 12C3 7.02944 7.02944 3 12 3C16.9706 3 21 "
@@ -145,9 +157,9 @@ std::string renderActor(const PositionedSequenceActor& actor) {
             "8.34315 15 10Z",
             "M5.62842 18.3563C7.08963 17.0398 9.39997 16 12 16C14.6 16 16.9104 17.0398 18.3716 18.3563",
         };
-        const double s = actor.height / 24 * 0.9;
+        const double s = figureHeight / 24 * 0.9;
         out += "\n  <g transform=\"translate(" + formatDouble(actor.x - 12 * s) + "," +
-               formatDouble(actor.y + (actor.height - 24 * s) / 2) + ") scale(" + formatDouble(s) + ")\">";
+               formatDouble(actor.y + (figureHeight - 24 * s) / 2) + ") scale(" + formatDouble(s) + ")\">";
         for (const char* d : paths) {
             out += "\n    <path d=\"" + std::string(d) + "\" fill=\"none\" stroke=\"var(--_line)\"" +
                    attr("stroke-width", 1 / s) + " />";
@@ -158,7 +170,7 @@ std::string renderActor(const PositionedSequenceActor& actor) {
                attr("height", actor.height) +
                " rx=\"4\" ry=\"4\" fill=\"var(--_node-fill)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
     }
-    const double labelY = stickFigure ? actor.y + actor.height + 14 : actor.y + actor.height / 2;
+    const double labelY = stickFigure ? actor.y + figureHeight + 14 + extraLines / 2 : actor.y + actor.height / 2;
     out +=
         "\n  " + multilineText(actor.label, actor.x, labelY, actorFontSize,
                                "font-size=\"13.0\" text-anchor=\"middle\" font-weight=\"500\" fill=\"var(--_text)\"");

@@ -61,44 +61,6 @@ double gridStart(double origin, double plotStart, double cell) {
     return origin - cell * std::ceil((origin - plotStart) / cell);
 }
 
-void appendGrid(const PositionedXYChart& chart, std::string& out) {
-    const XYPlotArea& plot = chart.plotArea;
-    std::vector<double> xs, ys;
-    for (const XYAxisTick& tick : chart.xAxis.ticks) xs.push_back(tick.x);
-    if (chart.horizontal) {
-        for (const XYAxisTick& tick : chart.yAxis.ticks) ys.push_back(tick.y);
-    } else {
-        for (const XYGridLine& line : chart.gridLines) ys.push_back(line.y1);
-    }
-    GridAxis gx{gridCell(gridStep(xs, plot.width)), 0};
-    GridAxis gy{gridCell(gridStep(ys, plot.height)), 0};
-    const double originX = xs.empty() ? plot.x : xs[0];
-    const double originY = ys.empty() ? plot.y : ys[0];
-    const double right = plot.x + plot.width + 0.5;
-    const double bottom = plot.y + plot.height + 0.5;
-
-    // A huge plot area must not become millions of dots: widen the cells by a
-    // whole factor until the count stays under the cap.
-    const double columns = std::floor((right - plot.x) / gx.cell) + 1;
-    const double rows = std::floor((bottom - plot.y) / gy.cell) + 1;
-    if (columns * rows > maxGridDots) {
-        const double factor = std::ceil(std::sqrt(columns * rows / maxGridDots));
-        gx.cell *= factor;
-        gy.cell *= factor;
-    }
-    gx.start = gridStart(originX, plot.x, gx.cell);
-    gy.start = gridStart(originY, plot.y, gy.cell);
-
-    std::size_t written = 0;
-    for (double y = gy.start; y <= bottom && written < maxGridDots; y += gy.cell) {
-        for (double x = gx.start; x <= right && written < maxGridDots; x += gx.cell) {
-            out += "\n<circle cx=\"" + f(x) + "\" cy=\"" + f(y) + "\" r=\"1.5\" class=\"xychart-grid\"/>";
-            ++written;
-        }
-        if (!(y + gy.cell > y)) break;
-    }
-}
-
 struct ChartPoint {
     const LinePoint* point = nullptr;
     std::int64_t seriesIndex = 0;
@@ -160,13 +122,58 @@ std::string verticalBarPath(double x, double y, double width, double height, dou
            fPoint(x2 - rr, y2) + " L" + fPoint(x + rr, y2) + " Q" + fPoint(x, y2) + " " + fPoint(x, y2 - rr) + " Z";
 }
 
-std::string xyChartSmoothLinePath(const std::vector<LinePoint>& p) {
-    const std::size_t n = p.size();
-    if (n == 0) return {};
-    std::string out = "M" + fPoint(p[0].x, p[0].y);
-    if (n == 1) return out;
-    if (n == 2) return out + " L" + fPoint(p[1].x, p[1].y);
+std::vector<XYChartGridDot> xyChartGridDots(const PositionedXYChart& chart) {
+    const XYPlotArea& plot = chart.plotArea;
+    std::vector<double> xs, ys;
+    for (const XYAxisTick& tick : chart.xAxis.ticks) xs.push_back(tick.x);
+    if (chart.horizontal) {
+        for (const XYAxisTick& tick : chart.yAxis.ticks) ys.push_back(tick.y);
+    } else {
+        for (const XYGridLine& line : chart.gridLines) ys.push_back(line.y1);
+    }
+    GridAxis gx{gridCell(gridStep(xs, plot.width)), 0};
+    GridAxis gy{gridCell(gridStep(ys, plot.height)), 0};
+    const double originX = xs.empty() ? plot.x : xs[0];
+    const double originY = ys.empty() ? plot.y : ys[0];
+    const double right = plot.x + plot.width + 0.5;
+    const double bottom = plot.y + plot.height + 0.5;
 
+    // A huge plot area must not become millions of dots: widen the cells by a
+    // whole factor until the count stays under the cap.
+    const double columns = std::floor((right - plot.x) / gx.cell) + 1;
+    const double rows = std::floor((bottom - plot.y) / gy.cell) + 1;
+    if (columns * rows > maxGridDots) {
+        const double factor = std::ceil(std::sqrt(columns * rows / maxGridDots));
+        gx.cell *= factor;
+        gy.cell *= factor;
+    }
+    gx.start = gridStart(originX, plot.x, gx.cell);
+    gy.start = gridStart(originY, plot.y, gy.cell);
+
+    std::vector<XYChartGridDot> dots;
+    for (double y = gy.start; y <= bottom && dots.size() < maxGridDots; y += gy.cell) {
+        for (double x = gx.start; x <= right && dots.size() < maxGridDots; x += gx.cell) dots.push_back({x, y});
+        if (!(y + gy.cell > y)) break;
+    }
+    return dots;
+}
+
+std::vector<XYChartCurve> xyChartSplineCurves(const std::vector<LinePoint>& points, bool alongY) {
+    if (alongY) {
+        // The same spline with the axes swapped, its points swapped back.
+        std::vector<LinePoint> swapped = points;
+        for (LinePoint& point : swapped) std::swap(point.x, point.y);
+        std::vector<XYChartCurve> curves = xyChartSplineCurves(swapped, false);
+        for (XYChartCurve& c : curves) {
+            std::swap(c.x1, c.y1);
+            std::swap(c.x2, c.y2);
+            std::swap(c.x, c.y);
+        }
+        return curves;
+    }
+    const std::vector<LinePoint>& p = points;
+    const std::size_t n = p.size();
+    if (n < 3) return {};
     std::vector<double> h(n - 1), m(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         h[i] = p[i + 1].x - p[i].x;
@@ -184,11 +191,36 @@ std::string xyChartSmoothLinePath(const std::vector<LinePoint>& p) {
     for (std::size_t i = 0; i + 1 < n; ++i) b[i] = m[i] - h[i] * (2 * c[i] + c[i + 1]) / 3;
     b[n - 1] = m[n - 2] + h[n - 2] * c[n - 2] / 3;
 
-    out.reserve(out.size() + n * 40);
+    std::vector<XYChartCurve> curves;
+    curves.reserve(n - 1);
+    bool finite = true;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double t = h[i] / 3;
-        out += " C" + fPoint(p[i].x + t, p[i].y + b[i] * t) + " " + fPoint(p[i + 1].x - t, p[i + 1].y - b[i + 1] * t) +
-               " " + fPoint(p[i + 1].x, p[i + 1].y);
+        const XYChartCurve curve{p[i].x + t, p[i].y + b[i] * t, p[i + 1].x - t, p[i + 1].y - b[i + 1] * t,
+                                 p[i + 1].x, p[i + 1].y};
+        finite = finite && std::isfinite(curve.x1) && std::isfinite(curve.y1) && std::isfinite(curve.x2) &&
+                 std::isfinite(curve.y2);
+        curves.push_back(curve);
+    }
+    if (finite) return curves;
+    // The elimination divided by zero: straight segments instead.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
+        curves[i] = {p[i].x + dx / 3,     p[i].y + dy / 3, p[i].x + 2 * dx / 3,
+                     p[i].y + 2 * dy / 3, p[i + 1].x,      p[i + 1].y};
+    }
+    return curves;
+}
+
+std::string xyChartSmoothLinePath(const std::vector<LinePoint>& p, bool alongY) {
+    const std::size_t n = p.size();
+    if (n == 0) return {};
+    std::string out = "M" + fPoint(p[0].x, p[0].y);
+    if (n == 1) return out;
+    if (n == 2) return out + " L" + fPoint(p[1].x, p[1].y);
+    out.reserve(out.size() + n * 40);
+    for (const XYChartCurve& curve : xyChartSplineCurves(p, alongY)) {
+        out += " C" + fPoint(curve.x1, curve.y1) + " " + fPoint(curve.x2, curve.y2) + " " + fPoint(curve.x, curve.y);
     }
     return out;
 }
@@ -211,7 +243,9 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
     out += open;
     out += "\n" + theme::svgStyleBlock(fontFamily, false);
     out += "\n" + xyChartStyleBlock(chart, interactive, colors.accent, colors.bg);
-    appendGrid(chart, out);
+    for (const XYChartGridDot& dot : xyChartGridDots(chart)) {
+        out += "\n<circle cx=\"" + f(dot.x) + "\" cy=\"" + f(dot.y) + "\" r=\"1.5\" class=\"xychart-grid\"/>";
+    }
 
     for (const PositionedBar& bar : chart.bars) {
         const std::string d = chart.horizontal ? horizontalBarPath(bar.x, bar.y, bar.width, bar.height, barRadius)
@@ -223,7 +257,7 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
         if (line.points.empty()) continue;
         // The path can be long: append it in place rather than through
         // temporaries of its size.
-        const std::string d = xyChartSmoothLinePath(line.points);
+        const std::string d = xyChartSmoothLinePath(line.points, chart.horizontal);
         out += "\n<path d=\"";
         out += d;
         out += "\" class=\"" + colorClass("xychart-line-shadow", line.colorIndex) + "\" transform=\"translate(0,2)\"/>";

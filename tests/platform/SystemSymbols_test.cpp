@@ -13,7 +13,7 @@ TEST(SystemSymbols, EveryNamedSymbolDraws) {
     for (const char* name :
          {"doc.text", "text.book.closed", "books.vertical", "speaker.wave.2", "book", "folder.badge.questionmark",
           "plus", "photo", "magnifyingglass", "chevron.up", "chevron.down", "xmark.circle.fill", "info.circle.fill",
-          "exclamationmark.triangle.fill", "calendar", "person"}) {
+          "exclamationmark.triangle.fill", "calendar", "person", "play.fill", "pause.fill", "stop.fill"}) {
         ASSERT_TRUE(SystemSymbols::exists(name)) << name;
         const QImage image = SystemSymbols::pixmap(name, 24, Qt::black, 1.0).toImage();
         int inked = 0;

@@ -1,9 +1,8 @@
 #include "layout/layered/components/ComponentsProcessor.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstdint>
 
-#include "layout/engine/CoreOptions.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
@@ -12,44 +11,95 @@
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
-namespace kavel {
+namespace kavel::layered::components {
 
-using layered::options::GraphProperties;
-using layered::options::InternalProperties;
-using layered::options::LayeredOptions;
+using options::ComponentOrderingStrategy;
+using options::GraphProperties;
+using options::InternalProperties;
+using options::LayeredOptions;
 
-namespace {
-
-bool shouldSplit(const LGraph& graph) {
-    bool separate = graph.propertyValue(LayeredOptions::SEPARATE_CONNECTED_COMPONENTS).as<bool>().value_or(true);
-    if (!separate) return false;
-    auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
-    if (!properties || !properties->contains(GraphProperties::EXTERNAL_PORTS)) return true;
-    auto constraints = graph.typedValue(LayeredOptions::PORT_CONSTRAINTS);
-    return !constraints || *constraints == PortConstraints::undefined || *constraints == PortConstraints::free ||
-           *constraints == PortConstraints::fixedSide;
+AbstractGraphPlacer& ComponentsProcessor::graphPlacer() {
+    if (!graphPlacer_) graphPlacer_ = &simpleRowGraphPlacer_;
+    return *graphPlacer_;
 }
 
-// The nodes reached from the start, in the order a recursive depth-first
-// search would reach them; every reached node gets id 1. The walk keeps its
-// own stack, so long chains cannot exhaust the call stack.
-std::vector<LNode*> collectComponent(LNode& start, PortSideSet& externalSides) {
+std::vector<LGraph*> ComponentsProcessor::split(LGraph& graph) {
+    graphPlacer_ = &simpleRowGraphPlacer_;
+    const bool separate = graph.typedValue(LayeredOptions::SEPARATE_CONNECTED_COMPONENTS).value_or(true);
+    const auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
+    const bool extPorts = properties && properties->contains(GraphProperties::EXTERNAL_PORTS);
+    const auto constraints = graph.typedValue(LayeredOptions::PORT_CONSTRAINTS);
+    const bool constraintsAllowSplit = !constraints || *constraints == PortConstraints::undefined ||
+                                       *constraints == PortConstraints::free ||
+                                       *constraints == PortConstraints::fixedSide;
+    const auto ordering = graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_COMPONENTS);
+
+    std::vector<LGraph*> result;
+    if (separate && (!extPorts || constraintsAllowSplit)) {
+        for (LNode* node : graph.layerlessNodes()) node->id = 0;
+        for (LNode* node : graph.layerlessNodes()) {
+            std::optional<Component> component = dfs(*node);
+            if (!component) continue;
+            LGraph* part = LGraph::create(graph.arena());
+            graph.copyAllProperties(*part);
+            part->storeProperty(InternalProperties::EXT_PORT_CONNECTIONS, component->first);
+            part->padding().takeValues(graph.padding());
+            // The minimum size belongs to the whole graph, not to its parts.
+            part->storeProperty(LayeredOptions::NODE_SIZE_MINIMUM, std::nullopt);
+            for (LNode* member : component->second) {
+                part->layerlessNodes().push_back(member);
+                member->setGraph(part);
+            }
+            result.push_back(part);
+        }
+        if (extPorts) {
+            if (ordering == ComponentOrderingStrategy::MODEL_ORDER) {
+                graphPlacer_ = &modelOrderRowGraphPlacer_;
+            } else if (ordering == ComponentOrderingStrategy::GROUP_MODEL_ORDER) {
+                graphPlacer_ = &componentGroupModelOrderGraphPlacer_;
+            } else {
+                graphPlacer_ = &componentGroupGraphPlacer_;
+            }
+        }
+    } else {
+        result.push_back(&graph);
+    }
+
+    if (ordering && *ordering != ComponentOrderingStrategy::NONE) {
+        std::vector<std::pair<std::int64_t, LGraph*>> keyed;
+        keyed.reserve(result.size());
+        for (LGraph* component : result) keyed.emplace_back(LGraphUtil::getMinimalModelOrder(*component), component);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) result[i] = keyed[i].second;
+    }
+    return result;
+}
+
+void ComponentsProcessor::combine(std::vector<LGraph*>& components, LGraph& target) {
+    graphPlacer().combine(components, target);
+}
+
+std::optional<ComponentsProcessor::Component> ComponentsProcessor::dfs(LNode& start) {
+    if (start.id != 0) return std::nullopt;
     struct Frame {
         LNode* node;
         std::size_t port = 0;
         std::size_t edge = 0;
     };
-    std::vector<LNode*> reached;
+    Component component;
     std::vector<Frame> stack;
-    auto visit = [&](LNode* node) {
-        node->id = 1;
-        reached.push_back(node);
-        if (node->getType() == NodeType::externalPort) {
-            if (auto side = node->typedValue(InternalProperties::EXT_PORT_SIDE)) externalSides.add(*side);
+    auto visit = [&](LNode& node) {
+        node.id = 1;
+        component.second.push_back(&node);
+        if (node.getType() == NodeType::externalPort) {
+            if (auto side = node.typedValue(InternalProperties::EXT_PORT_SIDE)) component.first.add(*side);
         }
-        stack.push_back({node});
+        stack.push_back({&node});
     };
-    visit(&start);
+    visit(start);
+    // A frame walks its node's ports, and for each port the sources of its
+    // incoming edges, then the targets of its outgoing edges, as a recursive
+    // search would.
     while (!stack.empty()) {
         Frame& frame = stack.back();
         const auto& ports = frame.node->ports();
@@ -59,73 +109,18 @@ std::vector<LNode*> collectComponent(LNode& start, PortSideSet& externalSides) {
         }
         const LPort* port = ports[frame.port];
         const std::size_t incoming = port->incomingEdges().size();
-        const std::size_t total = incoming + port->outgoingEdges().size();
-        if (frame.edge >= total) {
+        if (frame.edge >= incoming + port->outgoingEdges().size()) {
             ++frame.port;
             frame.edge = 0;
             continue;
         }
-        const LEdge* edge =
-            frame.edge < incoming ? port->incomingEdges()[frame.edge] : port->outgoingEdges()[frame.edge - incoming];
-        ++frame.edge;
-        const LPort* far = edge->getSource() == port ? edge->getTarget() : edge->getSource();
-        LNode* other = far ? far->getNode() : nullptr;
-        if (other && other->id == 0) visit(other);
+        const std::size_t index = frame.edge++;
+        const LPort* far = index < incoming ? port->incomingEdges()[index]->getSource()
+                                            : port->outgoingEdges()[index - incoming]->getTarget();
+        LNode* next = far ? far->getNode() : nullptr;
+        if (next && next->id == 0) visit(*next);
     }
-    return reached;
+    return component;
 }
 
-// Moves the source graph's nodes into the destination, translated by the
-// source's offset plus the given offset.
-void moveGraph(LGraph& destination, LGraph& source, const KVector& offset) {
-    LGraphUtil::offsetGraph(source, offset.x + source.offset().x, offset.y + source.offset().y);
-    for (LNode* node : source.layerlessNodes()) {
-        node->setGraph(&destination);
-        destination.layerlessNodes().push_back(node);
-    }
-    source.layerlessNodes().clear();
-}
-
-}  // namespace
-
-std::vector<LGraph*> ComponentsProcessor::split(LGraph& graph) {
-    if (!shouldSplit(graph)) return {&graph};
-    for (LNode* node : graph.layerlessNodes()) node->id = 0;
-    std::vector<LGraph*> components;
-    for (LNode* node : graph.layerlessNodes()) {
-        if (node->id != 0) continue;
-        PortSideSet sides;
-        std::vector<LNode*> nodes = collectComponent(*node, sides);
-        LGraph* component = LGraph::create(graph.arena());
-        component->mergeProperties(graph);
-        component->storeProperty(InternalProperties::EXT_PORT_CONNECTIONS, sides);
-        component->padding().takeValues(graph.padding());
-        component->storeProperty(LayeredOptions::NODE_SIZE_MINIMUM, std::nullopt);
-        for (LNode* member : nodes) {
-            component->layerlessNodes().push_back(member);
-            member->setGraph(component);
-        }
-        components.push_back(component);
-    }
-    return components;
-}
-
-void ComponentsProcessor::combine(const std::vector<LGraph*>& components, LGraph& target) {
-    if (components.empty() || (components.size() == 1 && components.front() == &target)) return;
-    target.layerlessNodes().clear();
-    const double spacing = target.getProperty(LayeredOptions::SPACING_COMPONENT_COMPONENT);
-    double x = 0.0;
-    double height = 0.0;
-    for (LGraph* component : components) {
-        KVector size = component->getActualSize();
-        moveGraph(target, *component, {x, 0.0});
-        x += size.x + spacing;
-        height = std::max(height, size.y);
-    }
-    double width = x - spacing;
-    target.size() = {width - target.padding().left - target.padding().right,
-                     height - target.padding().top - target.padding().bottom};
-    target.offset() = {};
-}
-
-}  // namespace kavel
+}  // namespace kavel::layered::components

@@ -1,27 +1,56 @@
 // Splits a layered graph into its connected components before the phases
-// run, and packs the laid-out components back into it afterwards.
+// run, so that each is laid out by itself, and has the laid-out components
+// packed back into the graph by a graph placer afterwards: in rows whose
+// width follows the aspect ratio, or, for the content of a node with
+// ports, in groups by the sides the components connect to.
 //
-// This is the least the driver needs: components are found as they will be,
-// but they are packed in one row, left to right, with the component spacing
-// between them. The graph placers that pack by rows, model order and
-// component groups replace the packing here.
+// Serves one layout at a time: split chooses the placer that combine uses.
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "layout/engine/CoreEnums.h"
+#include "layout/layered/components/ComponentGroupGraphPlacer.h"
+#include "layout/layered/components/ComponentGroupModelOrderGraphPlacer.h"
+#include "layout/layered/components/ModelOrderRowGraphPlacer.h"
+#include "layout/layered/components/SimpleRowGraphPlacer.h"
 #include "layout/layered/graph/LGraphFwd.h"
 
-namespace kavel {
+namespace kavel::layered::components {
 
 class ComponentsProcessor {
 public:
+    // The sides on which a component touches external ports, and its nodes
+    // in the order the search reached them.
+    using Component = std::pair<PortSideSet, std::vector<LNode*>>;
+
     // The graphs to lay out one by one: the graph itself when it is not
-    // split; otherwise one new graph per component (with a copy of the
-    // graph's properties and padding), whose nodes now name it as their
-    // graph. The graph's own node list is left as it was.
+    // split; otherwise one new graph per component, with the graph's
+    // properties (but no minimum size), its padding and the component's
+    // external sides, whose nodes now name it as their graph. The graph's
+    // own node list is left as it was.
     std::vector<LGraph*> split(LGraph& graph);
-    // Moves the laid-out components' nodes back into the target and sizes it.
-    void combine(const std::vector<LGraph*>& components, LGraph& target);
+    // Packs the laid-out components into the target with the placer the
+    // latest split chose.
+    void combine(std::vector<LGraph*>& components, LGraph& target);
+
+    AbstractGraphPlacer& graphPlacer();
+    void setGraphPlacer(AbstractGraphPlacer& placer) { graphPlacer_ = &placer; }
+
+    // The component of an unreached node: every node reachable over edges
+    // in either direction, in depth-first preorder; none when the node was
+    // reached before. Nodes reached get id 1. The walk keeps its own stack,
+    // so long chains cannot exhaust the call stack.
+    static std::optional<Component> dfs(LNode& node);
+
+private:
+    ComponentGroupGraphPlacer componentGroupGraphPlacer_;
+    ComponentGroupModelOrderGraphPlacer componentGroupModelOrderGraphPlacer_;
+    ModelOrderRowGraphPlacer modelOrderRowGraphPlacer_;
+    SimpleRowGraphPlacer simpleRowGraphPlacer_;
+    AbstractGraphPlacer* graphPlacer_ = nullptr;
 };
 
-}  // namespace kavel
+}  // namespace kavel::layered::components

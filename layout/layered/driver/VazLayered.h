@@ -19,7 +19,7 @@ namespace kavel {
 class VazLayered {
 public:
     GraphConfigurator graphConfigurator;
-    ComponentsProcessor componentsProcessor;
+    layered::components::ComponentsProcessor componentsProcessor;
     CompoundGraphPreprocessor compoundGraphPreprocessor;
     CompoundGraphPostprocessor compoundGraphPostprocessor;
 

@@ -82,6 +82,10 @@ void LGraphUtil::offsetGraph(LGraph& graph, double offsetx, double offsety) {
     }
 }
 
+void LGraphUtil::offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety) {
+    for (LGraph* graph : graphs) offsetGraph(*graph, offsetx, offsety);
+}
+
 std::int64_t LGraphUtil::getMinimalModelOrder(const LGraph& graph) {
     std::int64_t order = std::numeric_limits<std::int64_t>::max();
     for (const LNode* node : graph.layerlessNodes()) {

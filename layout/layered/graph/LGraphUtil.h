@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "layout/core/KVector.h"
@@ -37,6 +38,8 @@ public:
     // Moves the layerless nodes, and the routes and labels of their outgoing
     // edges, by the offset.
     static void offsetGraph(LGraph& graph, double offsetx, double offsety);
+    // offsetGraph for each graph, in order.
+    static void offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety);
 
     // The smallest model order among the layerless nodes; the largest
     // integer when none has one.
@@ -94,6 +97,11 @@ public:
     // Whether the element stores a value under the key (defaults do not count).
     static bool hasProperty(const IProperty& property, const IPropertyHolder& element) {
         return element.containsProperty(property);
+    }
+    // A node-valued property: the stored node, else the key's default when
+    // that is a node, else null (an entry of another kind counts as none).
+    static LNode* getLNodeProperty(const IPropertyHolder& holder, const Property<LNode*>& property) {
+        return holder.typedValue(property).value_or(nullptr);
     }
 };
 

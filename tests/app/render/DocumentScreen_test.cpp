@@ -3,10 +3,12 @@
 #include "app/blockview/FrontMatterView.h"
 #include "app/blockview/SearchBar.h"
 #include "app/render/MarkdownReaderViewUnified.h"
+#include "app/render/SpeechControlBar.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "platform/text/ChunkedDocument.h"
+#include "app/speech/SpeechCoordinator.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -216,6 +218,45 @@ TEST_F(DocumentScreenLinks, FrontMatterShowsBehindItsBadge) {
     auto plain = open("---\n---\nbody");
     EXPECT_FALSE(plain->frontMatterBadge()->isVisible());
     EXPECT_EQ(plain->displayedText(), "---\n---\nbody");
+}
+
+// Read-aloud from the screen: the body after the front matter is read, the
+// bar floats at the bottom while reading is active, and the reading ends
+// when the text changes or the screen goes away.
+TEST_F(DocumentScreenLinks, ReadsTheBodyAloudWithTheBar) {
+    auto screen = open("---\ntitle: Hidden\n---\nFirst line. Second line.");
+    SpeechCoordinator& speech = *screen->speechCoordinator();
+    screen->toggleSpeech();
+    EXPECT_EQ(speech.state(), SpeechCoordinator::PlaybackState::speaking);
+    ASSERT_EQ(speech.segments().size(), 2u);
+    EXPECT_EQ(speech.segments()[0].text, "First line.");
+    ASSERT_TRUE(screen->speechBar()->isVisible());
+    const QRect bar = screen->speechBar()->geometry();
+    const QWidget* stack = screen->speechBar()->parentWidget();
+    EXPECT_EQ(bar.bottom(), stack->height() - 12 - 1);
+    EXPECT_NEAR(bar.center().x(), stack->width() / 2, 1);
+
+    screen->toggleSpeech();
+    EXPECT_EQ(speech.state(), SpeechCoordinator::PlaybackState::paused);
+    EXPECT_TRUE(screen->speechBar()->isVisible());
+
+    screen->setDocument(MarkdownDocument(std::string("Other text.")));
+    EXPECT_EQ(speech.state(), SpeechCoordinator::PlaybackState::idle);
+    EXPECT_FALSE(screen->speechBar()->isVisible());
+
+    screen->toggleSpeech();
+    screen->hide();
+    EXPECT_FALSE(speech.isActive());
+}
+
+TEST_F(DocumentScreenLinks, AReadingFailureShowsAnAlertUntilDismissed) {
+    auto screen = open("Some text.");
+    screen->speechCoordinator()->synthesizer().onError(QStringLiteral("The service is down."));
+    auto* alert = screen->findChild<QMessageBox*>("speechErrorAlert");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), "The service is down.");
+    alert->reject();
+    EXPECT_FALSE(screen->speechCoordinator()->lastError());
 }
 
 }  // namespace

@@ -144,5 +144,47 @@ TEST(SequenceLayout, LabelsAndNotesStayInsideTheDrawing) {
     EXPECT_EQ(tall.height, note.y + note.height + 30);
 }
 
+TEST(SequenceLayout, LabelsOfSeveralLinesGetTheRoomOfTheirLines) {
+    // A message label grows upward from where one line sits: its row moves
+    // down by the extra lines, so the gap to the row above stays.
+    const PositionedSequenceDiagram one = layout({"A->>B: a", "A->>B: b"});
+    const PositionedSequenceDiagram three = layout({"A->>B: a", "A->>B: b<br>c<br>d"});
+    EXPECT_DOUBLE_EQ(three.messages[1].y - three.messages[0].y,
+                     one.messages[1].y - one.messages[0].y + 2 * messageLineHeight);
+    // A self-message's label grows downward beside its loop: the next row
+    // moves down instead.
+    EXPECT_EQ(rows(layout({"A->>A: x<br>y", "A->>B: next"})), (Rows{90, 90 + 70 + messageLineHeight}));
+
+    // Participant boxes share the height of the most lines; a person figure
+    // grows by its own; lifelines start below each box, rows below all.
+    const PositionedSequenceDiagram actors =
+        layout({"participant A as one<br>two<br>three", "participant B", "actor C as me", "A->>B: hi"});
+    EXPECT_DOUBLE_EQ(actors.actors[0].height, 40 + 2 * actorLineHeight);
+    EXPECT_DOUBLE_EQ(actors.actors[1].height, 40 + 2 * actorLineHeight);
+    EXPECT_EQ(actors.actors[2].height, 40);
+    EXPECT_EQ(actors.actors[0].width, 80);  // the widest line, not the whole text
+    EXPECT_DOUBLE_EQ(actors.lifelines[1].topY, 30 + 40 + 2 * actorLineHeight);
+    EXPECT_EQ(actors.lifelines[2].topY, 70);
+    EXPECT_DOUBLE_EQ(actors.messages[0].y, 90 + 2 * actorLineHeight);
+
+    // A block tab of two lines: the frame keeps its top and the first row
+    // moves down by one tab pitch.
+    const PositionedSequenceDiagram tab1 = layout({"loop x", "A->>B: a", "end"});
+    const PositionedSequenceDiagram tab2 = layout({"loop x<br>y", "A->>B: a", "end"});
+    EXPECT_DOUBLE_EQ(tab2.messages[0].y, tab1.messages[0].y + tabLineHeight);
+    EXPECT_DOUBLE_EQ(tab2.blocks[0].y, tab1.blocks[0].y);
+    EXPECT_DOUBLE_EQ(blockTabHeight(blockHeader("loop", "x<br>y")), 18 + tabLineHeight);
+    // The first message's own extra lines lift the frame's top with them.
+    const PositionedSequenceDiagram lifted = layout({"loop x", "A->>B: a<br>b", "end"});
+    EXPECT_DOUBLE_EQ(lifted.messages[0].y - lifted.blocks[0].y, 40 + messageLineHeight);
+
+    // A divider label of two lines: the divider keeps its place, the message
+    // under it moves down by a line.
+    const PositionedSequenceDiagram else1 = layout({"alt x", "A->>B: a", "else y", "A->>B: b", "end"});
+    const PositionedSequenceDiagram else2 = layout({"alt x", "A->>B: a", "else y<br>z", "A->>B: b", "end"});
+    EXPECT_DOUBLE_EQ(else2.blocks[0].dividers[0].y, else1.blocks[0].dividers[0].y);
+    EXPECT_DOUBLE_EQ(else2.messages[1].y, else1.messages[1].y + messageLineHeight);
+}
+
 }  // namespace
 }  // namespace dravix::sequence::layout

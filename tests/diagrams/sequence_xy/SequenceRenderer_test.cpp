@@ -1,5 +1,6 @@
 #include "diagrams/sequence_xy/SequenceRenderer.h"
 
+#include "diagrams/sequence_xy/SequenceLayout.h"
 #include "tests/diagrams/sequence_xy/SvgSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ namespace {
 
 using dravix::testing::isWellFormedXml;
 using dravix::testing::sequenceSvg;
+using layout::actorLineHeight;
 
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
@@ -49,11 +51,14 @@ TEST(SequenceRenderer, Messages) {
     EXPECT_TRUE(contains(text,
                          "<line x1=\"70.0\" y1=\"130.0\" x2=\"210.0\" y2=\"130.0\" stroke=\"var(--_line)\" "
                          "stroke-width=\"1.0\" marker-end=\"url(#seq-arrow)\" />"));
-    // The parser's "<br>" is a line break, not text.
+    // The parser's "<br>" is a line break, not text. The block is lifted by
+    // half a line, so its last line sits where a one-line label does (centred
+    // 6 above the arrow) instead of crossing it.
     EXPECT_TRUE(contains(text,
-                         "<text x=\"140.0\" y=\"124.0\" font-size=\"11.0\" text-anchor=\"middle\" "
+                         "<text x=\"140.0\" y=\"116.85\" font-size=\"11.0\" text-anchor=\"middle\" "
                          "font-weight=\"400\" fill=\"var(--_text-muted)\"><tspan x=\"140.0\" "
                          "dy=\"-3.3000000000000007\">one</tspan><tspan x=\"140.0\" dy=\"14.3\">two</tspan>"));
+    EXPECT_NEAR(116.85 + 14.3 / 2, 130 - 6, 1e-9);
 }
 
 TEST(SequenceRenderer, NotesBlocksAndActors) {
@@ -91,6 +96,25 @@ TEST(SequenceRenderer, NotesBlocksAndActors) {
     EXPECT_TRUE(contains(box,
                          "<text x=\"70.0\" y=\"50.0\" font-size=\"13.0\" text-anchor=\"middle\" "
                          "font-weight=\"500\" fill=\"var(--_text)\" dy=\"4.55\">Alice</text>"));
+}
+
+TEST(SequenceRenderer, LabelsOfSeveralLinesFitTheRoomTheLayoutMade) {
+    // A tab of two lines is one tab pitch taller, its lines centred in it.
+    const std::string tab = renderBlock({"loop", "every<br>minute", 20, 50, 300, 100, {{120, "a<br>b"}}});
+    EXPECT_TRUE(contains(tab, "<rect x=\"20.0\" y=\"50.0\" width=\""));
+    EXPECT_TRUE(contains(tab, "height=\"33.6\" fill=\"var(--_group-hdr)\""));
+    EXPECT_TRUE(contains(tab, "<text x=\"26.0\" y=\"66.8\" font-size=\"11.0\" font-weight=\"600\""));
+    // A divider label's first line stays 14 below the divider; the rest
+    // follow below it.
+    EXPECT_TRUE(contains(tab, "<text x=\"28.0\" y=\"141.15\""));
+    EXPECT_NEAR(141.15 - 14.3 / 2, 120 + 14, 1e-9);
+
+    // A person figure keeps its one-line size; its name's lines start where
+    // a one-line name sits, below the figure.
+    const std::string stick = renderActor({"U", "User<br>admin", "actor", 70, 30, 80, 40 + actorLineHeight});
+    EXPECT_TRUE(contains(stick, "<g transform=\"translate(52.0,32.0) scale(1.5)\">"));
+    EXPECT_TRUE(contains(stick, "<text x=\"70.0\" y=\"92.45\" font-size=\"13.0\""));
+    EXPECT_NEAR(92.45 - actorLineHeight / 2, 84, 1e-9);
 }
 
 TEST(SequenceRenderer, DocumentOrderAndHostileText) {

@@ -1,0 +1,91 @@
+// The read-aloud controller of one document screen: it cuts the document into
+// sentences, hands them to its engine and turns the engine's reports into
+// state that the screen and the speech bar observe (state, sentence index,
+// sentences, last error). It builds a new engine when a start from idle finds
+// the configured engine, its region or app key, or the stored credentials
+// changed since the engine in use was built. GUI thread only.
+#pragma once
+
+#include "app/speech/SpeechEngineConfig.h"
+#include "app/speech/SpeechOptions.h"
+#include "app/speech/SpeechSegment.h"
+#include "app/speech/SpeechSynthesizing.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace folivo {
+
+class SpeechCoordinator : public QObject {
+    Q_OBJECT
+public:
+    enum class PlaybackState { idle, speaking, paused };
+    Q_ENUM(PlaybackState)
+    using EngineFactory = std::function<std::unique_ptr<SpeechSynthesizing>(const SpeechEngineConfig&)>;
+
+    // Reads with the system voice until a configuration names another engine.
+    explicit SpeechCoordinator(QObject* parent = nullptr);
+    // Starts with `engine` (counted as the system engine) and builds later
+    // engines with `factory` (tests).
+    SpeechCoordinator(std::unique_ptr<SpeechSynthesizing> engine, EngineFactory factory, QObject* parent = nullptr);
+    ~SpeechCoordinator() override;
+
+    PlaybackState state() const { return state_; }
+    int currentIndex() const { return currentIndex_; }
+    const std::vector<SpeechSegment>& segments() const { return segments_; }
+    const std::optional<QString>& lastError() const { return lastError_; }
+    // The screen clears the error once it has shown it.
+    void setLastError(std::optional<QString> error);
+
+    // Idle: starts reading the text. Speaking: pauses. Paused: resumes.
+    void togglePlayback(const QString& markdown, const SpeechOptions& options, const SpeechEngineConfig& config);
+    // The start step of togglePlayback: a text with nothing speakable starts
+    // nothing and reports nothing.
+    void start(const QString& markdown, const SpeechOptions& options, const SpeechEngineConfig& config);
+    // Only while speaking.
+    void pause();
+    // Only while paused.
+    void resume();
+    // In every state: the engine stops, the state is idle, the sentences are
+    // dropped. The last error stays.
+    void stop();
+
+    bool isActive() const { return state_ != PlaybackState::idle; }
+    // The sentence at the current index, when the index lies in the list.
+    std::optional<QString> currentSegmentText() const;
+    // (index + 1) / number of sentences; 0 without sentences.
+    double progress() const;
+
+    SpeechSynthesizing& synthesizer() { return *synthesizer_; }
+
+signals:
+    void stateChanged(folivo::SpeechCoordinator::PlaybackState state);
+    void currentIndexChanged(int index);
+    void segmentsChanged();
+    void lastErrorChanged();
+
+private:
+    void adopt(std::unique_ptr<SpeechSynthesizing> engine, const SpeechEngineConfig& config);
+    bool needsNewEngine(const SpeechEngineConfig& config) const;
+    void setState(PlaybackState state);
+    void setCurrentIndex(int index);
+
+    std::unique_ptr<SpeechSynthesizing> synthesizer_;
+    EngineFactory factory_;
+    // What the engine in use was built from.
+    SpeechEngineConfig builtFrom_;
+    std::uint64_t builtAtRevision_ = 0;
+
+    PlaybackState state_ = PlaybackState::idle;
+    int currentIndex_ = 0;
+    std::vector<SpeechSegment> segments_;
+    std::optional<QString> lastError_;
+};
+
+}  // namespace folivo

@@ -1,0 +1,25 @@
+// Keychain accounts of the speech credentials.
+#include "app/speech/SpeechCredentialKey.h"
+
+namespace folivo {
+
+QString rawValue(SpeechCredentialKey key) {
+    switch (key) {
+        case SpeechCredentialKey::azureKey:
+            return QStringLiteral("azure.subscriptionKey");
+        case SpeechCredentialKey::vantorAccessKeyId:
+            return QStringLiteral("vantor.accessKeyId");
+        case SpeechCredentialKey::vantorAccessKeySecret:
+            return QStringLiteral("vantor.accessKeySecret");
+    }
+    return {};
+}
+
+std::optional<SpeechCredentialKey> speechCredentialKeyFromRawValue(QStringView raw) {
+    for (SpeechCredentialKey key : allSpeechCredentialKeys) {
+        if (rawValue(key) == raw) return key;
+    }
+    return std::nullopt;
+}
+
+}  // namespace folivo

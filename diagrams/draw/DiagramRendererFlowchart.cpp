@@ -1,0 +1,163 @@
+// Flowchart and state-diagram bodies of the renderer: group boxes, edge
+// lines, arrow heads, node shapes, node labels, edge labels and group titles,
+// each pass over its whole list so later passes paint over earlier ones.
+#include "diagrams/draw/DiagramRenderer.h"
+
+#include "diagrams/text/Unicode.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace dravix {
+
+namespace {
+
+LineStyle lineStyleOf(std::string_view style) {
+    const std::string lower = text::toLower(style);
+    if (lower == "dotted") return LineStyle::dotted;
+    if (lower == "dashed") return LineStyle::dashed;
+    if (lower == "thick") return LineStyle::thick;
+    return LineStyle::solid;
+}
+
+std::vector<Point> pointsOf(const std::vector<PositionedPointPayload>& points) {
+    std::vector<Point> out;
+    out.reserve(points.size());
+    for (const PositionedPointPayload& p : points) out.push_back({p.x, p.y});
+    return out;
+}
+
+// The edge's style as its line and heads are drawn: line style, width from
+// an inline "stroke-width", colour text from an inline "stroke".
+EdgeStyle edgeStyleOf(const PositionedEdgePayload& edge, const RenderConfig& config) {
+    static const DiagramTheme::InlineStyle none;
+    const DiagramTheme::InlineStyle& style = edge.inlineStyle ? *edge.inlineStyle : none;
+    EdgeStyle out;
+    out.lineStyle = lineStyleOf(edge.style);
+    out.sourceArrow = edge.hasArrowStart ? ArrowHead::arrow : ArrowHead::none;
+    out.targetArrow = edge.hasArrowEnd ? ArrowHead::arrow : ArrowHead::none;
+    if (auto it = style.find("stroke"); it != style.end()) out.color = it->second;
+    std::optional<double> width;
+    if (auto it = style.find("stroke-width"); it != style.end()) width = parseCssLength(it->second);
+    out.strokeWidth = width.value_or(config.strokeWidthConnector * widthFactor(out.lineStyle));
+    return out;
+}
+
+// Groups and their children, depth first, each group before its children,
+// without recursion as deep as the nesting.
+template <class Visit>
+void forEachGroup(const std::vector<PositionedGroupPayload>& groups, Visit visit) {
+    std::vector<std::pair<const std::vector<PositionedGroupPayload>*, std::size_t>> stack{{&groups, 0}};
+    while (!stack.empty()) {
+        auto& [list, index] = stack.back();
+        if (index >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const PositionedGroupPayload& group = (*list)[index++];
+        visit(group);
+        if (!group.children.empty()) stack.emplace_back(&group.children, 0);
+    }
+}
+
+}  // namespace
+
+std::optional<double> parseCssLength(std::string_view input) {
+    std::string trimmed = text::trimWhitespaceAndNewlines(input);
+    trimmed = text::replaceAll(text::replaceAll(std::move(trimmed), "px", ""), "pt", "");
+    if (trimmed.empty()) return std::nullopt;
+    const char* first = trimmed.data();
+    const char* last = first + trimmed.size();
+    if (*first == '+') ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
+
+void DiagramRenderer::drawFlowchartContents(DrawingContext& context, const std::vector<PositionedGroupPayload>& groups,
+                                            const std::vector<PositionedEdgePayload>& edges,
+                                            const std::vector<PositionedNodePayload>& nodes) const {
+    drawGroupBoxes(groups, context);
+
+    std::vector<std::pair<std::vector<Point>, EdgeStyle>> strokes;
+    strokes.reserve(edges.size());
+    for (const PositionedEdgePayload& edge : edges)
+        strokes.emplace_back(pointsOf(edge.points), edgeStyleOf(edge, config_));
+    for (const auto& [points, style] : strokes) edgeRenderer_.strokePolyline(points, style, context, theme_);
+    for (const auto& [points, style] : strokes) edgeRenderer_.drawArrowHeads(points, style, context, theme_);
+
+    for (const PositionedNodePayload& node : nodes) {
+        shapeRenderer_.drawNode(node.shape, {node.x, node.y, node.width, node.height}, context, theme_,
+                                node.inlineStyle);
+    }
+
+    const DiagramFont nodeFont = config_.nodeLabelFont();
+    for (const PositionedNodePayload& node : nodes) {
+        if (node.label.empty()) continue;
+        const Color color = theme_.inlineTextColor(node.inlineStyle);
+        if (node.label.find('\n') != std::string::npos) {
+            labelRenderer_.drawMultilineText(node.label, Rect{node.x, node.y, node.width, node.height}.insetBy(4, 2),
+                                             nodeFont, color, TextAlignment::center, context);
+        } else {
+            labelRenderer_.drawText(node.label, {node.x + node.width / 2, node.y + node.height / 2}, nodeFont, color,
+                                    TextAlignment::center, context);
+        }
+    }
+
+    for (const PositionedEdgePayload& edge : edges) {
+        if (!edge.label || edge.label->empty() || !edge.labelPosition) continue;
+        drawEdgeLabel(*edge.label, context, {edge.labelPosition->x, edge.labelPosition->y});
+    }
+
+    drawGroupLabels(groups, context);
+}
+
+void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& groups, DrawingContext& context) const {
+    forEachGroup(groups, [&](const PositionedGroupPayload& group) {
+        const Rect box{group.x, group.y, group.width, group.height};
+        context.saveState();
+        context.setFillColor(theme_.groupFillColor());
+        context.fillRect(box);
+        context.setFillColor(theme_.groupHeaderColor());
+        context.fillRect({group.x, group.y, group.width, group.headerHeight});
+        context.setStrokeColor(theme_.nodeStrokeColor());
+        context.setLineWidth(1);
+        context.strokeRect(box);
+        context.strokeLine({group.x, group.y + group.headerHeight},
+                           {group.x + group.width, group.y + group.headerHeight});
+        context.restoreState();
+    });
+}
+
+void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& context, Point position) const {
+    const DiagramFont font = config_.edgeLabelFont();
+    const Size size = labelRenderer_.measureText(text, font, context);
+    const double p = config_.edgeLabelPadding;
+    const Rect box{position.x - size.width / 2 - p, position.y - size.height / 2 - p / 2, size.width + 2 * p,
+                   size.height + p};
+    Path path;
+    path.addRoundedRect(box, config_.edgeLabelCornerRadius, config_.edgeLabelCornerRadius);
+    context.saveState();
+    context.setFillColor(theme_.groupFillColor());
+    context.fillPath(path, FillRule::nonZero);
+    context.setStrokeColor(theme_.innerStrokeColor());
+    context.setLineWidth(config_.edgeLabelBorderWidth);
+    context.strokePath(path);
+    context.restoreState();
+    drawAnchoredText(text, position, font, theme_.secondaryTextColor(), TextAlignment::center, context);
+}
+
+void DiagramRenderer::drawGroupLabels(const std::vector<PositionedGroupPayload>& groups,
+                                      DrawingContext& context) const {
+    const DiagramFont font = config_.groupHeaderFont();
+    const Color color = theme_.secondaryTextColor();
+    forEachGroup(groups, [&](const PositionedGroupPayload& group) {
+        if (group.label.empty()) return;
+        drawAnchoredText(group.label, {group.x + 8, group.y + group.headerHeight / 2}, font, color, TextAlignment::left,
+                         context);
+    });
+}
+
+}  // namespace dravix

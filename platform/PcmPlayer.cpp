@@ -1,0 +1,114 @@
+// Speech playback on QAudioSink, or on a timer when there is no sound output.
+#include "platform/PcmPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+
+namespace folivo::platform {
+
+PcmPlayer::PcmPlayer(bool silent, QObject* parent) : QObject(parent), silent_(silent) {
+    clock_.setSingleShot(true);
+    clock_.setTimerType(Qt::PreciseTimer);
+    connect(&clock_, &QTimer::timeout, this, [this] { end(); });
+}
+
+PcmPlayer::~PcmPlayer() {
+    stop();
+}
+
+void PcmPlayer::play(const PcmAudio& audio) {
+    stop();
+    audio_ = audio;
+    active_ = true;
+    suspended_ = false;
+    const QAudioDevice device = silent_ ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
+    if (device.isNull() || audio_.sampleRate <= 0) {
+        startClock(0);
+        return;
+    }
+    QAudioFormat format;
+    format.setSampleRate(audio_.sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    buffer_.setData(audio_.samples);
+    buffer_.open(QIODevice::ReadOnly);
+    sink_ = new QAudioSink(device, format, this);
+    QAudioSink* sink = sink_;
+    connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+        if (sink != sink_) return;
+        if (state == QAudio::IdleState) {
+            end();
+        } else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+            // The output went away half-way: the rest of the clip keeps time.
+            const qint64 played = positionMs();
+            sink_ = nullptr;
+            sink->deleteLater();
+            startClock(played);
+            if (suspended_) clock_.stop();
+        }
+    });
+    sink->start(&buffer_);
+    if (sink_ == sink && sink->state() == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+        sink_ = nullptr;
+        sink->deleteLater();
+        buffer_.close();
+        startClock(0);
+    }
+}
+
+void PcmPlayer::startClock(qint64 fromMs) {
+    clockOffsetMs_ = fromMs;
+    elapsed_.start();
+    clock_.start(int(std::max<qint64>(0, audio_.durationMs() - fromMs)));
+}
+
+void PcmPlayer::suspend() {
+    if (!active_ || suspended_) return;
+    suspended_ = true;
+    if (sink_) {
+        sink_->suspend();
+    } else {
+        clockOffsetMs_ += elapsed_.elapsed();
+        clock_.stop();
+    }
+}
+
+void PcmPlayer::resume() {
+    if (!active_ || !suspended_) return;
+    suspended_ = false;
+    if (sink_) {
+        sink_->resume();
+    } else {
+        startClock(clockOffsetMs_);
+    }
+}
+
+void PcmPlayer::stop() {
+    active_ = false;
+    suspended_ = false;
+    clock_.stop();
+    if (sink_) {
+        QAudioSink* sink = sink_;
+        sink_ = nullptr;
+        sink->disconnect(this);
+        sink->stop();
+        sink->deleteLater();
+    }
+    buffer_.close();
+}
+
+qint64 PcmPlayer::positionMs() const {
+    if (!active_) return 0;
+    if (sink_) return sink_->processedUSecs() / 1000;
+    return suspended_ ? clockOffsetMs_ : clockOffsetMs_ + elapsed_.elapsed();
+}
+
+void PcmPlayer::end() {
+    if (!active_) return;
+    stop();
+    emit finished();
+}
+
+}  // namespace folivo::platform
