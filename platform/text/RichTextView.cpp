@@ -67,6 +67,7 @@ RichTextView::RichTextView(QWidget* parent)
 
 RichTextView::~RichTextView() {
     for (int i = 0; i < int(chunks_.size()); ++i) dropLayout(i);
+    retire(std::move(document_));
 }
 
 void RichTextView::replaceDocument(std::unique_ptr<QTextDocument> document, std::vector<CodeBlockBand> bands) {

@@ -198,7 +198,7 @@ void BM_ShowBuiltDocument(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        view.replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
+        view.replaceDocument(std::move(result.attributedString));
         state.counters["replace_ms"] = double(timer.elapsed());
         const QImage screen = view.viewport()->grab().toImage();
         state.counters["paint_ms"] = double(timer.elapsed());
