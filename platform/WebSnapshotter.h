@@ -1,7 +1,7 @@
 // Pictures of web pages made off screen: a hidden web view loads one page at a
 // time, waits until its layout and web fonts are settled, measures the part to
-// keep with a script and crops a grab of the view to it. Used to typeset
-// formulas with KaTeX.
+// keep with a script and crops a grab of the view to it. What the page leaves
+// bare is transparent in the picture. Used to typeset formulas with KaTeX.
 #pragma once
 
 #include <QImage>

@@ -554,7 +554,7 @@ public:
         std::int64_t generation = 0;
         std::vector<Builder::PendingCode> items;  // in text order
         std::vector<bool> queued;
-        std::deque<std::size_t> queue;
+        std::vector<std::size_t> queue;
         QString codeTheme;
         MarkdownTheme theme = MarkdownTheme::sepia;
         bool running = false;
@@ -578,34 +578,40 @@ public:
         auto& items = code->items;
         auto it = std::lower_bound(items.begin(), items.end(), start,
                                    [](const Builder::PendingCode& item, qsizetype p) { return item.position < p; });
-        // The chunk laid out last goes first, its blocks in text order.
-        std::vector<std::size_t> fresh;
         for (; it != items.end() && it->position < end; ++it) {
             const std::size_t index = std::size_t(it - items.begin());
             if (code->queued[index]) continue;
             code->queued[index] = true;
-            fresh.push_back(index);
+            code->queue.push_back(index);
         }
-        code->queue.insert(code->queue.begin(), fresh.begin(), fresh.end());
         highlightNext(code);
     }
 
     void highlightNext(const std::shared_ptr<CodeWork>& work) {
         if (work != code || work->running) return;
-        const platform::ChunkedDocument& document = view.textView_->document();
+        platform::RichTextView& text = *view.textView_;
+        const platform::ChunkedDocument& document = text.document();
+        // Code whose chunk went out of view waits until it is back.
+        std::erase_if(work->queue, [&](std::size_t index) {
+            const bool gone = !text.isChunkLaidOut(document.chunkAt(work->items[index].position));
+            if (gone) work->queued[index] = false;
+            return gone;
+        });
+        // What the reader sees first: the code nearest the top of the view,
+        // the code below it before the code above.
+        const qsizetype top = text.topPosition();
+        const auto distance = [&](std::size_t index) {
+            const qsizetype position = work->items[index].position;
+            return position >= top ? position - top : 2 * (top - position);
+        };
+        std::sort(work->queue.begin(), work->queue.end(),
+                  [&](std::size_t a, std::size_t b) { return distance(a) > distance(b); });
         std::vector<Builder::PendingCode> batch;
         qsizetype length = 0;
         while (!work->queue.empty() && batch.size() < kCodeBatchItems && length < kCodeBatchLength) {
-            const std::size_t index = work->queue.front();
-            work->queue.pop_front();
-            const Builder::PendingCode& item = work->items[index];
-            // Code whose chunk went out of view waits until it is back.
-            if (!view.textView_->isChunkLaidOut(document.chunkAt(item.position))) {
-                work->queued[index] = false;
-                continue;
-            }
-            batch.push_back(item);
-            length += item.code.size();
+            batch.push_back(work->items[work->queue.back()]);
+            length += batch.back().code.size();
+            work->queue.pop_back();
         }
         if (batch.empty()) return;
         work->running = true;
