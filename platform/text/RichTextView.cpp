@@ -136,8 +136,11 @@ void RichTextView::ensureLaidOut(int chunk) {
     view.lastUse = ++useCounter_;
     if (view.laidOut) return;
     QTextDocument& document = document_->chunk(chunk);
-    document.setTextWidth(textWidth());
+    // Making the layout lays out a first piece at once, before the picture
+    // handler is there; setting the width then lays the whole chunk out again
+    // with pictures at their size.
     FlexibleImageObjectHandler::install(document);
+    document.setTextWidth(textWidth());
     view.bands.setBands(document_->bands(chunk));
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const double height = laidOutHeight(chunk);

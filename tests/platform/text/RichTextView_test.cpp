@@ -5,6 +5,8 @@
 // links, find marks, and link values.
 #include "platform/text/RichTextView.h"
 
+#include "platform/text/FlexibleImageAttachment.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -270,6 +272,34 @@ TEST(RichTextView, SelectsAndCopiesAcrossChunksAndOpensLinks) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onLink);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.at(0).at(0).toUrl(), QUrl("folivo://anchor/top"));
+}
+
+// A picture's line is as tall as the picture from the first layout on, also
+// in a chunk laid out again after it went out of view.
+TEST(RichTextView, PicturesTakeTheirSizeFromTheFirstLayout) {
+    ShownView shown({400, 300});
+    RichTextView& view = shown.view;
+    auto chunks = lineChunks(3000, 30);
+    QImage picture(100, 80, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    const FlexibleImageAttachment attachment(picture);
+    for (const int i : {0, 99}) {
+        QTextCursor cursor(chunks[std::size_t(i)].get());
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
+    }
+    view.replaceDocument(stacked(std::move(chunks)));
+    const auto pictureLine = [&](int chunk) { return view.lineRect(view.document().chunkStart(chunk)); };
+    EXPECT_GE(pictureLine(0).height(), 80);
+    // Through the text to its end: the first chunk gives its layout back.
+    for (int chunk = 10; chunk < 100; chunk += 10) {
+        view.scrollToPosition(view.document().chunkStart(chunk));
+        QTest::qWait(5);
+    }
+    view.scrollToEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isChunkLaidOut(0); }));
+    EXPECT_GE(pictureLine(99).height(), 80);
+    view.scrollToStart();
+    EXPECT_GE(pictureLine(0).height(), 80);
 }
 
 TEST(RichTextView, FindMarksArePaintedAndCleared) {
