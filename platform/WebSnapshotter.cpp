@@ -96,9 +96,13 @@ void WebSnapshotter::prepareEngine() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    // A first page, loaded once, starts the engine and a page process.
-    auto* page = new RestrictedWebPage(QCoreApplication::instance());
+    // A first page, loaded once, starts the engine and a page process. It
+    // goes when loaded, or with the application before the pages' profile
+    // does, should that come first.
+    static QPointer<RestrictedWebPage> page;
+    page = new RestrictedWebPage();
     QObject::connect(page, &QWebEnginePage::loadFinished, page, &QObject::deleteLater);
+    qAddPostRoutine([] { delete page.data(); });
     page->loadHtml(QStringLiteral("<html></html>"), QUrl());
 }
 
