@@ -811,7 +811,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
 
     // One piece, or, when the text is long and highlighting waits for later
     // (each thread would need a highlighter), pieces built a few at once.
-    const std::size_t pieceBytes = std::max<std::size_t>(environment.pieceBytes, 1);
+    const std::size_t pieceBytes = std::max({environment.pieceBytes, markdown.size() / maxPieces, std::size_t(1)});
     const std::vector<PieceBounds> bounds = environment.deferHighlighting && markdown.size() >= 2 * pieceBytes
                                                 ? splitIntoPieces(markdown, pieceBytes)
                                                 : std::vector<PieceBounds>{{0, markdown.size(), 0}};

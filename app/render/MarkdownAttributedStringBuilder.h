@@ -90,7 +90,8 @@ public:
     };
 
     static constexpr qsizetype defaultChunkLength = 16 * 1024;
-    static constexpr std::size_t defaultPieceBytes = 1024 * 1024;
+    static constexpr std::size_t defaultPieceBytes = 256 * 1024;
+    static constexpr std::size_t maxPieces = 64;
 
     // What a build takes from the GUI thread, read there once and then only
     // read: the desktop's fonts and accent colour, and a cancellation test.
@@ -112,7 +113,8 @@ public:
         // (UTF-16 units); laying out a chunk takes a few milliseconds.
         qsizetype chunkLength = defaultChunkLength;
         // With deferred highlighting, Markdown of at least twice this many
-        // bytes is built in pieces of about this size, several at once.
+        // bytes is built in pieces of about this size (larger for a text of
+        // more than `maxPieces` of them), several at once.
         std::size_t pieceBytes = defaultPieceBytes;
 
         // The desktop's values; call on the GUI thread.
