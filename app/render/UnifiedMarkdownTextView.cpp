@@ -8,6 +8,7 @@
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
+#include "platform/BackgroundDisposal.h"
 #include "platform/SystemColors.h"
 #include "platform/ThreadPriority.h"
 #include "platform/net/ImageFetchService.h"
@@ -34,8 +35,8 @@ using Builder = MarkdownAttributedStringBuilder;
 
 namespace {
 
-// Builds run here: two at a time in the whole program, each thread keeping
-// its code highlighter warm between builds.
+// Builds and code highlighting run here: two at a time in the whole
+// program, each thread keeping its code highlighter warm.
 QThreadPool& renderPool() {
     static QThreadPool* const pool = [] {
         auto* created = new QThreadPool(QCoreApplication::instance());
@@ -111,14 +112,6 @@ QImage inkInColor(const QImage& picture, const QColor& color) {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(picture.devicePixelRatio());
     return image;
-}
-
-// Frees a value on a worker thread: a long text's containers take a while to
-// free. The task holds the only reference.
-template <typename T>
-void disposeElsewhere(T&& value) {
-    auto holder = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
-    QThreadPool::globalInstance()->start([holder = std::move(holder)]() mutable { holder.reset(); });
 }
 
 // Runs `call` on the GUI thread's next turn.
@@ -243,8 +236,8 @@ public:
             onGuiThread([guard, generation, inputs, result, headings]() mutable {
                 if (guard) guard->coordinator_->applyBuild(generation, *result, inputs, std::move(*headings));
                 // What is left of the result is freed elsewhere too.
-                disposeElsewhere(std::move(result));
-                disposeElsewhere(std::move(headings));
+                platform::disposeInBackground(std::move(result));
+                platform::disposeInBackground(std::move(headings));
             });
         });
     }
@@ -266,10 +259,11 @@ public:
         view.textView_->replaceDocument(std::move(result.attributedString));
         // The containers of the text before go elsewhere to be freed; the
         // controller's copy of the headings was made by the build's thread.
-        disposeElsewhere(std::exchange(headingRanges, std::move(result.headingRangesByLine)));
-        disposeElsewhere(std::exchange(blockPositions, std::move(result.blockPositions)));
+        platform::disposeInBackground(std::exchange(headingRanges, std::move(result.headingRangesByLine)));
+        platform::disposeInBackground(std::exchange(blockPositions, std::move(result.blockPositions)));
         if (scrollController) {
-            disposeElsewhere(std::exchange(scrollController->headingRangesByLine, std::move(headingsForController)));
+            platform::disposeInBackground(
+                std::exchange(scrollController->headingRangesByLine, std::move(headingsForController)));
         }
         applied = inputs;
         appliedGeneration = generation;
@@ -766,7 +760,7 @@ void UnifiedMarkdownTextView::setContent(std::shared_ptr<const std::string> cont
     if (!content) content = std::make_shared<const std::string>();
     // The same text in a new string changes nothing.
     if (content != content_ && *content != *content_) {
-        disposeElsewhere(std::exchange(content_, std::move(content)));
+        platform::disposeInBackground(std::exchange(content_, std::move(content)));
     }
     updateView();
 }

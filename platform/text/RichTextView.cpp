@@ -1,6 +1,7 @@
 // The read-only document text area over a chunked text.
 #include "platform/text/RichTextView.h"
 
+#include "platform/BackgroundDisposal.h"
 #include "platform/text/FlexibleImageAttachment.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QThreadPool>
 #include <QToolTip>
 
 #include <algorithm>
@@ -106,11 +106,9 @@ void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
 void RichTextView::retire(std::unique_ptr<ChunkedDocument> document) {
     if (!document) return;
     // Freeing a long text takes a while: it is done off the GUI thread, by
-    // objects that belong to no thread any more. The task holds the only
-    // reference, so the text goes where the task runs.
+    // objects that belong to no thread any more.
     document->moveToThread(nullptr);
-    auto doomed = std::make_shared<std::unique_ptr<ChunkedDocument>>(std::move(document));
-    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    disposeInBackground(std::move(document));
 }
 
 // ---- Layout of chunks --------------------------------------------------
