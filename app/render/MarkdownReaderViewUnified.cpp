@@ -13,7 +13,7 @@
 #include "app/shell/SceneEnvironment.h"
 #include "app/shell/ThemeManager.h"
 #include "app/speech/SpeechCoordinator.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/ThreadPriority.h"
@@ -69,7 +69,7 @@ std::function<void(const QUrl&)>& externalOpener() {
 }
 
 std::int64_t lineCount(std::string_view text) {
-    dravix::text::LineReader reader(text, true);
+    base::LineReader reader(text, true);
     std::string_view line;
     std::int64_t count = 0;
     while (reader.next(line)) ++count;
@@ -126,7 +126,7 @@ std::vector<std::int64_t> matchingLines(std::string_view text, const std::vector
         }
         return lines;
     }
-    dravix::text::LineReader reader(text, true);
+    base::LineReader reader(text, true);
     std::string_view line;
     std::int64_t number = 0;
     while (reader.next(line)) {
@@ -446,7 +446,7 @@ void MarkdownReaderViewUnified::parse() {
     lineIndexJob_ = std::async(std::launch::async, [text = std::string_view(document_.content)] {
         platform::lowerCurrentThreadPriority();
         LineIndex index;
-        dravix::text::LineReader reader(text, true);
+        base::LineReader reader(text, true);
         std::string_view line;
         while (reader.next(line)) index.starts.push_back(std::size_t(line.data() - text.data()));
         index.foldsIntoAscii =

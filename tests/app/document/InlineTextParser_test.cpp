@@ -1,6 +1,6 @@
 #include "app/document/InlineTextParser.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ Segments reference(std::string_view text) {
         }
         return std::string_view::npos;
     };
-    static const dravix::text::Regex& link = InlineTextParser::linkPattern();
+    static const base::Regex& link = InlineTextParser::linkPattern();
     std::size_t rest = 0;
     while (rest < text.size()) {
         std::size_t c = find("`", rest), l = find("[", rest), b = find("**", rest), i = italicAt(rest);
@@ -103,10 +103,10 @@ Segments reference(std::string_view text) {
         if (at == c) {
             closeWith(at + 1, find("`", at + 1), 1, S::inlineCode);
         } else if (at == l) {
-            std::u16string u = dravix::text::toUtf16(text.substr(at));
+            std::u16string u = base::toUtf16(text.substr(at));
             auto m = link.firstMatch(u);
             if (m && m->start() == 0) {
-                out.push_back(S::link(dravix::text::toUtf8(m->group(u, 1)), dravix::text::toUtf8(m->group(u, 2))));
+                out.push_back(S::link(base::toUtf8(m->group(u, 1)), base::toUtf8(m->group(u, 2))));
                 rest = at + static_cast<std::size_t>(m->end());
             } else {
                 out.push_back(S::plain("["));
