@@ -54,9 +54,8 @@ struct EdgeLists {
 // all share the first edge's style.
 bool qualifies(const std::vector<PositionedEdgePayload>& edges, const std::vector<std::size_t>& list) {
     const std::string& style = edges[list.front()].style;
-    return std::none_of(list.begin(), list.end(), [&](std::size_t i) {
-        return edges[i].label.has_value() || edges[i].style != style;
-    });
+    return std::none_of(list.begin(), list.end(),
+                        [&](std::size_t i) { return edges[i].label.has_value() || edges[i].style != style; });
 }
 
 }  // namespace
@@ -82,8 +81,8 @@ double junctionOutsideGroups(const std::vector<PositionedGroupPayload>& groups, 
                              PositionedPointPayload anchor) {
     std::unordered_set<std::string> anchorGroups;
     for (const PositionedGroupPayload* g : groupsContainingPoint(groups, anchor)) anchorGroups.insert(g->id);
-    const PositionedPointPayload probe =
-        isHorizontal(direction) ? PositionedPointPayload{junction, anchor.y} : PositionedPointPayload{anchor.x, junction};
+    const PositionedPointPayload probe = isHorizontal(direction) ? PositionedPointPayload{junction, anchor.y}
+                                                                 : PositionedPointPayload{anchor.x, junction};
     for (const PositionedGroupPayload* g : groupsContainingPoint(groups, probe)) {
         if (anchorGroups.contains(g->id)) continue;
         switch (direction) {

@@ -23,34 +23,37 @@ Json buildFirstGraph(const types::MermaidGraph& model) {
     return anyDirection ? buildLayoutGraph(model) : buildDirectEdgeLayoutGraph(model);
 }
 
-PositionedGraph layOut(const MermaidGraph& graph, const LayoutConfig* config, bool retryWithoutSubgraphs) {
+}  // namespace
+
+PositionedGraph detail::layOut(const MermaidGraph& graph, const LayoutConfig* config, bool retryWithoutSubgraphs,
+                               const std::function<Json(const Json&)>& run) {
     const auto* model = std::get_if<types::MermaidGraph>(&graph.payload);
     if (!model) return PositionedGraph(graph, 0, 0);
-    auto run = [&](Json layoutGraph) {
+    auto attempt = [&](Json layoutGraph) {
         if (config) {
             applySpacingOptions(layoutGraph, config->padding, config->nodeSpacing, config->layerSpacing,
                                 config->componentSpacing);
         }
-        return convertLayoutResult(*model, vaz_instance::runVazLayout(layoutGraph), graph.type);
+        return convertLayoutResult(*model, run(layoutGraph), graph.type);
     };
+    // Whatever the first run throws counts as a failed run; the error that
+    // leaves is that of the last run made.
     std::exception_ptr firstError;
     try {
-        return run(buildFirstGraph(*model));
+        return attempt(buildFirstGraph(*model));
     } catch (...) {
         firstError = std::current_exception();
     }
     if (!retryWithoutSubgraphs && model->subgraphs.empty()) std::rethrow_exception(firstError);
-    return run(buildFallbackLayoutGraph(*model));
+    return attempt(buildFallbackLayoutGraph(*model));
 }
 
-}  // namespace
-
 PositionedGraph layoutFlowchartWithConfig(const MermaidGraph& graph, const LayoutConfig& config) {
-    return layOut(graph, &config, true);
+    return detail::layOut(graph, &config, true, vaz_instance::runVazLayout);
 }
 
 PositionedGraph layoutFlowchart(const MermaidGraph& graph) {
-    return layOut(graph, nullptr, false);
+    return detail::layOut(graph, nullptr, false, vaz_instance::runVazLayout);
 }
 
 void applySpacingOptions(Json& graph, double padding, double nodeSpacing, double layerSpacing,

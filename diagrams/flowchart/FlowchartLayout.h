@@ -8,6 +8,8 @@
 #include "diagrams/model/MermaidGraph.h"
 #include "diagrams/model/PositionedGraph.h"
 
+#include <functional>
+
 namespace dravix::layout {
 
 // With the spacing override; a failed first run is always retried on the
@@ -20,7 +22,15 @@ PositionedGraph layoutFlowchart(const MermaidGraph& graph);
 // Writes the four spacings, truncated toward zero, into the root's options:
 // node spacing, layer spacing, padding (as padding text) and component
 // spacing. A spacing that is not finite is not written.
-void applySpacingOptions(Json& graph, double padding, double nodeSpacing, double layerSpacing,
-                         double componentSpacing);
+void applySpacingOptions(Json& graph, double padding, double nodeSpacing, double layerSpacing, double componentSpacing);
+
+namespace detail {
+
+// The pipeline with the run step given: the entries pass the shared
+// engine's run; tests pass runs that fail or record what they were given.
+PositionedGraph layOut(const MermaidGraph& graph, const LayoutConfig* config, bool retryWithoutSubgraphs,
+                       const std::function<Json(const Json&)>& run);
+
+}  // namespace detail
 
 }  // namespace dravix::layout

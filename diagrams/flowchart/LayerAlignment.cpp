@@ -27,7 +27,9 @@ void alignLayers(std::vector<PositionedNodePayload>& nodes, std::vector<Position
                  types::Direction direction) {
     if (nodes.empty()) return;
     const bool horizontal = isHorizontal(direction);
-    auto coordinate = [horizontal](auto& holder) -> auto& { return horizontal ? holder.x : holder.y; };
+    auto coordinate = [horizontal](auto& holder) -> auto& {
+        return horizontal ? holder.x : holder.y;
+    };
 
     // Joined nodes: each edge counts both ways. Ids are kept as pairs, not
     // joined into one text, so ids holding the separator cannot collide.

@@ -39,8 +39,7 @@ Json rootDictionary(const types::MermaidGraph& graph, bool separateChildren, Jso
 
 }  // namespace
 
-Json buildSubgraphTree(const types::MermaidSubgraph& subgraph, const NodeMap& nodes,
-                       const SubgraphPlacement& placement,
+Json buildSubgraphTree(const types::MermaidSubgraph& subgraph, const NodeMap& nodes, const SubgraphPlacement& placement,
                        const std::function<void(const types::MermaidSubgraph&, Json&)>& finish) {
     struct Frame {
         const types::MermaidSubgraph* subgraph;
@@ -76,8 +75,8 @@ Json buildSubgraphTree(const types::MermaidSubgraph& subgraph, const NodeMap& no
     }
 }
 
-Json buildSubgraphNode(const types::MermaidSubgraph& subgraph, const NodeMap& nodes,
-                       const SubgraphPlacement& placement, const PortsBySubgraph& ports, const EdgesBySubgraph& edges) {
+Json buildSubgraphNode(const types::MermaidSubgraph& subgraph, const NodeMap& nodes, const SubgraphPlacement& placement,
+                       const PortsBySubgraph& ports, const EdgesBySubgraph& edges) {
     return buildSubgraphTree(subgraph, nodes, placement, [&](const types::MermaidSubgraph& s, Json& dict) {
         Json portList = Json::array();
         Json edgeList = Json::array();
@@ -148,16 +147,15 @@ Json buildLayoutGraph(const types::MermaidGraph& graph) {
         if (cross.srcSub) {
             outerSource = *cross.srcSub + "_out_" + index;
             ports[*cross.srcSub].emplace_back(
-                Json{{"id", outerSource}},
-                edgeDictionary("e" + index + "_out", edge.source, outerSource, edge.label));
+                Json{{"id", outerSource}}, edgeDictionary("e" + index + "_out", edge.source, outerSource, edge.label));
         }
         if (cross.tgtSub) {
             outerTarget = *cross.tgtSub + "_in_" + index;
             ports[*cross.tgtSub].emplace_back(
                 Json{{"id", outerTarget}}, edgeDictionary("e" + index + "_in", outerTarget, edge.target, std::nullopt));
         }
-        rootEdges.push_back(edgeDictionary("e" + index, outerSource, outerTarget,
-                                           cross.srcSub ? std::nullopt : edge.label));
+        rootEdges.push_back(
+            edgeDictionary("e" + index, outerSource, outerTarget, cross.srcSub ? std::nullopt : edge.label));
     }
 
     for (const auto& [id, node] : graph.nodesInOrder) {

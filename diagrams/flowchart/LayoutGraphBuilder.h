@@ -27,8 +27,8 @@ Json buildLayoutGraph(const types::MermaidGraph& graph);
 
 // The subgraph's node with its descendants. A node goes under the subgraph
 // that placement names for it, so a node two subgraphs list is emitted once.
-Json buildSubgraphNode(const types::MermaidSubgraph& subgraph, const NodeMap& nodes,
-                       const SubgraphPlacement& placement, const PortsBySubgraph& ports, const EdgesBySubgraph& edges);
+Json buildSubgraphNode(const types::MermaidSubgraph& subgraph, const NodeMap& nodes, const SubgraphPlacement& placement,
+                       const PortsBySubgraph& ports, const EdgesBySubgraph& edges);
 
 // The whole edge at position index.
 Json buildEdgeDictionary(std::size_t index, const types::MermaidEdge& edge);
@@ -36,8 +36,7 @@ Json buildEdgeDictionary(std::size_t index, const types::MermaidEdge& edge);
 // Builds a subgraph node and its descendants bottom-up without recursion:
 // "id", "labels", "layoutOptions" and "children" (placed nodes, then child
 // subgraphs); finish then adds what the builder puts on each subgraph node.
-Json buildSubgraphTree(const types::MermaidSubgraph& subgraph, const NodeMap& nodes,
-                       const SubgraphPlacement& placement,
+Json buildSubgraphTree(const types::MermaidSubgraph& subgraph, const NodeMap& nodes, const SubgraphPlacement& placement,
                        const std::function<void(const types::MermaidSubgraph&, Json&)>& finish);
 
 }  // namespace dravix::layout

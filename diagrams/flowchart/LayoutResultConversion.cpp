@@ -200,8 +200,7 @@ void collectEdgeSegments(const Json& container, SegmentMap& segments, double off
         std::vector<const Json*> children = dictionaryArray(member(item.container, "children"));
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             if (dictionaryArray(member(*it, "children")).empty()) continue;
-            stack.push_back(
-                {*it, item.offsetX + numberOr(*it, "x", 0), item.offsetY + numberOr(*it, "y", 0)});
+            stack.push_back({*it, item.offsetX + numberOr(*it, "x", 0), item.offsetY + numberOr(*it, "y", 0)});
         }
     }
 }
@@ -263,8 +262,8 @@ std::pair<Route, bool> orthogonalizeRoute(const Route& route, double leftBound, 
     for (std::size_t i = 1; i < route.size() && !diagonal; ++i) diagonal = isDiagonal(route[i - 1], route[i]);
     if (route.size() < 2 || !diagonal) return {route, false};
     const std::int64_t k = changedSoFar / 2;
-    const double channel = changedSoFar % 2 != 0 ? leftBound - 12.0 * static_cast<double>(k)
-                                                 : rightBound + 12.0 * static_cast<double>(k);
+    const double channel =
+        changedSoFar % 2 != 0 ? leftBound - 12.0 * static_cast<double>(k) : rightBound + 12.0 * static_cast<double>(k);
     Route out{route.front()};
     for (std::size_t i = 1; i < route.size(); ++i) {
         const Point l = route[i - 1];
@@ -437,7 +436,8 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     const auto byId = indexPositionedNodes(nodes);
     for (PositionedEdgePayload& edge : edges) {
         if (edge.points.size() < 2) continue;
-        if (auto it = byId.find(edge.source); it != byId.end()) edge.points = clipEdgeEnd(edge.points, *it->second, true);
+        if (auto it = byId.find(edge.source); it != byId.end())
+            edge.points = clipEdgeEnd(edge.points, *it->second, true);
         if (auto it = byId.find(edge.target); it != byId.end())
             edge.points = clipEdgeEnd(edge.points, *it->second, false);
     }

@@ -22,9 +22,9 @@ using Route = std::vector<PositionedPointPayload>;
 
 // The routes found for one model edge while the tree is read.
 struct EdgeSegments {
-    std::optional<Route> external;  // the piece named by the plain edge id
-    std::optional<Route> incoming;  // from the target's subgraph border to the target
-    std::optional<Route> outgoing;  // from the source to its subgraph border
+    std::optional<Route> external;                        // the piece named by the plain edge id
+    std::optional<Route> incoming;                        // from the target's subgraph border to the target
+    std::optional<Route> outgoing;                        // from the source to its subgraph border
     std::optional<PositionedPointPayload> labelPosition;  // from the plain piece
     bool operator==(const EdgeSegments&) const = default;
 };

@@ -20,8 +20,7 @@ BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape) {
     using types::NodeShape;
     if (shape == NodeShape::stateStart || shape == NodeShape::stateEnd) return {28, 28};
     // Height is lines x (13 x 1.3), the line height of the text block.
-    const text_metrics::MultilineMetrics text =
-        text_metrics::measureMultilineText(label, nodeFontSize, nodeFontWeight);
+    const text_metrics::MultilineMetrics text = text_metrics::measureMultilineText(label, nodeFontSize, nodeFontWeight);
     double w = text.width + 40;
     double h = text.height + 20;
     switch (shape) {

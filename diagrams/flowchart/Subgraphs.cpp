@@ -71,8 +71,7 @@ SubgraphPlacement innermostSubgraphs(const std::vector<types::SubgraphRef>& subg
     return placement;
 }
 
-std::map<std::string, std::set<std::string>> collectSubgraphMembers(
-    const std::vector<types::SubgraphRef>& subgraphs) {
+std::map<std::string, std::set<std::string>> collectSubgraphMembers(const std::vector<types::SubgraphRef>& subgraphs) {
     std::map<std::string, std::set<std::string>> members;
     forEachSubgraph(subgraphs, [&](const types::MermaidSubgraph& s) { members[s.id] = subgraphMemberIds(s); });
     return members;
@@ -95,7 +94,8 @@ bool subgraphListsNode(const types::MermaidSubgraph& subgraph, const std::string
 
 std::unordered_set<std::string> listedNodeIds(const std::vector<types::SubgraphRef>& subgraphs) {
     std::unordered_set<std::string> ids;
-    forEachSubgraph(subgraphs, [&](const types::MermaidSubgraph& s) { ids.insert(s.nodeIds.begin(), s.nodeIds.end()); });
+    forEachSubgraph(subgraphs,
+                    [&](const types::MermaidSubgraph& s) { ids.insert(s.nodeIds.begin(), s.nodeIds.end()); });
     return ids;
 }
 

@@ -28,8 +28,7 @@ SubgraphPlacement innermostSubgraphs(const std::vector<types::SubgraphRef>& subg
 
 // Subgraph id (every depth) to the ids that it and its descendants list; a
 // later subgraph in pre-order with the same id replaces an earlier entry.
-std::map<std::string, std::set<std::string>> collectSubgraphMembers(
-    const std::vector<types::SubgraphRef>& subgraphs);
+std::map<std::string, std::set<std::string>> collectSubgraphMembers(const std::vector<types::SubgraphRef>& subgraphs);
 std::set<std::string> subgraphMemberIds(const types::MermaidSubgraph& subgraph);
 bool subgraphListsNode(const types::MermaidSubgraph& subgraph, const std::string& nodeId);
 // Every id that some subgraph at any depth lists.

@@ -18,7 +18,8 @@ std::shared_ptr<const kavel::VAZ> sharedLayoutEngine() {
 }
 
 void validateVazGraph(const nlohmann::json& graph) {
-    if (!graph.is_object() || graph.empty()) throw VazInstanceAdapterError(VazInstanceAdapterError::Kind::invalidGraphShape);
+    if (!graph.is_object() || graph.empty())
+        throw VazInstanceAdapterError(VazInstanceAdapterError::Kind::invalidGraphShape);
     auto id = graph.find("id");
     if (id == graph.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
         throw VazInstanceAdapterError(VazInstanceAdapterError::Kind::invalidGraphShape);

@@ -10,8 +10,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <string_view>
+
+namespace dravix {
+
+// Readable points in failure messages.
+inline std::ostream& operator<<(std::ostream& out, const PositionedPointPayload& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+
+}  // namespace dravix
 
 namespace dravix::testing {
 

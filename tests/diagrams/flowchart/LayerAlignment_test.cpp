@@ -28,11 +28,10 @@ PositionedEdgePayload edge(const char* source, const char* target, std::vector<P
 
 TEST(LayerAlignment, CloseUnconnectedNodesShareARow) {
     std::vector<PositionedNodePayload> nodes{node("A", 0, 100), node("B", 100, 110), node("C", 0, 300)};
-    std::vector<PositionedEdgePayload> edges{
-        edge("A", "C", {{30, 136}, {30, 200}, {30, 300}}),
-        // A horizontal first segment stays horizontal.
-        edge("B", "C", {{130, 146}, {200, 146}, {200, 300}}),
-        edge("C", "A", {{30, 300}, {30, 136}})};
+    std::vector<PositionedEdgePayload> edges{edge("A", "C", {{30, 136}, {30, 200}, {30, 300}}),
+                                             // A horizontal first segment stays horizontal.
+                                             edge("B", "C", {{130, 146}, {200, 146}, {200, 300}}),
+                                             edge("C", "A", {{30, 300}, {30, 136}})};
     alignLayers(nodes, edges, Direction::TD);
     EXPECT_EQ(nodes[0].y, 105);
     EXPECT_EQ(nodes[1].y, 105);

@@ -1,6 +1,6 @@
+#include "diagrams/flowchart/LayoutGraphBuilder.h"
 #include "diagrams/flowchart/DirectEdgeLayoutGraph.h"
 #include "diagrams/flowchart/FallbackLayoutGraph.h"
-#include "diagrams/flowchart/LayoutGraphBuilder.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "tests/diagrams/flowchart/FlowchartSupport.h"
 
@@ -192,8 +192,8 @@ TEST(LayoutGraphBuilder, DirectionsAndOptions) {
         {"TD", "DOWN"}, {"TB", "DOWN"}, {"LR", "RIGHT"}, {"BT", "UP"}, {"RL", "LEFT"}};
     for (auto [written, expected] : cases) {
         const types::MermaidGraph flat = flowchartModel(std::string("flowchart ") + written + "\n A --> B");
-        const types::MermaidGraph nested = flowchartModel(std::string("flowchart TD\n subgraph S\n direction ") +
-                                                          written + "\n A --> B\n end");
+        const types::MermaidGraph nested =
+            flowchartModel(std::string("flowchart TD\n subgraph S\n direction ") + written + "\n A --> B\n end");
         EXPECT_EQ(layout::buildLayoutGraph(flat)["layoutOptions"]["vaz.direction"], expected) << written;
         EXPECT_EQ(layout::buildFallbackLayoutGraph(flat)["layoutOptions"]["vaz.direction"], expected) << written;
         EXPECT_EQ(layout::buildLayoutGraph(nested)["children"][0]["layoutOptions"]["vaz.direction"], expected);

@@ -64,9 +64,9 @@ TEST(NodeSizes, EdgeLabelBoxRule) {
 }
 
 TEST(NodeSizes, LaterIdsWin) {
-    const std::vector<std::pair<std::string, types::MermaidNode>> pairs = {
-        {"A", {"A", "first", NodeShape::rectangle}}, {"B", {"B", "b", NodeShape::rectangle}},
-        {"A", {"A", "second", NodeShape::circle}}};
+    const std::vector<std::pair<std::string, types::MermaidNode>> pairs = {{"A", {"A", "first", NodeShape::rectangle}},
+                                                                           {"B", {"B", "b", NodeShape::rectangle}},
+                                                                           {"A", {"A", "second", NodeShape::circle}}};
     const auto byId = layout::indexNodesById(pairs);
     EXPECT_EQ(byId.at("A")->label, "second");
     EXPECT_EQ(layout::indexNodePositions({{"A", 0}, {"B", 1}, {"A", 2}}).at("A"), 2u);
