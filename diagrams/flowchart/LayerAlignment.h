@@ -12,8 +12,11 @@
 namespace dravix::layout {
 
 // Nodes: only x (left-right flows) or y (others) changes. Edges: only the
-// first two and the last two points, along the same axis.
+// first two and the last two points, along the same axis. frameOf, when
+// given, names each node's frame (the subgraph or root it was laid out in,
+// one number per node): layers line up within a frame, never across, so no
+// node is pulled out of its subgraph's box.
 void alignLayers(std::vector<PositionedNodePayload>& nodes, std::vector<PositionedEdgePayload>& edges,
-                 types::Direction direction);
+                 types::Direction direction, const std::vector<std::size_t>& frameOf = {});
 
 }  // namespace dravix::layout

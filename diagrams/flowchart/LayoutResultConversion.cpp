@@ -111,10 +111,11 @@ std::vector<LaidOutNode> collectLaidOutNodes(const Json& container, const NodeMa
         std::vector<const Json*> children;
         std::size_t next;
         double offsetX, offsetY;
+        const Json* container;
     };
     std::vector<LaidOutNode> found;
     std::vector<Frame> stack;
-    stack.push_back({dictionaryArray(member(&container, "children")), 0, offsetX, offsetY});
+    stack.push_back({dictionaryArray(member(&container, "children")), 0, offsetX, offsetY, &container});
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.children.size()) {
@@ -126,12 +127,12 @@ std::vector<LaidOutNode> collectLaidOutNodes(const Json& container, const NodeMa
         if (!id) continue;
         std::vector<const Json*> grandchildren = dictionaryArray(member(child, "children"));
         if (grandchildren.empty() && nodes.contains(*id)) {
-            found.push_back({child, frame.offsetX, frame.offsetY});
+            found.push_back({child, frame.offsetX, frame.offsetY, frame.container});
             continue;
         }
         const double x = frame.offsetX + numberOr(child, "x", 0);
         const double y = frame.offsetY + numberOr(child, "y", 0);
-        stack.push_back({std::move(grandchildren), 0, x, y});
+        stack.push_back({std::move(grandchildren), 0, x, y, child});
     }
     return found;
 }
@@ -353,7 +354,11 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     const NodeMap nodeMap = indexNodesById(model.nodesInOrder);
 
     std::vector<PositionedNodePayload> nodes;
+    // Each node's frame: the subgraph (or root) it was laid out in.
+    std::vector<std::size_t> frameOf;
+    std::unordered_map<const Json*, std::size_t> frames;
     for (const LaidOutNode& laidOut : collectLaidOutNodes(tree, nodeMap, 0, 0)) {
+        frameOf.push_back(frames.try_emplace(laidOut.container, frames.size()).first->second);
         const std::string& id = *textMember(laidOut.node, "id");
         const types::MermaidNode& modelNode = *nodeMap.at(id);
         std::optional<double> width = numberValue(member(laidOut.node, "width"));
@@ -430,7 +435,7 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
         edges.push_back(std::move(edge));
     }
 
-    alignLayers(nodes, edges, model.direction);
+    alignLayers(nodes, edges, model.direction, frameOf);
     bundleEdges(edges, nodes, groups, model.direction);
 
     const auto byId = indexPositionedNodes(nodes);

@@ -30,11 +30,13 @@ struct EdgeSegments {
 };
 using SegmentMap = std::unordered_map<std::int64_t, EdgeSegments>;
 
-// A laid-out model node and the absolute offset of the node that holds it.
+// A laid-out model node, the node that holds it and that node's absolute
+// offset.
 struct LaidOutNode {
     const Json* node = nullptr;
     double offsetX = 0;
     double offsetY = 0;
+    const Json* container = nullptr;
 };
 
 // The content case follows type: stateDiagram or, for any other type,

@@ -31,7 +31,10 @@ TEST(LayerAlignment, CloseUnconnectedNodesShareARow) {
     std::vector<PositionedEdgePayload> edges{edge("A", "C", {{30, 136}, {30, 200}, {30, 300}}),
                                              // A horizontal first segment stays horizontal.
                                              edge("B", "C", {{130, 146}, {200, 146}, {200, 300}}),
-                                             edge("C", "A", {{30, 300}, {30, 136}})};
+                                             edge("C", "A", {{30, 300}, {30, 136}}),
+                                             // A straight run through a port moves whole, or its
+                                             // far end would be left slanted.
+                                             edge("B", "C", {{160, 128}, {180, 128}, {260, 128}, {260, 300}})};
     alignLayers(nodes, edges, Direction::TD);
     EXPECT_EQ(nodes[0].y, 105);
     EXPECT_EQ(nodes[1].y, 105);
@@ -40,6 +43,7 @@ TEST(LayerAlignment, CloseUnconnectedNodesShareARow) {
     EXPECT_EQ(edges[1].points, (std::vector<PositionedPointPayload>{{130, 141}, {200, 141}, {200, 300}}));
     // The target end moves too.
     EXPECT_EQ(edges[2].points, (std::vector<PositionedPointPayload>{{30, 300}, {30, 141}}));
+    EXPECT_EQ(edges[3].points, (std::vector<PositionedPointPayload>{{160, 123}, {180, 123}, {260, 123}, {260, 300}}));
 }
 
 TEST(LayerAlignment, Grouping) {
@@ -65,6 +69,21 @@ TEST(LayerAlignment, Grouping) {
         alignLayers(nodes, edges, Direction::TD);
         for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i].y, c.expected[i]) << c.name;
     }
+}
+
+TEST(LayerAlignment, LayersLineUpWithinAFrameOnly) {
+    // A and C lie in one subgraph frame, B in another: B is not pulled
+    // towards them, and a chain through B cannot join A and C.
+    std::vector<PositionedNodePayload> nodes{node("A", 0, 100), node("B", 100, 120), node("C", 200, 140)};
+    std::vector<PositionedEdgePayload> edges;
+    alignLayers(nodes, edges, Direction::TD, {0, 1, 0});
+    EXPECT_EQ(nodes[0].y, 100);
+    EXPECT_EQ(nodes[1].y, 120);
+    EXPECT_EQ(nodes[2].y, 140);
+    // Without frames the three form one chain.
+    alignLayers(nodes, edges, Direction::TD);
+    EXPECT_EQ(nodes[0].y, 120);
+    EXPECT_EQ(nodes[2].y, 120);
 }
 
 TEST(LayerAlignment, FlowAxisByDirection) {

@@ -106,26 +106,37 @@ TEST(LayoutResultConversion, NodesGroupsAndStateContent) {
 }
 
 TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
-    // A free node, B inside S at (200, 100): the outgoing piece runs inside
-    // S in S's coordinates.
+    // A free node, B and C inside S at (200, 100), D inside T at (0, 300):
+    // inner pieces run in their subgraph's coordinates.
     types::MermaidGraph model;
-    model.nodesInOrder = {{"A", modelNode("A")}, {"B", modelNode("B")}, {"C", modelNode("C")}};
-    model.edges = {modelEdge("B", "A", "out"), modelEdge("B", "C")};
-    model.subgraphs = {std::make_shared<types::MermaidSubgraph>("S", "S", std::vector<std::string>{"B", "C"})};
-    Json tree = {
-        {"id", "root"},
-        {"width", 500},
-        {"height", 400},
-        {"children",
-         {laidOutNode("A", 40, 300),
-          {{"id", "S"},
-           {"x", 200},
-           {"y", 100},
-           {"width", 200},
-           {"height", 150},
-           {"children", {laidOutNode("B", 16, 44), laidOutNode("C", 120, 44)}},
-           {"edges", {laidOutEdge("e0_out", {{46, 84}, {46, 150}}), laidOutEdge("e1", {{76, 64}, {120, 64}})}}}}},
-        {"edges", {laidOutEdge("e0", {{246, 250}, {246, 270}, {70, 270}, {70, 300}})}}};
+    model.nodesInOrder = {{"A", modelNode("A")}, {"B", modelNode("B")}, {"C", modelNode("C")}, {"D", modelNode("D")}};
+    model.edges = {modelEdge("B", "A", "out"), modelEdge("B", "C"), modelEdge("B", "D")};
+    model.subgraphs = {std::make_shared<types::MermaidSubgraph>("S", "S", std::vector<std::string>{"B", "C"}),
+                       std::make_shared<types::MermaidSubgraph>("T", "T", std::vector<std::string>{"D"})};
+    Json tree = {{"id", "root"},
+                 {"width", 500},
+                 {"height", 400},
+                 {"children",
+                  {laidOutNode("A", 40, 300),
+                   {{"id", "S"},
+                    {"x", 200},
+                    {"y", 100},
+                    {"width", 200},
+                    {"height", 150},
+                    {"children", {laidOutNode("B", 16, 44), laidOutNode("C", 120, 44)}},
+                    {"edges",
+                     {laidOutEdge("e0_out", {{46, 84}, {46, 150}}), laidOutEdge("e1", {{76, 64}, {120, 64}}),
+                      laidOutEdge("e2_out", {{76, 84}, {76, 120}, {150, 120}})}}},
+                   {{"id", "T"},
+                    {"x", 0},
+                    {"y", 300},
+                    {"width", 100},
+                    {"height", 100},
+                    {"children", {laidOutNode("D", 16, 44)}},
+                    {"edges", {laidOutEdge("e2_in", {{46, 20}, {46, 44}})}}}}},
+                 {"edges",
+                  {laidOutEdge("e0", {{246, 250}, {246, 270}, {70, 270}, {70, 300}}),
+                   laidOutEdge("e2", {{350, 220}, {350, 320}, {46, 320}})}}};
     // The outgoing piece carries the label in the tree; only the plain
     // piece's label is read.
     tree["children"][1]["edges"][0]["labels"] = Json::parse(R"([{"x": 0, "y": 0, "width": 10, "height": 10}])");
@@ -135,6 +146,8 @@ TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
     ASSERT_TRUE(content.edges[0].labelPosition);
     EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{246, 217}));
     EXPECT_EQ(content.edges[1].points, (Points{{276, 164}, {320, 164}}));
+    // Three pieces turning at both ports: each port once.
+    EXPECT_EQ(content.edges[2].points, (Points{{276, 184}, {276, 220}, {350, 220}, {350, 320}, {46, 320}, {46, 344}}));
 }
 
 TEST(LayoutResultConversion, MalformedValuesTakeDefaults) {
