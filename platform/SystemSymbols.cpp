@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace folivo::platform::SystemSymbols {
@@ -100,6 +101,139 @@ void plus(QPainter& p) {
     p.drawLine(QLineF(5, 12, 19, 12));
 }
 
+void gear(QPainter& p) {
+    p.drawEllipse(QPointF(12, 12), 3, 3);
+    p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        const double angle = tooth * std::numbers::pi / 4;
+        p.drawLine(QLineF(12 + 6.5 * std::cos(angle), 12 + 6.5 * std::sin(angle), 12 + 9.5 * std::cos(angle),
+                          12 + 9.5 * std::sin(angle)));
+    }
+}
+
+void paintbrush(QPainter& p) {
+    p.drawLine(QLineF(20, 4, 12, 12));
+    p.drawPolygon(QPolygonF{{11, 11}, {13, 13}, {10, 19}, {4, 20}, {5, 14}});
+}
+
+void paintbrushPointed(QPainter& p) {
+    p.drawLine(QLineF(20, 4, 13.5, 10.5));
+    p.drawPolygon(QPolygonF{{12, 9}, {15, 12}, {9, 17.5}, {4, 20}, {6.5, 15}});
+}
+
+void textAlignLeft(QPainter& p) {
+    p.drawLine(QLineF(4, 6, 20, 6));
+    p.drawLine(QLineF(4, 10, 15, 10));
+    p.drawLine(QLineF(4, 14, 20, 14));
+    p.drawLine(QLineF(4, 18, 13, 18));
+}
+
+void infoCircle(QPainter& p) {
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.drawLine(QLineF(12, 11, 12, 16.5));
+    p.drawPoint(QPointF(12, 7.6));
+}
+
+void checkmark(QPainter& p) {
+    p.drawPolyline(QPolygonF{{5, 12.5}, {10, 17.5}, {19, 6.5}});
+}
+
+void sunMax(QPainter& p) {
+    p.drawEllipse(QPointF(12, 12), 4, 4);
+    for (int ray = 0; ray < 8; ++ray) {
+        const double angle = ray * std::numbers::pi / 4;
+        p.drawLine(QLineF(12 + 6.5 * std::cos(angle), 12 + 6.5 * std::sin(angle), 12 + 9 * std::cos(angle),
+                          12 + 9 * std::sin(angle)));
+    }
+}
+
+QPainterPath crescent(QPointF centre, double radius) {
+    QPainterPath disc;
+    disc.addEllipse(centre, radius, radius);
+    QPainterPath bite;
+    bite.addEllipse(centre + QPointF(radius * 0.55, -radius * 0.45), radius * 0.85, radius * 0.85);
+    return disc.subtracted(bite);
+}
+
+void moon(QPainter& p) {
+    p.drawPath(crescent({11, 13}, 8));
+}
+
+// A four-pointed star with concave sides.
+QPainterPath sparkle(QPointF centre, double radius) {
+    QPainterPath star;
+    star.moveTo(centre.x(), centre.y() - radius);
+    star.quadTo(centre, QPointF(centre.x() + radius, centre.y()));
+    star.quadTo(centre, QPointF(centre.x(), centre.y() + radius));
+    star.quadTo(centre, QPointF(centre.x() - radius, centre.y()));
+    star.quadTo(centre, QPointF(centre.x(), centre.y() - radius));
+    return star;
+}
+
+void moonStars(QPainter& p) {
+    p.drawPath(crescent({10, 14}, 7));
+    p.drawPath(sparkle({18, 6}, 3));
+}
+
+void sparkles(QPainter& p) {
+    p.drawPath(sparkle({10, 14}, 7));
+    p.drawPath(sparkle({18.5, 5.5}, 3));
+}
+
+void macwindow(QPainter& p) {
+    p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+    p.drawLine(QLineF(3, 9, 21, 9));
+    for (double x : {5.8, 8.2, 10.6}) p.drawPoint(QPointF(x, 7));
+}
+
+void leaf(QPainter& p) {
+    QPainterPath blade;
+    blade.moveTo(5, 19);
+    blade.cubicTo(5, 9, 11, 4, 20, 4);
+    blade.cubicTo(20, 13, 15, 19, 5, 19);
+    p.drawPath(blade);
+    p.drawLine(QLineF(5, 19, 14, 10));
+}
+
+void waveformECG(QPainter& p) {
+    p.drawPolyline(QPolygonF{{2, 12}, {7, 12}, {9, 8}, {11, 17}, {13, 5}, {15, 15}, {17, 12}, {22, 12}});
+}
+
+void flame(QPainter& p) {
+    QPainterPath outer;
+    outer.moveTo(12, 3);
+    outer.cubicTo(16, 8, 19, 11, 19, 15);
+    outer.cubicTo(19, 19, 16, 21, 12, 21);
+    outer.cubicTo(8, 21, 5, 19, 5, 15);
+    outer.cubicTo(5, 11, 9, 9, 12, 3);
+    p.drawPath(outer);
+    QPainterPath inner;
+    inner.moveTo(12, 12);
+    inner.cubicTo(14, 14.5, 15, 16, 15, 17.5);
+    inner.cubicTo(15, 19.5, 9, 19.5, 9, 17.5);
+    inner.cubicTo(9, 16, 10.5, 14.5, 12, 12);
+    p.drawPath(inner);
+}
+
+void waterWaves(QPainter& p) {
+    for (double y : {7.0, 12.0, 17.0}) {
+        QPainterPath wave;
+        wave.moveTo(3, y);
+        wave.cubicTo(6, y - 3, 9, y - 3, 12, y);
+        wave.cubicTo(15, y + 3, 18, y + 3, 21, y);
+        p.drawPath(wave);
+    }
+}
+
+void link(QPainter& p) {
+    p.save();
+    p.translate(12, 12);
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-9.5, -3.5, 10, 7), 3.5, 3.5);
+    p.drawRoundedRect(QRectF(-0.5, -3.5, 10, 7), 3.5, 3.5);
+    p.restore();
+}
+
 LineDrawer lineDrawerFor(const QString& name) {
     struct Named {
         const char* name;
@@ -113,6 +247,22 @@ LineDrawer lineDrawerFor(const QString& name) {
         {"book", book},
         {"folder.badge.questionmark", folderQuestion},
         {"plus", plus},
+        {"gear", gear},
+        {"paintbrush", paintbrush},
+        {"paintbrush.pointed", paintbrushPointed},
+        {"text.alignleft", textAlignLeft},
+        {"info.circle", infoCircle},
+        {"checkmark", checkmark},
+        {"sun.max", sunMax},
+        {"moon", moon},
+        {"moon.stars", moonStars},
+        {"sparkles", sparkles},
+        {"macwindow", macwindow},
+        {"leaf", leaf},
+        {"waveform.path.ecg", waveformECG},
+        {"flame", flame},
+        {"water.waves", waterWaves},
+        {"link", link},
     };
     for (const Named& named : drawers)
         if (name == QLatin1String(named.name)) return named.drawer;
@@ -236,6 +386,75 @@ std::optional<Shape> shapeFor(const QString& name) {
         body.cubicTo(0.12, 0.6, 0.88, 0.6, 0.88, 0.94);
         body.closeSubpath();
         return Shape{{1, 1}, stroked(head, line).united(stroked(body, line))};
+    }
+    if (name == u"minus.circle.fill" || name == u"plus.circle.fill") {
+        QPainterPath sign;
+        sign.addRoundedRect(QRectF(0.25, 0.455, 0.5, 0.09), 0.04, 0.04);
+        if (name == u"plus.circle.fill") {
+            QPainterPath bar;
+            bar.addRoundedRect(QRectF(0.455, 0.25, 0.09, 0.5), 0.04, 0.04);
+            sign = sign.united(bar);
+        }
+        return Shape{{1, 1}, circle({0.5, 0.5}, 0.48).subtracted(sign)};
+    }
+    if (name == u"checkmark.circle.fill") {
+        QPainterPath check;
+        check.moveTo(0.28, 0.52);
+        check.lineTo(0.44, 0.68);
+        check.lineTo(0.72, 0.34);
+        return Shape{{1, 1}, circle({0.5, 0.5}, 0.48).subtracted(stroked(check, line * 1.1))};
+    }
+    if (name == u"circle.lefthalf.filled") {
+        QPainterPath ring;
+        ring.addEllipse(QPointF(0.5, 0.5), 0.44, 0.44);
+        QPainterPath left;
+        left.addRect(QRectF(0, 0, 0.5, 1));
+        return Shape{{1, 1}, stroked(ring, line).united(circle({0.5, 0.5}, 0.44).intersected(left))};
+    }
+    if (name == u"doc.text.fill") {
+        QPainterPath page;
+        page.moveTo(0.05, 0.08);
+        page.quadTo(0.05, 0.02, 0.11, 0.02);
+        page.lineTo(0.5, 0.02);
+        page.lineTo(0.75, 0.27);
+        page.lineTo(0.75, 0.92);
+        page.quadTo(0.75, 0.98, 0.69, 0.98);
+        page.lineTo(0.11, 0.98);
+        page.quadTo(0.05, 0.98, 0.05, 0.92);
+        page.closeSubpath();
+        QPainterPath cut;
+        for (double y : {0.46, 0.6, 0.74}) cut.addRoundedRect(QRectF(0.18, y, y > 0.7 ? 0.3 : 0.44, 0.06), 0.03, 0.03);
+        QPainterPath fold;
+        fold.moveTo(0.5, 0.02);
+        fold.lineTo(0.5, 0.27);
+        fold.lineTo(0.75, 0.27);
+        return Shape{{0.8, 1}, page.subtracted(cut).subtracted(stroked(fold, 0.035))};
+    }
+    if (name == u"tortoise.fill") {
+        QPainterPath shell;
+        shell.moveTo(0.12, 0.6);
+        shell.cubicTo(0.14, 0.1, 0.98, 0.1, 1.0, 0.6);
+        shell.closeSubpath();
+        QPainterPath body = shell;
+        body.addEllipse(QPointF(1.12, 0.48), 0.11, 0.1);
+        body.addRoundedRect(QRectF(0.95, 0.44, 0.14, 0.12), 0.05, 0.05);
+        for (double x : {0.2, 0.76}) body.addRoundedRect(QRectF(x, 0.55, 0.14, 0.22), 0.05, 0.05);
+        QPainterPath tail;
+        tail.moveTo(0.13, 0.5);
+        tail.lineTo(0.0, 0.6);
+        tail.lineTo(0.13, 0.6);
+        tail.closeSubpath();
+        return Shape{{1.25, 0.8}, body.united(tail).simplified()};
+    }
+    if (name == u"hare.fill") {
+        QPainterPath hare;
+        hare.addEllipse(QRectF(0.1, 0.45, 0.78, 0.42));
+        hare.addEllipse(QRectF(0.72, 0.3, 0.32, 0.26));
+        hare.addEllipse(QRectF(0.76, 0.0, 0.09, 0.38));
+        hare.addEllipse(QRectF(0.88, 0.03, 0.09, 0.34));
+        hare.addEllipse(QPointF(0.12, 0.58), 0.08, 0.08);
+        hare.addRoundedRect(QRectF(0.62, 0.78, 0.28, 0.1), 0.05, 0.05);
+        return Shape{{1.1, 0.9}, hare.simplified()};
     }
     return std::nullopt;
 }

@@ -1,11 +1,12 @@
-// The About window, centred on each showing.
+// Making, keeping and showing the About window.
 #include "app/settings/AboutWindowOpener.h"
 
+#include "app/settings/AboutView.h"
 #include "app/shell/L10n.h"
-#include "app/shell/ThemeManager.h"
+#include "app/shell/WindowShortcuts.h"
 
 #include <QGuiApplication>
-#include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,58 +15,60 @@ namespace folivo::AboutWindowOpener {
 
 namespace {
 
-QPointer<QWidget> aboutWindow;
+QPointer<QWidget>& slot() {
+    static QPointer<QWidget> window;
+    return window;
+}
 
-void place(QWidget* window) {
-    auto centre = [window] {
-        if (!window) return;
-        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (screen) window->move(screen->availableGeometry().center() - window->rect().center());
-        window->setFocus();
-    };
-    centre();
-    // Once more after the window system placed it.
-    QTimer::singleShot(0, window, centre);
+void centreOnce(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) window->move(screen->availableGeometry().center() - window->rect().center());
+    if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+}
+
+AboutView* viewOf(QWidget* window) {
+    return window ? window->findChild<AboutView*>() : nullptr;
 }
 
 }  // namespace
 
-void show(ThemeManager&) {
-    if (aboutWindow) {
-        aboutWindow->resize(700, 500);
-        place(aboutWindow);
-        aboutWindow->show();
-        aboutWindow->raise();
-        aboutWindow->activateWindow();
+void centerWindow(QWidget* window) {
+    if (!window) return;
+    centreOnce(window);
+    QTimer::singleShot(0, window, [window] { centreOnce(window); });
+}
+
+void show(ThemeManager& themeManager) {
+    QPointer<QWidget>& existing = slot();
+    // The window stays with the model it was made for; only another model
+    // (a test's, after the first one went) makes a new one.
+    if (existing && viewOf(existing) && viewOf(existing)->themeManager() == &themeManager) {
+        existing->resize(contentSize);
+        centerWindow(existing);
+        existing->show();
+        existing->raise();
+        existing->activateWindow();
         return;
     }
+    delete existing.data();
+
     auto* window = new QWidget(
         nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     window->setObjectName(QStringLiteral("aboutWindow"));
     window->setWindowTitle(L10n::string(QStringLiteral("about.window.title")));
-    window->setFixedSize(700, 500);
     auto* layout = new QVBoxLayout(window);
-    layout->addStretch(1);
-    auto* name = new QLabel(L10n::string(QStringLiteral("Folivo")), window);
-    QFont font = name->font();
-    font.setPixelSize(28);
-    font.setBold(true);
-    name->setFont(font);
-    name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(name);
-    auto* version =
-        new QLabel(L10n::format(QStringLiteral("about.version"), {}, {QStringLiteral(FOLIVO_VERSION)}), window);
-    version->setAlignment(Qt::AlignCenter);
-    layout->addWidget(version);
-    layout->addStretch(1);
-    aboutWindow = window;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AboutView(themeManager, window));
+    window->setFixedSize(contentSize);
+    closeWithStandardKeys(window);
+    existing = window;
     window->show();
-    place(window);
+    centerWindow(window);
     window->activateWindow();
 }
 
 QWidget* window() {
-    return aboutWindow;
+    return slot();
 }
 
 }  // namespace folivo::AboutWindowOpener

@@ -9,6 +9,7 @@
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WelcomeView.h"
+#include "app/shell/WindowShortcuts.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
@@ -110,6 +111,8 @@ SettingsWindow::SettingsWindow(ThemeManager& themeManager, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+    setFixedSize(SettingsView::contentSize);
+    closeWithStandardKeys(this);
 }
 
 }  // namespace folivo

@@ -102,6 +102,7 @@ void ThemeManager::assign(T& field, T value, Signal changed, Write write) {
     field = std::move(value);
     write(field);
     emit(this->*changed)(field);
+    emit this->changed();
 }
 
 void ThemeManager::assignBounded(double& field, double value, const Bounds& bounds, const QString& key,

@@ -139,8 +139,11 @@ public:
     void resetToDefaults();
 
 signals:
-    // Sent before any setting changes; a view that shows settings redraws on it.
+    // Sent before any setting changes.
     void aboutToChange();
+    // Sent after any setting changed, once its own signal has gone out; a view
+    // that shows many settings redraws on it.
+    void changed();
 
     void visualSkinChanged(folivo::AppVisualSkin value);
     void currentThemeChanged(folivo::MarkdownTheme value);

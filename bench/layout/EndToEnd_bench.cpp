@@ -22,8 +22,8 @@
 
 namespace {
 
-using nlohmann::json;
 using kavel::Random;
+using nlohmann::json;
 
 struct Flowchart {
     json graph;
@@ -80,6 +80,49 @@ void BM_KavelLayout(benchmark::State& state) {
     state.counters["edges"] = static_cast<double>(f.graph["edges"].size());
 }
 
+// The options the diagram module's flowchart layout sends: model-order
+// sorting and the treatment of high-degree nodes among them.
+json withFlowchartOptions(json graph) {
+    graph["layoutOptions"] = {{"vaz.direction", "DOWN"},
+                              {"vaz.layered.considerModelOrder.strategy", "NODES_AND_EDGES"},
+                              {"vaz.layered.thoroughness", "3"},
+                              {"vaz.layered.highDegreeNodes.treatment", "true"},
+                              {"vaz.layered.highDegreeNodes.threshold", "8"},
+                              {"vaz.layered.compaction.postCompaction.strategy", "LEFT_RIGHT_CONSTRAINT_LOCKING"},
+                              {"vaz.layered.wrapping.strategy", "OFF"}};
+    return graph;
+}
+
+void BM_KavelFlowchartOptions(benchmark::State& state) {
+    const json graph = withFlowchartOptions(cached(static_cast<int>(state.range(0))).graph);
+    kavel::VAZ vaz;
+    for (auto _ : state) {
+        json out = vaz.layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// One node feeding all others: a single layer as wide as the graph, which
+// the model-order sort orders by insertion.
+void BM_KavelWideLayer(benchmark::State& state) {
+    const int nodes = static_cast<int>(state.range(0));
+    json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    for (int i = 0; i < nodes; ++i) {
+        graph["children"].push_back({{"id", "n" + std::to_string(i)}, {"width", 40}, {"height", 20}});
+        if (i > 0) {
+            graph["edges"].push_back({{"id", "e" + std::to_string(i)},
+                                      {"sources", json::array({"n0"})},
+                                      {"targets", json::array({"n" + std::to_string(i)})}});
+        }
+    }
+    graph = withFlowchartOptions(graph);
+    kavel::VAZ vaz;
+    for (auto _ : state) {
+        json out = vaz.layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        benchmark::DoNotOptimize(out);
+    }
+}
+
 bool dotInstalled() {
     static const bool installed = std::system("dot -V >/dev/null 2>&1") == 0;
     return installed;
@@ -111,11 +154,17 @@ void runDot(benchmark::State& state, const char* extra) {
     std::remove(path);
 }
 
-void BM_Dot(benchmark::State& state) { runDot(state, ""); }
-void BM_DotOrthogonal(benchmark::State& state) { runDot(state, "splines=ortho"); }
+void BM_Dot(benchmark::State& state) {
+    runDot(state, "");
+}
+void BM_DotOrthogonal(benchmark::State& state) {
+    runDot(state, "splines=ortho");
+}
 
 }  // namespace
 
 BENCHMARK(BM_KavelLayout)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KavelFlowchartOptions)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KavelWideLayer)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Dot)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DotOrthogonal)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -98,6 +98,11 @@ public:
     static bool hasProperty(const IProperty& property, const IPropertyHolder& element) {
         return element.containsProperty(property);
     }
+    // A node-valued property: the stored node, else the key's default when
+    // that is a node, else null (an entry of another kind counts as none).
+    static LNode* getLNodeProperty(const IPropertyHolder& holder, const Property<LNode*>& property) {
+        return holder.typedValue(property).value_or(nullptr);
+    }
 };
 
 template <class T>

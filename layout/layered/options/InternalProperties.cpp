@@ -16,7 +16,7 @@ const Property<bool> InternalProperties::LONG_EDGE_BEFORE_LABEL_DUMMY("longEdgeB
 const Property<int> InternalProperties::MODEL_ORDER("modelOrder");
 const Property<int> InternalProperties::MAX_MODEL_ORDER_NODES("modelOrder.maximum");
 const Property<int> InternalProperties::CB_NUM_MODEL_ORDER_GROUPS("modelOrderGroups.cb.number");
-const Property<int> InternalProperties::TARGET_NODE_MODEL_ORDER("targetNode.modelOrder");
+const Property<ElementMap<LNode, std::int64_t>> InternalProperties::TARGET_NODE_MODEL_ORDER("targetNode.modelOrder");
 const Property<int> InternalProperties::TARJAN_LOWLINK("tarjan.lowlink");
 const Property<int> InternalProperties::TARJAN_ID("tarjan.id");
 const Property<int> InternalProperties::CROSSING_HINT("crossingHint");

@@ -4,12 +4,14 @@
 // or storing them needs the full class definitions.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "layout/core/KVector.h"
 #include "layout/core/KVectorChain.h"
 #include "layout/core/Property.h"
 #include "layout/engine/CoreEnums.h"
+#include "layout/layered/graph/LGraphElement.h"
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/options/LayeredEnums.h"
 
@@ -30,7 +32,8 @@ struct InternalProperties {
     static const Property<int> MODEL_ORDER;
     static const Property<int> MAX_MODEL_ORDER_NODES;
     static const Property<int> CB_NUM_MODEL_ORDER_GROUPS;
-    static const Property<int> TARGET_NODE_MODEL_ORDER;
+    // Per node: the smallest model order of its edges to each target node.
+    static const Property<ElementMap<LNode, std::int64_t>> TARGET_NODE_MODEL_ORDER;
     static const Property<int> TARJAN_LOWLINK;
     static const Property<int> TARJAN_ID;
     static const Property<int> CROSSING_HINT;

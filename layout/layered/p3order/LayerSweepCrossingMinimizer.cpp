@@ -284,8 +284,8 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
     if (random_) random_->init(randomSeed_);
     std::fill(graphsWhoseNodeOrderChanged_.begin(), graphsWhoseNodeOrderChanged_.end(), 0);
     LGraph& graph = holder.lGraph();
-    // The orders the graphs came with are the first candidates: a run must
-    // beat them to be kept, and an order without crossings is kept as it is.
+    // The orders the graphs came with stand until a run is kept; when every
+    // run ends worse than they were, they are written back as the best.
     const InitialOrders initial = takeInitialOrders(holder);
     restoreInitialOrders(initial, true);
     const double nodeInfluence =
@@ -293,22 +293,27 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
     const double portInfluence =
         graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_PORT_INFLUENCE).value_or(0.0);
     const bool weighted = !(nodeInfluence == 0 && portInfluence == 0);
-    if (!weighted && initial.crossings == 0) return;
     if (orderingStrategyOf(graph) != OrderingStrategy::NONE) graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, true);
     const std::optional<std::int64_t> thoroughness = integerOption(graph, LayeredOptions::THOROUGHNESS);
     const std::int64_t runs = thoroughness ? std::max<std::int64_t>(*thoroughness, 1) : 7;
+    bool worseThanInitial = false;
     if (!weighted) {
-        std::int64_t best = initial.crossings;
+        std::int64_t best = std::numeric_limits<std::int64_t>::max();
         for (std::int64_t run = 0; run < runs; ++run) {
             const std::int64_t crossings = minimizeCrossingsWithCounter(holder);
             if (crossings < best) {
                 saveAllNodeOrdersOfChangedGraphs();
-                if (crossings == 0) break;
+                if (crossings == 0) {
+                    best = 0;
+                    break;
+                }
                 best = crossings;
             }
         }
+        worseThanInitial = best > initial.crossings;
     } else {
-        double best = countCurrentNumberOfCrossingsNodePortOrder(holder);
+        const double start = countCurrentNumberOfCrossingsNodePortOrder(holder);
+        double best = std::numeric_limits<double>::max();
         for (std::int64_t run = 0; run < runs; ++run) {
             const double crossings = minimizeCrossingsNodePortOrderWithCounter(holder);
             if (crossings < best) {
@@ -317,7 +322,9 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
                 if (best == 0) break;
             }
         }
+        worseThanInitial = best > start;
     }
+    if (worseThanInitial) restoreInitialOrders(initial, true);
 }
 
 template <class Count>

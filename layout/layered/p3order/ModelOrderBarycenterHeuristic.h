@@ -11,7 +11,7 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/intermediate/preserveorder/TransitiveNodeOrder.h"
+#include "layout/layered/intermediate/preserveorder/TransitiveOrder.h"
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 
 namespace kavel::layered::p3order {

@@ -241,9 +241,12 @@ TEST(ThemeManager, ObserversHearEveryAssignmentBeforeAndAfter) {
     std::vector<double> seenBefore;
     QObject::connect(&m, &ThemeManager::aboutToChange, [&] { seenBefore.push_back(m.lineHeight()); });
     QSignalSpy changed(&m, &ThemeManager::lineHeightChanged);
+    std::vector<double> seenAfter;
+    QObject::connect(&m, &ThemeManager::changed, [&] { seenAfter.push_back(m.lineHeight()); });
     m.setLineHeight(2);
     m.setLineHeight(2);  // the same value still notifies and writes
     EXPECT_EQ(seenBefore, (std::vector<double>{1.5, 2}));
+    EXPECT_EQ(seenAfter, (std::vector<double>{2, 2}));
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed.at(0).at(0).toDouble(), 2.0);
     EXPECT_EQ(store->writtenKeys(), (std::vector<QString>{"lineHeight", "lineHeight"}));

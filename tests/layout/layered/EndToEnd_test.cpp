@@ -1,7 +1,8 @@
 // Flat graphs in the VAZ JSON shape through the whole layered algorithm with
-// the default options (and polyline routing): random acyclic and cyclic
-// graphs come back with positions, sizes and edge routes whose ends lie on
-// the right nodes.
+// the default options (and polyline routing), in all four directions: random
+// acyclic and cyclic graphs come back with positions, sizes and edge routes
+// that leave and enter their nodes on the sides facing each other, spread
+// along those sides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,34 @@ bool onBorder(const json& point, const Box& box) {
     return withinX && withinY && (onVertical || onHorizontal);
 }
 
+// The side of the box that faces the other box across the layers: east or
+// west in a horizontal layout, north or south in a vertical one.
+enum class Side { north, east, south, west };
+
+Side facingSide(const Box& box, const Box& other, bool horizontal) {
+    if (horizontal) return other.x >= box.x + box.width - kTolerance ? Side::east : Side::west;
+    return other.y >= box.y + box.height - kTolerance ? Side::south : Side::north;
+}
+
+// The point lies on that side, strictly between its corners; answers its
+// place along the side.
+std::optional<double> placeOnSide(const json& point, const Box& box, Side side) {
+    const double x = point["x"];
+    const double y = point["y"];
+    const bool vertical = side == Side::east || side == Side::west;
+    const double across = vertical ? x : y;
+    const double border = side == Side::east    ? box.x + box.width
+                          : side == Side::west  ? box.x
+                          : side == Side::south ? box.y + box.height
+                                                : box.y;
+    const double along = vertical ? y : x;
+    const double from = vertical ? box.y : box.x;
+    const double to = vertical ? box.y + box.height : box.x + box.width;
+    if (std::fabs(across - border) > kTolerance) return std::nullopt;
+    if (along <= from + kTolerance || along >= to - kTolerance) return std::nullopt;
+    return along;
+}
+
 std::vector<json> route(const json& section) {
     std::vector<json> points{section["startPoint"]};
     if (section.contains("bendPoints")) {
@@ -94,14 +123,25 @@ std::vector<json> route(const json& section) {
 struct Variant {
     bool cyclic;
     bool polyline;
-    bool down = false;
+    const char* direction = "RIGHT";
 };
+
+bool horizontal(const Variant& variant) {
+    return std::string(variant.direction) == "RIGHT" || std::string(variant.direction) == "LEFT";
+}
 
 void applyOptions(json& graph, const Variant& variant) {
     json options = json::object();
     if (variant.polyline) options["org.kavel.vaz.edgeRouting"] = "POLYLINE";
-    if (variant.down) options["org.kavel.vaz.direction"] = "DOWN";
-    if (!options.empty()) graph["layoutOptions"] = options;
+    options["org.kavel.vaz.direction"] = variant.direction;
+    graph["layoutOptions"] = options;
+}
+
+// Ports are placed along their sides by node sizing; until that arrives,
+// every implicit port sits at its node's corner.
+bool portsArePlaced() {
+    return !dynamic_cast<layered::PlaceholderProcessor*>(
+        layered::create(layered::intermediate::IntermediateProcessorStrategy::LABEL_AND_NODE_SIZE_PROCESSOR).get());
 }
 
 class EndToEndTest : public ::testing::TestWithParam<Variant> {
@@ -115,6 +155,7 @@ protected:
 TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
     const bool cyclic = GetParam().cyclic;
     const bool polyline = GetParam().polyline;
+    const bool placed = portsArePlaced();
     for (std::int64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         json input = randomGraph(seed, 8 + static_cast<int>(seed) * 3, 12 + static_cast<int>(seed) * 5, cyclic);
@@ -136,14 +177,30 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
         }
 
         ASSERT_EQ(out["edges"].size(), input["edges"].size());
+        // Per node side, the places along it where routes end.
+        std::map<std::pair<std::string, Side>, std::vector<double>> ends;
         for (const json& edge : out["edges"]) {
             SCOPED_TRACE(edge["id"].get<std::string>());
             ASSERT_TRUE(edge.contains("sections"));
             ASSERT_EQ(edge["sections"].size(), 1u);
             const json& section = edge["sections"][0];
-            // Reversed edges are turned back: the route starts at the source.
-            EXPECT_TRUE(onBorder(section["startPoint"], nodes[edge["sources"][0]])) << section.dump();
-            EXPECT_TRUE(onBorder(section["endPoint"], nodes[edge["targets"][0]])) << section.dump();
+            // Reversed edges are turned back: the route starts at the source,
+            // on the side facing the target, and ends on the target's side
+            // facing the source; never at a corner.
+            const std::string source = edge["sources"][0];
+            const std::string target = edge["targets"][0];
+            EXPECT_TRUE(onBorder(section["startPoint"], nodes[source])) << section.dump();
+            EXPECT_TRUE(onBorder(section["endPoint"], nodes[target])) << section.dump();
+            if (placed) {
+                const Side sourceSide = facingSide(nodes[source], nodes[target], horizontal(GetParam()));
+                const Side targetSide = facingSide(nodes[target], nodes[source], horizontal(GetParam()));
+                const auto start = placeOnSide(section["startPoint"], nodes[source], sourceSide);
+                const auto end = placeOnSide(section["endPoint"], nodes[target], targetSide);
+                EXPECT_TRUE(start) << "start off the facing side of " << source << ": " << section.dump();
+                EXPECT_TRUE(end) << "end off the facing side of " << target << ": " << section.dump();
+                if (start) ends[{source, sourceSide}].push_back(*start);
+                if (end) ends[{target, targetSide}].push_back(*end);
+            }
             if (polyline) continue;
             auto points = route(section);
             for (std::size_t i = 1; i < points.size(); ++i) {
@@ -152,7 +209,16 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
                 EXPECT_TRUE(dx < kTolerance || dy < kTolerance) << "diagonal piece in " << section.dump();
             }
         }
+        // Edges that share a side are spread along it, each at a place of
+        // its own.
+        for (auto& [side, places] : ends) {
+            std::sort(places.begin(), places.end());
+            for (std::size_t i = 1; i < places.size(); ++i) {
+                EXPECT_GT(places[i] - places[i - 1], kTolerance) << "two routes end at one place of " << side.first;
+            }
+        }
     }
+    if (!placed) GTEST_SKIP() << "the sides of route ends wait for port placement (node sizing)";
 }
 
 TEST_P(EndToEndTest, SameInputSameOutput) {
@@ -163,11 +229,14 @@ TEST_P(EndToEndTest, SameInputSameOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, EndToEndTest,
-                         ::testing::Values(Variant{false, false}, Variant{true, false}, Variant{false, true},
-                                           Variant{true, true}, Variant{true, false, true}),
+                         ::testing::Values(Variant{false, false, "RIGHT"}, Variant{true, false, "RIGHT"},
+                                           Variant{false, false, "LEFT"}, Variant{true, false, "LEFT"},
+                                           Variant{false, false, "DOWN"}, Variant{true, false, "DOWN"},
+                                           Variant{false, false, "UP"}, Variant{true, false, "UP"},
+                                           Variant{false, true, "RIGHT"}, Variant{true, true, "RIGHT"}),
                          [](const auto& info) {
                              return std::string(info.param.cyclic ? "Cyclic" : "Acyclic") +
-                                    (info.param.polyline ? "Polyline" : "Orthogonal") + (info.param.down ? "Down" : "");
+                                    (info.param.polyline ? "Polyline" : "Orthogonal") + info.param.direction;
                          });
 
 class EndToEndShapesTest : public EndToEndTest {};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout/layered/graph/LGraph.h"
+#include "layout/layered/options/IntegerListOption.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -18,9 +19,7 @@ namespace {
 std::vector<std::int64_t> enforcedGroups(const LGraph& graph) {
     const Value value =
         graph.propertyValue(LayeredOptions::CONSIDER_MODEL_ORDER_GROUP_MODEL_ORDER_CM_ENFORCED_GROUP_ORDERS);
-    if (auto ints = value.as<std::vector<int>>()) return {ints->begin(), ints->end()};
-    if (auto longs = value.as<std::vector<std::int64_t>>()) return *longs;
-    return {};
+    return options::integerListValue(value).value_or(std::vector<std::int64_t>{});
 }
 
 }  // namespace

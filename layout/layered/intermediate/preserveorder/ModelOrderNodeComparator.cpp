@@ -29,6 +29,10 @@ std::int64_t layerId(const LNode* node) {
     return node->getLayer() ? node->getLayer()->id : -1;
 }
 
+bool inLayerOf(const LNode* node, std::int64_t id) {
+    return node->getLayer() && node->getLayer()->id == id;
+}
+
 // Which of the two ports comes first in the node's port list: -1 for a,
 // 1 for b, 0 for neither.
 int firstMet(const LNode* node, const LPort* a, const LPort* b) {
@@ -93,6 +97,10 @@ std::int64_t ModelOrderNodeComparator::incomingEdgeModelOrder(LNode* node) const
         const Value value = port->incomingEdges().front()->propertyValue(InternalProperties::MODEL_ORDER);
         if (value.kind() == ValueKind::Int) return value.intValue();
     }
+    return longEdgeNodeOrderValue();
+}
+
+std::int64_t ModelOrderNodeComparator::longEdgeNodeOrderValue() const {
     switch (longEdgeNodeOrder_) {
         case LongEdgeOrderingStrategy::DUMMY_NODE_OVER:
             return std::numeric_limits<std::int32_t>::max();
@@ -134,6 +142,9 @@ int ModelOrderNodeComparator::byModelOrder(LNode* a, LNode* b) {
 }
 
 int ModelOrderNodeComparator::compare(LNode* a, LNode* b) {
+    // Reached only through the long-edge rules, when two dummies share their
+    // reference node: nothing orders a node against itself.
+    if (a == b) return 0;
     if (const int recorded = memory_.recorded(a, b); recorded != 0) return recorded;
     if (depth_ >= maxDepth) return 0;
     struct DepthGuard {
@@ -197,7 +208,6 @@ int ModelOrderNodeComparator::compareAroundLongEdgeDummies(LNode* a, LNode* b) {
         LPort* port = firstOutgoingTargetPort(dummy);
         return port ? port->getNode() : nullptr;
     };
-    auto inLayerOf = [](const LNode* node, std::int64_t id) { return node->getLayer() && node->getLayer()->id == id; };
     const NodeType ta = a->getType();
     const NodeType tb = b->getType();
     if (ta == NodeType::normal && tb == NodeType::longEdge) {
@@ -223,7 +233,10 @@ int ModelOrderNodeComparator::compareAroundLongEdgeDummies(LNode* a, LNode* b) {
         return compare(s, b);
     }
     if (ta != NodeType::longEdge || tb != NodeType::longEdge) return 0;
+    return compareTwoLongEdgeDummies(a, b);
+}
 
+int ModelOrderNodeComparator::compareTwoLongEdgeDummies(LNode* a, LNode* b) {
     LPort* sourceA = firstIncomingSourcePort(a);
     LPort* targetA = firstOutgoingTargetPort(a);
     LPort* sourceB = firstIncomingSourcePort(b);

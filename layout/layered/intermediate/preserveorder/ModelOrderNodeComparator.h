@@ -1,7 +1,9 @@
 // Decides, for two nodes of one layer, which goes first by the input model
 // order, placing long-edge dummies through their neighbours and remembering
 // every decision with its transitive consequences, so that the answers of
-// one comparator stay consistent.
+// one comparator stay consistent. Crossing minimisation counts with this
+// form; the sort by input model order uses a variant of it (two of the
+// steps differ, see SortByInputModelProcessor::NodeComparator).
 #pragma once
 
 #include <cstdint>
@@ -11,12 +13,12 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/intermediate/preserveorder/TransitiveNodeOrder.h"
+#include "layout/layered/intermediate/preserveorder/TransitiveOrder.h"
 #include "layout/layered/options/LayeredEnums.h"
 
 namespace kavel::layered::intermediate::preserveorder {
 
-class ModelOrderNodeComparator final : public Object {
+class ModelOrderNodeComparator : public Object {
 public:
     ModelOrderNodeComparator(LGraph* graph, std::vector<LNode*> previousLayer,
                              options::OrderingStrategy orderingStrategy,
@@ -27,18 +29,30 @@ public:
     int compare(LNode* a, LNode* b);
     // Records big as coming after small, and what follows from it.
     void rememberOrder(LNode* big, LNode* small) { memory_.record(big, small); }
-    std::int64_t incomingEdgeModelOrder(LNode* node) const;
+    // The model order of the node's first incoming edge (of its first port
+    // with incoming edges), else the value of the long-edge strategy.
+    virtual std::int64_t incomingEdgeModelOrder(LNode* node) const;
     // -1, 1, or 0 when the long-edge rule does not decide.
     int compareAroundLongEdgeDummies(LNode* a, LNode* b);
+    void clearMemory() { memory_.clear(); }
 
     static LPort* firstPortWithIncomingEdges(LNode* node);
     static LPort* firstIncomingSourcePort(LNode* node);
     static LPort* firstPortWithOutgoingEdges(LNode* node);
     static LPort* firstOutgoingTargetPort(LNode* node);
 
+protected:
+    // Two long-edge dummies: through the nodes they are attached to in
+    // their own layer.
+    virtual int compareTwoLongEdgeDummies(LNode* a, LNode* b);
+    int incomingEdgeRule(LNode* a, LNode* b);
+    // The value of the long-edge strategy for a node without a model-ordered
+    // incoming edge.
+    std::int64_t longEdgeNodeOrderValue() const;
+    bool beforePorts() const { return beforePorts_; }
+
 private:
     LPort* previousLayerSourcePort(LNode* node) const;
-    int incomingEdgeRule(LNode* a, LNode* b);
     int byModelOrder(LNode* a, LNode* b);
 
     LGraph* graph_;

@@ -377,5 +377,26 @@ TEST(GraphConfiguratorTest, OptionTextsFromJsonMeanWhatTheySay) {
     EXPECT_EQ(monitor.taskName(), "Horizontal Compaction");
 }
 
+// A strategy given as a number, a list or a map names no case: like an
+// unknown name it counts as not set, and the default phase runs.
+TEST(GraphConfiguratorTest, StrategyValuesThatAreNoCaseLeaveTheDefault) {
+    const char* text = R"({"id":"root","layoutOptions":{
+        "vaz.layered.cycleBreaking.strategy":1,
+        "vaz.layered.layering.strategy":[2],
+        "vaz.layered.crossingMinimization.strategy":{"case":3},
+        "vaz.layered.nodePlacement.strategy":2.0},
+      "children":[{"id":"a","width":10,"height":10}]})";
+    Ref<VazNode> root = JsonImporter().transform(nlohmann::json::parse(text));
+    auto graph = VazGraphImporter().importGraph(*root);
+    GraphConfigurator configurator;
+    configurator.configureForLayout(*graph);
+    auto list = describe(graph->typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS)->entries);
+    auto has = [&](const std::string& name) { return std::find(list.begin(), list.end(), name) != list.end(); };
+    EXPECT_TRUE(has("p1:GREEDY"));
+    EXPECT_TRUE(has("p2:NETWORK_SIMPLEX"));
+    EXPECT_TRUE(has("p3:LAYER_SWEEP"));
+    EXPECT_TRUE(has("p4:BRANDES_KOEPF"));
+}
+
 }  // namespace
 }  // namespace kavel

@@ -85,6 +85,24 @@ TEST(LayerSweepCrossingMinimizerTest, FindsTheOrderWithoutCrossingsOfASimpleGrap
     EXPECT_EQ(monitor.taskName(), "Minimize Crossings BARYCENTER");
 }
 
+// An input order without crossings still gets its runs: with a model-order
+// strategy the first of them tries the input order and marks the try.
+TEST(LayerSweepCrossingMinimizerTest, AnOrderWithoutCrossingsStillGetsItsRuns) {
+    TestGraph g;
+    std::vector<LNode*> left, right;
+    for (int i = 0; i < 3; ++i) left.push_back(g.node(0));
+    for (int i = 0; i < 3; ++i) right.push_back(g.node(1));
+    for (std::size_t i = 0; i < 3; ++i) TestGraph::connect(left[i], right[i]);
+    g.cacheSides();
+    g.setRandom(1);
+    g.graph->setProperty(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY, options::OrderingStrategy::NODES_AND_EDGES);
+    BasicProgressMonitor monitor;
+    LayerSweepCrossingMinimizer().process(*g.graph, monitor);
+    EXPECT_EQ(g.graph->propertyValueById("org.kavel.vaz.layered.firstTryWithInitialOrder").as<bool>(), true);
+    EXPECT_EQ(bruteForceCrossings(g.order()), 0);
+    EXPECT_EQ(g.graph->layers()[0]->nodes(), left);
+}
+
 TEST(LayerSweepCrossingMinimizerTest, EmptyGraphsAndSingleNodesAreLeftAlone) {
     TestGraph empty;
     empty.layer(0);

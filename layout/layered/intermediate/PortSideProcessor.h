@@ -1,0 +1,22 @@
+// Gives every port a side before crossing minimisation: ports of nodes whose
+// constraints leave the sides free, and ports without a side, go east or
+// west by the direction of their edges (or to the side of the external port
+// they stand for). Free nodes become side-fixed, which the port sorting and
+// the north/south port processors rely on.
+#pragma once
+
+#include "layout/layered/driver/LayoutProcessor.h"
+#include "layout/layered/graph/LGraphFwd.h"
+
+namespace kavel::layered::intermediate {
+
+class PortSideProcessor final : public ILayoutProcessor {
+public:
+    void process(LGraph& graph, IVazProgressMonitor& monitor) override;
+
+    static void assignNodePortSides(LNode& node);
+    // Writes the side field only; the anchor stays where it was.
+    static void assignPortSide(LPort& port);
+};
+
+}  // namespace kavel::layered::intermediate

@@ -1,0 +1,46 @@
+// The settings fixture.
+#include "tests/app/settings/SettingsTestSupport.h"
+
+#include "app/speech/SpeechKeychain.h"
+
+#include <QTabWidget>
+#include <QTest>
+
+namespace folivo::testing {
+
+SettingsFixture::SettingsFixture() {
+    SpeechKeychain::setStore(secrets);
+    images = std::make_unique<BackgroundImageManager>(QStringList{folder.path()}, defaults);
+}
+
+SettingsFixture::~SettingsFixture() {
+    settings.reset();
+    SpeechKeychain::setStore(nullptr);
+}
+
+SettingsView& SettingsFixture::view() {
+    if (!settings) {
+        SettingsView::Options options;
+        options.defaults = defaults;
+        options.appearance.images = images.get();
+        options.speech.systemVoices = [this] {
+            ++systemVoiceLoads;
+            return systemVoices;
+        };
+        options.speech.makeSynthesizer = [this](const SpeechEngineConfig& config) {
+            engineConfigs.push_back(config);
+            auto engine = std::make_unique<FakeSpeechEngine>(engineLog, config.engine != SpeechEngine::system);
+            return engine;
+        };
+        settings = std::make_unique<SettingsView>(*theme, std::move(options));
+        settings->show();
+    }
+    return *settings;
+}
+
+void SettingsFixture::showTab(QWidget* pane) {
+    view().tabs()->setCurrentWidget(pane);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace folivo::testing
