@@ -25,9 +25,9 @@ constexpr double tolerance = 0.5;
 constexpr const char* includeChildrenLayout =
     "the layout engine does not yet lay out a graph whose root includes its children in one layout "
     "(hierarchy handling INCLUDE_CHILDREN): every node comes back at (0, 0) with no edge routes";
-constexpr const char* portSides =
-    "the layout engine does not yet put edge ends on the node sides facing their neighbours: "
-    "ends sit at node corners";
+constexpr const char* portPlacement =
+    "the layout engine does not yet place the ports of edge ends along their node's sides: "
+    "every edge starts and ends at the top-left corner of its nodes";
 constexpr const char* edgeLabelPlacement =
     "the layout engine does not yet place edge labels: every label comes back at (0, 0)";
 
@@ -214,7 +214,7 @@ TEST_P(FlowchartEndToEnd, NodesSitInsideTheirSubgraphFrames) {
 
 TEST_P(FlowchartEndToEnd, EdgesEndOnTheOutlinesFacingTheirNeighbours) {
     if (includesChildren()) GTEST_SKIP() << includeChildrenLayout;
-    GTEST_SKIP() << portSides;
+    GTEST_SKIP() << portPlacement;
     const auto byId = layout::indexPositionedNodes(nodes());
     for (const auto& e : edges()) {
         const std::string name = result().name + ": " + e.source + " -> " + e.target;
