@@ -54,7 +54,14 @@ void BM_FlowchartParseAndLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(positioned);
     }
 }
-BENCHMARK(BM_FlowchartParseAndLayout)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// A warm-up run first: both sides are measured with the engine and the
+// allocator in their steady state.
+BENCHMARK(BM_FlowchartParseAndLayout)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
 
 // The engine's own time: the same layout graph, built once, run alone.
 void BM_FlowchartEngineOnly(benchmark::State& state) {
@@ -68,6 +75,6 @@ void BM_FlowchartEngineOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(laidOut);
     }
 }
-BENCHMARK(BM_FlowchartEngineOnly)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowchartEngineOnly)->Arg(100)->Arg(1000)->Arg(5000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
