@@ -5,6 +5,7 @@
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
 #include "diagrams/flowchart/LayoutResultConversion.h"
 #include "diagrams/flowchart/VazInstance.h"
+#include "diagrams/model/DiagramLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +49,22 @@ PositionedGraph detail::layOut(const MermaidGraph& graph, const LayoutConfig* co
     return attempt(buildFallbackLayoutGraph(*model));
 }
 
+namespace {
+
+// The module's bounds on a diagram, checked before anything is laid out.
+void checkBounds(const MermaidGraph& graph) {
+    if (const auto* model = std::get_if<types::MermaidGraph>(&graph.payload)) limits::check(*model);
+}
+
+}  // namespace
+
 PositionedGraph layoutFlowchartWithConfig(const MermaidGraph& graph, const LayoutConfig& config) {
+    checkBounds(graph);
     return detail::layOut(graph, &config, true, vaz_instance::runVazLayout);
 }
 
 PositionedGraph layoutFlowchart(const MermaidGraph& graph) {
+    checkBounds(graph);
     return detail::layOut(graph, nullptr, false, vaz_instance::runVazLayout);
 }
 

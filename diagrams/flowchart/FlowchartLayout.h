@@ -13,7 +13,8 @@
 namespace dravix::layout {
 
 // With the spacing override; a failed first run is always retried on the
-// fallback graph. Throws the error of the last run when that fails too.
+// fallback graph. Throws the error of the last run when that fails too, and
+// a LimitError, before any layout, for a diagram beyond the module's bounds.
 PositionedGraph layoutFlowchartWithConfig(const MermaidGraph& graph, const LayoutConfig& config);
 // Without an override; a failed first run is retried only for a diagram
 // with subgraphs.
@@ -26,8 +27,9 @@ void applySpacingOptions(Json& graph, double padding, double nodeSpacing, double
 
 namespace detail {
 
-// The pipeline with the run step given: the entries pass the shared
-// engine's run; tests pass runs that fail or record what they were given.
+// The pipeline with the run step given and without the bounds check: the
+// entries pass the shared engine's run; tests pass runs that fail or record
+// what they were given, and the benchmark lays out diagrams past the bounds.
 PositionedGraph layOut(const MermaidGraph& graph, const LayoutConfig* config, bool retryWithoutSubgraphs,
                        const std::function<Json(const Json&)>& run);
 

@@ -1,6 +1,7 @@
 #include "diagrams/flowchart/FlowchartLayout.h"
 
 #include "diagrams/flowchart/VazInstance.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "tests/diagrams/flowchart/FlowchartSupport.h"
 
@@ -167,6 +168,19 @@ TEST(FlowchartLayout, LayoutErrorsReachTheCaller) {
     const MermaidGraph graph{DiagramType::flowchart, model};
     EXPECT_THROW(layout::layoutFlowchart(graph), kavel::VAZ::Error);
     EXPECT_THROW(layout::layoutFlowchartWithConfig(graph, documentLayoutConfig), kavel::VAZ::Error);
+}
+
+TEST(FlowchartLayout, DiagramsBeyondTheBoundsAreRefused) {
+    // Nodes and subgraphs count together towards the node bound.
+    types::MermaidGraph model;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = "n" + std::to_string(i);
+        model.nodesInOrder.emplace_back(id, types::MermaidNode{id, id, types::NodeShape::rectangle});
+    }
+    model.subgraphs = {std::make_shared<types::MermaidSubgraph>("S", "S")};
+    const MermaidGraph graph{DiagramType::flowchart, model};
+    EXPECT_THROW(layout::layoutFlowchart(graph), LimitError);
+    EXPECT_THROW(layout::layoutFlowchartWithConfig(graph, documentLayoutConfig), LimitError);
 }
 
 TEST(FlowchartLayout, ConcurrentLayoutsAgree) {
