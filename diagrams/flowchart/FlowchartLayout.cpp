@@ -24,6 +24,11 @@ Json buildFirstGraph(const types::MermaidGraph& model) {
     return anyDirection ? buildLayoutGraph(model) : buildDirectEdgeLayoutGraph(model);
 }
 
+// The module's bounds on a diagram, checked before anything is laid out.
+void checkBounds(const MermaidGraph& graph) {
+    if (const auto* model = std::get_if<types::MermaidGraph>(&graph.payload)) limits::check(*model);
+}
+
 }  // namespace
 
 PositionedGraph detail::layOut(const MermaidGraph& graph, const LayoutConfig* config, bool retryWithoutSubgraphs,
@@ -48,15 +53,6 @@ PositionedGraph detail::layOut(const MermaidGraph& graph, const LayoutConfig* co
     if (!retryWithoutSubgraphs && model->subgraphs.empty()) std::rethrow_exception(firstError);
     return attempt(buildFallbackLayoutGraph(*model));
 }
-
-namespace {
-
-// The module's bounds on a diagram, checked before anything is laid out.
-void checkBounds(const MermaidGraph& graph) {
-    if (const auto* model = std::get_if<types::MermaidGraph>(&graph.payload)) limits::check(*model);
-}
-
-}  // namespace
 
 PositionedGraph layoutFlowchartWithConfig(const MermaidGraph& graph, const LayoutConfig& config) {
     checkBounds(graph);

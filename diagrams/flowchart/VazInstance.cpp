@@ -9,7 +9,8 @@ VazInstanceAdapterError::VazInstanceAdapterError(Kind kind)
     : std::runtime_error("VAZ graph must contain a string 'id' field."), kind_(kind) {}
 
 std::shared_ptr<const kavel::VAZ> sharedLayoutEngine() {
-    // Function-local statics are made once, also under concurrent first calls.
+    // Function-local statics are made once, also under concurrent first
+    // calls; a caller's reference keeps the engine alive through its layout.
     static std::mutex lock;
     static std::shared_ptr<const kavel::VAZ> engine;
     std::lock_guard<std::mutex> guard(lock);
