@@ -1,7 +1,7 @@
 #include "diagrams/flowchart/LayoutGraphParts.h"
 
+#include "base/NumberText.h"
 #include "diagrams/flowchart/NodeSizes.h"
-#include "diagrams/text/Numbers.h"
 
 #include <charconv>
 #include <cstdint>
@@ -106,7 +106,7 @@ Json edgeLabelDictionary(const std::string& label) {
 }
 
 std::string edgeId(std::size_t index) {
-    return "e" + text::formatInteger(static_cast<std::int64_t>(index));
+    return "e" + base::formatInteger(static_cast<std::int64_t>(index));
 }
 
 Json edgeDictionary(std::string id, std::string source, std::string target, const std::optional<std::string>& label) {

@@ -1,11 +1,11 @@
 #include "diagrams/flowchart/LayoutResultConversion.h"
 
+#include "base/RawValueEnum.h"
 #include "diagrams/flowchart/EdgeEndClipping.h"
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/Subgraphs.h"
-#include "diagrams/text/RawValueEnum.h"
 
 #include <algorithm>
 #include <charconv>
@@ -371,7 +371,7 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
         PositionedNodePayload node;
         node.id = id;
         node.label = modelNode.label;
-        node.shape = std::string(text::rawValue(modelNode.shape));
+        node.shape = std::string(base::rawValue(modelNode.shape));
         node.x = laidOut.offsetX + numberOr(laidOut.node, "x", 0);
         node.y = laidOut.offsetY + numberOr(laidOut.node, "y", 0);
         node.width = *width;
@@ -426,7 +426,7 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
         edge.source = modelEdge.source;
         edge.target = modelEdge.target;
         edge.label = modelEdge.label;
-        edge.style = std::string(text::rawValue(modelEdge.style));
+        edge.style = std::string(base::rawValue(modelEdge.style));
         edge.hasArrowStart = modelEdge.hasArrowStart;
         edge.hasArrowEnd = modelEdge.hasArrowEnd;
         edge.points = std::move(route);
