@@ -7,10 +7,12 @@
 #include "layout/layered/driver/Random.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LGraphAdapters.h"
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/nodespacing/NodeMarginCalculator.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p5edges/orthogonal/OrthogonalRoutingGenerator.h"
@@ -147,6 +149,12 @@ void HierarchicalPortOrthogonalEdgeRouter::restoreNorthSouthDummy(LNode& dummy, 
     } else if (placement.contains(PortLabelPlacement::outside)) {
         for (LLabel* label : port->labels()) label->position().x = dummy.size().x + horizontal - port->position().x;
     }
+
+    // The labels moved: the dummy's margins follow them.
+    auto graphAdapter = LGraphAdapters::adapt(graph, false, false, [](const LNode&) { return true; });
+    nodespacing::NodeMarginCalculator calculator(graphAdapter);
+    auto nodeAdapter = LGraphAdapters::adapt(dummy, false);
+    calculator.process(*nodeAdapter, numberOption(graph, LayeredOptions::SPACING_LABEL_NODE));
 }
 
 // --- step 2 -------------------------------------------------------------------

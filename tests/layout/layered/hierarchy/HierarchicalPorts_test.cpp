@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/layered/graph/LGraphUtil.h"
+#include "layout/layered/graph/LLabel.h"
 #include "layout/layered/hierarchy/HierarchicalNodeResizingProcessor.h"
 #include "layout/layered/hierarchy/HierarchicalPortConstraintProcessor.h"
 #include "layout/layered/hierarchy/HierarchicalPortDummySizeProcessor.h"
@@ -353,6 +354,26 @@ TEST(HierarchicalPortOrthogonalEdgeRouterTest, OuterLayerDummiesGoOntoTheBorder)
         EXPECT_EQ(d->position(), c.expected);
         EXPECT_EQ(g.graph->size().y, c.expectedHeight);
     }
+}
+
+TEST(HierarchicalPortOrthogonalEdgeRouterTest, ARestoredDummyStacksItsPortLabelsInsideAndCoversThem) {
+    LayeredTestGraph g;
+    g.graph->setProperty(LayeredOptions::NODE_SIZE_CONSTRAINTS, SizeConstraintSet{SizeConstraint::portLabels});
+    g.graph->setProperty(LayeredOptions::PORT_LABELS_PLACEMENT, PortLabelPlacementSet{PortLabelPlacement::inside});
+    LNode* north = dummy(g, nullptr, PortSide::NORTH);
+    north->size().x = 20;
+    LPort* port = north->ports()[0];
+    port->position().set(10, 0);
+    for (double height : {10.0, 12.0}) {
+        LLabel* label = LLabel::create(g.arena(), "label");
+        label->size().set(8, height);
+        port->labels().push_back(label);
+    }
+    HierarchicalPortOrthogonalEdgeRouter::restoreNorthSouthDummy(*north, *g.graph);
+    EXPECT_EQ(port->getSide(), PortSide::SOUTH);
+    EXPECT_EQ(port->labels()[0]->position(), KVector(-4, 1));
+    EXPECT_EQ(port->labels()[1]->position(), KVector(-4, 11));
+    EXPECT_GE(north->margin().bottom, 23);
 }
 
 TEST(HierarchicalPortOrthogonalEdgeRouterTest, EdgeEndsAtEastDummiesRunLevelWithThePort) {
