@@ -133,6 +133,19 @@ public:
         return storeProperty(property, std::nullopt);
     }
     bool hasProperty(const IProperty& property) const { return containsProperty(property); }
+    // The layered code's names for a typed store and a truth-value read. The
+    // store puts the value under the key (nothing removes the entry) and
+    // returns the holder; the read gives the value when it is a truth value,
+    // else the key's default, else none, which callers take as false.
+    template <class T>
+    IPropertyHolder& storeTypedValue(const Property<T>& property, const std::type_identity_t<T>& value) {
+        return storeProperty(property, value);
+    }
+    template <class T>
+    IPropertyHolder& storeTypedValue(const Property<T>& property, const std::optional<T>& value) {
+        return storeProperty(property, value);
+    }
+    std::optional<bool> getBoolProperty(const Property<bool>& property) const { return typedValue(property); }
     // Copies every entry into the target, these values winning; returns it.
     IPropertyHolder& copyAllProperties(IPropertyHolder& target) const { return target.mergeProperties(*this); }
     IPropertyHolder& copyProperties(const IPropertyHolder& other) { return mergeProperties(other); }
