@@ -1,6 +1,13 @@
 // Dravix, Mermaid diagrams to images, SVG text and text art: the public header.
 #pragma once
 
+#include "diagrams/api/DiagramImage.h"
+#include "diagrams/api/GraphLayout.h"
+#include "diagrams/api/MermaidDiagram.h"
+#include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/api/PreparedDiagram.h"
+#include "diagrams/api/SvgEntry.h"
 #include "diagrams/draw/ArrowRenderer.h"
 #include "diagrams/draw/CairoDrawingContext.h"
 #include "diagrams/draw/Color.h"
@@ -21,6 +28,7 @@
 #include "diagrams/flowchart/FallbackLayoutGraph.h"
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 #include "diagrams/flowchart/FlowchartLayout.h"
+#include "diagrams/flowchart/FlowchartSvg.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
 #include "diagrams/flowchart/LayoutGraphParts.h"
@@ -60,8 +68,8 @@
 #include "diagrams/textart/ClassDiagram.h"
 #include "diagrams/textart/Converter.h"
 #include "diagrams/textart/Draw.h"
-#include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/EdgeBundling.h"
+#include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/EdgeRouting.h"
 #include "diagrams/textart/ErDiagram.h"
 #include "diagrams/textart/Grid.h"

@@ -1,0 +1,39 @@
+// The flowchart SVG writer's text pieces.
+#include "diagrams/flowchart/FlowchartSvgText.h"
+
+#include "base/NumberText.h"
+#include "diagrams/model/MultilineUtils.h"
+
+namespace dravix::renderer::svg {
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 1;
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+std::string labelText(std::string_view label, double x, double y, std::string_view attributes, double shift,
+                      double lineHeight) {
+    const std::vector<std::string_view> lines = multiline_utils::splitAtLineFeeds(label);
+    const std::string cx = base::formatDoubleOrZero(x);
+    std::string out = "<text x=\"" + cx + "\" y=\"" + base::formatDoubleOrZero(y) + "\" " + std::string(attributes);
+    if (lines.size() == 1) {
+        return out + " dy=\"" + base::formatDoubleOrZero(shift) + "\">" +
+               multiline_utils::renderFormattedText(lines.front()) + "</text>";
+    }
+    out += ">";
+    const double first = (static_cast<double>(lines.size() - 1) * -0.5) * lineHeight + shift;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += "<tspan x=\"" + cx + "\" dy=\"" + base::formatDoubleOrZero(i == 0 ? first : lineHeight) + "\">" +
+               multiline_utils::renderFormattedText(lines[i]) + "</tspan>";
+    }
+    return out + "</text>";
+}
+
+}  // namespace dravix::renderer::svg
