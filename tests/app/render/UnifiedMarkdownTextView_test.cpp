@@ -5,6 +5,7 @@
 #include "app/render/UnifiedMarkdownTextView.h"
 
 #include "app/render/UnifiedTextScrollController.h"
+#include "diagrams/draw/DiagramTheme.h"
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/RichTextView.h"
@@ -430,6 +431,38 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     EXPECT_EQ(f.typesetting->formulas, (std::vector<QString>{"x^2", "y"}));
     EXPECT_EQ(f.typesetting->created, 1);
     EXPECT_EQ(rendered->size(), 2u);
+}
+
+// With the real diagram renderer: three diagrams of three kinds become three
+// pictures at two pixels per point, in the document theme's colours, and a
+// source that does not parse keeps its placeholder.
+TEST(UnifiedMarkdownTextView, DiagramsFillInWithTheRealRenderer) {
+    ViewFixture f;
+    auto& view = f.open(
+        "# Diagrams\n```mermaid\nsequenceDiagram\nA->>B: hi\n```\ntext\n"
+        "```mermaid\nxychart-beta\nx-axis [a, b]\nbar [1, 2]\n```\n"
+        "```mermaid\ngraph XY\n```\n"
+        "```mermaid\n%% a comment\nflowchart LR\nA --> B\n```\n");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = attachmentsShown(view);
+        return shown.size() == 4u && versionOf(shown[0]) == 1 && versionOf(shown[1]) == 1 && versionOf(shown[3]) == 1;
+    }));
+    const auto shown = attachmentsShown(view);
+    EXPECT_EQ(versionOf(shown[2]), 0);
+    const QColor background = QColor::fromRgbF(static_cast<float>(dravix::DiagramTheme::githubLight().background.red),
+                                               static_cast<float>(dravix::DiagramTheme::githubLight().background.green),
+                                               static_cast<float>(dravix::DiagramTheme::githubLight().background.blue));
+    std::vector<QSize> sizes;
+    for (std::size_t i : {0u, 1u, 3u}) {
+        const QImage image = shown[i].property(FlexibleImageAttachment::ImageProperty).value<QImage>();
+        ASSERT_FALSE(image.isNull()) << i;
+        EXPECT_EQ(image.devicePixelRatio(), 2) << i;
+        EXPECT_EQ(shown[i].doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), image.width() / 2.0) << i;
+        EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2).rgb(), background.rgb()) << i;
+        sizes.push_back(image.size());
+    }
+    EXPECT_NE(sizes[0], sizes[1]);
+    EXPECT_NE(sizes[1], sizes[2]);
 }
 
 // A formula comes as dark ink on a transparent ground: in a dark theme its
