@@ -135,9 +135,9 @@ std::optional<QImage> renderMermaidDiagram(const Builder::PendingMermaid& item) 
     dravix::MermaidImageRenderer renderer(MarkdownMermaidDiagramView::diagramTheme(item.theme),
                                           dravix::documentLayoutConfig);
     renderer.scale = 2.0;
-    const std::optional<dravix::DiagramImage> image = renderer.render(item.code);
+    std::optional<dravix::DiagramImage> image = renderer.render(item.code);
     if (!image) return std::nullopt;
-    QImage picture = dravix::toQImage(*image);
+    QImage picture = dravix::toQImage(std::move(*image));
     if (picture.isNull()) return std::nullopt;
     return picture;
 }

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <csetjmp>
 #include <cstdio>
 
@@ -21,9 +22,55 @@ bool hasPixels(const DiagramImage& image) {
                static_cast<std::size_t>(image.pixelWidth) * static_cast<std::size_t>(image.pixelHeight);
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
+// One row as RGBA bytes, alpha no longer premultiplied.
+void unpremultiplyRow(const std::uint32_t* in, int width, unsigned char* out) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = in[x];
+        const unsigned a = p >> 24;
+        unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (a != 0 && a != 255) {
+            r = (r * 255 + a / 2) / a;
+            g = (g * 255 + a / 2) / a;
+            b = (b * 255 + a / 2) / a;
+        }
+        out[x * 4] = static_cast<unsigned char>(std::min(255u, r));
+        out[x * 4 + 1] = static_cast<unsigned char>(std::min(255u, g));
+        out[x * 4 + 2] = static_cast<unsigned char>(std::min(255u, b));
+        out[x * 4 + 3] = static_cast<unsigned char>(a);
+    }
+}
+
+// Kept apart from pngData so that nothing with a destructor lives in the
+// frame that libpng's longjmp leaves. Fast compression: diagrams are large
+// areas of one colour, which compress well at any level.
+bool encodePng(const DiagramImage& image, std::string& bytes, unsigned char* row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.pixelWidth), static_cast<png_uint_32>(image.pixelHeight), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < image.pixelHeight; ++y) {
+        unpremultiplyRow(image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.pixelWidth),
+                         image.pixelWidth, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 // libjpeg reports errors by calling error_exit, which must not return: it
@@ -107,15 +154,9 @@ DiagramImage DiagramImage::fromCairoSurface(cairo_surface_t* surface, double wid
 
 std::optional<std::string> DiagramImage::pngData() const {
     if (!hasPixels(*this)) return std::nullopt;
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth);
-    if (stride != pixelWidth * 4) return std::nullopt;
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data())),
-                                            CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, stride);
+    std::vector<unsigned char> row(static_cast<std::size_t>(pixelWidth) * 4);
     std::string bytes;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS || bytes.empty()) return std::nullopt;
+    if (!encodePng(*this, bytes, row.data()) || bytes.empty()) return std::nullopt;
     return bytes;
 }
 

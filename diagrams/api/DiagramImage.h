@@ -3,18 +3,44 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace dravix {
 
+// Leaves new elements uninitialised: a bitmap is painted whole before anyone
+// reads it, so zeroing megabytes first would only cost time.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}  // NOLINT: rebinding copies
+
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct DiagramImage {
+    using Pixels = std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>>;
+
     // Pixels as 32-bit words 0xAARRGGBB with premultiplied alpha, row after
     // row without padding: Cairo's ARGB32 and Qt's ARGB32_Premultiplied.
-    std::vector<std::uint32_t> pixels;
+    Pixels pixels;
     int pixelWidth = 0;
     int pixelHeight = 0;
     // The size in points; pixelWidth / width pixels per point.

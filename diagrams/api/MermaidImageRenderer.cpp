@@ -8,13 +8,10 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <memory>
 
 namespace dravix {
 
 namespace {
-
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 // The pixel count of a side of `points` points at `scale` pixels each,
 // truncated; none when it is below one pixel or above the cap.
@@ -24,43 +21,47 @@ std::optional<int> pixelCount(double points, double scale) {
     return static_cast<int>(pixels);
 }
 
-// A cleared bitmap of that size, or none when Cairo cannot make one.
-std::optional<Surface> makeBitmap(int width, int height) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-    return surface;
-}
-
-// Fills the whole bitmap with the theme's background unless the theme is
-// transparent, sets up the transform (pixel space to diagram space) and
-// draws the diagram once over it; the bitmap's pixels with the point size.
-std::optional<DiagramImage> paint(const PreparedDiagram& prepared, Surface surface, double pointWidth,
+// A bitmap of the given pixel size and point size: every pixel set once to
+// the theme's background (cleared for a transparent theme), then the diagram
+// drawn over it through the transform from diagram space to pixels. None
+// when Cairo cannot draw into it.
+std::optional<DiagramImage> paint(const PreparedDiagram& prepared, int pixelWidth, int pixelHeight, double pointWidth,
                                   double pointHeight, const AffineTransform& diagramToPixels) {
-    cairo_t* cairo = cairo_create(surface.get());
-    if (cairo_status(cairo) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(cairo);
-        return std::nullopt;
-    }
-    const double width = cairo_image_surface_get_width(surface.get());
-    const double height = cairo_image_surface_get_height(surface.get());
-    {
-        CairoDrawingContext context(cairo);
-        if (!prepared.theme().transparent) {
-            context.setFillColor(prepared.theme().background);
-            context.fillRect({0, 0, width, height});
+    DiagramImage image;
+    image.pixelWidth = pixelWidth;
+    image.pixelHeight = pixelHeight;
+    image.width = pointWidth;
+    image.height = pointHeight;
+    image.pixels.resize(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight));
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                            pixelWidth, pixelHeight, pixelWidth * 4);
+    cairo_t* cairo = cairo_create(surface);
+    cairo_surface_destroy(surface);
+    bool drawn = cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+    if (drawn) {
+        const DiagramTheme& theme = prepared.theme();
+        const Color& background = theme.background;
+        cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+        if (theme.transparent) {
+            cairo_set_source_rgba(cairo, 0, 0, 0, 0);
+        } else {
+            cairo_set_source_rgba(cairo, background.red, background.green, background.blue, background.alpha);
         }
-        context.saveState();
+        cairo_paint(cairo);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
+        CairoDrawingContext context(cairo);
         context.translate(diagramToPixels.tx, diagramToPixels.ty);
         context.scale(diagramToPixels.a, diagramToPixels.d);
         const Rect& bounds = prepared.bounds();
         context.translate(-bounds.minX(), -bounds.minY());
         prepared.renderDiagram(context, bounds);
-        context.restoreState();
     }
-    const bool failed = cairo_status(cairo) != CAIRO_STATUS_SUCCESS;
+    drawn = drawn && cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_flush(cairo_get_target(cairo));
     cairo_destroy(cairo);
-    if (failed) return std::nullopt;
-    return DiagramImage::fromCairoSurface(surface.get(), pointWidth, pointHeight);
+    if (!drawn) return std::nullopt;
+    return image;
 }
 
 }  // namespace
@@ -75,9 +76,7 @@ std::optional<DiagramImage> MermaidImageRenderer::drawImage(const PreparedDiagra
     if (!(w > 0) || !(h > 0)) return std::nullopt;
     const std::optional<int> pixelWidth = pixelCount(w, scale), pixelHeight = pixelCount(h, scale);
     if (!pixelWidth || !pixelHeight) return std::nullopt;
-    std::optional<Surface> surface = makeBitmap(*pixelWidth, *pixelHeight);
-    if (!surface) return std::nullopt;
-    return paint(prepared, std::move(*surface), w, h, AffineTransform::scaling(scale, scale));
+    return paint(prepared, *pixelWidth, *pixelHeight, w, h, AffineTransform::scaling(scale, scale));
 }
 
 std::optional<DiagramImage> MermaidImageRenderer::drawImageFitting(const PreparedDiagram& prepared, Size size) {
@@ -87,12 +86,10 @@ std::optional<DiagramImage> MermaidImageRenderer::drawImageFitting(const Prepare
     if (!pixelWidth || !pixelHeight) return std::nullopt;
     const double f = std::min(size.width / w, size.height / h);
     if (!std::isfinite(f) || !(f > 0)) return std::nullopt;
-    std::optional<Surface> surface = makeBitmap(*pixelWidth, *pixelHeight);
-    if (!surface) return std::nullopt;
     AffineTransform transform = AffineTransform::scaling(f, f);
     transform.tx = (size.width - w * f) * 0.5;
     transform.ty = (size.height - h * f) * 0.5;
-    return paint(prepared, std::move(*surface), size.width, size.height, transform);
+    return paint(prepared, *pixelWidth, *pixelHeight, size.width, size.height, transform);
 }
 
 std::optional<DiagramImage> MermaidImageRenderer::render(std::string_view source, std::optional<double> scale) const {

@@ -10,5 +10,7 @@ namespace dravix {
 
 // A null image for a picture without pixels.
 QImage toQImage(const DiagramImage& image);
+// The same, taking the pixels over instead of copying them.
+QImage toQImage(DiagramImage&& image);
 
 }  // namespace dravix

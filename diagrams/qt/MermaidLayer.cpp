@@ -54,9 +54,9 @@ std::optional<QImage> MermaidLayer::image(double scale) const {
     if (!outcome_.prepared) return std::nullopt;
     // The prepared diagram keeps the theme it was prepared in; the layer's
     // theme is the same, since setting it prepares again.
-    const std::optional<DiagramImage> drawn = MermaidImageRenderer::drawImage(*outcome_.prepared, scale);
+    std::optional<DiagramImage> drawn = MermaidImageRenderer::drawImage(*outcome_.prepared, scale);
     if (!drawn) return std::nullopt;
-    QImage image = toQImage(*drawn);
+    QImage image = toQImage(std::move(*drawn));
     if (image.isNull()) return std::nullopt;
     // One pixel per unit of the image's size: W by H for W = width x scale.
     image.setDevicePixelRatio(1);

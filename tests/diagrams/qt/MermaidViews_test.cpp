@@ -213,7 +213,12 @@ TEST(DiagramImageConversion, KeepsPixelsAndScale) {
     EXPECT_EQ(converted.pixelColor(0, 0), QColor(255, 0, 0));
     EXPECT_EQ(converted.pixelColor(1, 0).alpha(), 128);
     EXPECT_EQ(converted.pixelColor(1, 0).blue(), 255);
-    EXPECT_TRUE(toQImage({}).isNull());
+    EXPECT_TRUE(toQImage(DiagramImage{}).isNull());
+    // Taken over rather than copied, the pixels live as long as the image.
+    QImage adopted = toQImage(DiagramImage(image));
+    EXPECT_EQ(adopted, converted);
+    adopted = adopted.copy();
+    EXPECT_EQ(adopted.pixelColor(0, 0), QColor(255, 0, 0));
 }
 
 }  // namespace

@@ -165,9 +165,9 @@ TEST(TextArtEntry, ParserErrorsReachTheCaller) {
         EXPECT_EQ(e.kind(), parser::ParserEntryError::Kind::emptyDiagram);
     }
     EXPECT_THROW(renderMermaidASCII("graph XY\nA --> B"), ParseError);
-    // The comment line hides the header from kind detection, not from the
-    // parser: the sequence header is then no flowchart header.
-    EXPECT_THROW(renderMermaidASCII("%% c\nsequenceDiagram\nA->>B: hi"), ParseError);
+    // A comment line before the header hides nothing: the kind is the one
+    // the image and SVG roads see.
+    EXPECT_EQ(renderMermaidASCII("%% c\nsequenceDiagram\nA->>B: hi"), renderMermaidASCII("sequenceDiagram\nA->>B: hi"));
 }
 
 TEST(TextArtEntry, Directions) {
