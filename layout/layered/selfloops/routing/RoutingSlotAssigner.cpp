@@ -102,12 +102,14 @@ void RoutingSlotAssigner::computeLoopActivity(const SelfLoopHolder& holder) {
         const SelfHyperLoop& loop = *holder.slHyperLoops[i];
         if (!loop.leftmostPort || !loop.rightmostPort || n == 0) continue;
         std::vector<bool> active(n, false);
-        std::size_t last = portIndex(loop.rightmostPort);
-        std::size_t k = (portIndex(loop.leftmostPort) + n - 1) % n;
-        // At most one round: an end outside the port list stops there.
+        // From the leftmost port up to the rightmost, wrapping past the last
+        // index; one round at most, should an end lie outside the list.
+        auto last = static_cast<std::int64_t>(portIndex(loop.rightmostPort));
+        auto k = static_cast<std::int64_t>(portIndex(loop.leftmostPort)) - 1;
+        auto size = static_cast<std::int64_t>(n);
         for (std::size_t steps = 0; steps < n && k != last; ++steps) {
-            k = (k + 1) % n;
-            active[k] = true;
+            k = (k + 1) % size;
+            active[static_cast<std::size_t>(k)] = true;
         }
         slLoopActivityOverPorts_[i] = std::move(active);
     }
