@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <map>
 
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraphUtil.h"
@@ -207,30 +208,29 @@ OrthogonalSelfLoopRouter::LabelLanes OrthogonalSelfLoopRouter::assignLabelLanes(
             return loops[a]->routingSlotOnSide(side) < loops[b]->routingSlotOnSide(side);
         });
 
-        std::vector<std::pair<int, Extent>> placed;
+        // Per lane, the blocks already sitting just outside it.
+        std::map<int, std::vector<Extent>> placed;
         for (std::size_t i : blocks) {
             const SelfHyperLoop& loop = *loops[i];
             int lane = loop.routingSlotOnSide(side);
             Extent extent = alongExtent(*loop.slLabels);
             // An inline block straddles its own lane by design.
             if (!anyInlineLabel(*loop.slLabels)) {
-                auto blocked = [&](int k) {
-                    for (const Crosser& crosser : crossers) {
-                        if (crosser.slot > k && extent.meets(crosser.from, crosser.to)) return true;
-                    }
-                    for (const auto& [otherLane, other] : placed) {
-                        if (otherLane == k && extent.meets(other.from, other.to)) return true;
-                    }
-                    return false;
-                };
-                // Past the outermost crossing lane only other blocks can be
-                // in the way, and each holds one lane.
-                for (std::size_t guard = 0; guard <= crossers.size() + placed.size() && blocked(lane); ++guard) {
-                    ++lane;
+                // Outside the lane of every loop that would cross the block.
+                for (const Crosser& crosser : crossers) {
+                    if (extent.meets(crosser.from, crosser.to)) lane = std::max(lane, crosser.slot);
                 }
+                // Then past the blocks it would overlap; each holds one lane.
+                auto overlapsPlaced = [&](int k) {
+                    auto it = placed.find(k);
+                    if (it == placed.end()) return false;
+                    return std::any_of(it->second.begin(), it->second.end(),
+                                       [&](const Extent& other) { return extent.meets(other.from, other.to); });
+                };
+                while (overlapsPlaced(lane)) ++lane;
             }
             lanes[i] = lane;
-            placed.emplace_back(lane, extent);
+            placed[lane].push_back(extent);
         }
     }
     return lanes;
