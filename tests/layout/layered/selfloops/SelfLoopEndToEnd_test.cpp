@@ -203,6 +203,12 @@ TEST_P(SelfLoopEndToEndTest, LoopsRunAroundTheirNodeClearOfNodesLoopsAndLabels) 
         auto start = sideOf(points.front(), a);
         auto end = sideOf(points.back(), a);
         ASSERT_TRUE(start && end) << edge.dump();
+        if (v.fixedSides) {
+            // On the side its ports were given: north, east, south, west in turn.
+            Side given = static_cast<Side>(loops.size() % 4);
+            EXPECT_EQ(*start, given) << edge.dump();
+            EXPECT_EQ(*end, given) << edge.dump();
+        }
         EXPECT_TRUE(leavesStraightOut(points[0], points[1], *start)) << edge.dump();
         EXPECT_TRUE(leavesStraightOut(points.back(), points[points.size() - 2], *end)) << edge.dump();
         for (std::size_t i = 1; i < points.size(); ++i) {
