@@ -140,6 +140,7 @@ struct Variant {
     bool fixedSides = false;             // loops on side-fixed ports of all four sides
     bool polyline = false;
     const char* direction = "RIGHT";
+    bool joined = true;  // an edge from a to b; else each is a component of its own
 };
 
 // Node "a" with the loops, joined to node "b"; loop i has a label whose
@@ -148,7 +149,7 @@ json graphFor(const Variant& v) {
     json a = {{"id", "a"}, {"width", 60}, {"height", 40}, {"layoutOptions", json::object()}, {"ports", json::array()}};
     if (v.distribution) a["layoutOptions"]["org.kavel.vaz.layered.edgeRouting.selfLoopDistribution"] = v.distribution;
     json edges = json::array();
-    edges.push_back({{"id", "ab"}, {"sources", {"a"}}, {"targets", {"b"}}});
+    if (v.joined) edges.push_back({{"id", "ab"}, {"sources", {"a"}}, {"targets", {"b"}}});
     const char* sides[] = {"NORTH", "EAST", "SOUTH", "WEST"};
     for (int i = 0; i < v.loops; ++i) {
         std::string id = "loop" + std::to_string(i);
@@ -256,8 +257,8 @@ TEST_P(SelfLoopEndToEndTest, SameInputSameOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loops, SelfLoopEndToEndTest,
-    ::testing::Values(Variant{"One", 1}, Variant{"Two", 2}, Variant{"Many", 7},
-                      Variant{"ManyPolyline", 7, nullptr, false, true},
+    ::testing::Values(Variant{"One", 1}, Variant{"OneAlone", 1, nullptr, false, false, "RIGHT", false},
+                      Variant{"Two", 2}, Variant{"Many", 7}, Variant{"ManyPolyline", 7, nullptr, false, true},
                       Variant{"ManyDown", 7, nullptr, false, false, "DOWN"}, Variant{"TwoNorthSouth", 2, "NORTH_SOUTH"},
                       Variant{"ManyNorthSouth", 7, "NORTH_SOUTH"}, Variant{"SpreadOverSides", 8, "EQUALLY"},
                       Variant{"SpreadOverSidesDown", 8, "EQUALLY", false, false, "DOWN"},
