@@ -561,6 +561,24 @@ TEST_F(SelfLoopRouterTest, AnInlineBlockStraddlesItsLane) {
     EXPECT_EQ(node->margin().right, 26);
 }
 
+TEST_F(SelfLoopRouterTest, AStubMeetsALaneThatAnInlineBlockMoved) {
+    // A loop over east, south and west with an inline block on the south
+    // (10 high): the south lane moves 5 out, and the stub from the south
+    // port goes all the way to it, so the route keeps its right angles.
+    LPort* east = port(S::EAST, 15);
+    LPort* south = port(S::SOUTH, 20);
+    LPort* west = port(S::WEST, 15);
+    LEdge* e = g.edge(south, east);
+    g.edge(east, west);
+    label(e, 16, 10, true);
+    SelfLoopHolder& holder = prepare();
+    SelfHyperLoop& l = loop(holder, 0, SelfLoopType::THREE_SIDES, east, west, {S::EAST, S::SOUTH, S::WEST});
+    l.slLabels->side = S::SOUTH;
+    OrthogonalSelfLoopRouter().routeSelfLoops(holder);
+    EXPECT_EQ(route(e), (Points{{20, 45}, {50, 45}, {50, 15}}));
+    EXPECT_EQ(l.slLabels->position.y, 40);
+}
+
 TEST_F(SelfLoopRouterTest, PolylineRoutesCutEveryCorner) {
     LPort* north = port(S::NORTH, 30);
     LPort* east = port(S::EAST, 20);
