@@ -249,6 +249,89 @@ TEST_P(SelfLoopEndToEndTest, LoopsRunAroundTheirNodeClearOfNodesLoopsAndLabels) 
     }
 }
 
+// Random graphs of a few nodes, with self-loops among ordinary edges under
+// every distribution, ordering, direction and routing: the loops of each
+// node start and end on its border, keep out of it, never cross or run
+// along each other, and their labels lie on none of them.
+TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
+    if (std::string m = missing(); !m.empty()) GTEST_SKIP() << "waits for: " << m;
+    const char* distributions[] = {"NORTH", "NORTH_SOUTH", "EQUALLY"};
+    const char* orderings[] = {"STACKED", "REVERSE_STACKED", "SEQUENCED"};
+    const char* directions[] = {"RIGHT", "DOWN", "LEFT", "UP"};
+    Random random(5);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int nodes = 2 + random.nextBelow(4);
+        const bool polyline = random.nextBool();
+        json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+        graph["layoutOptions"] = {{"org.kavel.vaz.direction", directions[random.nextBelow(4)]}};
+        if (polyline) graph["layoutOptions"]["org.kavel.vaz.edgeRouting"] = "POLYLINE";
+        for (int i = 0; i < nodes; ++i) {
+            graph["children"].push_back(
+                {{"id", "n" + std::to_string(i)},
+                 {"width", 20 + random.nextBelow(60)},
+                 {"height", 20 + random.nextBelow(40)},
+                 {"layoutOptions",
+                  {{"org.kavel.vaz.layered.edgeRouting.selfLoopDistribution", distributions[random.nextBelow(3)]},
+                   {"org.kavel.vaz.layered.edgeRouting.selfLoopOrdering", orderings[random.nextBelow(3)]}}}});
+        }
+        const int edges = 2 + random.nextBelow(10);
+        for (int i = 0; i < edges; ++i) {
+            int from = random.nextBelow(nodes);
+            int to = random.nextBool() ? from : random.nextBelow(nodes);
+            json edge = {{"id", "e" + std::to_string(i)},
+                         {"sources", {"n" + std::to_string(from)}},
+                         {"targets", {"n" + std::to_string(to)}}};
+            if (random.nextBool()) {
+                edge["labels"] = {
+                    {{"text", "x"}, {"width", 5 + random.nextBelow(50)}, {"height", 8 + random.nextBelow(10)}}};
+            }
+            graph["edges"].push_back(edge);
+        }
+        json out = VAZ().layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+
+        std::map<std::string, Box> boxes;
+        for (const json& n : out["children"]) boxes[n["id"]] = box(n);
+        std::map<std::string, std::vector<std::vector<Point>>> loopsOf;
+        std::map<std::string, std::vector<Box>> labelsOf;
+        for (const json& edge : out["edges"]) {
+            if (edge["sources"][0] != edge["targets"][0]) continue;
+            const std::string node = edge["sources"][0];
+            const Box& b = boxes[node];
+            std::vector<Point> points = route(edge);
+            ASSERT_GE(points.size(), 3u) << edge.dump();
+            EXPECT_TRUE(sideOf(points.front(), b) && sideOf(points.back(), b)) << edge.dump();
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                EXPECT_FALSE(entersBox(points[i - 1], points[i], b)) << edge.dump();
+            }
+            loopsOf[node].push_back(points);
+            if (edge.contains("labels")) labelsOf[node].push_back(box(edge["labels"][0]));
+        }
+        for (const auto& [node, loops] : loopsOf) {
+            for (std::size_t i = 0; i < loops.size(); ++i) {
+                for (std::size_t j = i + 1; j < loops.size(); ++j) {
+                    for (std::size_t k = 1; k < loops[i].size(); ++k) {
+                        for (std::size_t m = 1; m < loops[j].size(); ++m) {
+                            EXPECT_FALSE(crossProperly(loops[i][k - 1], loops[i][k], loops[j][m - 1], loops[j][m]));
+                            EXPECT_FALSE(overlapCollinear(loops[i][k - 1], loops[i][k], loops[j][m - 1], loops[j][m]));
+                        }
+                    }
+                }
+            }
+            const auto& labels = labelsOf[node];
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                EXPECT_FALSE(boxesOverlap(labels[i], boxes[node]));
+                for (std::size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(boxesOverlap(labels[i], labels[j]));
+                for (const auto& points : loops) {
+                    for (std::size_t k = 1; k < points.size(); ++k) {
+                        EXPECT_FALSE(entersBox(points[k - 1], points[k], labels[i])) << node;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_P(SelfLoopEndToEndTest, SameInputSameOutput) {
     json input = graphFor(GetParam());
     auto nan = std::numeric_limits<double>::quiet_NaN();
