@@ -111,8 +111,9 @@ Color blendColors(const Color& base, const Color& other, double t);
 
 // Adds a smooth curve through the points, each moved down by `offset`, to
 // the path: a natural cubic spline as cubic Bezier segments (a straight line
-// for two points, a lone move for one).
-void addSplinePath(Path& path, const std::vector<Point>& points, double offset);
+// for two points, a lone move for one); with `alongY` fitted along y, as a
+// horizontal chart's line runs down its categories.
+void addSplinePath(Path& path, const std::vector<Point>& points, double offset, bool alongY = false);
 
 // The point halfway along a polyline by length; the origin for no points.
 Point polylineMidpoint(const std::vector<Point>& points);

@@ -65,7 +65,7 @@ Color blendColors(const Color& base, const Color& other, double t) {
             other.blue * t + base.blue * (1 - t), 1};
 }
 
-void addSplinePath(Path& path, const std::vector<Point>& points, double offset) {
+void addSplinePath(Path& path, const std::vector<Point>& points, double offset, bool alongY) {
     if (points.empty()) return;
     path.moveTo({points[0].x, points[0].y + offset});
     if (points.size() == 1) return;
@@ -76,7 +76,8 @@ void addSplinePath(Path& path, const std::vector<Point>& points, double offset) 
     std::vector<LinePoint> spline;
     spline.reserve(points.size());
     for (const Point& p : points) spline.push_back({p.x, p.y + offset, 0, std::nullopt});
-    for (const XYChartCurve& c : xyChartSplineCurves(spline)) path.curveTo({c.x1, c.y1}, {c.x2, c.y2}, {c.x, c.y});
+    for (const XYChartCurve& c : xyChartSplineCurves(spline, alongY))
+        path.curveTo({c.x1, c.y1}, {c.x2, c.y2}, {c.x, c.y});
 }
 
 Color DiagramRenderer::seriesColor(std::int64_t index, const std::optional<std::string>& accentHex,
@@ -136,7 +137,7 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.setLineWidth(shadowWidth);
         context.setAlpha(shadowAlpha);
         Path shadow;
-        addSplinePath(shadow, points, shadowOffset);
+        addSplinePath(shadow, points, shadowOffset, chart.horizontal);
         context.strokePath(shadow);
         context.restoreState();
 
@@ -146,7 +147,7 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.setLineCap(LineCap::round);
         context.setLineJoin(LineJoin::round);
         Path stroke;
-        addSplinePath(stroke, points, 0);
+        addSplinePath(stroke, points, 0, chart.horizontal);
         context.strokePath(stroke);
         if (points.size() <= mostMarkedPoints) {
             for (const Point& p : points) {

@@ -18,6 +18,20 @@ std::string classId(std::string_view written) {
     return text::nfc(written);
 }
 
+// A class named where it is used (a relationship end, a member line) may
+// carry its generic part, "Repository~T~": the class is Repository. Taken as
+// written, the name made a second class that the source never declared.
+struct ClassReference {
+    std::string id;
+    std::string generic;  // empty when none was written
+};
+
+ClassReference classReference(std::string_view written) {
+    static const Regex generic("^(.+?)~(\\w+)~$");
+    if (auto g = generic.matchTexts(written); g && g->size() >= 3) return {classId((*g)[1]), (*g)[2]};
+    return {classId(written), {}};
+}
+
 class Builder {
 public:
     ClassNode& ensureClass(const std::string& id) {
@@ -28,6 +42,14 @@ public:
             order_.push_back(id);
         }
         return it->second;
+    }
+
+    // The class a reference names; a generic part written there labels a
+    // class that has no generic label yet.
+    ClassNode& ensureReferenced(const ClassReference& reference) {
+        ClassNode& node = ensureClass(reference.id);
+        if (!reference.generic.empty() && node.label == node.id) node.label = node.id + "<" + reference.generic + ">";
+        return node;
     }
 
     ClassDiagram finish(std::vector<ClassRelationship> relationships, std::vector<ClassNamespace> namespaces) {
@@ -191,17 +213,21 @@ ClassDiagram parseClassDiagram(const std::vector<std::string>& lines) {
             continue;
         }
         if (auto g = classAnnotated.matchTexts(line); g && g->size() >= 3) {
-            builder.ensureClass(classId((*g)[1])).annotation = (*g)[2];
+            builder.ensureReferenced(classReference((*g)[1])).annotation = (*g)[2];
             continue;
         }
         if (auto g = memberLine.matchTexts(line); g && g->size() >= 3 && !anyArrow.contains((*g)[2])) {
-            ClassNode& node = builder.ensureClass(classId((*g)[1]));
+            ClassNode& node = builder.ensureReferenced(classReference((*g)[1]));
             if (auto member = parseMember((*g)[2])) addMember(node, std::move(*member));
             continue;
         }
         if (auto relationship = parseRelationship(line)) {
-            builder.ensureClass(relationship->from);
-            builder.ensureClass(relationship->to);
+            const ClassReference from = classReference(relationship->from);
+            const ClassReference to = classReference(relationship->to);
+            relationship->from = from.id;
+            relationship->to = to.id;
+            builder.ensureReferenced(from);
+            builder.ensureReferenced(to);
             relationships.push_back(std::move(*relationship));
         }
     }

@@ -3,8 +3,8 @@
 namespace dravix::parser {
 
 ParserEntryError ParserEntryError::invalidHeader(std::string line) {
-    std::string message =
-        "Invalid flowchart header. Expected 'graph' or 'flowchart' and a direction, found '" + line + "'.";
+    std::string message = "Invalid flowchart header. Expected 'graph' or 'flowchart' and a direction, found '" +
+                          shown_text::forMessage(line) + "'.";
     return ParserEntryError(Kind::invalidHeader, std::move(line), message);
 }
 
@@ -13,7 +13,7 @@ ParserEntryError ParserEntryError::emptyDiagram() {
 }
 
 ParserEntryError ParserEntryError::unsupportedDiagram(std::string kind) {
-    std::string message = "Unsupported diagram type '" + kind + "'.";
+    std::string message = "Unsupported diagram type '" + shown_text::forMessage(kind) + "'.";
     return ParserEntryError(Kind::unsupportedDiagram, std::move(kind), message);
 }
 

@@ -3,6 +3,8 @@
 // message shown to the user.
 #pragma once
 
+#include "diagrams/model/ShownText.h"
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,7 +17,8 @@ public:
 };
 
 // A first line that is no header of the parser's kind. The message reads
-// "Invalid <kind> header. Expected '<expected>', found '<found>'."
+// "Invalid <kind> header. Expected '<expected>', found '<found>'.", the found
+// line shown safely (Shown text) and cut when long; found() keeps it whole.
 class HeaderError : public ParseError {
 public:
     const std::string& expected() const { return expected_; }
@@ -23,7 +26,8 @@ public:
 
 protected:
     HeaderError(const std::string& kindName, std::string expected, std::string found)
-        : ParseError("Invalid " + kindName + " header. Expected '" + expected + "', found '" + found + "'."),
+        : ParseError("Invalid " + kindName + " header. Expected '" + expected + "', found '" +
+                     shown_text::forMessage(found) + "'."),
           expected_(std::move(expected)),
           found_(std::move(found)) {}
 

@@ -1,5 +1,6 @@
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/text/Unicode.h"
@@ -129,6 +130,7 @@ PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<
 }
 
 PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) {
+    limits::check(diagram);
     PositionedSequenceDiagram out;
     if (diagram.actors.empty()) return out;
 

@@ -1,5 +1,6 @@
 #include "diagrams/sequence_xy/XYChartLayout.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
 #include "diagrams/text/Numbers.h"
@@ -39,6 +40,7 @@ struct Frame {
 };
 
 std::optional<Frame> commonFrame(const XYChart& chart, bool horizontal) {
+    limits::check(chart);
     if (!chart.yAxis.range) return std::nullopt;
     Frame f;
     f.vMin = chart.yAxis.range->min;
@@ -67,8 +69,8 @@ std::optional<Frame> commonFrame(const XYChart& chart, bool horizontal) {
             labelArea = std::max(labelArea, text_metrics::measureTextWidth(label, 14, 400));
         }
     } else {
-        for (double tick : f.valueTicks) {
-            labelArea = std::max(labelArea, text_metrics::measureTextWidth(formatXYChartTickValue(tick), 14, 400));
+        for (const std::string& text : xyChartTickTexts(f.valueTicks)) {
+            labelArea = std::max(labelArea, text_metrics::measureTextWidth(text, 14, 400));
         }
     }
     f.plotX = labelArea + 22 + 18 + (leftTitle ? 30 : 0);
@@ -179,10 +181,12 @@ PositionedXYChart layoutVerticalXYChart(const XYChart& chart) {
     const double band = bandFor(f.count, plotWidth);
     out.xAxis.ticks = xyChartCategoryTicks(f.plotBottom, f.plotX, band, chart);
     auto valueY = [&](double v) { return f.plotBottom + ((v - f.vMin) / f.safeSpan) * -plotHeight; };
-    for (double tick : f.valueTicks) {
+    const std::vector<std::string> tickTexts = xyChartTickTexts(f.valueTicks);
+    for (std::size_t t = 0; t < f.valueTicks.size(); ++t) {
+        const double tick = f.valueTicks[t];
         const double y = f.plotBottom - ((tick - f.vMin) / f.safeSpan) * plotHeight;
         out.yAxis.ticks.push_back(
-            {formatXYChartTickValue(tick), f.plotX, y, f.plotX - tickLength, y, f.plotX - tickLabelGap, y, "end"});
+            {tickTexts[t], f.plotX, y, f.plotX - tickLength, y, f.plotX - tickLabelGap, y, "end"});
         out.gridLines.push_back({f.plotX, y, f.plotRight, y});
     }
     const BarGeometry geometry = barGeometry(chart, band);
@@ -218,10 +222,12 @@ PositionedXYChart layoutHorizontalXYChart(const XYChart& chart) {
     PositionedXYChart& out = f.chart;
     const double band = bandFor(f.count, plotHeight);
     auto valueX = [&](double v) { return ((v - f.vMin) / f.safeSpan) * plotWidth + f.plotX; };
-    for (double tick : f.valueTicks) {
+    const std::vector<std::string> tickTexts = xyChartTickTexts(f.valueTicks);
+    for (std::size_t t = 0; t < f.valueTicks.size(); ++t) {
+        const double tick = f.valueTicks[t];
         const double x = valueX(tick);
-        out.xAxis.ticks.push_back({formatXYChartTickValue(tick), x, f.plotBottom, x, f.plotBottom + tickLength, x,
-                                   f.plotBottom + tickLabelGap, "middle"});
+        out.xAxis.ticks.push_back(
+            {tickTexts[t], x, f.plotBottom, x, f.plotBottom + tickLength, x, f.plotBottom + tickLabelGap, "middle"});
         out.gridLines.push_back({x, f.top, x, f.plotBottom});
     }
     out.yAxis.ticks.reserve(f.labels.size());

@@ -158,7 +158,20 @@ std::vector<XYChartGridDot> xyChartGridDots(const PositionedXYChart& chart) {
     return dots;
 }
 
-std::vector<XYChartCurve> xyChartSplineCurves(const std::vector<LinePoint>& p) {
+std::vector<XYChartCurve> xyChartSplineCurves(const std::vector<LinePoint>& points, bool alongY) {
+    if (alongY) {
+        // The same spline with the axes swapped, its points swapped back.
+        std::vector<LinePoint> swapped = points;
+        for (LinePoint& point : swapped) std::swap(point.x, point.y);
+        std::vector<XYChartCurve> curves = xyChartSplineCurves(swapped, false);
+        for (XYChartCurve& c : curves) {
+            std::swap(c.x1, c.y1);
+            std::swap(c.x2, c.y2);
+            std::swap(c.x, c.y);
+        }
+        return curves;
+    }
+    const std::vector<LinePoint>& p = points;
     const std::size_t n = p.size();
     if (n < 3) return {};
     std::vector<double> h(n - 1), m(n - 1);
@@ -199,14 +212,14 @@ std::vector<XYChartCurve> xyChartSplineCurves(const std::vector<LinePoint>& p) {
     return curves;
 }
 
-std::string xyChartSmoothLinePath(const std::vector<LinePoint>& p) {
+std::string xyChartSmoothLinePath(const std::vector<LinePoint>& p, bool alongY) {
     const std::size_t n = p.size();
     if (n == 0) return {};
     std::string out = "M" + fPoint(p[0].x, p[0].y);
     if (n == 1) return out;
     if (n == 2) return out + " L" + fPoint(p[1].x, p[1].y);
     out.reserve(out.size() + n * 40);
-    for (const XYChartCurve& curve : xyChartSplineCurves(p)) {
+    for (const XYChartCurve& curve : xyChartSplineCurves(p, alongY)) {
         out += " C" + fPoint(curve.x1, curve.y1) + " " + fPoint(curve.x2, curve.y2) + " " + fPoint(curve.x, curve.y);
     }
     return out;
@@ -244,7 +257,7 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
         if (line.points.empty()) continue;
         // The path can be long: append it in place rather than through
         // temporaries of its size.
-        const std::string d = xyChartSmoothLinePath(line.points);
+        const std::string d = xyChartSmoothLinePath(line.points, chart.horizontal);
         out += "\n<path d=\"";
         out += d;
         out += "\" class=\"" + colorClass("xychart-line-shadow", line.colorIndex) + "\" transform=\"translate(0,2)\"/>";

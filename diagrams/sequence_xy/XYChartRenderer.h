@@ -21,8 +21,11 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
 std::string horizontalBarPath(double x, double y, double width, double height, double radius);
 std::string verticalBarPath(double x, double y, double width, double height, double radius);
 
-// A natural cubic spline through the points, as cubic Bezier segments.
-std::string xyChartSmoothLinePath(const std::vector<LinePoint>& points);
+// A natural cubic spline through the points, as cubic Bezier segments. A
+// horizontal chart runs its categories down the side: with `alongY` the
+// spline is fitted along y (x as a function of y), so that it passes its
+// points in order instead of looping where the values fall back.
+std::string xyChartSmoothLinePath(const std::vector<LinePoint>& points, bool alongY = false);
 
 // One cubic Bezier segment: two control points and the end point.
 struct XYChartCurve {
@@ -32,7 +35,8 @@ struct XYChartCurve {
 // The segments of the natural cubic spline through three or more points
 // (none for fewer). Where the spline has no solution (three points sharing
 // an x) or a value is not a number, each segment is the straight line.
-std::vector<XYChartCurve> xyChartSplineCurves(const std::vector<LinePoint>& points);
+// `alongY` as for xyChartSmoothLinePath.
+std::vector<XYChartCurve> xyChartSplineCurves(const std::vector<LinePoint>& points, bool alongY = false);
 
 struct XYChartGridDot {
     double x = 0, y = 0;

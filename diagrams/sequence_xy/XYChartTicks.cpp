@@ -2,6 +2,7 @@
 
 #include "diagrams/text/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -56,6 +57,19 @@ std::string formatXYChartTickValue(double value) {
     return formatXYChartFixed(value, std::fabs(value) < 10 ? 1 : 0);
 }
 
+std::vector<std::string> xyChartTickTexts(const std::vector<double>& values) {
+    auto distinct = [](const std::vector<std::string>& texts) {
+        return std::adjacent_find(texts.begin(), texts.end()) == texts.end();
+    };
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (double value : values) texts.push_back(formatXYChartTickValue(value));
+    // Doubles tell at most seventeen significant digits apart.
+    for (int digits = 1; !distinct(texts) && digits <= 17; ++digits)
+        for (std::size_t i = 0; i < values.size(); ++i) texts[i] = formatXYChartFixed(values[i], digits);
+    return texts;
+}
+
 std::vector<std::string> xyChartXAxisLabels(const XYChart& chart, std::int64_t count) {
     if (chart.xAxis.categories) return *chart.xAxis.categories;
     std::vector<std::string> labels;
@@ -64,10 +78,10 @@ std::vector<std::string> xyChartXAxisLabels(const XYChart& chart, std::int64_t c
     if (chart.xAxis.range) {
         const XYRange& range = *chart.xAxis.range;
         const double step = count > 1 ? (range.max - range.min) / static_cast<double>(count - 1) : 0;
-        for (std::int64_t i = 0; i < count; ++i) {
-            labels.push_back(formatXYChartTickValue(static_cast<double>(i) * step + range.min));
-        }
-        return labels;
+        std::vector<double> values;
+        values.reserve(static_cast<std::size_t>(count));
+        for (std::int64_t i = 0; i < count; ++i) values.push_back(static_cast<double>(i) * step + range.min);
+        return xyChartTickTexts(values);
     }
     for (std::int64_t i = 1; i <= count; ++i) labels.push_back(text::formatInteger(i));
     return labels;

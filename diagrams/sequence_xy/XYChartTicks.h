@@ -20,6 +20,12 @@ std::vector<double> xyChartNiceTicks(double min, double max);
 // and none above ("12").
 std::string formatXYChartTickValue(double value);
 
+// The texts of a rising list of values (ticks, or the labels of an x range)
+// as formatXYChartTickValue writes them, unless two neighbours would read
+// alike ("0.9 0.9 1"): then all with the fewest decimals that tell every
+// neighbour apart ("0.85 0.90 0.95 1.00").
+std::vector<std::string> xyChartTickTexts(const std::vector<double>& values);
+
 // The categories when there are any (whatever their number), else count
 // labels spread over the x range, else "1" to count.
 std::vector<std::string> xyChartXAxisLabels(const XYChart& chart, std::int64_t count);

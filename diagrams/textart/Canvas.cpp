@@ -3,11 +3,13 @@
 
 #include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Ansi.h"
+#include "diagrams/textart/MultilineUtils.h"
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace dravix::ascii {
 
@@ -83,9 +85,30 @@ void growGrid(Grid& grid, std::int64_t x, std::int64_t y, const Cell& blank) {
     std::int64_t height = std::max<std::int64_t>(rowCount(grid) - 1, 0);
     std::size_t columns = static_cast<std::size_t>(std::max(x, width) + 1);
     std::size_t rows = static_cast<std::size_t>(std::max(y, height) + 1);
-    if (grid.size() < columns) grid.resize(columns);
-    for (auto& column : grid)
-        if (column.size() < rows) column.resize(rows, blank);
+    // Columns share one length, so only growth in rows touches the old ones.
+    const bool taller = static_cast<std::size_t>(rowCount(grid)) < rows;
+    const std::size_t old = grid.size();
+    if (old < columns) grid.resize(columns);
+    for (std::size_t x = taller ? 0 : old; x < grid.size(); ++x)
+        if (grid[x].size() < rows) grid[x].resize(rows, blank);
+}
+
+// A cell as it is written out: one that holds a control character (drawn
+// there by a writer that bypassed the label rules) shows as U+FFFD.
+std::string shownCell(const std::string& cell) {
+    const auto first = cell.empty() ? 0 : static_cast<unsigned char>(cell.front());
+    const bool control = first < 0x20 || first == 0x7F ||
+                         (first == 0xC2 && cell.size() > 1 && static_cast<unsigned char>(cell[1]) < 0xA0);
+    if (!control && cell.find('\n') == std::string::npos) return cell;
+    return "\xEF\xBF\xBD";
+}
+
+// Whether the cell can hold a wide character at all: box drawing, arrows and
+// shapes (U+2500-U+25FF), which fill most of a drawing, never are.
+bool mayBeWide(const std::string& cell) {
+    if (cell.size() < 3 || static_cast<unsigned char>(cell[0]) < 0xE1) return false;
+    return !(static_cast<unsigned char>(cell[0]) == 0xE2 && static_cast<unsigned char>(cell[1]) >= 0x94 &&
+             static_cast<unsigned char>(cell[1]) <= 0x97);
 }
 
 std::int64_t gridTotal(const std::map<std::int64_t, std::int64_t>& sizes) {
@@ -153,7 +176,7 @@ void setCharWithRole(Canvas& canvas, RoleCanvas& roles, std::int64_t x, std::int
 }
 
 void drawText(Canvas& canvas, DrawingCoord start, std::string_view text, bool forceOverwrite) {
-    const auto characters = text::graphemes(text);
+    const auto characters = lineCharacters(text);
     const auto n = static_cast<std::int64_t>(characters.size());
     increaseSize(canvas, start.x + n, start.y);
     const std::int64_t columns = columnCount(canvas);
@@ -202,8 +225,9 @@ bool isLetterMarkOrNumber(std::string_view character) {
     return true;
 }
 
-void mergeCell(std::string& cell, const std::string& incoming, bool useAscii) {
-    if (incoming == kBlank) return;
+void mergeCell(std::string& cell, std::string_view incoming, bool useAscii) {
+    // The same character again changes nothing under any rule below.
+    if (incoming == kBlank || cell == incoming) return;
     if (!useAscii && isJunctionChar(incoming) && isJunctionChar(cell)) {
         cell = mergeJunctions(cell, incoming);
     } else if (!(isLetterMarkOrNumber(incoming) && isLetterMarkOrNumber(cell))) {
@@ -283,33 +307,66 @@ Canvas& flipCanvasVertically(Canvas& canvas) {
     return canvas;
 }
 
+Canvas& flipCanvasVertically(Canvas& canvas, const RoleCanvas& roles) {
+    for (std::size_t x = 0; x < canvas.size(); ++x) {
+        auto& column = canvas[x];
+        for (std::size_t y = 0; y < column.size(); ++y) {
+            const bool text = x < roles.size() && y < roles[x].size() && roles[x][y] == CharRole::text;
+            if (text) continue;
+            if (char32_t partner = mirrored(singleScalar(column[y]))) column[y] = fromScalar(partner);
+        }
+        std::reverse(column.begin(), column.end());
+    }
+    return canvas;
+}
+
 RoleCanvas& flipRoleCanvasVertically(RoleCanvas& canvas) {
     for (auto& column : canvas) std::reverse(column.begin(), column.end());
     return canvas;
+}
+
+void shownRow(std::size_t count, const std::function<const std::string&(std::size_t)>& cellAt,
+              const std::function<void(std::size_t, const std::string&)>& emit) {
+    for (std::size_t x = 0; x < count; ++x) {
+        const std::string& cell = cellAt(x);
+        if (x + 1 < count && cellAt(x + 1) == kWideTail && cell != kWideTail) {
+            // A wide character and its tail: one entry, two columns.
+            emit(x, shownCell(cell));
+            ++x;
+            continue;
+        }
+        // A tail without its character, or a wide character whose tail was
+        // drawn over, would shift the rest of the row.
+        const bool broken = cell == kWideTail || (mayBeWide(cell) && isWideCharacter(cell));
+        emit(x, broken ? kBlank : shownCell(cell));
+    }
 }
 
 std::string canvasToString(const Canvas& canvas, const std::optional<CanvasToStringOptions>& options) {
     const std::size_t rows = canvas.empty() ? 0 : canvas.front().size();
     const bool coloured =
         options && options->roleCanvas && options->colorMode && *options->colorMode != ColorMode::none;
+    const RoleCanvas* roleCanvas = coloured ? &*options->roleCanvas : nullptr;
     std::string out;
     std::vector<std::string> characters;
     std::vector<std::optional<CharRole>> roles;
     for (std::size_t y = 0; y < rows; ++y) {
         if (y > 0) out += '\n';
-        if (!coloured) {
-            for (const auto& column : canvas) out += y < column.size() ? column[y] : kBlank;
-            continue;
-        }
-        const RoleCanvas& roleCanvas = *options->roleCanvas;
         characters.clear();
         roles.clear();
-        for (std::size_t x = 0; x < canvas.size(); ++x) {
-            characters.push_back(y < canvas[x].size() ? canvas[x][y] : kBlank);
-            roles.push_back(x < roleCanvas.size() && y < roleCanvas[x].size() ? roleCanvas[x][y] : std::nullopt);
-        }
-        out += colorizeLine(characters, roles, options->theme ? *options->theme : ansi::DEFAULT_ASCII_THEME(),
-                            *options->colorMode);
+        auto cellAt = [&](std::size_t x) -> const std::string& { return y < canvas[x].size() ? canvas[x][y] : kBlank; };
+        shownRow(canvas.size(), cellAt, [&](std::size_t x, const std::string& shown) {
+            if (!coloured) {
+                out += shown;
+                return;
+            }
+            characters.push_back(shown);
+            const bool hasRole = shown != kBlank && x < roleCanvas->size() && y < (*roleCanvas)[x].size();
+            roles.push_back(hasRole ? (*roleCanvas)[x][y] : std::nullopt);
+        });
+        if (coloured)
+            out += colorizeLine(characters, roles, options->theme ? *options->theme : ansi::DEFAULT_ASCII_THEME(),
+                                *options->colorMode);
     }
     return out;
 }

@@ -5,7 +5,9 @@
 
 #include "diagrams/textart/Types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +56,7 @@ std::string mergeJunctions(std::string_view current, std::string_view incoming);
 // The merge rule of one overlay character onto a cell: junctions combine (not
 // in ASCII), a letter, mark or number never replaces another one, anything
 // else replaces what is there. A space is nothing drawn.
-void mergeCell(std::string& cell, const std::string& incoming, bool useAscii);
+void mergeCell(std::string& cell, std::string_view incoming, bool useAscii);
 
 Canvas mergeCanvases(const Canvas& base, DrawingCoord offset, bool useAscii, const std::vector<Canvas>& overlays);
 // The same as mergeCanvases.
@@ -64,11 +66,22 @@ void mergeCanvasInto(Canvas& base, DrawingCoord offset, bool useAscii, const Can
 RoleCanvas mergeRoleCanvases(const RoleCanvas& base, DrawingCoord offset, const std::vector<RoleCanvas>& overlays);
 
 Canvas& flipCanvasVertically(Canvas& canvas);
+// The same, mirroring only the characters drawn as lines, arrows, corners,
+// junctions and borders (the roles as they stand before the flip): a label
+// keeps its letters, "v" and "^" included.
+Canvas& flipCanvasVertically(Canvas& canvas, const RoleCanvas& roles);
 RoleCanvas& flipRoleCanvasVertically(RoleCanvas& canvas);
 
 // The rows joined by line feeds, nothing trimmed; coloured row by row when a
 // role canvas and a colour mode other than none are given.
 std::string canvasToString(const Canvas& canvas, const std::optional<CanvasToStringOptions>& options = std::nullopt);
+
+// The cells of one row as they are written out, each handed to `emit` with
+// its column: a wide character and its tail as one text, a tail without its
+// character or a wide character without its tail as a blank (either would
+// shift the rest of the row), a cell holding a control character as U+FFFD.
+void shownRow(std::size_t count, const std::function<const std::string&(std::size_t)>& cellAt,
+              const std::function<void(std::size_t, const std::string&)>& emit);
 
 // Whether every scalar of the character is a letter, mark or number (the
 // empty text counts as one).

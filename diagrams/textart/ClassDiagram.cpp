@@ -3,7 +3,9 @@
 #include "diagrams/textart/ClassDiagram.h"
 
 #include "diagrams/model/ClassParser.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/text/Unicode.h"
+#include "diagrams/textart/BoxRouter.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/KindSupport.h"
@@ -28,6 +30,46 @@ std::string memberLine(const AsciiClassMember& member) {
 
 bool isDashed(Type type) {
     return type == Type::realization || type == Type::dependency;
+}
+
+// The marker of a relationship's end, pointing into the box whose `side` the
+// line meets: an arrow or a hollow triangle turned that way, a diamond as it
+// is.
+std::string_view markerInto(Type type, BoxRouter::Side side, bool useAscii) {
+    using Side = BoxRouter::Side;
+    switch (type) {
+        case Type::composition:
+            return useAscii ? "*" : "◆";
+        case Type::aggregation:
+            return useAscii ? "o" : "◇";
+        case Type::inheritance:
+        case Type::realization:
+            switch (side) {
+                case Side::top:
+                    return useAscii ? "v" : "▽";
+                case Side::bottom:
+                    return useAscii ? "^" : "△";
+                case Side::left:
+                    return useAscii ? ">" : "▷";
+                case Side::right:
+                    return useAscii ? "<" : "◁";
+            }
+            break;
+        case Type::association:
+        case Type::dependency:
+            break;
+    }
+    switch (side) {
+        case Side::top:
+            return useAscii ? "v" : "▼";
+        case Side::bottom:
+            return useAscii ? "^" : "▲";
+        case Side::left:
+            return useAscii ? ">" : "►";
+        case Side::right:
+            break;
+    }
+    return useAscii ? "<" : "◄";
 }
 
 struct Pen {
@@ -101,12 +143,14 @@ std::vector<std::vector<std::string>> classLevels(const AsciiClassDiagram& diagr
 AsciiClassNode convertClassNode(const ClassNode& node) {
     auto member = [](const ClassMember& m) {
         AsciiClassMember out;
-        if (!m.visibility.empty()) out.visibility = m.visibility;
-        out.name = m.isMethod ? m.name + "(" + m.params.value_or("") + ")" : m.name;
-        out.type = m.type;
+        if (!m.visibility.empty()) out.visibility = singleLineLabelText(m.visibility);
+        out.name = labelText(m.isMethod ? m.name + "(" + m.params.value_or("") + ")" : m.name);
+        if (m.type) out.type = labelText(*m.type);
         return out;
     };
-    AsciiClassNode out{node.id, node.label, node.annotation, {}, {}};
+    std::optional<std::string> annotation;
+    if (node.annotation) annotation = singleLineLabelText(*node.annotation);
+    AsciiClassNode out{node.id, labelText(node.label), annotation, {}, {}};
     for (const auto& a : node.attributes) out.attributes.push_back(member(a));
     for (const auto& m : node.methods) out.methods.push_back(member(m));
     return out;
@@ -118,12 +162,15 @@ std::vector<std::vector<std::string>> buildClassSections(const AsciiClassNode& n
     for (auto& line : splitLines(node.label)) header.push_back(std::move(line));
     Sections sections{std::move(header)};
     if (node.attributes.empty() && node.methods.empty()) return sections;
+    // A member whose text breaks its line takes a line per piece.
     std::vector<std::string> attributes;
-    for (const auto& a : node.attributes) attributes.push_back(memberLine(a));
+    for (const auto& a : node.attributes)
+        for (auto& line : splitLines(memberLine(a))) attributes.push_back(std::move(line));
     sections.push_back(std::move(attributes));
     if (node.methods.empty()) return sections;
     std::vector<std::string> methods;
-    for (const auto& m : node.methods) methods.push_back(memberLine(m));
+    for (const auto& m : node.methods)
+        for (auto& line : splitLines(memberLine(m))) methods.push_back(std::move(line));
     sections.push_back(std::move(methods));
     return sections;
 }
@@ -186,12 +233,15 @@ std::string renderClassAscii(std::string_view source, const AsciiConfig& config,
                              const std::optional<AsciiTheme>& theme) {
     const ClassDiagram parsed =
         class_::parser::parseClassDiagram(kinds::significantLines(source, kinds::LineBreaks::lineFeed));
+    limits::check(parsed);
     AsciiClassDiagram diagram;
     for (const auto& cls : parsed.classes) diagram.classes.push_back(convertClassNode(cls));
     for (const auto& r : parsed.relationships) {
         const auto type = text::fromRawValue<Type>(text::toLower(r.type));
         if (!type) continue;
-        diagram.relationships.push_back({r.from, r.to, *type, r.markerAt, r.label});
+        std::optional<std::string> label;
+        if (r.label) label = labelText(*r.label);
+        diagram.relationships.push_back({r.from, r.to, *type, r.markerAt, std::move(label)});
     }
     return renderClassAsciiDiagram(diagram, config, colorMode, theme);
 }
@@ -205,8 +255,10 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     std::map<std::string, Sections> sectionsOf;
     std::map<std::string, Canvas> boxOf;
     std::map<std::string, const AsciiClassNode*> classOf;
+    std::int64_t boxCells = 0;
     for (const auto& cls : diagram.classes) {
         Sections sections = buildClassSections(cls);
+        kinds::addBoxCells(sections, boxCells);
         boxOf[cls.id] = drawMultiBox(sections, useAscii, 1);
         sectionsOf[cls.id] = std::move(sections);
         classOf[cls.id] = &cls;
@@ -228,131 +280,79 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
         y += tallest + 3;
     }
 
+    // Relationships go round the boxes, never through one; lines, markers
+    // and labels first, the boxes last, so no line or label covers a box's
+    // text, and every label is written whole beside its own line.
+    std::vector<const AsciiPlacedClass*> order;
+    std::map<std::string, std::size_t> indexOf;
+    for (const auto& cls : diagram.classes) {
+        auto it = placed.find(cls.id);
+        if (it == placed.end() || indexOf.contains(cls.id)) continue;
+        indexOf.emplace(cls.id, order.size());
+        order.push_back(&it->second);
+    }
+    std::vector<BoxRouter::Box> walls;
+    for (const AsciiPlacedClass* box : order) walls.push_back({box->x, box->y, box->width, box->height});
+    std::vector<BoxRouter::Link> links;
+    std::vector<const AsciiClassRelationship*> linked;
+    for (const auto& r : diagram.relationships) {
+        auto from = indexOf.find(r.from);
+        auto to = indexOf.find(r.to);
+        if (from == indexOf.end() || to == indexOf.end()) continue;
+        links.push_back({from->second, to->second});
+        linked.push_back(&r);
+    }
+    const std::vector<BoxRouter::Route> routes = BoxRouter::route(walls, links);
+
+    // A route may pass left of or above the first boxes: the drawing then
+    // moves right or down by a cell.
+    DrawingCoord offset{0, 0};
     std::int64_t maxRight = 0;
     std::int64_t maxBottom = 0;
-    for (const auto& [id, box] : placed) {
-        maxRight = std::max(maxRight, box.x + box.width);
-        maxBottom = std::max(maxBottom, box.y + box.height);
+    for (const AsciiPlacedClass* box : order) {
+        maxRight = std::max(maxRight, box->x + box->width);
+        maxBottom = std::max(maxBottom, box->y + box->height);
     }
-    const std::int64_t W = maxRight + 4;
-    Canvas canvas = mkCanvas(maxRight + 3, maxBottom + 1);
-    RoleCanvas roles = mkRoleCanvas(maxRight + 3, maxBottom + 1);
-
-    for (const auto& [id, box] : placed) kinds::stampBox(canvas, roles, boxOf.at(id), box.x, box.y);
-
-    for (const auto& r : diagram.relationships) {
-        auto fromIt = placed.find(r.from);
-        auto toIt = placed.find(r.to);
-        if (fromIt == placed.end() || toIt == placed.end()) continue;
-        const AsciiPlacedClass& F = fromIt->second;
-        const AsciiPlacedClass& T = toIt->second;
-        const std::set<std::string> excluded{r.from, r.to};
-        const std::int64_t fromCX = F.x + floorDiv(F.width, 2);
-        const std::int64_t fromBottom = F.y + F.height - 1;
-        const std::int64_t toCX = T.x + floorDiv(T.width, 2);
-        const std::int64_t toBottom = T.y + T.height - 1;
-        const bool dashed = isDashed(r.type);
-        const Pen pen{canvas, roles, useAscii, dashed ? (useAscii ? ":" : "┊") : (useAscii ? "|" : "│"),
-                      dashed ? (useAscii ? "." : "╌") : (useAscii ? "-" : "─")};
-        auto marker = [&](std::int64_t x, std::int64_t yy, std::string_view direction) {
-            pen.put(x, yy, relationshipMarker(r.type, useAscii, direction), CharRole::arrow);
-        };
-
-        std::int64_t middleRow = 0;
-        if (fromBottom < T.y) {
-            const std::int64_t col = findClearColumn(fromCX, fromBottom + 1, T.y - 1, excluded, placed, W);
-            if (col >= W) {
-                increaseSize(canvas, col + 2, 0);
-                increaseRoleCanvasSize(roles, col + 2, 0);
-            }
-            if (col == fromCX) {
-                const std::int64_t midY = fromBottom + floorDiv(T.y - fromBottom, 2);
-                if (midY >= fromBottom + 1) pen.column(fromCX, fromBottom + 1, midY);
-                if (fromCX != toCX) {
-                    pen.row(midY, fromCX, toCX);
-                    pen.bend(fromCX, midY, fromCX < toCX ? "└" : "┘");
-                    pen.bend(toCX, midY, fromCX < toCX ? "┐" : "┌");
-                }
-                if (T.y - 1 >= midY + 1) pen.column(toCX, midY + 1, T.y - 1);
-            } else {
-                pen.row(fromBottom + 1, fromCX, col);
-                pen.bend(fromCX, fromBottom + 1, fromCX < col ? "└" : "┘");
-                pen.bend(col, fromBottom + 1, fromCX < col ? "┐" : "┌");
-                if (T.y - 1 >= fromBottom + 2) pen.column(col, fromBottom + 2, T.y - 1);
-                if (col != toCX) {
-                    pen.row(T.y - 1, col, toCX);
-                    pen.bend(col, T.y - 1, col < toCX ? "└" : "┘");
-                    pen.bend(toCX, T.y - 1, col < toCX ? "┐" : "┌");
-                }
-            }
-            if (r.markerAt == "to") marker(toCX, T.y - 1, "down");
-            if (r.markerAt == "from") marker(fromCX, fromBottom + 1, "down");
-            middleRow = floorDiv(fromBottom + T.y, 2);
-        } else if (toBottom < F.y) {
-            const std::int64_t midY = toBottom + floorDiv(F.y - toBottom, 2);
-            if (midY < F.y) pen.column(fromCX, midY, F.y - 1);
-            if (fromCX != toCX) {
-                pen.row(midY, fromCX, toCX);
-                pen.bend(fromCX, midY, fromCX < toCX ? "┌" : "┐");
-                pen.bend(toCX, midY, fromCX < toCX ? "┘" : "└");
-            }
-            if (toBottom < midY - 1) pen.column(toCX, toBottom + 1, midY - 1);
-            if (r.markerAt == "from") marker(fromCX, F.y - 1, "up");
-            if (r.markerAt == "to") {
-                const bool hollow = r.type == Type::inheritance || r.type == Type::realization;
-                marker(toCX, toBottom + 1, hollow ? "down" : "up");
-            }
-            middleRow = floorDiv(F.y + toBottom, 2);
-        } else {
-            const std::int64_t lowY = std::max(fromBottom, toBottom) + 2;
-            increaseSize(canvas, 0, lowY + 1);
-            increaseRoleCanvasSize(roles, 0, lowY + 1);
-            pen.column(fromCX, fromBottom + 1, lowY);
-            pen.row(lowY, fromCX, toCX);
-            if (toBottom + 1 <= lowY - 1) pen.column(toCX, toBottom + 1, lowY - 1);
-            if (r.markerAt == "from") marker(fromCX, fromBottom + 1, "down");
-            if (r.markerAt == "to") marker(toCX, toBottom + 1, "up");
-            middleRow = lowY;
-        }
-
-        if (!r.label || r.label->empty()) continue;
-        const auto lines = splitLines(*r.label);
-        const auto lineTotal = static_cast<std::int64_t>(lines.size());
-        std::int64_t longest = 0;
-        for (const auto& line : lines) longest = std::max(longest, characterCount(line));
-        const std::int64_t labelWidth = longest + 2;
-        const std::int64_t midX = floorDiv(fromCX + toCX, 2);
-        const std::int64_t left = std::max<std::int64_t>(0, midX - floorDiv(labelWidth, 2));
-        auto rowClear = [&](std::int64_t row) {
-            for (std::int64_t x = left; x <= left + labelWidth - 1; ++x)
-                if (isInsideOtherBox(x, row, excluded, placed)) return false;
-            return true;
-        };
-        bool covered = false;
-        const std::int64_t firstRow = middleRow - floorDiv(lineTotal, 2);
-        for (std::int64_t row = firstRow; row < firstRow + lineTotal && !covered; ++row) covered = !rowClear(row);
-        if (covered) {
-            for (std::int64_t row = fromBottom + 1; row <= T.y - 1; ++row) {
-                if (rowClear(row)) {
-                    middleRow = row;
-                    break;
-                }
-            }
-        }
-        const std::int64_t startY = middleRow - floorDiv(lineTotal, 2);
-        for (std::int64_t i = 0; i < lineTotal; ++i) {
-            const auto characters = lineCharacters(" " + lines[static_cast<std::size_t>(i)] + " ");
-            const auto count = static_cast<std::int64_t>(characters.size());
-            const std::int64_t startX = std::max<std::int64_t>(0, midX - floorDiv(count, 2));
-            const std::int64_t row = startY + i;
-            if (row >= 0) {
-                increaseSize(canvas, startX + count, row + 1);
-                increaseRoleCanvasSize(roles, startX + count, row + 1);
-            }
-            for (std::int64_t k = 0; k < count; ++k)
-                pen.put(startX + k, row, characters[static_cast<std::size_t>(k)], CharRole::text);
+    for (const auto& route : routes) {
+        for (const DrawingCoord& c : route.cells) {
+            if (c.x < 0) offset.x = 1;
+            if (c.y < 0) offset.y = 1;
+            maxRight = std::max(maxRight, c.x + 1);
+            maxBottom = std::max(maxBottom, c.y + 1);
         }
     }
+    limits::checkOutputCells(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
+    Canvas canvas = mkCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
+    RoleCanvas roles = mkRoleCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
+    auto inBox = [&](std::int64_t x, std::int64_t y) {
+        return std::any_of(order.begin(), order.end(), [&](const AsciiPlacedClass* b) {
+            return x >= b->x + offset.x && x < b->x + offset.x + b->width && y >= b->y + offset.y &&
+                   y < b->y + offset.y + b->height;
+        });
+    };
+
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const bool dashed = isDashed(linked[k]->type);
+        kinds::drawRouteLine(canvas, roles, routes[k], offset, dashed ? (useAscii ? "." : "╌") : (useAscii ? "-" : "─"),
+                             dashed ? (useAscii ? ":" : "┊") : (useAscii ? "|" : "│"), useAscii);
+    }
+    // The marker stands on the line next to the box of the end it belongs
+    // to, pointing into that box.
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const BoxRouter::Route& route = routes[k];
+        if (route.cells.empty()) continue;
+        const bool atFrom = linked[k]->markerAt == "from";
+        const DrawingCoord cell = atFrom ? route.cells.front() : route.cells.back();
+        setCharWithRole(canvas, roles, cell.x + offset.x, cell.y + offset.y,
+                        markerInto(linked[k]->type, atFrom ? route.fromSide : route.toSide, useAscii), CharRole::arrow);
+    }
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const auto& label = linked[k]->label;
+        if (label && !label->empty())
+            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*label), inBox);
+    }
+    for (const AsciiPlacedClass* box : order)
+        kinds::stampBox(canvas, roles, boxOf.at(box->cls.id), box->x + offset.x, box->y + offset.y);
 
     return canvasToString(canvas, CanvasToStringOptions{roles, colorMode, theme});
 }

@@ -43,7 +43,7 @@ public:
     std::int64_t index;
     std::optional<GridCoord> gridCoord;
     std::optional<DrawingCoord> drawingCoord;
-    std::optional<Canvas> drawing;
+    types::SharedCanvas drawing;
     bool drawn = false;
     std::string styleClassName;
     AsciiStyleClass styleClass = EMPTY_STYLE;

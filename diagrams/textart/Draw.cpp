@@ -4,6 +4,7 @@
 
 #include "diagrams/text/Numbers.h"
 #include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/Grid.h"
 #include "diagrams/textart/MultilineUtils.h"
 
@@ -83,9 +84,79 @@ void markDrawnCells(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, st
     }
 }
 
-// The overlays of the edge layers, in merge order, each with its role.
+// The overlays of the edge layers after the lines, in merge order, each
+// with its role.
 struct EdgeLayers {
-    std::vector<Overlay> lines, corners, junctions, endArrows, exitTees, startArrows, labels;
+    std::vector<Overlay> corners, junctions, endArrows, exitTees, startArrows, labels;
+};
+
+// The first layer of edge drawing, merged as it is drawn. Lines come first
+// in the merge order, so merging each edge's lines right away gives the same
+// canvas as keeping every edge's layer until the end, without holding them
+// all: an edge of a wide fan touches as many cells as the canvas is wide.
+// Within one edge the last write to a cell wins, as on a layer of its own.
+// One edge's segments meet only at its corners, which lines leave free, as
+// long as every grid column and row is at least one character: then each
+// cell is merged as it is drawn. A grid with empty columns or rows (zero
+// paddings) can fold an edge onto itself; its lines are kept per edge and
+// merged last write first.
+class LineMerger final : public LineTarget {
+public:
+    LineMerger(Canvas& canvas, RoleCanvas& roles, bool useAscii, bool direct)
+        : canvas_(canvas),
+          roles_(roles),
+          useAscii_(useAscii),
+          direct_(direct),
+          columns_(static_cast<std::int64_t>(canvas.size())),
+          rows_(canvas.empty() ? 0 : static_cast<std::int64_t>(canvas.front().size())),
+          stamps_(direct ? 0 : static_cast<std::size_t>(columns_ * rows_), 0) {}
+
+    bool contains(std::int64_t x, std::int64_t y) const override {
+        return x >= 0 && y >= 0 && x < columns_ && y < rows_;
+    }
+    void put(std::int64_t x, std::int64_t y, std::string_view character) override {
+        if (direct_) {
+            mergeCell(canvas_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)], character, useAscii_);
+            setRole(roles_, x, y, CharRole::line);
+            return;
+        }
+        pending_.push_back({x, y, character});
+    }
+    // Merges one layer's cells now.
+    void merge(const Overlay& layer) {
+        for (const Overlay::Cell& cell : layer.cells()) put(cell.x, cell.y, cell.character);
+        flush();
+    }
+    // Merges what was put since the last flush, as one layer.
+    void flush() {
+        if (direct_) return;
+        ++layer_;
+        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+            std::uint32_t& stamp = stamps_[static_cast<std::size_t>(it->x * rows_ + it->y)];
+            if (stamp == layer_) continue;  // a later write of the same layer won
+            stamp = layer_;
+            mergeCell(canvas_[static_cast<std::size_t>(it->x)][static_cast<std::size_t>(it->y)], it->character,
+                      useAscii_);
+            setRole(roles_, it->x, it->y, CharRole::line);
+        }
+        pending_.clear();
+    }
+
+private:
+    struct Pending {
+        std::int64_t x;
+        std::int64_t y;
+        std::string_view character;  // a line character, or a cell of the layer being merged
+    };
+    Canvas& canvas_;
+    RoleCanvas& roles_;
+    bool useAscii_;
+    bool direct_;
+    std::int64_t columns_;
+    std::int64_t rows_;
+    std::vector<std::uint32_t> stamps_;
+    std::uint32_t layer_ = 0;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace
@@ -125,18 +196,23 @@ const Canvas& drawGraph(AsciiGraph& graph) {
     // drawn with the first of its edges, once.
     EdgeLayers layers;
     std::set<std::string> bundleKeys;
+    const EdgePainter painter(graph);
+    auto noEmpty = [](const std::map<std::int64_t, std::int64_t>& sizes) {
+        return std::all_of(sizes.begin(), sizes.end(), [](const auto& entry) { return entry.second >= 1; });
+    };
+    LineMerger lines(graph.canvas, graph.roleCanvas, useAscii, noEmpty(graph.columnWidth) && noEmpty(graph.rowHeight));
     for (const AsciiEdge& edge : graph.edges) {
         if (edge.bundle && edge.pathToJunction) {
             const EdgeBundle& bundle = *edge.bundle;
             ArrowLayers branch = drawBundleEdge(graph, edge, bundle);
-            layers.lines.push_back(std::move(branch.lines));
+            lines.merge(branch.lines);
             layers.corners.push_back(std::move(branch.corners));
             layers.exitTees.push_back(std::move(branch.exitTee));
             const std::string key =
                 bundle.type + "-" + bundle.sharedNode.name + "-" + text::formatInteger(bundle.sharedNode.index);
             if (bundleKeys.insert(key).second) {
                 TrunkLayers trunk = drawBundleTrunk(graph, bundle);
-                layers.lines.push_back(std::move(trunk.lines));
+                lines.merge(trunk.lines);
                 layers.corners.push_back(std::move(trunk.corners));
                 if (bundle.type == "fan-in") layers.endArrows.push_back(drawFanInArrowHead(graph, bundle));
                 layers.junctions.push_back(drawBundleJunction(graph, bundle));
@@ -145,8 +221,8 @@ const Canvas& drawGraph(AsciiGraph& graph) {
                 layers.endArrows.push_back(drawFanOutArrowHead(graph, edge));
             continue;
         }
-        ArrowLayers drawn = drawArrow(graph, edge);
-        layers.lines.push_back(std::move(drawn.lines));
+        EdgePainter::Pieces drawn = painter.paint(edge, lines);
+        lines.flush();
         layers.exitTees.push_back(std::move(drawn.exitTee));
         layers.endArrows.push_back(std::move(drawn.endArrowHead));
         layers.startArrows.push_back(std::move(drawn.startArrowHead));
@@ -154,10 +230,9 @@ const Canvas& drawGraph(AsciiGraph& graph) {
         layers.labels.push_back(std::move(drawn.label));
     }
     const std::pair<const std::vector<Overlay>*, CharRole> order[] = {
-        {&layers.lines, CharRole::line},         {&layers.corners, CharRole::corner},
-        {&layers.junctions, CharRole::junction}, {&layers.endArrows, CharRole::arrow},
-        {&layers.exitTees, CharRole::junction},  {&layers.startArrows, CharRole::arrow},
-        {&layers.labels, CharRole::text},
+        {&layers.corners, CharRole::corner},    {&layers.junctions, CharRole::junction},
+        {&layers.endArrows, CharRole::arrow},   {&layers.exitTees, CharRole::junction},
+        {&layers.startArrows, CharRole::arrow}, {&layers.labels, CharRole::text},
     };
     for (const auto& [layer, role] : order) {
         for (const Overlay& overlay : *layer) mergeOverlayInto(graph.canvas, overlay, useAscii);

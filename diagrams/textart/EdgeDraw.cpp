@@ -1,7 +1,9 @@
 // Drawing of one routed edge as layers: lines, corners, exit tee, arrow
-// heads and label.
+// heads and label. Each function works out the canvas points of the grid for
+// its one call; a whole drawing uses the EdgePainter directly.
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
+#include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/EdgeRouting.h"
 #include "diagrams/textart/Grid.h"
 #include "diagrams/textart/MultilineUtils.h"
@@ -11,31 +13,6 @@
 namespace dravix::ascii {
 
 namespace {
-
-struct LineChars {
-    std::string_view horizontal;
-    std::string_view vertical;
-};
-
-LineChars lineChars(AsciiEdgeStyle style, bool useAscii) {
-    switch (style) {
-        case AsciiEdgeStyle::dotted:
-            return useAscii ? LineChars{".", ":"} : LineChars{"┄", "┆"};
-        case AsciiEdgeStyle::thick:
-            return useAscii ? LineChars{"=", "‖"} : LineChars{"━", "┃"};
-        case AsciiEdgeStyle::solid:
-            break;
-    }
-    return useAscii ? LineChars{"-", "|"} : LineChars{"─", "│"};
-}
-
-std::string_view cornerChar(Direction in, Direction out) {
-    if ((in == Right && out == Down) || (in == Up && out == Left)) return "┐";
-    if ((in == Right && out == Up) || (in == Down && out == Left)) return "┘";
-    if ((in == Left && out == Down) || (in == Up && out == Right)) return "┌";
-    if ((in == Down && out == Right) || (in == Left && out == Up)) return "└";
-    return "+";
-}
 
 // The arrow head of a direction, empty for a direction without one.
 std::string_view unicodeArrow(Direction d) {
@@ -89,71 +66,23 @@ void drawText(Overlay& canvas, DrawingCoord start, std::string_view text, bool f
 
 std::vector<DrawingCoord> drawLine(Overlay& canvas, DrawingCoord from, DrawingCoord to, std::int64_t a, std::int64_t b,
                                    bool useAscii, AsciiEdgeStyle style) {
-    const LineChars chars = lineChars(style, useAscii);
     std::vector<DrawingCoord> written;
-    auto put = [&](std::int64_t x, std::int64_t y, std::string_view c) {
-        if (!canvas.contains(x, y)) return;
-        canvas.set(x, y, std::string(c));
-        written.push_back({x, y});
-    };
-    auto down = [&](std::int64_t x, std::int64_t y0, std::int64_t y1) {
-        for (std::int64_t y = y0; y <= y1; ++y) put(x, y, chars.vertical);
-    };
-    auto up = [&](std::int64_t x, std::int64_t y0, std::int64_t y1) {
-        for (std::int64_t y = y0; y >= y1; --y) put(x, y, chars.vertical);
-    };
-    const Direction d = determineDirection(from, to);
-    const auto [x1, y1] = from;
-    const auto [x2, y2] = to;
-    if (d == Down) {
-        down(x1, y1 + a, y2 + b);
-    } else if (d == Up) {
-        up(x1, y1 - a, y2 - b);
-    } else if (d == Right) {
-        for (std::int64_t x = x1 + a; x <= x2 + b; ++x) put(x, y1, chars.horizontal);
-    } else if (d == Left) {
-        for (std::int64_t x = x1 - a; x >= x2 - b; --x) put(x, y1, chars.horizontal);
-    } else if (d == UpperLeft) {
-        for (std::int64_t x = x1 - a; x >= x2; --x) put(x, y1, chars.horizontal);
-        up(x2, y1 - 1, y2 - b);
-    } else if (d == UpperRight) {
-        for (std::int64_t x = x1 + a; x <= x2; ++x) put(x, y1, chars.horizontal);
-        up(x2, y1 - 1, y2 - b);
-    } else if (d == LowerLeft) {
-        for (std::int64_t x = x1 - a; x >= x2; --x) put(x, y1, chars.horizontal);
-        down(x2, y1 + 1, y2 + b);
-    } else if (x2 - x1 > 1) {  // LowerRight
-        for (std::int64_t x = x1 + a; x <= x2; ++x) put(x, y1, chars.horizontal);
-        down(x2, y1 + 1, y2 + b);
-    } else {
-        down(x1, y1 + a, y2 + b);
-    }
+    drawLineInto(canvas, from, to, a, b, useAscii, style, &written, nullptr, nullptr);
     return written;
 }
 
 DrawnPath drawPath(const AsciiGraph& graph, const std::vector<GridCoord>& path, AsciiEdgeStyle style) {
-    DrawnPath out{Overlay::blankLike(graph.canvas), {}, {}};
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        const DrawingCoord from = drawingPoint(graph, path[i - 1]);
-        const DrawingCoord to = drawingPoint(graph, path[i]);
-        if (from == to) continue;
-        auto cells = drawLine(out.canvas, from, to, 1, -1, graph.config.useAscii, style);
-        if (cells.empty()) cells.push_back(from);
-        out.lines.push_back(std::move(cells));
-        out.directions.push_back(determineDirection(path[i - 1], path[i]));
-    }
+    const EdgePainter painter(graph);
+    DrawnPath out{painter.blank(), {}, {}};
+    std::vector<DrawingCoord> points;
+    for (const GridCoord& cell : path) points.push_back(painter.point(cell));
+    for (const auto& segment : painter.drawSegments(path, points, style, out.canvas, &out.lines))
+        out.directions.push_back(segment.direction);
     return out;
 }
 
 Overlay drawCorners(const AsciiGraph& graph, const std::vector<GridCoord>& path) {
-    Overlay canvas = Overlay::blankLike(graph.canvas);
-    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
-        const Direction in = determineDirection(path[i - 1], path[i]);
-        const Direction out = determineDirection(path[i], path[i + 1]);
-        const DrawingCoord at = drawingPoint(graph, path[i]);
-        putCharIfInside(at.x, at.y, graph.config.useAscii ? "+" : cornerChar(in, out), canvas);
-    }
-    return canvas;
+    return EdgePainter(graph).corners(path);
 }
 
 Overlay drawArrowHead(const AsciiGraph& graph, const std::vector<DrawingCoord>& line, Direction fallback) {
@@ -194,18 +123,7 @@ Overlay drawExitTee(const AsciiGraph& graph, const std::vector<GridCoord>& path,
 }
 
 Overlay drawEdgeLabel(const AsciiGraph& graph, const AsciiEdge& edge) {
-    Overlay canvas = Overlay::blankLike(graph.canvas);
-    if (edge.text.empty()) return canvas;
-    std::vector<DrawingCoord> points;
-    for (const GridCoord& cell : edge.labelLine) points.push_back(drawingPoint(graph, cell));
-    std::int64_t hint = 2;
-    if (edge.path.size() >= 2) {
-        const std::int64_t first = edge.path.front().y;
-        const std::int64_t last = edge.path.back().y;
-        hint = first < last ? 0 : first > last ? 1 : 2;
-    }
-    placeLabelOnLine(canvas, points, edge.text, hint);
-    return canvas;
+    return EdgePainter(graph).label(edge);
 }
 
 void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, std::string_view label,
@@ -231,32 +149,15 @@ void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, 
 }
 
 ArrowLayers drawArrow(const AsciiGraph& graph, const AsciiEdge& edge) {
-    const Overlay blank = Overlay::blankLike(graph.canvas);
-    if (edge.path.empty()) return {blank, blank, blank, blank, blank, blank};
-    ArrowLayers out{blank, blank, blank, blank, blank, blank};
-    out.label = drawEdgeLabel(graph, edge);
-    DrawnPath drawn = drawPath(graph, edge.path, edge.style);
-    out.lines = std::move(drawn.canvas);
-    if (!drawn.lines.empty()) {
-        out.exitTee = drawExitTee(graph, edge.path, drawn.lines.front(), edge.from.shape);
-        if (edge.hasArrowEnd) out.endArrowHead = drawArrowHead(graph, drawn.lines.back(), drawn.directions.back());
-        if (edge.hasArrowStart) {
-            const DrawingCoord p = drawn.lines.front().front();
-            const Direction d = drawn.directions.front();
-            DrawingCoord q = p;
-            if (d == Left)
-                q = {p.x + 1, p.y};
-            else if (d == Up)
-                q = {p.x, p.y + 1};
-            else if (d == Down)
-                q = {p.x, p.y - 1};
-            else if (d == Right)
-                q = {p.x - 1, p.y};
-            out.startArrowHead = drawArrowHead(graph, {p, q}, getOpposite(d));
-        }
-    }
-    out.corners = drawCorners(graph, edge.path);
-    return out;
+    const EdgePainter painter(graph);
+    Overlay lines = painter.blank();
+    EdgePainter::Pieces pieces = painter.paint(edge, lines);
+    return {std::move(lines),
+            std::move(pieces.exitTee),
+            std::move(pieces.endArrowHead),
+            std::move(pieces.startArrowHead),
+            std::move(pieces.corners),
+            std::move(pieces.label)};
 }
 
 }  // namespace dravix::ascii

@@ -133,8 +133,8 @@ Route chooseRoute(const std::optional<std::vector<GridCoord>>& preferred,
 }
 
 std::optional<LabelLine> chooseLabelLine(const std::vector<GridCoord>& path,
-                                         const std::map<std::int64_t, std::int64_t>& columnWidth,
-                                         std::string_view text) {
+                                         const std::map<std::int64_t, std::int64_t>& columnWidth, std::string_view text,
+                                         const std::function<bool(GridCoord, GridCoord)>& own) {
     if (text.empty() || path.size() < 2) return std::nullopt;
     const std::int64_t length = characterCount(text);
     struct Segment {
@@ -150,6 +150,14 @@ std::optional<LabelLine> chooseLabelLine(const std::vector<GridCoord>& path,
         for (auto it = columnWidth.lower_bound(lo); it != columnWidth.end() && it->first <= hi; ++it)
             width += it->second;
         segments.push_back({path[k - 1], path[k], width, k});
+    }
+    // A label on a segment that another edge shares reads as that edge's
+    // too: such segments are left aside while the edge has one of its own.
+    if (own) {
+        std::vector<Segment> owned;
+        for (const Segment& s : segments)
+            if (own(s.a, s.b)) owned.push_back(s);
+        if (!owned.empty()) segments = std::move(owned);
     }
     const Segment* chosen = nullptr;
     for (const Segment& s : segments)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,13 +58,15 @@ Route chooseRoute(const std::optional<std::vector<GridCoord>>& preferred,
 
 // The label segment of a path: the pair of cells and the column to widen to
 // at least length + 2; absent for an empty label or a path of one cell.
+// With `own`, the choice is made among the segments it accepts (segments no
+// other edge shares) when there are any.
 struct LabelLine {
     std::vector<GridCoord> line;
     std::int64_t middleColumn = 0;
 };
 std::optional<LabelLine> chooseLabelLine(const std::vector<GridCoord>& path,
-                                         const std::map<std::int64_t, std::int64_t>& columnWidth,
-                                         std::string_view text);
+                                         const std::map<std::int64_t, std::int64_t>& columnWidth, std::string_view text,
+                                         const std::function<bool(GridCoord, GridCoord)>& own = {});
 
 }  // namespace routing
 

@@ -3,7 +3,10 @@
 // share rows and vertical (with one bend) otherwise.
 #include "diagrams/textart/ErDiagram.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/ErParser.h"
+#include "diagrams/model/ShownText.h"
+#include "diagrams/textart/BoxRouter.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/KindSupport.h"
@@ -62,7 +65,9 @@ std::int64_t ceilSqrt(std::int64_t n) {
 }  // namespace
 
 AsciiErRenderError::AsciiErRenderError(Kind kind, std::string value)
-    : std::runtime_error("Unsupported ER cardinality: " + value), kind_(kind), value_(std::move(value)) {}
+    : std::runtime_error("Unsupported ER cardinality: " + shown_text::forMessage(value)),
+      kind_(kind),
+      value_(std::move(value)) {}
 
 AsciiErRenderError AsciiErRenderError::invalidCardinality(std::string value) {
     return AsciiErRenderError(Kind::invalidCardinality, std::move(value));
@@ -71,10 +76,15 @@ AsciiErRenderError AsciiErRenderError::invalidCardinality(std::string value) {
 std::string renderErAscii(std::string_view source, const AsciiConfig& config, std::optional<ColorMode> colorMode,
                           const std::optional<AsciiTheme>& theme) {
     const ErDiagram parsed = er::parser::parseErDiagram(kinds::significantLines(source, kinds::LineBreaks::lineFeed));
+    limits::check(parsed);
     AsciiErDiagram diagram;
     for (const auto& e : parsed.entities) {
-        AsciiErEntity entity{e.id, e.label, {}};
-        for (const auto& a : e.attributes) entity.attributes.push_back({a.keys, a.type, a.name});
+        AsciiErEntity entity{e.id, labelText(e.label), {}};
+        for (const auto& a : e.attributes) {
+            std::vector<std::string> keys;
+            for (const auto& key : a.keys) keys.push_back(singleLineLabelText(key));
+            entity.attributes.push_back({std::move(keys), singleLineLabelText(a.type), singleLineLabelText(a.name)});
+        }
         diagram.entities.push_back(std::move(entity));
     }
     auto cardinality = [](const std::string& raw) {
@@ -89,7 +99,7 @@ std::string renderErAscii(std::string_view source, const AsciiConfig& config, st
         rel.cardinality1 = cardinality(r.cardinality1);
         rel.cardinality2 = cardinality(r.cardinality2);
         rel.identifying = r.identifying;
-        if (!r.label.empty()) rel.label = r.label;
+        if (!r.label.empty()) rel.label = labelText(r.label);
         diagram.relationships.push_back(std::move(rel));
     }
     return renderErAsciiDiagram(diagram, config, colorMode, theme);
@@ -128,6 +138,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     // Each box is drawn once, and its drawing gives its size.
     std::vector<AsciiPlacedEntity> boxes;
     std::vector<Canvas> drawings;
+    std::int64_t boxCells = 0;
     std::int64_t y = 0;
     for (const auto& group : groups) {
         const std::int64_t perRow = std::max<std::int64_t>(2, ceilSqrt(static_cast<std::int64_t>(group.size())));
@@ -142,6 +153,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
                 rowHeight = 0;
             }
             auto sections = entitySections(*entity);
+            kinds::addBoxCells(sections, boxCells);
             drawings.push_back(drawMultiBox(sections, useAscii, 1));
             const auto width = static_cast<std::int64_t>(drawings.back().size());
             const auto height = static_cast<std::int64_t>(drawings.back().front().size());
@@ -152,110 +164,89 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
         }
         y += rowHeight + 6;
     }
-    std::map<std::string, const AsciiPlacedEntity*> placed;
-    for (const auto& box : boxes) placed[box.entity.id] = &box;
+    std::map<std::string, std::size_t> placed;
+    for (std::size_t i = 0; i < boxes.size(); ++i) placed.emplace(boxes[i].entity.id, i);
 
+    // Relationships go round the boxes, never through one; lines, marks and
+    // labels first, the boxes last, so no line or label covers a box's text.
+    std::vector<BoxRouter::Box> walls;
+    for (const auto& box : boxes) walls.push_back({box.x, box.y, box.width, box.height});
+    std::vector<BoxRouter::Link> links;
+    std::vector<const AsciiErRelationship*> linked;
+    for (const auto& r : diagram.relationships) {
+        auto first = placed.find(r.entity1);
+        auto second = placed.find(r.entity2);
+        if (first == placed.end() || second == placed.end()) continue;
+        links.push_back({first->second, second->second});
+        linked.push_back(&r);
+    }
+    const std::vector<BoxRouter::Route> routes = BoxRouter::route(walls, links);
+
+    // A route may pass left of or above the first boxes: the drawing then
+    // moves right or down by a cell.
+    DrawingCoord offset{0, 0};
     std::int64_t maxRight = 0;
     std::int64_t maxBottom = 0;
     for (const auto& box : boxes) {
         maxRight = std::max(maxRight, box.x + box.width);
         maxBottom = std::max(maxBottom, box.y + box.height);
     }
-    Canvas canvas = mkCanvas(maxRight + 3, maxBottom + 1);
-    RoleCanvas roles = mkRoleCanvas(maxRight + 3, maxBottom + 1);
+    for (const auto& route : routes) {
+        for (const DrawingCoord& c : route.cells) {
+            if (c.x < 0) offset.x = 1;
+            if (c.y < 0) offset.y = 1;
+            maxRight = std::max(maxRight, c.x + 1);
+            maxBottom = std::max(maxBottom, c.y + 1);
+        }
+    }
+    limits::checkOutputCells(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
+    Canvas canvas = mkCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
+    RoleCanvas roles = mkRoleCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
     auto put = [&](std::int64_t x, std::int64_t yy, std::string_view c, CharRole role) {
         setCharWithRole(canvas, roles, x, yy, c, role);
     };
+    auto inBox = [&](std::int64_t x, std::int64_t yy) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const AsciiPlacedEntity& b) {
+            return x >= b.x + offset.x && x < b.x + offset.x + b.width && yy >= b.y + offset.y &&
+                   yy < b.y + offset.y + b.height;
+        });
+    };
 
-    for (std::size_t i = 0; i < boxes.size(); ++i) kinds::stampBox(canvas, roles, drawings[i], boxes[i].x, boxes[i].y);
-
-    for (const auto& r : diagram.relationships) {
-        auto first = placed.find(r.entity1);
-        auto second = placed.find(r.entity2);
-        if (first == placed.end() || second == placed.end()) continue;
-        const AsciiPlacedEntity& b1 = *first->second;
-        const AsciiPlacedEntity& b2 = *second->second;
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const AsciiErRelationship& r = *linked[k];
         const std::string_view vertical = r.identifying ? (useAscii ? "|" : "│") : (useAscii ? ":" : "┊");
         const std::string_view horizontal = r.identifying ? (useAscii ? "-" : "─") : (useAscii ? "." : "╌");
-        const std::int64_t cx1 = b1.x + floorDiv(b1.width, 2);
-        const std::int64_t cy1 = b1.y + floorDiv(b1.height, 2);
-        const std::int64_t cx2 = b2.x + floorDiv(b2.width, 2);
-        const std::int64_t cy2 = b2.y + floorDiv(b2.height, 2);
-        auto writeMark = [&](std::int64_t x, std::int64_t row, std::string_view mark) {
-            const auto characters = lineCharacters(mark);
-            for (std::size_t k = 0; k < characters.size(); ++k)
-                put(x + static_cast<std::int64_t>(k), row, characters[k], CharRole::arrow);
-        };
-        const std::vector<std::string> labelLines =
-            r.label && !r.label->empty() ? splitLines(*r.label) : std::vector<std::string>{};
-
-        if (std::abs(cy1 - cy2) < std::max(b1.height, b2.height)) {
-            const bool firstLeft = cx1 < cx2;
-            const AsciiPlacedEntity& left = firstLeft ? b1 : b2;
-            const AsciiPlacedEntity& right = firstLeft ? b2 : b1;
-            const Card leftCard = firstLeft ? r.cardinality1 : r.cardinality2;
-            const Card rightCard = firstLeft ? r.cardinality2 : r.cardinality1;
-            const std::int64_t start = left.x + left.width;
-            const std::int64_t end = right.x - 1;
-            const std::int64_t row = left.y + floorDiv(left.height, 2);
-            for (std::int64_t x = start; x <= end; ++x) put(x, row, horizontal, CharRole::line);
-            writeMark(start, row, cardinalityMark(leftCard, true, useAscii));
-            const std::string_view rightMark = cardinalityMark(rightCard, false, useAscii);
-            writeMark(end - characterCount(rightMark) + 1, row, rightMark);
-            const std::int64_t mid = floorDiv(start + end, 2);
-            for (std::size_t i = 0; i < labelLines.size(); ++i) {
-                const auto characters = lineCharacters(labelLines[i]);
-                const auto len = static_cast<std::int64_t>(characters.size());
-                const std::int64_t firstColumn = std::max(start, mid - floorDiv(len, 2));
-                const std::int64_t labelRow = row + 1 + static_cast<std::int64_t>(i);
-                increaseSize(canvas, std::max<std::int64_t>(1, firstColumn + len),
-                             std::max<std::int64_t>(1, labelRow + 1));
-                increaseRoleCanvasSize(roles, std::max<std::int64_t>(1, firstColumn + len),
-                                       std::max<std::int64_t>(1, labelRow + 1));
-                for (std::int64_t k = 0; k < len; ++k) {
-                    const std::int64_t x = firstColumn + k;
-                    if (x < start || x > end) continue;
-                    put(x, labelRow, characters[static_cast<std::size_t>(k)], CharRole::text);
-                }
-            }
-            continue;
-        }
-
-        const bool firstTop = cy1 < cy2;
-        const AsciiPlacedEntity& top = firstTop ? b1 : b2;
-        const AsciiPlacedEntity& bottom = firstTop ? b2 : b1;
-        const Card topCard = firstTop ? r.cardinality1 : r.cardinality2;
-        const Card bottomCard = firstTop ? r.cardinality2 : r.cardinality1;
-        const std::int64_t col = top.x + floorDiv(top.width, 2);
-        const std::int64_t start = top.y + top.height;
-        const std::int64_t end = bottom.y - 1;
-        const std::int64_t bcol = bottom.x + floorDiv(bottom.width, 2);
-        if (bcol == col) {
-            for (std::int64_t row = start; row <= end; ++row) put(col, row, vertical, CharRole::line);
-        } else {
-            const std::int64_t mid = floorDiv(start + end, 2);
-            for (std::int64_t row = start; row <= mid; ++row) put(col, row, vertical, CharRole::line);
-            for (std::int64_t x = std::min(col, bcol); x <= std::max(col, bcol); ++x)
-                put(x, mid, horizontal, CharRole::line);
-            for (std::int64_t row = mid + 1; row <= end; ++row) put(bcol, row, vertical, CharRole::line);
-        }
-        const std::string_view topMark = cardinalityMark(topCard, true, useAscii);
-        const std::string_view bottomMark = cardinalityMark(bottomCard, false, useAscii);
-        writeMark(col - floorDiv(characterCount(topMark), 2), start, topMark);
-        writeMark(bcol - floorDiv(characterCount(bottomMark), 2), end, bottomMark);
-        const auto n = static_cast<std::int64_t>(labelLines.size());
-        for (std::int64_t i = 0; i < n; ++i) {
-            const std::int64_t row = floorDiv(start + end, 2) - floorDiv(n - 1, 2) + i;
-            const auto characters = lineCharacters(labelLines[static_cast<std::size_t>(i)]);
-            for (std::size_t k = 0; k < characters.size(); ++k) {
-                const std::int64_t x = col + 2 + static_cast<std::int64_t>(k);
-                if (x < 0 || row < 0) continue;
-                increaseSize(canvas, x + 1, row + 1);
-                increaseRoleCanvasSize(roles, x + 1, row + 1);
-                put(x, row, characters[k], CharRole::text);
-            }
-        }
+        kinds::drawRouteLine(canvas, roles, routes[k], offset, horizontal, vertical, useAscii);
     }
+    // The marks at both ends of each line: the bar or crow's foot touches the
+    // box. Left and right of a box the mark runs along the line; above and
+    // below it stands across the line, centred on it.
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const AsciiErRelationship& r = *linked[k];
+        const BoxRouter::Route& route = routes[k];
+        if (route.cells.empty()) continue;
+        auto writeMark = [&](DrawingCoord cell, BoxRouter::Side side, Card card) {
+            const bool startSide = side == BoxRouter::Side::right || side == BoxRouter::Side::bottom;
+            const std::string_view mark = cardinalityMark(card, startSide, useAscii);
+            const auto characters = lineCharacters(mark);
+            const auto len = static_cast<std::int64_t>(characters.size());
+            std::int64_t x = cell.x + offset.x;
+            const std::int64_t row = cell.y + offset.y;
+            if (side == BoxRouter::Side::left) x -= len - 1;
+            if (side == BoxRouter::Side::top || side == BoxRouter::Side::bottom) x -= floorDiv(len, 2);
+            for (std::int64_t i = 0; i < len; ++i)
+                put(x + i, row, characters[static_cast<std::size_t>(i)], CharRole::arrow);
+        };
+        writeMark(route.cells.front(), route.fromSide, r.cardinality1);
+        writeMark(route.cells.back(), route.toSide, r.cardinality2);
+    }
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const AsciiErRelationship& r = *linked[k];
+        if (r.label && !r.label->empty())
+            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*r.label), inBox);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        kinds::stampBox(canvas, roles, drawings[i], boxes[i].x + offset.x, boxes[i].y + offset.y);
 
     return canvasToString(canvas, CanvasToStringOptions{roles, colorMode, theme});
 }

@@ -2,13 +2,17 @@
 // subgraph frames.
 #include "diagrams/textart/Grid.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/EdgeRouting.h"
+#include "diagrams/textart/GridPositions.h"
 #include "diagrams/textart/MultilineUtils.h"
+#include "diagrams/textart/RoutingGrid.h"
 #include "diagrams/textart/Shapes.h"
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +23,12 @@ namespace {
 bool holds(const AsciiSubgraph& subgraph, const AsciiNode& node) {
     return std::any_of(subgraph.nodes.begin(), subgraph.nodes.end(),
                        [&](const NodeRef& n) { return n.get() == &node; });
+}
+
+std::int64_t gridTotal(const std::map<std::int64_t, std::int64_t>& sizes) {
+    std::int64_t total = 0;
+    for (const auto& [index, size] : sizes) total += size;
+    return total;
 }
 
 void keepLarger(std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index, std::int64_t value) {
@@ -232,13 +242,237 @@ void placeNodes(AsciiGraph& graph, const LayoutIndex& index) {
     }
 }
 
+// Whether some node's block lies in the box that a subgraph's members span,
+// although the node is no member: its frame would then be drawn round a node
+// that does not belong to it.
+bool framesHoldStrangers(const AsciiGraph& graph) {
+    for (const SubgraphRef& s : graph.subgraphs) {
+        std::unordered_set<const AsciiNode*> members;
+        std::int64_t minX = 0, minY = 0, maxX = -1, maxY = -1;
+        for (const NodeRef& node : s->nodes) {
+            if (!node->gridCoord) continue;
+            members.insert(node.get());
+            const GridCoord c = *node->gridCoord;
+            if (maxX < minX) {
+                minX = c.x, minY = c.y, maxX = c.x + 2, maxY = c.y + 2;
+            } else {
+                minX = std::min(minX, c.x), minY = std::min(minY, c.y);
+                maxX = std::max(maxX, c.x + 2), maxY = std::max(maxY, c.y + 2);
+            }
+        }
+        if (maxX < minX) continue;
+        for (const NodeRef& node : graph.nodes) {
+            if (!node->gridCoord || members.contains(node.get())) continue;
+            const GridCoord c = *node->gridCoord;
+            if (c.x <= maxX && c.x + 2 >= minX && c.y <= maxY && c.y + 2 >= minY) return true;
+        }
+    }
+    return false;
+}
+
+// Gathers the members of each subgraph into a band of the cross axis of its
+// own, nested bands for nested subgraphs, keeping every node's level and the
+// order of the nodes of one band within a level. Placement follows the flow
+// alone and can scatter a subgraph's members among other nodes, whose
+// frame would then enclose nodes that are not in it, or leave out its own;
+// the layout then regroups, and only then.
+void groupSubgraphMembers(AsciiGraph& graph, const LayoutIndex& index) {
+    if (graph.subgraphs.empty() || !framesHoldStrangers(graph)) return;
+    const bool lr = graph.config.graphDirection == "LR";
+    auto level = [&](const AsciiNode& n) { return lr ? n.gridCoord->x : n.gridCoord->y; };
+    auto across = [&](const AsciiNode& n) { return lr ? n.gridCoord->y : n.gridCoord->x; };
+
+    // Group 0 is the graph itself; group i + 1 the i-th subgraph.
+    const std::size_t groups = graph.subgraphs.size() + 1;
+    std::unordered_map<const AsciiSubgraph*, std::size_t> groupOf;
+    for (std::size_t i = 0; i < graph.subgraphs.size(); ++i) groupOf.emplace(graph.subgraphs[i].get(), i + 1);
+    std::vector<std::size_t> parentOf(groups, 0);
+    std::vector<std::vector<std::size_t>> childrenOf(groups);
+    for (std::size_t i = 0; i < graph.subgraphs.size(); ++i) {
+        const auto parent = graph.subgraphs[i]->parent.lock();
+        auto found = parent ? groupOf.find(parent.get()) : groupOf.end();
+        parentOf[i + 1] = found == groupOf.end() ? 0 : found->second;
+        childrenOf[parentOf[i + 1]].push_back(i + 1);
+    }
+    // The nodes each group holds directly, level by level, in cross order.
+    std::vector<std::map<std::int64_t, std::vector<AsciiNode*>>> direct(groups);
+    std::vector<std::int64_t> firstAcross(groups, std::numeric_limits<std::int64_t>::max());
+    for (const NodeRef& node : graph.nodes) {
+        if (!node->gridCoord) continue;
+        AsciiSubgraph* innermost = index.innermost(*node);
+        std::size_t g = innermost ? groupOf.at(innermost) : 0;
+        auto& row = direct[g][level(*node)];
+        if (std::find(row.begin(), row.end(), node.get()) == row.end()) row.push_back(node.get());
+        // A group's place among its siblings is where its first node stood.
+        for (std::size_t up = g;; up = parentOf[up]) {
+            firstAcross[up] = std::min(firstAcross[up], across(*node));
+            if (up == 0) break;
+        }
+    }
+    for (auto& levels : direct)
+        for (auto& [l, row] : levels)
+            std::stable_sort(row.begin(), row.end(),
+                             [&](const AsciiNode* a, const AsciiNode* b) { return across(*a) < across(*b); });
+    std::vector<std::int64_t> ownWidth(groups, 0);
+    for (std::size_t g = 0; g < groups; ++g)
+        for (const auto& [l, row] : direct[g])
+            ownWidth[g] = std::max(ownWidth[g], static_cast<std::int64_t>(row.size()));
+    // Widths bottom-up: subgraphs are listed parents first.
+    std::vector<std::int64_t> width = ownWidth;
+    for (std::size_t g = groups - 1; g > 0; --g) width[parentOf[g]] += width[g];
+    // Bands top-down: the group's own nodes and its children, ordered by where
+    // each first stood.
+    std::vector<std::int64_t> start(groups, 0);
+    std::vector<std::size_t> stack{0};
+    while (!stack.empty()) {
+        const std::size_t g = stack.back();
+        stack.pop_back();
+        std::vector<std::pair<std::int64_t, std::size_t>> parts;  // first place, child (groups for the own band)
+        if (ownWidth[g] > 0) parts.emplace_back(std::numeric_limits<std::int64_t>::max(), groups);
+        for (std::size_t child : childrenOf[g]) parts.emplace_back(firstAcross[child], child);
+        // The own nodes go where the first of them stood.
+        std::int64_t ownFirst = std::numeric_limits<std::int64_t>::max();
+        for (const auto& [l, row] : direct[g])
+            if (!row.empty()) ownFirst = std::min(ownFirst, across(*row.front()));
+        for (auto& part : parts)
+            if (part.second == groups) part.first = ownFirst;
+        std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::int64_t at = start[g];
+        for (const auto& [first, part] : parts) {
+            if (part == groups) {
+                for (const auto& [l, row] : direct[g])
+                    for (std::size_t i = 0; i < row.size(); ++i) {
+                        const std::int64_t cross = 4 * (at + static_cast<std::int64_t>(i));
+                        row[i]->gridCoord = lr ? GridCoord{l, cross} : GridCoord{cross, l};
+                    }
+                at += ownWidth[g];
+            } else {
+                start[part] = at;
+                at += width[part];
+                stack.push_back(part);
+            }
+        }
+    }
+    graph.grid.clear();
+    for (const NodeRef& node : graph.nodes) {
+        if (!node->gridCoord) continue;
+        for (std::int64_t i = 0; i < 3; ++i)
+            for (std::int64_t j = 0; j < 3; ++j)
+                graph.grid[gridKey({node->gridCoord->x + i, node->gridCoord->y + j})] = node;
+    }
+}
+
+// Widens the gaps between a subgraph's members and the nodes beside its
+// frame to hold the frames between them: a frame reaches two characters past
+// its members' boxes for itself and for every frame nested inside it, and
+// four above them for the titles. Gaps sized by the paddings alone let a
+// deeply nested frame run over a neighbouring node.
+void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
+    if (graph.subgraphs.empty()) return;
+    // How many frames a node stands in, and how many frames deep each
+    // subgraph's frame is (itself and the deepest nesting under it).
+    std::unordered_map<const AsciiSubgraph*, std::int64_t> height;
+    for (auto it = graph.subgraphs.rbegin(); it != graph.subgraphs.rend(); ++it) {
+        const AsciiSubgraph& s = **it;
+        if (s.nodes.empty()) continue;
+        std::int64_t& h = height[&s];
+        h = std::max<std::int64_t>(h, 1);
+        if (auto parent = s.parent.lock()) height[parent.get()] = std::max(height[parent.get()], h + 1);
+    }
+    auto framesAround = [&](const AsciiNode& node) {
+        std::int64_t count = 0;
+        for (const AsciiSubgraph* s = index.innermost(node); s;) {
+            ++count;
+            auto parent = s->parent.lock();
+            s = parent.get();
+        }
+        return count;
+    };
+    for (const SubgraphRef& s : graph.subgraphs) {
+        if (s->nodes.empty()) continue;
+        std::unordered_set<const AsciiNode*> members;
+        std::int64_t minX = 0, minY = 0, maxX = -1, maxY = -1;
+        for (const NodeRef& node : s->nodes) {
+            if (!node->gridCoord) continue;
+            members.insert(node.get());
+            const GridCoord c = *node->gridCoord;
+            if (maxX < minX) {
+                minX = c.x, minY = c.y, maxX = c.x, maxY = c.y;
+            } else {
+                minX = std::min(minX, c.x), minY = std::min(minY, c.y);
+                maxX = std::max(maxX, c.x), maxY = std::max(maxY, c.y);
+            }
+        }
+        if (maxX < minX) continue;
+        const std::int64_t reach = 2 * height[s.get()];
+        for (const NodeRef& node : graph.nodes) {
+            if (!node->gridCoord || members.contains(node.get())) continue;
+            const GridCoord c = *node->gridCoord;
+            const std::int64_t own = framesAround(*node);
+            const bool sameRows = c.y <= maxY + 2 && c.y + 2 >= minY;
+            const bool sameColumns = c.x <= maxX + 2 && c.x + 2 >= minX;
+            if (sameRows && c.x == maxX + 4) keepLarger(graph.columnWidth, c.x - 1, reach + 2 * own + 1);
+            if (sameRows && c.x + 4 == minX) keepLarger(graph.columnWidth, minX - 1, reach + 2 * own + 1);
+            if (sameColumns && c.y == maxY + 4) keepLarger(graph.rowHeight, c.y - 1, reach + 4 * own + 1);
+            if (sameColumns && c.y + 4 == minY) keepLarger(graph.rowHeight, minY - 1, 2 * reach + 2 * own + 1);
+        }
+    }
+}
+
+// Routes every edge over the routing grid, which remembers the lines and
+// labels of the edges before: the rules of Edge routing pick the sides and
+// compare the two attempts, the grid keeps unrelated lines apart.
 void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
-    const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
-    pathfinder::SearchArena arena;
+    pathfinder::RoutingGrid grid(pathfinder::Occupancy::fromGrid(graph.grid));
+    std::int64_t edgeIndex = 0;
     for (const auto& edge : graph.edges) {
-        routeEdge(graph, *edge, occupancy, index, &arena);
+        AsciiSubgraph* fromGroup = index.innermost(*edge->from);
+        std::string direction = graph.config.graphDirection;
+        if (fromGroup && fromGroup == index.innermost(*edge->to) && fromGroup->direction)
+            direction = *fromGroup->direction;
+        const GridCoord from = edge->from->gridCoord.value_or(GridCoord{});
+        const GridCoord to = edge->to->gridCoord.value_or(GridCoord{});
+        const auto dirs = startAndEndDirections(determineDirection(from, to), edge->from == edge->to, direction);
+        const pathfinder::RoutingGrid::Ends ends{edge->from->index, edge->to->index, edgeIndex++, !edge->text.empty()};
+        using Rules = pathfinder::RoutingGrid::Rules;
+        auto attempt = [&](Rules rules) {
+            auto preferred =
+                grid.route(gridCoordDirection(from, dirs[0]), gridCoordDirection(to, dirs[1]), ends, rules);
+            auto alternative =
+                grid.route(gridCoordDirection(from, dirs[2]), gridCoordDirection(to, dirs[3]), ends, rules);
+            return std::make_pair(std::move(preferred), std::move(alternative));
+        };
+        auto [preferred, alternative] = attempt(grid.exhausted() ? Rules::ignore : Rules::keep);
+        routing::Route route = routing::chooseRoute(preferred, alternative, dirs, from, to);
+        if (!preferred && !alternative && !grid.exhausted()) {
+            // Both sides the rules chose are taken (an edge leaving a node
+            // where this one would enter it, say): any other pair of free
+            // sides, the shortest route first; then, when no route can keep
+            // clear of the others, one that breaks the rules least.
+            if (auto other = grid.routeBySides(from, to, ends)) {
+                route = std::move(*other);
+            } else {
+                std::tie(preferred, alternative) = attempt(Rules::weigh);
+                if (!preferred && !alternative) std::tie(preferred, alternative) = attempt(Rules::ignore);
+                route = routing::chooseRoute(preferred, alternative, dirs, from, to);
+            }
+        }
+        edge->path = std::move(route.path);
+        edge->startDir = route.startDir;
+        edge->endDir = route.endDir;
+        grid.addRoute(edge->path, ends);
         increaseGridSizeForPath(graph, edge->path);
-        determineLabelLine(graph, *edge);
+    }
+    // Labels once every line is known, each on a segment of its own edge
+    // where there is one.
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+        AsciiEdge& edge = *graph.edges[k];
+        const auto id = static_cast<std::int64_t>(k);
+        auto chosen = routing::chooseLabelLine(edge.path, graph.columnWidth, edge.text,
+                                               [&](GridCoord a, GridCoord b) { return grid.exclusive(a, b, id); });
+        if (!chosen) continue;
+        keepLarger(graph.columnWidth, chosen->middleColumn, characterCount(edge.text) + 2);
+        edge.labelLine = std::move(chosen->line);
     }
 }
 
@@ -319,12 +553,20 @@ std::string getEffectiveDirection(const AsciiGraph& graph, const AsciiNode& node
 void createMapping(AsciiGraph& graph) {
     const LayoutIndex index(graph);
     placeNodes(graph, index);
+    groupSubgraphMembers(graph, index);
     for (const NodeRef& node : graph.nodes) sizeNode(graph, *node, index);
+    makeRoomForFrames(graph, index);
     graph.bundles.clear();
     routeEdges(graph, index);
+    // The grid's size in characters is known now: a drawing beyond the bound
+    // stops here, before any box or canvas is made.
+    limits::checkOutputCells(gridTotal(graph.columnWidth), gridTotal(graph.rowHeight));
+    const GridPositions columns(graph.columnWidth);
+    const GridPositions rows(graph.rowHeight);
     for (const NodeRef& node : graph.nodes) {
         if (!node->gridCoord) continue;
-        node->drawingCoord = gridToDrawingCoord(graph, *node->gridCoord);
+        node->drawingCoord = DrawingCoord{columns.centre(node->gridCoord->x) + graph.offsetX,
+                                          rows.centre(node->gridCoord->y) + graph.offsetY};
         node->drawing = drawNodeBox(*node, graph);
     }
     if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
@@ -332,6 +574,15 @@ void createMapping(AsciiGraph& graph) {
     initRoleCanvas(graph);
     calculateSubgraphBoundingBoxes(graph);
     offsetDrawingForSubgraphs(graph);
+    // Frames reach beyond the grid, nested ones the more the deeper.
+    std::int64_t right = static_cast<std::int64_t>(graph.canvas.size()) + graph.offsetX;
+    std::int64_t bottom = static_cast<std::int64_t>(graph.canvas.front().size()) + graph.offsetY;
+    for (const SubgraphRef& s : graph.subgraphs) {
+        if (s->nodes.empty()) continue;
+        right = std::max(right, s->maxX + 1);
+        bottom = std::max(bottom, s->maxY + 1);
+    }
+    limits::checkOutputCells(right, bottom);
 }
 
 void setColumnWidth(AsciiGraph& graph, const AsciiNode& node) {
@@ -343,9 +594,12 @@ bool isSubgraphTopEntry(const AsciiGraph& graph, const AsciiNode& node) {
 }
 
 void increaseGridSizeForPath(AsciiGraph& graph, const std::vector<GridCoord>& path) {
+    // The margin left of and above the grid, where a route can pass round
+    // the first column or row, takes a whole padding: half of one would put
+    // the line right against the boxes.
     for (const GridCoord& cell : path) {
-        graph.columnWidth.try_emplace(cell.x, graph.config.paddingX / 2);
-        graph.rowHeight.try_emplace(cell.y, graph.config.paddingY / 2);
+        graph.columnWidth.try_emplace(cell.x, cell.x < 0 ? graph.config.paddingX : graph.config.paddingX / 2);
+        graph.rowHeight.try_emplace(cell.y, cell.y < 0 ? graph.config.paddingY : graph.config.paddingY / 2);
     }
 }
 
@@ -475,8 +729,10 @@ std::int64_t gridSizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::
 }
 
 std::int64_t gridCellCentre(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell) {
+    // From the first cell: 0, or the margin a route took left of or above
+    // the grid.
     std::int64_t position = 0;
-    for (auto it = sizes.lower_bound(0); it != sizes.end() && it->first < cell; ++it) position += it->second;
+    for (auto it = sizes.begin(); it != sizes.end() && it->first < cell; ++it) position += it->second;
     return position + gridSizeAt(sizes, cell) / 2;
 }
 

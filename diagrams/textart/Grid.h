@@ -69,7 +69,8 @@ namespace dravix::ascii {
 // height by index, 0 where none is set.
 std::int64_t gridSizeAt(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t index);
 // The canvas position of a grid cell's centre along one axis: the sizes of
-// the cells from 0 up to it, plus half its own.
+// the cells before it (from 0, or from the margin a route took left of or
+// above the grid), plus half its own.
 std::int64_t gridCellCentre(const std::map<std::int64_t, std::int64_t>& sizes, std::int64_t cell);
 
 // The box drawing shared by both graph forms.

@@ -1,6 +1,7 @@
 // The text-art entry and the flowchart pipeline's model adapters.
 #include "diagrams/textart/Index.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/text/Numbers.h"
 #include "diagrams/text/Regex.h"
@@ -11,6 +12,7 @@
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/ErDiagram.h"
 #include "diagrams/textart/Grid.h"
+#include "diagrams/textart/MultilineUtils.h"
 #include "diagrams/textart/Sequence.h"
 #include "diagrams/textart/XYChart.h"
 
@@ -35,6 +37,9 @@ Resolved resolveOptions(const AsciiRenderOptions& options) {
     out.config.paddingX = std::max<std::int64_t>(0, options.paddingX.value_or(5));
     out.config.paddingY = std::max<std::int64_t>(0, options.paddingY.value_or(5));
     out.config.boxBorderPadding = std::max<std::int64_t>(0, options.boxBorderPadding.value_or(1));
+    limits::checkPadding("paddingX", out.config.paddingX);
+    limits::checkPadding("paddingY", out.config.paddingY);
+    limits::checkPadding("boxBorderPadding", out.config.boxBorderPadding);
     out.config.useAscii = options.useAscii.value_or(false);
     if (options.colorMode) {
         if (const auto* chosen = std::get_if<ExplicitColorMode>(&*options.colorMode)) out.mode = chosen->mode;
@@ -42,6 +47,9 @@ Resolved resolveOptions(const AsciiRenderOptions& options) {
     out.colours = DEFAULT_ASCII_THEME().merged(options.theme).values;
     return out;
 }
+
+// The drawing graph of a laid-out graph, with the given canvas.
+types::AsciiGraph copyToDrawGraph(const converter::AsciiGraph& graph, Canvas canvas);
 
 std::string nodeKey(const std::string& name, std::int64_t index) {
     return name + "#" + text::formatInteger(index);
@@ -54,19 +62,54 @@ const char* kindName(int kind) {
 
 std::string renderFlowchart(std::string_view source, const Resolved& resolved) {
     const ParsedMermaid parsed = parseMermaidWithDirection(source);
+    if (const auto* model = std::get_if<ModelGraph>(&parsed.graph.payload)) limits::check(*model);
     types::AsciiConfig config = resolved.config;
     config.graphDirection = parsed.direction == "LR" || parsed.direction == "RL" ? "LR" : "TD";
     AsciiGraphModel model;
     model.flowGraph = buildFlowGraph(parsed, config);
     grid::createMapping(*model.flowGraph);
-    model.drawGraph = makeDrawGraph(*model.flowGraph);
+    model.drawGraph = makeDrawGraph(std::move(*model.flowGraph));
     drawGraph(model.drawGraph);
     if (parsed.direction == "BT") {
-        flipCanvasVertically(model.drawGraph.canvas);
+        flipCanvasVertically(model.drawGraph.canvas, model.drawGraph.roleCanvas);
         flipRoleCanvasVertically(model.drawGraph.roleCanvas);
     }
     return canvasToText(model.drawGraph.canvas, model.drawGraph.roleCanvas, resolved.mode,
                         resolveAsciiTheme(resolved.colours, false));
+}
+
+types::AsciiGraph copyToDrawGraph(const converter::AsciiGraph& graph, Canvas canvas) {
+    types::AsciiGraph out;
+    std::map<std::string, types::AsciiNode> nodeMap;
+    for (const auto& node : graph.nodes) out.nodes.push_back(makeDrawNode(*node, nodeMap));
+    for (const auto& subgraph : graph.subgraphs) {
+        types::AsciiSubgraph copy;
+        copy.name = subgraph->name;
+        copy.minX = subgraph->minX;
+        copy.minY = subgraph->minY;
+        copy.maxX = subgraph->maxX;
+        copy.maxY = subgraph->maxY;
+        copy.direction = subgraph->direction;
+        for (const auto& node : subgraph->nodes) {
+            auto found = nodeMap.find(nodeKey(node->name, node->index));
+            if (found != nodeMap.end()) copy.nodes.push_back(found->second);
+        }
+        out.subgraphs.push_back(std::move(copy));
+    }
+    for (const auto& edge : graph.edges) out.edges.push_back(makeDrawEdge(*edge, nodeMap));
+    for (const auto& [key, node] : graph.grid) {
+        auto found = nodeMap.find(nodeKey(node->name, node->index));
+        if (found != nodeMap.end()) out.grid.emplace(key, found->second);
+    }
+    out.canvas = std::move(canvas);
+    auto [w, h] = getCanvasSize(out.canvas);
+    out.roleCanvas = mkRoleCanvas(w, h);
+    out.columnWidth = graph.columnWidth;
+    out.rowHeight = graph.rowHeight;
+    out.config = graph.config;
+    out.offsetX = graph.offsetX;
+    out.offsetY = graph.offsetY;
+    return out;
 }
 
 }  // namespace
@@ -85,6 +128,8 @@ const AsciiTheme& DEFAULT_ASCII_THEME() {
 
 std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options) {
     const Resolved resolved = resolveOptions(options);
+    // A byte-order mark left at the start of a file is encoding, not text.
+    if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
     switch (detectDiagramKind(source)) {
         case 1:
             return renderSequenceAscii(source, resolved.config, resolved.mode,
@@ -167,7 +212,7 @@ converter::SubgraphInputRef convertSubgraph(const dravix::types::SubgraphRef& su
     auto copy = [](const dravix::types::MermaidSubgraph& s) {
         std::optional<std::string> direction;
         if (s.direction) direction = std::string(text::rawValue(*s.direction));
-        return std::make_shared<converter::MermaidSubgraphInput>(s.label, s.nodeIds,
+        return std::make_shared<converter::MermaidSubgraphInput>(labelText(s.label), s.nodeIds,
                                                                  std::vector<converter::SubgraphInputRef>{}, direction);
     };
     if (!subgraph) return nullptr;
@@ -196,9 +241,11 @@ std::shared_ptr<converter::AsciiGraph> buildFlowGraph(const ParsedMermaid& parse
     const auto* model = std::get_if<ModelGraph>(&parsed.graph.payload);
     if (!model) return converter::convertToAsciiGraph(input, config);
     for (const auto& [id, node] : model->nodesInOrder)
-        input.nodes.push_back({id, {node.label, std::string(text::rawValue(node.shape))}});
+        input.nodes.push_back({id, {labelText(node.label), std::string(text::rawValue(node.shape))}});
     for (const auto& edge : model->edges) {
-        input.edges.push_back({edge.source, edge.target, edge.label, std::string(text::rawValue(edge.style)),
+        std::optional<std::string> label;
+        if (edge.label) label = labelText(*edge.label);
+        input.edges.push_back({edge.source, edge.target, std::move(label), std::string(text::rawValue(edge.style)),
                                edge.hasArrowStart, edge.hasArrowEnd});
     }
     for (const auto& subgraph : model->subgraphs)
@@ -243,37 +290,14 @@ types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge,
 }
 
 types::AsciiGraph makeDrawGraph(const converter::AsciiGraph& graph) {
-    types::AsciiGraph out;
-    std::map<std::string, types::AsciiNode> nodeMap;
-    for (const auto& node : graph.nodes) out.nodes.push_back(makeDrawNode(*node, nodeMap));
-    for (const auto& subgraph : graph.subgraphs) {
-        types::AsciiSubgraph copy;
-        copy.name = subgraph->name;
-        copy.minX = subgraph->minX;
-        copy.minY = subgraph->minY;
-        copy.maxX = subgraph->maxX;
-        copy.maxY = subgraph->maxY;
-        copy.direction = subgraph->direction;
-        for (const auto& node : subgraph->nodes) {
-            auto found = nodeMap.find(nodeKey(node->name, node->index));
-            if (found != nodeMap.end()) copy.nodes.push_back(found->second);
-        }
-        out.subgraphs.push_back(std::move(copy));
-    }
-    for (const auto& edge : graph.edges) out.edges.push_back(makeDrawEdge(*edge, nodeMap));
-    for (const auto& [key, node] : graph.grid) {
-        auto found = nodeMap.find(nodeKey(node->name, node->index));
-        if (found != nodeMap.end()) out.grid.emplace(key, found->second);
-    }
-    out.canvas = graph.canvas;
-    auto [w, h] = getCanvasSize(out.canvas);
-    out.roleCanvas = mkRoleCanvas(w, h);
-    out.columnWidth = graph.columnWidth;
-    out.rowHeight = graph.rowHeight;
-    out.config = graph.config;
-    out.offsetX = graph.offsetX;
-    out.offsetY = graph.offsetY;
-    return out;
+    return copyToDrawGraph(graph, Canvas(graph.canvas));
+}
+
+types::AsciiGraph makeDrawGraph(converter::AsciiGraph&& graph) {
+    // The canvas is as large as the drawing: moved, not copied.
+    Canvas canvas = std::move(graph.canvas);
+    graph.canvas = mkCanvas(0, 0);
+    return copyToDrawGraph(graph, std::move(canvas));
 }
 
 }  // namespace dravix::ascii::index

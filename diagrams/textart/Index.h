@@ -87,6 +87,9 @@ converter::SubgraphInputRef convertSubgraph(const dravix::types::SubgraphRef& su
 std::vector<std::pair<std::string, std::string>> classAssignmentList(
     const std::map<std::string, std::string>& assignments);
 types::AsciiGraph makeDrawGraph(const converter::AsciiGraph& graph);
+// The same, taking the layout graph's canvas instead of copying it; the
+// layout graph keeps a one-cell canvas.
+types::AsciiGraph makeDrawGraph(converter::AsciiGraph&& graph);
 types::AsciiNode makeDrawNode(const converter::AsciiNode& node, std::map<std::string, types::AsciiNode>& nodeMap);
 types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge, const std::map<std::string, types::AsciiNode>& nodeMap);
 

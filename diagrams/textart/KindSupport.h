@@ -4,9 +4,11 @@
 // stamping of drawn boxes.
 #pragma once
 
+#include "diagrams/textart/BoxRouter.h"
 #include "diagrams/textart/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +41,39 @@ constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 // boxes.
 bool isBoxBorderChar(std::string_view character);
 
+// Adds the cells of a box of stacked sections, as drawMultiBox draws it with
+// padding 1, to `total`; throws the output bound's LimitError once the total
+// passes it, before the box is drawn. Boxes never overlap, so the boxes of a
+// drawing cannot hold more cells than the drawing.
+void addBoxCells(const std::vector<std::vector<std::string>>& sections, std::int64_t& total);
+
 // Writes a drawn class or ER box onto the canvas with its top-left corner at
 // (x, y): border characters as borders, the rest as text, blank cells left
 // as they are.
 void stampBox(types::Canvas& canvas, types::RoleCanvas& roles, const types::Canvas& box, std::int64_t x,
               std::int64_t y);
+
+// The step of a route into its first cell, away from the port on `side`.
+DrawingCoord stepFrom(BoxRouter::Side side);
+// The step of a route out of its last cell, into the port on `side`.
+DrawingCoord stepInto(BoxRouter::Side side);
+
+// Draws a routed line between two boxes (shifted by `offset`): the line
+// characters along its cells, merged with what is there so that solid lines
+// that cross or join meet in junctions, and at each bend a corner in
+// Unicode, the horizontal character in ASCII.
+void drawRouteLine(types::Canvas& canvas, types::RoleCanvas& roles, const BoxRouter::Route& route, DrawingCoord offset,
+                   std::string_view horizontal, std::string_view vertical, bool useAscii);
+
+// Writes a label of one or more lines beside a routed line (shifted by
+// `offset`): next to the middle of one of its longer straight runs, on the
+// first spot where it covers only blank cells, outside every box (`inBox`
+// tells), with a blank cell or a box on either side of each line; failing
+// that, on the first spot outside the boxes, lines under it or not, and
+// below the whole drawing when no spot near the line is outside them. The
+// whole label is written; the canvases grow to hold it.
+void placeRouteLabel(types::Canvas& canvas, types::RoleCanvas& roles, const BoxRouter::Route& route,
+                     DrawingCoord offset, const std::vector<std::string>& lines,
+                     const std::function<bool(std::int64_t, std::int64_t)>& inBox);
 
 }  // namespace dravix::ascii::kinds

@@ -7,11 +7,21 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dravix::ascii {
 
-class Overlay {
+// Where a line is drawn: a layer, or the canvas itself, merged cell by cell
+// as the first layer of a drawing is.
+class LineTarget {
+public:
+    virtual ~LineTarget() = default;
+    virtual bool contains(std::int64_t x, std::int64_t y) const = 0;
+    virtual void put(std::int64_t x, std::int64_t y, std::string_view character) = 0;
+};
+
+class Overlay final : public LineTarget {
 public:
     Overlay() = default;
     // A blank layer of the given column and row counts.
@@ -21,7 +31,10 @@ public:
 
     std::int64_t columns() const { return columns_; }
     std::int64_t rows() const { return rows_; }
-    bool contains(std::int64_t x, std::int64_t y) const { return x >= 0 && y >= 0 && x < columns_ && y < rows_; }
+    bool contains(std::int64_t x, std::int64_t y) const override {
+        return x >= 0 && y >= 0 && x < columns_ && y < rows_;
+    }
+    void put(std::int64_t x, std::int64_t y, std::string_view character) override { set(x, y, std::string(character)); }
     // " " where nothing is drawn.
     const std::string& at(std::int64_t x, std::int64_t y) const;
     // Writes inside the layer only; a space clears the cell.

@@ -3,13 +3,14 @@
 // block lines and notes in source order.
 #include "diagrams/textart/Sequence.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/SequenceParser.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/KindSupport.h"
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -86,20 +87,23 @@ std::string renderSequenceAscii(std::string_view source, const AsciiConfig& conf
                                 const std::optional<AsciiTheme>& theme) {
     const SequenceDiagram parsed =
         sequence::parser::parseSequenceDiagram(kinds::significantLines(source, kinds::LineBreaks::everyNewline));
+    limits::check(parsed);
     AsciiSequenceDiagram diagram;
-    for (const auto& actor : parsed.actors) diagram.actors.push_back({actor.id, actor.label});
-    for (const auto& m : parsed.messages) diagram.messages.push_back({m.from, m.to, m.label, m.lineStyle, m.arrowHead});
+    for (const auto& actor : parsed.actors) diagram.actors.push_back({actor.id, labelText(actor.label)});
+    for (const auto& m : parsed.messages)
+        diagram.messages.push_back({m.from, m.to, labelText(m.label), m.lineStyle, m.arrowHead});
     for (const auto& b : parsed.blocks) {
         AsciiSequenceBlock block{b.type, std::nullopt, b.startIndex, b.endIndex, {}};
-        if (!b.label.empty()) block.label = b.label;
+        if (!b.label.empty()) block.label = labelText(b.label);
         for (const auto& d : b.dividers) {
             AsciiSequenceDivider divider{d.index, std::nullopt};
-            if (!d.label.empty()) divider.label = d.label;
+            if (!d.label.empty()) divider.label = labelText(d.label);
             block.dividers.push_back(std::move(divider));
         }
         diagram.blocks.push_back(std::move(block));
     }
-    for (const auto& n : parsed.notes) diagram.notes.push_back({n.afterIndex, n.text, n.position, n.actorIds});
+    for (const auto& n : parsed.notes)
+        diagram.notes.push_back({n.afterIndex, labelText(n.text), n.position, n.actorIds});
     return renderSequenceAsciiDiagram(diagram, config, colorMode, theme);
 }
 
@@ -245,9 +249,47 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     std::int64_t W = position.back() + halfWidth.back() + 2;
     for (const auto& m : diagram.messages) {
         if (m.from != m.to) continue;
-        W = std::max(W, positionOf(m.from) + static_cast<std::int64_t>(text::graphemeCount(m.label)) + 9);
+        W = std::max(W, positionOf(m.from) + characterCount(m.label) + 9);
     }
     for (const auto& p : notes) W = std::max(W, p.x + p.width + 1);
+
+    // Block frames: round their messages' lifelines, and wide enough for the
+    // loops and labels of their messages to a lifeline's own actor and for
+    // their header and divider labels, which would otherwise be cut or run
+    // into the frame.
+    std::map<std::size_t, std::pair<std::int64_t, std::int64_t>> blockSpan;
+    for (std::size_t bi = 0; bi < diagram.blocks.size(); ++bi) {
+        const auto& block = diagram.blocks[bi];
+        if (!blockStart.contains(bi) || !blockEnd.contains(bi)) continue;
+        std::int64_t minX = std::numeric_limits<std::int64_t>::max();
+        std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
+        if (block.endIndex >= block.startIndex && block.startIndex < messageCount) {
+            const std::int64_t last = std::min(block.endIndex, messageCount - 1);
+            for (std::int64_t i = std::max<std::int64_t>(block.startIndex, 0); i <= last; ++i) {
+                const auto& message = diagram.messages[static_cast<std::size_t>(i)];
+                const std::int64_t a = indexOf(message.from).value_or(0);
+                const std::int64_t b = indexOf(message.to).value_or(0);
+                minX = std::min(minX, position[static_cast<std::size_t>(std::min(a, b))]);
+                maxX = std::max(maxX, position[static_cast<std::size_t>(std::max(a, b))]);
+                if (a == b)
+                    maxX = std::max(maxX, position[static_cast<std::size_t>(a)] + 3 + maxLineWidth(message.label));
+            }
+        }
+        // A block around no message spans every lifeline.
+        if (minX > maxX) {
+            minX = position.front();
+            maxX = position.back();
+        }
+        const std::int64_t left = std::max<std::int64_t>(0, minX - 4);
+        std::int64_t right = maxX + 4;
+        const std::string header = block.label ? block.type + " [" + *block.label + "]" : block.type;
+        right = std::max(right, left + 1 + maxLineWidth(header));
+        for (const auto& divider : block.dividers)
+            if (divider.label) right = std::max(right, left + 3 + maxLineWidth(*divider.label));
+        W = std::max(W, right + 1);
+        blockSpan[bi] = {left, right};
+    }
+    limits::checkOutputCells(W + 1, F + H);
     Canvas canvas = mkCanvas(W, F + H - 1);
     RoleCanvas roles = mkRoleCanvas(W, F + H - 1);
 
@@ -313,25 +355,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         if (startIt == blockStart.end() || endIt == blockEnd.end()) continue;
         const std::int64_t T = startIt->second;
         const std::int64_t B = endIt->second;
-        std::int64_t minX = W;
-        std::int64_t maxX = 0;
-        if (block.endIndex >= block.startIndex && block.startIndex < messageCount) {
-            const std::int64_t last = std::min(block.endIndex, messageCount - 1);
-            for (std::int64_t i = std::max<std::int64_t>(block.startIndex, 0); i <= last; ++i) {
-                const auto& message = diagram.messages[static_cast<std::size_t>(i)];
-                const std::int64_t a = indexOf(message.from).value_or(0);
-                const std::int64_t b = indexOf(message.to).value_or(0);
-                minX = std::min(minX, position[static_cast<std::size_t>(std::min(a, b))]);
-                maxX = std::max(maxX, position[static_cast<std::size_t>(std::max(a, b))]);
-            }
-        }
-        // A block around no message spans every lifeline.
-        if (minX > maxX) {
-            minX = position.front();
-            maxX = position.back();
-        }
-        const std::int64_t left = std::max<std::int64_t>(0, minX - 4);
-        const std::int64_t right = std::min(maxX + 4, W - 1);
+        const auto [left, right] = blockSpan.at(bi);
         setCharWithRole(canvas, roles, left, T, ch.topLeft, CharRole::border);
         for (std::int64_t x = left + 1; x < right; ++x) {
             setCharWithRole(canvas, roles, x, T, ch.horizontal, CharRole::border);

@@ -92,6 +92,32 @@ struct AsciiTheme {
 using Canvas = std::vector<std::vector<std::string>>;
 using RoleCanvas = std::vector<std::vector<std::optional<CharRole>>>;
 
+// A node's drawing, absent or present, shared by the copies of the node: the
+// drawing graph holds a node in its list, in each of the nine cells of its
+// block, in every edge and every subgraph that names it, and copying the box
+// into each would cost many times the box. Changing it through edit() makes
+// the record's own copy first, so every record still behaves as a value.
+class SharedCanvas {
+public:
+    SharedCanvas() = default;
+    SharedCanvas(std::nullopt_t) {}
+    SharedCanvas(Canvas canvas) : canvas_(std::make_shared<Canvas>(std::move(canvas))) {}
+
+    bool has_value() const { return canvas_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const Canvas& operator*() const { return *canvas_; }
+    const Canvas* operator->() const { return canvas_.get(); }
+    void reset() { canvas_.reset(); }
+    // The canvas to change, no longer shared with other records.
+    Canvas& edit() {
+        if (canvas_ && canvas_.use_count() > 1) canvas_ = std::make_shared<Canvas>(*canvas_);
+        return *canvas_;
+    }
+
+private:
+    std::shared_ptr<Canvas> canvas_;
+};
+
 // "x,y" in decimal: the occupancy key of a grid cell.
 std::string gridKey(GridCoord c);
 inline bool gridCoordEquals(GridCoord a, GridCoord b) {
@@ -113,7 +139,7 @@ struct AsciiNode {
     std::int64_t index = 0;
     std::optional<GridCoord> gridCoord;
     std::optional<DrawingCoord> drawingCoord;
-    std::optional<Canvas> drawing;
+    SharedCanvas drawing;
     bool drawn = false;
     std::string styleClassName;
     AsciiStyleClass styleClass = EMPTY_STYLE;

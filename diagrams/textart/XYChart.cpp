@@ -5,11 +5,13 @@
 // one.
 #include "diagrams/textart/XYChart.h"
 
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/XYChartParser.h"
 #include "diagrams/sequence_xy/XYChartColors.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
 #include "diagrams/text/Numbers.h"
 #include "diagrams/textart/Ansi.h"
+#include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/KindSupport.h"
 #include "diagrams/textart/MultilineUtils.h"
 
@@ -287,18 +289,16 @@ std::string renderVerticalXYChartText(const XYChart& chart, const ChartChars& ch
     if (!frame) return {};
     const std::int64_t n = frame->points;
     const std::int64_t T = frame->top;
-    std::vector<std::string> tickLabels;
+    const std::vector<std::string> tickLabels = xyChartTickTexts(frame->ticks);
     std::int64_t L = 0;
-    for (double tick : frame->ticks) {
-        tickLabels.push_back(formatXYChartTickValue(tick));
-        L = std::max(L, characterCount(tickLabels.back()));
-    }
+    for (const std::string& label : tickLabels) L = std::max(L, characterCount(label));
     const std::int64_t cw = std::max<std::int64_t>(60, 6 * n) / n;
     const std::int64_t PW = n * cw;
     const std::int64_t A = L + 1;
     const std::int64_t P0 = L + 2;
     const std::int64_t W = PW + L + 4;
     const std::int64_t H = T + 22 + (chart.xAxis.title ? 1 : 0);
+    limits::checkOutputCells(W, H);
     XYChartTextGrid grid(W, H);
     drawTitleAndLegend(grid, chart, chars, *frame);
 
@@ -376,6 +376,7 @@ std::string renderHorizontalXYChartText(const XYChart& chart, const ChartChars& 
     const std::int64_t A = L + 1;
     const std::int64_t W = L + 64;
     const std::int64_t H = T + PH + 2 + (chart.yAxis.title ? 1 : 0);
+    limits::checkOutputCells(W, H);
     XYChartTextGrid grid(W, H);
     drawTitleAndLegend(grid, chart, chars, *frame);
 
@@ -388,11 +389,12 @@ std::string renderHorizontalXYChartText(const XYChart& chart, const ChartChars& 
         grid.text(std::max<std::int64_t>(0, A - characterCount(label)), row(i), label, CharRole::text);
     }
     for (std::int64_t x = A + 1; x <= A + kPlotColumns; ++x) grid.put(x, T + PH, chars.hLine, CharRole::border);
-    for (double tick : frame->ticks) {
-        const std::int64_t c = column(tick);
+    const std::vector<std::string> tickLabels = xyChartTickTexts(frame->ticks);
+    for (std::size_t t = 0; t < frame->ticks.size(); ++t) {
+        const std::int64_t c = column(frame->ticks[t]);
         if (c < A + 1 || c > A + kPlotColumns) continue;
         grid.put(c, T + PH, chars.xTick, CharRole::border);
-        const std::string label = formatXYChartTickValue(tick);
+        const std::string& label = tickLabels[t];
         grid.text(c - floorDiv(characterCount(label), 2), T + PH + 1, label, CharRole::text);
     }
     if (chart.yAxis.title) centredText(grid, H - 1, *chart.yAxis.title);
@@ -431,7 +433,13 @@ std::string renderHorizontalXYChartText(const XYChart& chart, const ChartChars& 
 
 std::string renderXYChartAscii(std::string_view source, const AsciiConfig& config, std::optional<ColorMode> colorMode,
                                const std::optional<AsciiTheme>& theme) {
-    const XYChart chart = parseXYChart(kinds::significantLines(source, kinds::LineBreaks::lineFeedSpacesOnly));
+    XYChart chart = parseXYChart(kinds::significantLines(source, kinds::LineBreaks::lineFeedSpacesOnly));
+    limits::check(chart);
+    // Chart texts are one line each.
+    for (std::optional<std::string>* text : {&chart.title, &chart.xAxis.title, &chart.yAxis.title})
+        if (*text) **text = singleLineLabelText(**text);
+    if (chart.xAxis.categories)
+        for (auto& category : *chart.xAxis.categories) category = singleLineLabelText(category);
     const ChartChars& chars = config.useAscii ? asciiChartChars() : unicodeChartChars();
     return chart.horizontal ? renderHorizontalXYChartText(chart, chars, colorMode, theme)
                             : renderVerticalXYChartText(chart, chars, colorMode, theme);
@@ -450,11 +458,15 @@ std::string xyChartTextGridToString(const XYChartTextGrid& grid, std::optional<C
         characters.clear();
         roles.clear();
         colours.clear();
-        for (std::int64_t x = 0; x < end; ++x) {
-            characters.push_back(grid.character(x, y));
-            roles.push_back(grid.role(x, y));
-            colours.push_back(grid.colour(x, y));
-        }
+        shownRow(
+            static_cast<std::size_t>(end),
+            [&](std::size_t x) -> const std::string& { return grid.character(static_cast<std::int64_t>(x), y); },
+            [&](std::size_t x, const std::string& shown) {
+                const auto column = static_cast<std::int64_t>(x);
+                characters.push_back(shown);
+                roles.push_back(shown == " " ? std::nullopt : grid.role(column, y));
+                colours.push_back(shown == " " ? std::nullopt : grid.colour(column, y));
+            });
         rows.push_back(end == 0 ? std::string() : colorizeXYChartTextRow(characters, roles, colours, theme, colorMode));
     }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();

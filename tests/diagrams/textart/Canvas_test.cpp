@@ -60,12 +60,16 @@ TEST(Canvas, DrawText) {
     EXPECT_EQ(rows(canvas)[0], " Xabc ");
     drawText(canvas, {1, 0}, "XYZ", true);
     EXPECT_EQ(rows(canvas)[0], " XYZc ");
-    // One cell per user-perceived character, whatever its display width.
+    // One cell per user-perceived character, two for one a terminal shows
+    // two columns wide: the character, then its tail.
     Canvas wide = mkCanvas(0, 0);
     drawText(wide, {0, 0}, "e\u0301日👍🏽", false);
     EXPECT_EQ(wide[0][0], "e\u0301");
     EXPECT_EQ(wide[1][0], "日");
-    EXPECT_EQ(wide[2][0], "👍🏽");
+    EXPECT_EQ(wide[2][0], kWideTail);
+    EXPECT_EQ(wide[3][0], "👍🏽");
+    EXPECT_EQ(wide[4][0], kWideTail);
+    EXPECT_EQ(canvasToString(wide), "e\u0301日👍🏽 ");
     drawText(wide, {-2, 0}, "abc", true);
     EXPECT_EQ(wide[0][0], "c");
 }

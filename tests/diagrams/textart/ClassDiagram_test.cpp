@@ -48,8 +48,9 @@ TEST(ClassTextArt, MarkersAndLines) {
         const char* unicode;
         const char* ascii;
     };
+    // An arrow points into the box of its end: "<--" into A, above.
     const Case cases[] = {
-        {"-->", 5, "▼", "v"}, {"<--", 3, "▼", "v"}, {"*--", 3, "◆", "*"}, {"o--", 3, "◇", "o"}, {"..>", 5, "▼", "v"},
+        {"-->", 5, "▼", "v"}, {"<--", 3, "▲", "^"}, {"*--", 3, "◆", "*"}, {"o--", 3, "◇", "o"}, {"..>", 5, "▼", "v"},
     };
     for (const Case& c : cases) {
         const std::string source = std::string("classDiagram\nA ") + c.arrow + " B";
@@ -68,24 +69,26 @@ TEST(ClassTextArt, MarkersAndLines) {
 }
 
 TEST(ClassTextArt, BendsAndSharedRows) {
+    // Two children of one parent: a line and a marker each, from ports
+    // spread over the parent's bottom side, bending once into each child.
     const std::string source = "classDiagram\nclass Parent\nParent <|-- A\nParent <|-- B";
     const TextCells unicode = render(source);
-    EXPECT_EQ(unicode.span(2, 4, 10), "┌──└─────┐");
-    const TextCells ascii = render(source, true);
-    EXPECT_EQ(ascii.span(2, 4, 10), "----------");
+    EXPECT_EQ(unicode.span(0, 3, 7), "   △  △");
+    EXPECT_EQ(unicode.span(2, 4, 10), "┌┘  └────┐");
+    EXPECT_EQ(unicode.span(0, 7, 14), "│ A │    │ B │");
+    EXPECT_EQ(render(source, true).span(0, 3, 7), "   ^  ^");
 
-    // Two classes of one level: the route runs two rows under both boxes.
+    // Two classes of one level, each pointing at the other: one line runs
+    // between the facing sides; the other, whose sides are taken, goes over
+    // the top, and the drawing moves down a row for it.
     const TextCells cycle = render("classDiagram\nA --> B\nB --> A");
-    ASSERT_EQ(cycle.rowCount(), 6);
-    EXPECT_EQ(cycle.span(0, 1, 14), "│ A │    │ B │");
-    EXPECT_EQ(cycle.span(2, 4, 10), "──────────");
-    EXPECT_EQ(cycle.at(2, 3), "▲");
-    EXPECT_EQ(cycle.at(11, 3), "│");  // the later route runs over the earlier marker
+    EXPECT_EQ(cycle.span(0, 2, 14), "│ A │───►│ B │");
+    EXPECT_EQ(cycle.span(0, 0, 12), "  ▼────────┐");
 
-    // To itself: the marker just below the box, a line cell below it.
+    // To itself: out of the right side and into the bottom.
     const TextCells self = render("classDiagram\nclass A\nA --> A");
-    EXPECT_EQ(self.at(2, 3), "▲");
-    EXPECT_EQ(self.at(2, 4), "─");
+    EXPECT_EQ(self.span(0, 1, 6), "│ A │┐");
+    EXPECT_EQ(self.span(2, 3, 4), "▲──┘");
 }
 
 TEST(ClassTextArt, SectionsAndLabels) {
@@ -98,10 +101,11 @@ TEST(ClassTextArt, SectionsAndLabels) {
     EXPECT_EQ(buildClassSections(node),
               (std::vector<std::vector<std::string>>{{"<<service>>", "Box<T>"}, {"-size: int"}, {"get()"}}));
 
-    // A label that would cover a third box moves to the first free row.
+    // A line round a box in its way, and its label beside it, whole and
+    // off the box.
     const TextCells moved = render("classDiagram\nclass A\nclass X\nA --> X\nX --> C\nA --> C : lbl");
-    EXPECT_EQ(moved.find("lbl"), 3);
-    EXPECT_EQ(moved.span(0, 7, 5), "│ X │");
+    EXPECT_EQ(moved.span(0, 7, 11), "│ X │ │ lbl");
+    EXPECT_EQ(moved.span(0, 13, 5), "│ C │");
 }
 
 TEST(ClassTextArt, ClearColumns) {

@@ -171,7 +171,7 @@ TEST(GraphDrawing, NodesKeepTheirLettersAndRoles) {
     std::string box[3] = {"┌───┐", "│a-b│", "└───┘"};
     for (std::size_t y = 0; y < 3; ++y) {
         auto characters = lineCharacters(box[y]);
-        for (std::size_t x = 0; x < characters.size(); ++x) (*node.drawing)[x][y] = characters[x];
+        for (std::size_t x = 0; x < characters.size(); ++x) node.drawing.edit()[x][y] = characters[x];
     }
     AsciiNode hidden = node;
     hidden.drawingCoord = DrawingCoord{6, 0};

@@ -34,15 +34,17 @@ TEST(ErTextArt, HorizontalRelationships) {
     EXPECT_EQ(render("erDiagram\nA |o--o| B : x", true).span(5, 1, 6), "|o--o|");
     EXPECT_EQ(render("erDiagram\nA }o--|{ B : x").span(5, 1, 6), "╢○───╟");
 
-    // A label wider than the gap is cut to it.
-    const TextCells cut = render("erDiagram\nA ||--|| B : averyverylonglabel");
-    EXPECT_EQ(cut.span(4, 2, 8), "┘averyv└");
+    // A label wider than the gap goes whole below the boxes.
+    const TextCells wide = render("erDiagram\nA ||--|| B : averyverylonglabel");
+    EXPECT_EQ(wide.span(0, 1, 16), "│ A ││────││ B │");
+    EXPECT_EQ(wide.row(3).find("averyverylonglabel"), 0u);
 
-    // To itself: only the start-side mark right of the box; the end-side
-    // mark would stand left of column 0.
+    // To itself: out of the right side and into the bottom, a mark at each
+    // end, the label beside the loop.
     const TextCells self = render("erDiagram\nA ||--o{ A : self");
-    EXPECT_EQ(self.span(0, 1, 7), "│ A │╢○");
-    EXPECT_EQ(self.find("self"), -1);
+    EXPECT_EQ(self.span(0, 1, 6), "│ A ││");
+    EXPECT_EQ(self.span(1, 3, 5), "╢○──┘");
+    EXPECT_EQ(self.span(5, 2, 6), "│ self");
 }
 
 TEST(ErTextArt, GroupsAndGrid) {
@@ -62,7 +64,7 @@ TEST(ErTextArt, GroupsAndGrid) {
     EXPECT_GE(keys.find("│    int id         │"), 0);
 }
 
-TEST(ErTextArt, VerticalRelationshipTurnsOnce) {
+TEST(ErTextArt, LinesGoRoundBoxes) {
     AsciiErDiagram diagram;
     for (const char* id : {"A", "B", "C", "D", "E"}) diagram.entities.push_back({id, id, {}});
     diagram.relationships = {link("A", "E"), link("E", "D"), link("B", "C"), link("C", "E", false)};
@@ -70,12 +72,12 @@ TEST(ErTextArt, VerticalRelationshipTurnsOnce) {
     AsciiConfig config;
     const TextCells cells(renderErAsciiDiagram(diagram, config));
     // A at (0, 0), E at (11, 7): down from A's centre column, along the
-    // middle row between the boxes, down into E's centre column.
+    // row between the boxes, down into E's top; the dashed line from C
+    // enters E's top beside it, and the label stands under the line.
     EXPECT_EQ(cells.at(2, 3), "│");
-    EXPECT_EQ(cells.span(2, 4, 11), "──owns─────");
-    EXPECT_EQ(cells.at(2, 5), " ");
-    EXPECT_EQ(cells.at(13, 6), "│");
-    EXPECT_EQ(cells.at(13, 5), "┊");  // the dashed line from C
+    EXPECT_EQ(cells.span(2, 5, 14), "└─────────┐ ┌╌");
+    EXPECT_EQ(cells.span(5, 6, 4), "owns");
+    EXPECT_EQ(cells.span(11, 6, 4), " │ │");
     EXPECT_EQ(cells.span(5, 8, 6), "│────│");
     EXPECT_EQ(cells.span(16, 1, 6), "│────│");
 }

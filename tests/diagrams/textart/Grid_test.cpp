@@ -99,12 +99,15 @@ TEST(GridLayout, Placement) {
          "LR",
          {{{"Y", "Z"}}},
          {{"X", {0, 0}}, {"Y", {4, 0}}, {"Z", {8, 0}}}},
+        // Placed by the flow, Z would stand under X, and the subgraph's
+        // frame round Y and Z would enclose X: the subgraph's members are
+        // gathered into a column of their own.
         {"not separated TD",
          {"X", "Y", "Z"},
          {{"Y", "Z"}},
          "TD",
          {{{"Y", "Z"}}},
-         {{"X", {0, 0}}, {"Y", {4, 0}}, {"Z", {0, 4}}}},
+         {{"X", {0, 0}}, {"Y", {4, 0}}, {"Z", {4, 4}}}},
         // Every root inside a subgraph and entered from outside: nothing is
         // placed by the passes; the first node becomes a root of its own.
         {"unreached", {"B", "A"}, {{"A", "B"}, {"B", "A"}}, "TD", {{{"B"}}}, {{"B", {0, 0}}, {"A", {0, 4}}}},

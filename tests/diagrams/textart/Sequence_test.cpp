@@ -125,9 +125,11 @@ TEST(SequenceTextArt, BlocksAndDividers) {
     EXPECT_EQ(alt.at(0, 14), "└");
     EXPECT_EQ(alt.at(17, 12), "│");
 
-    // A header wider than the frame is cut at its right border.
-    const TextCells cut(render("sequenceDiagram\nloop every single minute\nA->>B: hi\nend"));
-    EXPECT_EQ(cut.span(0, 4, 18), "┌loop [every sing┐");
+    // A header wider than the messages' frame widens it: the header is
+    // shown whole.
+    const TextCells wide(render("sequenceDiagram\nloop every single minute\nA->>B: hi\nend"));
+    EXPECT_EQ(wide.span(0, 4, 28), "┌loop [every single minute]┐");
+    EXPECT_EQ(wide.at(27, 6), "│");
 }
 
 // Notes and blocks outside the message rows are drawn, not lost.

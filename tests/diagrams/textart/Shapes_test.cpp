@@ -27,8 +27,9 @@ TEST(Shapes, Dimensions) {
         {"cylinder", "abc", 1, {7, 7, {2, 3, 3, 1}, {1, 5, 1}, {2, 3, 2}}},
         {"state-start", "Hello", 3, {5, 3, {2, 1, 1, 1}, {1, 3, 1}, {1, 1, 1}}},
         {"state-end", "", 1, {5, 3, {2, 1, 1, 1}, {1, 3, 1}, {1, 1, 1}}},
-        // One cell per user-perceived character, however wide it shows.
-        {"rectangle", "日本e\u0301", 0, {5, 3, {1, 1, 3, 1}, {1, 3, 1}, {1, 1, 1}}},
+        // A character a terminal shows two columns wide takes two cells, so
+        // the box closes around it.
+        {"rectangle", "日本e\u0301", 0, {7, 3, {1, 1, 5, 1}, {1, 5, 1}, {1, 1, 1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(getShapeDimensions(c.shape, c.label, {false, c.padding}), c.expected) << c.shape << " " << c.label;

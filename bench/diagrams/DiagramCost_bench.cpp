@@ -1,0 +1,258 @@
+// What one hostile or merely large source costs, end to end: text art of the
+// shapes that used to take seconds and gigabytes (a megabyte label, hubs and
+// fans of thousands of edges, deep nesting, long chains, huge paddings, wide
+// charts), and the SVG roads of sequence diagrams and XY charts. Sources
+// beyond a bound stop with the bound's error ("refused" 1); the counters show
+// the peak of live heap memory and the size of the text.
+#include "diagrams/model/DiagramLimits.h"
+#include "diagrams/model/MermaidParser.h"
+#include "diagrams/model/XYChartParser.h"
+#include "diagrams/sequence_xy/SequenceLayout.h"
+#include "diagrams/sequence_xy/SequenceRenderer.h"
+#include "diagrams/sequence_xy/XYChartLayout.h"
+#include "diagrams/sequence_xy/XYChartRenderer.h"
+#include "diagrams/textart/Index.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+
+// The replaced allocation functions pair malloc with free; the compiler
+// cannot see that they belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+std::atomic<std::int64_t> gLive{0};
+std::atomic<std::int64_t> gPeak{0};
+
+void noteAllocation(void* p) {
+    const auto size = static_cast<std::int64_t>(malloc_usable_size(p));
+    const std::int64_t live = gLive.fetch_add(size, std::memory_order_relaxed) + size;
+    std::int64_t peak = gPeak.load(std::memory_order_relaxed);
+    while (live > peak && !gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+}
+
+void noteRelease(void* p) {
+    if (p) gLive.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    noteAllocation(p);
+    return p;
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    noteRelease(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+namespace ascii = dravix::ascii;
+
+std::string numbered(const char* prefix, int i) {
+    return prefix + std::to_string(i);
+}
+
+// Runs the text-art entry on the source, counting the peak of memory the
+// rendering holds beyond what was live before it.
+void renderTextArt(benchmark::State& state, const std::string& source,
+                   const ascii::index::AsciiRenderOptions& options = {}) {
+    std::int64_t peak = 0;
+    std::size_t length = 0;
+    bool refused = false;
+    for (auto _ : state) {
+        const std::int64_t before = gLive.load();
+        gPeak.store(before);
+        try {
+            std::string text = ascii::index::renderMermaidASCII(source, options);
+            length = text.size();
+            benchmark::DoNotOptimize(text);
+        } catch (const dravix::LimitError&) {
+            refused = true;
+        }
+        peak = std::max(peak, gPeak.load() - before);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["chars"] = static_cast<double>(length);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["source_KB"] = static_cast<double>(source.size()) / 1024;
+}
+
+void BM_LongLabel(benchmark::State& state) {
+    // A megabyte label stops at the label bound; one at the bound is drawn.
+    const std::string source =
+        "flowchart TD\nA[" + std::string(static_cast<std::size_t>(state.range(0)), 'x') + "] --> B\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_LongLabel)->Arg(dravix::limits::kMaxLabelCharacters)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_Hub(benchmark::State& state) {
+    std::string source = "flowchart TD\n";
+    for (int i = 0; i < state.range(0); ++i) source += "hub --> " + numbered("c", i) + "\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_Hub)->Arg(999)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_FanIn(benchmark::State& state) {
+    std::string source = "flowchart TD\n";
+    for (int i = 0; i < state.range(0); ++i) source += (i ? " & " : "") + numbered("N", i);
+    source += " --> Z\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_FanIn)->Arg(999)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+void BM_LabelledFan(benchmark::State& state) {
+    // A labelled fan left to right, as a state diagram's transitions are.
+    std::string source = "flowchart LR\n";
+    for (int i = 0; i < state.range(0); ++i) source += numbered("s", i) + " -->|go " + std::to_string(i) + "| hub\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_LabelledFan)->Arg(999)->Unit(benchmark::kMillisecond);
+
+void BM_NestedSubgraphs(benchmark::State& state) {
+    std::string source = "flowchart TD\n";
+    for (int i = 0; i < state.range(0); ++i) source += "subgraph " + numbered("s", i) + "\n";
+    source += "a --> b\n";
+    for (int i = 0; i < state.range(0); ++i) source += "end\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_NestedSubgraphs)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_Chain(benchmark::State& state) {
+    std::string source = "flowchart TD\n";
+    for (int i = 0; i + 1 < state.range(0); ++i) source += numbered("n", i) + " --> " + numbered("n", i + 1) + "\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_Chain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ChainOnOneLine(benchmark::State& state) {
+    std::string source = "flowchart LR\n";
+    for (int i = 0; i < state.range(0); ++i) source += (i ? " --> " : "") + numbered("n", i);
+    renderTextArt(state, source + "\n");
+}
+BENCHMARK(BM_ChainOnOneLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BoxBorderPadding(benchmark::State& state) {
+    std::string source = "flowchart TD\n";
+    for (int i = 0; i < 11; ++i) source += numbered("n", i) + " --> " + numbered("n", i + 1) + "\n";
+    ascii::index::AsciiRenderOptions options;
+    options.boxBorderPadding = state.range(0);
+    renderTextArt(state, source, options);
+}
+BENCHMARK(BM_BoxBorderPadding)->Arg(dravix::limits::kMaxPadding)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_RandomGraph(benchmark::State& state) {
+    // Nodes and labelled edges at the bounds, joined at random.
+    std::mt19937 rng(7);
+    const int nodes = static_cast<int>(state.range(0));
+    std::string source = "flowchart TD\n";
+    for (int i = 0; i < 2 * nodes; ++i) {
+        source += numbered("n", static_cast<int>(rng() % static_cast<unsigned>(nodes))) + " -->|e" + std::to_string(i) +
+                  "| " + numbered("n", static_cast<int>(rng() % static_cast<unsigned>(nodes))) + "\n";
+    }
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_RandomGraph)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+std::string wideChart(int categories, bool horizontal) {
+    std::string source = horizontal ? "xychart-beta horizontal\nx-axis [" : "xychart-beta\nx-axis [";
+    std::string values;
+    for (int i = 0; i < categories; ++i) {
+        source += (i ? "," : "") + numbered("c", i);
+        values += (i ? "," : "") + std::to_string(i % 97);
+    }
+    return source + "]\nbar [" + values + "]\nline [" + values + "]\n";
+}
+
+void BM_WideChartText(benchmark::State& state) {
+    renderTextArt(state, wideChart(static_cast<int>(state.range(0)), false));
+}
+BENCHMARK(BM_WideChartText)->Arg(1000)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+void BM_WideChartSvg(benchmark::State& state) {
+    const std::string source = wideChart(static_cast<int>(state.range(0)), false);
+    std::int64_t peak = 0;
+    std::size_t length = 0;
+    bool refused = false;
+    for (auto _ : state) {
+        const std::int64_t before = gLive.load();
+        gPeak.store(before);
+        try {
+            const auto chart = dravix::parseXYChart(dravix::MermaidParser::prepareLines(source));
+            std::string svg = dravix::renderXYChartSvg(dravix::layoutXYChart(chart), {}, "Inter", false, true);
+            length = svg.size();
+            benchmark::DoNotOptimize(svg);
+        } catch (const dravix::LimitError&) {
+            refused = true;
+        }
+        peak = std::max(peak, gPeak.load() - before);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["chars"] = static_cast<double>(length);
+    state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(BM_WideChartSvg)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+void BM_SequenceSvg(benchmark::State& state) {
+    // Messages at the edge bound between participants at the node bound.
+    std::string source = "sequenceDiagram\n";
+    const int messages = static_cast<int>(state.range(0));
+    for (int i = 0; i < messages; ++i)
+        source +=
+            numbered("p", i % 200) + "->>" + numbered("p", (i * 7 + 1) % 200) + ": message " + std::to_string(i) + "\n";
+    std::int64_t peak = 0;
+    bool refused = false;
+    for (auto _ : state) {
+        const std::int64_t before = gLive.load();
+        gPeak.store(before);
+        try {
+            const auto parsed = dravix::MermaidParser::parse(source);
+            const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
+            std::string svg = dravix::sequence::renderer::renderSequenceSvg(
+                dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
+            benchmark::DoNotOptimize(svg);
+        } catch (const dravix::LimitError&) {
+            refused = true;
+        }
+        peak = std::max(peak, gPeak.load() - before);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(BM_SequenceSvg)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_SequenceText(benchmark::State& state) {
+    // Twenty participants; the longest diagram stops at the drawing's size.
+    std::string source = "sequenceDiagram\n";
+    const int messages = static_cast<int>(state.range(0));
+    for (int i = 0; i < messages; ++i)
+        source +=
+            numbered("p", i % 20) + "->>" + numbered("p", (i * 7 + 1) % 20) + ": message " + std::to_string(i) + "\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_SequenceText)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

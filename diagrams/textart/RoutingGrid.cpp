@@ -1,0 +1,258 @@
+// Routing of a diagram's edges with the rules of shared cells.
+#include "diagrams/textart/RoutingGrid.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace dravix::ascii::pathfinder {
+
+namespace {
+
+// Costs in sixteenths of a step: a bend costs a sixteenth, so that of the
+// routes of one length the one with the fewest bends wins, without a longer
+// route ever winning for its bends alone (up to fifteen of them).
+constexpr std::int32_t kStep = 16;
+constexpr std::int32_t kBend = 1;
+constexpr std::int32_t kCrossing = 16;     // a crossing costs one step more
+constexpr std::int32_t kBroken = 48;       // a broken rule, where rules are weighed
+constexpr std::int32_t kSharedLabel = 32;  // a cell shared with or by a labelled edge
+// More than the largest change of priority in one step (a step, a bend with
+// both lanes broken, a line's lane broken or shared with a label, a crossing
+// and a dear cell) plus the largest fall of the estimate.
+constexpr std::int64_t kBuckets = 512;
+// The states a search that keeps the rules may take: this many per cell of
+// distance, plus the slack times it.
+constexpr std::int64_t kSearchBudget = 8;
+constexpr std::int64_t kSearchSlack = 32;
+
+// Step to the neighbour in the search's neighbour order: right, left, down,
+// up; and the axis of each step (0 horizontal, 1 vertical).
+constexpr std::int64_t kStepX[] = {1, -1, 0, 0};
+constexpr std::int64_t kStepY[] = {0, 0, 1, -1};
+constexpr int kAxis[] = {0, 0, 1, 1};
+
+}  // namespace
+
+RoutingGrid::RoutingGrid(const Occupancy& occupancy)
+    : width_(std::max<std::int64_t>(occupancy.maxX(), 0) + 2 + kSearchMargin),
+      height_(std::max<std::int64_t>(occupancy.maxY(), 0) + 2 + kSearchMargin),
+      walls_(static_cast<std::size_t>(width_ * height_), 0),
+      costs_(walls_.size(), 0),
+      lanes_(static_cast<std::size_t>(width_ * height_) * 2),
+      uses_(lanes_.size()),
+      joined_(walls_.size(), 0) {
+    for (std::int64_t y = 0; y <= occupancy.maxY(); ++y)
+        for (std::int64_t x = 0; x <= occupancy.maxX(); ++x)
+            if (occupancy.occupied({x, y})) walls_[index({x, y})] = 1;
+}
+
+void RoutingGrid::join(Lane& lane, Use& use, Ends ends) {
+    if (use.lastEdge != ends.edge) {
+        ++use.edges;
+        use.lastEdge = static_cast<std::int32_t>(ends.edge);
+    }
+    lane.labelled = lane.labelled || ends.labelled;
+    switch (lane.mode) {
+        case Lane::empty:
+            lane.mode = Lane::single;
+            lane.source = static_cast<std::int32_t>(ends.source);
+            lane.target = static_cast<std::int32_t>(ends.target);
+            return;
+        case Lane::single:
+            if (lane.source == ends.source && lane.target == ends.target) return;
+            if (lane.source == ends.source)
+                lane.mode = Lane::sameSource;
+            else if (lane.target == ends.target)
+                lane.mode = Lane::sameTarget;
+            return;
+        default:
+            return;
+    }
+}
+
+std::vector<GridCoord> RoutingGrid::unitCells(const std::vector<GridCoord>& path) {
+    std::vector<GridCoord> out;
+    if (path.empty()) return out;
+    out.push_back(path.front());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        GridCoord at = out.back();
+        const GridCoord to = path[i];
+        // A segment that is not straight (the fallback between two ends) is
+        // drawn horizontally first.
+        while (at.x != to.x) {
+            at.x += at.x < to.x ? 1 : -1;
+            out.push_back(at);
+        }
+        while (at.y != to.y) {
+            at.y += at.y < to.y ? 1 : -1;
+            out.push_back(at);
+        }
+    }
+    return out;
+}
+
+void RoutingGrid::addCost(GridCoord cell, std::int32_t sixteenths) {
+    if (!free(cell)) return;
+    std::uint8_t& cost = costs_[index(cell)];
+    cost = static_cast<std::uint8_t>(std::clamp<std::int32_t>(cost + sixteenths, 0, kStep));
+}
+
+bool RoutingGrid::sideFree(GridCoord block, Direction side, Ends ends) const {
+    const GridCoord cell = gridCoordDirection(block, side);
+    const GridCoord outside{cell.x + (side.x - 1), cell.y + (side.y - 1)};
+    if (!inside(outside)) return false;
+    if (walls_[index(outside)]) return false;
+    const int axis = side.y == 1 ? 0 : 1;
+    return accepts(lanes_[index(outside) * 2 + static_cast<std::size_t>(axis)], ends);
+}
+
+std::optional<routing::Route> RoutingGrid::routeBySides(GridCoord from, GridCoord to, Ends ends) {
+    std::optional<routing::Route> best;
+    for (Direction start : {types::Up, types::Down, types::Left, types::Right}) {
+        if (!sideFree(from, start, ends)) continue;
+        for (Direction end : {types::Up, types::Down, types::Left, types::Right}) {
+            if (!sideFree(to, end, ends)) continue;
+            auto found = route(gridCoordDirection(from, start), gridCoordDirection(to, end), ends, Rules::keep);
+            if (!found) continue;
+            std::vector<GridCoord> path = mergePath(*found);
+            if (!best || path.size() < best->path.size()) best = routing::Route{std::move(path), start, end};
+        }
+    }
+    return best;
+}
+
+void RoutingGrid::addRoute(const std::vector<GridCoord>& path, Ends ends) {
+    const std::vector<GridCoord> cells = unitCells(path);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const GridCoord c = cells[i];
+        if (!inside(c) || walls_[index(c)]) continue;
+        auto lane = [&](GridCoord a, GridCoord b) { return index(c) * 2 + (a.y == b.y ? 0 : 1); };
+        if (i > 0) join(lanes_[lane(cells[i - 1], c)], uses_[lane(cells[i - 1], c)], ends);
+        if (i + 1 < cells.size()) join(lanes_[lane(c, cells[i + 1])], uses_[lane(c, cells[i + 1])], ends);
+        if (i > 0 && i + 1 < cells.size() && lane(cells[i - 1], c) != lane(c, cells[i + 1])) joined_[index(c)] = 1;
+    }
+}
+
+bool RoutingGrid::exclusive(GridCoord a, GridCoord b, std::int64_t edge) const {
+    for (const GridCoord& c : unitCells({a, b})) {
+        if (!inside(c) || walls_[index(c)]) continue;
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            const Use& use = uses_[index(c) * 2 + axis];
+            if (use.edges > 1 || (use.edges == 1 && use.lastEdge != edge)) return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoord to, Ends ends, Rules rules) {
+    if (!inside(from) || !inside(to)) return std::nullopt;
+    const std::size_t states = static_cast<std::size_t>(width_ * height_) * 2;
+    if (records_.size() < states) records_.assign(states, Record{});
+    if (++search_ == 0) {
+        for (Record& r : records_) r.stamp = 0;
+        search_ = 1;
+    }
+    auto estimate = [&](std::int64_t x, std::int64_t y) {
+        const std::int64_t dx = std::llabs(x - to.x);
+        const std::int64_t dy = std::llabs(y - to.y);
+        return static_cast<std::int32_t>(dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
+    };
+    // The open list: buckets by priority, taken from the lowest, and within
+    // one priority the state pushed last first, so that among many routes of
+    // one length the search follows one instead of widening over all of
+    // them. A step changes the priority by less than the buckets span, so a
+    // ring of them holds every open priority.
+    if (buckets_.empty()) buckets_.resize(kBuckets);
+    std::int64_t open = 0;
+    std::int64_t lowest = 0;
+    auto push = [&](std::int64_t priority, Open entry) {
+        buckets_[static_cast<std::size_t>(priority & (kBuckets - 1))].push_back(entry);
+        if (open == 0 || priority < lowest) lowest = priority;
+        ++open;
+    };
+    const std::int64_t steps[] = {1, -1, width_, -width_};  // cell index of each neighbour
+
+    // The start has no axis of its own: it is kept as its horizontal state
+    // and may leave in any direction.
+    const auto start = static_cast<std::int32_t>(index(from) * 2);
+    records_[static_cast<std::size_t>(start)] = {search_, 0, -1};
+    push(estimate(from.x, from.y) * kStep,
+         {start, static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)});
+    std::optional<std::vector<GridCoord>> found;
+    const std::int64_t distance = std::llabs(from.x - to.x) + std::llabs(from.y - to.y);
+    std::int64_t budget = rules == Rules::ignore ? -1 : kSearchBudget * (distance + kSearchSlack);
+    while (open > 0) {
+        if (budget >= 0 && budget-- == 0) break;
+        if (rules != Rules::ignore) ++work_;
+        std::vector<Open>* bucket = &buckets_[static_cast<std::size_t>(lowest & (kBuckets - 1))];
+        while (bucket->empty()) bucket = &buckets_[static_cast<std::size_t>(++lowest & (kBuckets - 1))];
+        const Open entry = bucket->back();
+        bucket->pop_back();
+        --open;
+        const std::int32_t state = entry.state;
+        const Record& record = records_[static_cast<std::size_t>(state)];
+        // An entry left from before the state's cost fell.
+        if (record.cost + estimate(entry.x, entry.y) * kStep != lowest) continue;
+        if (entry.x == to.x && entry.y == to.y) {
+            std::vector<GridCoord> out;
+            for (std::int32_t s = state; s >= 0; s = records_[static_cast<std::size_t>(s)].pred)
+                out.push_back(cellAt(static_cast<std::size_t>(s / 2)));
+            std::reverse(out.begin(), out.end());
+            found = std::move(out);
+            break;
+        }
+        const auto cellIndex = static_cast<std::size_t>(state / 2);
+        const int inAxis = state % 2;
+        const std::int32_t known = record.cost;
+        // Turning here takes both lanes of the cell.
+        std::int32_t turnCost = kBend;
+        if (rules != Rules::ignore && state != start && !oneFan(lanes_[cellIndex * 2], lanes_[cellIndex * 2 + 1], ends))
+            turnCost = rules == Rules::keep ? -1 : kBend + 2 * kBroken;
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t nx = entry.x + kStepX[k];
+            const std::int64_t ny = entry.y + kStepY[k];
+            const int axis = kAxis[k];
+            std::int32_t step = kStep;
+            if (state != start && axis != inAxis) {
+                if (turnCost < 0) continue;
+                step += turnCost;
+            }
+            const auto n = static_cast<std::size_t>(static_cast<std::int64_t>(cellIndex) + steps[k]);
+            if (nx != to.x || ny != to.y) {
+                if (nx < -1 || ny < -1 || nx >= width_ - 1 || ny >= height_ - 1 || walls_[n]) continue;
+                if (rules != Rules::ignore) {
+                    const Lane& along = lanes_[n * 2 + static_cast<std::size_t>(axis)];
+                    if (!accepts(along, ends)) {
+                        if (rules == Rules::keep) continue;
+                        step += kBroken;
+                    } else if (along.mode != Lane::empty && (along.labelled || ends.labelled)) {
+                        step += kSharedLabel;
+                    }
+                    const Lane& across = lanes_[n * 2 + static_cast<std::size_t>(1 - axis)];
+                    if (joined_[n] && !oneFan(along, across, ends)) {
+                        // A line through a corner joins the edges that turn
+                        // there: only the one fan may pass.
+                        if (rules == Rules::keep) continue;
+                        step += kBroken;
+                    } else if (!accepts(across, ends)) {
+                        step += kCrossing;
+                    }
+                }
+            }
+            const auto next = static_cast<std::int32_t>(n * 2 + static_cast<std::size_t>(axis));
+            const std::int32_t newCost = known + step + costs_[n];
+            Record& target = records_[static_cast<std::size_t>(next)];
+            if (target.stamp == search_ && newCost >= target.cost) continue;
+            target = {search_, newCost, state};
+            push(newCost + estimate(nx, ny) * kStep,
+                 {next, static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny)});
+        }
+    }
+    // Leave the ring empty for the next search.
+    if (open > 0)
+        for (auto& bucket : buckets_) bucket.clear();
+    return found;
+}
+
+}  // namespace dravix::ascii::pathfinder

@@ -1,0 +1,161 @@
+// The grid on which the layout routes all edges of one diagram: the node
+// blocks as walls, and for every free cell what the edges routed so far left
+// in it. A route may share cells only with the edges it is related to (the
+// same source or the same target: a fan of such edges reads as one tree,
+// and any set of pairwise related edges shares one end), with a labelled
+// edge only at a cost (its label could read as the others' too), and
+// crosses another line only straight through it. Labels then go where no
+// other edge runs.
+// Without those rules two unrelated lines merged into one and read as a
+// connection that the source does not have.
+#pragma once
+
+#include "diagrams/textart/EdgeRouting.h"
+#include "diagrams/textart/Pathfinder.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dravix::ascii::pathfinder {
+
+class RoutingGrid {
+public:
+    // An edge by its position in the graph and its two nodes by theirs.
+    struct Ends {
+        std::int64_t source = -1;
+        std::int64_t target = -1;
+        std::int64_t edge = -1;
+        bool labelled = false;
+    };
+
+    explicit RoutingGrid(const Occupancy& occupancy);
+
+    // How a route treats the rules: keeps them, breaks them at a cost of
+    // three steps a cell (for an edge that no route could keep them for), or
+    // sets them aside.
+    enum class Rules { keep, weigh, ignore };
+
+    // A shortest route in unit steps from `from` to `to` (both ends
+    // included) under the rules as given, a crossing costing one step more;
+    // of the shortest, one with the fewest bends. Absent when none exists.
+    // A search that minds the rules gives up after a number of steps in
+    // proportion to the distance (a route round far-off obstacles, or none
+    // in a crowded drawing, is not worth searching the whole grid for), so
+    // that routing costs about as much as the routes are long.
+    std::optional<std::vector<GridCoord>> route(GridCoord from, GridCoord to, Ends ends, Rules rules);
+
+    // Whether the searches that mind the rules have used up the work one
+    // drawing may spend on them. A crowded drawing, where most of them fail,
+    // then routes its remaining edges setting the rules aside: the rules cost
+    // the searches far more than the routes are long only when they cannot
+    // be kept.
+    bool exhausted() const { return work_ > kWork; }
+
+    // The shortest route between any free side of the block at `from` and
+    // any free side of the block at `to` (3 by 3 blocks, given by their
+    // top-left cells), simplified to its corner cells; on equal length the
+    // earlier pair in the order up, down, left, right wins. A side is free
+    // when the cell outside it takes the edge. Absent when no pair has a
+    // route.
+    std::optional<routing::Route> routeBySides(GridCoord from, GridCoord to, Ends ends);
+
+    // Records a routed edge: its path of corner cells, as the layout keeps
+    // it. Cells of node blocks are left out.
+    void addRoute(const std::vector<GridCoord>& path, Ends ends);
+    // Makes a free cell dearer to pass, by `sixteenths` of a step (up to a
+    // whole step): a line right along a box border reads as a second border.
+    void addCost(GridCoord cell, std::int32_t sixteenths);
+    // Whether the cell is free and inside the grid.
+    bool free(GridCoord cell) const { return inside(cell) && !walls_[index(cell)]; }
+
+    // Whether no other edge runs through or across the free cells from `a`
+    // to `b` (a segment of the edge's path): a label there reads as the
+    // edge's own.
+    bool exclusive(GridCoord a, GridCoord b, std::int64_t edge) const;
+
+private:
+    // What the edges through a cell along one axis have in common.
+    struct Lane {
+        enum Mode : std::uint8_t { empty, single, sameSource, sameTarget };
+        Mode mode = empty;
+        bool labelled = false;  // a labelled edge uses the lane
+        std::int32_t source = -1;
+        std::int32_t target = -1;
+    };
+    // How many edges use a lane, and the last of them.
+    struct Use {
+        std::int32_t edges = 0;
+        std::int32_t lastEdge = -1;
+    };
+    static bool accepts(const Lane& lane, Ends ends) {
+        switch (lane.mode) {
+            case Lane::empty:
+                return true;
+            case Lane::single:
+                return lane.source == ends.source || lane.target == ends.target;
+            case Lane::sameSource:
+                return lane.source == ends.source;
+            case Lane::sameTarget:
+                return lane.target == ends.target;
+        }
+        return false;
+    }
+    // Whether the edges of both lanes and the edge itself all share their
+    // source, or all their target: a turn joins a cell's two lanes, and two
+    // lanes that only cross each other must not be joined.
+    static bool oneFan(const Lane& a, const Lane& b, Ends ends) {
+        auto source = [&](const Lane& l) {
+            return l.mode == Lane::empty ||
+                   ((l.mode == Lane::single || l.mode == Lane::sameSource) && l.source == ends.source);
+        };
+        auto target = [&](const Lane& l) {
+            return l.mode == Lane::empty ||
+                   ((l.mode == Lane::single || l.mode == Lane::sameTarget) && l.target == ends.target);
+        };
+        return (source(a) && source(b)) || (target(a) && target(b));
+    }
+    static void join(Lane& lane, Use& use, Ends ends);
+    // Whether an edge can leave or enter the block at `block` on `side`.
+    bool sideFree(GridCoord block, Direction side, Ends ends) const;
+
+    // The grid reaches one cell left of and above the blocks: a node in the
+    // first column or row can be left or entered on its outer side too.
+    bool inside(GridCoord c) const { return c.x >= -1 && c.y >= -1 && c.x < width_ - 1 && c.y < height_ - 1; }
+    std::size_t index(GridCoord c) const { return static_cast<std::size_t>((c.y + 1) * width_ + c.x + 1); }
+    GridCoord cellAt(std::size_t i) const {
+        return {static_cast<std::int64_t>(i) % width_ - 1, static_cast<std::int64_t>(i) / width_ - 1};
+    }
+    // The unit cells of a path of corner cells, in order.
+    static std::vector<GridCoord> unitCells(const std::vector<GridCoord>& path);
+
+    std::int64_t width_;
+    std::int64_t height_;
+    std::vector<std::uint8_t> walls_;
+    std::vector<std::uint8_t> costs_;  // extra cost of entering a cell, in sixteenths
+    std::vector<Lane> lanes_;          // two per cell: horizontal, then vertical
+
+    std::vector<Use> uses_;
+    std::vector<std::uint8_t> joined_;  // an edge turns in the cell: its two lanes meet there
+
+    // Search records per state (cell and the axis it was entered along),
+    // valid when their stamp is the current search's.
+    struct Record {
+        std::uint32_t stamp = 0;
+        std::int32_t cost = 0;
+        std::int32_t pred = -1;
+    };
+    std::vector<Record> records_;
+    std::uint32_t search_ = 0;
+    static constexpr std::int64_t kWork = 8'000'000;  // states taken by searches that keep the rules
+    std::int64_t work_ = 0;
+    // An open state with its cell.
+    struct Open {
+        std::int32_t state;
+        std::int32_t x;
+        std::int32_t y;
+    };
+    std::vector<std::vector<Open>> buckets_;  // open states by priority
+};
+
+}  // namespace dravix::ascii::pathfinder
