@@ -66,8 +66,8 @@ struct StarRuns {
 
 }  // namespace
 
-const dravix::text::Regex& InlineTextParser::linkPattern() {
-    static const dravix::text::Regex pattern(R"(\[([^\]]+)\]\(([^)]+)\))");
+const base::Regex& InlineTextParser::linkPattern() {
+    static const base::Regex pattern(R"(\[([^\]]+)\]\(([^)]+)\))");
     return pattern;
 }
 

@@ -3,7 +3,7 @@
 // nesting and no escaping: the inside of a span is literal text.
 #pragma once
 
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
 
 #include <string>
 #include <string_view>
@@ -64,7 +64,7 @@ public:
 
     // "\[([^\]]+)\]\(([^)]+)\)": a link with at least one character of text
     // and of address. Built once; the parser matches the same shape directly.
-    static const dravix::text::Regex& linkPattern();
+    static const base::Regex& linkPattern();
 };
 
 }  // namespace folivo

@@ -1,8 +1,9 @@
 // Parsing of highlight.js CSS themes into character formats.
 #include "app/embeds/Theme.h"
 
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
 #include "platform/Units.h"
+#include "platform/text/Utf16.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -15,10 +16,6 @@ const QString Theme::functionTitleKey = QStringLiteral("hljs-function-hljs-title
 const QString Theme::classTitleKey = QStringLiteral("hljs-class-hljs-title");
 
 namespace {
-
-std::u16string_view utf16View(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 QFont defaultCodeFont() {
     QFont font;
@@ -97,13 +94,13 @@ void Theme::applyCodeFont(const QFont& font) {
 }
 
 Theme::StrippedTheme Theme::stripTheme(const QString& css) {
-    static const dravix::text::Regex rule(u"(?:(\\.[a-zA-Z0-9\\-_]*(?:[, ]\\.[a-zA-Z0-9\\-_]*)*)\\{([^\\}]*?)\\})",
-                                          dravix::text::Regex::CaseInsensitive);
+    static const base::Regex rule(u"(?:(\\.[a-zA-Z0-9\\-_]*(?:[, ]\\.[a-zA-Z0-9\\-_]*)*)\\{([^\\}]*?)\\})",
+                                  base::Regex::CaseInsensitive);
 
     // Rules by selector list; a later rule with the same list replaces the
     // earlier one and takes its later place, so later rules win the merge.
     std::vector<std::pair<QString, Properties>> rules;
-    for (const auto& match : rule.allMatches(utf16View(css))) {
+    for (const auto& match : rule.allMatches(platform::utf16View(css))) {
         if (!match.hasGroup(1) || !match.hasGroup(2)) continue;
         const QString selectors = css.mid(match.ranges[1].first, match.ranges[1].second - match.ranges[1].first);
         const QString body = css.mid(match.ranges[2].first, match.ranges[2].second - match.ranges[2].first);

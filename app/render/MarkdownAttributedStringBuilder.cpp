@@ -7,11 +7,13 @@
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/URLResolver.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Overloaded.h"
+#include "base/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Utf16.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -36,25 +38,13 @@ namespace {
 constexpr char16_t kObjectReplacement = u'\uFFFC';
 constexpr char16_t kNoBreakSpace = u'\u00A0';
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 QString qs(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-std::u16string_view view(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
-}
-
 // Spaces and tabs (the whitespace set, line breaks not included) off both ends.
 QString trimBlanks(const QString& text) {
-    const std::u16string trimmed = dravix::text::trimWhitespace(view(text));
-    return QString::fromUtf16(trimmed.data(), qsizetype(trimmed.size()));
+    return platform::toQString(base::trimWhitespace(platform::utf16View(text)));
 }
 
 bool isDark(MarkdownTheme theme) {
@@ -115,8 +105,8 @@ SegmentKind kindOf(const InlineTextSegment& segment) {
 }
 
 const std::string& textOf(const InlineTextSegment& segment) {
-    return std::visit(Overloaded{[](const InlineTextSegment::Link& s) -> const std::string& { return s.text; },
-                                 [](const auto& s) -> const std::string& { return s.text; }},
+    return std::visit(base::Overloaded{[](const InlineTextSegment::Link& s) -> const std::string& { return s.text; },
+                                       [](const auto& s) -> const std::string& { return s.text; }},
                       segment.value);
 }
 
@@ -355,7 +345,7 @@ AttributedString inlineTextWithImages(const std::string& utf8, Context& context,
     if (utf8.find("![") == std::string::npos) return inlineRuns(utf8, context, size, weight);
     const QString text = qs(utf8);
     const auto& pattern = Builder::inlineImagePattern();
-    const std::u16string_view input = view(text);
+    const std::u16string_view input = platform::utf16View(text);
     std::int32_t position = 0;
     while (position < std::int32_t(input.size())) {
         const auto match = pattern.firstMatch(input, position);
@@ -366,10 +356,7 @@ AttributedString inlineTextWithImages(const std::string& utf8, Context& context,
         if (match->start() > position) {
             out.append(inlineRuns(text.mid(position, match->start() - position).toStdString(), context, size, weight));
         }
-        const auto group = [&](std::size_t i) {
-            const std::u16string g = match->group(input, i);
-            return QString::fromUtf16(g.data(), qsizetype(g.size()));
-        };
+        const auto group = [&](std::size_t i) { return platform::toQString(match->group(input, i)); };
         out.append(imagePiece(group(1), group(2), context, size, decodeLimit, heightLimit));
         position = match->end();
     }
@@ -494,7 +481,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
 void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& writer) {
     const auto& m = context.metrics;
     std::visit(
-        Overloaded{
+        base::Overloaded{
             [&](const MarkdownBlock::Heading& b) { heading(b, block.lineNumber, context, writer); },
             [&](const MarkdownBlock::Paragraph& b) { paragraphLine(b.text, context, writer); },
             [&](const MarkdownBlock::RawLine& b) { paragraphLine(b.text, context, writer); },
@@ -682,8 +669,8 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
     return image;
 }
 
-const dravix::text::Regex& Builder::inlineImagePattern() {
-    static const dravix::text::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
+const base::Regex& Builder::inlineImagePattern() {
+    static const base::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
     return pattern;
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/shell/AppearanceTypes.h"
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
 #include "platform/text/CodeBlockLayoutManager.h"
 #include "platform/text/FlexibleImageAttachment.h"
 
@@ -137,7 +137,7 @@ public:
                                    const QString& fontFamily = {});
 
     // "!\[([^\]]*)\]\(([^)]+)\)": an image with its alt text and target.
-    static const dravix::text::Regex& inlineImagePattern();
+    static const base::Regex& inlineImagePattern();
 
     // Colours by document theme.
     static QColor textColor(MarkdownTheme theme);

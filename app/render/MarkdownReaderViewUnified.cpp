@@ -13,7 +13,7 @@
 #include "app/shell/SceneEnvironment.h"
 #include "app/shell/ThemeManager.h"
 #include "app/speech/SpeechCoordinator.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/Units.h"
@@ -66,7 +66,7 @@ std::function<void(const QUrl&)>& externalOpener() {
 }
 
 std::int64_t lineCount(std::string_view text) {
-    dravix::text::LineReader reader(text, true);
+    base::LineReader reader(text, true);
     std::string_view line;
     std::int64_t count = 0;
     while (reader.next(line)) ++count;
@@ -550,7 +550,7 @@ void MarkdownReaderViewUnified::placeSearchBar() {
 void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {
     searchMatchLineNumbers_.clear();
     if (!query.isEmpty()) {
-        dravix::text::LineReader reader(document_.content, true);
+        base::LineReader reader(document_.content, true);
         std::string_view line;
         std::int64_t number = 0;
         while (reader.next(line)) {

@@ -1,6 +1,6 @@
 #include "app/document/InlineTextParser.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ Segments reference(std::string_view text) {
         }
         return std::string_view::npos;
     };
-    static const dravix::text::Regex& link = InlineTextParser::linkPattern();
+    static const base::Regex& link = InlineTextParser::linkPattern();
     while (!rest.empty()) {
         std::size_t c = rest.find('`'), l = rest.find('['), b = rest.find("**"), i = italicAt(rest);
         std::size_t at = std::min({c, l, b, i});
@@ -83,10 +83,10 @@ Segments reference(std::string_view text) {
         if (at == c) {
             closeAfter(1, "`", S::inlineCode);
         } else if (at == l) {
-            std::u16string u = dravix::text::toUtf16(rest);
+            std::u16string u = base::toUtf16(rest);
             auto m = link.firstMatch(u);
             if (m && m->start() == 0) {
-                out.push_back(S::link(dravix::text::toUtf8(m->group(u, 1)), dravix::text::toUtf8(m->group(u, 2))));
+                out.push_back(S::link(base::toUtf8(m->group(u, 1)), base::toUtf8(m->group(u, 2))));
                 rest.remove_prefix(static_cast<std::size_t>(m->end()));
             } else {
                 out.push_back(S::plain("["));
