@@ -2,6 +2,7 @@
 #include "app/embeds/Theme.h"
 
 #include "base/Regex.h"
+#include "platform/MonospacedFont.h"
 #include "platform/Units.h"
 #include "platform/text/Utf16.h"
 
@@ -18,11 +19,11 @@ const QString Theme::classTitleKey = QStringLiteral("hljs-class-hljs-title");
 namespace {
 
 QFont defaultCodeFont() {
-    QFont font;
-    if (QFontDatabase::hasFamily(QStringLiteral("Courier"))) {
-        font = QFont(QStringLiteral("Courier"));
-    } else {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Courier where it is installed and draws as a code font does, else the
+    // family chosen by its advances (Qt's fixed-pitch flag is not trusted).
+    QFont font(QStringLiteral("Courier"));
+    if (!QFontDatabase::hasFamily(QStringLiteral("Courier")) || !platform::hasEqualAdvances(font)) {
+        font = QFont(platform::monospacedFontFamily());
         font.setWeight(QFont::Normal);
         font.setStyle(QFont::StyleNormal);
     }
@@ -80,10 +81,7 @@ Theme::Theme(const QString& css) : theme_(css) {
 void Theme::applyCodeFont(const QFont& font) {
     codeFont_ = font;
     QFont base = font;
-    if (base.family().isEmpty()) {
-        const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        base.setFamily(fixed.isEmpty() ? QStringLiteral("monospace") : fixed);
-    }
+    if (base.family().isEmpty()) base.setFamily(platform::monospacedFontFamily());
     // Qt picks the family's bold and italic faces, an oblique face where no
     // italic one exists, and synthesises a face the family lacks.
     boldCodeFont_ = base;
