@@ -31,10 +31,10 @@ PositionedGraph GraphLayout::layout(const MermaidGraph& graph) const {
             if (const auto* diagram = std::get_if<ClassDiagram>(&graph.payload)) {
                 PositionedClassDiagram laidOut =
                     class_::layout::layoutClassDiagram(diagram->classes, diagram->relationships);
-                return PositionedGraph(graph, laidOut.width, laidOut.height,
-                                       PositionedContent(std::in_place_index<3>,
-                                                         ClassContent{std::move(laidOut.classes),
-                                                                      std::move(laidOut.relationships)}));
+                return PositionedGraph(
+                    graph, laidOut.width, laidOut.height,
+                    PositionedContent(std::in_place_index<3>,
+                                      ClassContent{std::move(laidOut.classes), std::move(laidOut.relationships)}));
             }
             break;
         case DiagramType::erDiagram:
@@ -53,8 +53,8 @@ PositionedGraph GraphLayout::layout(const MermaidGraph& graph) const {
             break;
         case DiagramType::xyChart:
             if (const auto* chart = std::get_if<XYChart>(&graph.payload)) {
-                PositionedXYChart laidOut = chart->horizontal ? layoutHorizontalXYChart(*chart)
-                                                              : layoutVerticalXYChart(*chart);
+                PositionedXYChart laidOut =
+                    chart->horizontal ? layoutHorizontalXYChart(*chart) : layoutVerticalXYChart(*chart);
                 const double width = laidOut.width, height = laidOut.height;
                 return PositionedGraph(graph, width, height,
                                        PositionedContent(std::in_place_index<5>, std::move(laidOut)));

@@ -36,7 +36,7 @@ const std::string* textMember(const Json* object, const char* key) {
 }
 
 std::optional<double> numberMember(const Json* object, const char* key) {
-    return dravix::layout::numberValue(member(object, key));
+    return numberValue(member(object, key));
 }
 
 double widestMember(const std::vector<ClassMember>& members) {
@@ -68,7 +68,7 @@ Json rootLayoutOptions() {
 
 std::vector<ClassPoint> routeOf(const Json* edge) {
     std::vector<ClassPoint> points;
-    const std::vector<const Json*> sections = dravix::layout::dictionaryArray(member(edge, "sections"));
+    const std::vector<const Json*> sections = dictionaryArray(member(edge, "sections"));
     if (sections.empty()) return points;
     const Json* section = sections.front();
     auto add = [&](const Json* point) {
@@ -76,13 +76,13 @@ std::vector<ClassPoint> routeOf(const Json* edge) {
         if (x && y) points.push_back({*x, *y});
     };
     add(member(section, "startPoint"));
-    for (const Json* bend : dravix::layout::dictionaryArray(member(section, "bendPoints"))) add(bend);
+    for (const Json* bend : dictionaryArray(member(section, "bendPoints"))) add(bend);
     add(member(section, "endPoint"));
     return points;
 }
 
 std::optional<ClassPoint> labelCentre(const Json* edge) {
-    const std::vector<const Json*> labels = dravix::layout::dictionaryArray(member(edge, "labels"));
+    const std::vector<const Json*> labels = dictionaryArray(member(edge, "labels"));
     if (labels.empty()) return std::nullopt;
     const Json* label = labels.front();
     const std::optional<double> x = numberMember(label, "x"), y = numberMember(label, "y");
@@ -126,9 +126,8 @@ ClassLayoutGraph buildClassLayoutGraph(const std::vector<ClassNode>& classes,
     Json edges = Json::array();
     for (std::size_t i = 0; i < relationships.size(); ++i) {
         const ClassRelationship& r = relationships[i];
-        Json edge = {{"id", dravix::layout::edgeId(i)},
-                     {"sources", Json::array({r.from})},
-                     {"targets", Json::array({r.to})}};
+        Json edge = {
+            {"id", dravix::layout::edgeId(i)}, {"sources", Json::array({r.from})}, {"targets", Json::array({r.to})}};
         if (r.label && !r.label->empty()) {
             const dravix::layout::BoxSize size = dravix::layout::edgeLabelSize(*r.label);
             edge["labels"] = Json::array({{{"text", *r.label}, {"width", size.width}, {"height", size.height}}});
@@ -146,7 +145,7 @@ PositionedClassDiagram readClassLayoutResult(const Json& result, const std::vect
     for (const ClassNode& node : classes) classById.insert_or_assign(node.id, &node);
 
     PositionedClassDiagram diagram;
-    for (const Json* child : dravix::layout::dictionaryArray(member(&result, "children"))) {
+    for (const Json* child : dictionaryArray(member(&result, "children"))) {
         const std::string* id = textMember(child, "id");
         if (!id) continue;
         const auto node = classById.find(*id);
@@ -154,16 +153,15 @@ PositionedClassDiagram readClassLayoutResult(const Json& result, const std::vect
         if (node == classById.end() || size == sizes.end()) continue;
         const ClassNode& cls = *node->second;
         const ClassBoxSize& box = size->second;
-        diagram.classes.push_back({cls.id, cls.label, cls.annotation, cls.attributes, cls.methods,
-                                   numberMember(child, "x").value_or(0), numberMember(child, "y").value_or(0),
-                                   numberMember(child, "width").value_or(box.width),
-                                   numberMember(child, "height").value_or(box.height), box.headerHeight,
-                                   box.attrHeight, box.methodHeight});
+        diagram.classes.push_back(
+            {cls.id, cls.label, cls.annotation, cls.attributes, cls.methods, numberMember(child, "x").value_or(0),
+             numberMember(child, "y").value_or(0), numberMember(child, "width").value_or(box.width),
+             numberMember(child, "height").value_or(box.height), box.headerHeight, box.attrHeight, box.methodHeight});
     }
 
     // The first edge named for each relationship routes it.
     std::vector<const Json*> edgeOf(relationships.size(), nullptr);
-    for (const Json* edge : dravix::layout::dictionaryArray(member(&result, "edges"))) {
+    for (const Json* edge : dictionaryArray(member(&result, "edges"))) {
         const std::string* id = textMember(edge, "id");
         if (!id) continue;
         if (auto index = class_er::relationshipIndexOfEdge(*id, relationships.size()); index && !edgeOf[*index])
@@ -172,8 +170,8 @@ PositionedClassDiagram readClassLayoutResult(const Json& result, const std::vect
     diagram.relationships.reserve(relationships.size());
     for (std::size_t i = 0; i < relationships.size(); ++i) {
         const ClassRelationship& r = relationships[i];
-        diagram.relationships.push_back({r.from, r.to, r.type, r.markerAt, r.label, r.fromCardinality,
-                                         r.toCardinality, routeOf(edgeOf[i]), labelCentre(edgeOf[i])});
+        diagram.relationships.push_back({r.from, r.to, r.type, r.markerAt, r.label, r.fromCardinality, r.toCardinality,
+                                         routeOf(edgeOf[i]), labelCentre(edgeOf[i])});
     }
     diagram.width = numberMember(&result, "width").value_or(600);
     diagram.height = numberMember(&result, "height").value_or(400);

@@ -4,6 +4,7 @@
 // relationship polylines and label positions.
 #pragma once
 
+#include "diagrams/flowchart/LayoutResultConversion.h"
 #include "diagrams/model/ClassDiagram.h"
 #include "diagrams/model/Positioned.h"
 
@@ -77,6 +78,11 @@ PositionedClassDiagram readClassLayoutResult(const Json& result, const std::vect
 std::string memberText(const ClassMember& member);
 // The box size rule for one class.
 ClassBoxSize classBoxSize(const ClassNode& node);
+
+// Numbers and lists of the laid-out tree are read as the flowchart layout
+// reads them.
+using dravix::layout::dictionaryArray;
+using dravix::layout::numberValue;
 
 namespace detail {
 

@@ -35,7 +35,7 @@ const Json* member(const Json& object, const char* key) {
 }
 
 std::optional<double> numberMember(const Json& object, const char* key) {
-    return dravix::layout::numberValue(member(object, key));
+    return numberValue(member(object, key));
 }
 
 std::string paddingText(double padding) {

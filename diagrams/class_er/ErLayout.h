@@ -5,6 +5,7 @@
 #pragma once
 
 #include "diagrams/class_er/VazRecords.h"
+#include "diagrams/flowchart/LayoutResultConversion.h"
 #include "diagrams/model/ErDiagram.h"
 #include "diagrams/model/Positioned.h"
 
@@ -55,8 +56,7 @@ VazNode runErLayout(const VazNode& root);
 // of the root's children; one relationship per relationship, in their order,
 // routed by the edge named "e" and its index (no route without one).
 PositionedErDiagram buildPositionedErDiagram(const VazNode& laidOut, const std::vector<ErEntity>& entities,
-                                             const std::vector<ErRelationship>& relationships,
-                                             const ErBoxSizes& sizes);
+                                             const std::vector<ErRelationship>& relationships, const ErBoxSizes& sizes);
 
 // The box size rule for one entity.
 ErBoxSize entityBoxSize(const ErEntity& entity);
@@ -77,6 +77,8 @@ std::optional<VazEdge> decodeVazEdge(const Json& value);
 std::optional<VazLabel> decodeVazLabel(const Json& value);
 std::optional<VazSection> decodeVazSection(const Json& value);
 std::optional<VazPoint> decodeVazPoint(const Json& value);
+// Numbers are read as the flowchart layout reads them.
+using dravix::layout::numberValue;
 
 namespace detail {
 

@@ -50,16 +50,15 @@ constexpr std::string_view xySource = R"(xychart-beta horizontal
 )";
 
 TEST(GraphLayout, WrongOrAbsentPayloadsLayOutToNothing) {
-    const Payload payloads[] = {std::monostate{}, types::MermaidGraph{}, SequenceDiagram{}, ClassDiagram{},
-                                ErDiagram{},      XYChart{}};
-    for (DiagramType type : {DiagramType::sequenceDiagram, DiagramType::classDiagram, DiagramType::erDiagram,
-                             DiagramType::xyChart}) {
+    const Payload payloads[] = {std::monostate{}, types::MermaidGraph{}, SequenceDiagram{},
+                                ClassDiagram{},   ErDiagram{},           XYChart{}};
+    for (DiagramType type :
+         {DiagramType::sequenceDiagram, DiagramType::classDiagram, DiagramType::erDiagram, DiagramType::xyChart}) {
         for (const Payload& payload : payloads) {
             const MermaidGraph graph{type, payload};
             if (graph.typedPayload()) continue;  // the kind's own model
             const PositionedGraph result = GraphLayout(configA).layout(graph);
-            SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(type) << ", payload "
-                                              << payload.index());
+            SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(type) << ", payload " << payload.index());
             EXPECT_EQ(result.width, 0);
             EXPECT_EQ(result.height, 0);
             EXPECT_EQ(result.content, emptyContent(type));
@@ -87,10 +86,10 @@ TEST(GraphLayout, SequenceAndXYChartsPassThrough) {
     const PositionedGraph result = GraphLayout(configA).layout(sequence);
     EXPECT_EQ(result.width, laidOut.width);
     EXPECT_EQ(result.height, laidOut.height);
-    EXPECT_EQ(result.content, PositionedContent(std::in_place_index<2>,
-                                                SequenceContent{laidOut.actors, laidOut.messages, laidOut.blocks,
-                                                                laidOut.lifelines, laidOut.activations,
-                                                                laidOut.notes}));
+    EXPECT_EQ(result.content,
+              PositionedContent(std::in_place_index<2>,
+                                SequenceContent{laidOut.actors, laidOut.messages, laidOut.blocks, laidOut.lifelines,
+                                                laidOut.activations, laidOut.notes}));
 
     // A horizontal chart without series still takes the horizontal layout.
     const MermaidGraph xy = MermaidParser::parse(xySource);
@@ -128,8 +127,8 @@ TEST(GraphLayout, ClassNamespacesDoNotReachTheLayout) {
     EXPECT_EQ(with.content, without.content);
     EXPECT_EQ(with.width, without.width);
     const PositionedClassDiagram direct = class_::layout::layoutClassDiagram(diagram);
-    EXPECT_EQ(with.content, PositionedContent(std::in_place_index<3>, ClassContent{direct.classes,
-                                                                                   direct.relationships}));
+    EXPECT_EQ(with.content,
+              PositionedContent(std::in_place_index<3>, ClassContent{direct.classes, direct.relationships}));
 }
 
 }  // namespace

@@ -131,8 +131,8 @@ TEST(ClassLayout, ReadsBoxesFromTheTree) {
     ASSERT_EQ(d.classes.size(), 2u);
     EXPECT_EQ(d.classes[0], (PositionedClassNode{"B", "Beta", std::nullopt, {}, {}, 10.5, 20, 130, 48, 32, 8, 8}));
     // Missing numbers: position 0, size as computed; sections from the sizes.
-    EXPECT_EQ(d.classes[1], (PositionedClassNode{"A", "Alpha", "entity", f.classes[0].attributes, {}, 0, 0, 120, 99,
-                                                 48, 28, 8}));
+    EXPECT_EQ(d.classes[1],
+              (PositionedClassNode{"A", "Alpha", "entity", f.classes[0].attributes, {}, 0, 0, 120, 99, 48, 28, 8}));
 
     const PositionedClassDiagram bare = readClassLayoutResult(Json::object(), f.classes, f.relationships, f.sizes);
     EXPECT_EQ(bare.width, 600);
@@ -203,8 +203,7 @@ TEST(ClassLayout, RunsOnlyWithClassesAndPassesErrorsOn) {
     EXPECT_EQ(layoutClassDiagram({}, {rel("A", "B")}), PositionedClassDiagram{});
 
     const std::vector<ClassNode> classes = {{"A", "A", {}, {}, std::nullopt}};
-    EXPECT_THROW(detail::layOut(classes, {},
-                                [](const Json&) -> Json { throw kavel::VAZ::Error::timedOut(30); }),
+    EXPECT_THROW(detail::layOut(classes, {}, [](const Json&) -> Json { throw kavel::VAZ::Error::timedOut(30); }),
                  kavel::VAZ::Error);
 
     // The graph handed to the run is the one the builder makes.

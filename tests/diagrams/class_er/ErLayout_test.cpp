@@ -87,12 +87,24 @@ TEST(ErLayout, DecodingDropsWhatDoesNotRead) {
     EXPECT_EQ(decodeVazPoint(Json::parse(R"({"x": 1.5, "y": null})")), std::nullopt);
 }
 
+VazNode named(std::string id) {
+    VazNode node;
+    node.id = std::move(id);
+    return node;
+}
+
 TEST(ErLayout, RecordsSurviveTheirDictionaryForm) {
     VazNode root{"root", 10, 20, 1, 2, std::map<std::string, std::string>{{"k", "v"}}, std::nullopt, std::nullopt};
     VazNode inner{"inner", std::nullopt, std::nullopt, 3, 4, std::nullopt, std::vector<VazNode>{}, std::nullopt};
-    VazNode child{"child", 5, 6, std::nullopt, std::nullopt, std::nullopt, std::vector<VazNode>{inner},
+    VazNode child{"child",
+                  5,
+                  6,
+                  std::nullopt,
+                  std::nullopt,
+                  std::nullopt,
+                  std::vector<VazNode>{inner},
                   std::vector<VazEdge>{{"x", {"inner"}, {"inner"}, std::vector<VazLabel>{}, std::nullopt}}};
-    root.children = std::vector<VazNode>{child, VazNode{"leaf"}};
+    root.children = std::vector<VazNode>{child, named("leaf")};
     root.edges = std::vector<VazEdge>{{"e0",
                                        {"child"},
                                        {"leaf"},
@@ -104,10 +116,10 @@ TEST(ErLayout, RecordsSurviveTheirDictionaryForm) {
     EXPECT_EQ(decodeVazNode(encoded), root);
 
     // A deep chain is walked without recursion.
-    VazNode deep{"n0"};
+    VazNode deep = named("n0");
     VazNode* tip = &deep;
     for (int i = 1; i < 20000; ++i) {
-        tip->children = std::vector<VazNode>{VazNode{"n" + std::to_string(i)}};
+        tip->children = std::vector<VazNode>{named("n" + std::to_string(i))};
         tip = &tip->children->front();
     }
     const Json deepJson = encodeVazNode(deep);
