@@ -4,7 +4,7 @@
 
 #include "base/NumberText.h"
 #include "base/Unicode.h"
-#include "diagrams/class_er/EdgeIds.h"
+#include "diagrams/class_er/LayoutGraphText.h"
 #include "diagrams/flowchart/LayoutGraphParts.h"
 #include "diagrams/flowchart/LayoutResultConversion.h"
 #include "diagrams/flowchart/NodeSizes.h"
@@ -48,18 +48,13 @@ double widestMember(const std::vector<ClassMember>& members) {
     return widest;
 }
 
-std::string paddingText(double padding) {
-    const std::string p = base::formatDouble(padding);
-    return "[top=" + p + ",left=" + p + ",bottom=" + p + ",right=" + p + "]";
-}
-
 Json rootLayoutOptions() {
     Json options = Json::object();
     options["vaz.algorithm"] = "layered";
     options["vaz.direction"] = "DOWN";
     options["vaz.spacing.nodeNode"] = base::formatDouble(CLS::nodeSpacing);
     options["vaz.layered.spacing.nodeNodeBetweenLayers"] = base::formatDouble(CLS::layerSpacing);
-    options["vaz.padding"] = paddingText(CLS::padding);
+    options["vaz.padding"] = class_er::paddingText(CLS::padding);
     options["vaz.edgeRouting"] = "ORTHOGONAL";
     options["vaz.edgeLabels.placement"] = "CENTER";
     options["vaz.layered.edgeLabels.sideSelection"] = "ALWAYS_DOWN";

@@ -4,7 +4,7 @@
 
 #include "base/NumberText.h"
 #include "base/Unicode.h"
-#include "diagrams/class_er/EdgeIds.h"
+#include "diagrams/class_er/LayoutGraphText.h"
 #include "diagrams/flowchart/LayoutGraphParts.h"
 #include "diagrams/flowchart/LayoutResultConversion.h"
 #include "diagrams/flowchart/NodeSizes.h"
@@ -38,18 +38,13 @@ std::optional<double> numberMember(const Json& object, const char* key) {
     return numberValue(member(object, key));
 }
 
-std::string paddingText(double padding) {
-    const std::string p = base::formatDouble(padding);
-    return "[top=" + p + ",left=" + p + ",bottom=" + p + ",right=" + p + "]";
-}
-
 std::map<std::string, std::string> rootLayoutOptions() {
     return {
         {"vaz.algorithm", "layered"},
         {"vaz.direction", "RIGHT"},
         {"vaz.spacing.nodeNode", base::formatDouble(70)},
         {"vaz.layered.spacing.nodeNodeBetweenLayers", base::formatDouble(90)},
-        {"vaz.padding", paddingText(40)},
+        {"vaz.padding", class_er::paddingText(40)},
         {"vaz.edgeRouting", "ORTHOGONAL"},
         {"vaz.edgeLabels.placement", "CENTER"},
     };

@@ -1,11 +1,16 @@
-// Pairing laid-out edges with relationships by their ids.
-#include "diagrams/class_er/EdgeIds.h"
+// Shared texts of the class and ER layout graphs.
+#include "diagrams/class_er/LayoutGraphText.h"
 
 #include "base/NumberText.h"
 
 #include <cstdint>
 
 namespace dravix::class_er {
+
+std::string paddingText(double padding) {
+    const std::string p = base::formatDouble(padding);
+    return "[top=" + p + ",left=" + p + ",bottom=" + p + ",right=" + p + "]";
+}
 
 std::optional<std::size_t> relationshipIndexOfEdge(std::string_view id, std::size_t count) {
     if (id.size() < 2 || id.front() != 'e') return std::nullopt;
