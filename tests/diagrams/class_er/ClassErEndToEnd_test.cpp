@@ -26,9 +26,6 @@ constexpr double tolerance = 0.5;
 
 // Behaviours of the layout engine that some checks still wait for; a skip
 // names the one it waits for.
-constexpr const char* portPlacement =
-    "the layout engine does not yet place the ports of edge ends along their node's sides: "
-    "every route starts and ends at the top-left corner of its boxes";
 constexpr const char* edgeLabelPlacement = "the layout engine does not yet place edge labels beside their edges";
 constexpr const char* selfLoops = "the layout engine does not yet route self-loops: a self-loop comes back as a point";
 
@@ -196,7 +193,6 @@ TEST_F(ClassEndToEnd, LayersRunDownwardAndRoutesAreOrthogonal) {
 }
 
 TEST_F(ClassEndToEnd, RoutesEndOnTheSidesFacingTheirNeighbours) {
-    GTEST_SKIP() << portPlacement;
     for (const PositionedClassRelationship& r : relationships()) {
         ASSERT_GE(r.points.size(), 2u);
         EXPECT_TRUE(onSide(r.points.front(), box(byId(r.from)), Side::bottom)) << r.from << " -> " << r.to;
@@ -300,7 +296,6 @@ TEST_F(ErEndToEnd, LayersRunRightwardAndRoutesAreOrthogonal) {
 }
 
 TEST_F(ErEndToEnd, RoutesEndOnTheSidesFacingTheirNeighbours) {
-    GTEST_SKIP() << portPlacement;
     for (const PositionedErRelationship& r : relationships()) {
         ASSERT_GE(r.points.size(), 2u);
         EXPECT_TRUE(onSide(r.points.front(), box(byId(r.entity1)), Side::right)) << r.entity1 << " -> " << r.entity2;
