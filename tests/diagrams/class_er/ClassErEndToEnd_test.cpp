@@ -27,7 +27,6 @@ constexpr double tolerance = 0.5;
 // Behaviours of the layout engine that some checks still wait for; a skip
 // names the one it waits for.
 constexpr const char* edgeLabelPlacement = "the layout engine does not yet place edge labels beside their edges";
-constexpr const char* selfLoops = "the layout engine does not yet route self-loops: a self-loop comes back as a point";
 
 // Twelve classes in four layers, no cycle: every kind of relationship,
 // labels and cardinalities, members and annotations.
@@ -226,7 +225,6 @@ TEST_F(ClassEndToEnd, TheSvgIsWellFormed) {
 }
 
 TEST(ClassEndToEndSelfLoop, ASelfLoopLeavesAndReturnsToItsBox) {
-    GTEST_SKIP() << selfLoops;
     const MermaidGraph graph = MermaidParser::parse("classDiagram\n  A --> A : again\n  A --> B\n");
     const PositionedGraph laidOut = GraphLayout(documentLayoutConfig).layout(graph);
     const PositionedClassRelationship& loop = laidOut.classRelationships()->front();
