@@ -2,8 +2,13 @@
 #include "diagrams/api/SvgEntry.h"
 
 #include "base/Unicode.h"
+#include "diagrams/class_er/ClassLayout.h"
+#include "diagrams/class_er/ClassRenderer.h"
+#include "diagrams/class_er/ErLayout.h"
+#include "diagrams/class_er/ErRenderer.h"
 #include "diagrams/flowchart/FlowchartLayout.h"
 #include "diagrams/flowchart/FlowchartSvg.h"
+#include "diagrams/model/ClassParser.h"
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidParser.h"
@@ -13,18 +18,6 @@
 #include "diagrams/sequence_xy/SequenceRenderer.h"
 #include "diagrams/sequence_xy/XYChartLayout.h"
 #include "diagrams/sequence_xy/XYChartRenderer.h"
-
-#if __has_include("diagrams/class_er/ClassRenderer.h")
-#include "diagrams/class_er/ClassLayout.h"
-#include "diagrams/class_er/ClassRenderer.h"
-#include "diagrams/class_er/ErLayout.h"
-#include "diagrams/class_er/ErRenderer.h"
-#include "diagrams/model/ClassParser.h"
-#include "diagrams/model/DiagramLimits.h"
-#define DRAVIX_HAS_CLASS_ER 1
-#endif
-
-#include <stdexcept>
 
 namespace dravix::index {
 
@@ -81,25 +74,17 @@ std::string renderDiagramSvg(std::string_view source, const RenderOptions& optio
                                                          transparent);
         }
         case SvgDiagramKind::classDiagram: {
-#ifdef DRAVIX_HAS_CLASS_ER
             const ClassDiagram diagram = class_::parser::parseClassDiagram(MermaidParser::prepareLines(text));
             return class_::renderer::renderClassSvg(
                 class_::layout::layoutClassDiagram(diagram.classes, diagram.relationships), colors, font, transparent);
-#else
-            throw std::logic_error("Class diagrams have no SVG writer in this build.");
-#endif
         }
         case SvgDiagramKind::er: {
-#ifdef DRAVIX_HAS_CLASS_ER
             const ErDiagram diagram = er::parser::parseErDiagram(MermaidParser::prepareLines(text));
             PositionedErDiagram positioned;
             if (!diagram.entities.empty()) {
                 positioned = er::layout::layoutErDiagram(diagram.entities, diagram.relationships);
             }
             return er::renderer::renderErSvg(positioned, colors, font, transparent);
-#else
-            throw std::logic_error("ER diagrams have no SVG writer in this build.");
-#endif
         }
         case SvgDiagramKind::xyChart: {
             const XYChart chart = parseXYChart(MermaidParser::prepareLines(text));

@@ -4,6 +4,7 @@
 
 #include "base/NumberText.h"
 #include "base/Xml.h"
+#include "diagrams/class_er/SvgText.h"
 #include "diagrams/flowchart/FlowchartSvgText.h"
 #include "diagrams/model/MultilineUtils.h"
 
@@ -112,7 +113,7 @@ std::string renderGroup(const SvgGroup& group, std::string_view) {
         for (auto child = g->children.rbegin(); child != g->children.rend(); ++child)
             stack.emplace_back(&*child, false);
     }
-    return svg::joinLines(lines);
+    return class_er::joinLines(lines);
 }
 
 std::string renderFlowchartSvg(const PositionedGraph& graph, const theme::DiagramColors& colors, std::string_view font,
@@ -140,7 +141,7 @@ std::string renderFlowchartSvg(const PositionedGraph& graph, const theme::Diagra
     }
     for (const SvgNode& node : svgGraph.nodes) pieces.push_back(renderNode(node));
     pieces.emplace_back("</svg>");
-    return svg::joinLines(pieces);
+    return class_er::joinLines(pieces);
 }
 
 }  // namespace dravix::renderer

@@ -3,6 +3,7 @@
 #include "base/NumberText.h"
 #include "base/Unicode.h"
 #include "base/Xml.h"
+#include "diagrams/class_er/SvgText.h"
 #include "diagrams/flowchart/FlowchartSvg.h"
 #include "diagrams/flowchart/FlowchartSvgText.h"
 
@@ -166,7 +167,7 @@ std::string renderNode(const SvgNode& node) {
     const std::string label = renderNodeLabel(node);
     if (!label.empty()) lines.push_back(indented(label));
     lines.emplace_back("</g>");
-    return svg::joinLines(lines);
+    return class_er::joinLines(lines);
 }
 
 }  // namespace dravix::renderer

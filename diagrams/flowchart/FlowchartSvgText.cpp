@@ -1,22 +1,10 @@
-// The flowchart SVG writer's text pieces.
+// The flowchart SVG writer's label text.
 #include "diagrams/flowchart/FlowchartSvgText.h"
 
 #include "base/NumberText.h"
 #include "diagrams/model/MultilineUtils.h"
 
 namespace dravix::renderer::svg {
-
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 1;
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += '\n';
-        out += lines[i];
-    }
-    return out;
-}
 
 std::string labelText(std::string_view label, double x, double y, std::string_view attributes, double shift,
                       double lineHeight) {

@@ -1,15 +1,12 @@
-// Text pieces the flowchart SVG writer repeats for groups, nodes and edge
-// labels: the label text element of one or more lines, and joining lines.
+// The text piece the flowchart SVG writer repeats for groups, nodes and edge
+// labels: the label text element of one or more lines. (Lines are joined with
+// the SVG writers' shared joinLines.)
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace dravix::renderer::svg {
-
-// The pieces joined by single line feeds, none after the last.
-std::string joinLines(const std::vector<std::string>& lines);
 
 // A label cut at line feeds as one text element at (x, y): one line gets
 // dy = shift; n lines become tspans, the first moved up by half the extra

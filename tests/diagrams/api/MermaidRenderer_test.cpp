@@ -19,22 +19,10 @@ namespace {
 using testing::colorAt;
 using testing::near;
 
-bool classAndErLand() {
-#if __has_include("diagrams/class_er/ClassRenderer.h")
-    return true;
-#else
-    return false;
-#endif
-}
-
 TEST(MermaidRenderer, EveryKindAsPictureSvgAndTextArt) {
     for (const DiagramTheme& theme : {DiagramTheme::zincLight(), DiagramTheme::tokyoNight()}) {
         for (const testing::KindSample& sample : testing::kindSamples()) {
             SCOPED_TRACE(sample.name);
-            if (!classAndErLand() &&
-                (sample.type == DiagramType::classDiagram || sample.type == DiagramType::erDiagram)) {
-                continue;
-            }
             EXPECT_EQ(MermaidRenderer::parse(sample.source).type, sample.type);
             const std::optional<DiagramImage> image = MermaidRenderer::renderImage(sample.source, theme);
             ASSERT_TRUE(image);
@@ -78,8 +66,6 @@ TEST(MermaidRenderer, TheRoadsAgreeOnTheKind) {
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
-        const DiagramType type = MermaidParser::detectType(source);
-        if (!classAndErLand() && (type == DiagramType::classDiagram || type == DiagramType::erDiagram)) continue;
         auto outcome = [&](auto road) -> std::string {
             try {
                 road();
@@ -96,10 +82,12 @@ TEST(MermaidRenderer, TheRoadsAgreeOnTheKind) {
 
 TEST(MermaidRenderer, LayoutTakesTheCallersSpacingsOnly) {
     const char* source = "flowchart TD\nA --> B";
-    const PositionedGraph tight = MermaidRenderer::layout(source, {10, 28, 48, 20});
+    // Paddings large enough that the 50-point room kept past each route
+    // point lies inside them, so the padding alone decides the extent.
+    const PositionedGraph tight = MermaidRenderer::layout(source, {30, 28, 48, 20});
     const PositionedGraph loose = MermaidRenderer::layout(source, {40, 28, 48, 20});
-    EXPECT_DOUBLE_EQ(loose.width - tight.width, 60);
-    EXPECT_DOUBLE_EQ(loose.height - tight.height, 60);
+    EXPECT_DOUBLE_EQ(loose.width - tight.width, 20);
+    EXPECT_DOUBLE_EQ(loose.height - tight.height, 20);
     // Pictures always use the document's spacings.
     const std::optional<DiagramImage> image = MermaidRenderer::renderImage(source, DiagramTheme::zincLight(), 1);
     ASSERT_TRUE(image);

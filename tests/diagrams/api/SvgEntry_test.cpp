@@ -57,9 +57,6 @@ TEST(SvgEntry, CharacterReferences) {
 
 TEST(SvgEntry, EachKindsRoad) {
     for (const testing::KindSample& sample : testing::kindSamples()) {
-#if !__has_include("diagrams/class_er/ClassRenderer.h")
-        if (sample.type == DiagramType::classDiagram || sample.type == DiagramType::erDiagram) continue;
-#endif
         const std::string svg = renderDiagramSvg(sample.source, {});
         EXPECT_TRUE(isWellFormedXml(svg)) << sample.name;
         EXPECT_EQ(svg.rfind("<svg ", 0), 0u) << sample.name;
