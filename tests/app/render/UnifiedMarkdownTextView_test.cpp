@@ -67,6 +67,8 @@ struct ViewFixture {
     std::unique_ptr<ThemeManager> settings = testing::makeThemeManager(MarkdownTheme::githubLight);
     std::shared_ptr<FakeImageFetchService> fetcher = std::make_shared<FakeImageFetchService>();
     std::shared_ptr<testing::FakeTypesetter::Log> typesetting = std::make_shared<testing::FakeTypesetter::Log>();
+    // False leaves formulas to the view's own typesetter (KaTeX in a web engine).
+    bool fakeTypesetting = true;
     UnifiedTextScrollController controller;
     std::vector<QUrl> clicked;
     std::unique_ptr<UnifiedMarkdownTextView> view;
@@ -77,7 +79,7 @@ struct ViewFixture {
 
     UnifiedMarkdownTextView& open(const std::string& content, UnifiedMarkdownTextView::Services services = {}) {
         if (!services.imageFetcher) services.imageFetcher = fetcher;
-        if (!services.makeFormulaTypesetter) {
+        if (!services.makeFormulaTypesetter && fakeTypesetting) {
             services.makeFormulaTypesetter = [log = typesetting] {
                 ++log->created;
                 return std::make_unique<testing::FakeTypesetter>(log, QSize(720, 100));
@@ -433,27 +435,33 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     EXPECT_EQ(rendered->size(), 2u);
 }
 
-// With the real diagram renderer: three diagrams of three kinds become three
-// pictures at two pixels per point, in the document theme's colours, and a
-// source that does not parse keeps its placeholder.
-TEST(UnifiedMarkdownTextView, DiagramsFillInWithTheRealRenderer) {
+// With the real diagram renderer and formula typesetter: three diagrams of
+// three kinds become three pictures at two pixels per point, in the document
+// theme's colours, a source that does not parse keeps its placeholder, and the
+// formula between them is typeset.
+TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRealRenderers) {
     ViewFixture f;
+    f.fakeTypesetting = false;
     auto& view = f.open(
         "# Diagrams\n```mermaid\nsequenceDiagram\nA->>B: hi\n```\ntext\n"
         "```mermaid\nxychart-beta\nx-axis [a, b]\nbar [1, 2]\n```\n"
         "```mermaid\ngraph XY\n```\n"
+        "```math\nx^2 + \\frac{1}{2}\n```\n"
         "```mermaid\n%% a comment\nflowchart LR\nA --> B\n```\n");
-    ASSERT_TRUE(waitUntil([&] {
-        const auto shown = attachmentsShown(view);
-        return shown.size() == 4u && versionOf(shown[0]) == 1 && versionOf(shown[1]) == 1 && versionOf(shown[3]) == 1;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto shown = attachmentsShown(view);
+            return shown.size() == 5u && versionOf(shown[0]) == 1 && versionOf(shown[1]) == 1 &&
+                   versionOf(shown[3]) == 1 && versionOf(shown[4]) == 1;
+        },
+        std::chrono::seconds(60)));
     const auto shown = attachmentsShown(view);
     EXPECT_EQ(versionOf(shown[2]), 0);
     const QColor background = QColor::fromRgbF(static_cast<float>(dravix::DiagramTheme::githubLight().background.red),
                                                static_cast<float>(dravix::DiagramTheme::githubLight().background.green),
                                                static_cast<float>(dravix::DiagramTheme::githubLight().background.blue));
     std::vector<QSize> sizes;
-    for (std::size_t i : {0u, 1u, 3u}) {
+    for (std::size_t i : {0u, 1u, 4u}) {
         const QImage image = shown[i].property(FlexibleImageAttachment::ImageProperty).value<QImage>();
         ASSERT_FALSE(image.isNull()) << i;
         EXPECT_EQ(image.devicePixelRatio(), 2) << i;
@@ -463,6 +471,9 @@ TEST(UnifiedMarkdownTextView, DiagramsFillInWithTheRealRenderer) {
     }
     EXPECT_NE(sizes[0], sizes[1]);
     EXPECT_NE(sizes[1], sizes[2]);
+    const QImage formula = shown[3].property(FlexibleImageAttachment::ImageProperty).value<QImage>();
+    ASSERT_FALSE(formula.isNull());
+    EXPECT_GT(formula.width(), formula.height());
 }
 
 // A formula comes as dark ink on a transparent ground: in a dark theme its
