@@ -1,16 +1,15 @@
-// Sequence diagrams and XY charts from source to SVG text, with colours, font,
-// transparency and interactivity drawn from the input's last bytes. Source
-// without a header of either kind gets one, so every input reaches a writer.
-// The SVG must be well-formed XML whatever the labels, colours and numbers.
+// Every diagram kind from source to SVG text through the SVG entry (parser,
+// layout and writer), with colours, font, transparency and interactivity
+// drawn from the input's last bytes. Source without a header gets one of the
+// six kinds', so every input reaches a writer. The SVG must be well-formed XML
+// whatever the labels, colours and numbers; bad source gets the parser's or
+// the limits' error, nothing else.
 #include "base/Unicode.h"
+#include "diagrams/api/SvgEntry.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/ParseError.h"
 #include "diagrams/model/Theme.h"
-#include "diagrams/sequence_xy/SequenceLayout.h"
-#include "diagrams/sequence_xy/SequenceRenderer.h"
-#include "diagrams/sequence_xy/XYChartLayout.h"
-#include "diagrams/sequence_xy/XYChartRenderer.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -19,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <variant>
+#include <vector>
 
 using namespace dravix;
 
@@ -58,28 +57,30 @@ void checkWellFormed(const std::string& svg) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    const theme::DiagramColors colors = colours(in);
+    const theme::DiagramColors c = colours(in);
+    index::RenderOptions options{c.bg, c.fg, c.line, c.accent, c.muted, c.surface, c.border};
+    if (in.ConsumeBool()) options.bg.reset();
     static const char* const fonts[] = {"Inter", "JetBrains Mono", "", "x'); }", "Noto Sans CJK"};
-    const std::string font = fonts[in.ConsumeIntegralInRange<std::size_t>(0, std::size(fonts) - 1)];
-    const bool transparent = in.ConsumeBool();
-    const bool interactive = in.ConsumeBool();
-    const bool chart = in.ConsumeBool();
+    if (in.ConsumeBool()) options.font = fonts[in.ConsumeIntegralInRange<std::size_t>(0, std::size(fonts) - 1)];
+    if (in.ConsumeBool()) options.transparent = in.ConsumeBool();
+    if (in.ConsumeBool()) options.interactive = in.ConsumeBool();
+    static const char* const headers[] = {"flowchart TD\n", "stateDiagram-v2\n", "sequenceDiagram\n",
+                                          "classDiagram\n", "erDiagram\n",       "xychart-beta\n"};
+    const char* header = headers[in.ConsumeIntegralInRange<std::size_t>(0, std::size(headers) - 1)];
     std::string source = in.ConsumeRemainingBytesAsString();
 
+    // A source that already starts like a header keeps it.
     const std::vector<std::string> lines = MermaidParser::prepareLines(MermaidParser::decodeEntities(source));
-    const std::string header = lines.empty() ? std::string() : base::toLower(lines.front());
-    if (!header.starts_with("sequencediagram") && !header.starts_with("xychart")) {
-        source = (chart ? "xychart-beta\n" : "sequenceDiagram\n") + source;
+    const std::string first = lines.empty() ? std::string() : base::toLower(lines.front());
+    bool hasHeader = false;
+    for (const char* word :
+         {"graph", "flowchart", "statediagram", "sequencediagram", "classdiagram", "erdiagram", "xychart"}) {
+        hasHeader = hasHeader || first.starts_with(word);
     }
+    if (!hasHeader) source = header + source;
 
     try {
-        const MermaidGraph graph = MermaidParser::parse(source);
-        if (const auto* sequence = std::get_if<SequenceDiagram>(&graph.payload)) {
-            checkWellFormed(sequence::renderer::renderSequenceSvg(sequence::layout::layoutSequenceDiagram(*sequence),
-                                                                  colors, font, transparent));
-        } else if (const auto* xy = std::get_if<XYChart>(&graph.payload)) {
-            checkWellFormed(renderXYChartSvg(layoutXYChart(*xy), colors, font, transparent, interactive));
-        }
+        checkWellFormed(index::renderDiagramSvg(source, options));
     } catch (const ParseError&) {
     } catch (const LimitError&) {
     }
