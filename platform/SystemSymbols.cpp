@@ -234,6 +234,12 @@ void link(QPainter& p) {
     p.restore();
 }
 
+// Two sheets, one behind the other: a copy.
+void docOnDoc(QPainter& p) {
+    p.drawRoundedRect(QRectF(8.5, 3, 12, 14), 2, 2);
+    p.drawPolyline(QPolygonF{{5.5, 7}, {3.5, 7}, {3.5, 21}, {15.5, 21}, {15.5, 19.5}});
+}
+
 LineDrawer lineDrawerFor(const QString& name) {
     struct Named {
         const char* name;
@@ -241,6 +247,7 @@ LineDrawer lineDrawerFor(const QString& name) {
     };
     static constexpr Named drawers[] = {
         {"doc.text", docText},
+        {"doc.on.doc", docOnDoc},
         {"text.book.closed", textBookClosed},
         {"books.vertical", booksVertical},
         {"speaker.wave.2", speakerWave},

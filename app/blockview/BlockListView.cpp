@@ -54,22 +54,28 @@ void BlockListView::setSpacing(const Spacing& spacing) {
 
 void BlockListView::setHeader(QWidget* header) {
     if (header_ == header) return;
+    const int before = listTop();
     if (header_) header_->deleteLater();
     header_ = header;
     if (header_) {
         header_->setParent(viewport());
         header_->setVisible(headerShown_);
     }
-    scheduleLayout();
+    keepPositionAbove(before);
 }
 
 void BlockListView::setHeaderShown(bool shown) {
     if (shown == headerShown_) return;
-    // The content moves under the view, not the view over the content.
-    const int before = headerHeight();
+    const int before = listTop();
     headerShown_ = shown;
     if (header_) header_->setVisible(shown);
-    if (anchor_ == 0 && anchorOffset_ < 0) anchorOffset_ = std::min(0, anchorOffset_ + headerHeight() - before);
+    keepPositionAbove(before);
+}
+
+void BlockListView::keepPositionAbove(int oldListTop) {
+    // Above the first block the view keeps its place in the content (at the
+    // top it stays at the top); further down it keeps its block.
+    if (anchor_ == 0 && anchorOffset_ < 0) anchorOffset_ -= listTop() - oldListTop;
     scheduleLayout();
 }
 
@@ -232,8 +238,7 @@ int BlockListView::contentWidth() const {
 
 int BlockListView::headerHeight() const {
     if (!header_ || !headerShown_) return 0;
-    const int width = contentWidth();
-    return header_->hasHeightForWidth() ? header_->heightForWidth(width) : header_->sizeHint().height();
+    return measure(header_, contentWidth());
 }
 
 int BlockListView::listTop() const {

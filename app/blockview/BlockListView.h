@@ -107,6 +107,7 @@ private:
     int maxScroll() const;
     int scrollPosition() const;
     void anchorAt(int position);
+    void keepPositionAbove(int oldListTop);
     void relayout();
     void scheduleLayout();
     void reestimate(int width);

@@ -209,7 +209,7 @@ int MarkdownImageView::heightForWidth(int width) const {
         case Content::image: {
             const QSizeF size = image_->deviceIndependentSize();
             if (size.width() <= 0) return 0;
-            return int(std::ceil(width * size.height() / size.width()));
+            return int(std::lround(width * size.height() / size.width()));
         }
         case Content::placeholder: {
             const int inner = std::max(1, width - 2 * kPlaceholderPadding);
