@@ -31,6 +31,7 @@
 #include "platform/text/RichTextView.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -42,6 +43,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -51,9 +53,9 @@ namespace folivo {
 
 namespace {
 
-// The table-of-contents column: at least, at first and at most.
+// The table-of-contents column: at least and at most (it starts at its
+// ideal width).
 constexpr int kTableOfContentsMinWidth = 200;
-constexpr int kTableOfContentsIdealWidth = 250;
 constexpr int kTableOfContentsMaxWidth = 350;
 
 std::int64_t lineCount(std::string_view text) {
@@ -196,7 +198,6 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     splitter_->setCollapsible(0, false);
     splitter_->setCollapsible(1, false);
     splitter_->setHandleWidth(1);
-    splitter_->setSizes({kTableOfContentsIdealWidth, 1000});
 
     searchBar_ = new SearchBar(textStack_);
     searchBar_->hide();
@@ -448,24 +449,36 @@ void MarkdownReaderViewUnified::updateBanner() {
 }
 
 void MarkdownReaderViewUnified::requestRelativeResourceAccessIfNeeded() {
-    if (didRequestRelativeResourceAccess_) return;
+    if (didRequestRelativeResourceAccess_ || checkingResourceAccess_) return;
     if (themeManager_.imageLoadingPolicy() == ImageLoadingPolicy::never) return;
     if (!baseURL_) return;
-    const QList<QUrl> images = URLResolver::localImageURLs(QString::fromStdString(document_.content), baseURL_);
-    if (images.isEmpty()) return;
-    FolderAccessManager& access = FolderAccessManager::shared();
-    if (access.hasAccess(*baseURL_)) return;
-    const bool allReadable = std::all_of(images.begin(), images.end(), [](const QUrl& image) {
-        const QFileInfo file(image.toLocalFile());
-        return file.isFile() && file.isReadable();
-    });
-    if (allReadable) return;
-    didRequestRelativeResourceAccess_ = true;
-    access.requestAccess(*baseURL_, [guard = QPointer<MarkdownReaderViewUnified>(this)](bool granted) {
-        if (!granted || !guard) return;
-        ++guard->resourceAccessRevision_;
-        // The text starts again from scratch, so its pictures load.
-        guard->textView_->rebuild();
+    // The pictures are listed and looked at on a worker: a long text holds
+    // many, and scanning it takes a while.
+    checkingResourceAccess_ = true;
+    QPointer<MarkdownReaderViewUnified> guard(this);
+    QThreadPool::globalInstance()->start([guard, body = body_, base = *baseURL_] {
+        const QList<QUrl> images = URLResolver::localImageURLs(QString::fromStdString(*body), base);
+        const bool allReadable = std::all_of(images.begin(), images.end(), [](const QUrl& image) {
+            const QFileInfo file(image.toLocalFile());
+            return file.isFile() && file.isReadable();
+        });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, base, allReadable] {
+                if (!guard) return;
+                guard->checkingResourceAccess_ = false;
+                if (allReadable || guard->didRequestRelativeResourceAccess_ || guard->baseURL_ != base) return;
+                FolderAccessManager& access = FolderAccessManager::shared();
+                if (access.hasAccess(base)) return;
+                guard->didRequestRelativeResourceAccess_ = true;
+                access.requestAccess(base, [guard](bool granted) {
+                    if (!granted || !guard) return;
+                    ++guard->resourceAccessRevision_;
+                    // The text starts again from scratch, so its pictures load.
+                    guard->textView_->rebuild();
+                });
+            },
+            Qt::QueuedConnection);
     });
 }
 

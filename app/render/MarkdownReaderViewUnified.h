@@ -164,8 +164,10 @@ public:
     void dismissLargeDocumentBanner();
 
     // Asks once, when pictures of the document's folder cannot be read, for
-    // access to the folder; a grant rebuilds the text.
+    // access to the folder; a grant rebuilds the text. The pictures are
+    // looked at on a worker; the question comes on a later turn.
     void requestRelativeResourceAccessIfNeeded();
+    bool isCheckingResourceAccess() const { return checkingResourceAccess_; }
     // Raised by one for each grant.
     int resourceAccessRevision() const { return resourceAccessRevision_; }
 
@@ -240,6 +242,7 @@ private:
     bool frontMatterShown_ = false;
     bool largeDocumentBannerDismissed_ = false;
     bool didRequestRelativeResourceAccess_ = false;
+    bool checkingResourceAccess_ = false;
     int resourceAccessRevision_ = 0;
     std::optional<std::int64_t> pendingScrollLine_;
     std::optional<int> pendingSearchIndex_;

@@ -205,6 +205,10 @@ void TableOfContentsView::tap(int row) {
     if (onItemTapped) onItemTapped(item);
 }
 
+QSize TableOfContentsView::sizeHint() const {
+    return {idealWidth, QWidget::sizeHint().height()};
+}
+
 QRect TableOfContentsView::rowRect(int index) const {
     return list_->visualRect(model_->index(index));
 }

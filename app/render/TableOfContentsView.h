@@ -46,6 +46,10 @@ public:
     // The panel's ground for a document theme.
     static QColor backgroundColor(MarkdownTheme theme);
 
+    // 250 points wide, the width a column beside the text starts at.
+    static constexpr int idealWidth = 250;
+    QSize sizeHint() const override;
+
     QListView* list() const { return list_; }
     QLabel* countLabel() const { return count_; }
     QLabel* titleLabel() const { return title_; }

@@ -179,8 +179,12 @@ TEST_F(DocumentScreenChrome, TableOfContentsColumnScrollsToAHeading) {
     EXPECT_EQ(column.countLabel()->text(), "3");
     ASSERT_EQ(column.items().size(), 3u);
     EXPECT_EQ(column.items()[1].lineNumber, 45);
-    EXPECT_GE(column.width(), 200);
-    EXPECT_LE(column.width(), 350);
+    EXPECT_EQ(column.width(), TableOfContentsView::idealWidth);
+    // The divider moves it between 200 and 350 points.
+    screen->splitter()->setSizes({100, 700});
+    EXPECT_EQ(column.width(), 200);
+    screen->splitter()->setSizes({500, 300});
+    EXPECT_EQ(column.width(), 350);
 
     ASSERT_TRUE(waitUntil([&] { return column.rowRect(2).isValid() && column.rowRect(2).height() > 0; }));
     QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(2).center());
@@ -364,18 +368,23 @@ TEST_F(DocumentScreenChrome, ABookChapterReloads) {
 TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
     Folder folder;
     folder.write("seen.png", testing::pngBytes(4, 4, Qt::blue));
+    const auto settled = [](MarkdownReaderViewUnified& screen) {
+        return waitUntil([&] { return !screen.isCheckingResourceAccess(); });
+    };
     const QString readable = folder.write("readable.md", "![x](seen.png)\n");
     auto fine = open("![x](seen.png)\n", QUrl::fromLocalFile(readable));
+    ASSERT_TRUE(settled(*fine));
     EXPECT_TRUE(panels->shown().empty());
 
     settings->setImageLoadingPolicy(ImageLoadingPolicy::never);
     const QString path = folder.write("doc.md", "![x](missing.png)\n");
     auto never = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(settled(*never));
     EXPECT_TRUE(panels->shown().empty());
 
     settings->setImageLoadingPolicy(ImageLoadingPolicy::always);
     auto screen = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
-    ASSERT_EQ(panels->shown().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return panels->shown().size() == 1; }));
     EXPECT_EQ(panels->shown().front().directoryURL, QUrl::fromLocalFile(folder.path()));
     const std::int64_t generation = screen->textView()->renderGeneration();
     panels->answer(QUrl::fromLocalFile(folder.path()));
@@ -383,6 +392,7 @@ TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
     EXPECT_GT(screen->textView()->renderGeneration(), generation);
     screen->hide();
     screen->show();
+    ASSERT_TRUE(settled(*screen));
     EXPECT_EQ(panels->shown().size(), 1u);
 }
 
