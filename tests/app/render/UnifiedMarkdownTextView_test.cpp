@@ -11,6 +11,7 @@
 #include "tests/app/render/RenderTestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -150,11 +151,18 @@ TEST(UnifiedMarkdownTextView, OnlySettingsThatShapeTheTextStartABuild) {
         [&] { f.settings->setCurrentTheme(MarkdownTheme::oled); },
         [&] { f.settings->setCodeTheme("github"); },
         [&] { f.settings->setImageLoadingPolicy(ImageLoadingPolicy::never); },
+        // A text of the same length is told apart by its characters.
+        [&] { view.setContent("# Title\nbodY"); },
+        // Relative pictures now resolve elsewhere.
+        [&] { view.setBaseURL(QUrl::fromLocalFile(QDir::tempPath())); },
         [&] { view.setContent("# Title\nother body"); },
     };
     std::int64_t expected = start;
     for (const auto& change : changes) {
         change();
+        // Redraws with the same inputs leave the build in flight alone.
+        view.updateView();
+        view.updateView();
         EXPECT_EQ(view.renderGeneration(), ++expected);
         f.settle();
     }
