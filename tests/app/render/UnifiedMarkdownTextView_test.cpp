@@ -18,6 +18,7 @@
 #include <QTextBlock>
 
 #include <map>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -413,9 +414,21 @@ TEST(UnifiedMarkdownTextView, ResultsOfAnOlderBuildAreDropped) {
 TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     ViewFixture f;
     UnifiedMarkdownTextView::Services services;
-    auto rendered = std::make_shared<std::vector<std::string>>();
+    // Diagrams are drawn two at a time, on worker threads.
+    struct Rendered {
+        std::mutex mutex;
+        std::vector<std::string> codes;
+        std::size_t size() {
+            std::lock_guard lock(mutex);
+            return codes.size();
+        }
+    };
+    auto rendered = std::make_shared<Rendered>();
     services.renderMermaid = [rendered](const Builder::PendingMermaid& item) -> std::optional<QImage> {
-        rendered->push_back(item.code);
+        {
+            std::lock_guard lock(rendered->mutex);
+            rendered->codes.push_back(item.code);
+        }
         if (item.code == "bad") throw std::runtime_error("cannot parse");
         QImage image(200, 100, QImage::Format_ARGB32);
         image.fill(Qt::yellow);
@@ -424,10 +437,10 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     };
     auto& view =
         f.open("```mermaid\nbad\n```\n```mermaid\ngood\n```\n```math\nx^2\n```\n```tex\ny\n```", std::move(services));
-    // Everything is tried by the time the last formula is in.
+    // Everything is tried: both diagrams drawn (one failing), both formulas in.
     ASSERT_TRUE(waitUntil([&] {
         const auto shown = attachmentsShown(view);
-        return shown.size() == 4u && versionOf(shown[3]) == 1 && versionOf(shown[1]) == 1;
+        return shown.size() == 4u && versionOf(shown[3]) == 1 && versionOf(shown[1]) == 1 && rendered->size() == 2;
     }));
     const auto shown = attachmentsShown(view);
     EXPECT_EQ(versionOf(shown[0]), 0);  // the diagram that failed keeps its placeholder
