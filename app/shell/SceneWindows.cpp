@@ -5,12 +5,10 @@
 #include "app/settings/SettingsView.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/BookReaderView.h"
-#include "app/shell/FileWatcher.h"
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WelcomeView.h"
 #include "app/shell/WindowShortcuts.h"
-#include "platform/Log.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -73,20 +71,16 @@ DocumentWindow::DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeMan
     commands.install(this);
     setCentralWidget(screen_);
     sizeForReading(this, QSize(980, 780));
-    // The watch lives while the screen is shown.
-    watchingFile(screen_, fileURL_, [this] { reload(); });
+    // The screen watches its file; when the file moves, the window follows.
+    connect(screen_, &MarkdownReaderViewUnified::fileURLChanged, this, [this](const QUrl& file) {
+        fileURL_ = file;
+        setWindowTitle(QFileInfo(file.toLocalFile()).fileName());
+        setWindowFilePath(file.toLocalFile());
+    });
 }
 
 void DocumentWindow::reload() {
-    const QString path = fileURL_.toLocalFile();
-    try {
-        MarkdownDocument document = MarkdownDocument::read(path.toStdString());
-        document.fileURL = path.toStdString();
-        screen_->setDocument(std::move(document));
-    } catch (const MarkdownDocument::ReadError& error) {
-        // A file saved away or deleted leaves the last text on screen.
-        platform::logLine("Failed to reload file: " + QString::fromUtf8(error.what()));
-    }
+    screen_->reloadFromDisk();
 }
 
 BookWindow::BookWindow(QUrl folderURL, ThemeManager& themeManager, const AppCommands& commands, QWidget* parent)

@@ -39,9 +39,10 @@ public:
                    QWidget* parent = nullptr);
 
     MarkdownReaderViewUnified* screen() const { return screen_; }
+    // The file shown; it follows the file when it moves.
     const QUrl& fileURL() const { return fileURL_; }
-    // Reads the file again and hands the text to the screen; a file that
-    // cannot be read leaves the text as it was and logs why.
+    // Reads the file again into the screen; a file that cannot be read
+    // leaves the text as it was and logs why.
     void reload();
 
 private:
