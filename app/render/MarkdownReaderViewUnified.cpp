@@ -275,8 +275,8 @@ void MarkdownReaderViewUnified::reloadFromDisk() {
     const QString path = file->toLocalFile();
     try {
         MarkdownDocument reloaded = MarkdownDocument::read(path.toStdString());
-        reloaded.fileURL =
-            document_.fileURL ? document_.fileURL : std::optional(std::filesystem::path(path.toStdString()));
+        // Only the text is new: the same text again changes nothing.
+        reloaded.fileURL = document_.fileURL;
         setDocument(std::move(reloaded));
         platform::logLine(QStringLiteral("Reloaded file: ") + path);
     } catch (const MarkdownDocument::ReadError& error) {

@@ -148,8 +148,10 @@ TableOfContentsView::TableOfContentsView(ThemeManager& themeManager, QWidget* pa
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Rows wrap at the column's width: a new width measures them again.
+    // Rows wrap at the column's width: a new width measures them again (the
+    // list lays out again on a change of width only when it wraps).
     list_->setResizeMode(QListView::Adjust);
+    list_->setWordWrap(true);
     // A long list is measured a batch at a time between other events.
     list_->setLayoutMode(QListView::Batched);
     list_->setBatchSize(2000);

@@ -309,6 +309,9 @@ TEST_F(DocumentScreenChrome, ReloadsAndFollowsItsFile) {
     auto screen = open("# One\n\nFirst text. More text.\n", QUrl::fromLocalFile(path));
     screen->toggleSpeech();
     ASSERT_TRUE(screen->speechCoordinator()->isActive());
+    // A save that leaves the text as it was does not stop the reading.
+    screen->reloadFromDisk();
+    EXPECT_TRUE(screen->speechCoordinator()->isActive());
 
     ::testing::internal::CaptureStdout();
     folder.write("live.md", "# Two\n");

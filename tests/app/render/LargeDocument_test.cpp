@@ -63,10 +63,11 @@ std::size_t documentBytes() {
 }
 
 TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
+    // A word found nowhere else, a little before the end, in a paragraph of
+    // its own between whole sections (not in a diagram or code).
     std::string text = testing::largeMarkdown(documentBytes());
-    // A word found nowhere else, a little before the end.
-    const std::size_t near = text.find('\n', text.size() - 20000) + 1;
-    text.insert(near, "The word quokkaprism stands here once.\n");
+    text += "The word quokkaprism stands here once.\n\n";
+    text += testing::largeMarkdown(20000, 2);
 
     Heartbeat heartbeat;
     auto settings = testing::makeThemeManager();

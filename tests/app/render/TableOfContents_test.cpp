@@ -114,6 +114,29 @@ TEST(TableOfContentsView, TapsSelectAndReport) {
     EXPECT_EQ(panel.palette().color(QPalette::WindowText), platform::SystemColors::labelColor(true));
 }
 
+// A narrower column wraps a long title onto a second line: the rows below
+// move down to make room, and the last row can still be scrolled into view.
+TEST(TableOfContentsView, ANarrowerColumnMeasuresItsRowsAgain) {
+    auto settings = testing::makeThemeManager();
+    TableOfContentsView panel(*settings);
+    std::vector<TableOfContentsItem> items;
+    for (int i = 0; i < 40; ++i) items.push_back({"Heading " + std::to_string(i), 1, i * 3});
+    items.push_back({"A closing heading long enough to need two lines when narrow", 1, 200});
+    panel.setItems(items);
+    panel.resize(600, 300);
+    panel.show();
+    const int last = int(items.size()) - 1;
+    ASSERT_TRUE(waitUntil([&] { return panel.rowRect(last).height() > 0; }));
+    const int oneLine = panel.rowRect(last).height();
+
+    panel.resize(200, 300);
+    ASSERT_TRUE(waitUntil([&] { return panel.rowRect(last).height() > oneLine; }));
+    panel.list()->scrollToBottom();
+    QTest::qWait(50);
+    EXPECT_LE(panel.rowRect(last).bottom(), panel.list()->viewport()->height());
+    EXPECT_GE(panel.rowRect(last).top(), panel.rowRect(last - 1).bottom());
+}
+
 TEST(CollapsibleTOCPanel, ShowsThePanelOnlyWhileExpanded) {
     auto settings = testing::makeThemeManager();
     CollapsibleTOCPanel panel(*settings, true, {{"Section 1", 1, 0}, {"Subsection 1.1", 2, 5}});
