@@ -7,8 +7,8 @@
 #include "app/blockview/MarkdownLinkView.h"
 #include "app/blockview/MarkdownReaderView.h"
 #include "app/blockview/MarkdownTableView.h"
-#include "app/blockview/MermaidBlockView.h"
 #include "app/embeds/VideoView.h"
+#include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
 #include "base/Overloaded.h"
@@ -88,7 +88,7 @@ QWidget* MarkdownReaderView::blockView(const MarkdownBlock& block, bool isDark, 
             },
             [&](const MarkdownBlock::Table& b) -> QWidget* { return new MarkdownTableView(b.rows, pointSize, theme); },
             [&](const MarkdownBlock::CodeBlock& b) -> QWidget* {
-                if (isMermaid(b.lang)) return new MermaidBlockView(b.code, theme);
+                if (isMermaid(b.lang)) return MarkdownMermaidDiagramView{b.code, theme}.body();
                 return new CodeBlockView(b.code, b.lang, pointSize, themeManager_);
             },
             [&](const MarkdownBlock::Image& b) -> QWidget* {

@@ -8,12 +8,12 @@
 #include "app/blockview/MarkdownImageView.h"
 #include "app/blockview/MarkdownLinkView.h"
 #include "app/blockview/MarkdownTableView.h"
-#include "app/blockview/MermaidBlockView.h"
 #include "app/blockview/SearchBar.h"
 #include "app/document/LargeDocumentLimits.h"
 #include "app/render/DocumentToolbar.h"
 #include "app/render/LargeDocumentBanner.h"
 #include "app/render/TableOfContentsView.h"
+#include "diagrams/qt/MermaidView.h"
 #include "platform/FakeDesktopServices.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -75,7 +75,7 @@ TEST(MarkdownReaderView, EachBlockGetsItsViewSizeAndWeight) {
     EXPECT_EQ(bullet->text(), "•");
     EXPECT_EQ(s.at<InlineTextWithCodeView>(2)->plainFontWeight(), QFont::Normal);
     EXPECT_NE(s.at<MarkdownTableView>(3), nullptr);
-    EXPECT_NE(s.at<MermaidBlockView>(6), nullptr);
+    EXPECT_NE(s.at<dravix::MermaidView>(6), nullptr);
     EXPECT_NE(s.at<CodeBlockView>(10), nullptr);
     EXPECT_NE(s.at<MarkdownImageView>(13), nullptr);
     auto* link = s.at<MarkdownLinkView>(14);
