@@ -14,6 +14,23 @@
 
 namespace folivo::platform {
 
+namespace {
+
+// Characters without a break between them beyond which a text breaks
+// anywhere: longer than any word, far shorter than a costly run.
+constexpr qsizetype kLongestRun = 1000;
+
+bool hasLongRun(const QString& text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c == u'-' ? 0 : run + 1;
+        if (run > kLongestRun) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TextBlockView::TextBlockView(QWidget* parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -42,6 +59,11 @@ void TextBlockView::setAttributedString(const AttributedString& text, double lin
     spacing.setLineHeight(units::length(lineSpacing), QTextBlockFormat::LineDistanceHeight);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(spacing);
+    // Looking for a word boundary along a run without one costs the whole
+    // run per line, which grows with the square of a long run's length: such
+    // a text breaks anywhere instead.
+    setWordWrapMode(hasLongRun(doc->toPlainText()) ? QTextOption::WrapAnywhere
+                                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
     measuredWidth_ = -1;
     updateGeometry();
 }
