@@ -28,8 +28,8 @@ RowExtent rowOf(const std::vector<LNode*>& boxes, double spacing) {
         row.width += box->size().x;
         row.height = std::max(row.height, box->size().y);
     }
-    row.width += static_cast<double>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(boxes.size()) - 1)) *
-                 spacing;
+    row.width +=
+        static_cast<double>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(boxes.size()) - 1)) * spacing;
     return row;
 }
 

@@ -34,8 +34,7 @@ void EndLabelPreprocessor::process(LGraph& graph, IVazProgressMonitor& monitor) 
     monitor.finishTask();
 }
 
-void EndLabelPreprocessor::processNode(LNode& node, bool vertical, double edgeLabelSpacing,
-                                       double labelLabelSpacing) {
+void EndLabelPreprocessor::processNode(LNode& node, bool vertical, double edgeLabelSpacing, double labelLabelSpacing) {
     std::vector<std::shared_ptr<LabelCell>> cells(node.ports().size());
     for (std::size_t i = 0; i < node.ports().size(); ++i) {
         LPort* port = node.ports()[i];

@@ -21,9 +21,8 @@ using Strategy = options::CenterEdgeLabelPlacementStrategy;
 
 namespace {
 
-constexpr Strategy allStrategies[] = {Strategy::MEDIAN_LAYER,          Strategy::TAIL_LAYER,
-                                      Strategy::HEAD_LAYER,            Strategy::SPACE_EFFICIENT_LAYER,
-                                      Strategy::WIDEST_LAYER,          Strategy::CENTER_LAYER};
+constexpr Strategy allStrategies[] = {Strategy::MEDIAN_LAYER,          Strategy::TAIL_LAYER,   Strategy::HEAD_LAYER,
+                                      Strategy::SPACE_EFFICIENT_LAYER, Strategy::WIDEST_LAYER, Strategy::CENTER_LAYER};
 
 int layerIdOf(const LNode& node) {
     return node.getLayer() ? static_cast<int>(node.getLayer()->id) : 0;
@@ -62,7 +61,8 @@ public:
         if (auto labels = dummy.typedValue(InternalProperties::REPRESENTED_LABELS)) {
             for (const LLabel* label : *labels) {
                 if (!label) continue;
-                auto strategy = label->storedValue<Strategy>(LayeredOptions::EDGE_LABELS_CENTER_LABEL_PLACEMENT_STRATEGY);
+                auto strategy =
+                    label->storedValue<Strategy>(LayeredOptions::EDGE_LABELS_CENTER_LABEL_PLACEMENT_STRATEGY);
                 if (strategy) {
                     placementStrategy = *strategy;
                     break;
@@ -145,8 +145,7 @@ void LabelDummySwitcher::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.finishTask();
 }
 
-LabelDummySwitcher::InfoLists LabelDummySwitcher::gatherLabelDummyInfos(LGraph& graph,
-                                                                        Strategy defaultStrategy) const {
+LabelDummySwitcher::InfoLists LabelDummySwitcher::gatherLabelDummyInfos(LGraph& graph, Strategy defaultStrategy) const {
     InfoLists infos;
     for (Strategy strategy : allStrategies) infos[strategy];
     for (Layer* layer : graph.layers()) {
@@ -314,7 +313,8 @@ void LabelDummySwitcher::processSpaceEfficientStrategy(std::vector<LabelDummyInf
     std::vector<std::vector<std::size_t>> coveringInfos(layerWidths.size());
     for (std::size_t i = 0; i < remaining.size(); ++i) {
         for (int l = std::max(0, remaining[i]->leftmostLayerId); l <= remaining[i]->rightmostLayerId; ++l) {
-            if (static_cast<std::size_t>(l) < coveringInfos.size()) coveringInfos[static_cast<std::size_t>(l)].push_back(i);
+            if (static_cast<std::size_t>(l) < coveringInfos.size())
+                coveringInfos[static_cast<std::size_t>(l)].push_back(i);
         }
     }
     std::vector<std::size_t> cursor(layerWidths.size(), 0);
@@ -336,7 +336,8 @@ void LabelDummySwitcher::processSpaceEfficientStrategy(std::vector<LabelDummyInf
                 const auto& covering = coveringInfos[static_cast<std::size_t>(j)];
                 std::size_t& c = cursor[static_cast<std::size_t>(j)];
                 while (c < covering.size() && covering[c] <= i) ++c;
-                if (c < covering.size()) prospective = std::max(prospective, remaining[covering[c]]->labelDummy->size().x);
+                if (c < covering.size())
+                    prospective = std::max(prospective, remaining[covering[c]]->labelDummy->size().x);
             }
             if (prospective > best) bestLayer = j;
             best = std::max(best, prospective);

@@ -125,7 +125,8 @@ void LabelSideSelector::assignByEdgeDirection(LGraph& graph, LabelSide side) {
             if (node->getType() == NodeType::label) {
                 applyLabelDummySide(*node, labelDummyPointsForward(*node) ? side : opposite(side));
             }
-            forEachOutgoingEdge(*node, [side](LEdge& edge) { setSide(edge, isReversed(edge) ? opposite(side) : side); });
+            forEachOutgoingEdge(*node,
+                                [side](LEdge& edge) { setSide(edge, isReversed(edge) ? opposite(side) : side); });
         }
     }
 }

@@ -85,6 +85,12 @@ std::string source(const char* direction, bool subgraphDirection) {
     return s.str();
 }
 
+std::string routeText(const std::vector<Point>& points) {
+    std::ostringstream out;
+    for (const auto& p : points) out << p << " ";
+    return out.str();
+}
+
 bool isBoxShape(const std::string& shape) {
     return shape == "rectangle" || shape == "rounded" || shape == "stadium" || shape == "subroutine";
 }
@@ -241,7 +247,6 @@ TEST_P(FlowchartEndToEnd, EdgesEndOnTheOutlinesFacingTheirNeighbours) {
 
 TEST_P(FlowchartEndToEnd, LabelsSitBesideTheirEdges) {
     if (includesChildren()) GTEST_SKIP() << includeChildrenLayout;
-    GTEST_SKIP() << edgeLabelPlacement;
     for (const auto& e : edges()) {
         if (!e.label || e.label->empty()) continue;
         const std::string name = result().name + ": " + e.source + " -> " + e.target;
@@ -249,6 +254,15 @@ TEST_P(FlowchartEndToEnd, LabelsSitBesideTheirEdges) {
         const layout::BoxSize box = layout::edgeLabelSize(*e.label);
         EXPECT_LE(testing::distanceToRoute(*e.labelPosition, e.points), std::max(box.width, box.height) / 2 + 2)
             << name << " label at " << *e.labelPosition;
+        // The label's box stays off every node.
+        const double left = e.labelPosition->x - box.width / 2, top = e.labelPosition->y - box.height / 2;
+        for (const auto& n : nodes()) {
+            const bool apart = left + box.width <= n.x + tolerance || n.x + n.width <= left + tolerance ||
+                               top + box.height <= n.y + tolerance || n.y + n.height <= top + tolerance;
+            EXPECT_TRUE(apart) << name << ": label over " << n.id << " label " << left << "," << top << " " << box.width
+                               << "x" << box.height << " node " << n.x << "," << n.y << " " << n.width << "x"
+                               << n.height << " route " << routeText(e.points);
+        }
     }
 }
 
