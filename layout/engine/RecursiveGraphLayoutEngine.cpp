@@ -8,6 +8,7 @@
 #include "base/NumberText.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/DeprecatedLayoutOptionReplacer.h"
+#include "layout/engine/HierarchyCrossingEdges.h"
 #include "layout/engine/LayoutAlgorithmResolver.h"
 #include "layout/engine/TopdownSizeApproximator.h"
 #include "layout/engine/VazGraphUtil.h"
@@ -63,7 +64,9 @@ void RecursiveGraphLayoutEngine::layout(VazNode& graph, TestController* controll
         LayoutAlgorithmResolver resolver;
         VazUtil::applyVisitors(graph, {&resolver});
     }
+    HierarchyCrossingEdges::assignLevels(graph);
     layoutRecursively(graph, controller, progressMonitor);
+    HierarchyCrossingEdges::moveSectionsToContainers(graph);
     progressMonitor.done();
 }
 
