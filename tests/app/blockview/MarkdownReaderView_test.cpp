@@ -275,6 +275,20 @@ TEST(MarkdownReaderView, LinksToFilesOpenSafely) {
     EXPECT_TRUE(f.view().handleLink(outside));
     EXPECT_EQ(f.desktop->opened.back(), outside);
     EXPECT_EQ(f.alerts(), 0);
+    // Unless told otherwise, the screen asks in a box that names the file;
+    // cancelling opens nothing.
+    f.view().confirmOpeningOutside = nullptr;
+    EXPECT_TRUE(f.view().handleLink(outside));
+    auto* question = f.view().findChild<QMessageBox*>("openOutsideQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->text().startsWith("link."));
+    EXPECT_TRUE(question->informativeText().contains("report.pdf"));
+    QAbstractButton* cancel = nullptr;
+    for (QAbstractButton* button : question->buttons())
+        if (question->buttonRole(button) == QMessageBox::RejectRole) cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_EQ(f.desktop->opened.size(), 2u);
 }
 
 TEST(MarkdownReaderView, AMissingTargetIsReportedOnceAndNothingElseHappens) {
