@@ -238,6 +238,12 @@ void link(QPainter& p) {
     p.restore();
 }
 
+// Two sheets, one behind the other: a copy.
+void docOnDoc(QPainter& p) {
+    p.drawRoundedRect(QRectF(8.5, 3, 12, 14), 2, 2);
+    p.drawPolyline(QPolygonF{{5.5, 7}, {3.5, 7}, {3.5, 21}, {15.5, 21}, {15.5, 19.5}});
+}
+
 void gearshape(QPainter& p) {
     // A toothed wheel with a hole: the teeth are short wide strokes.
     p.drawEllipse(QPointF(12, 12), 2.8, 2.8);
@@ -341,6 +347,7 @@ LineDrawer lineDrawerFor(const QString& name) {
     };
     static constexpr Named drawers[] = {
         {"doc.text", docText},
+        {"doc.on.doc", docOnDoc},
         {"text.book.closed", textBookClosed},
         {"books.vertical", booksVertical},
         {"speaker.wave.2", speakerWave},

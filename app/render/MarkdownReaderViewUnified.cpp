@@ -9,6 +9,7 @@
 #include "app/blockview/SearchBar.h"
 #include "app/document/LargeDocumentLimits.h"
 #include "app/render/DocumentBackground.h"
+#include "app/render/DocumentToolbar.h"
 #include "app/render/LargeDocumentBanner.h"
 #include "app/render/SpeechControlBar.h"
 #include "app/render/TableOfContentsView.h"
@@ -388,14 +389,7 @@ void MarkdownReaderViewUnified::parse() {
     lineIndex_.reset();
     lineIndexJob_ = std::async(std::launch::async, [body = body_] {
         platform::lowerCurrentThreadPriority();
-        const std::string_view text = *body;
-        LineIndex index;
-        base::LineReader reader(text, true);
-        std::string_view line;
-        while (reader.next(line)) index.starts.push_back(std::size_t(line.data() - text.data()));
-        index.foldsIntoAscii =
-            text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos;
-        return index;
+        return LineSearch::LineIndex::of(*body);
     });
     tableOfContents_->setItems(headings_);
 }

@@ -24,6 +24,7 @@
 #include "app/document/FrontMatter.h"
 #include "app/document/MarkdownContentParser.h"
 #include "app/document/MarkdownDocument.h"
+#include "app/render/LineSearch.h"
 #include "app/shell/AppearanceTypes.h"
 
 #include <QUrl>
@@ -39,12 +40,11 @@
 class QAbstractButton;
 class QAction;
 class QSplitter;
-class QToolBar;
-class QToolButton;
 
 namespace folivo {
 
 class DocumentBackground;
+class DocumentToolbar;
 class FileWatchScope;
 class FrontMatterView;
 class LargeDocumentBanner;
@@ -179,7 +179,7 @@ public:
     TableOfContentsView* tableOfContentsView() const { return tableOfContents_; }
     LargeDocumentBanner* largeDocumentBanner() const { return banner_; }
     DocumentBackground* background() const { return textStack_; }
-    QToolBar* toolbar() const { return toolbar_; }
+    DocumentToolbar* toolbar() const { return toolbar_; }
     // A toolbar item by its title key ("toolbar.zoom_in" ...); the speech
     // item is "toolbar.speech", the export menu "toolbar.export".
     QAction* toolbarAction(const QString& key) const;
@@ -220,10 +220,7 @@ private:
     // Where each line of the body starts, and whether it holds a character
     // whose case folds into ASCII (the find bar's fast path). Made on a
     // worker after each parse; asking waits for it.
-    struct LineIndex {
-        std::vector<std::size_t> starts;
-        bool foldsIntoAscii = false;
-    };
+    using LineIndex = LineSearch::LineIndex;
     const LineIndex& lineIndex();
 
     MarkdownDocument document_;
@@ -251,17 +248,7 @@ private:
     std::vector<std::int64_t> searchMatchLineNumbers_;
     std::optional<QString> failedLinkPath_;
 
-    QToolBar* toolbar_ = nullptr;
-    QAction* settingsItem_ = nullptr;
-    QAction* tableOfContentsItem_ = nullptr;
-    QAction* searchItem_ = nullptr;
-    QAction* speechItem_ = nullptr;
-    QAction* zoomInItem_ = nullptr;
-    QAction* zoomOutItem_ = nullptr;
-    QAction* openFolderItem_ = nullptr;
-    QAction* showInFinderItem_ = nullptr;
-    QAction* exportItem_ = nullptr;
-    QToolButton* exportButton_ = nullptr;
+    DocumentToolbar* toolbar_ = nullptr;
     QSplitter* splitter_;
     TableOfContentsView* tableOfContents_;
     QWidget* bannerBox_;

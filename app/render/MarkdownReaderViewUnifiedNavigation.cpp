@@ -6,6 +6,7 @@
 #include "app/blockview/SearchBar.h"
 #include "app/render/DocumentBackground.h"
 #include "app/render/HeadingExtractor.h"
+#include "app/render/LinkAccessAlert.h"
 #include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/render/UnifiedTextScrollController.h"
@@ -27,80 +28,6 @@
 #include <cstring>
 
 namespace folivo {
-
-namespace {
-
-// Schemes never handed to the desktop: the reader's own, and addresses that
-// are scripts or inline data rather than places.
-bool isRefusedScheme(const QString& scheme) {
-    static const QStringList refused{QStringLiteral("folivo"), QStringLiteral("javascript"), QStringLiteral("vbscript"),
-                                     QStringLiteral("data")};
-    return refused.contains(scheme.toLower());
-}
-
-// Where `lower` (ASCII, lower case) stands at or after `from`, ignoring the
-// case of ASCII letters; npos when nowhere.
-std::size_t findIgnoringAsciiCase(std::string_view text, std::size_t from, std::string_view lower) {
-    if (lower.empty() || text.size() < lower.size()) return std::string_view::npos;
-    const char first = lower[0];
-    const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : first;
-    const std::size_t last = text.size() - lower.size();
-    while (from <= last) {
-        const char* base = text.data() + from;
-        const std::size_t span = last - from + 1;
-        const auto* a = static_cast<const char*>(std::memchr(base, first, span));
-        const auto* b = upper != first
-                            ? static_cast<const char*>(std::memchr(base, upper, a ? std::size_t(a - base) : span))
-                            : nullptr;
-        const char* hit = b ? b : a;
-        if (!hit) break;
-        bool equal = true;
-        for (std::size_t k = 1; k < lower.size() && equal; ++k) {
-            char c = hit[k];
-            if (c >= 'A' && c <= 'Z') c = char(c + 32);
-            equal = c == lower[k];
-        }
-        if (equal) return std::size_t(hit - text.data());
-        from = std::size_t(hit - text.data()) + 1;
-    }
-    return std::string_view::npos;
-}
-
-// The lines (as LineReader splits them, counted from 0) that hold `query`,
-// ignoring case, each once, given where each line of the text starts. An
-// ASCII query is looked for in the bytes, jumping to the next line after each
-// match; otherwise every line is compared as text. Both give what
-// QString::contains with Qt::CaseInsensitive gives, except that a text that
-// holds one of the two characters beyond ASCII whose case folds into it (the
-// long s and the Kelvin sign) is always compared as text.
-std::vector<std::int64_t> matchingLines(std::string_view text, const std::vector<std::size_t>& lineStarts,
-                                        bool foldsIntoAscii, const QString& query) {
-    std::vector<std::int64_t> lines;
-    if (query.isEmpty()) return lines;
-    const bool asciiQuery = std::all_of(query.begin(), query.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (asciiQuery && !foldsIntoAscii) {
-        const std::string lower = query.toLower().toStdString();
-        for (std::size_t at = findIgnoringAsciiCase(text, 0, lower); at != std::string_view::npos;) {
-            const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), at);
-            lines.push_back(std::int64_t(next - lineStarts.begin()) - 1);
-            if (next == lineStarts.end()) break;
-            at = findIgnoringAsciiCase(text, *next, lower);
-        }
-        return lines;
-    }
-    base::LineReader reader(text, true);
-    std::string_view line;
-    std::int64_t number = 0;
-    while (reader.next(line)) {
-        if (QString::fromUtf8(line.data(), qsizetype(line.size())).contains(query, Qt::CaseInsensitive)) {
-            lines.push_back(number);
-        }
-        ++number;
-    }
-    return lines;
-}
-
-}  // namespace
 
 void MarkdownReaderViewUnified::scrollToLine(std::int64_t lineNumber) {
     if (!isTextShown()) {
@@ -181,7 +108,7 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
         return false;
     }
     // Web pages, mail and every other scheme are the desktop's business.
-    if (!url.scheme().isEmpty() && !isRefusedScheme(url.scheme())) {
+    if (!url.scheme().isEmpty() && !LinkAccessAlert::isRefusedScheme(url.scheme())) {
         desktop.openURL(url);
         return true;
     }
@@ -190,21 +117,10 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
 
 void MarkdownReaderViewUnified::showLinkAccessAlert(const QString& fileName) {
     failedLinkPath_ = fileName;
-    auto* alert = new QMessageBox(this);
-    alert->setObjectName(QStringLiteral("linkAccessAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(L10n::string(QStringLiteral("alert.link_access.title")));
-    alert->setText(L10n::string(QStringLiteral("alert.link_access.title")));
-    alert->setInformativeText(L10n::format(QStringLiteral("alert.link_access.message"), {}, {fileName}));
-    QPushButton* openFolder =
-        alert->addButton(L10n::string(QStringLiteral("alert.link_access.open_folder")), QMessageBox::AcceptRole);
-    alert->addButton(L10n::string(QStringLiteral("alert.link_access.dismiss")), QMessageBox::RejectRole);
-    connect(alert, &QMessageBox::buttonClicked, this, [this, openFolder](QAbstractButton* button) {
+    LinkAccessAlert::present(this, fileName, [this](bool openFolder) {
         failedLinkPath_.reset();
-        if (button == openFolder) FolderAccessManager::shared().chooseFolderForAccess();
+        if (openFolder) FolderAccessManager::shared().chooseFolderForAccess();
     });
-    alert->open();
 }
 
 void MarkdownReaderViewUnified::setSearchVisible(bool visible) {
@@ -238,7 +154,7 @@ void MarkdownReaderViewUnified::placeSearchBar() {
 
 void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {
     const LineIndex& index = lineIndex();
-    searchMatchLineNumbers_ = matchingLines(*body_, index.starts, index.foldsIntoAscii, query);
+    searchMatchLineNumbers_ = LineSearch::matchingLines(*body_, index, query);
     searchBar_->setTotalMatches(int(searchMatchLineNumbers_.size()));
     searchBar_->setCurrentMatchIndex(0);
     if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(std::nullopt);

@@ -1,6 +1,7 @@
 // The four kinds of window.
 #include "app/shell/SceneWindows.h"
 
+#include "app/blockview/MarkdownReaderView.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/settings/SettingsView.h"
 #include "app/shell/AppCommands.h"
@@ -9,6 +10,7 @@
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WelcomeView.h"
 #include "app/shell/WindowShortcuts.h"
+#include "platform/Log.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -59,16 +61,21 @@ void WelcomeWindow::place() {
 }
 
 DocumentWindow::DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeManager& themeManager,
-                               const AppCommands& commands, QWidget* parent)
-    : QMainWindow(parent),
-      fileURL_(std::move(fileURL)),
-      screen_(new MarkdownReaderViewUnified(std::move(document), themeManager, fileURL_, this)) {
+                               const AppCommands& commands, QWidget* parent, Screen screen)
+    : QMainWindow(parent), fileURL_(std::move(fileURL)) {
     setObjectName(QStringLiteral("documentWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QString path = fileURL_.toLocalFile();
     setWindowTitle(QFileInfo(path).fileName());
     setWindowFilePath(path);
     commands.install(this);
+    if (screen == Screen::blockView) {
+        blockScreen_ = new MarkdownReaderView(std::move(document), themeManager, fileURL_, this);
+        setCentralWidget(blockScreen_);
+        sizeForReading(this, QSize(980, 780));
+        return;
+    }
+    screen_ = new MarkdownReaderViewUnified(std::move(document), themeManager, fileURL_, this);
     setCentralWidget(screen_);
     sizeForReading(this, QSize(980, 780));
     // The screen watches its file; when the file moves, the window follows.
@@ -80,7 +87,17 @@ DocumentWindow::DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeMan
 }
 
 void DocumentWindow::reload() {
-    screen_->reloadFromDisk();
+    if (screen_) {
+        screen_->reloadFromDisk();
+        return;
+    }
+    try {
+        MarkdownDocument reloaded = MarkdownDocument::read(fileURL_.toLocalFile().toStdString());
+        reloaded.fileURL = blockScreen_->document().fileURL;
+        blockScreen_->setDocument(std::move(reloaded));
+    } catch (const MarkdownDocument::ReadError& error) {
+        platform::logLine(QStringLiteral("Failed to reload file: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 BookWindow::BookWindow(QUrl folderURL, ThemeManager& themeManager, const AppCommands& commands, QWidget* parent)

@@ -5,6 +5,7 @@
 #include "app/document/LargeDocumentLimits.h"
 #include "app/export/DocumentExporter.h"
 #include "app/render/DocumentBackground.h"
+#include "app/render/DocumentToolbar.h"
 #include "app/render/LargeDocumentBanner.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/TableOfContentsView.h"
