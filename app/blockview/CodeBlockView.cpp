@@ -8,6 +8,7 @@
 #include "platform/SystemSymbols.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Units.h"
+#include "platform/WorkerPool.h"
 #include "platform/text/TextBlockView.h"
 
 #include <QClipboard>
@@ -38,16 +39,7 @@ constexpr int kFeedbackMs = 1500;
 // Highlighting runs here, one block at a time, on one thread that keeps its
 // highlighter warm.
 QThreadPool& highlightPool() {
-    static QThreadPool* const pool = [] {
-        auto* created = new QThreadPool(QCoreApplication::instance());
-        created->setMaxThreadCount(1);
-        created->setExpiryTimeout(-1);
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created, [created] {
-            created->clear();
-            created->waitForDone();
-        });
-        return created;
-    }();
+    static QThreadPool* const pool = platform::newApplicationWorkerPool(1);
     return *pool;
 }
 

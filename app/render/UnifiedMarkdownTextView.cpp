@@ -13,6 +13,7 @@
 #include "platform/BackgroundDisposal.h"
 #include "platform/SystemColors.h"
 #include "platform/ThreadPriority.h"
+#include "platform/WorkerPool.h"
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/RichTextView.h"
 
@@ -40,16 +41,7 @@ namespace {
 // Builds and code highlighting run here: two at a time in the whole
 // program, each thread keeping its code highlighter warm.
 QThreadPool& renderPool() {
-    static QThreadPool* const pool = [] {
-        auto* created = new QThreadPool(QCoreApplication::instance());
-        created->setMaxThreadCount(2);
-        created->setExpiryTimeout(-1);
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created, [created] {
-            created->clear();
-            created->waitForDone();
-        });
-        return created;
-    }();
+    static QThreadPool* const pool = platform::newApplicationWorkerPool(2);
     return *pool;
 }
 
