@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "layout/kavel.h"
-#include "layout/layered/driver/Placeholders.h"
 
 namespace kavel {
 namespace {
@@ -114,23 +113,29 @@ bool overlapCollinear(Point a, Point b, Point c, Point d) {
     return false;
 }
 
+// The distance between the box and the nearest point of the route, sampled
+// finely enough for the few units checked.
+double distanceToRoute(const Box& r, const std::vector<Point>& points) {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point a = points[i - 1], b = points[i];
+        const int steps = 1 + 4 * static_cast<int>(std::hypot(b.x - a.x, b.y - a.y));
+        for (int s = 0; s <= steps; ++s) {
+            const double t = static_cast<double>(s) / steps;
+            const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+            best = std::min(best, std::hypot(std::max({r.x - x, 0.0, x - r.x - r.width}),
+                                             std::max({r.y - y, 0.0, y - r.y - r.height})));
+        }
+    }
+    return best;
+}
+
 // Two pieces cross at a point inside both.
 bool crossProperly(Point a, Point b, Point c, Point d) {
     auto orient = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
     double d1 = orient(c, d, a), d2 = orient(c, d, b), d3 = orient(a, b, c), d4 = orient(a, b, d);
     return ((d1 > kTolerance && d2 < -kTolerance) || (d1 < -kTolerance && d2 > kTolerance)) &&
            ((d3 > kTolerance && d4 < -kTolerance) || (d3 < -kTolerance && d4 > kTolerance));
-}
-
-// Waits for the phases and for node sizing, which puts ports along their
-// sides; before that every implicit port sits at its node's corner.
-std::string missing() {
-    using layered::intermediate::IntermediateProcessorStrategy;
-    if (dynamic_cast<layered::PlaceholderProcessor*>(
-            layered::create(IntermediateProcessorStrategy::LABEL_AND_NODE_SIZE_PROCESSOR).get())) {
-        return "node sizing";
-    }
-    return {};
 }
 
 struct Variant {
@@ -183,7 +188,6 @@ json graphFor(const Variant& v) {
 class SelfLoopEndToEndTest : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(SelfLoopEndToEndTest, LoopsRunAroundTheirNodeClearOfNodesLoopsAndLabels) {
-    if (std::string m = missing(); !m.empty()) GTEST_SKIP() << "waits for: " << m;
     const Variant& v = GetParam();
     json out = VAZ().layout(graphFor(v), std::nullopt, std::numeric_limits<double>::quiet_NaN());
     std::map<std::string, Box> nodes;
@@ -252,9 +256,10 @@ TEST_P(SelfLoopEndToEndTest, LoopsRunAroundTheirNodeClearOfNodesLoopsAndLabels) 
 // Random graphs of a few nodes, with self-loops among ordinary edges under
 // every distribution, ordering, direction and routing: the loops of each
 // node start and end on its border, keep out of it, never cross or run
-// along each other, and their labels lie on none of them.
+// along each other, and their labels lie on none of them. The labels of the
+// ordinary edges among them lie beside their routes; no label lies on a
+// node or on another label.
 TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
-    if (std::string m = missing(); !m.empty()) GTEST_SKIP() << "waits for: " << m;
     const char* distributions[] = {"NORTH", "NORTH_SOUTH", "EQUALLY"};
     const char* orderings[] = {"STACKED", "REVERSE_STACKED", "SEQUENCED"};
     const char* directions[] = {"RIGHT", "DOWN", "LEFT", "UP"};
@@ -294,8 +299,16 @@ TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
         for (const json& n : out["children"]) boxes[n["id"]] = box(n);
         std::map<std::string, std::vector<std::vector<Point>>> loopsOf;
         std::map<std::string, std::vector<Box>> labelsOf;
+        std::vector<std::pair<std::string, Box>> allLabels;
         for (const json& edge : out["edges"]) {
-            if (edge["sources"][0] != edge["targets"][0]) continue;
+            if (edge.contains("labels")) allLabels.emplace_back(edge["id"], box(edge["labels"][0]));
+            if (edge["sources"][0] != edge["targets"][0]) {
+                if (!edge.contains("labels")) continue;
+                // The label-edge spacing (2) and the edge's thickness (1) away.
+                EXPECT_LE(distanceToRoute(allLabels.back().second, route(edge)), 3 + 0.5)
+                    << "label away from its route: " << edge.dump();
+                continue;
+            }
             const std::string node = edge["sources"][0];
             const Box& b = boxes[node];
             std::vector<Point> points = route(edge);
@@ -327,6 +340,13 @@ TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
                         EXPECT_FALSE(entersBox(points[k - 1], points[k], labels[i])) << node;
                     }
                 }
+            }
+        }
+        for (std::size_t i = 0; i < allLabels.size(); ++i) {
+            const auto& [edge, label] = allLabels[i];
+            for (const auto& [id, node] : boxes) EXPECT_FALSE(boxesOverlap(label, node)) << edge << " label on " << id;
+            for (std::size_t j = i + 1; j < allLabels.size(); ++j) {
+                EXPECT_FALSE(boxesOverlap(label, allLabels[j].second)) << edge << " label on " << allLabels[j].first;
             }
         }
     }
