@@ -19,6 +19,8 @@
 #include "layout/core/SmallTypes.h"
 #include "layout/core/Spacing.h"
 #include "layout/core/Value.h"
+#include "layout/core/VazClass.h"
+#include "layout/core/VazFactory.h"
 #include "layout/core/VazMath.h"
 #include "layout/core/VazRectangle.h"
 #include "layout/engine/CoreEnums.h"

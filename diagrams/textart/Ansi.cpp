@@ -300,14 +300,22 @@ AsciiTheme diagramColorsToAsciiTheme(const DiagramColors& colours) {
     return theme;
 }
 
-ColorMode detectColorMode() {
-    if (isatty(STDOUT_FILENO) == 0) return ColorMode::none;
+TerminalEnvironment TerminalEnvironment::current() {
     auto env = [](const char* name) {
         const char* value = std::getenv(name);
-        return base::toLower(value ? value : "");
+        return std::string(value ? value : "");
     };
-    const std::string colorTerm = env("COLORTERM");
-    const std::string term = env("TERM");
+    return {isatty(STDOUT_FILENO) != 0, env("COLORTERM"), env("TERM")};
+}
+
+ColorMode detectColorMode() {
+    return detectColorMode(TerminalEnvironment::current());
+}
+
+ColorMode detectColorMode(const TerminalEnvironment& environment) {
+    if (!environment.isTerminal) return ColorMode::none;
+    const std::string colorTerm = base::toLower(environment.colorTerm);
+    const std::string term = base::toLower(environment.term);
     if (colorTerm == "truecolor" || colorTerm == "24bit") return ColorMode::truecolor;
     if (term.find("256") != std::string::npos) return ColorMode::ansi256;
     if (term.empty() || term == "dumb") return ColorMode::none;

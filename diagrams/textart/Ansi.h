@@ -69,8 +69,20 @@ std::string colorizeChar(std::string_view character, std::optional<CharRole> rol
                          ColorMode mode);
 std::string getAnsiReset(bool enabled);
 AsciiTheme diagramColorsToAsciiTheme(const DiagramColors& colours);
+// What the guess from the terminal reads: whether standard output is a
+// terminal, and the variables COLORTERM and TERM (absent reads as empty).
+struct TerminalEnvironment {
+    bool isTerminal = false;
+    std::string colorTerm;
+    std::string term;
+
+    // This process's standard output and environment.
+    static TerminalEnvironment current();
+};
+
 // A guess from the terminal: none unless standard output is a terminal, then
-// by COLORTERM and TERM.
+// by COLORTERM and TERM in any letter case.
+ColorMode detectColorMode(const TerminalEnvironment& environment);
 ColorMode detectColorMode();
 // The HTML text escape of colour output: "&", "<" and ">".
 std::string escapeHtml(std::string_view text);

@@ -56,6 +56,7 @@ std::optional<int> EnumInfo::ordinalOf(std::string_view text) const {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!names[i].empty() && upperSnake(names[i]) == text) return static_cast<int>(i);
     }
+    if (!anyLetterCase) return std::nullopt;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].empty()) continue;
         if (equalsIgnoringCase(names[i], text) || equalsIgnoringCase(upperSnake(names[i]), text)) {

@@ -22,12 +22,17 @@ struct EnumInfo {
     // Further accepted texts: (text, ordinal), e.g. upper-case aliases of
     // lower-camel case names.
     std::vector<std::pair<std::string_view, int>> aliases = {};
+    // Option texts of this type may take any letter case: only the edge
+    // label placement and side selection, whose JSON texts are compared in
+    // upper case.
+    bool anyLetterCase = false;
 
     // Exact, case-sensitive match of a case name only.
     std::optional<int> ordinalOfExact(std::string_view text) const;
-    // An option text: a case name, an alias, the upper-snake form of a
-    // lower-camel name ("fixedSide" as "FIXED_SIDE"), or any of these in
-    // another letter case ("smart_down").
+    // An option text: a case name, an alias, or the upper-snake form of a
+    // lower-camel name ("fixedSide" as "FIXED_SIDE"), each exactly as
+    // written ("down" is no Direction); any letter case only for the types
+    // marked anyLetterCase ("smart_down").
     std::optional<int> ordinalOf(std::string_view text) const;
     std::string_view nameOf(int ordinal) const;
     int count() const { return static_cast<int>(names.size()); }
@@ -144,6 +149,16 @@ struct IsEnumSet<EnumSet<E>> : std::true_type {
             static const kavel::EnumInfo instance{#E, {__VA_ARGS__}}; \
             return instance;                                          \
         }                                                             \
+    }
+
+// The same for a type whose option texts may take any letter case.
+#define KAVEL_ENUM_ANY_LETTER_CASE(E, ...)                                      \
+    template <>                                                                 \
+    struct kavel::EnumTraits<E> {                                               \
+        static const kavel::EnumInfo& info() {                                  \
+            static const kavel::EnumInfo instance{#E, {__VA_ARGS__}, {}, true}; \
+            return instance;                                                    \
+        }                                                                       \
     }
 
 // The same with aliases: KAVEL_ENUM_ALIASED(E, ({"a", "b"}), ({{"A", 0}})).

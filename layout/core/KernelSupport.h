@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kavel {
@@ -75,16 +76,23 @@ inline double toDegrees(double radians) {
     return radians * 180 / 3.141592653589793;
 }
 
-// Keys in comparator order, each with its values kept sorted on insertion.
-// Both comparators answer whether the first argument sorts before the second.
-template <class K, class V, class KeyLess = std::less<K>, class ValueLess = std::less<V>>
+// Values by key, each key's values kept sorted on insertion, keys listed in
+// comparator order. Keys are told apart by equality, not by the comparator:
+// two keys that compare equivalent keep their own lists (and are listed in
+// the order they were first put). Both comparators answer whether the first
+// argument sorts before the second.
+template <class K, class V, class KeyLess = std::less<K>, class ValueLess = std::less<V>, class Hash = std::hash<K>>
 class TreeMultimap {
 public:
+    using Entry = std::pair<K, std::vector<V>>;
+
     explicit TreeMultimap(KeyLess keyLess = KeyLess(), ValueLess valueLess = ValueLess())
-        : storage_(KeyCompare{std::move(keyLess)}), valueLess_(std::move(valueLess)) {}
+        : keyLess_(std::move(keyLess)), valueLess_(std::move(valueLess)) {}
 
     void put(const K& key, const V& value) {
-        auto& list = storage_[key];
+        auto [slot, added] = index_.try_emplace(key, entries_.size());
+        if (added) entries_.emplace_back(key, std::vector<V>{});
+        auto& list = entries_[slot->second].second;
         std::size_t low = 0, high = list.size();
         while (low < high) {
             std::size_t middle = (low + high) / 2;
@@ -97,34 +105,40 @@ public:
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(low), value);
     }
     std::vector<V> get(const K& key) const {
-        auto it = storage_.find(key);
-        return it == storage_.end() ? std::vector<V>{} : it->second;
+        const std::vector<V>* list = find(key);
+        return list ? *list : std::vector<V>{};
     }
     const std::vector<V>* find(const K& key) const {
-        auto it = storage_.find(key);
-        return it == storage_.end() ? nullptr : &it->second;
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
+    // The (key, values) pairs in key order: what iterating the map yields.
+    std::vector<const Entry*> sortedEntries() const {
+        std::vector<const Entry*> sorted;
+        sorted.reserve(entries_.size());
+        for (const Entry& entry : entries_) sorted.push_back(&entry);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [this](const Entry* a, const Entry* b) { return keyLess_(a->first, b->first); });
+        return sorted;
     }
     std::vector<K> sortedKeys() const {
         std::vector<K> keys;
-        for (const auto& [k, v] : storage_) keys.push_back(k);
+        for (const Entry* entry : sortedEntries()) keys.push_back(entry->first);
         return keys;
     }
     std::vector<K> keySet() const { return sortedKeys(); }
     std::vector<V> values() const {
         std::vector<V> out;
-        for (const auto& [k, v] : storage_) out.insert(out.end(), v.begin(), v.end());
+        for (const Entry* entry : sortedEntries()) out.insert(out.end(), entry->second.begin(), entry->second.end());
         return out;
     }
-    bool isEmpty() const { return storage_.empty(); }
-    auto begin() const { return storage_.begin(); }
-    auto end() const { return storage_.end(); }
+    bool isEmpty() const { return entries_.empty(); }
 
 private:
-    struct KeyCompare {
-        KeyLess less;
-        bool operator()(const K& a, const K& b) const { return less(a, b); }
-    };
-    std::map<K, std::vector<V>, KeyCompare> storage_;
+    // First-put order; the index finds a key's entry by equality.
+    std::vector<Entry> entries_;
+    std::unordered_map<K, std::size_t, Hash> index_;
+    KeyLess keyLess_;
     ValueLess valueLess_;
 };
 

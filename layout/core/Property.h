@@ -46,6 +46,14 @@ public:
     PropertySlot slot() const { return slot_; }
     // The default as a fresh value (none when there is no default).
     virtual Value defaultValue() const = 0;
+    // The default itself when it is an object, for the object reads of the
+    // holders: the key's own object, shared by every holder and thread and
+    // so only for reading, or an element owned elsewhere that the default
+    // names. Null otherwise.
+    virtual const Object* defaultObject() const { return nullptr; }
+    // The same when the default names an element owned elsewhere, which
+    // readers may change; null for the key's own objects.
+    virtual Object* defaultElement() const { return nullptr; }
 
 protected:
     explicit IProperty(std::string_view id) : id_(id), slot_(PropertySlots::intern(id)) {}
@@ -67,6 +75,20 @@ struct DefaultStorage {
     static Held hold(T v) { return Held(std::move(v)); }
     static std::optional<T> hand(const Held& h) { return h; }
     static Value erase(const Held& h) { return h ? Value::of<T>(*h) : Value(); }
+    static Object* element(const Held& h) {
+        if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, Object*>) {
+            return h ? static_cast<Object*>(*h) : nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+    static const Object* object(const Held& h) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return h ? &*h : nullptr;
+        } else {
+            return element(h);
+        }
+    }
 };
 // Values of any type are handed out detached: key defaults are shared by
 // every thread and must never have their counts touched.
@@ -80,6 +102,10 @@ struct DefaultStorage<Value> {
         return h->detachedCopy();
     }
     static Value erase(const Held& h) { return h ? h->detachedCopy() : Value(); }
+    static Object* element(const Held& h) { return h && h->kind() == ValueKind::Pointer ? h->objectValue() : nullptr; }
+    static const Object* object(const Held& h) {
+        return h && h->kind() != ValueKind::Text ? h->objectValue() : nullptr;
+    }
 };
 template <class U>
 struct DefaultStorage<Ref<U>> {
@@ -91,6 +117,8 @@ struct DefaultStorage<Ref<U>> {
         return makeRef<U>(*h);
     }
     static Value erase(const Held& h) { return h ? Value::of<Ref<U>>(makeRef<U>(*h)) : Value(); }
+    static Object* element(const Held&) { return nullptr; }
+    static const Object* object(const Held& h) { return h.get(); }
 };
 
 // Types whose option texts can be read: scalars, cases, sets, text, vectors,
@@ -123,12 +151,20 @@ class Property final : public IProperty {
 public:
     explicit Property(std::string_view id) : IProperty(id) { registerParser(); }
     Property(std::string_view id, typename Storage::Param defaultValue)
-        : IProperty(id), default_(Storage::hold(std::move(defaultValue))), erase_(&Storage::erase) {
+        : IProperty(id),
+          default_(Storage::hold(std::move(defaultValue))),
+          erase_(&Storage::erase),
+          object_(&Storage::object),
+          element_(&Storage::element) {
         registerParser();
     }
     // Same id (and so the same entries) as another key, with its own default.
     Property(const IProperty& other, typename Storage::Param defaultValue)
-        : IProperty(other.id()), default_(Storage::hold(std::move(defaultValue))), erase_(&Storage::erase) {
+        : IProperty(other.id()),
+          default_(Storage::hold(std::move(defaultValue))),
+          erase_(&Storage::erase),
+          object_(&Storage::object),
+          element_(&Storage::element) {
         registerParser();
     }
     // A key with the empty id.
@@ -138,6 +174,8 @@ public:
     // The default as T (a fresh object for shared handles), or absent.
     std::optional<T> typedDefaultValue() const { return Storage::hand(default_); }
     Value defaultValue() const override { return erase_ ? erase_(default_) : Value(); }
+    const Object* defaultObject() const override { return object_ ? object_(default_) : nullptr; }
+    Object* defaultElement() const override { return element_ ? element_(default_) : nullptr; }
 
 private:
     void registerParser() {
@@ -146,6 +184,10 @@ private:
 
     typename Storage::Held default_;
     Value (*erase_)(const typename Storage::Held&) = nullptr;
+    // Set only by the constructors with a default, where element types are
+    // complete.
+    const Object* (*object_)(const typename Storage::Held&) = nullptr;
+    Object* (*element_)(const typename Storage::Held&) = nullptr;
 };
 
 template <class T>

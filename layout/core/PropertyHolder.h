@@ -92,13 +92,21 @@ public:
         if (const Value* v = find(property.slot())) return v->template as<T>();
         return std::nullopt;
     }
-    // An object value as class C (subclasses count), or null.
+    // An object value as class C (subclasses count); else, as typedValue
+    // does, the key's default when that is a C, else null. A key's own
+    // default object is shared by every holder and thread: it is handed out
+    // only to readers that ask for a const C. An element the default names
+    // is handed out to every reader.
     template <class C>
     C* typedObjectValue(const IProperty& property) const {
         if (const Value* v = find(property.slot())) {
             if (auto* p = dynamic_cast<C*>(v->objectValue())) return p;
         }
-        return nullptr;
+        if constexpr (std::is_const_v<C>) {
+            return dynamic_cast<C*>(property.defaultObject());
+        } else {
+            return dynamic_cast<C*>(property.defaultElement());
+        }
     }
 
     // Convenience over typedValue: the value, else the default, else T{}.
@@ -125,6 +133,19 @@ public:
         return storeProperty(property, std::nullopt);
     }
     bool hasProperty(const IProperty& property) const { return containsProperty(property); }
+    // The layered code's names for a typed store and a truth-value read. The
+    // store puts the value under the key (nothing removes the entry) and
+    // returns the holder; the read gives the value when it is a truth value,
+    // else the key's default, else none, which callers take as false.
+    template <class T>
+    IPropertyHolder& storeTypedValue(const Property<T>& property, const std::type_identity_t<T>& value) {
+        return storeProperty(property, value);
+    }
+    template <class T>
+    IPropertyHolder& storeTypedValue(const Property<T>& property, const std::optional<T>& value) {
+        return storeProperty(property, value);
+    }
+    std::optional<bool> getBoolProperty(const Property<bool>& property) const { return typedValue(property); }
     // Copies every entry into the target, these values winning; returns it.
     IPropertyHolder& copyAllProperties(IPropertyHolder& target) const { return target.mergeProperties(*this); }
     IPropertyHolder& copyProperties(const IPropertyHolder& other) { return mergeProperties(other); }

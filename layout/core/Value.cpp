@@ -22,9 +22,10 @@ namespace detail {
 std::optional<bool> readBool(const Value& v) {
     if (v.kind() == ValueKind::Bool) return v.boolValue();
     if (v.kind() != ValueKind::Text) return std::nullopt;
-    std::string lower = text::asciiLower(v.textValue());
-    if (lower == "true") return true;
-    if (lower == "false") return false;
+    // The exact truth-value names only: "True" is no truth value.
+    const std::string& text = v.textValue();
+    if (text == "true" || text == "TRUE") return true;
+    if (text == "false" || text == "FALSE") return false;
     return std::nullopt;
 }
 

@@ -77,7 +77,7 @@ KAVEL_ENUM(kavel::EdgeRouting, "UNDEFINED", "POLYLINE", "ORTHOGONAL", "SPLINES")
 KAVEL_ENUM(kavel::PortSide, "UNDEFINED", "NORTH", "EAST", "SOUTH", "WEST");
 KAVEL_ENUM(kavel::EdgeCoords, "inherit", "container", "parent", "root");
 KAVEL_ENUM(kavel::ShapeCoords, "inherit", "parent", "root");
-KAVEL_ENUM(kavel::EdgeLabelPlacement, "center", "head", "tail");
+KAVEL_ENUM_ANY_LETTER_CASE(kavel::EdgeLabelPlacement, "center", "head", "tail");
 KAVEL_ENUM(kavel::EdgeType, "none", "directed", "undirected", "association", "generalization", "dependency");
 KAVEL_ENUM(kavel::HierarchyHandling, "inherit", "includeChildren", "separateChildren");
 KAVEL_ENUM(kavel::LabelSide, "UNKNOWN", "ABOVE", "BELOW", "INLINE");

@@ -228,6 +228,12 @@ public:
     const std::string& description() const override { return optionDescription_; }
     // A fresh copy of the default: descriptions are shared between threads.
     Value defaultValue() const override { return default_.detachedCopy(); }
+    const Object* defaultObject() const override {
+        return default_.kind() == ValueKind::Text ? nullptr : default_.objectValue();
+    }
+    Object* defaultElement() const override {
+        return default_.kind() == ValueKind::Pointer ? default_.objectValue() : nullptr;
+    }
     Value defaultDefault() const;
 
     const std::string& group() const { return group_; }

@@ -49,7 +49,10 @@ KVector VazUtil::changeNodeSize(VazNode& node, double newWidth, double newHeight
     double width = std::isnan(newWidth) ? minimum.x : std::max(minimum.x, newWidth);
     double height = std::isnan(newHeight) ? minimum.y : std::max(minimum.y, newHeight);
     double dx = width - oldWidth, dy = height - oldHeight;
-    double sx = width / oldWidth, sy = height / oldHeight;
+    // A zero extent has no scale: positions along it keep their value (an
+    // infinite factor would turn them into NaN).
+    double sx = oldWidth != 0 ? width / oldWidth : 1.0;
+    double sy = oldHeight != 0 ? height / oldHeight : 1.0;
     if (movePorts) {
         Direction direction = layoutDirectionOf(node);
         bool fixedPos = node.getProperty(CoreOptions::PORT_CONSTRAINTS) == PortConstraints::fixedPos;
@@ -78,7 +81,8 @@ KVector VazUtil::changeNodeSize(VazNode& node, double newWidth, double newHeight
     if (moveLabels) {
         for (auto& label : node.labels()) {
             double cx = label->x() + label->width() / 2, cy = label->y() + label->height() / 2;
-            double rx = cx / oldWidth, ry = cy / oldHeight;
+            double rx = oldWidth != 0 ? cx / oldWidth : 0.0;
+            double ry = oldHeight != 0 ? cy / oldHeight : 0.0;
             if (!(rx + ry >= 1)) continue;
             if (rx > ry && cy >= 0) {
                 label->setLocation(label->x() + dx, label->y() + ry * dy);
@@ -448,8 +452,14 @@ void VazUtil::visitAllElements(VazNode& graph, const std::vector<IGraphElementVi
 
 void VazUtil::appendElementPath(const VazGraphElement& element, std::string& text) {
     // The owner chain is walked iteratively: a deep tree must not exhaust the stack.
+    // The path's owner is the element's direct parent: a label's is its port
+    // or edge too, unlike the owning node of the graph utilities.
+    auto owner = [](const VazGraphElement& e) -> const VazGraphElement* {
+        if (auto* label = dynamic_cast<const VazLabel*>(&e)) return label->parent();
+        return VazGraphUtil::owningElement(e);
+    };
     std::vector<const VazGraphElement*> chain{&element};
-    while (const VazNode* owner = VazGraphUtil::owningElement(*chain.back())) chain.push_back(owner);
+    while (const VazGraphElement* next = owner(*chain.back())) chain.push_back(next);
     std::reverse(chain.begin(), chain.end());
     text += "Root ";
     for (std::size_t i = 0; i < chain.size(); ++i) {

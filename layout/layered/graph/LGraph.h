@@ -8,6 +8,7 @@
 
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/SnapshotIterator.h"
 
 namespace kavel {
 
@@ -51,9 +52,9 @@ public:
 
     std::string toString() const override;
 
-    // Walks the layers as they are; copy layers() first to change it meanwhile.
-    auto begin() const { return layers_.begin(); }
-    auto end() const { return layers_.end(); }
+    // Walks the layers as they were when the walk began.
+    SnapshotIterator<Layer*> begin() const { return SnapshotIterator<Layer*>(layers_); }
+    SnapshotIterator<Layer*>::End end() const { return {}; }
 
 private:
     KVector size_;

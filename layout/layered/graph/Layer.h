@@ -6,6 +6,7 @@
 
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/SnapshotIterator.h"
 
 namespace kavel {
 
@@ -33,8 +34,9 @@ public:
 
     std::string toString() const override;
 
-    auto begin() const { return nodes_.begin(); }
-    auto end() const { return nodes_.end(); }
+    // Walks the nodes as they were when the walk began.
+    SnapshotIterator<LNode*> begin() const { return SnapshotIterator<LNode*>(nodes_); }
+    SnapshotIterator<LNode*>::End end() const { return {}; }
 
 private:
     LGraph* owner_;

@@ -31,7 +31,7 @@ void PortSideProcessor::assignNodePortSides(LNode& node) {
         return;
     }
     for (LPort* port : node.ports()) assignPortSide(*port);
-    node.setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedSide);
+    node.storeTypedValue(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedSide);
 }
 
 void PortSideProcessor::assignPortSide(LPort& port) {

@@ -161,11 +161,20 @@ TEST_F(CodeSyntaxHighlighterTest, EachThreadHasItsOwnHighlighter) {
     EXPECT_NE(highlighters[0], highlighters[1]);
 }
 
-TEST_F(CodeSyntaxHighlighterTest, SharedServiceIsOne) {
-    EXPECT_EQ(&CodeSyntaxHighlighter::shared(), &CodeSyntaxHighlighter::shared());
-    const auto styled = CodeSyntaxHighlighter::shared().highlight("let x = 1;", "javascript", "github-dark");
+// Every caller of the shared service reaches the same state: the bundled
+// script highlights, and the theme one caller applied is the one the next
+// finds current, without applying it again.
+TEST_F(CodeSyntaxHighlighterTest, SharedServiceKeepsItsStateBetweenCallers) {
+    const auto styled = CodeSyntaxHighlighter::shared().highlight("let x = 1;", "javascript", "monokai");
     ASSERT_TRUE(styled);
     EXPECT_EQ(styled->text(), "let x = 1;");
+    EXPECT_NE(foreground(testing::formatOf(*styled, "let")), foreground(testing::formatOf(*styled, "x")));
+
+    CodeSyntaxHighlighter& later = CodeSyntaxHighlighter::shared();
+    EXPECT_EQ(later.cachedThemeName(), "monokai");
+    const auto theme = current(later);
+    ASSERT_TRUE(later.highlight("const y = 2;", "javascript", "monokai"));
+    EXPECT_EQ(current(later), theme);
 }
 
 }  // namespace

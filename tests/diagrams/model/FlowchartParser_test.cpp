@@ -178,7 +178,7 @@ TEST(FlowchartParser, Headers) {
         {"FLOWCHART bt  ", types::Direction::BT},
         {"graph", std::nullopt},
         {"graph XY", std::nullopt},
-        {"flowchart-elk TD", std::nullopt},
+        {"flowchart-xyz TD", std::nullopt},
         {"A --> B", std::nullopt},
     };
     for (const HeaderCase& c : cases) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace dravix::ascii {
 namespace {
 
@@ -97,10 +95,25 @@ TEST(Ansi, Mixing) {
     EXPECT_FALSE(derived.bg);
 }
 
-TEST(Ansi, NoTerminalNoColour) {
-    // Test output goes to a pipe or a file, never a terminal.
-    if (!isatty(1)) {
-        EXPECT_EQ(detectColorMode(), ColorMode::none);
+TEST(Ansi, ColourModeFromTheTerminal) {
+    struct Case {
+        TerminalEnvironment environment;
+        ColorMode expected;
+    };
+    const Case cases[] = {
+        {{true, "TrueColor", "xterm"}, ColorMode::truecolor},
+        {{true, "24bit", ""}, ColorMode::truecolor},
+        {{true, "", "xterm-256color"}, ColorMode::ansi256},
+        {{true, "yes", "SCREEN-256COLOR"}, ColorMode::ansi256},
+        {{true, "", "xterm"}, ColorMode::ansi16},
+        {{true, "", "dumb"}, ColorMode::none},
+        {{true, "", ""}, ColorMode::none},
+        // Redirected output gets no colour whatever the variables say.
+        {{false, "truecolor", "xterm-256color"}, ColorMode::none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detectColorMode(c.environment), c.expected)
+            << c.environment.isTerminal << " " << c.environment.colorTerm << " " << c.environment.term;
     }
 }
 

@@ -85,6 +85,33 @@ TEST(JsonGraphTest, NumberRule) {
     EXPECT_EQ(JsonExporter::exportNode(*empty), (json{{"x", 0.0}, {"y", 0.0}, {"width", 0.0}, {"height", 0.0}}));
 }
 
+// A declared option's text names a case or truth value exactly as written;
+// another letter case counts as not set (only the edge label placement and
+// side selection are read in any letter case).
+TEST(JsonGraphTest, DeclaredOptionTextsTakeTheExactNames) {
+    struct Case {
+        const char* key;
+        const char* text;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"vaz.direction", "DOWN", true},
+        {"vaz.direction", "down", false},
+        {"vaz.edgeRouting", "orthogonal", false},
+        {"vaz.layered.layering.strategy", "Network_Simplex", false},
+        {"vaz.separateConnectedComponents", "true", true},
+        {"vaz.separateConnectedComponents", "FALSE", true},
+        {"vaz.separateConnectedComponents", "True", false},
+        {"vaz.edgeLabels.placement", "Tail", true},
+        {"vaz.layered.edgeLabels.sideSelection", "smart_down", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        Ref<VazNode> root = import(json{{"layoutOptions", {{c.key, c.text}}}});
+        EXPECT_EQ(root->containsPropertyId("org.kavel." + std::string(c.key)), c.stored);
+    }
+}
+
 // Values of options that no key declares go through the generic cascade.
 TEST(JsonGraphTest, GenericOptionCascade) {
     struct Case {
@@ -133,7 +160,7 @@ TEST(JsonGraphTest, DeclaredOptionsReadAsTheirType) {
                     {"vaz.layered.cycleBreaking.strategy", "DEPTH_FIRST"},
                     {"vaz.layered.compaction.postCompaction.strategy", "NONE"},
                     {"vaz.portConstraints", "FIXED_SIDE"},
-                    {"vaz.edgeRouting", "orthogonal"},
+                    {"vaz.edgeRouting", "ORTHOGONAL"},
                     {"vaz.aspectRatio", "wide"},
                     {"vaz.padding", "[top=40,left=40,bottom=40,right=40]"},
                     {"vaz.nodeSize.constraints", "[PORTS, MINIMUM_SIZE]"},

@@ -85,6 +85,7 @@ TEST(PropertyHolderTest, OptionRuleTable) {
         {"spaced text", Value::text(" 8"), 20.0, 3, false},
         {"word", Value::text("eight"), 20.0, 3, false},
         {"bool text", Value::text("TRUE"), 20.0, 3, true},
+        {"bool text in another case", Value::text("True"), 20.0, 3, false},
         {"bool", Value::boolean(true), 20.0, 3, true},
         {"huge double", Value::real(1e300), 1e300, 3, false},
         {"enum", Value::of(Fruit::PEAR), 20.0, 3, false},
@@ -149,10 +150,11 @@ TEST(PropertyHolderTest, EnumTypesWithTheSameCaseNameStayApart) {
     EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
     h.storePropertyById(FRUIT.id(), Value::text("PEAR"));
     EXPECT_EQ(h.typedValue(TOOL), Tool::PEAR);
-    h.storePropertyById(FRUIT.id(), Value::text("network_simplex"));
-    EXPECT_EQ(h.getProperty(FRUIT), Fruit::NETWORK_SIMPLEX);
-    h.storePropertyById(FRUIT.id(), Value::text("PEARS"));
-    EXPECT_EQ(h.getProperty(FRUIT), Fruit::APPLE);
+    // A case name in another letter case, or no case name, is not set.
+    for (const char* text : {"network_simplex", "PEARS"}) {
+        h.storePropertyById(FRUIT.id(), Value::text(text));
+        EXPECT_EQ(h.getProperty(FRUIT), Fruit::APPLE) << text;
+    }
 }
 
 TEST(PropertyHolderTest, EnumSetsStoreAndParse) {
@@ -222,6 +224,22 @@ TEST(PropertyHolderTest, ObjectValuesAreTypeChecked) {
     // A margin is no padding.
     a.storePropertyById(PADDING.id(), Value::of(VazMargin(5)));
     EXPECT_EQ(a.getProperty(PADDING).top, 12.0);
+}
+
+TEST(PropertyHolderTest, ObjectReadsFallBackToTheDefault) {
+    MapPropertyHolder fallback, holder;
+    const Property<MapPropertyHolder*> named("test.holder.named", &fallback);
+    // No entry, or an entry of another class: the default, as typedValue reads it.
+    EXPECT_EQ(holder.typedObjectValue<MapPropertyHolder>(named), &fallback);
+    holder.storePropertyById(named.id(), Value::text("x"));
+    EXPECT_EQ(holder.typedObjectValue<MapPropertyHolder>(named), &fallback);
+    // A key's own default object is shared by every holder: readers get it
+    // only as const.
+    EXPECT_EQ(holder.typedObjectValue<KVectorChain>(POINTS), nullptr);
+    const KVectorChain* shared = holder.typedObjectValue<const KVectorChain>(POINTS);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->count(), 1u);
+    EXPECT_EQ(holder.typedObjectValue<const KVectorChain>(ORIGIN), nullptr);
 }
 
 TEST(PropertyHolderTest, MergeLetsTheOtherWinAndKeepsOrder) {

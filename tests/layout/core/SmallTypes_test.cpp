@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "layout/kavel.h"
 
 namespace kavel {
@@ -157,6 +161,21 @@ TEST(KernelSupportTest, TreeMultimapKeepsValuesSorted) {
     EXPECT_EQ(m.sortedKeys(), (std::vector<int>{1, 5}));
     EXPECT_EQ(m.values().front(), std::make_pair(9, 9));
     EXPECT_TRUE(m.get(7).empty());
+}
+
+// The key comparator only orders the keys: distinct keys that compare
+// equivalent keep lists of their own.
+TEST(KernelSupportTest, TreeMultimapKeepsEquivalentKeysApart) {
+    auto byMagnitude = [](int a, int b) { return std::abs(a) < std::abs(b); };
+    TreeMultimap<int, std::string, decltype(byMagnitude)> m(byMagnitude);
+    m.put(-2, "minus two");
+    m.put(1, "one");
+    m.put(2, "two");
+    m.put(-2, "again");
+    EXPECT_EQ(m.get(2), std::vector<std::string>{"two"});
+    EXPECT_EQ(m.get(-2), (std::vector<std::string>{"again", "minus two"}));
+    EXPECT_EQ(m.sortedKeys(), (std::vector<int>{1, -2, 2}));
+    EXPECT_EQ(m.values(), (std::vector<std::string>{"one", "again", "minus two", "two"}));
 }
 
 TEST(OrderedMultimapTest, Table) {

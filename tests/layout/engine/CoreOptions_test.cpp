@@ -42,12 +42,19 @@ TEST(CoreEnumsTest, EnumTextIsExactForOptionDescriptions) {
     EXPECT_EQ(info.ordinalOfExact("UNDEFINED"), 0);
     EXPECT_FALSE(info.ordinalOfExact("Right"));
     EXPECT_FALSE(info.ordinalOfExact(" RIGHT"));
-    // Option values are more forgiving: upper-snake aliases and letter case.
+    // Option values also take the upper-snake aliases, but each name exactly
+    // as written; only the edge label placement and side selection take any
+    // letter case.
     EXPECT_EQ(enumFromName<PortConstraints>("FIXED_SIDE"), PortConstraints::fixedSide);
+    EXPECT_EQ(enumFromName<PortConstraints>("fixedSide"), PortConstraints::fixedSide);
     EXPECT_EQ(enumFromName<HierarchyHandling>("INCLUDE_CHILDREN"), HierarchyHandling::includeChildren);
+    EXPECT_FALSE(enumFromName<Direction>(" RIGHT"));
+    EXPECT_FALSE(enumFromName<Direction>("down"));
+    EXPECT_FALSE(enumFromName<EdgeRouting>("Orthogonal"));
+    EXPECT_FALSE(enumFromName<PortConstraints>("fixed_side"));
     EXPECT_EQ(enumFromName<layered::options::EdgeLabelSideSelection>("smart_down"),
               layered::options::EdgeLabelSideSelection::SMART_DOWN);
-    EXPECT_FALSE(enumFromName<Direction>(" RIGHT"));
+    EXPECT_EQ(enumFromName<EdgeLabelPlacement>("Head"), EdgeLabelPlacement::head);
 }
 
 TEST(CoreEnumsTest, BitSetsKeepTheirRawValues) {

@@ -58,6 +58,22 @@ TEST(VazUtilTest, ChangeNodeSizeMovesPortsAndRespectsTheMinimum) {
     }
 }
 
+// A zero extent has no scale: what lies along it keeps its coordinate, and
+// the factor reported for it is 1 (not the infinity of a division by 0).
+TEST(VazUtilTest, ChangeNodeSizeFromZeroKeepsPositions) {
+    Ref<VazNode> n = node(0, 0);
+    VazPort* west = port(*n, 0, 0, 4, 0, PortSide::WEST);
+    VazPort* south = port(*n, 0, 0, 4, 0, PortSide::SOUTH);
+    VazLabel* below = label(*n, 0, 5, 4, 2, "below");
+    KVector factors = VazUtil::changeNodeSize(*n, 10, 20, true, true);
+    EXPECT_EQ(factors, KVector(1, 1));
+    EXPECT_EQ(west->y(), 0.0);
+    EXPECT_EQ(south->x(), 0.0);
+    EXPECT_EQ(south->y(), 20.0);
+    EXPECT_EQ(below->x(), 0.0);
+    EXPECT_EQ(below->y(), 5.0);
+}
+
 TEST(VazUtilTest, SizeByPortsAndLabelMoves) {
     Ref<VazNode> n = node(0, 0);
     n->setProperty(CoreOptions::NODE_SIZE_CONSTRAINTS, SizeConstraintSet{SizeConstraint::ports});
@@ -272,6 +288,12 @@ TEST(VazUtilTest, ElementPathsAndNames) {
     e->targets().push_back(b.get());
     EXPECT_EQ(VazUtil::elementPath(*e),
               "Root NodeImpl2 top > EdgeImpl2 (Root NodeImpl2 top > NodeImpl2 A -> Root NodeImpl2 top > NodeImpl2)");
+    // A label's path goes through its port or edge.
+    label(*p, 0, 0, 0, 0, "in");
+    EXPECT_EQ(VazUtil::elementPath(*p->labels()[0]), "Root NodeImpl2 top > PortImpl2 p1 > LabelImpl2 in");
+    e->setIdentifier("e1");
+    label(*e, 0, 0, 0, 0, "yes");
+    EXPECT_EQ(VazUtil::elementPath(*e->labels()[0]), "Root NodeImpl2 top > EdgeImpl2 e1 > LabelImpl2 yes");
     EXPECT_EQ(VazUtil::debugFileName("My graph.txt"), "My_graph-txt");
     std::string folder = VazUtil::debugFolderPath({"layered", "run1"});
     EXPECT_TRUE(folder.ends_with("/vaz/layered/run1/"));

@@ -50,10 +50,14 @@ public:
         gainingBelow_.assign(below_set_.begin(), below_set_.end());
         andNot(gainingAbove_, row(above_, small));
         andNot(gainingBelow_, row(below_, big));
-        const auto [belowFirst, belowLast] = span(below_set_);
-        const auto [aboveFirst, aboveLast] = span(above_set_);
-        forEachBit(gainingAbove_, [&](std::size_t y) { orInto(below_, y, below_set_, belowFirst, belowLast); });
-        forEachBit(gainingBelow_, [&](std::size_t x) { orInto(above_, x, above_set_, aboveFirst, aboveLast); });
+        // Plain pairs, not structured bindings: clang 14 (the fuzz build)
+        // cannot capture a binding in a lambda.
+        const auto belowSpan = span(below_set_);
+        const auto aboveSpan = span(above_set_);
+        forEachBit(gainingAbove_,
+                   [&](std::size_t y) { orInto(below_, y, below_set_, belowSpan.first, belowSpan.second); });
+        forEachBit(gainingBelow_,
+                   [&](std::size_t x) { orInto(above_, x, above_set_, aboveSpan.first, aboveSpan.second); });
     }
 
     // 1 when a is known to come after b, -1 when before, 0 when undecided.

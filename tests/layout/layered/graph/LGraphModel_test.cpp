@@ -143,17 +143,32 @@ TEST_F(LGraphModelTest, ShapesHandOutTheirOwnVectors) {
     EXPECT_EQ(n->position(), KVector(1, 7));
 }
 
-TEST_F(LGraphModelTest, IteratingWalksTheListAsItIs) {
-    graph->addLayer();
-    graph->addLayer();
-    int visited = 0;
-    for (Layer* layer : std::vector<Layer*>(graph->layers())) {  // a snapshot, since we add meanwhile
-        (void)layer;
+// A processor may add or remove layers (or nodes of a layer) while it walks
+// them: the walk sees the list as it was when it began.
+TEST_F(LGraphModelTest, IteratingWalksTheListAsItWasAtTheStart) {
+    Layer* first = graph->addLayer();
+    Layer* second = graph->addLayer();
+    std::vector<Layer*> visited;
+    for (Layer* layer : *graph) {
+        visited.push_back(layer);
         graph->addLayer();
-        ++visited;
+        if (layer == first) graph->removeLayer(second);
     }
-    EXPECT_EQ(visited, 2);
-    EXPECT_EQ(graph->layers().size(), 4u);
+    EXPECT_EQ(visited, (std::vector<Layer*>{first, second}));
+    EXPECT_EQ(graph->layers().size(), 3u);
+
+    LNode* a = node();
+    LNode* b = node();
+    a->setLayer(first);
+    b->setLayer(first);
+    std::vector<LNode*> walked;
+    for (LNode* n : *first) {
+        walked.push_back(n);
+        node()->setLayer(first);
+        if (n == a) b->setLayer(nullptr);
+    }
+    EXPECT_EQ(walked, (std::vector<LNode*>{a, b}));
+    EXPECT_EQ(first->nodes().size(), 3u);
 }
 
 TEST_F(LGraphModelTest, SetNodeMovesPortsBetweenLists) {

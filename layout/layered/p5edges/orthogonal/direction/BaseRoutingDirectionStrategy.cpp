@@ -55,7 +55,7 @@ void BaseRoutingDirectionStrategy::addJunctionPointIfNeeded(LEdge* edge, const H
     auto* junctionPoints = edge->typedObjectValue<KVectorChain>(LayeredOptions::JUNCTION_POINTS);
     if (!junctionPoints) {
         Ref<KVectorChain> chain = makeRef<KVectorChain>();
-        edge->setProperty(LayeredOptions::JUNCTION_POINTS, chain);
+        edge->storeTypedValue(LayeredOptions::JUNCTION_POINTS, chain);
         junctionPoints = chain.get();
     }
     junctionPoints->add(position);

@@ -1,0 +1,73 @@
+// File bytes through the whole document road: decoding, title and table of
+// contents, front matter, the content parser, video tags, the block parser
+// and the inline parser of every block's text. Besides not crashing, each
+// result must hold what its callers rely on.
+#include "app/document/DocumentSummary.h"
+#include "app/document/FrontMatter.h"
+#include "app/document/HTMLVideoParser.h"
+#include "app/document/InlineTextParser.h"
+#include "app/document/MarkdownBlockParser.h"
+#include "app/document/MarkdownContentParser.h"
+#include "app/document/MarkdownDocument.h"
+#include "fuzz/FuzzCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+using namespace folivo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    MarkdownDocument document(MarkdownDocument::decodeText(bytes), "/fuzz/input.md");
+    fuzz::check(fuzz::isValidUtf8(document.content), "decoded text is not UTF-8");
+    // Decoding UTF-8 gives it back unchanged, but for one leading mark (a
+    // second one is text, U+FEFF, and stays).
+    if (!document.content.starts_with("\xEF\xBB\xBF")) {
+        fuzz::check(MarkdownDocument::decodeText(document.content) == document.content, "decoding changed UTF-8");
+    }
+
+    (void)document.displayTitle();
+    std::int64_t lastHeading = -1;
+    for (const TableOfContentsItem& item : document.tableOfContents()) {
+        fuzz::check(item.lineNumber > lastHeading, "headings out of line order");
+        fuzz::check(!item.title.empty(), "heading without a title");
+        fuzz::check(item.level >= 1 && item.level <= 6, "heading level outside 1 to 6");
+        lastHeading = item.lineNumber;
+    }
+    (void)documentSummary(document);
+
+    FrontMatterParser::Result split = FrontMatterParser::parse(document.content);
+    if (split.frontMatter) {
+        for (const std::string& key : split.frontMatter->sortedKeys()) {
+            fuzz::check(split.frontMatter->value(key).has_value(), "listed front-matter key has no value", key);
+            (void)split.frontMatter->value(key)->displayText();
+        }
+        (void)split.frontMatter->title();
+        (void)split.frontMatter->date();
+        (void)split.frontMatter->tags();
+    } else {
+        fuzz::check(split.body == document.content, "text without front matter changed");
+    }
+
+    const ParsedContent parsed = MarkdownContentParser{split.body, std::nullopt}.parse();
+    fuzz::check(parsed.processedContent == split.body, "content parser changed the text");
+    (void)HTMLVideoParser::extractVideos(split.body);
+
+    std::int64_t lastLine = -1;
+    for (const MarkdownBlock& block : MarkdownBlockParser::parse(split.body)) {
+        fuzz::check(block.lineNumber > lastLine, "blocks out of line order");
+        lastLine = block.lineNumber;
+        (void)block.id();
+        if (const auto* heading = block.as<MarkdownBlock::Heading>()) {
+            fuzz::check(heading->level >= 1 && heading->level <= 6, "block heading level outside 1 to 6");
+        }
+        std::visit(
+            [](const auto& b) {
+                if constexpr (requires { b.text; }) (void)InlineTextParser::parse(b.text);
+            },
+            block.value);
+    }
+    return 0;
+}
