@@ -228,14 +228,9 @@ void OrthogonalRoutingGenerator::numberRoutingSlots(const std::vector<HyperEdgeS
 }
 
 void OrthogonalRoutingGenerator::breakDependencyCycles(const std::vector<HyperEdgeSegment*>& segments, Random& random) {
-    for (HyperEdgeSegmentDependency* dependency :
-         HyperEdgeCycleDetector::findCycleDependencies(segments, false, std::nullopt, random)) {
-        if (dependency->weight == 0) {
-            dependency->detach();
-        } else {
-            dependency->reverse();
-        }
-    }
+    // Weightless dependencies are detached, the others reversed.
+    HyperEdgeSegmentDependency::detachOrReverseAll(
+        HyperEdgeCycleDetector::findCycleDependencies(segments, false, std::nullopt, random), true);
 }
 
 }  // namespace kavel::layered::p5edges::orthogonal
