@@ -70,25 +70,37 @@ using nlohmann::json;
 
 enum class Shape { chain, star, bipartite, flowchart, nesting };
 
-const BenchGraph& cached(Shape shape, int size) {
+BenchGraph& cached(Shape shape, int size) {
     static std::map<std::pair<Shape, int>, BenchGraph> graphs;
     auto key = std::make_pair(shape, size);
     auto it = graphs.find(key);
     if (it != graphs.end()) return it->second;
     BenchGraph g;
     switch (shape) {
-        case Shape::chain: g = kavel::bench::chain(size); break;
-        case Shape::star: g = kavel::bench::star(size); break;
-        case Shape::bipartite: g = kavel::bench::completeBipartite(size); break;
-        case Shape::flowchart: g = kavel::bench::flowchart(size); break;
-        case Shape::nesting: g = kavel::bench::nesting(size); break;
+        case Shape::chain:
+            g = kavel::bench::chain(size);
+            break;
+        case Shape::star:
+            g = kavel::bench::star(size);
+            break;
+        case Shape::bipartite:
+            g = kavel::bench::completeBipartite(size);
+            break;
+        case Shape::flowchart:
+            g = kavel::bench::flowchart(size);
+            break;
+        case Shape::nesting:
+            g = kavel::bench::nesting(size);
+            break;
     }
     return graphs.emplace(key, std::move(g)).first->second;
 }
 
 void runKavel(benchmark::State& state, Shape shape, json options) {
-    const BenchGraph& g = cached(shape, static_cast<int>(state.range(0)));
-    json graph = g.graph;
+    BenchGraph& g = cached(shape, static_cast<int>(state.range(0)));
+    // Set on the cached tree and taken off again: a copy of a deep tree
+    // would recurse as deep as the tree.
+    json& graph = g.graph;
     if (!options.empty()) graph["layoutOptions"] = options;
     kavel::VAZ vaz;
     std::size_t peak = 0;
@@ -99,6 +111,7 @@ void runKavel(benchmark::State& state, Shape shape, json options) {
         benchmark::DoNotOptimize(out);
         peak = std::max(peak, gPeak.load() - before);
     }
+    graph.erase("layoutOptions");
     state.counters["nodes"] = g.nodes;
     state.counters["edges"] = g.edges;
     state.counters["peakMB"] = static_cast<double>(peak) / (1 << 20);

@@ -36,6 +36,11 @@ BasicProgressMonitor& BasicProgressMonitor::enableExecutionTimeMeasurement(bool 
     return *this;
 }
 
+BasicProgressMonitor& BasicProgressMonitor::keepFinishedChildren(bool on) {
+    keepFinishedChildren_ = on;
+    return *this;
+}
+
 bool BasicProgressMonitor::startTask(const std::string& name, float totalWork) {
     if (closed_ || !taskName_.empty()) return false;
     taskName_ = name;
@@ -66,6 +71,11 @@ void BasicProgressMonitor::finishTask() {
 
 IVazProgressMonitor* BasicProgressMonitor::makeSubMonitor(float work) {
     if (closed_) return nullptr;
+    if (!keepFinishedChildren_) {
+        std::erase_if(children_, [](const std::unique_ptr<BasicProgressMonitor>& c) {
+            return c->closed_ && !c->recordLogs_ && !c->recordExecutionTime_;
+        });
+    }
     std::unique_ptr<BasicProgressMonitor> child = createChildMonitor(maxLevels_);
     child->parent_ = this;
     currentChildWork_ = work;
@@ -80,6 +90,7 @@ std::unique_ptr<BasicProgressMonitor> BasicProgressMonitor::createChildMonitor(l
     child->recordLogs_ = recordLogs_;
     child->persistLogs_ = persistLogs_;
     child->recordExecutionTime_ = recordExecutionTime_;
+    child->keepFinishedChildren_ = keepFinishedChildren_;
     return child;
 }
 

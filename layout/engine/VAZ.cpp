@@ -41,6 +41,9 @@ nlohmann::json VAZ::layout(const nlohmann::json& graph, const std::optional<nloh
     }
     // The import is not counted against the time-out.
     TimeoutProgressMonitor monitor(timeoutSeconds, clock_);
+    // Nobody reads this tree afterwards; a deep hierarchy would otherwise
+    // keep a monitor per processor per level.
+    monitor.keepFinishedChildren(false);
     engine_.layout(*root, nullptr, monitor);
     if (clock_() > monitor.deadline()) throw Error::timedOut(timeoutSeconds);
     return JsonExporter::exportNode(*root);

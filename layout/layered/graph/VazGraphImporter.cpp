@@ -725,8 +725,7 @@ LGraph* VazGraphImporter::findCoordinateSystemOrigin(const VazEdge& edge, const 
 const Object* VazObjectUtil::getRootContainer(const Object* object) {
     const auto* node = dynamic_cast<const VazNode*>(object);
     if (!node) return object;
-    while (node->parent()) node = node->parent();
-    return node;
+    return node->root();
 }
 
 }  // namespace kavel
