@@ -3,7 +3,8 @@
 // breadth-first model-order layering. Each reports wall time and the peak heap
 // memory of one layout (counted by the allocation functions below), also per
 // node and edge; dot lays out the same graphs (its peak resident size), and is
-// stopped when it takes longer than a minute.
+// stopped when it takes longer than a minute. Two more show how soon a
+// layout that misses its time-out stops.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -140,6 +141,40 @@ void BM_KavelNestingIncluded(benchmark::State& state) {
     runKavel(state, Shape::nesting, {{"vaz.hierarchyHandling", "INCLUDE_CHILDREN"}});
 }
 
+// A layout with a time-out of 50 ms that it cannot meet: how long after the
+// deadline the time-out error arrives. The deadline counts from the first
+// reading of the clock (the import of the tree comes before it).
+void runTimeout(benchmark::State& state, Shape shape) {
+    BenchGraph& g = cached(shape, static_cast<int>(state.range(0)));
+    double first = -1;
+    kavel::VAZ vaz([&first] {
+        const double now = kavel::systemWallClock();
+        if (first < 0) first = now;
+        return now;
+    });
+    constexpr double timeout = 0.05;
+    double worst = 0;
+    for (auto _ : state) {
+        first = -1;
+        try {
+            json out = vaz.layout(g.graph, std::nullopt, timeout);
+            benchmark::DoNotOptimize(out);
+            state.SkipWithError("finished within the time-out");
+            break;
+        } catch (const kavel::VAZ::Error&) {
+        }
+        worst = std::max(worst, kavel::systemWallClock() - (first + timeout));
+    }
+    state.counters["overshootMs"] = worst * 1000;
+}
+
+void BM_KavelTimeoutFlowchart(benchmark::State& state) {
+    runTimeout(state, Shape::flowchart);
+}
+void BM_KavelTimeoutStar(benchmark::State& state) {
+    runTimeout(state, Shape::star);
+}
+
 // dot in a child process of its own, so its peak resident size is its own;
 // stopped by an alarm after a minute.
 void runDot(benchmark::State& state, Shape shape) {
@@ -208,6 +243,8 @@ KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
 KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
 KAVEL_BENCH(BM_KavelNesting)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
+KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
+KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
 DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);
 DOT_BENCH(BM_DotStar)->Arg(4000)->Arg(20000);
 DOT_BENCH(BM_DotBipartite)->Arg(40);

@@ -1,4 +1,5 @@
 #include "layout/layered/driver/VazLayered.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <string>
@@ -77,6 +78,7 @@ void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
 
     const float work = entries.empty() ? 0.0f : 1.0f / static_cast<float>(entries.size());
     for (const AnyGraphProcessor& entry : entries) {
+        checkCancellation();
         if (monitor.isCanceled()) return;
         if (IVazProgressMonitor* sub = monitor.subTask(work)) entry.process(graph, *sub);
     }
@@ -218,6 +220,7 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
         for (Run& run : runs) {
             const bool topLevel = isTopLevel(*run.graph);
             while (run.next < run.size()) {
+                checkCancellation();
                 const AnyGraphProcessor& entry = run.list->entries[run.next];
                 if (!entry.isHierarchyAware) {
                     if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);

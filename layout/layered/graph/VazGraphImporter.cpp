@@ -1,4 +1,5 @@
 #include "layout/layered/graph/VazGraphImporter.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <deque>
@@ -279,6 +280,7 @@ void VazGraphImporter::importHierarchicalGraph(VazNode& vazGraph, LGraph& graph)
 }
 
 LNode* VazGraphImporter::transformNode(VazNode& node, LGraph& graph) {
+    cancellationPoint();
     LNode* lnode = LNode::create(graph);
     lnode->copyProperties(node);
     lnode->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(&node));
@@ -618,6 +620,7 @@ void VazGraphImporter::importHierarchicalEdges(VazNode& vazGraph, LGraph& graph)
 }
 
 LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph& graph) {
+    cancellationPoint();
     checkEdgeValidity(edge);
     VazConnectableShape* sourceShape = edge.sources().front();
     VazConnectableShape* targetShape = edge.targets().front();

@@ -1,6 +1,7 @@
 // Shortest segments are split first, each at the free area that adds the
 // fewest crossings, then the fewest dependencies, then the largest.
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentSplitter.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -23,6 +24,7 @@ void HyperEdgeSegmentSplitter::splitSegmentsOnCycles(const std::vector<HyperEdge
     // until all splits are done: the ratings skip them, and pruning them
     // once leaves the lists as detaching one by one would have.
     for (HyperEdgeSegment* segment : toSplit) {
+        cancellationPoint();
         double position = chooseSplitPosition(segment, freeAreas, criticalConflictThreshold);
         HyperEdgeSegment* partner = segment->splitAtPosition(position, false);
         segments.push_back(partner);
