@@ -1,6 +1,7 @@
 // Typed preferences over JSON values, and the JSON file that keeps them.
 #include "platform/UserDefaults.h"
 
+#include "base/NumberText.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <charconv>
 #include <cmath>
 
 namespace folivo::platform {
@@ -23,18 +23,11 @@ std::string keyText(const QString& key) {
 }
 
 // A text as a whole decimal number, blanks around it allowed; none otherwise.
-std::optional<double> parseNumber(std::string text) {
+std::optional<double> parseNumber(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::nullopt;
+    if (first == std::string_view::npos) return std::nullopt;
     const auto last = text.find_last_not_of(" \t\r\n");
-    text = text.substr(first, last - first + 1);
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    return base::parseDouble(text.substr(first, last - first + 1));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/RestrictedWebPage.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QWebEngineView>
 
@@ -91,6 +92,20 @@ WebSnapshotter::~WebSnapshotter() {
     view_.reset();
 }
 
+void WebSnapshotter::prepareEngine() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    // A first page, loaded once, starts the engine and a page process. It
+    // goes when loaded, or with the application before the pages' profile
+    // does, should that come first.
+    static QPointer<RestrictedWebPage> page;
+    page = new RestrictedWebPage();
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, &QObject::deleteLater);
+    qAddPostRoutine([] { delete page.data(); });
+    page->loadHtml(QStringLiteral("<html></html>"), QUrl());
+}
+
 void WebSnapshotter::snapshot(Request request, Done done) {
     queue_.push_back(Job{std::move(request), std::move(done)});
     // Always answer from the event loop, never inside the caller's own call.
@@ -103,7 +118,11 @@ void WebSnapshotter::ensureView() {
     viewSuspect_ = false;
     view_ = std::make_unique<QWebEngineView>();
     page_ = new RestrictedWebPage(view_.get());
+    // Pictures keep what the page leaves transparent: a formula sits on the
+    // document's own background.
+    page_->setBackgroundColor(Qt::transparent);
     view_->setPage(page_);
+    view_->setAttribute(Qt::WA_TranslucentBackground);
     view_->setAttribute(Qt::WA_DontShowOnScreen);
     view_->setAttribute(Qt::WA_ShowWithoutActivating);
     view_->setContextMenuPolicy(Qt::NoContextMenu);

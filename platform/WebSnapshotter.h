@@ -1,7 +1,7 @@
 // Pictures of web pages made off screen: a hidden web view loads one page at a
 // time, waits until its layout and web fonts are settled, measures the part to
-// keep with a script and crops a grab of the view to it. Used to typeset
-// formulas with KaTeX.
+// keep with a script and crops a grab of the view to it. What the page leaves
+// bare is transparent in the picture. Used to typeset formulas with KaTeX.
 #pragma once
 
 #include <QImage>
@@ -67,6 +67,11 @@ public:
     // after another in the order given. Work still queued when the snapshotter
     // is destroyed is dropped without a call.
     void snapshot(Request request, Done done);
+
+    // Starts the web engine now (its first page takes most of a second on
+    // the GUI thread), so that the first picture does not stall a window that
+    // is already showing. Does nothing after the first call.
+    static void prepareEngine();
 
     // Whether a request is running or waiting.
     bool isBusy() const { return current_.has_value() || !queue_.empty(); }

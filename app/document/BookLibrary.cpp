@@ -3,7 +3,7 @@
 
 #include "app/document/FrontMatter.h"
 #include "app/document/MarkdownDocument.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <sys/stat.h>
 #include <unicode/coll.h>
@@ -88,14 +88,14 @@ std::string folderPart(const std::string& relative) {
 }
 
 bool isLandingName(const std::string& name) {
-    std::string lower = dravix::text::toLower(name);
+    std::string lower = base::toLower(name);
     return lower == "index.md" || lower == "readme.md" || lower == "summary.md";
 }
 
 bool hasMarkdownExtension(const fs::path& path) {
     std::string extension = path.extension().string();
     if (extension.size() != 3) return false;
-    return dravix::text::toLower(extension) == ".md";
+    return base::toLower(extension) == ".md";
 }
 
 // What the reading order compares of one file.
@@ -195,13 +195,13 @@ std::string BookLibrary::chapterTitle(const fs::path& file) {
 
     const std::string text = MarkdownDocument::decodeText(bytes);
     const std::string body = FrontMatterParser::parse(text).body;
-    dravix::text::LineReader lines(body, false);
+    base::LineReader lines(body, false);
     std::string_view line;
     while (lines.next(line)) {
-        std::string_view trimmed = dravix::text::trimWhitespaceView(line);
+        std::string_view trimmed = base::trimWhitespaceView(line);
         if (trimmed.empty() || trimmed.front() != '#') continue;
         trimmed.remove_prefix(std::min(trimmed.find_first_not_of('#'), trimmed.size()));
-        trimmed = dravix::text::trimWhitespaceView(trimmed);
+        trimmed = base::trimWhitespaceView(trimmed);
         if (!trimmed.empty()) return std::string(trimmed);
     }
     return fallback;

@@ -3,7 +3,7 @@
 
 #include "app/document/FrontMatter.h"
 #include "app/document/MarkdownBlockParser.h"
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 #include <ostream>
 
@@ -18,7 +18,7 @@ std::string documentSummary(const MarkdownDocument& document) {
             out += std::string(2 * static_cast<std::size_t>(item.level), ' ') + item.title + "\n";
     }
     std::string body = FrontMatterParser::parse(document.content).body;
-    out += "Blocks: " + kavel::formatInteger(std::int64_t(MarkdownBlockParser::parse(body).size())) + "\n";
+    out += "Blocks: " + base::formatInteger(std::int64_t(MarkdownBlockParser::parse(body).size())) + "\n";
     return out;
 }
 

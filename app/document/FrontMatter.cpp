@@ -2,7 +2,7 @@
 #include "app/document/FrontMatter.h"
 
 #include "app/document/MarkdownText.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +14,7 @@ namespace folivo {
 namespace {
 
 std::string normalizedKey(std::string_view key) {
-    return dravix::text::nfc(dravix::text::toLower(key));
+    return base::nfc(base::toLower(key));
 }
 
 bool isQuote(char c) {
@@ -194,8 +194,7 @@ bool operator==(const FrontMatterValue& a, const FrontMatterValue& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
         case FrontMatterValue::Kind::string:
-            return *a.asString() == *b.asString() ||
-                   dravix::text::nfc(*a.asString()) == dravix::text::nfc(*b.asString());
+            return *a.asString() == *b.asString() || base::nfc(*a.asString()) == base::nfc(*b.asString());
         case FrontMatterValue::Kind::number:
             return *a.asNumber() == *b.asNumber();
         case FrontMatterValue::Kind::boolean:
@@ -258,7 +257,7 @@ std::optional<std::vector<std::string>> FrontMatter::tags() const {
 std::vector<std::string> FrontMatter::sortedKeys() const {
     // The map's byte order of UTF-8 is the order of code points.
     std::vector<std::pair<std::string, std::string>> keyed;
-    for (const auto& entry : metadata_) keyed.emplace_back(dravix::text::nfc(entry.first), entry.first);
+    for (const auto& entry : metadata_) keyed.emplace_back(base::nfc(entry.first), entry.first);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> keys;
     for (auto& k : keyed) keys.push_back(std::move(k.second));

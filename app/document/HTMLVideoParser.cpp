@@ -2,9 +2,9 @@
 #include "app/document/HTMLVideoParser.h"
 
 #include "app/document/VideoTag.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 
 #include <array>
 
@@ -12,18 +12,18 @@ namespace folivo {
 
 namespace {
 
-std::optional<std::int64_t> dimension(const dravix::text::Regex& pattern, std::string_view tag) {
+std::optional<std::int64_t> dimension(const base::Regex& pattern, std::string_view tag) {
     auto groups = pattern.matchGroups(tag);
     if (!groups || !(*groups)[1]) return std::nullopt;
     // \d also takes other scripts' digits; only ASCII digits make a number.
-    return kavel::parseInteger(*(*groups)[1]);
+    return base::parseInteger(*(*groups)[1]);
 }
 
 }  // namespace
 
 std::optional<VideoInfo> HTMLVideoParser::parseVideoTag(std::string_view tag) {
-    static const dravix::text::Regex widthPattern(R"(width=["']?(\d+)["']?)");
-    static const dravix::text::Regex heightPattern(R"(height=["']?(\d+)["']?)");
+    static const base::Regex widthPattern(R"(width=["']?(\d+)["']?)");
+    static const base::Regex heightPattern(R"(height=["']?(\d+)["']?)");
     std::optional<std::string_view> src = videotag::source(tag);
     if (!src) return std::nullopt;
     VideoInfo info;
@@ -89,7 +89,7 @@ std::string_view SupportedVideoFormats::rawValue(SupportedVideoFormat format) {
 }
 
 std::string SupportedVideoFormats::displayName(SupportedVideoFormat format) {
-    return dravix::text::toUpper(entry(format).raw);
+    return base::toUpper(entry(format).raw);
 }
 
 std::string_view SupportedVideoFormats::mimeType(SupportedVideoFormat format) {
@@ -104,7 +104,7 @@ bool SupportedVideoFormats::isSupported(std::string_view urlOrPath) {
     std::size_t dot = name.find_last_of('.');
     // A name that starts with its only dot (".mp4") has no extension.
     if (dot == std::string_view::npos || dot == 0) return false;
-    std::string extension = dravix::text::toLower(name.substr(dot + 1));
+    std::string extension = base::toLower(name.substr(dot + 1));
     return fromRawValue(extension).has_value();
 }
 

@@ -66,8 +66,8 @@ struct StarRuns {
 
 }  // namespace
 
-const dravix::text::Regex& InlineTextParser::linkPattern() {
-    static const dravix::text::Regex pattern(R"(\[([^\]]+)\]\(([^)]+)\))");
+const base::Regex& InlineTextParser::linkPattern() {
+    static const base::Regex pattern(R"(\[([^\]]+)\]\(([^)]+)\))");
     return pattern;
 }
 
@@ -104,13 +104,37 @@ std::vector<InlineTextSegment> InlineTextParser::parse(std::string_view text) {
     auto plainRest = [&](std::size_t from) { out.push_back(InlineTextSegment::plain(std::string(text.substr(from)))); };
     auto slice = [&](std::size_t a, std::size_t b) { return std::string(text.substr(a, b - a)); };
 
+    // A lone asterisk between two digits is a character; one followed by a
+    // blank (or nothing) opens nothing; one after a blank closes nothing.
+    const auto isBlank = [&](std::size_t i) { return i >= text.size() || text[i] == ' ' || text[i] == '\t'; };
+    const auto isDigit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    const auto betweenDigits = [&](std::size_t i) { return i > 0 && isDigit(i - 1) && isDigit(i + 1); };
+    const auto canOpen = [&](std::size_t i) { return !isBlank(i + 1) && !betweenDigits(i); };
+    const auto canClose = [&](std::size_t i) { return i > 0 && !isBlank(i - 1) && !betweenDigits(i); };
+    const auto italicOpener = [&](std::size_t from) {
+        std::size_t at = runs.italicFrom(from);
+        while (at != kNone && !canOpen(at)) at = runs.italicFrom(at + 1);
+        return at;
+    };
+    // Three asterisks, and no fourth, at a position.
+    const auto tripleAt = [&](std::size_t i) {
+        return i + 2 < text.size() && text[i] == '*' && text[i + 1] == '*' && text[i + 2] == '*' &&
+               (i + 3 >= text.size() || text[i + 3] != '*') && (i == 0 || text[i - 1] != '*');
+    };
+
+    // Every run of exactly three asterisks that can close a bold-italic run.
+    Positions tripleClosers;
+    for (const StarRuns::Run& run : runs.runs) {
+        if (run.end - run.begin == 3 && canClose(run.begin)) tripleClosers.add(run.begin);
+    }
+
     std::size_t rest = 0;
     while (rest < text.size()) {
         enum Kind { code, link, bold, italic } kind = code;
         std::size_t at = kNone;
         // In this order, an equal position keeps the earlier kind.
         for (auto [k, p] : {std::pair{code, backticks.from(rest)}, std::pair{link, brackets.from(rest)},
-                            std::pair{bold, pairs.from(rest)}, std::pair{italic, runs.italicFrom(rest)}}) {
+                            std::pair{bold, pairs.from(rest)}, std::pair{italic, italicOpener(rest)}}) {
             if (p < at) {
                 at = p;
                 kind = k;
@@ -152,6 +176,15 @@ std::vector<InlineTextSegment> InlineTextParser::parse(std::string_view text) {
                 break;
             }
             case bold: {
+                if (tripleAt(at) && canOpen(at + 2)) {
+                    // "***text***": the next three asterisks close the run.
+                    const std::size_t close = tripleClosers.search(at + 3);
+                    if (close != kNone) {
+                        out.push_back(InlineTextSegment::boldItalic(slice(at + 3, close)));
+                        rest = close + 3;
+                        break;
+                    }
+                }
                 std::size_t close = pairs.search(at + 2);
                 if (close == kNone) {
                     plainRest(at);
@@ -163,6 +196,7 @@ std::vector<InlineTextSegment> InlineTextParser::parse(std::string_view text) {
             }
             case italic: {
                 std::size_t close = stars.search(at + 1);
+                while (close != kNone && !canClose(close)) close = stars.search(close + 1);
                 if (close == kNone) {
                     plainRest(at);
                     return out;

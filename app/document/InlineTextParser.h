@@ -1,9 +1,10 @@
 // Splits one piece of inline Markdown (a heading, a list item, a line, a
-// table cell) into plain runs, code spans, links, bold and italic runs. No
-// nesting and no escaping: the inside of a span is literal text.
+// table cell) into plain runs, code spans, links, bold, italic and
+// bold-italic runs. No nesting and no escaping: the inside of a span is
+// literal text.
 #pragma once
 
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
 
 #include <string>
 #include <string_view>
@@ -34,7 +35,12 @@ struct InlineTextSegment {
         std::string text;
         bool operator==(const Italic&) const = default;
     };
-    using Value = std::variant<Plain, InlineCode, Link, Bold, Italic>;
+    // Text between three asterisks on each side.
+    struct BoldItalic {
+        std::string text;
+        bool operator==(const BoldItalic&) const = default;
+    };
+    using Value = std::variant<Plain, InlineCode, Link, Bold, Italic, BoldItalic>;
 
     Value value;
 
@@ -43,6 +49,7 @@ struct InlineTextSegment {
     static InlineTextSegment link(std::string text, std::string url) { return {Link{std::move(text), std::move(url)}}; }
     static InlineTextSegment bold(std::string text) { return {Bold{std::move(text)}}; }
     static InlineTextSegment italic(std::string text) { return {Italic{std::move(text)}}; }
+    static InlineTextSegment boldItalic(std::string text) { return {BoldItalic{std::move(text)}}; }
 
     template <typename T>
     const T* as() const {
@@ -56,6 +63,13 @@ struct InlineTextSegment {
     bool operator==(const InlineTextSegment&) const = default;
 };
 
+// Beyond the four openers of the rules (a backtick, "[", "**" and a lone
+// "*"), the parser keeps the reader's characters where those rules would lose
+// or scramble them: three asterisks closed by three make one bold-italic run
+// (not a bold run holding an asterisk, with the last one opening italics that
+// run on); a lone asterisk between two digits ("2*3*4") is a character; a
+// lone asterisk followed by a blank opens nothing, and one after a blank
+// closes nothing ("2 * 3 * 4" stays as written).
 class InlineTextParser {
 public:
     // The segments in text order; adjacent plain runs are not merged. The
@@ -64,7 +78,7 @@ public:
 
     // "\[([^\]]+)\]\(([^)]+)\)": a link with at least one character of text
     // and of address. Built once; the parser matches the same shape directly.
-    static const dravix::text::Regex& linkPattern();
+    static const base::Regex& linkPattern();
 };
 
 }  // namespace folivo

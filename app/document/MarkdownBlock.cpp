@@ -1,33 +1,23 @@
 // Block identities.
 #include "app/document/MarkdownBlock.h"
 
-#include "diagrams/text/Unicode.h"
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
+#include "base/Overloaded.h"
+#include "base/Unicode.h"
 
 namespace folivo {
 
-namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
-
 std::string MarkdownBlock::id() const {
-    const std::string line = kavel::formatInteger(lineNumber);
+    const std::string line = base::formatInteger(lineNumber);
     auto with = [&](const char* prefix, const std::string& text, std::size_t count) {
-        return prefix + line + "-" + dravix::text::graphemePrefix(text, count);
+        return prefix + line + "-" + base::graphemePrefix(text, count);
     };
     return std::visit(
-        Overloaded{
+        base::Overloaded{
             [&](const Heading&) { return "heading-" + line; },
             [&](const Paragraph& b) { return with("p-", b.text, 15); },
             [&](const ListItem& b) { return with("li-", b.text, 15); },
-            [&](const Table& b) { return "table-" + line + "-" + kavel::formatInteger(std::int64_t(b.rows.size())); },
+            [&](const Table& b) { return "table-" + line + "-" + base::formatInteger(std::int64_t(b.rows.size())); },
             [&](const CodeBlock& b) { return with("code-", b.code, 10); },
             [&](const Image& b) { return with("img-", b.url, 15); },
             [&](const Link& b) { return with("link-", b.text, 15); },

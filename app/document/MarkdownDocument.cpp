@@ -2,7 +2,7 @@
 #include "app/document/MarkdownDocument.h"
 
 #include "app/document/MarkdownText.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <array>
 #include <cerrno>
@@ -230,7 +230,7 @@ std::string MarkdownDocument::displayTitle() const {
         // "^#\s+(.+)$": one hash, a blank, and at least one character after
         // that blank; the captured rest is trimmed.
         std::size_t i = 1;
-        if (i < line.size() && dravix::text::isWhitespace(dravix::text::nextCodePoint(line, i)) && i < line.size())
+        if (i < line.size() && base::isWhitespace(base::nextCodePoint(line, i)) && i < line.size())
             return std::string(markdown::trimmed(line.substr(i)));
         break;
     }

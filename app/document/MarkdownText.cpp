@@ -1,18 +1,18 @@
 // Shared line and character rules of the Markdown scanners.
 #include "app/document/MarkdownText.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <unicode/uchar.h>
 
 namespace folivo::markdown {
 
 std::vector<std::string_view> splitLines(std::string_view text) {
-    return dravix::text::splitLines(text, true);
+    return base::splitLines(text, true);
 }
 
 std::string_view trimmed(std::string_view text) {
-    return dravix::text::trimWhitespaceView(text);
+    return base::trimWhitespaceView(text);
 }
 
 bool continuesCharacter(char32_t c) {
@@ -31,7 +31,7 @@ namespace {
 
 bool markFollows(std::string_view text, std::size_t pos) {
     if (pos >= text.size() || static_cast<unsigned char>(text[pos]) < 0x80) return false;
-    return continuesCharacter(dravix::text::nextCodePoint(text, pos));
+    return continuesCharacter(base::nextCodePoint(text, pos));
 }
 
 bool prefixPrecedes(std::string_view text, std::size_t pos) {
@@ -39,7 +39,7 @@ bool prefixPrecedes(std::string_view text, std::size_t pos) {
     std::size_t start = pos - 1;
     while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t probe = start;
-    char32_t c = dravix::text::nextCodePoint(text, probe);
+    char32_t c = base::nextCodePoint(text, probe);
     return probe == pos &&
            u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_PREPEND;
 }

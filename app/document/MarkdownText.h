@@ -3,7 +3,7 @@
 // search agree on what a line, a marker and a fenced code block are.
 #pragma once
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <cstddef>
 #include <string_view>
@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    dravix::text::LineReader reader_;
+    base::LineReader reader_;
     std::size_t count_ = 0;
 };
 

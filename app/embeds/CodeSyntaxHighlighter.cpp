@@ -159,6 +159,12 @@ std::optional<platform::AttributedString> CodeSyntaxHighlighter::highlight(const
     return result;
 }
 
+std::optional<platform::AttributedString> CodeSyntaxHighlighter::cachedHighlight(const QString& code,
+                                                                                 const std::optional<QString>& language,
+                                                                                 const QString& themeName) {
+    return cache_->find(CacheKey{code, language, themeName});
+}
+
 std::optional<QColor> CodeSyntaxHighlighter::themeBackgroundColor(const QString& themeName) {
     if (!vesperin()) return std::nullopt;
     ThreadState& state = threadState();

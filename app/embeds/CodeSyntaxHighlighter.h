@@ -40,6 +40,11 @@ public:
     // file, or the script gives no usable result.
     std::optional<platform::AttributedString> highlight(const QString& code, const std::optional<QString>& language,
                                                         const QString& themeName);
+    // A result remembered from an earlier request, without highlighting
+    // anything now; nothing when there is none.
+    std::optional<platform::AttributedString> cachedHighlight(const QString& code,
+                                                              const std::optional<QString>& language,
+                                                              const QString& themeName);
     // The base background colour of a code theme; nothing as above.
     std::optional<QColor> themeBackgroundColor(const QString& themeName);
 

@@ -2,6 +2,7 @@
 #include "app/embeds/MathView.h"
 
 #include "app/embeds/BundledKatex.h"
+#include "platform/MonospacedFont.h"
 #include "platform/RestrictedWebPage.h"
 
 #include <QFontDatabase>
@@ -57,7 +58,7 @@ MathView::MathView(QString formula, bool isInline, QWidget* parent)
     stack_->setContentsMargins(0, 0, 0, 0);
     if (isInline_) {
         auto* label = new QLabel(formula_, this);
-        label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        label->setFont(QFont(platform::monospacedFontFamily()));
         label->setForegroundRole(QPalette::PlaceholderText);
         label->setTextFormat(Qt::PlainText);
         placeholder_ = label;

@@ -1,8 +1,10 @@
 // Parsing of highlight.js CSS themes into character formats.
 #include "app/embeds/Theme.h"
 
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
+#include "platform/MonospacedFont.h"
 #include "platform/Units.h"
+#include "platform/text/Utf16.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -16,16 +18,12 @@ const QString Theme::classTitleKey = QStringLiteral("hljs-class-hljs-title");
 
 namespace {
 
-std::u16string_view utf16View(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
 QFont defaultCodeFont() {
-    QFont font;
-    if (QFontDatabase::hasFamily(QStringLiteral("Courier"))) {
-        font = QFont(QStringLiteral("Courier"));
-    } else {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Courier where it is installed and draws as a code font does, else the
+    // family chosen by its advances (Qt's fixed-pitch flag is not trusted).
+    QFont font(QStringLiteral("Courier"));
+    if (!QFontDatabase::hasFamily(QStringLiteral("Courier")) || !platform::hasEqualAdvances(font)) {
+        font = QFont(platform::monospacedFontFamily());
         font.setWeight(QFont::Normal);
         font.setStyle(QFont::StyleNormal);
     }
@@ -83,10 +81,7 @@ Theme::Theme(const QString& css) : theme_(css) {
 void Theme::applyCodeFont(const QFont& font) {
     codeFont_ = font;
     QFont base = font;
-    if (base.family().isEmpty()) {
-        const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        base.setFamily(fixed.isEmpty() ? QStringLiteral("monospace") : fixed);
-    }
+    if (base.family().isEmpty()) base.setFamily(platform::monospacedFontFamily());
     // Qt picks the family's bold and italic faces, an oblique face where no
     // italic one exists, and synthesises a face the family lacks.
     boldCodeFont_ = base;
@@ -97,13 +92,13 @@ void Theme::applyCodeFont(const QFont& font) {
 }
 
 Theme::StrippedTheme Theme::stripTheme(const QString& css) {
-    static const dravix::text::Regex rule(u"(?:(\\.[a-zA-Z0-9\\-_]*(?:[, ]\\.[a-zA-Z0-9\\-_]*)*)\\{([^\\}]*?)\\})",
-                                          dravix::text::Regex::CaseInsensitive);
+    static const base::Regex rule(u"(?:(\\.[a-zA-Z0-9\\-_]*(?:[, ]\\.[a-zA-Z0-9\\-_]*)*)\\{([^\\}]*?)\\})",
+                                  base::Regex::CaseInsensitive);
 
     // Rules by selector list; a later rule with the same list replaces the
     // earlier one and takes its later place, so later rules win the merge.
     std::vector<std::pair<QString, Properties>> rules;
-    for (const auto& match : rule.allMatches(utf16View(css))) {
+    for (const auto& match : rule.allMatches(platform::utf16View(css))) {
         if (!match.hasGroup(1) || !match.hasGroup(2)) continue;
         const QString selectors = css.mid(match.ranges[1].first, match.ranges[1].second - match.ranges[1].first);
         const QString body = css.mid(match.ranges[2].first, match.ranges[2].second - match.ranges[2].first);

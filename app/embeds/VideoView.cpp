@@ -3,7 +3,7 @@
 
 #include "app/shell/L10n.h"
 #include "app/shell/URLResolver.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <QHideEvent>
 #include <QLabel>

@@ -4,14 +4,19 @@
 
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
+#include "app/document/MarkdownText.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/URLResolver.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Overloaded.h"
+#include "base/Unicode.h"
+#include "platform/MonospacedFont.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
+#include "platform/ThreadPriority.h"
 #include "platform/Units.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Utf16.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -20,9 +25,12 @@
 #include <QPainterPath>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <unordered_map>
 
@@ -36,25 +44,13 @@ namespace {
 constexpr char16_t kObjectReplacement = u'\uFFFC';
 constexpr char16_t kNoBreakSpace = u'\u00A0';
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 QString qs(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-std::u16string_view view(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
-}
-
 // Spaces and tabs (the whitespace set, line breaks not included) off both ends.
 QString trimBlanks(const QString& text) {
-    const std::u16string trimmed = dravix::text::trimWhitespace(view(text));
-    return QString::fromUtf16(trimmed.data(), qsizetype(trimmed.size()));
+    return platform::toQString(base::trimWhitespace(platform::utf16View(text)));
 }
 
 bool isDark(MarkdownTheme theme) {
@@ -108,15 +104,15 @@ std::optional<QUrl> anchorURL(const QString& trimmedTarget) {
     return QUrl(QStringLiteral("folivo://anchor/") + QString::fromLatin1(encoded), QUrl::TolerantMode);
 }
 
-enum class SegmentKind { plain, inlineCode, link, bold, italic };
+enum class SegmentKind { plain, inlineCode, link, bold, italic, boldItalic };
 
 SegmentKind kindOf(const InlineTextSegment& segment) {
     return static_cast<SegmentKind>(segment.value.index());
 }
 
 const std::string& textOf(const InlineTextSegment& segment) {
-    return std::visit(Overloaded{[](const InlineTextSegment::Link& s) -> const std::string& { return s.text; },
-                                 [](const auto& s) -> const std::string& { return s.text; }},
+    return std::visit(base::Overloaded{[](const InlineTextSegment::Link& s) -> const std::string& { return s.text; },
+                                       [](const auto& s) -> const std::string& { return s.text; }},
                       segment.value);
 }
 
@@ -136,6 +132,10 @@ QTextCharFormat segmentFormat(SegmentKind kind, MarkdownTheme theme, double size
             // The family's italic face at the regular weight: the weight is not
             // part of the request.
             format.setFontWeight(QFont::Normal);
+            format.setFontItalic(true);
+            break;
+        case SegmentKind::boldItalic:
+            format.setFontWeight(QFont::Bold);
             format.setFontItalic(true);
             break;
         case SegmentKind::inlineCode:
@@ -177,18 +177,26 @@ struct Paragraph {
     QTextBlockFormat blockFormat;
 };
 
-// Appends paragraphs to a document through one cursor, counting positions as
-// the document does, and records where each attachment lands.
+// Appends paragraphs through one cursor to a row of chunk documents, counting
+// positions as one document would, and records where each attachment lands
+// and how tall each chunk will roughly be.
 class DocumentWriter {
 public:
-    DocumentWriter(QTextDocument& document, const std::unordered_map<std::int64_t, Builder::Attachment>& attachments)
-        : cursor_(&document), attachments_(attachments) {
-        cursor_.beginEditBlock();
+    DocumentWriter(const Builder::Environment& environment,
+                   const std::unordered_map<std::int64_t, Builder::Attachment>& attachments)
+        : environment_(environment), attachments_(attachments) {
+        defaultFont_ = QFont(environment.systemFontFamily);
+        platform::units::setFontSize(defaultFont_, 12);
+        startChunk();
     }
 
     qsizetype position() const { return position_; }
 
     void write(const Paragraph& paragraph) {
+        if (chunkFull_) {
+            closeChunk();
+            startChunk();
+        }
         // An empty line takes its height from its block's character format.
         const QTextCharFormat& blockCharFormat =
             paragraph.text.isEmpty() ? paragraph.newlineFormat : paragraph.text.runs().front().format;
@@ -202,6 +210,8 @@ public:
             cursor_.insertBlock(paragraph.blockFormat, blockCharFormat);
         }
         const QString& text = paragraph.text.text();
+        double objectHeight = 0;
+        qsizetype objects = 0;
         for (const auto& run : paragraph.text.runs()) {
             cursor_.insertText(text.mid(run.start, run.length), run.format);
             if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) {
@@ -209,25 +219,79 @@ public:
                 const auto found = identity ? attachments_.find(*identity) : attachments_.end();
                 if (found != attachments_.end()) {
                     for (qsizetype i = 0; i < run.length; ++i) found->second->addPosition(position_ + run.start + i);
+                    const auto& attachment = *found->second;
+                    const double height = platform::FlexibleImageAttachment::displaySize(attachment.originalSize(),
+                                                                                         attachment.maxHeight(), 0)
+                                              .height();
+                    objectHeight = std::max(objectHeight, std::min(height, 600.0));
                 }
+                objects += run.length;
             }
         }
+        addToHint(paragraph, blockCharFormat, text.size() - objects, objectHeight);
         lastNewlineFormat_ = paragraph.newlineFormat;
         position_ += text.size() + 1;
     }
 
-    void finish() {
-        // The last paragraph's break; the empty line after it carries no
-        // spacing of its own.
-        if (!first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
-        cursor_.endEditBlock();
+    // Between Markdown blocks: a chunk that is long enough ends here (the
+    // next one begins with the next paragraph written).
+    void endBlock() {
+        if (position_ - chunkStart_ >= environment_.chunkLength) chunkFull_ = true;
     }
 
+    // Ends the last chunk; the end of the whole text also gets the break of
+    // its last paragraph and the empty line after it.
+    void finish(bool endOfText) {
+        // The empty line after the last break carries no spacing of its own.
+        if (endOfText && !first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
+        closeChunk();
+    }
+
+    std::vector<std::unique_ptr<QTextDocument>> takeChunks() { return std::move(chunks_); }
+    std::vector<platform::ChunkedDocument::HeightHint> takeHints() { return std::move(hints_); }
+
 private:
-    QTextCursor cursor_;
+    void startChunk() {
+        auto document = std::make_unique<QTextDocument>();
+        document->setUndoRedoEnabled(false);
+        document->setDefaultFont(defaultFont_);
+        cursor_ = QTextCursor(document.get());
+        cursor_.beginEditBlock();
+        chunks_.push_back(std::move(document));
+        hints_.emplace_back();
+        chunkStart_ = position_;
+        first_ = true;
+        chunkFull_ = false;
+    }
+
+    void closeChunk() { cursor_.endEditBlock(); }
+
+    // The rough height a paragraph adds: lines of about 1.3 times its font
+    // size plus its spacing, one of them at least, more as its characters
+    // (about half the font size wide each) wrap.
+    void addToHint(const Paragraph& paragraph, const QTextCharFormat& format, qsizetype characters,
+                   double objectHeight) {
+        double size = platform::units::designPoints(format.fontPointSize());
+        if (!(size > 0)) size = 16;
+        const QTextBlockFormat& block = paragraph.blockFormat;
+        double line = 1.3 * size;
+        if (block.lineHeightType() == QTextBlockFormat::LineDistanceHeight) line += block.lineHeight();
+        if (block.lineHeightType() == QTextBlockFormat::FixedHeight) line = block.lineHeight();
+        auto& hint = hints_.back();
+        hint.fixed += std::max(line, objectHeight) + block.bottomMargin();
+        hint.wrapArea += line * double(characters) * 0.5 * size;
+    }
+
+    const Builder::Environment& environment_;
     const std::unordered_map<std::int64_t, Builder::Attachment>& attachments_;
+    QFont defaultFont_;
+    std::vector<std::unique_ptr<QTextDocument>> chunks_;
+    std::vector<platform::ChunkedDocument::HeightHint> hints_;
+    QTextCursor cursor_;
     qsizetype position_ = 0;
+    qsizetype chunkStart_ = 0;
     bool first_ = true;
+    bool chunkFull_ = false;
     QTextCharFormat lastNewlineFormat_;
 };
 
@@ -258,6 +322,9 @@ struct Context {
     Builder::Metrics metrics;
     const Builder::Environment& environment;
     Builder::BuildResult& result;
+    // The code theme's background (or the document theme's fallback), asked
+    // of the highlighter once per build.
+    QColor codeBackground;
     std::unordered_map<std::int64_t, Builder::Attachment> attachments;
 
     QTextCharFormat systemFont(double size, int weight = QFont::Normal) const {
@@ -347,18 +414,27 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     return imageLinkPiece(alt, target, context, size);
 }
 
-// Inline text whose images become pictures (or placeholders, or links).
+// "[![alt](image)](target)": an image that is a link (a badge).
+const base::Regex& linkedImagePattern() {
+    static const base::Regex pattern(u"\\[!\\[([^\\]]*)\\]\\(([^)]+)\\)\\]\\(([^)]+)\\)");
+    return pattern;
+}
+
+// Inline text whose images become pictures (or placeholders, or links); an
+// image inside a link is shown whole, as a picture that is the link.
 AttributedString inlineTextWithImages(const std::string& utf8, Context& context, double size, int weight,
                                       double decodeLimit, std::optional<double> heightLimit) {
     AttributedString out;
     if (utf8.empty()) return out;
     if (utf8.find("![") == std::string::npos) return inlineRuns(utf8, context, size, weight);
     const QString text = qs(utf8);
-    const auto& pattern = Builder::inlineImagePattern();
-    const std::u16string_view input = view(text);
+    const std::u16string_view input = platform::utf16View(text);
     std::int32_t position = 0;
     while (position < std::int32_t(input.size())) {
-        const auto match = pattern.firstMatch(input, position);
+        auto match = Builder::inlineImagePattern().firstMatch(input, position);
+        auto linked = linkedImagePattern().firstMatch(input, position);
+        const bool isLinked = linked && (!match || linked->start() < match->start());
+        if (isLinked) match = std::move(linked);
         if (!match) {
             out.append(inlineRuns(text.mid(position).toStdString(), context, size, weight));
             break;
@@ -366,11 +442,14 @@ AttributedString inlineTextWithImages(const std::string& utf8, Context& context,
         if (match->start() > position) {
             out.append(inlineRuns(text.mid(position, match->start() - position).toStdString(), context, size, weight));
         }
-        const auto group = [&](std::size_t i) {
-            const std::u16string g = match->group(input, i);
-            return QString::fromUtf16(g.data(), qsizetype(g.size()));
-        };
-        out.append(imagePiece(group(1), group(2), context, size, decodeLimit, heightLimit));
+        const auto group = [&](std::size_t i) { return platform::toQString(match->group(input, i)); };
+        AttributedString piece = imagePiece(group(1), group(2), context, size, decodeLimit, heightLimit);
+        if (isLinked) {
+            QTextCharFormat link;
+            addLinkTarget(link, group(3).toStdString(), context.baseURL);
+            if (link.isAnchor()) piece.mergeFormat(0, piece.length(), link);
+        }
+        out.append(piece);
         position = match->end();
     }
     return out;
@@ -441,21 +520,23 @@ QColor codeForeground(const QColor& background, MarkdownTheme theme) {
 void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, DocumentWriter& writer) {
     const double spacing = context.metrics.bodySpacing;
     auto& highlighter = CodeSyntaxHighlighter::shared();
-    const QColor background = highlighter.themeBackgroundColor(context.codeTheme)
-                                  .value_or(Builder::codeBlockFallbackBackground(context.theme));
+    const QColor& background = context.codeBackground;
     std::optional<QString> language;
     if (block.lang && !block.lang->empty()) language = qs(*block.lang);
     if (!language && !context.environment.detectLanguages) language = QStringLiteral("plaintext");
     const QString code = qs(block.code);
 
     AttributedString codeText;
-    if (auto highlighted = highlighter.highlight(code, language, context.codeTheme)) {
-        // The theme's per-character backgrounds would paint boxes on the band.
-        for (const auto& run : highlighted->runs()) {
-            QTextCharFormat format = run.format;
-            format.clearBackground();
-            codeText.append(QStringView(highlighted->text()).mid(run.start, run.length), format);
-        }
+    bool deferred = false;
+    std::optional<AttributedString> highlighted;
+    if (context.environment.deferHighlighting) {
+        highlighted = highlighter.cachedHighlight(code, language, context.codeTheme);
+        deferred = !highlighted && !code.isEmpty();
+    } else {
+        highlighted = highlighter.highlight(code, language, context.codeTheme);
+    }
+    if (highlighted) {
+        codeText = Builder::codeBlockText(*highlighted, background);
     } else {
         QTextCharFormat format = monospacedFormat(context.environment, context.metrics.smallSize);
         format.setForeground(codeForeground(background, context.theme));
@@ -482,6 +563,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
 
     const qsizetype start = writer.position();
     writer.write(Paragraph{AttributedString(QString(kNoBreakSpace), spacerFormat), spacerFormat, spacerStyle});
+    if (deferred) context.result.pendingCode.push_back({writer.position(), code, language});
     for (Paragraph& line : paragraphsOf(codeText, lineStyle)) {
         if (line.text.isEmpty()) line.newlineFormat = spacerFormat;
         writer.write(line);
@@ -494,7 +576,7 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
 void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& writer) {
     const auto& m = context.metrics;
     std::visit(
-        Overloaded{
+        base::Overloaded{
             [&](const MarkdownBlock::Heading& b) { heading(b, block.lineNumber, context, writer); },
             [&](const MarkdownBlock::Paragraph& b) { paragraphLine(b.text, context, writer); },
             [&](const MarkdownBlock::RawLine& b) { paragraphLine(b.text, context, writer); },
@@ -554,8 +636,7 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
 Builder::Environment Builder::Environment::current() {
     Environment environment;
     environment.systemFontFamily = QGuiApplication::font().family();
-    environment.monospacedFontFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    if (environment.monospacedFontFamily.isEmpty()) environment.monospacedFontFamily = QStringLiteral("monospace");
+    environment.monospacedFontFamily = platform::monospacedFontFamily();
     environment.accentColor = platform::SystemColors::controlAccentColor();
     return environment;
 }
@@ -580,39 +661,207 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     return build(markdown, theme, codeTheme, baseURL, fontSize, lineHeight, imageLoadingPolicy, Environment::current());
 }
 
+namespace {
+
+// A piece of the text built on its own: a run of Markdown blocks, with
+// positions counted from the piece's start.
+struct Piece {
+    Builder::BuildResult result;
+    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::HeightHint> hints;
+    std::unordered_map<std::int64_t, Builder::Attachment> attachments;
+    qsizetype length = 0;
+};
+
+struct BuildInputs {
+    MarkdownTheme theme;
+    QString codeTheme;
+    std::optional<QUrl> baseURL;
+    double fontSize;
+    double lineHeight;
+    ImageLoadingPolicy imageLoadingPolicy;
+    QColor codeBackground;
+};
+
+Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std::size_t to, bool endOfText,
+                 const BuildInputs& inputs, const Builder::Environment& environment) {
+    Piece piece;
+    Context context{inputs.theme,
+                    inputs.codeTheme,
+                    inputs.baseURL,
+                    inputs.imageLoadingPolicy,
+                    Builder::metrics(inputs.fontSize, inputs.lineHeight),
+                    environment,
+                    piece.result,
+                    inputs.codeBackground,
+                    {},
+                    {},
+                    {}};
+    DocumentWriter writer(environment, context.attachments);
+    for (std::size_t i = from; i < to; ++i) {
+        if (environment.isCancelled && environment.isCancelled()) {
+            piece.result.cancelled = true;
+            break;
+        }
+        piece.result.blockPositions.emplace_back(writer.position(), blocks[i].lineNumber);
+        writeBlock(blocks[i], context, writer);
+        writer.endBlock();
+    }
+    writer.finish(endOfText);
+    piece.length = writer.position();
+    piece.chunks = writer.takeChunks();
+    piece.hints = writer.takeHints();
+    piece.attachments = std::move(context.attachments);
+    return piece;
+}
+
+// Threads that build pieces of one long text side by side, the building
+// thread included.
+std::size_t pieceThreads() {
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 4));
+}
+
+// A run of whole lines of the Markdown, parsed and built on its own.
+struct PieceBounds {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::int64_t firstLine = 0;
+};
+
+// Cuts the text into pieces of about `pieceBytes`, each starting at an empty
+// line outside fenced code. There every block has ended (a table or code
+// block never goes on past an empty line outside code), so the pieces parse
+// into the very blocks the whole text parses into; a piece ends before the
+// line break in front of the next one, so no line is counted twice.
+std::vector<PieceBounds> splitIntoPieces(std::string_view text, std::size_t pieceBytes) {
+    std::vector<PieceBounds> pieces{{0, text.size(), 0}};
+    markdown::Lines lines(text);
+    markdown::FenceTracker fences;
+    std::string_view line;
+    std::size_t index = 0;
+    std::size_t previousEnd = 0;
+    while (lines.next(line, index)) {
+        const std::size_t begin = std::size_t(line.data() - text.data());
+        const bool code = fences.isCode(line);
+        if (!code && index > 0 && markdown::trimmed(line).empty() && begin - pieces.back().begin >= pieceBytes &&
+            text.size() - begin >= pieceBytes / 2) {
+            pieces.back().end = previousEnd;
+            pieces.push_back({begin, text.size(), std::int64_t(index)});
+        }
+        previousEnd = begin + line.size();
+    }
+    return pieces;
+}
+
+Piece buildPieceOfText(std::string_view text, const PieceBounds& bounds, bool endOfText, const BuildInputs& inputs,
+                       const Builder::Environment& environment) {
+    std::vector<MarkdownBlock> blocks =
+        MarkdownBlockParser::parse(text.substr(bounds.begin, bounds.end - bounds.begin));
+    for (MarkdownBlock& block : blocks) block.lineNumber += bounds.firstLine;
+    return buildPiece(blocks, 0, blocks.size(), endOfText, inputs, environment);
+}
+
+// Appends a piece's positions, shifted to where it lands in the whole text.
+void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset) {
+    Builder::BuildResult& part = piece.result;
+    for (auto& [line, range] : part.headingRangesByLine) {
+        whole.headingRangesByLine[line] = {range.location + offset, range.length};
+    }
+    for (auto& [position, line] : part.blockPositions) whole.blockPositions.emplace_back(position + offset, line);
+    for (auto& band : part.codeBlockBands)
+        whole.codeBlockBands.push_back({band.start + offset, band.end + offset, band.color});
+    for (auto& code : part.pendingCode) {
+        code.position += offset;
+        whole.pendingCode.push_back(std::move(code));
+    }
+    for (auto& [identity, attachment] : piece.attachments) attachment->shiftPositions(offset);
+    std::move(part.pendingRemoteImages.begin(), part.pendingRemoteImages.end(),
+              std::back_inserter(whole.pendingRemoteImages));
+    std::move(part.pendingMermaid.begin(), part.pendingMermaid.end(), std::back_inserter(whole.pendingMermaid));
+    std::move(part.pendingMath.begin(), part.pendingMath.end(), std::back_inserter(whole.pendingMath));
+}
+
+}  // namespace
+
 Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,
                                     const std::optional<QUrl>& baseURL, double fontSize, double lineHeight,
                                     ImageLoadingPolicy imageLoadingPolicy, const Environment& environment) {
     BuildResult result;
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    QFont defaultFont(environment.systemFontFamily);
-    platform::units::setFontSize(defaultFont, 12);
-    document->setDefaultFont(defaultFont);
+    const BuildInputs inputs{
+        theme,
+        codeTheme,
+        baseURL,
+        fontSize,
+        lineHeight,
+        imageLoadingPolicy,
+        CodeSyntaxHighlighter::shared().themeBackgroundColor(codeTheme).value_or(codeBlockFallbackBackground(theme))};
 
-    const std::vector<MarkdownBlock> blocks = MarkdownBlockParser::parse(markdown);
-    Context context{theme, codeTheme, baseURL, imageLoadingPolicy, metrics(fontSize, lineHeight), environment, result,
-                    {},    {},        {}};
-    if (!blocks.empty()) {
-        DocumentWriter writer(*document, context.attachments);
-        for (const MarkdownBlock& block : blocks) {
-            if (environment.isCancelled && environment.isCancelled()) {
-                result.cancelled = true;
-                break;
+    // One piece, or, when the text is long and highlighting waits for later
+    // (each thread would need a highlighter), pieces built a few at once.
+    const std::size_t pieceBytes = std::max({environment.pieceBytes, markdown.size() / maxPieces, std::size_t(1)});
+    const std::vector<PieceBounds> bounds = environment.deferHighlighting && markdown.size() >= 2 * pieceBytes
+                                                ? splitIntoPieces(markdown, pieceBytes)
+                                                : std::vector<PieceBounds>{{0, markdown.size(), 0}};
+    std::vector<Piece> pieces(bounds.size());
+    if (bounds.size() == 1) {
+        pieces[0] = buildPieceOfText(markdown, bounds[0], true, inputs, environment);
+    } else {
+        // Each thread takes the next piece not taken; the documents of pieces
+        // built elsewhere come back with no thread and are taken here.
+        std::atomic<std::size_t> next{0};
+        const QThread* here = QThread::currentThread();
+        const auto work = [&] {
+            const bool elsewhere = QThread::currentThread() != here;
+            if (elsewhere) platform::lowerCurrentThreadPriority();
+            for (std::size_t k = next++; k < bounds.size(); k = next++) {
+                pieces[k] = buildPieceOfText(markdown, bounds[k], k + 1 == bounds.size(), inputs, environment);
+                if (elsewhere) {
+                    for (auto& chunk : pieces[k].chunks) chunk->moveToThread(nullptr);
+                }
             }
-            result.blockPositions.emplace_back(writer.position(), block.lineNumber);
-            writeBlock(block, context, writer);
+        };
+        std::vector<std::future<void>> helpers;
+        for (std::size_t t = 1; t < std::min(pieceThreads(), bounds.size()); ++t) {
+            helpers.push_back(std::async(std::launch::async, work));
         }
-        writer.finish();
+        work();
+        for (auto& helper : helpers) helper.get();
+        for (Piece& piece : pieces) {
+            for (auto& chunk : piece.chunks) {
+                if (!chunk->thread()) chunk->moveToThread(QThread::currentThread());
+            }
+        }
+    }
+
+    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::HeightHint> hints;
+    qsizetype offset = 0;
+    for (Piece& piece : pieces) {
+        if (piece.result.cancelled) result.cancelled = true;
+        appendPiece(result, piece, offset);
+        offset += piece.length;
+        std::move(piece.chunks.begin(), piece.chunks.end(), std::back_inserter(chunks));
+        std::move(piece.hints.begin(), piece.hints.end(), std::back_inserter(hints));
     }
     if (result.cancelled) {
         result.blockPositions.clear();
         result.pendingRemoteImages.clear();
         result.pendingMermaid.clear();
         result.pendingMath.clear();
+        result.pendingCode.clear();
         return result;
     }
-    result.attributedString = std::move(document);
+    // The chunks stack without seams: only the text's first and last edge
+    // keep the document margin.
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        QTextFrameFormat frame = chunks[i]->rootFrame()->frameFormat();
+        const double margin = chunks[i]->documentMargin();
+        frame.setTopMargin(i == 0 ? margin : 0);
+        frame.setBottomMargin(i + 1 == chunks.size() ? margin : 0);
+        chunks[i]->rootFrame()->setFrameFormat(frame);
+    }
+    result.attributedString =
+        std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints), result.codeBlockBands);
     return result;
 }
 
@@ -631,6 +880,19 @@ std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optio
     if (trimmed.startsWith(u'#')) return anchorURL(trimmed);
     if (auto resolved = URLResolver::resolve(target, baseURL)) return resolved;
     return urlAsWritten(target);
+}
+
+platform::AttributedString Builder::codeBlockText(const platform::AttributedString& highlighted,
+                                                  const QColor& background) {
+    AttributedString text;
+    for (const auto& run : highlighted.runs()) {
+        // The theme's per-character backgrounds would paint boxes on the band.
+        QTextCharFormat format = run.format;
+        format.clearBackground();
+        format.setProperty(codeBlockBackgroundKey, background);
+        text.append(QStringView(highlighted.text()).mid(run.start, run.length), format);
+    }
+    return text;
 }
 
 QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
@@ -682,8 +944,8 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
     return image;
 }
 
-const dravix::text::Regex& Builder::inlineImagePattern() {
-    static const dravix::text::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
+const base::Regex& Builder::inlineImagePattern() {
+    static const base::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
     return pattern;
 }
 

@@ -1,13 +1,18 @@
-// Turns the Markdown body of a document into one styled text document for the
-// read-only text view: one pass over the block parser's blocks, one styled
-// paragraph per line, placeholders for what is finished later (remote images,
-// Mermaid diagrams, formulas), the character range of every heading, and the
-// code-block bands. Stateless: a build may run on any thread, and several at
-// once; the document it returns lives on the building thread until moved.
+// Turns the Markdown body of a document into styled text for the read-only
+// text view: one pass over the block parser's blocks, one styled paragraph
+// per line, placeholders for what is finished later (remote images, Mermaid
+// diagrams, formulas), the character range of every heading, and the
+// code-block bands. The text is written as a row of documents cut between
+// Markdown blocks (a ChunkedDocument), so that no document grows too tall to
+// lay out; a long text is built in several pieces at once. Stateless: a
+// build may run on any thread, and several at once; the documents it returns
+// live on the building thread until moved.
 #pragma once
 
 #include "app/shell/AppearanceTypes.h"
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/ChunkedDocument.h"
 #include "platform/text/CodeBlockLayoutManager.h"
 #include "platform/text/FlexibleImageAttachment.h"
 
@@ -56,16 +61,26 @@ public:
         QString formula;
         Attachment attachment;
     };
+    // A code block shown plain until it is highlighted: where its code
+    // begins in the text, the code and its language (none: detected).
+    struct PendingCode {
+        qsizetype position = 0;
+        QString code;
+        std::optional<QString> language;
+    };
 
     struct BuildResult {
         // The whole text; null only when the build was cancelled.
-        std::unique_ptr<QTextDocument> attributedString;
+        std::unique_ptr<platform::ChunkedDocument> attributedString;
         // Heading line (0-based, counted in the text built) to the range of
         // the heading's text, its line break included.
         std::map<std::int64_t, TextRange> headingRangesByLine;
         std::vector<PendingRemoteImage> pendingRemoteImages;
         std::vector<PendingMermaid> pendingMermaid;
         std::vector<PendingMath> pendingMath;
+        // Code left plain for later highlighting, in text order (only when
+        // the environment defers highlighting).
+        std::vector<PendingCode> pendingCode;
         // The characters that carry a code-block background, in text order.
         std::vector<platform::CodeBlockBand> codeBlockBands;
         // Where each block's text begins, with the line of the Markdown it
@@ -73,6 +88,10 @@ public:
         std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
         bool cancelled = false;
     };
+
+    static constexpr qsizetype defaultChunkLength = 16 * 1024;
+    static constexpr std::size_t defaultPieceBytes = 256 * 1024;
+    static constexpr std::size_t maxPieces = 64;
 
     // What a build takes from the GUI thread, read there once and then only
     // read: the desktop's fonts and accent colour, and a cancellation test.
@@ -85,6 +104,18 @@ public:
         // Whether code without a language is highlighted in the language the
         // highlighter guesses (slow), or as plain text in the code theme.
         bool detectLanguages = true;
+        // Whether code is highlighted during the build, or left plain (in the
+        // code theme's colours) and listed for later unless the highlighter
+        // has the result already. Deferred highlighting keeps a long text's
+        // build short and lets it run in several pieces at once.
+        bool deferHighlighting = false;
+        // A chunk ends after the Markdown block that makes it this long
+        // (UTF-16 units); laying out a chunk takes a few milliseconds.
+        qsizetype chunkLength = defaultChunkLength;
+        // With deferred highlighting, Markdown of at least twice this many
+        // bytes is built in pieces of about this size (larger for a text of
+        // more than `maxPieces` of them), several at once.
+        std::size_t pieceBytes = defaultPieceBytes;
 
         // The desktop's values; call on the GUI thread.
         static Environment current();
@@ -130,6 +161,12 @@ public:
     // against the base folder, else as written.
     static std::optional<QUrl> linkLineURL(const QString& target, const std::optional<QUrl>& baseURL);
 
+    // Highlighted code as the text of a code block shows it: the
+    // highlighter's runs without their own backgrounds, each character
+    // carrying the block's band colour.
+    static platform::AttributedString codeBlockText(const platform::AttributedString& highlighted,
+                                                    const QColor& background);
+
     // The picture that stands for an image still to come: 8s x 5s points
     // (drawn at twice that in pixels), a faint rounded box with a photo
     // symbol and the label.
@@ -137,7 +174,7 @@ public:
                                    const QString& fontFamily = {});
 
     // "!\[([^\]]*)\]\(([^)]+)\)": an image with its alt text and target.
-    static const dravix::text::Regex& inlineImagePattern();
+    static const base::Regex& inlineImagePattern();
 
     // Colours by document theme.
     static QColor textColor(MarkdownTheme theme);

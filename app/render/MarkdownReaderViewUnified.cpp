@@ -13,19 +13,21 @@
 #include "app/shell/SceneEnvironment.h"
 #include "app/shell/ThemeManager.h"
 #include "app/speech/SpeechCoordinator.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
+#include "platform/ThreadPriority.h"
 #include "platform/Units.h"
 #include "platform/text/RichTextView.h"
 
 #include <QAbstractButton>
+#include <QAbstractListModel>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace folivo {
 
@@ -66,12 +69,114 @@ std::function<void(const QUrl&)>& externalOpener() {
 }
 
 std::int64_t lineCount(std::string_view text) {
-    dravix::text::LineReader reader(text, true);
+    base::LineReader reader(text, true);
     std::string_view line;
     std::int64_t count = 0;
     while (reader.next(line)) ++count;
     return count;
 }
+
+// Where `lower` (ASCII, lower case) stands at or after `from`, ignoring the
+// case of ASCII letters; npos when nowhere.
+std::size_t findIgnoringAsciiCase(std::string_view text, std::size_t from, std::string_view lower) {
+    if (lower.empty() || text.size() < lower.size()) return std::string_view::npos;
+    const char first = lower[0];
+    const char upper = first >= 'a' && first <= 'z' ? char(first - 32) : first;
+    const std::size_t last = text.size() - lower.size();
+    while (from <= last) {
+        const char* base = text.data() + from;
+        const std::size_t span = last - from + 1;
+        const auto* a = static_cast<const char*>(std::memchr(base, first, span));
+        const auto* b = upper != first
+                            ? static_cast<const char*>(std::memchr(base, upper, a ? std::size_t(a - base) : span))
+                            : nullptr;
+        const char* hit = b ? b : a;
+        if (!hit) break;
+        bool equal = true;
+        for (std::size_t k = 1; k < lower.size() && equal; ++k) {
+            char c = hit[k];
+            if (c >= 'A' && c <= 'Z') c = char(c + 32);
+            equal = c == lower[k];
+        }
+        if (equal) return std::size_t(hit - text.data());
+        from = std::size_t(hit - text.data()) + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The lines (as LineReader splits them, counted from 0) that hold `query`,
+// ignoring case, each once, given where each line of the text starts. An
+// ASCII query is looked for in the bytes, jumping to the next line after each
+// match; otherwise every line is compared as text. Both give what
+// QString::contains with Qt::CaseInsensitive gives, except that a text that
+// holds one of the two characters beyond ASCII whose case folds into it (the
+// long s and the Kelvin sign) is always compared as text.
+std::vector<std::int64_t> matchingLines(std::string_view text, const std::vector<std::size_t>& lineStarts,
+                                        bool foldsIntoAscii, const QString& query) {
+    std::vector<std::int64_t> lines;
+    if (query.isEmpty()) return lines;
+    const bool asciiQuery = std::all_of(query.begin(), query.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (asciiQuery && !foldsIntoAscii) {
+        const std::string lower = query.toLower().toStdString();
+        for (std::size_t at = findIgnoringAsciiCase(text, 0, lower); at != std::string_view::npos;) {
+            const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), at);
+            lines.push_back(std::int64_t(next - lineStarts.begin()) - 1);
+            if (next == lineStarts.end()) break;
+            at = findIgnoringAsciiCase(text, *next, lower);
+        }
+        return lines;
+    }
+    base::LineReader reader(text, true);
+    std::string_view line;
+    std::int64_t number = 0;
+    while (reader.next(line)) {
+        if (QString::fromUtf8(line.data(), qsizetype(line.size())).contains(query, Qt::CaseInsensitive)) {
+            lines.push_back(number);
+        }
+        ++number;
+    }
+    return lines;
+}
+
+// The headings of the table of contents, one row each, stepped in by level;
+// level 1 in bold. The row's user value is the heading's line.
+class HeadingListModel : public QAbstractListModel {
+public:
+    HeadingListModel(const std::vector<TableOfContentsItem>& headings, QObject* parent)
+        : QAbstractListModel(parent), headings_(headings) {}
+
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(headings_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(headings_.size())) return {};
+        const TableOfContentsItem& item = headings_[std::size_t(index.row())];
+        switch (role) {
+            case Qt::DisplayRole:
+                return QString(std::max(0, item.level - 1) * 3, QLatin1Char(' ')) + QString::fromStdString(item.title);
+            case Qt::ToolTipRole:
+                return QString::fromStdString(item.title);
+            case Qt::FontRole:
+                if (item.level == 1) {
+                    QFont bold;
+                    bold.setBold(true);
+                    return bold;
+                }
+                return {};
+            case Qt::UserRole:
+                return QVariant::fromValue<qlonglong>(item.lineNumber);
+            default:
+                return {};
+        }
+    }
+
+private:
+    const std::vector<TableOfContentsItem>& headings_;
+};
 
 // The front-matter badge: a symbol, its title and a chevron on a faint
 // rounded plate.
@@ -134,7 +239,8 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
       document_(std::move(document)),
       themeManager_(themeManager),
       fileURL_(std::move(fileURL)),
-      tableOfContents_(new QListWidget(this)),
+      tableOfContents_(new QListView(this)),
+      headingModel_(new HeadingListModel(headings_, this)),
       frontMatterSection_(new QWidget(this)),
       frontMatterBadge_(new BadgeButton(frontMatterSection_)),
       textStack_(new QWidget(this)),
@@ -157,11 +263,16 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     tableOfContents_->setFixedWidth(240);
     tableOfContents_->setFrameShape(QFrame::NoFrame);
     tableOfContents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tableOfContents_->setWordWrap(true);
-    tableOfContents_->setTextElideMode(Qt::ElideNone);
+    // One row per heading, made when shown: a long document has a hundred
+    // thousand headings. Long titles end in an ellipsis, whole in the tooltip.
+    tableOfContents_->setModel(headingModel_);
+    tableOfContents_->setUniformItemSizes(true);
+    tableOfContents_->setTextElideMode(Qt::ElideRight);
+    tableOfContents_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableOfContents_->setAccessibleName(L10n::string(QStringLiteral("toc.title")));
-    connect(tableOfContents_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { scrollController_->scrollToLine(item->data(Qt::UserRole).toLongLong()); });
+    connect(tableOfContents_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        scrollController_->scrollToLine(index.data(Qt::UserRole).toLongLong());
+    });
 
     auto* column = new QWidget(this);
     auto* columnLayout = new QVBoxLayout(column);
@@ -242,6 +353,8 @@ MarkdownReaderViewUnified::~MarkdownReaderViewUnified() {
 void MarkdownReaderViewUnified::setDocument(MarkdownDocument document) {
     if (document == document_) return;
     stopSpeech();
+    // The index of the text before reads it until it is done.
+    if (lineIndexJob_.valid()) lineIndexJob_.wait();
     document_ = std::move(document);
     parse();
     showFrontMatter();
@@ -271,7 +384,7 @@ void MarkdownReaderViewUnified::resizeEvent(QResizeEvent* event) {
 void MarkdownReaderViewUnified::toggleSpeech() {
     const SpeechOptions options{themeManager_.selectedVoiceIdentifier(), themeManager_.speechRate(),
                                 themeManager_.speechEmotion()};
-    speechCoordinator_->togglePlayback(QString::fromStdString(body_), options, themeManager_.speechEngineConfig());
+    speechCoordinator_->togglePlayback(QString::fromStdString(*body_), options, themeManager_.speechEngineConfig());
 }
 
 void MarkdownReaderViewUnified::stopSpeech() {
@@ -324,27 +437,42 @@ void MarkdownReaderViewUnified::parse() {
     // The body read as a document of its own for its headings, and kept.
     MarkdownDocument body(std::move(split.body));
     headings_ = body.tableOfContents();
-    body_ = std::move(body.content);
-    bodyLineCount_ = lineCount(body_);
+    body_ = std::make_shared<const std::string>(std::move(body.content));
+    bodyLineCount_ = lineCount(*body_);
     frontMatterLines_ = frontMatter_ ? lineCount(document_.content) - bodyLineCount_ : 0;
-    MarkdownContentParser parser;
-    parser.content = body_;
-    if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
-    parsedContent_ = parser.parse();
+    parsedContent_.reset();
+    // The find bar's index of the whole text is made meanwhile elsewhere.
+    lineIndex_.reset();
+    lineIndexJob_ = std::async(std::launch::async, [text = std::string_view(document_.content)] {
+        platform::lowerCurrentThreadPriority();
+        LineIndex index;
+        base::LineReader reader(text, true);
+        std::string_view line;
+        while (reader.next(line)) index.starts.push_back(std::size_t(line.data() - text.data()));
+        index.foldsIntoAscii =
+            text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos;
+        return index;
+    });
     fillTableOfContents();
 }
 
-void MarkdownReaderViewUnified::fillTableOfContents() {
-    tableOfContents_->clear();
-    for (const TableOfContentsItem& item : tableOfContents()) {
-        // Deeper headings step in under their parents.
-        const QString indent(std::max(0, item.level - 1) * 3, QLatin1Char(' '));
-        auto* row = new QListWidgetItem(indent + QString::fromStdString(item.title), tableOfContents_);
-        row->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(item.lineNumber));
-        QFont font = row->font();
-        font.setBold(item.level == 1);
-        row->setFont(font);
+const ParsedContent& MarkdownReaderViewUnified::parsedContent() const {
+    if (!parsedContent_) {
+        MarkdownContentParser parser;
+        parser.content = *body_;
+        if (baseURL_) parser.baseURL = std::filesystem::path(baseURL_->toLocalFile().toStdString());
+        parsedContent_ = parser.parse();
     }
+    return *parsedContent_;
+}
+
+const MarkdownReaderViewUnified::LineIndex& MarkdownReaderViewUnified::lineIndex() {
+    if (!lineIndex_) lineIndex_ = lineIndexJob_.get();
+    return *lineIndex_;
+}
+
+void MarkdownReaderViewUnified::fillTableOfContents() {
+    static_cast<HeadingListModel*>(headingModel_)->reset();
 }
 
 void MarkdownReaderViewUnified::showFrontMatter() {
@@ -387,8 +515,8 @@ void MarkdownReaderViewUnified::applyAppearance() {
     tableOfContents_->setPalette(listPalette);
     tableOfContents_->setAutoFillBackground(true);
     // A styled list keeps the colours of its style sheet, so they go there.
-    tableOfContents_->setStyleSheet(QStringLiteral("QListWidget { padding: 14px 8px; background: %1; color: %2; }"
-                                                   "QListWidget::item { padding: 4px 8px; border-radius: 5px; }")
+    tableOfContents_->setStyleSheet(QStringLiteral("QListView { padding: 14px 8px; background: %1; color: %2; }"
+                                                   "QListView::item { padding: 4px 8px; border-radius: 5px; }")
                                         .arg(sidebar.name(), foreground.name()));
     tableOfContents_->setVisible(themeManager_.showTableOfContents());
 
@@ -403,7 +531,7 @@ void MarkdownReaderViewUnified::applyAppearance() {
 }
 
 QString MarkdownReaderViewUnified::displayedText() const {
-    return QString::fromStdString(body_);
+    return QString::fromStdString(*body_);
 }
 
 bool MarkdownReaderViewUnified::isTextShown() const {
@@ -426,7 +554,7 @@ void MarkdownReaderViewUnified::scrollToLine(std::int64_t lineNumber) {
     }
     if (lineNumber < 0 || lineNumber >= bodyLineCount_) return;
     if (const auto position = textView_->positionOfLine(lineNumber)) {
-        textView_->textView()->scrollToPosition(int(*position));
+        textView_->textView()->scrollToPosition(*position);
     }
 }
 
@@ -437,7 +565,7 @@ void MarkdownReaderViewUnified::scrollToPendingLine() {
 }
 
 std::int64_t MarkdownReaderViewUnified::firstVisibleLine() const {
-    const int position = textView_->textView()->topPosition();
+    const qsizetype position = textView_->textView()->topPosition();
     return textView_->lineAtPosition(position).value_or(0);
 }
 
@@ -531,7 +659,7 @@ void MarkdownReaderViewUnified::setSearchVisible(bool visible) {
         searchBar_->field()->setFocus();
         searchBar_->field()->selectAll();
     } else {
-        textView_->textView()->setFindHighlight(QTextCursor());
+        textView_->textView()->setFindHighlight(std::nullopt);
         textView_->textView()->setFocus();
     }
 }
@@ -548,29 +676,22 @@ void MarkdownReaderViewUnified::placeSearchBar() {
 }
 
 void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {
-    searchMatchLineNumbers_.clear();
-    if (!query.isEmpty()) {
-        dravix::text::LineReader reader(document_.content, true);
-        std::string_view line;
-        std::int64_t number = 0;
-        while (reader.next(line)) {
-            const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
-            if (text.contains(query, Qt::CaseInsensitive)) searchMatchLineNumbers_.push_back(number);
-            ++number;
-        }
-    }
+    const LineIndex& index = lineIndex();
+    searchMatchLineNumbers_ = matchingLines(document_.content, index.starts, index.foldsIntoAscii, query);
     searchBar_->setTotalMatches(int(searchMatchLineNumbers_.size()));
     searchBar_->setCurrentMatchIndex(0);
-    if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(QTextCursor());
+    if (searchMatchLineNumbers_.empty()) textView_->textView()->setFindHighlight(std::nullopt);
 }
 
 void MarkdownReaderViewUnified::goToSearchMatch(int index) {
     if (index < 0 || index >= int(searchMatchLineNumbers_.size())) return;
     const std::int64_t line = searchMatchLineNumbers_[std::size_t(index)];
     scrollTargetLineNumber_ = line;
+    platform::RichTextView* view = textView_->textView();
     // Matches count the lines of the whole text; the view shows the body.
     const std::int64_t bodyLine = line - frontMatterLines_;
     if (bodyLine < 0) {
+        view->setFindHighlight(std::nullopt);
         if (!frontMatterShown_ && frontMatterView_) toggleFrontMatter();
         return;
     }
@@ -580,23 +701,25 @@ void MarkdownReaderViewUnified::goToSearchMatch(int index) {
     }
     pendingSearchIndex_.reset();
     const auto position = textView_->positionOfLine(bodyLine);
-    if (!position) return;
-    platform::RichTextView* view = textView_->textView();
-    QTextCursor found = view->document()->find(searchBar_->text(), int(*position));
-    if (found.isNull()) {
-        view->scrollToPosition(int(*position));
+    const auto end = textView_->positionAfterLine(bodyLine);
+    if (!position || !end) return;
+    // The match is looked for in the text of the matching line's block only:
+    // the line may hold the query where the text does not show it (a link's
+    // address), and then nothing is marked.
+    const auto found = view->document().find(searchBar_->text(), *position, *end);
+    view->setFindHighlight(found);
+    if (!found) {
+        view->scrollToPosition(*position);
         return;
     }
-    view->setFindHighlight(found);
-    view->scrollToPosition(found.selectionStart());
+    view->scrollToPosition(found->start);
     // The match a third of the way down, with the text above it in view.
-    QScrollBar* bar = view->verticalScrollBar();
-    bar->setValue(std::max(0, bar->value() - view->viewport()->height() / 3));
+    view->scrollBy(-view->viewport()->height() / 3.0);
 }
 
 void MarkdownReaderViewUnified::clearSearch() {
     pendingSearchIndex_.reset();
-    textView_->textView()->setFindHighlight(QTextCursor());
+    textView_->textView()->setFindHighlight(std::nullopt);
     searchMatchLineNumbers_.clear();
     searchBar_->setTotalMatches(0);
     searchBar_->setCurrentMatchIndex(0);

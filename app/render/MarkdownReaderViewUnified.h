@@ -25,11 +25,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QAbstractButton;
-class QListWidget;
+class QAbstractListModel;
+class QListView;
 
 namespace folivo {
 
@@ -65,9 +68,10 @@ public:
 
     // What the last parse produced.
     const std::optional<FrontMatter>& frontMatter() const { return frontMatter_; }
-    const ParsedContent& parsedContent() const { return parsedContent_; }
+    // The content parser's result, parsed when first asked for.
+    const ParsedContent& parsedContent() const;
     // The Markdown shown: the document's text after its front matter.
-    const std::string& contentWithoutFrontMatter() const { return body_; }
+    const std::string& contentWithoutFrontMatter() const { return *body_; }
     // The headings of that text, with its line numbers.
     const std::vector<TableOfContentsItem>& tableOfContents() const { return headings_; }
     // Whether the screen is counted as shown.
@@ -142,18 +146,29 @@ private:
     void showSpeechError();
     void showLinkAccessAlert(const QString& fileName);
     void scrollToPendingLine();
+    // Where each line of the whole text starts, and whether the text holds a
+    // character whose case folds into ASCII (the find bar's fast path). Made
+    // on a worker after each parse; asking waits for it.
+    struct LineIndex {
+        std::vector<std::size_t> starts;
+        bool foldsIntoAscii = false;
+    };
+    const LineIndex& lineIndex();
 
     MarkdownDocument document_;
     ThemeManager& themeManager_;
     std::optional<QUrl> fileURL_;
     std::optional<QUrl> baseURL_;
     std::optional<FrontMatter> frontMatter_;
-    ParsedContent parsedContent_;
-    std::string body_;
+    mutable std::optional<ParsedContent> parsedContent_;
+    // Shared with the text view.
+    std::shared_ptr<const std::string> body_;
     std::vector<TableOfContentsItem> headings_;
     std::int64_t bodyLineCount_ = 0;
     // Lines of the whole text above the body.
     std::int64_t frontMatterLines_ = 0;
+    std::future<LineIndex> lineIndexJob_;
+    std::optional<LineIndex> lineIndex_;
     bool onScreen_ = false;
     bool frontMatterShown_ = false;
     std::optional<std::int64_t> pendingScrollLine_;
@@ -162,7 +177,8 @@ private:
     std::vector<std::int64_t> searchMatchLineNumbers_;
     std::optional<QString> failedLinkPath_;
 
-    QListWidget* tableOfContents_;
+    QListView* tableOfContents_;
+    QAbstractListModel* headingModel_;
     QWidget* frontMatterSection_;
     QAbstractButton* frontMatterBadge_;
     FrontMatterView* frontMatterView_ = nullptr;

@@ -14,13 +14,13 @@ namespace folivo {
 
 namespace {
 
-constexpr auto kDisplayMeasure = "document.body.scrollHeight";
-
-// The union of the typeset formula's boxes: KaTeX's ".base" runs carry struts
-// as tall as their content, which the inline ".katex" box alone may not be.
-constexpr auto kInlineMeasure = R"JS((function () {
-    var boxes = document.querySelectorAll('#math .katex, #math .katex .base, #math .katex-error');
-    if (!boxes.length) return null;
+// The union of the typeset formula's boxes ("box"), null when nothing was
+// typeset (the page then shows the source as text), and the page's height
+// ("height"). KaTeX's ".base" runs carry struts as tall as their content;
+// an inline ".katex" box hugs the formula, a display one spans the page.
+constexpr auto kFormulaMeasure = R"JS((function (selector) {
+    var result = {box: null, height: document.body.scrollHeight};
+    var boxes = document.querySelectorAll(selector);
     var left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
     boxes.forEach(function (box) {
         var r = box.getBoundingClientRect();
@@ -28,11 +28,15 @@ constexpr auto kInlineMeasure = R"JS((function () {
         left = Math.min(left, r.left); top = Math.min(top, r.top);
         right = Math.max(right, r.right); bottom = Math.max(bottom, r.bottom);
     });
-    if (!(right > left && bottom > top)) return null;
-    return [left, top, right - left, bottom - top];
-})())JS";
+    if (right > left && bottom > top) result.box = [left, top, right - left, bottom - top];
+    return result;
+}))JS";
+constexpr auto kInlineBoxes = "'#math .katex, #math .katex .base, #math .katex-error'";
+constexpr auto kDisplayBoxes = "'#math .katex .base, #math .katex .tag, #math .katex-error'";
 
 constexpr double kInlinePadding = 2;
+// Around a display formula: the page's own padding.
+constexpr double kDisplayPadding = 8;
 
 // Puts the next formula into the page that is already loaded, exactly as its
 // own page would hold it, and typesets it with the page's own call. The text
@@ -71,18 +75,35 @@ bool isNumber(const QVariant& value) {
     }
 }
 
+// The page's width, as tall as the page (what is left when nothing was
+// typeset).
+QRectF pageCrop(const QVariant& measured) {
+    return QRectF(0, 0, MathSnapshotter::renderWidth,
+                  MathSnapshotter::heightFromMeasurement(measured.toMap().value(QStringLiteral("height"))));
+}
+
+// The formula's box with padding around it, on whole points (so the picture
+// has whole pixels on every side); at least `minimumHeight` tall.
+std::optional<QRectF> formulaBox(const QVariant& measured, double padding, double minimumHeight) {
+    const QVariantList box = measured.toMap().value(QStringLiteral("box")).toList();
+    if (box.size() != 4 || !std::all_of(box.begin(), box.end(), isNumber)) return std::nullopt;
+    QRectF rect(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble());
+    if (!rect.isValid()) return std::nullopt;
+    rect.adjust(-padding, -padding, padding, padding);
+    if (rect.height() < minimumHeight) {
+        const double grow = (minimumHeight - rect.height()) / 2;
+        rect.adjust(0, -grow, 0, grow);
+    }
+    return QRectF(QPointF(std::floor(std::max(0.0, rect.left())), std::floor(std::max(0.0, rect.top()))),
+                  QPointF(std::ceil(rect.right()), std::ceil(rect.bottom())));
+}
+
 QRectF displayCrop(const QVariant& measured) {
-    return QRectF(0, 0, MathSnapshotter::renderWidth, MathSnapshotter::heightFromMeasurement(measured));
+    return formulaBox(measured, kDisplayPadding, MathSnapshotter::minimumHeight).value_or(pageCrop(measured));
 }
 
 QRectF inlineCrop(const QVariant& measured) {
-    const QVariantList box = measured.toList();
-    if (box.size() != 4 || !std::all_of(box.begin(), box.end(), isNumber)) return displayCrop(QVariant());
-    QRectF rect(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble());
-    rect.adjust(-kInlinePadding, -kInlinePadding, kInlinePadding, kInlinePadding);
-    // Whole points, so the picture has whole pixels on every side.
-    return QRectF(QPointF(std::floor(std::max(0.0, rect.left())), std::floor(std::max(0.0, rect.top()))),
-                  QPointF(std::ceil(rect.right()), std::ceil(rect.bottom())));
+    return formulaBox(measured, kInlinePadding, 0).value_or(pageCrop(measured));
 }
 
 }  // namespace
@@ -109,7 +130,8 @@ void MathSnapshotter::snapshot(const QString& formula, bool isInline, Done done)
     const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
     request.inPlaceScript = QString::fromUtf8(kReplaceFormula) + QLatin1Char('(') +
                             scriptString(delimiter + escapeFormulaText(formula) + delimiter) + QLatin1Char(')');
-    request.measureScript = QString::fromUtf8(isInline ? kInlineMeasure : kDisplayMeasure);
+    request.measureScript = QString::fromUtf8(kFormulaMeasure) + QLatin1Char('(') +
+                            QString::fromUtf8(isInline ? kInlineBoxes : kDisplayBoxes) + QLatin1Char(')');
     request.crop = isInline ? inlineCrop : displayCrop;
     snapshotter_.snapshot(std::move(request), std::move(done));
 }

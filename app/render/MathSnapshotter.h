@@ -21,7 +21,7 @@ class MathSnapshotter : public QObject {
 public:
     using Done = std::function<void(std::optional<QImage>)>;
 
-    // Width of the page and of every display picture, in points.
+    // Width of the page, in points.
     static constexpr double renderWidth = 720;
     // Pictures carry this many pixels per point.
     static constexpr double scale = 2;
@@ -37,14 +37,19 @@ public:
     explicit MathSnapshotter(QObject* parent = nullptr);
 
     // Typesets `formula` (TeX without delimiters) in display mode and calls
-    // `done` later with a picture `renderWidth` points wide and as tall as the
-    // typeset page, or with nothing. Calls made while one is running wait
-    // their turn.
+    // `done` later with a picture of the typeset formula, cropped to it with
+    // the page's padding around (at least `minimumHeight` tall), transparent
+    // where the page is bare, or with nothing. Source KaTeX could not typeset
+    // is pictured as the page shows it, across the page's width. Calls made
+    // while one is running wait their turn.
     void snapshot(const QString& formula, Done done);
 
     // The same in the formula's own mode: an inline formula's picture is
-    // cropped to the typeset formula rather than to the page's width.
+    // cropped closer, without a minimum height.
     void snapshot(const QString& formula, bool isInline, Done done);
+
+    // Starts the web engine ahead of the first formula.
+    static void prepare() { platform::WebSnapshotter::prepareEngine(); }
 
     // The page for one formula, with the given head tags.
     static QString pageText(const QString& formula, const QString& headTags, bool isInline = false);

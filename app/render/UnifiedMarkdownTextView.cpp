@@ -1,13 +1,16 @@
 // Builds, shows and completes a document's styled text.
 #include "app/render/UnifiedMarkdownTextView.h"
 
+#include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/render/MathSnapshotter.h"
 #include "app/render/MermaidImageRenderer.h"
 #include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
+#include "platform/BackgroundDisposal.h"
 #include "platform/SystemColors.h"
+#include "platform/ThreadPriority.h"
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/RichTextView.h"
 
@@ -15,13 +18,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <string_view>
+#include <utility>
 
 namespace folivo {
 
@@ -29,8 +35,8 @@ using Builder = MarkdownAttributedStringBuilder;
 
 namespace {
 
-// Builds run here: two at a time in the whole program, each thread keeping
-// its code highlighter warm between builds.
+// Builds and code highlighting run here: two at a time in the whole
+// program, each thread keeping its code highlighter warm.
 QThreadPool& renderPool() {
     static QThreadPool* const pool = [] {
         auto* created = new QThreadPool(QCoreApplication::instance());
@@ -45,39 +51,67 @@ QThreadPool& renderPool() {
     return *pool;
 }
 
-// What a view shows first, while its first build runs: the beginning of a
-// long text, or a text whose unlabelled code would make the highlighter guess
-// languages, built without guessing.
+// What a view shows first, while the first build of a long text runs: its
+// beginning.
 constexpr std::size_t kPreviewLength = 48 * 1024;
 
 // Where the first part ends: at the first line break after kPreviewLength
-// bytes that is outside fenced code (the whole text when it is shorter).
-// None when no first part is worth showing.
+// bytes that is outside fenced code. None when the text is not longer.
 std::optional<std::size_t> previewLength(std::string_view text) {
     bool inFence = false;
-    bool unlabelledCode = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos && line.substr(first).starts_with("```")) {
-            if (!inFence && line.substr(first + 3).find_first_not_of(" \t\r") == std::string_view::npos) {
-                unlabelledCode = true;
-            }
-            inFence = !inFence;
-        }
+        if (first != std::string_view::npos && line.substr(first).starts_with("```")) inFence = !inFence;
         start = end + 1;
         if (!inFence && start >= kPreviewLength && start < text.size()) return start;
     }
-    if (unlabelledCode) return text.size();
     return std::nullopt;
 }
+
+// Whether the text has a fence that opens a formula block ("```" and math,
+// latex or tex, in any case).
+bool hasFormulaFence(std::string_view text) {
+    for (std::size_t at = text.find("```"); at != std::string_view::npos; at = text.find("```", at + 3)) {
+        std::string_view rest = text.substr(at + 3, 16);
+        rest = rest.substr(0, rest.find_first_of("\r\n"));
+        std::string word;
+        for (const char c : rest) {
+            if (c != ' ' && c != '\t') word += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        if (word == "math" || word == "latex" || word == "tex") return true;
+    }
+    return false;
+}
+
+// Code blocks highlighted in one job, at most.
+constexpr std::size_t kCodeBatchItems = 4;
+constexpr qsizetype kCodeBatchLength = 8 * 1024;
 
 // Decoding of downloaded images and drawing of diagrams.
 QThreadPool& workPool() {
     return *QThreadPool::globalInstance();
+}
+
+// The grey and black ink of a picture on a transparent ground in another
+// colour, its coverage kept; coloured ink stays as it is.
+QImage inkInColor(const QImage& picture, const QColor& color) {
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb rgb = color.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int spread = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (qAlpha(p) > 0 && spread < 32) line[x] = qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(p));
+        }
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(picture.devicePixelRatio());
+    return image;
 }
 
 // Runs `call` on the GUI thread's next turn.
@@ -164,6 +198,8 @@ public:
         buildCancel = cancel;
 
         Builder::Environment environment = Builder::Environment::current();
+        // Code is highlighted once its part of the text is shown.
+        environment.deferHighlighting = true;
         environment.isCancelled = [cancel, latest = latestGeneration, generation] {
             return cancel->load(std::memory_order_relaxed) || latest->load(std::memory_order_relaxed) != generation;
         };
@@ -173,6 +209,7 @@ public:
         // replace a text the reader may be anywhere in.
         const bool firstBuild = appliedGeneration == 0;
         renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, baseURL = baseURL] {
+            platform::lowerCurrentThreadPriority();
             // A quick series of changes collapses: an older build that has
             // not begun yet never runs.
             if (environment.isCancelled()) return;
@@ -180,11 +217,9 @@ public:
             // then takes its place, keeping the reader's place.
             const auto cut = firstBuild ? previewLength(*inputs.content) : std::nullopt;
             if (cut) {
-                Builder::Environment quick = environment;
-                quick.detectLanguages = false;
-                auto preview = std::make_shared<Builder::BuildResult>(
-                    Builder::build(std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme,
-                                   baseURL, inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, quick));
+                auto preview = std::make_shared<Builder::BuildResult>(Builder::build(
+                    std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme, baseURL,
+                    inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, environment));
                 if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
                 preview->attributedString->moveToThread(guiThread);
                 onGuiThread([guard, generation, preview] {
@@ -196,31 +231,49 @@ public:
                                inputs.lineHeight, inputs.imageLoadingPolicy, environment));
             if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
             result->attributedString->moveToThread(guiThread);
-            onGuiThread([guard, generation, inputs, result] {
-                if (guard) guard->coordinator_->applyBuild(generation, *result, inputs);
+            // The scroll controller's own copy of the headings, made here.
+            auto headings = std::make_shared<std::map<std::int64_t, Builder::TextRange>>(result->headingRangesByLine);
+            onGuiThread([guard, generation, inputs, result, headings]() mutable {
+                if (guard) guard->coordinator_->applyBuild(generation, *result, inputs, std::move(*headings));
+                // What is left of the result is freed elsewhere too.
+                platform::disposeInBackground(std::move(result));
+                platform::disposeInBackground(std::move(headings));
             });
         });
     }
 
     void applyPreview(std::int64_t generation, Builder::BuildResult& preview) {
         if (generation != renderGeneration) return;
-        view.textView_->replaceDocument(std::move(preview.attributedString), std::move(preview.codeBlockBands));
+        startCode(std::move(preview.pendingCode), generation);
+        view.textView_->replaceDocument(std::move(preview.attributedString));
         emit view.previewApplied(generation);
     }
 
-    void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs) {
+    void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs,
+                    std::map<std::int64_t, Builder::TextRange>&& headingsForController) {
         if (generation != renderGeneration) return;
         buildCancel.reset();
-        view.textView_->replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
-        headingRanges = result.headingRangesByLine;
-        blockPositions = std::move(result.blockPositions);
-        if (scrollController) scrollController->headingRangesByLine = headingRanges;
+        // The code list is in place before the text: laying it out asks for
+        // the code on screen.
+        startCode(std::move(result.pendingCode), generation);
+        view.textView_->replaceDocument(std::move(result.attributedString));
+        // The containers of the text before go elsewhere to be freed; the
+        // controller's copy of the headings was made by the build's thread.
+        platform::disposeInBackground(std::exchange(headingRanges, std::move(result.headingRangesByLine)));
+        platform::disposeInBackground(std::exchange(blockPositions, std::move(result.blockPositions)));
+        if (scrollController) {
+            platform::disposeInBackground(
+                std::exchange(scrollController->headingRangesByLine, std::move(headingsForController)));
+        }
         applied = inputs;
         appliedGeneration = generation;
         awaitingConsent.clear();
         view.imagePrompt_->hide();
 
         openLists = 0;
+        heldImages.reset();
+        heldDiagrams.reset();
+        heldFormulas.reset();
         if (!result.pendingRemoteImages.empty()) {
             if (inputs.imageLoadingPolicy == ImageLoadingPolicy::ask && !remoteImagesApproved) {
                 // Nothing is downloaded until the reader agrees.
@@ -245,14 +298,63 @@ public:
     }
 
     // One list of pending items worked through a window of a few at a time.
+    // An item is taken up once its part of the text is laid out (on screen
+    // or next to it): a long text holds far more pictures than it is worth
+    // making before the reader gets there. Items of the chunk laid out last
+    // go first, in list order.
     template <typename Item>
     struct Work {
         std::vector<Item> items;
-        std::size_t next = 0;
+        std::vector<bool> queued;
+        std::deque<std::size_t> ready;
+        std::size_t tried = 0;
         int inFlight = 0;
         std::int64_t generation = 0;
         bool done = false;
     };
+
+    template <typename Item>
+    static qsizetype positionOf(const Item& item) {
+        const auto& positions = item.attachment->positions();
+        return positions.empty() ? 0 : positions.front();
+    }
+
+    // Queues the items that lie in a chunk (every laid-out chunk when none
+    // is named); true when something was queued.
+    template <typename Item>
+    bool enqueue(Work<Item>& work, std::optional<int> chunk) {
+        const platform::ChunkedDocument& document = view.textView_->document();
+        std::vector<std::size_t> fresh;
+        const auto take = [&](std::size_t i) {
+            if (work.queued[i]) return;
+            work.queued[i] = true;
+            fresh.push_back(i);
+        };
+        if (chunk) {
+            // The items are in text order: the chunk's are found by position.
+            const qsizetype start = document.chunkStart(*chunk);
+            const qsizetype end = document.chunkEnd(*chunk);
+            auto it = std::lower_bound(work.items.begin(), work.items.end(), start,
+                                       [](const Item& item, qsizetype p) { return positionOf(item) < p; });
+            for (; it != work.items.end() && positionOf(*it) < end; ++it) take(std::size_t(it - work.items.begin()));
+        } else {
+            for (std::size_t i = 0; i < work.items.size(); ++i) {
+                if (view.textView_->isChunkLaidOut(document.chunkAt(positionOf(work.items[i])))) take(i);
+            }
+        }
+        work.ready.insert(work.ready.begin(), fresh.begin(), fresh.end());
+        return !fresh.empty();
+    }
+
+    template <typename Item>
+    std::shared_ptr<Work<Item>> makeWork(std::vector<Item> items, std::int64_t generation) {
+        auto work = std::make_shared<Work<Item>>();
+        work->items = std::move(items);
+        work->queued.assign(work->items.size(), false);
+        work->generation = generation;
+        enqueue(*work, std::nullopt);
+        return work;
+    }
 
     void listFinished(std::int64_t generation) {
         if (generation != appliedGeneration || openLists <= 0) return;
@@ -260,73 +362,118 @@ public:
     }
 
     template <typename Item>
-    bool takeNext(const std::shared_ptr<Work<Item>>& work, Item& item) {
+    bool takeNext(Work<Item>& work, Item& item) {
         // A stale list starts nothing more: a newer build has its own.
-        if (work->next < work->items.size() && work->generation == renderGeneration) {
-            item = work->items[work->next++];
-            ++work->inFlight;
+        while (work.generation == renderGeneration && !work.ready.empty()) {
+            const std::size_t index = work.ready.front();
+            work.ready.pop_front();
+            const platform::ChunkedDocument& document = view.textView_->document();
+            if (!view.textView_->isChunkLaidOut(document.chunkAt(positionOf(work.items[index])))) {
+                work.queued[index] = false;
+                continue;
+            }
+            item = work.items[index];
+            ++work.inFlight;
             return true;
         }
-        if (work->inFlight == 0 && !work->done) {
-            work->done = true;
-            listFinished(work->generation);
+        const bool exhausted = work.tried == work.items.size() || work.generation != renderGeneration;
+        if (exhausted && work.inFlight == 0 && !work.done) {
+            work.done = true;
+            listFinished(work.generation);
         }
         return false;
+    }
+
+    template <typename Item>
+    void itemTried(Work<Item>& work) {
+        --work.inFlight;
+        ++work.tried;
+    }
+
+    using ImageWork = Work<Builder::PendingRemoteImage>;
+    using DiagramWork = Work<Builder::PendingMermaid>;
+    struct MathWork : Work<Builder::PendingMath> {
+        std::unique_ptr<FormulaTypesetter> typesetter;
+        bool busy = false;
+        // Formulas come as dark ink on a transparent ground; in a dark theme
+        // that ink takes this colour.
+        std::optional<QColor> ink;
+    };
+
+    // A chunk came on screen: its pictures and code are wanted now.
+    void chunkShown(int chunk) {
+        if (auto work = images.lock(); work && enqueue(*work, chunk)) fillImages(work);
+        if (auto work = diagrams.lock(); work && enqueue(*work, chunk)) fillDiagrams(work);
+        if (auto work = formulas.lock(); work && enqueue(*work, chunk)) typesetNext(work);
+        chunkLaidOut(chunk);
     }
 
     void startRemoteImages(std::vector<Builder::PendingRemoteImage> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
-        auto work = std::make_shared<Work<Builder::PendingRemoteImage>>();
-        work->items = std::move(items);
-        work->generation = generation;
-        for (int i = 0; i < maxConcurrentDownloads; ++i) fetchNext(work);
+        auto work = makeWork(std::move(items), generation);
+        images = work;
+        heldImages = work;
+        fillImages(work);
     }
 
-    void fetchNext(const std::shared_ptr<Work<Builder::PendingRemoteImage>>& work) {
+    void fillImages(const std::shared_ptr<ImageWork>& work) {
+        while (work->inFlight < maxConcurrentDownloads && fetchNext(work)) {
+        }
+    }
+
+    bool fetchNext(const std::shared_ptr<ImageWork>& work) {
         Builder::PendingRemoteImage item;
-        if (!takeNext(work, item)) return;
+        if (!takeNext(*work, item)) return false;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         services.imageFetcher->fetch(item.url, [guard, work, item](std::optional<QByteArray> body) {
             if (!guard) return;
             Coordinator& self = *guard->coordinator_;
             if (!body || work->generation != self.renderGeneration) {
-                self.itemDone(work);
+                self.imageDone(work);
                 return;
             }
             // Decoding a large photograph would stall the window: it runs
             // off the GUI thread.
             workPool().start([guard, work, item, body = std::move(*body)] {
+                platform::lowerCurrentThreadPriority();
                 auto image = ImageDecodeUtilities::downsampledImage(body, remoteImageDecodeLimit);
                 onGuiThread([guard, work, item, image = std::move(image)] {
                     if (!guard) return;
                     Coordinator& self = *guard->coordinator_;
                     if (image) self.applyResolvedImage(item.attachment, *image, work->generation);
-                    self.itemDone(work);
+                    self.imageDone(work);
                 });
             });
         });
+        return true;
     }
 
-    void itemDone(const std::shared_ptr<Work<Builder::PendingRemoteImage>>& work) {
-        --work->inFlight;
-        fetchNext(work);
+    void imageDone(const std::shared_ptr<ImageWork>& work) {
+        itemTried(*work);
+        fillImages(work);
     }
 
     void startMermaid(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
-        auto work = std::make_shared<Work<Builder::PendingMermaid>>();
-        work->items = std::move(items);
-        work->generation = generation;
-        for (int i = 0; i < maxConcurrentDiagrams; ++i) renderNext(work);
+        auto work = makeWork(std::move(items), generation);
+        diagrams = work;
+        heldDiagrams = work;
+        fillDiagrams(work);
     }
 
-    void renderNext(const std::shared_ptr<Work<Builder::PendingMermaid>>& work) {
+    void fillDiagrams(const std::shared_ptr<DiagramWork>& work) {
+        while (work->inFlight < maxConcurrentDiagrams && renderNext(work)) {
+        }
+    }
+
+    bool renderNext(const std::shared_ptr<DiagramWork>& work) {
         Builder::PendingMermaid item;
-        if (!takeNext(work, item)) return;
+        if (!takeNext(*work, item)) return false;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         workPool().start([guard, work, item, render = services.renderMermaid] {
+            platform::lowerCurrentThreadPriority();
             std::optional<QImage> image;
             try {
                 image = render(item);
@@ -337,39 +484,37 @@ public:
                 if (!guard) return;
                 Coordinator& self = *guard->coordinator_;
                 if (image && !image->isNull()) self.applyResolvedImage(item.attachment, *image, work->generation);
-                --work->inFlight;
-                self.renderNext(work);
+                self.itemTried(*work);
+                self.fillDiagrams(work);
             });
         });
+        return true;
     }
-
-    struct MathWork : Work<Builder::PendingMath> {
-        std::unique_ptr<FormulaTypesetter> typesetter;
-    };
 
     void startMath(std::vector<Builder::PendingMath> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
         auto work = std::make_shared<MathWork>();
-        work->items = std::move(items);
-        work->generation = generation;
-        work->typesetter = services.makeFormulaTypesetter();
+        static_cast<Work<Builder::PendingMath>&>(*work) = std::move(*makeWork(std::move(items), generation));
+        if (colorScheme(requested.theme) == ColorScheme::dark) work->ink = textColor(requested.theme);
+        formulas = work;
+        heldFormulas = work;
         std::erase_if(mathWorks, [](const auto& weak) { return weak.expired(); });
         mathWorks.push_back(work);
         typesetNext(work);
     }
 
     void typesetNext(const std::shared_ptr<MathWork>& work) {
-        const bool current = work->generation == renderGeneration;
-        if (!current || work->next >= work->items.size() || !work->typesetter) {
-            work->typesetter.reset();
-            if (!work->done) {
-                work->done = true;
-                listFinished(work->generation);
-            }
+        if (work->busy) return;
+        Builder::PendingMath item;
+        if (!takeNext(*work, item)) {
+            // A stale or finished list gives its typesetter (and its page) back.
+            if (work->done) work->typesetter.reset();
             return;
         }
-        const Builder::PendingMath item = work->items[work->next++];
+        // The page is made for the first formula that is wanted.
+        if (!work->typesetter) work->typesetter = services.makeFormulaTypesetter();
+        work->busy = true;
         QPointer<UnifiedMarkdownTextView> guard(&view);
         work->typesetter->snapshot(item.formula, [guard, work, item](std::optional<QImage> image) {
             // The typesetter that is calling back is released only on a later
@@ -377,9 +522,12 @@ public:
             onGuiThread([guard, work, item, image = std::move(image)] {
                 if (!guard) return;
                 Coordinator& self = *guard->coordinator_;
+                work->busy = false;
                 if (image && !image->isNull() && work->generation == self.renderGeneration) {
-                    self.applyResolvedImage(item.attachment, *image, work->generation);
+                    self.applyResolvedImage(item.attachment, work->ink ? inkInColor(*image, *work->ink) : *image,
+                                            work->generation);
                 }
+                self.itemTried(*work);
                 self.typesetNext(work);
             });
         });
@@ -387,11 +535,123 @@ public:
 
     void applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation) {
         if (generation != renderGeneration || !attachment) return;
-        QTextDocument* document = view.textView_->document();
-        if (!document) return;
+
         attachment->setImage(image);
-        attachment->refresh(*document);
+        attachment->refresh(view.textView_->document());
         emit view.attachmentResolved(generation);
+    }
+
+    // Code left plain by the build, highlighted a chunk at a time as the
+    // chunks are laid out (on screen or next to it), a few blocks per job on
+    // the build threads, whose highlighters are warm.
+    struct CodeWork {
+        std::int64_t generation = 0;
+        std::vector<Builder::PendingCode> items;  // in text order
+        std::vector<bool> queued;
+        std::vector<std::size_t> queue;
+        QString codeTheme;
+        MarkdownTheme theme = MarkdownTheme::sepia;
+        bool running = false;
+    };
+
+    void startCode(std::vector<Builder::PendingCode> items, std::int64_t generation) {
+        code = std::make_shared<CodeWork>();
+        code->generation = generation;
+        code->items = std::move(items);
+        code->queued.assign(code->items.size(), false);
+        code->codeTheme = requested.codeTheme;
+        code->theme = requested.theme;
+    }
+
+    void chunkLaidOut(int chunk) {
+        if (!code || code->items.empty()) return;
+        const platform::ChunkedDocument& document = view.textView_->document();
+        if (chunk < 0 || chunk >= document.chunkCount()) return;
+        const qsizetype start = document.chunkStart(chunk);
+        const qsizetype end = document.chunkEnd(chunk);
+        auto& items = code->items;
+        auto it = std::lower_bound(items.begin(), items.end(), start,
+                                   [](const Builder::PendingCode& item, qsizetype p) { return item.position < p; });
+        for (; it != items.end() && it->position < end; ++it) {
+            const std::size_t index = std::size_t(it - items.begin());
+            if (code->queued[index]) continue;
+            code->queued[index] = true;
+            code->queue.push_back(index);
+        }
+        highlightNext(code);
+    }
+
+    void highlightNext(const std::shared_ptr<CodeWork>& work) {
+        if (work != code || work->running) return;
+        platform::RichTextView& text = *view.textView_;
+        const platform::ChunkedDocument& document = text.document();
+        // Code whose chunk went out of view waits until it is back.
+        std::erase_if(work->queue, [&](std::size_t index) {
+            const bool gone = !text.isChunkLaidOut(document.chunkAt(work->items[index].position));
+            if (gone) work->queued[index] = false;
+            return gone;
+        });
+        // What the reader sees first: the code nearest the top of the view,
+        // the code below it before the code above.
+        const qsizetype top = text.topPosition();
+        const auto distance = [&](std::size_t index) {
+            const qsizetype position = work->items[index].position;
+            return position >= top ? position - top : 2 * (top - position);
+        };
+        std::sort(work->queue.begin(), work->queue.end(),
+                  [&](std::size_t a, std::size_t b) { return distance(a) > distance(b); });
+        std::vector<Builder::PendingCode> batch;
+        qsizetype length = 0;
+        while (!work->queue.empty() && batch.size() < kCodeBatchItems && length < kCodeBatchLength) {
+            batch.push_back(work->items[work->queue.back()]);
+            length += batch.back().code.size();
+            work->queue.pop_back();
+        }
+        if (batch.empty()) return;
+        work->running = true;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        renderPool().start([guard, work, batch = std::move(batch)] {
+            platform::lowerCurrentThreadPriority();
+            auto& highlighter = CodeSyntaxHighlighter::shared();
+            const QColor background = highlighter.themeBackgroundColor(work->codeTheme)
+                                          .value_or(Builder::codeBlockFallbackBackground(work->theme));
+            std::vector<std::pair<qsizetype, platform::AttributedString>> done;
+            for (const Builder::PendingCode& item : batch) {
+                auto highlighted = highlighter.highlight(item.code, item.language, work->codeTheme);
+                // Only a result of the very same characters can take the
+                // plain code's place.
+                if (highlighted && highlighted->text() == item.code) {
+                    done.emplace_back(item.position, Builder::codeBlockText(*highlighted, background));
+                }
+            }
+            onGuiThread([guard, work, done = std::move(done)] {
+                if (!guard) return;
+                Coordinator& self = *guard->coordinator_;
+                work->running = false;
+                if (work != self.code) return;
+                self.applyHighlighting(done);
+                self.highlightNext(work);
+            });
+        });
+    }
+
+    void applyHighlighting(const std::vector<std::pair<qsizetype, platform::AttributedString>>& done) {
+        const platform::ChunkedDocument& document = view.textView_->document();
+        for (const auto& [position, text] : done) {
+            const int chunk = document.chunkAt(position);
+            QTextDocument& part = document.chunk(chunk);
+            const qsizetype local = position - document.chunkStart(chunk);
+            if (local + text.length() >= part.characterCount()) continue;
+            QTextCursor cursor(&part);
+            cursor.beginEditBlock();
+            for (const auto& run : text.runs()) {
+                cursor.setPosition(int(local + run.start));
+                cursor.setPosition(int(local + run.end()), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(run.format);
+            }
+            cursor.endEditBlock();
+        }
+        if (!done.empty()) emit view.codeHighlighted(code->generation);
     }
 
     UnifiedMarkdownTextView& view;
@@ -410,6 +670,15 @@ public:
     std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
     int openLists = 0;
     std::vector<std::weak_ptr<MathWork>> mathWorks;
+    std::shared_ptr<CodeWork> code;
+    // The lists of the text shown; older lists live on while their last
+    // items are in flight.
+    std::weak_ptr<ImageWork> images;
+    std::weak_ptr<DiagramWork> diagrams;
+    std::weak_ptr<MathWork> formulas;
+    std::shared_ptr<ImageWork> heldImages;
+    std::shared_ptr<DiagramWork> heldDiagrams;
+    std::shared_ptr<MathWork> heldFormulas;
 
     bool remoteImagesApproved = false;
     std::vector<Builder::PendingRemoteImage> awaitingConsent;
@@ -419,15 +688,22 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
                                                  std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
                                                  UnifiedTextScrollController* scrollController, QWidget* parent,
                                                  Services services)
+    : UnifiedMarkdownTextView(themeManager, std::make_shared<const std::string>(std::move(content)), std::move(baseURL),
+                              std::move(onLinkClicked), scrollController, parent, std::move(services)) {}
+
+UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std::shared_ptr<const std::string> content,
+                                                 std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
+                                                 UnifiedTextScrollController* scrollController, QWidget* parent,
+                                                 Services services)
     : QWidget(parent),
       themeManager_(themeManager),
-      content_(std::make_shared<const std::string>(std::move(content))),
+      content_(content ? std::move(content) : std::make_shared<const std::string>()),
       textView_(new platform::RichTextView(this)),
       imagePrompt_(new QWidget(this)),
       imagePromptLabel_(new QLabel(imagePrompt_)),
       imagePromptButton_(new QPushButton(imagePrompt_)),
-      coordinator_(
-          std::make_unique<Coordinator>(*this, std::move(baseURL), std::move(onLinkClicked), std::move(services))) {
+      coordinator_(std::make_unique<Coordinator>(*this, std::move(baseURL), std::move(onLinkClicked), services)) {
+    const bool hadTypesetter = bool(services.makeFormulaTypesetter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -449,6 +725,8 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     connect(textView_, &platform::RichTextView::linkClicked, this, [this](const QUrl& url) {
         if (coordinator_->onLinkClicked) coordinator_->onLinkClicked(url);
     });
+    connect(textView_, &platform::RichTextView::chunkLaidOut, this,
+            [this](int chunk) { coordinator_->chunkShown(chunk); });
     // Only the settings that shape the text can start a build.
     const auto changed = [this] { updateView(); };
     connect(&themeManager_, &ThemeManager::currentThemeChanged, this, [this, changed] {
@@ -463,6 +741,9 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     applyThemeColors();
     setScrollController(scrollController);
     coordinator_->startBuild(coordinator_->currentInputs());
+    // Typesetting formulas needs the web engine, whose start would stall the
+    // window once it shows: it starts now, while the first build runs.
+    if (!hadTypesetter && hasFormulaFence(*content_)) MathSnapshotter::prepare();
 }
 
 UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
@@ -472,7 +753,15 @@ void UnifiedMarkdownTextView::setContent(std::string content) {
         updateView();
         return;
     }
-    content_ = std::make_shared<const std::string>(std::move(content));
+    setContent(std::make_shared<const std::string>(std::move(content)));
+}
+
+void UnifiedMarkdownTextView::setContent(std::shared_ptr<const std::string> content) {
+    if (!content) content = std::make_shared<const std::string>();
+    // The same text in a new string changes nothing.
+    if (content != content_ && *content != *content_) {
+        platform::disposeInBackground(std::exchange(content_, std::move(content)));
+    }
     updateView();
 }
 
@@ -495,6 +784,15 @@ std::optional<qsizetype> UnifiedMarkdownTextView::positionOfLine(std::int64_t li
                                         [](std::int64_t l, const auto& block) { return l < block.second; });
     if (after == blocks.begin()) return std::nullopt;
     return std::prev(after)->first;
+}
+
+std::optional<qsizetype> UnifiedMarkdownTextView::positionAfterLine(std::int64_t line) const {
+    const auto& blocks = coordinator_->blockPositions;
+    if (coordinator_->appliedGeneration == 0) return std::nullopt;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                        [](std::int64_t l, const auto& block) { return l < block.second; });
+    if (after == blocks.end()) return textView_->document().characterCount();
+    return after->first;
 }
 
 std::optional<std::int64_t> UnifiedMarkdownTextView::lineAtPosition(qsizetype position) const {

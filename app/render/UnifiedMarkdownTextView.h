@@ -1,10 +1,11 @@
 // The read-only text of a document window. It builds the styled document off
 // the GUI thread whenever the Markdown or one of the settings that shape it
 // changes (theme, font size, line height, code theme, image policy), shows
-// the newest build, then fills in remote images (four downloads at a time;
-// under the "ask" policy only once the reader agrees), Mermaid diagrams (two
-// at a time) and formulas (one at a time). Render generations keep every late
-// result of an older build out of the text.
+// the newest build (the beginning of a long text first), then fills in remote
+// images (four downloads at a time; under the "ask" policy only once the
+// reader agrees), Mermaid diagrams (two at a time) and formulas (one at a
+// time), and highlights code as its part of the text comes on screen. Render
+// generations keep every late result of an older build out of the text.
 #pragma once
 
 #include "app/render/MarkdownAttributedStringBuilder.h"
@@ -67,11 +68,17 @@ public:
     UnifiedMarkdownTextView(ThemeManager& themeManager, std::string content, std::optional<QUrl> baseURL,
                             LinkHandler onLinkClicked, UnifiedTextScrollController* scrollController,
                             QWidget* parent = nullptr, Services services = {});
+    // The same with a text shared with its owner (a long text is not copied).
+    UnifiedMarkdownTextView(ThemeManager& themeManager, std::shared_ptr<const std::string> content,
+                            std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
+                            UnifiedTextScrollController* scrollController, QWidget* parent = nullptr,
+                            Services services = {});
     ~UnifiedMarkdownTextView() override;
 
     // The Markdown shown: the document body after its front matter. Rebuilds
     // when it differs from what the text shows.
     void setContent(std::string content);
+    void setContent(std::shared_ptr<const std::string> content);
     const std::string& content() const { return *content_; }
 
     // Hands the text view and, from the next build on, the heading ranges to
@@ -88,6 +95,9 @@ public:
     // the text shown: the block that holds the line, or the last one before
     // it; none before the first build is shown.
     std::optional<qsizetype> positionOfLine(std::int64_t line) const;
+    // Where the text of the blocks after that line begins (the end of the
+    // text after the last block); none before the first build is shown.
+    std::optional<qsizetype> positionAfterLine(std::int64_t line) const;
     // The Markdown line of the block that holds a position of the text shown.
     std::optional<std::int64_t> lineAtPosition(qsizetype position) const;
 
@@ -110,6 +120,8 @@ signals:
     void attachmentResolved(qint64 generation);
     // Every pending item of a generation has been tried.
     void resolutionFinished(qint64 generation);
+    // Code of the text shown took its highlighting.
+    void codeHighlighted(qint64 generation);
 
 private:
     void showImagePrompt();

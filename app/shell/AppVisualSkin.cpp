@@ -2,6 +2,7 @@
 #include "app/shell/AppVisualSkin.h"
 
 #include "app/shell/L10n.h"
+#include "base/RawValueEnum.h"
 
 namespace folivo {
 
@@ -77,10 +78,7 @@ QString rawValue(AppVisualSkin skin) {
 }
 
 std::optional<AppVisualSkin> appVisualSkinFromRawValue(QStringView raw) {
-    for (AppVisualSkin skin : allAppVisualSkins) {
-        if (rawValue(skin) == raw) return skin;
-    }
-    return std::nullopt;
+    return base::caseWithRawValue(allAppVisualSkins, raw);
 }
 
 QString displayNameKey(AppVisualSkin skin) {

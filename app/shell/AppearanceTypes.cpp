@@ -2,20 +2,9 @@
 #include "app/shell/AppearanceTypes.h"
 
 #include "app/shell/L10n.h"
+#include "base/RawValueEnum.h"
 
 namespace folivo {
-
-namespace {
-
-template <class E, std::size_t N>
-std::optional<E> findRaw(const std::array<E, N>& cases, QStringView raw) {
-    for (E value : cases) {
-        if (rawValue(value) == raw) return value;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 QString rawValue(MarkdownTheme theme) {
     switch (theme) {
@@ -34,7 +23,7 @@ QString rawValue(MarkdownTheme theme) {
 }
 
 std::optional<MarkdownTheme> markdownThemeFromRawValue(QStringView raw) {
-    return findRaw(allMarkdownThemes, raw);
+    return base::caseWithRawValue(allMarkdownThemes, raw);
 }
 
 QString displayNameKey(MarkdownTheme theme) {
@@ -83,10 +72,7 @@ double rawValue(FontSize size) {
 }
 
 std::optional<FontSize> fontSizeFromRawValue(double points) {
-    for (FontSize size : allFontSizes) {
-        if (rawValue(size) == points) return size;
-    }
-    return std::nullopt;
+    return base::caseWithRawValue(allFontSizes, points);
 }
 
 QString displayNameKey(FontSize size) {
@@ -124,7 +110,7 @@ QString rawValue(BackgroundImageDisplayMode mode) {
 }
 
 std::optional<BackgroundImageDisplayMode> backgroundImageDisplayModeFromRawValue(QStringView raw) {
-    return findRaw(allBackgroundImageDisplayModes, raw);
+    return base::caseWithRawValue(allBackgroundImageDisplayModes, raw);
 }
 
 QString displayNameKey(BackgroundImageDisplayMode mode) {

@@ -6,6 +6,7 @@
 #include "app/shell/SceneEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -101,8 +102,27 @@ platform::OpenPanelOptions FolderAccessManager::accessRequestPanelOptions(const 
     return options;
 }
 
+QUrl FolderAccessManager::startFolder() const {
+    std::lock_guard lock(mutex_);
+    return lastFolder_.isEmpty() ? QUrl::fromLocalFile(QDir::homePath()) : lastFolder_;
+}
+
+platform::OpenPanelOptions FolderAccessManager::startingWhereLastLeft(platform::OpenPanelOptions options) const {
+    if (options.directoryURL.isEmpty()) options.directoryURL = startFolder();
+    return options;
+}
+
+void FolderAccessManager::rememberChoice(const std::optional<QUrl>& chosen) {
+    if (!chosen || !chosen->isLocalFile()) return;
+    // The folder the panel showed: the one holding the chosen item.
+    const QString folder = QFileInfo(pathOf(*chosen)).absolutePath();
+    std::lock_guard lock(mutex_);
+    lastFolder_ = QUrl::fromLocalFile(folder);
+}
+
 void FolderAccessManager::chooseFileOrFolder() {
-    panels_->run(openAnyPanelOptions(), [this](std::optional<QUrl> chosen) {
+    panels_->run(startingWhereLastLeft(openAnyPanelOptions()), [this](std::optional<QUrl> chosen) {
+        rememberChoice(chosen);
         if (!chosen) return;
         if (QFileInfo(pathOf(*chosen)).isDir()) {
             openFolder(*chosen);
@@ -114,25 +134,28 @@ void FolderAccessManager::chooseFileOrFolder() {
 }
 
 void FolderAccessManager::chooseFolderForAccess() {
-    panels_->run(openFolderPanelOptions(), [this](std::optional<QUrl> chosen) {
+    panels_->run(startingWhereLastLeft(openFolderPanelOptions()), [this](std::optional<QUrl> chosen) {
+        rememberChoice(chosen);
         if (chosen) openFolder(*chosen);
     });
 }
 
 void FolderAccessManager::chooseDirectory(std::function<void(const QUrl& folder)> completion) {
-    panels_->run(openDirectoryPanelOptions(), [this, completion = std::move(completion)](std::optional<QUrl> chosen) {
-        if (!chosen) return;
-        const QUrl folder = *chosen;
-        // A folder that cannot be granted still goes to the caller, which
-        // reads what it can.
-        if (startAccess(folder)) record(folder, false);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [completion, folder] {
-                if (completion) completion(folder);
-            },
-            Qt::QueuedConnection);
-    });
+    panels_->run(startingWhereLastLeft(openDirectoryPanelOptions()),
+                 [this, completion = std::move(completion)](std::optional<QUrl> chosen) {
+                     rememberChoice(chosen);
+                     if (!chosen) return;
+                     const QUrl folder = *chosen;
+                     // A folder that cannot be granted still goes to the caller, which
+                     // reads what it can.
+                     if (startAccess(folder)) record(folder, false);
+                     QMetaObject::invokeMethod(
+                         QCoreApplication::instance(),
+                         [completion, folder] {
+                             if (completion) completion(folder);
+                         },
+                         Qt::QueuedConnection);
+                 });
 }
 
 void FolderAccessManager::requestAccess(const QUrl& folder, std::function<void(bool granted)> completion) {

@@ -34,6 +34,9 @@ public:
     // as a system without a sandbox does.
     void setAccessStarter(AccessStarter starter);
 
+    // Every panel starts in the folder of the last item chosen in one, else
+    // in the home folder (never in the program's working folder).
+    //
     // Open panel for one Markdown file or one folder: a file opens as a
     // document, a folder through its landing document.
     void chooseFileOrFolder();
@@ -67,10 +70,14 @@ public:
     static platform::OpenPanelOptions openFolderPanelOptions();
     static platform::OpenPanelOptions openDirectoryPanelOptions();
     static platform::OpenPanelOptions accessRequestPanelOptions(const QUrl& folder);
+    // The folder the next panel starts in.
+    QUrl startFolder() const;
 
 private:
     bool startAccess(const QUrl& folder) const;
     void record(const QUrl& folder, bool unlessPresent);
+    platform::OpenPanelOptions startingWhereLastLeft(platform::OpenPanelOptions options) const;
+    void rememberChoice(const std::optional<QUrl>& chosen);
 
     std::shared_ptr<platform::OpenPanelProvider> panels_;
     AccessStarter starter_;
@@ -78,6 +85,7 @@ private:
     // build task as well.
     mutable std::mutex mutex_;
     QList<QUrl> accessedFolderURLs_;
+    QUrl lastFolder_;
 };
 
 }  // namespace folivo

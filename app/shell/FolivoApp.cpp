@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QMimeDatabase>
 
@@ -215,10 +216,32 @@ void FolivoApp::alert(const QString& title, const QString& reason) {
         options_.alert(title, reason);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title);
+    // The alert belongs to the window in front, so it shows over it rather
+    // than behind it.
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title, QMessageBox::Ok, frontWindow());
     box->setInformativeText(reason);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+QWidget* FolivoApp::frontWindow() const {
+    QList<QWidget*> windows;
+    if (settings_) windows << settings_;
+    if (welcome_) windows << welcome_;
+    for (const QPointer<BookWindow>& book : books_) {
+        if (book) windows << book;
+    }
+    for (const QPointer<DocumentWindow>& document : documents_) {
+        if (document) windows << document;
+    }
+    QWidget* active = QApplication::activeWindow();
+    if (active && windows.contains(active) && active->isVisible()) return active;
+    // Else the window opened last that is still showing.
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if ((*it)->isVisible() && !(*it)->isMinimized()) return *it;
+    }
+    return nullptr;
 }
 
 }  // namespace folivo

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QWidget;
 
 namespace folivo {
 
@@ -78,6 +79,10 @@ public:
     // Whether the file is one the reader opens: a Markdown or plain-text type
     // by its name or its content.
     static bool isReadableDocument(const QString& path);
+
+    // The window in front: the active one, else the one opened last that is
+    // showing; alerts are shown over it.
+    QWidget* frontWindow() const;
 
 private:
     void alert(const QString& title, const QString& reason);

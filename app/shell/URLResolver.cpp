@@ -1,8 +1,9 @@
 // Link and image target resolution.
 #include "app/shell/URLResolver.h"
 
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
+#include "platform/text/Utf16.h"
 
 #include <QSet>
 
@@ -10,17 +11,12 @@ namespace folivo::URLResolver {
 
 namespace {
 
-std::u16string_view view(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
-}
-
-QString fromView(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
+using platform::toQString;
+using platform::utf16View;
 
 QString trimmed(const QString& text, bool newlinesToo) {
-    return fromView(newlinesToo ? dravix::text::trimWhitespaceAndNewlines(view(text))
-                                : dravix::text::trimWhitespace(view(text)));
+    return toQString(newlinesToo ? base::trimWhitespaceAndNewlines(utf16View(text))
+                                 : base::trimWhitespace(utf16View(text)));
 }
 
 // Drops a trailing ` "title"` or ` 'title'`: the part after the file name in
@@ -30,7 +26,7 @@ QString withoutTitle(const QString& target) {
     const QChar quote = target.back();
     if (quote != '"' && quote != '\'') return target;
     const qsizetype open = target.lastIndexOf(quote, target.size() - 2);
-    if (open <= 0 || !dravix::text::isWhitespaceOrNewline(target.at(open - 1).unicode())) return target;
+    if (open <= 0 || !base::isWhitespaceOrNewline(target.at(open - 1).unicode())) return target;
     return trimmed(target.left(open), true);
 }
 
@@ -66,8 +62,8 @@ QUrl fileUrl(const LocalTarget& target, const QString& path) {
     return url;
 }
 
-const dravix::text::Regex& imageReference() {
-    static const dravix::text::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
+const base::Regex& imageReference() {
+    static const base::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
     return pattern;
 }
 
@@ -116,9 +112,9 @@ QList<QUrl> localImageURLs(const QString& markdown, const std::optional<QUrl>& b
     QList<QUrl> result;
     if (!baseFolder) return result;
     QSet<QString> seen;
-    const std::u16string_view text = view(markdown);
+    const std::u16string_view text = utf16View(markdown);
     for (const auto& match : imageReference().allMatches(text)) {
-        const QString target = withoutTitle(fromView(dravix::text::trimWhitespaceAndNewlines(match.group(text, 1))));
+        const QString target = withoutTitle(toQString(base::trimWhitespaceAndNewlines(match.group(text, 1))));
         if (target.isEmpty() || isRemote(target) || target.startsWith('/')) continue;
         const QUrl parsed(target, QUrl::StrictMode);
         if (parsed.isValid() && !parsed.scheme().isEmpty()) continue;

@@ -1,6 +1,8 @@
 // Keychain accounts of the speech credentials.
 #include "app/speech/SpeechCredentialKey.h"
 
+#include "base/RawValueEnum.h"
+
 namespace folivo {
 
 QString rawValue(SpeechCredentialKey key) {
@@ -16,10 +18,7 @@ QString rawValue(SpeechCredentialKey key) {
 }
 
 std::optional<SpeechCredentialKey> speechCredentialKeyFromRawValue(QStringView raw) {
-    for (SpeechCredentialKey key : allSpeechCredentialKeys) {
-        if (rawValue(key) == raw) return key;
-    }
-    return std::nullopt;
+    return base::caseWithRawValue(allSpeechCredentialKeys, raw);
 }
 
 }  // namespace folivo

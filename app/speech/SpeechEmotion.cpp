@@ -2,6 +2,7 @@
 #include "app/speech/SpeechEmotion.h"
 
 #include "app/shell/L10n.h"
+#include "base/RawValueEnum.h"
 
 namespace folivo {
 
@@ -22,10 +23,7 @@ QString rawValue(SpeechEmotion emotion) {
 }
 
 std::optional<SpeechEmotion> speechEmotionFromRawValue(QStringView raw) {
-    for (SpeechEmotion emotion : allSpeechEmotions) {
-        if (rawValue(emotion) == raw) return emotion;
-    }
-    return std::nullopt;
+    return base::caseWithRawValue(allSpeechEmotions, raw);
 }
 
 QString displayName(SpeechEmotion emotion) {

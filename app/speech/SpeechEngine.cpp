@@ -2,6 +2,7 @@
 #include "app/speech/SpeechEngine.h"
 
 #include "app/shell/L10n.h"
+#include "base/RawValueEnum.h"
 
 namespace folivo {
 
@@ -18,10 +19,7 @@ QString rawValue(SpeechEngine engine) {
 }
 
 std::optional<SpeechEngine> speechEngineFromRawValue(QStringView raw) {
-    for (SpeechEngine engine : allSpeechEngines) {
-        if (rawValue(engine) == raw) return engine;
-    }
-    return std::nullopt;
+    return base::caseWithRawValue(allSpeechEngines, raw);
 }
 
 QString displayName(SpeechEngine engine) {

@@ -6,7 +6,7 @@
 // and takes quadratic time on a long line of brackets.
 #include "app/speech/SpeechTextExtractor.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <QLocale>
 
@@ -22,7 +22,7 @@ namespace folivo::SpeechTextExtractor {
 namespace {
 
 bool isSpaceOrTab(QChar c) {
-    return dravix::text::isWhitespace(c.unicode());
+    return base::isWhitespace(c.unicode());
 }
 
 QString trimmedSpacesAndTabs(const QString& text) {
@@ -36,8 +36,8 @@ QString trimmedSpacesAndTabs(const QString& text) {
 QString trimmedWhitespaceAndNewlines(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && dravix::text::isWhitespaceOrNewline(text[start].unicode())) ++start;
-    while (end > start && dravix::text::isWhitespaceOrNewline(text[end - 1].unicode())) --end;
+    while (start < end && base::isWhitespaceOrNewline(text[start].unicode())) ++start;
+    while (end > start && base::isWhitespaceOrNewline(text[end - 1].unicode())) --end;
     return text.mid(start, end - start);
 }
 
@@ -224,7 +224,7 @@ std::vector<SpeechSegment> extract(const QString& markdown) {
     // Every character of the newline set ends a line of its own, so CR LF
     // leaves an empty line between the two.
     for (qsizetype end = 0; end <= n; ++end) {
-        if (end < n && !dravix::text::isNewline(markdown[end].unicode())) continue;
+        if (end < n && !base::isNewline(markdown[end].unicode())) continue;
         const QString line = trimmedSpacesAndTabs(markdown.mid(start, end - start));
         const std::int64_t number = lineNumber++;
         start = end + 1;

@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "bench/layout/BenchGraphs.h"
+#include "BenchGraphs.h"
 #include "layout/kavel.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <new>
 #include <string>
 
-#include "bench/layout/BenchGraphs.h"
+#include "BenchGraphs.h"
 #include "layout/kavel.h"
 
 // The replaced allocation functions pair malloc with free; the compiler

@@ -1,6 +1,6 @@
 #include "diagrams/draw/CairoDrawingContext.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <pango/pangocairo.h>
 #include <algorithm>
@@ -57,11 +57,11 @@ bool isInstalledFontFamily(std::string_view family) {
         PangoFontFamily** families = nullptr;
         int count = 0;
         pango_font_map_list_families(map, &families, &count);
-        for (int i = 0; i < count; ++i) names.push_back(text::toLower(pango_font_family_get_name(families[i])));
+        for (int i = 0; i < count; ++i) names.push_back(base::toLower(pango_font_family_get_name(families[i])));
         g_free(families);
         g_object_unref(map);
     });
-    const std::string wanted = text::toLower(family);
+    const std::string wanted = base::toLower(family);
     return std::find(names.begin(), names.end(), wanted) != names.end();
 }
 
@@ -252,7 +252,7 @@ PangoLayout* CairoDrawingContext::layout(std::string_view text, const DiagramFon
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     } else {
-        const std::string repaired = text::toUtf8(text::toUtf16(text));
+        const std::string repaired = base::toUtf8(base::toUtf16(text));
         pango_layout_set_text(layout, repaired.data(), static_cast<int>(repaired.size()));
     }
     return layout;

@@ -1,6 +1,6 @@
 #include "diagrams/draw/Color.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,9 +39,9 @@ double byteAt(std::uint64_t value, int shift) {
 }  // namespace
 
 Color Color::fromHex(std::string_view text) {
-    const std::string cleaned = text::replaceAll(text::trimWhitespaceAndNewlines(text), "#", "");
+    const std::string cleaned = base::replaceAll(base::trimWhitespaceAndNewlines(text), "#", "");
     const std::uint64_t value = scanHex(cleaned);
-    switch (text::graphemeCount(cleaned)) {
+    switch (base::graphemeCount(cleaned)) {
         case 8:
             return {byteAt(value, 24), byteAt(value, 16), byteAt(value, 8), byteAt(value, 0)};
         case 6:
@@ -52,7 +52,7 @@ Color Color::fromHex(std::string_view text) {
 }
 
 std::optional<Color> Color::parseHex(std::string_view text) {
-    const std::string trimmed = text::trimWhitespaceAndNewlines(text);
+    const std::string trimmed = base::trimWhitespaceAndNewlines(text);
     std::string_view digits = trimmed;
     if (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) return std::nullopt;

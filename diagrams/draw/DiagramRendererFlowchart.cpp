@@ -3,7 +3,7 @@
 // each pass over its whole list so later passes paint over earlier ones.
 #include "diagrams/draw/DiagramRenderer.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace dravix {
 namespace {
 
 LineStyle lineStyleOf(std::string_view style) {
-    const std::string lower = text::toLower(style);
+    const std::string lower = base::toLower(style);
     if (lower == "dotted") return LineStyle::dotted;
     if (lower == "dashed") return LineStyle::dashed;
     if (lower == "thick") return LineStyle::thick;
@@ -64,8 +64,8 @@ void forEachGroup(const std::vector<PositionedGroupPayload>& groups, Visit visit
 }  // namespace
 
 std::optional<double> parseCssLength(std::string_view input) {
-    std::string trimmed = text::trimWhitespaceAndNewlines(input);
-    trimmed = text::replaceAll(text::replaceAll(std::move(trimmed), "px", ""), "pt", "");
+    std::string trimmed = base::trimWhitespaceAndNewlines(input);
+    trimmed = base::replaceAll(base::replaceAll(std::move(trimmed), "px", ""), "pt", "");
     if (trimmed.empty()) return std::nullopt;
     const char* first = trimmed.data();
     const char* last = first + trimmed.size();

@@ -2,8 +2,8 @@
 // colour themes.
 #include "diagrams/draw/DiagramTheme.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/Theme.h"
-#include "diagrams/text/Unicode.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,7 +70,7 @@ const DiagramTheme& presetAt(std::size_t index) {
 }
 
 std::string normalizedName(std::string_view name) {
-    return text::replaceAll(text::toLower(name), " ", "-");
+    return base::replaceAll(base::toLower(name), " ", "-");
 }
 
 std::optional<Color> parsedColor(const std::optional<std::string>& text) {
@@ -85,7 +85,7 @@ std::vector<std::string> scopesOf(const nlohmann::json& scope) {
         std::string_view rest = scope.get_ref<const std::string&>();
         while (!rest.empty()) {
             const std::size_t comma = rest.find(',');
-            const std::string piece = text::trimWhitespaceAndNewlines(rest.substr(0, comma));
+            const std::string piece = base::trimWhitespaceAndNewlines(rest.substr(0, comma));
             if (!piece.empty()) out.push_back(piece);
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);

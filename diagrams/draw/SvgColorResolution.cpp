@@ -1,7 +1,7 @@
 #include "diagrams/draw/SvgColorResolution.h"
 
+#include "base/Unicode.h"
 #include "diagrams/draw/ColorMix.h"
-#include "diagrams/text/Unicode.h"
 
 #include <array>
 #include <utility>
@@ -25,9 +25,9 @@ std::string hexOr(const Color& color, const std::string& fallback) {
 }
 
 // Every match replaced by the text, from the last to the first.
-std::u16string replaceMatches(std::u16string_view input, const text::Regex& pattern, std::u16string_view with) {
+std::u16string replaceMatches(std::u16string_view input, const base::Regex& pattern, std::u16string_view with) {
     std::u16string out(input);
-    const std::vector<text::Regex::Match> matches = pattern.allMatches(input);
+    const std::vector<base::Regex::Match> matches = pattern.allMatches(input);
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
         out.replace(static_cast<std::size_t>(it->start()), static_cast<std::size_t>(it->end() - it->start()), with);
     }
@@ -60,21 +60,21 @@ std::string applyThemeColorsToSvg(std::string_view svg, const DiagramTheme& them
         {"_state-end-outer", &foreground},
         {"_state-end-inner", &background},
     }};
-    std::u16string out = text::toUtf16(svg);
+    std::u16string out = base::toUtf16(svg);
     for (const auto& [name, value] : rows) {
-        const text::Regex pattern(std::string("var\\(\\s*--") + name + "\\s*(?:,\\s*[^)]*)?\\)");
+        const base::Regex pattern(std::string("var\\(\\s*--") + name + "\\s*(?:,\\s*[^)]*)?\\)");
         if (!pattern.isValid()) continue;
-        out = replaceMatches(out, pattern, text::toUtf16(*value));
+        out = replaceMatches(out, pattern, base::toUtf16(*value));
     }
-    return text::toUtf8(out);
+    return base::toUtf8(out);
 }
 
-std::u16string substituteCssVariables(std::u16string_view input, const text::Regex& referencePattern,
+std::u16string substituteCssVariables(std::u16string_view input, const base::Regex& referencePattern,
                                       const std::map<std::u16string, std::u16string>& table,
                                       std::size_t& growthBudget) {
     std::u16string current(input);
     for (int pass = 1; pass <= maxSubstitutionPasses; ++pass) {
-        const std::vector<text::Regex::Match> matches = referencePattern.allMatches(current);
+        const std::vector<base::Regex::Match> matches = referencePattern.allMatches(current);
         if (matches.empty()) return current;
         std::u16string next = current;
         bool replaced = false;
@@ -85,7 +85,7 @@ std::u16string substituteCssVariables(std::u16string_view input, const text::Reg
             if (auto found = table.find(it->group(current, 1)); found != table.end()) {
                 replacement = found->second;
             } else if (it->hasGroup(2)) {
-                replacement = text::trimWhitespaceAndNewlines(it->group(current, 2));
+                replacement = base::trimWhitespaceAndNewlines(it->group(current, 2));
             }
             if (replacement.empty()) continue;
             const auto matchLength = static_cast<std::size_t>(it->end() - it->start());
@@ -105,23 +105,23 @@ std::u16string substituteCssVariables(std::u16string_view input, const text::Reg
 }
 
 std::string resolveCssVariablesInSvg(std::string_view svg) {
-    static const text::Regex declaration("--([a-zA-Z0-9_-]+)\\s*:\\s*([^;\"]+)");
-    static const text::Regex reference("var\\(\\s*--([a-zA-Z0-9_-]+)\\s*(?:,\\s*([^)]+))?\\)");
-    static const text::Regex colorMix("color-mix\\([^)]+\\)");
-    static const text::Regex anyReference("var\\([^)]+\\)");
+    static const base::Regex declaration("--([a-zA-Z0-9_-]+)\\s*:\\s*([^;\"]+)");
+    static const base::Regex reference("var\\(\\s*--([a-zA-Z0-9_-]+)\\s*(?:,\\s*([^)]+))?\\)");
+    static const base::Regex colorMix("color-mix\\([^)]+\\)");
+    static const base::Regex anyReference("var\\([^)]+\\)");
 
-    std::u16string text = text::toUtf16(svg);
+    std::u16string text = base::toUtf16(svg);
     if (!declaration.isValid()) return std::string(svg);
-    const std::vector<text::Regex::Match> declarations = declaration.allMatches(text);
+    const std::vector<base::Regex::Match> declarations = declaration.allMatches(text);
     if (declarations.empty()) return std::string(svg);
 
     // The table, with the names in the order they were first declared, so
     // every run resolves the same way.
     std::map<std::u16string, std::u16string> table;
     std::vector<std::u16string> order;
-    for (const text::Regex::Match& match : declarations) {
+    for (const base::Regex::Match& match : declarations) {
         std::u16string name = match.group(text, 1);
-        std::u16string value = text::trimWhitespaceAndNewlines(match.group(text, 2));
+        std::u16string value = base::trimWhitespaceAndNewlines(match.group(text, 2));
         auto [it, inserted] = table.insert_or_assign(name, std::move(value));
         if (inserted) order.push_back(std::move(name));
     }
@@ -140,9 +140,9 @@ std::string resolveCssVariablesInSvg(std::string_view svg) {
         if (!changed) break;
     }
     text = substituteCssVariables(text, reference, table, budget);
-    if (colorMix.isValid()) text = replaceMatches(text, colorMix, text::toUtf16(unresolvedCssColor));
-    if (anyReference.isValid()) text = replaceMatches(text, anyReference, text::toUtf16(unresolvedCssColor));
-    return text::toUtf8(text);
+    if (colorMix.isValid()) text = replaceMatches(text, colorMix, base::toUtf16(unresolvedCssColor));
+    if (anyReference.isValid()) text = replaceMatches(text, anyReference, base::toUtf16(unresolvedCssColor));
+    return base::toUtf8(text);
 }
 
 }  // namespace dravix

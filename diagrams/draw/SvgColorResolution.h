@@ -5,8 +5,8 @@
 // (and every color-mix expression) becomes a neutral grey.
 #pragma once
 
+#include "base/Regex.h"
 #include "diagrams/draw/DiagramTheme.h"
-#include "diagrams/text/Regex.h"
 
 #include <map>
 #include <string>
@@ -26,7 +26,7 @@ std::string resolveCssVariablesInSvg(std::string_view svg);
 // the name, else the trimmed fallback; a reference with neither stays. The
 // passes together may lengthen the text by at most `growthBudget` UTF-16
 // units, which they use up; a pass that would need more is not made.
-std::u16string substituteCssVariables(std::u16string_view text, const text::Regex& referencePattern,
+std::u16string substituteCssVariables(std::u16string_view text, const base::Regex& referencePattern,
                                       const std::map<std::u16string, std::u16string>& table, std::size_t& growthBudget);
 
 }  // namespace dravix

@@ -2,9 +2,9 @@
 // relationships; unrecognised lines are skipped.
 #include "diagrams/model/ClassParser.h"
 
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
 
 #include <unordered_map>
 
@@ -12,10 +12,10 @@ namespace dravix::class_::parser {
 
 namespace {
 
-using text::Regex;
+using base::Regex;
 
 std::string classId(std::string_view written) {
-    return text::nfc(written);
+    return base::nfc(written);
 }
 
 // A class named where it is used (a relationship end, a member line) may
@@ -91,20 +91,20 @@ std::optional<std::pair<std::string, std::string>> relationshipKindForArrow(std:
 
 std::optional<ClassMember> parseMember(std::string_view input) {
     static const Regex method("^(.+?)\\(([^)]*)\\)(?:\\s*(.+))?$");
-    std::string text = text::trimWhitespaceAndNewlines(input);
+    std::string text = base::trimWhitespaceAndNewlines(input);
     if (!text.empty() && text.back() == ';') text.pop_back();
     if (text.empty()) return std::nullopt;
 
     ClassMember member;
     if (text[0] == '+' || text[0] == '#' || text[0] == '-' || text[0] == '~') {
         member.visibility = std::string(1, text[0]);
-        text = text::trimWhitespaceAndNewlines(std::string_view(text).substr(1));
+        text = base::trimWhitespaceAndNewlines(std::string_view(text).substr(1));
     }
     if (auto g = method.matchTexts(text); g && g->size() >= 3) {
         member.name = (*g)[1];
-        std::string params = text::trimWhitespaceAndNewlines((*g)[2]);
+        std::string params = base::trimWhitespaceAndNewlines((*g)[2]);
         if (!params.empty()) member.params = std::move(params);
-        std::string type = g->size() > 3 ? text::trimWhitespaceAndNewlines((*g)[3]) : "";
+        std::string type = g->size() > 3 ? base::trimWhitespaceAndNewlines((*g)[3]) : "";
         if (!type.empty()) member.type = std::move(type);
         member.isStatic = text.find('$') != std::string::npos;
         member.isAbstract = text.find('*') != std::string::npos;
@@ -141,7 +141,7 @@ std::optional<ClassRelationship> parseRelationship(std::string_view line) {
         "<\\.\\.?|--)\\s+(?:\"([^\"]*?)\"\\s+)?(\\S+?)(?:\\s*:\\s*(.+))?$");
     auto g = pattern.matchTexts(line);
     if (!g || g->size() < 6) return std::nullopt;
-    auto kind = relationshipKindForArrow(text::trimWhitespaceAndNewlines((*g)[3]));
+    auto kind = relationshipKindForArrow(base::trimWhitespaceAndNewlines((*g)[3]));
     if (!kind) return std::nullopt;
     ClassRelationship relationship;
     relationship.from = classId((*g)[1]);
@@ -150,7 +150,7 @@ std::optional<ClassRelationship> parseRelationship(std::string_view line) {
     relationship.markerAt = kind->second;
     if (!(*g)[2].empty()) relationship.fromCardinality = multiline_utils::normalizeLabelText((*g)[2]);
     if (!(*g)[4].empty()) relationship.toCardinality = multiline_utils::normalizeLabelText((*g)[4]);
-    std::string label = g->size() > 6 ? text::trimWhitespaceAndNewlines((*g)[6]) : "";
+    std::string label = g->size() > 6 ? base::trimWhitespaceAndNewlines((*g)[6]) : "";
     if (!label.empty()) relationship.label = multiline_utils::normalizeLabelText(label);
     return relationship;
 }
@@ -183,7 +183,7 @@ ClassDiagram parseClassDiagram(const std::vector<std::string>& lines) {
     };
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string line = text::trimWhitespaceAndNewlines(lines[i]);
+        const std::string line = base::trimWhitespaceAndNewlines(lines[i]);
         if (line.empty()) continue;
         if (openBody) {
             if (line == "}") {

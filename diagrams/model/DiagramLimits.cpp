@@ -1,7 +1,7 @@
 // The bounds on a diagram and their checks.
 #include "diagrams/model/DiagramLimits.h"
 
-#include "diagrams/text/Numbers.h"
+#include "base/NumberText.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@ namespace dravix::limits {
 
 namespace {
 
-using text::formatInteger;
+using base::formatInteger;
 
 [[noreturn]] void tooLarge(LimitError::Limit limit, const std::string& what) {
     throw LimitError(limit, "The diagram is too large to draw: " + what);

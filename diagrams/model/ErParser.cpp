@@ -2,9 +2,9 @@
 // unrecognised lines are skipped.
 #include "diagrams/model/ErParser.h"
 
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -13,7 +13,7 @@ namespace dravix::er::parser {
 
 namespace {
 
-using text::Regex;
+using base::Regex;
 
 const Regex& quotedPart() {
     static const Regex pattern("\"([^\"]*)\"");
@@ -38,17 +38,17 @@ std::optional<ErAttribute> parseAttribute(std::string_view text) {
     auto g = pattern.matchTexts(text);
     if (!g || g->size() < 3) return std::nullopt;
     ErAttribute attribute{(*g)[1], (*g)[2], {}, std::nullopt};
-    const std::string rest = g->size() > 3 ? text::trimWhitespaceAndNewlines((*g)[3]) : "";
+    const std::string rest = g->size() > 3 ? base::trimWhitespaceAndNewlines((*g)[3]) : "";
     if (auto quoted = quotedPart().matchTexts(rest); quoted && quoted->size() >= 2) {
         attribute.comment = multiline_utils::normalizeLabelText((*quoted)[1]);
     }
     // Keys are separated by blanks or commas: "PK, FK" keeps both.
-    const std::u16string keys = text::toUtf16(quotedPart().replaceAll(rest, ""));
+    const std::u16string keys = base::toUtf16(quotedPart().replaceAll(rest, ""));
     std::size_t start = 0;
     for (std::size_t i = 0; i <= keys.size(); ++i) {
-        if (i < keys.size() && !text::isWhitespaceOrNewline(keys[i]) && keys[i] != u',') continue;
+        if (i < keys.size() && !base::isWhitespaceOrNewline(keys[i]) && keys[i] != u',') continue;
         if (i > start) {
-            std::string key = text::toUpper(text::toUtf8(std::u16string_view(keys).substr(start, i - start)));
+            std::string key = base::toUpper(base::toUtf8(std::u16string_view(keys).substr(start, i - start)));
             if (key == "PK" || key == "FK" || key == "UK") attribute.keys.push_back(std::move(key));
         }
         start = i + 1;
@@ -66,11 +66,11 @@ std::optional<ErRelationship> parseRelationship(std::string_view line) {
     auto cardinality1 = parseCardinality((*mark)[1]);
     auto cardinality2 = parseCardinality((*mark)[3]);
     if (!cardinality1 || !cardinality2) return std::nullopt;
-    std::string label = text::trimWhitespaceAndNewlines((*g)[4]);
+    std::string label = base::trimWhitespaceAndNewlines((*g)[4]);
     if (!label.empty() && (label.front() == '"' || label.front() == '\'')) label.erase(0, 1);
     if (!label.empty() && (label.back() == '"' || label.back() == '\'')) label.pop_back();
-    return ErRelationship{text::nfc((*g)[1]),
-                          text::nfc((*g)[3]),
+    return ErRelationship{base::nfc((*g)[1]),
+                          base::nfc((*g)[3]),
                           *cardinality1,
                           *cardinality2,
                           multiline_utils::normalizeLabelText(label),
@@ -98,7 +98,7 @@ ErDiagram parseErDiagram(const std::vector<std::string>& lines) {
     };
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string line = text::trimWhitespaceAndNewlines(lines[i]);
+        const std::string line = base::trimWhitespaceAndNewlines(lines[i]);
         if (line.empty()) continue;
         if (openBlock) {
             if (line == "}")
@@ -108,7 +108,7 @@ ErDiagram parseErDiagram(const std::vector<std::string>& lines) {
             continue;
         }
         if (auto g = blockOpen.matchTexts(line); g && g->size() >= 2) {
-            openBlock = text::nfc((*g)[1]);
+            openBlock = base::nfc((*g)[1]);
             ensureEntity(*openBlock);
             continue;
         }

@@ -4,11 +4,11 @@
 // offsets into the line agree without conversions in the hot loop.
 #include "diagrams/model/FlowchartParser.h"
 
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/WorkingGraph.h"
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
 
 #include <array>
 
@@ -16,7 +16,7 @@ namespace dravix::parser {
 
 namespace {
 
-using text::Regex;
+using base::Regex;
 using types::NodeShape;
 
 // A node id is a run of word characters and hyphens, but never takes a
@@ -74,15 +74,15 @@ const Regex& labelledArrowPattern() {
 
 std::u16string_view trimmed(std::u16string_view s) {
     std::size_t begin = 0, end = s.size();
-    while (begin < end && text::isWhitespaceOrNewline(s[begin])) ++begin;
-    while (end > begin && text::isWhitespaceOrNewline(s[end - 1])) --end;
+    while (begin < end && base::isWhitespaceOrNewline(s[begin])) ++begin;
+    while (end > begin && base::isWhitespaceOrNewline(s[end - 1])) --end;
     return s.substr(begin, end - begin);
 }
 
 std::optional<std::string> edgeLabel(std::u16string_view group) {
     std::u16string_view label = trimmed(group);
     if (label.empty()) return std::nullopt;
-    return multiline_utils::normalizeLabelText(text::toUtf8(label));
+    return multiline_utils::normalizeLabelText(base::toUtf8(label));
 }
 
 struct NodeRef {
@@ -160,7 +160,7 @@ std::vector<std::string> FlowchartReader::subgraphIdsInOrder(const std::vector<s
         }
         std::string base = f.derived.empty() ? "subgraph" : f.derived;
         std::string id = base;
-        for (int n = 2; taken.contains(id); ++n) id = base + "_" + text::formatInteger(n);
+        for (int n = 2; taken.contains(id); ++n) id = base + "_" + base::formatInteger(n);
         taken.insert(id);
         ids.push_back(id);
     }
@@ -170,7 +170,7 @@ std::vector<std::string> FlowchartReader::subgraphIdsInOrder(const std::vector<s
 void FlowchartReader::readLines(const std::vector<std::string>& utf8Lines) {
     std::vector<std::u16string> lines;
     lines.reserve(utf8Lines.size());
-    for (const std::string& line : utf8Lines) lines.push_back(text::toUtf16(line));
+    for (const std::string& line : utf8Lines) lines.push_back(base::toUtf16(line));
     pendingSubgraphIds_ = subgraphIdsInOrder(lines);
     for (const std::string& id : pendingSubgraphIds_) graph_.subgraphIds.insert(id);
     for (std::size_t i = 1; i < lines.size(); ++i) readStatement(lines[i]);
@@ -196,7 +196,7 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
 
     if (line.starts_with(u"classDef")) {
         if (auto g = classDef.matchTexts(line); g && g->size() >= 3) {
-            graph_.classDefs.insert_or_assign(idText((*g)[1]), parseStyleProps(text::toUtf8((*g)[2])));
+            graph_.classDefs.insert_or_assign(idText((*g)[1]), parseStyleProps(base::toUtf8((*g)[2])));
             return true;
         }
     }
@@ -209,7 +209,7 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
     }
     if (line.starts_with(u"style")) {
         if (auto g = nodeStyle.matchTexts(line); g && g->size() >= 3) {
-            const types::StyleMap props = parseStyleProps(text::toUtf8((*g)[2]));
+            const types::StyleMap props = parseStyleProps(base::toUtf8((*g)[2]));
             forEachId((*g)[1], [&](const std::string& id) { mergeNodeStyle(id, props, graph_); });
             return true;
         }
@@ -217,7 +217,7 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
     if (applyLinkStyle(line, graph_)) return true;
     if (!stack_.empty() && line.size() >= 9 && (line[0] == u'd' || line[0] == u'D')) {
         if (auto g = direction.matchTexts(line); g && g->size() >= 2) {
-            stack_.back()->direction = text::fromRawValue<types::Direction>(text::toUpper(text::toUtf8((*g)[1])));
+            stack_.back()->direction = base::fromRawValue<types::Direction>(base::toUpper(base::toUtf8((*g)[1])));
             return true;
         }
     }
@@ -226,9 +226,9 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
             std::u16string rest(trimmed((*g)[1]));
             std::string label;
             if (auto title = subgraphTitlePattern().matchTexts(rest); title && title->size() >= 3) {
-                label = multiline_utils::normalizeLabelText(text::toUtf8((*title)[2]));
+                label = multiline_utils::normalizeLabelText(base::toUtf8((*title)[2]));
             } else {
-                label = multiline_utils::normalizeLabelText(text::toUtf8(rest));
+                label = multiline_utils::normalizeLabelText(base::toUtf8(rest));
             }
             // The first pass saw this very line, so an id is waiting for it.
             std::string id =
@@ -274,8 +274,8 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
             label = edgeLabel(m->group(rest, 3));
             consumed = m->end();
         } else if (auto l = labelledArrowPattern().firstMatch(rest)) {
-            const std::string opening = text::toUtf8(l->group(rest, 2));
-            const std::string closing = text::toUtf8(l->group(rest, 4));
+            const std::string opening = base::toUtf8(l->group(rest, 2));
+            const std::string closing = base::toUtf8(l->group(rest, 4));
             arrowAtStart = l->hasGroup(1);
             arrowAtEnd = closing.ends_with('>');
             style = labelledArrowStyle(opening, closing);
@@ -330,7 +330,7 @@ std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
             if (form.opener != rest[0]) continue;
             auto m = form.pattern.firstMatch(rest);
             if (!m) continue;
-            std::string label = multiline_utils::normalizeLabelText(text::toUtf8(m->group(rest, 1)));
+            std::string label = multiline_utils::normalizeLabelText(base::toUtf8(m->group(rest, 1)));
             declareNode(graph_, stack_, {ref.id, std::move(label), form.shape});
             rest = rest.substr(static_cast<std::size_t>(m->end()));
             bracketed = true;
@@ -338,7 +338,7 @@ std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
         }
     }
     if (!bracketed && !graph_.nodesById.contains(ref.id) && !graph_.subgraphIds.contains(ref.id)) {
-        registerNode({ref.id, text::toUtf8(writtenId), NodeShape::rectangle}, graph_);
+        registerNode({ref.id, base::toUtf8(writtenId), NodeShape::rectangle}, graph_);
         addToInnermostGroup(stack_, ref.id);
     }
     if (rest.starts_with(u":::")) {
@@ -358,7 +358,7 @@ types::MermaidGraph parseFlowchart(const std::vector<std::string>& lines) {
     if (lines.empty()) throw ParserEntryError::invalidHeader("");
     auto groups = header.matchTexts(lines.front());
     std::optional<types::Direction> direction;
-    if (groups && groups->size() >= 2) direction = text::fromRawValue<types::Direction>(text::toUpper((*groups)[1]));
+    if (groups && groups->size() >= 2) direction = base::fromRawValue<types::Direction>(base::toUpper((*groups)[1]));
     if (!direction) throw ParserEntryError::invalidHeader(lines.front());
     FlowchartReader reader(*direction);
     reader.readLines(lines);

@@ -3,12 +3,12 @@
 // styling vocabulary offered to callers.
 #pragma once
 
+#include "base/RawValueEnum.h"
 #include "diagrams/model/ClassDiagram.h"
 #include "diagrams/model/ErDiagram.h"
 #include "diagrams/model/SequenceDiagram.h"
 #include "diagrams/model/Types.h"
 #include "diagrams/model/XYChart.h"
-#include "diagrams/text/RawValueEnum.h"
 
 #include <cstdint>
 #include <map>
@@ -74,11 +74,11 @@ struct MermaidNode {
 
 }  // namespace dravix
 
-namespace dravix::text {
+namespace base {
 
 template <>
-struct RawValues<DiagramType> {
-    using E = DiagramType;
+struct RawValues<dravix::DiagramType> {
+    using E = dravix::DiagramType;
     static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
         {E::flowchart, "flowchart"},
         {E::stateDiagram, "stateDiagram"},
@@ -90,8 +90,8 @@ struct RawValues<DiagramType> {
 };
 
 template <>
-struct RawValues<LineStyle> {
-    using E = LineStyle;
+struct RawValues<dravix::LineStyle> {
+    using E = dravix::LineStyle;
     static constexpr std::array<std::pair<E, std::string_view>, 4> table{{
         {E::solid, "solid"},
         {E::dotted, "dotted"},
@@ -101,8 +101,8 @@ struct RawValues<LineStyle> {
 };
 
 template <>
-struct RawValues<ArrowHead> {
-    using E = ArrowHead;
+struct RawValues<dravix::ArrowHead> {
+    using E = dravix::ArrowHead;
     static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
         {E::none, "none"},
         {E::arrow, "arrow"},
@@ -113,4 +113,4 @@ struct RawValues<ArrowHead> {
     }};
 };
 
-}  // namespace dravix::text
+}  // namespace base

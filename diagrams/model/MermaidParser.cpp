@@ -1,11 +1,11 @@
 #include "diagrams/model/MermaidParser.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/ClassParser.h"
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/SequenceParser.h"
 #include "diagrams/model/XYChartParser.h"
-#include "diagrams/text/Unicode.h"
 
 namespace dravix::MermaidParser {
 
@@ -13,17 +13,17 @@ std::string decodeEntities(std::string_view input) {
     // "&amp;" first, so "&amp;lt;" ends as "<".
     std::string text(input);
     if (text.find('&') == std::string::npos) return text;
-    text = text::replaceAll(std::move(text), "&amp;", "&");
-    text = text::replaceAll(std::move(text), "&lt;", "<");
-    text = text::replaceAll(std::move(text), "&gt;", ">");
-    text = text::replaceAll(std::move(text), "&quot;", "\"");
-    return text::replaceAll(std::move(text), "&#39;", "'");
+    text = base::replaceAll(std::move(text), "&amp;", "&");
+    text = base::replaceAll(std::move(text), "&lt;", "<");
+    text = base::replaceAll(std::move(text), "&gt;", ">");
+    text = base::replaceAll(std::move(text), "&quot;", "\"");
+    return base::replaceAll(std::move(text), "&#39;", "'");
 }
 
 std::vector<std::string> prepareLines(std::string_view text) {
     std::vector<std::string> lines;
-    for (std::string_view piece : text::splitLines(text, false)) {
-        std::string line = text::trimWhitespaceAndNewlines(piece);
+    for (std::string_view piece : base::splitLines(text, false)) {
+        std::string line = base::trimWhitespaceAndNewlines(piece);
         if (line.empty() || line.starts_with("%%")) continue;
         lines.push_back(std::move(line));
     }
@@ -33,7 +33,7 @@ std::vector<std::string> prepareLines(std::string_view text) {
 MermaidGraph parse(std::string_view source) {
     const std::string text = decodeEntities(source);
     std::vector<std::string> lines = prepareLines(text);
-    const std::string header = lines.empty() ? std::string() : text::toLower(lines.front());
+    const std::string header = lines.empty() ? std::string() : base::toLower(lines.front());
     if (header.starts_with("sequencediagram")) {
         return {DiagramType::sequenceDiagram, sequence::parser::parseSequenceDiagram(lines)};
     }

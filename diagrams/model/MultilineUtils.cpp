@@ -1,16 +1,16 @@
 #include "diagrams/model/MultilineUtils.h"
 
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
+#include "base/Xml.h"
 #include "diagrams/model/TextMetrics.h"
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
-#include "diagrams/text/Xml.h"
 
 namespace dravix::multiline_utils {
 
 namespace {
 
-using text::Regex;
+using base::Regex;
 
 const Regex& formattingTag() {
     static const Regex pattern("</?(?:b|strong|i|em|u|s|del)\\s*>", Regex::CaseInsensitive);
@@ -41,7 +41,7 @@ std::string normalizeLabelText(std::string_view input) {
     if (text.size() > 1 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     bool hasTag = text.find('<') != std::string::npos;
     if (hasTag) text = br.replaceAll(text, "\n");
-    text = text::replaceAll(std::move(text), "\\n", "\n");
+    text = base::replaceAll(std::move(text), "\\n", "\n");
     if (hasTag) text = minorTags.replaceAll(text, "");
     if (text.find('*') != std::string::npos) {
         text = bold.replaceAll(text, "<b>$1</b>");
@@ -52,7 +52,7 @@ std::string normalizeLabelText(std::string_view input) {
 }
 
 std::string escapeXml(std::string_view text) {
-    return text::escapeXml(text);
+    return base::escapeXml(text);
 }
 
 std::string stripFormattingTags(std::string_view text) {
@@ -62,13 +62,13 @@ std::string stripFormattingTags(std::string_view text) {
 std::vector<StyledSegment> parseFormattedSegments(std::string_view utf8) {
     static const Regex tag("<(\\/)?(?:(b|strong)|(i|em)|(u)|(s|del))\\s*>", Regex::CaseInsensitive);
     std::vector<StyledSegment> segments;
-    const std::u16string input = text::toUtf16(utf8);
+    const std::u16string input = base::toUtf16(utf8);
     StyledSegment flags;
     std::int32_t position = 0;
     auto emit = [&](std::int32_t from, std::int32_t to) {
         if (to <= from) return;
         StyledSegment segment = flags;
-        segment.text = text::toUtf8(
+        segment.text = base::toUtf8(
             std::u16string_view(input).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
         segments.push_back(std::move(segment));
     };
@@ -90,7 +90,7 @@ std::vector<StyledSegment> parseFormattedSegments(std::string_view utf8) {
 }
 
 std::string renderSegment(const StyledSegment& segment) {
-    std::string escaped = text::escapeXml(segment.text);
+    std::string escaped = base::escapeXml(segment.text);
     if (!segment.bold && !segment.italic && !segment.underline && !segment.strikethrough) return escaped;
     std::string tag = "<tspan";
     if (segment.bold) tag += " font-weight=\"bold\"";
@@ -106,7 +106,7 @@ std::string renderSegment(const StyledSegment& segment) {
 }
 
 std::string renderFormattedText(std::string_view line) {
-    if (line.find('<') == std::string_view::npos || !formattingTag().contains(line)) return text::escapeXml(line);
+    if (line.find('<') == std::string_view::npos || !formattingTag().contains(line)) return base::escapeXml(line);
     std::string out;
     for (const StyledSegment& segment : parseFormattedSegments(line)) out += renderSegment(segment);
     return out;
@@ -115,16 +115,16 @@ std::string renderFormattedText(std::string_view line) {
 std::string renderMultilineText(std::string_view text, std::string_view attributes, double x, double y, double fontSize,
                                 double baselineShift) {
     const std::vector<std::string_view> lines = splitAtLineFeeds(text);
-    const std::string xs = text::formatDouble(x), ys = text::formatDouble(y);
+    const std::string xs = base::formatDoubleOrZero(x), ys = base::formatDoubleOrZero(y);
     if (lines.size() == 1) {
         return "<text x=\"" + xs + "\" y=\"" + ys + "\" " + std::string(attributes) + " dy=\"" +
-               text::formatDouble(fontSize * baselineShift) + "\">" + renderFormattedText(lines[0]) + "</text>";
+               base::formatDoubleOrZero(fontSize * baselineShift) + "\">" + renderFormattedText(lines[0]) + "</text>";
     }
     const double lineHeight = text_metrics::lineHeightRatio * fontSize;
     const double first = baselineShift * fontSize + (static_cast<double>(lines.size() - 1) * -0.5) * lineHeight;
     std::string out = "<text x=\"" + xs + "\" y=\"" + ys + "\" " + std::string(attributes) + ">";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += "<tspan x=\"" + xs + "\" dy=\"" + text::formatDouble(i == 0 ? first : lineHeight) + "\">" +
+        out += "<tspan x=\"" + xs + "\" dy=\"" + base::formatDoubleOrZero(i == 0 ? first : lineHeight) + "\">" +
                renderFormattedText(lines[i]) + "</tspan>";
     }
     return out + "</text>";
@@ -135,10 +135,10 @@ std::string renderMultilineTextWithBackground(std::string_view text, std::string
                                               double height, double fontSize, double padding) {
     const double boxWidth = width + (padding + padding);
     const double boxHeight = (padding + padding) + height;
-    std::string rect = "<rect x=\"" + text::formatDouble(x - boxWidth * 0.5) + "\" y=\"" +
-                       text::formatDouble(y - boxHeight * 0.5) + "\" width=\"" + text::formatDouble(boxWidth) +
-                       "\" height=\"" + text::formatDouble(boxHeight) + "\" " + std::string(backgroundAttributes) +
-                       " />";
+    std::string rect = "<rect x=\"" + base::formatDoubleOrZero(x - boxWidth * 0.5) + "\" y=\"" +
+                       base::formatDoubleOrZero(y - boxHeight * 0.5) + "\" width=\"" +
+                       base::formatDoubleOrZero(boxWidth) + "\" height=\"" + base::formatDoubleOrZero(boxHeight) +
+                       "\" " + std::string(backgroundAttributes) + " />";
     return rect + "\n" + renderMultilineText(text, textAttributes, x, y, fontSize, 0.35);
 }
 

@@ -1,15 +1,15 @@
 // Cuts flowchart and state source into statements and picks the parser.
 #include "diagrams/model/FlowchartParser.h"
 
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 
 namespace dravix::parser {
 
 namespace {
 
 void keepStatement(std::string_view piece, std::vector<std::string>& out) {
-    std::string statement = text::trimWhitespaceAndNewlines(piece);
+    std::string statement = base::trimWhitespaceAndNewlines(piece);
     if (!statement.empty()) out.push_back(std::move(statement));
 }
 
@@ -35,12 +35,12 @@ std::optional<std::string> unsupportedKind(const std::string& header) {
     std::size_t end = 0;
     while (end < header.size()) {
         std::size_t next = end;
-        char32_t c = text::nextCodePoint(header, next);
-        if (text::isWhitespaceOrNewline(c) || c == ':') break;
+        char32_t c = base::nextCodePoint(header, next);
+        if (base::isWhitespaceOrNewline(c) || c == ':') break;
         end = next;
     }
     std::string word = header.substr(0, end);
-    std::string lower = text::toLower(word);
+    std::string lower = base::toLower(word);
     for (std::string_view kind : kinds) {
         if (lower == kind) return word;
     }
@@ -51,9 +51,9 @@ std::optional<std::string> unsupportedKind(const std::string& header) {
 
 std::vector<std::string> statementLines(std::string_view text) {
     std::vector<std::string> out;
-    for (std::string_view line : text::splitLines(text)) {
+    for (std::string_view line : base::splitLines(text)) {
         // A comment is the whole line, ";" and all.
-        if (text::trimWhitespaceAndNewlines(line).starts_with("%%")) continue;
+        if (base::trimWhitespaceAndNewlines(line).starts_with("%%")) continue;
         // ";" ends a statement only outside brackets and double quotes, so
         // a label such as A[x;y] stays whole.
         int depth = 0;
@@ -81,7 +81,7 @@ std::vector<std::string> statementLines(std::string_view text) {
 }
 
 MermaidGraph parseFlowchartOrState(std::string_view text) {
-    static const text::Regex stateHeader("^stateDiagram(-v2)?\\s*$", text::Regex::CaseInsensitive);
+    static const base::Regex stateHeader("^stateDiagram(-v2)?\\s*$", base::Regex::CaseInsensitive);
     std::vector<std::string> lines = statementLines(text);
     if (lines.empty()) throw ParserEntryError::emptyDiagram();
     if (stateHeader.contains(lines.front())) return {DiagramType::stateDiagram, parseStateDiagram(lines)};

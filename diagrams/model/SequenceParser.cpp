@@ -2,9 +2,9 @@
 // that applies wins.
 #include "diagrams/model/SequenceParser.h"
 
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/WorkingGraph.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
 
 #include <unordered_set>
 
@@ -12,7 +12,7 @@ namespace dravix::sequence::parser {
 
 namespace {
 
-using text::Regex;
+using base::Regex;
 
 const Regex& breakTag() {
     static const Regex pattern("<br\\s*/?>", Regex::CaseInsensitive);
@@ -24,7 +24,7 @@ std::string normalizeBreaks(const std::string& text) {
 }
 
 std::string actorId(std::string_view written) {
-    return text::nfc(written);
+    return base::nfc(written);
 }
 
 struct OpenBlock {
@@ -42,16 +42,16 @@ struct OpenBlock {
 // sent by a-xb. A sender never ends in the hyphen that begins its arrow.
 std::optional<SequenceMessage> parseMessageLine(std::string_view utf8) {
     static const Regex tail("^(--?>?>|--?[)x]|--?>>|--?>)\\s*([+-]?)(\\S+?)\\s*:\\s*(.+)$");
-    const std::u16string line = text::toUtf16(utf8);
+    const std::u16string line = base::toUtf16(utf8);
     std::optional<std::size_t> chosen;
     std::optional<Regex::Match> chosenMatch;
     for (std::size_t i = 1; i < line.size(); ++i) {
         if (line[i] != u'-' || line[i - 1] == u'-') continue;
         std::size_t senderEnd = i;
-        while (senderEnd > 0 && text::isWhitespaceOrNewline(line[senderEnd - 1])) --senderEnd;
+        while (senderEnd > 0 && base::isWhitespaceOrNewline(line[senderEnd - 1])) --senderEnd;
         if (senderEnd == 0) continue;
         bool blank = false;
-        for (std::size_t k = 0; k < senderEnd && !blank; ++k) blank = text::isWhitespaceOrNewline(line[k]);
+        for (std::size_t k = 0; k < senderEnd && !blank; ++k) blank = base::isWhitespaceOrNewline(line[k]);
         if (blank) break;  // the sender is one word; later arrows cannot help
         auto match = tail.firstMatch(std::u16string_view(line).substr(i));
         if (!match) continue;
@@ -63,13 +63,13 @@ std::optional<SequenceMessage> parseMessageLine(std::string_view utf8) {
     if (!chosen) return std::nullopt;
     const std::u16string_view rest = std::u16string_view(line).substr(*chosen);
     std::size_t senderEnd = *chosen;
-    while (senderEnd > 0 && text::isWhitespaceOrNewline(line[senderEnd - 1])) --senderEnd;
+    while (senderEnd > 0 && base::isWhitespaceOrNewline(line[senderEnd - 1])) --senderEnd;
     const std::u16string arrow = chosenMatch->group(rest, 1);
     const std::u16string mark = chosenMatch->group(rest, 2);
     SequenceMessage message;
-    message.from = actorId(text::toUtf8(std::u16string_view(line).substr(0, senderEnd)));
-    message.to = actorId(text::toUtf8(chosenMatch->group(rest, 3)));
-    message.label = normalizeBreaks(text::trimWhitespaceAndNewlines(text::toUtf8(chosenMatch->group(rest, 4))));
+    message.from = actorId(base::toUtf8(std::u16string_view(line).substr(0, senderEnd)));
+    message.to = actorId(base::toUtf8(chosenMatch->group(rest, 3)));
+    message.label = normalizeBreaks(base::trimWhitespaceAndNewlines(base::toUtf8(chosenMatch->group(rest, 4))));
     message.lineStyle = arrow.starts_with(u"--") ? "dashed" : "solid";
     message.arrowHead =
         arrow.find(u">>") != std::u16string::npos || arrow.find(u'x') != std::u16string::npos ? "filled" : "open";
@@ -99,12 +99,12 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
     auto messageCount = [&] { return static_cast<std::int64_t>(diagram.messages.size()); };
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string line = text::trimWhitespaceAndNewlines(lines[i]);
+        const std::string line = base::trimWhitespaceAndNewlines(lines[i]);
         if (line.empty()) continue;
         if (auto g = declaration.matchTexts(line); g && g->size() >= 3) {
             std::string id = actorId((*g)[2]);
             std::string label = g->size() > 3 && !(*g)[3].empty() ? normalizeBreaks((*g)[3]) : (*g)[2];
-            addActor(id, label, text::toLower((*g)[1]));
+            addActor(id, label, base::toLower((*g)[1]));
             continue;
         }
         if (auto g = note.matchTexts(line); g && g->size() >= 4) {
@@ -115,28 +115,28 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
                 std::size_t comma = list.find(',', start);
                 std::string_view piece = std::string_view(list).substr(
                     start, comma == std::string::npos ? std::string::npos : comma - start);
-                if (!piece.empty()) n.actorIds.push_back(actorId(text::trimWhitespaceAndNewlines(piece)));
+                if (!piece.empty()) n.actorIds.push_back(actorId(base::trimWhitespaceAndNewlines(piece)));
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
-            n.text = breakTag().replaceAll(text::trimWhitespaceAndNewlines((*g)[3]), "\n");
+            n.text = breakTag().replaceAll(base::trimWhitespaceAndNewlines((*g)[3]), "\n");
             for (const std::string& id : n.actorIds) {
                 if (!id.empty()) addActor(id, id, "participant");
             }
-            const std::string position = text::toLower((*g)[1]);
+            const std::string position = base::toLower((*g)[1]);
             n.position = position == "left of" ? "left" : position == "right of" ? "right" : "over";
             n.afterIndex = messageCount() - 1;
             diagram.notes.push_back(std::move(n));
             continue;
         }
         if (auto g = opener.matchTexts(line); g && g->size() >= 2) {
-            std::string label = g->size() > 2 ? normalizeBreaks(text::trimWhitespaceAndNewlines((*g)[2])) : "";
+            std::string label = g->size() > 2 ? normalizeBreaks(base::trimWhitespaceAndNewlines((*g)[2])) : "";
             open.push_back({(*g)[1], std::move(label), messageCount(), {}});
             continue;
         }
         if (!open.empty()) {
             if (auto g = divider.matchTexts(line); g && g->size() >= 2) {
-                std::string label = g->size() > 2 ? normalizeBreaks(text::trimWhitespaceAndNewlines((*g)[2])) : "";
+                std::string label = g->size() > 2 ? normalizeBreaks(base::trimWhitespaceAndNewlines((*g)[2])) : "";
                 open.back().dividers.push_back({messageCount(), std::move(label)});
                 continue;
             }

@@ -1,7 +1,7 @@
 // Safe text for output and messages.
 #include "diagrams/model/ShownText.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <unicode/uchar.h>
 
@@ -32,7 +32,7 @@ bool hasControls(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t start = i;
-        const char32_t c = text::nextCodePoint(utf8, i);
+        const char32_t c = base::nextCodePoint(utf8, i);
         if (c == U'\n') continue;
         if (isControl(c)) return true;
         // An invalid sequence decodes as U+FFFD from a byte that is not one.
@@ -48,7 +48,7 @@ std::string withoutControls(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t start = i;
-        const char32_t c = text::nextCodePoint(utf8, i);
+        const char32_t c = base::nextCodePoint(utf8, i);
         if (c == U'\t')
             out += ' ';
         else if (c != U'\n' && (isControl(c) || (c == 0xFFFD && utf8.substr(start, i - start) != kReplacement)))
@@ -69,7 +69,7 @@ std::string forMessage(std::string_view utf8, std::size_t maxCharacters) {
             break;
         }
         const std::size_t start = i;
-        const char32_t c = text::nextCodePoint(utf8, i);
+        const char32_t c = base::nextCodePoint(utf8, i);
         const bool invalid = c == 0xFFFD && utf8.substr(start, i - start) != kReplacement;
         if (isControl(c) || invalid || u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR)
             out += kReplacement;

@@ -3,11 +3,11 @@
 // pseudo-state each time it is written.
 #include "diagrams/model/FlowchartParser.h"
 
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/WorkingGraph.h"
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
 
 #include <algorithm>
 
@@ -15,11 +15,11 @@ namespace dravix::parser {
 
 namespace {
 
-using text::Regex;
+using base::Regex;
 using types::NodeShape;
 
 std::string normalized(std::u16string_view label) {
-    return multiline_utils::normalizeLabelText(text::toUtf8(label));
+    return multiline_utils::normalizeLabelText(base::toUtf8(label));
 }
 
 void ensureStateNode(WorkingGraph& graph, GroupStack& stack, const std::string& id) {
@@ -59,9 +59,9 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
     int starts = 0, ends = 0;
 
     for (std::size_t i = 1; i < utf8Lines.size(); ++i) {
-        const std::u16string line = text::toUtf16(utf8Lines[i]);
+        const std::u16string line = base::toUtf16(utf8Lines[i]);
         if (auto g = direction.matchTexts(line); g && g->size() >= 2) {
-            auto value = text::fromRawValue<types::Direction>(text::toUpper(text::toUtf8((*g)[1])));
+            auto value = base::fromRawValue<types::Direction>(base::toUpper(base::toUtf8((*g)[1])));
             if (value) {
                 if (stack.empty())
                     graph.direction = *value;
@@ -73,7 +73,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
         if (applyLinkStyle(line, graph)) continue;
         if (auto g = composite.matchTexts(line); g && g->size() >= 3) {
             std::string id = idText((*g)[2]);
-            std::string title = (*g)[1].empty() ? text::toUtf8((*g)[2]) : text::toUtf8((*g)[1]);
+            std::string title = (*g)[1].empty() ? base::toUtf8((*g)[2]) : base::toUtf8((*g)[1]);
             removeMember(stack, graph.subgraphs, id);
             stack.push_back(std::make_shared<types::MermaidSubgraph>(id, std::move(title)));
             compositeIds.insert(id);
@@ -99,13 +99,13 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
         if (auto g = transition.matchTexts(line); g && g->size() >= 4) {
             std::optional<std::string> label;
             if (g->size() > 4) {
-                std::string text = text::trimWhitespaceAndNewlines(text::toUtf8((*g)[4]));
+                std::string text = base::trimWhitespaceAndNewlines(base::toUtf8((*g)[4]));
                 if (!text.empty()) label = multiline_utils::normalizeLabelText(text);
             }
             auto endpoint = [&](const std::u16string& written, int& counter, const char* prefix, NodeShape shape) {
                 if (written == u"[*]") {
                     ++counter;
-                    std::string id = counter == 1 ? prefix : prefix + text::formatInteger(counter);
+                    std::string id = counter == 1 ? prefix : prefix + base::formatInteger(counter);
                     declareNode(graph, stack, {id, "", shape});
                     return id;
                 }
@@ -121,7 +121,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
         }
         if (auto g = description.matchTexts(line); g && g->size() >= 3) {
             std::string label =
-                multiline_utils::normalizeLabelText(text::trimWhitespaceAndNewlines(text::toUtf8((*g)[2])));
+                multiline_utils::normalizeLabelText(base::trimWhitespaceAndNewlines(base::toUtf8((*g)[2])));
             declareNode(graph, stack, {idText((*g)[1]), std::move(label), NodeShape::rounded});
             continue;
         }

@@ -2,8 +2,8 @@
 // moves every node of every diagram.
 #include "diagrams/model/TextMetrics.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
-#include "diagrams/text/Unicode.h"
 
 #include <unicode/uchar.h>
 
@@ -95,7 +95,7 @@ bool containsEmoji(std::string_view text) {
             ++i;
             continue;
         }
-        if (isEmojiScalar(text::nextCodePoint(text, i))) return true;
+        if (isEmojiScalar(base::nextCodePoint(text, i))) return true;
     }
     return false;
 }
@@ -103,7 +103,7 @@ bool containsEmoji(std::string_view text) {
 double characterWidthFactor(std::string_view character) {
     if (character.empty()) return 0;
     std::size_t i = 0;
-    char32_t first = text::nextCodePoint(character, i);
+    char32_t first = base::nextCodePoint(character, i);
     if (isCombiningMark(first)) return 0;
     if (isWideCodePoint(first)) return 2;
     if (containsEmoji(character)) return 2;
@@ -114,7 +114,7 @@ double characterWidthFactor(std::string_view character) {
 
 double measureTextWidth(std::string_view text, double fontSize, int fontWeight) {
     double sum = 0;
-    for (std::string_view character : text::graphemes(text)) sum += characterWidthFactor(character);
+    for (std::string_view character : base::graphemes(text)) sum += characterWidthFactor(character);
     return sum * fontSize * weightFactor(fontWeight) + 0.15 * fontSize;
 }
 

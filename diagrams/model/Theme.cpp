@@ -1,8 +1,8 @@
 #include "diagrams/model/Theme.h"
 
+#include "base/NumberText.h"
+#include "base/Unicode.h"
 #include "diagrams/model/Styles.h"
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Unicode.h"
 
 #include <unicode/uchar.h>
 
@@ -88,7 +88,7 @@ std::string derivedLine(std::string_view variable, const std::string& value) {
 }
 
 std::string mixValue(std::string_view before, std::int64_t percentage, std::string_view after) {
-    return std::string(before) + text::formatInteger(percentage) + std::string(after);
+    return std::string(before) + base::formatInteger(percentage) + std::string(after);
 }
 
 std::string encodeFamilyForUrl(std::string_view family) {
@@ -97,7 +97,7 @@ std::string encodeFamilyForUrl(std::string_view family) {
     std::size_t i = 0;
     while (i < family.size()) {
         const std::size_t start = i;
-        const char32_t c = text::nextCodePoint(family, i);
+        const char32_t c = base::nextCodePoint(family, i);
         if (isLetterMarkOrNumber(c)) {
             out.append(family.substr(start, i - start));
             continue;
@@ -178,7 +178,7 @@ bool isFontFamilyName(std::string_view family) {
     bool hasVisible = false;
     std::size_t i = 0;
     while (i < family.size()) {
-        const char32_t c = text::nextCodePoint(family, i);
+        const char32_t c = base::nextCodePoint(family, i);
         if (c == U'\uFFFD') return false;  // also what malformed UTF-8 decodes to
         if (isLetterMarkOrNumber(c)) {
             hasVisible = true;

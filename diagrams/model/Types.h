@@ -4,7 +4,7 @@
 // its block is open and which copies of a graph share.
 #pragma once
 
-#include "diagrams/text/RawValueEnum.h"
+#include "base/RawValueEnum.h"
 
 #include <cstdint>
 #include <functional>
@@ -132,11 +132,11 @@ struct RenderOptions {
 
 }  // namespace dravix::types
 
-namespace dravix::text {
+namespace base {
 
 template <>
-struct RawValues<types::Direction> {
-    using E = types::Direction;
+struct RawValues<dravix::types::Direction> {
+    using E = dravix::types::Direction;
     static constexpr std::array<std::pair<E, std::string_view>, 5> table{{
         {E::TD, "TD"},
         {E::TB, "TB"},
@@ -147,8 +147,8 @@ struct RawValues<types::Direction> {
 };
 
 template <>
-struct RawValues<types::NodeShape> {
-    using E = types::NodeShape;
+struct RawValues<dravix::types::NodeShape> {
+    using E = dravix::types::NodeShape;
     static constexpr std::array<std::pair<E, std::string_view>, 14> table{{
         {E::rectangle, "rectangle"},
         {E::rounded, "rounded"},
@@ -168,8 +168,8 @@ struct RawValues<types::NodeShape> {
 };
 
 template <>
-struct RawValues<types::EdgeStyle> {
-    using E = types::EdgeStyle;
+struct RawValues<dravix::types::EdgeStyle> {
+    using E = dravix::types::EdgeStyle;
     static constexpr std::array<std::pair<E, std::string_view>, 3> table{{
         {E::solid, "solid"},
         {E::dotted, "dotted"},
@@ -177,7 +177,7 @@ struct RawValues<types::EdgeStyle> {
     }};
 };
 
-}  // namespace dravix::text
+}  // namespace base
 
 template <>
 struct std::hash<dravix::types::Point> {

@@ -1,18 +1,18 @@
 #include "diagrams/model/WorkingGraph.h"
 
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/FlowchartParser.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
-#include "layout/core/NumberText.h"
 
 #include <algorithm>
 
 namespace dravix::parser {
 
-using text::Regex;
+using base::Regex;
 
 std::string idText(std::u16string_view written) {
-    return text::nfc(text::toUtf8(written));
+    return base::nfc(base::toUtf8(written));
 }
 
 void registerNode(const types::MermaidNode& node, WorkingGraph& graph) {
@@ -42,8 +42,8 @@ bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph) {
     if (!line.starts_with(u"linkStyle")) return false;
     auto groups = pattern.matchTexts(line);
     if (!groups || groups->size() < 3) return false;
-    const types::StyleMap props = parseStyleProps(text::toUtf8((*groups)[2]));
-    const std::string selector = text::trimWhitespaceAndNewlines(text::toUtf8((*groups)[1]));
+    const types::StyleMap props = parseStyleProps(base::toUtf8((*groups)[2]));
+    const std::string selector = base::trimWhitespaceAndNewlines(base::toUtf8((*groups)[1]));
     std::vector<std::int64_t> keys;
     if (selector == "default") {
         keys.push_back(-1);
@@ -54,7 +54,7 @@ bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph) {
             std::string_view piece = std::string_view(selector).substr(
                 start, comma == std::string::npos ? std::string::npos : comma - start);
             if (!piece.empty()) {
-                if (auto key = kavel::parseInteger(text::trimWhitespaceAndNewlines(piece))) keys.push_back(*key);
+                if (auto key = base::parseInteger(base::trimWhitespaceAndNewlines(piece))) keys.push_back(*key);
             }
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -102,8 +102,8 @@ types::StyleMap parseStyleProps(std::string_view input) {
             std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::size_t colon = piece.find(':');
         if (colon != std::string_view::npos) {
-            std::string key = text::trimWhitespaceAndNewlines(piece.substr(0, colon));
-            std::string value = text::trimWhitespaceAndNewlines(piece.substr(colon + 1));
+            std::string key = base::trimWhitespaceAndNewlines(piece.substr(0, colon));
+            std::string value = base::trimWhitespaceAndNewlines(piece.substr(colon + 1));
             if (!key.empty() && !value.empty()) props.insert_or_assign(std::move(key), std::move(value));
         }
         if (comma == std::string::npos) break;

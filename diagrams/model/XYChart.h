@@ -1,7 +1,7 @@
 // The parsed XY chart: a category axis, a value axis and bar and line series.
 #pragma once
 
-#include "diagrams/text/RawValueEnum.h"
+#include "base/RawValueEnum.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,14 +42,14 @@ struct XYChart {
 
 }  // namespace dravix
 
-namespace dravix::text {
+namespace base {
 
 template <>
-struct RawValues<XYSeriesType> {
-    static constexpr std::array<std::pair<XYSeriesType, std::string_view>, 2> table{{
-        {XYSeriesType::bar, "bar"},
-        {XYSeriesType::line, "line"},
+struct RawValues<dravix::XYSeriesType> {
+    static constexpr std::array<std::pair<dravix::XYSeriesType, std::string_view>, 2> table{{
+        {dravix::XYSeriesType::bar, "bar"},
+        {dravix::XYSeriesType::line, "line"},
     }};
 };
 
-}  // namespace dravix::text
+}  // namespace base

@@ -3,9 +3,9 @@
 // bracket.
 #include "diagrams/model/XYChartParser.h"
 
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ namespace dravix {
 
 namespace {
 
-using text::Regex;
+using base::Regex;
 
 using Characters = std::vector<std::string_view>;
 
@@ -51,7 +51,7 @@ std::optional<double> readNumber(std::string_view piece) {
     for (char c : piece) {
         if (c == 'x' || c == 'X') return std::nullopt;
     }
-    auto value = kavel::parseDouble(piece);
+    auto value = base::parseDouble(piece);
     if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
@@ -60,12 +60,12 @@ std::optional<double> readNumber(std::string_view piece) {
 
 std::vector<double> parseXYChartNumbers(std::string_view text) {
     std::vector<double> numbers;
-    const Characters chars = text::graphemes(text);
+    const Characters chars = base::graphemes(text);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= chars.size(); ++i) {
         if (i < chars.size() && chars[i] != ",") continue;
         if (i > start) {
-            if (auto value = readNumber(text::trimWhitespace(join(chars, start, i)))) numbers.push_back(*value);
+            if (auto value = readNumber(base::trimWhitespace(join(chars, start, i)))) numbers.push_back(*value);
         }
         start = i + 1;
     }
@@ -73,7 +73,7 @@ std::vector<double> parseXYChartNumbers(std::string_view text) {
 }
 
 std::optional<XYAxisCategories> parseXYChartXAxisCategories(std::string_view line) {
-    const Characters chars = text::graphemes(line);
+    const Characters chars = base::graphemes(line);
     if (!beginsWith(chars, "x-axis")) return std::nullopt;
     auto open = find(chars, "[");
     if (!open) return std::nullopt;
@@ -81,8 +81,8 @@ std::optional<XYAxisCategories> parseXYChartXAxisCategories(std::string_view lin
     if (!close || *close < *open) return std::nullopt;  // a "]" before the list is no list
 
     XYAxisCategories result;
-    const std::string head = text::trimWhitespace(join(chars, 6, *open));
-    const Characters headChars = text::graphemes(head);
+    const std::string head = base::trimWhitespace(join(chars, 6, *open));
+    const Characters headChars = base::graphemes(head);
     auto firstQuote = find(headChars, "\"");
     auto lastQuote = findLast(headChars, "\"");
     if (firstQuote && lastQuote && *firstQuote != *lastQuote)
@@ -91,28 +91,28 @@ std::optional<XYAxisCategories> parseXYChartXAxisCategories(std::string_view lin
     std::size_t start = *open + 1;
     for (std::size_t i = start; i <= *close; ++i) {
         if (i < *close && chars[i] != ",") continue;
-        if (i > start) result.categories.push_back(text::trimWhitespace(join(chars, start, i)));
+        if (i > start) result.categories.push_back(base::trimWhitespace(join(chars, start, i)));
         start = i + 1;
     }
     return result;
 }
 
 std::optional<XYAxisRange> parseXYChartAxisRange(std::string_view line, std::string_view keyword) {
-    const Characters chars = text::graphemes(line);
+    const Characters chars = base::graphemes(line);
     if (!beginsWith(chars, keyword) || line.find("-->") == std::string_view::npos) return std::nullopt;
     XYAxisRange result;
-    std::string rest = text::trimWhitespace(join(chars, keyword.size(), chars.size()));
-    const Characters restChars = text::graphemes(rest);
+    std::string rest = base::trimWhitespace(join(chars, keyword.size(), chars.size()));
+    const Characters restChars = base::graphemes(rest);
     auto firstQuote = find(restChars, "\"");
     auto lastQuote = findLast(restChars, "\"");
     if (firstQuote && lastQuote && *firstQuote != *lastQuote) {
         result.title = join(restChars, *firstQuote + 1, *lastQuote);
-        rest = text::trimWhitespace(join(restChars, *lastQuote + 1, restChars.size()));
+        rest = base::trimWhitespace(join(restChars, *lastQuote + 1, restChars.size()));
     }
     const std::size_t arrow = rest.find("-->");
     if (arrow == std::string::npos || rest.find("-->", arrow + 3) != std::string::npos) return std::nullopt;
-    auto first = readNumber(text::trimWhitespace(std::string_view(rest).substr(0, arrow)));
-    auto second = readNumber(text::trimWhitespace(std::string_view(rest).substr(arrow + 3)));
+    auto first = readNumber(base::trimWhitespace(std::string_view(rest).substr(0, arrow)));
+    auto second = readNumber(base::trimWhitespace(std::string_view(rest).substr(arrow + 3)));
     if (!first || !second) return std::nullopt;
     result.first = *first;
     result.second = *second;

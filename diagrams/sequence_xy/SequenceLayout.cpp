@@ -1,9 +1,9 @@
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
-#include "diagrams/text/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,7 +75,7 @@ struct OpenActivation {
 }  // namespace
 
 std::string breakAtBrTags(std::string_view label) {
-    return text::replaceAll(std::string(label), "<br>", "\n");
+    return base::replaceAll(std::string(label), "<br>", "\n");
 }
 
 double widestLine(std::string_view label, double fontSize, int fontWeight) {

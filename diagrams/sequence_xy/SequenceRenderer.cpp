@@ -1,16 +1,16 @@
 #include "diagrams/sequence_xy/SequenceRenderer.h"
 
+#include "base/NumberText.h"
+#include "base/Xml.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Xml.h"
 
 namespace dravix::sequence::renderer {
 
 namespace {
 
-using text::formatDouble;
+using base::formatDoubleOrZero;
 
 constexpr double markerWidth = 8;
 constexpr double markerHeight = 5;
@@ -20,15 +20,15 @@ constexpr double baselineShift = 0.35;
 
 // Attribute values: numbers in their shortest round-trip form, texts escaped.
 std::string attr(std::string_view name, std::string_view text) {
-    return " " + std::string(name) + "=\"" + text::escapeXmlAttribute(text) + "\"";
+    return " " + std::string(name) + "=\"" + base::escapeXmlAttribute(text) + "\"";
 }
 
 std::string attr(std::string_view name, double value) {
-    return " " + std::string(name) + "=\"" + formatDouble(value) + "\"";
+    return " " + std::string(name) + "=\"" + formatDoubleOrZero(value) + "\"";
 }
 
 std::string point(double x, double y) {
-    return formatDouble(x) + "," + formatDouble(y);
+    return formatDoubleOrZero(x) + "," + formatDoubleOrZero(y);
 }
 
 // The parser keeps a line break in a label as the canonical "<br>" (notes
@@ -45,8 +45,8 @@ std::string markerOpen(std::string_view id) {
 }
 
 std::string markerPoints() {
-    return "0 0, " + formatDouble(markerWidth) + " " + formatDouble(markerHeight / 2) + ", 0 " +
-           formatDouble(markerHeight);
+    return "0 0, " + formatDoubleOrZero(markerWidth) + " " + formatDoubleOrZero(markerHeight / 2) + ", 0 " +
+           formatDoubleOrZero(markerHeight);
 }
 
 // How far the middle of a label's lines lies from its first line.
@@ -158,8 +158,8 @@ std::string renderActor(const PositionedSequenceActor& actor) {
             "M5.62842 18.3563C7.08963 17.0398 9.39997 16 12 16C14.6 16 16.9104 17.0398 18.3716 18.3563",
         };
         const double s = figureHeight / 24 * 0.9;
-        out += "\n  <g transform=\"translate(" + formatDouble(actor.x - 12 * s) + "," +
-               formatDouble(actor.y + (figureHeight - 24 * s) / 2) + ") scale(" + formatDouble(s) + ")\">";
+        out += "\n  <g transform=\"translate(" + formatDoubleOrZero(actor.x - 12 * s) + "," +
+               formatDoubleOrZero(actor.y + (figureHeight - 24 * s) / 2) + ") scale(" + formatDoubleOrZero(s) + ")\">";
         for (const char* d : paths) {
             out += "\n    <path d=\"" + std::string(d) + "\" fill=\"none\" stroke=\"var(--_line)\"" +
                    attr("stroke-width", 1 / s) + " />";

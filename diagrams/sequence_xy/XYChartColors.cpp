@@ -1,7 +1,7 @@
 #include "diagrams/sequence_xy/XYChartColors.h"
 
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +38,7 @@ std::string hexByte(double rounded) {
 }  // namespace
 
 bool xyChartIsValidHex(std::string_view text) {
-    static const text::Regex pattern("^#[0-9a-fA-F]{6}$");
+    static const base::Regex pattern("^#[0-9a-fA-F]{6}$");
     return pattern.contains(text);
 }
 
@@ -46,7 +46,7 @@ XYChartRGB xyChartHexToRGB(std::string_view color) {
     std::vector<char32_t> characters;
     std::size_t i = 0;
     while (i < color.size() && characters.size() < 6) {
-        const char32_t c = text::nextCodePoint(color, i);
+        const char32_t c = base::nextCodePoint(color, i);
         if (c != U'#') characters.push_back(c);
     }
     auto pair = [&](std::size_t first) -> std::int64_t {

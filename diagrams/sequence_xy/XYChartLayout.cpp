@@ -1,9 +1,9 @@
 #include "diagrams/sequence_xy/XYChartLayout.h"
 
+#include "base/NumberText.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
-#include "diagrams/text/Numbers.h"
 
 #include <algorithm>
 #include <optional>
@@ -145,7 +145,7 @@ std::vector<XYLegendItem> xyChartLegend(double centreX, double y, const XYChart&
     for (std::size_t p = 0; p < chart.series.size(); ++p) {
         const bool isBar = chart.series[p].type == XYSeriesType::bar;
         const std::int64_t ordinal = isBar ? barOrdinal++ : lineOrdinal++;
-        std::string label = (isBar ? "Bar " : "Line ") + text::formatInteger(ordinal + 1);
+        std::string label = (isBar ? "Bar " : "Line ") + base::formatInteger(ordinal + 1);
         widths.push_back(text_metrics::measureTextWidth(label, 12, 400) + legendMarker + legendMarkerGap);
         const std::int64_t colorIndex = p < colorIndices.size() ? colorIndices[p] : static_cast<std::int64_t>(p);
         items.push_back({std::move(label), 0, y, chart.series[p].type, ordinal, colorIndex});

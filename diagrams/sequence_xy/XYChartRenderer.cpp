@@ -1,8 +1,8 @@
 #include "diagrams/sequence_xy/XYChartRenderer.h"
 
+#include "base/NumberText.h"
 #include "diagrams/sequence_xy/XYChartStyle.h"
 #include "diagrams/sequence_xy/XYChartSvgText.h"
-#include "diagrams/text/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@ namespace dravix {
 
 namespace {
 
-using text::formatDouble;
-using text::formatInteger;
+using base::formatDoubleOrZero;
+using base::formatInteger;
 
 constexpr double barRadius = 8;
 constexpr double gridSpacing = 20;
@@ -30,7 +30,7 @@ std::string fPoint(double x, double y) {
 }
 
 std::string dataAttributes(double value, const std::optional<std::string>& label) {
-    return " data-value=\"" + formatDouble(value) + "\"" + xyChartDataLabelAttribute(label);
+    return " data-value=\"" + formatDoubleOrZero(value) + "\"" + xyChartDataLabelAttribute(label);
 }
 
 std::string colorClass(std::string_view base, std::int64_t colorIndex) {
@@ -82,7 +82,7 @@ std::string textElement(std::string_view attributes, std::string_view content) {
 }
 
 std::string xy(double x, double y) {
-    return " x=\"" + formatDouble(x) + "\" y=\"" + formatDouble(y) + "\"";
+    return " x=\"" + formatDoubleOrZero(x) + "\" y=\"" + formatDoubleOrZero(y) + "\"";
 }
 
 }  // namespace
@@ -92,7 +92,8 @@ std::string xyChartDataLabelAttribute(const std::optional<std::string>& label) {
 }
 
 std::string xyChartRotateAttribute(double rotate, double x, double y) {
-    return " transform=\"rotate(" + formatDouble(rotate) + "," + formatDouble(x) + "," + formatDouble(y) + ")\"";
+    return " transform=\"rotate(" + formatDoubleOrZero(rotate) + "," + formatDoubleOrZero(x) + "," +
+           formatDoubleOrZero(y) + ")\"";
 }
 
 namespace {
@@ -301,8 +302,8 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
         const AxisTitle& title = *axis->title;
         std::string attributes = xy(title.x, title.y) + " text-anchor=\"middle\"";
         if (title.rotate) attributes += xyChartRotateAttribute(*title.rotate, title.x, title.y);
-        attributes +=
-            " font-size=\"" + formatDouble(15) + "\" font-weight=\"500\" dy=\"0.35em\" class=\"xychart-axis-title\"";
+        attributes += " font-size=\"" + formatDoubleOrZero(15) +
+                      "\" font-weight=\"500\" dy=\"0.35em\" class=\"xychart-axis-title\"";
         out += "\n" + textElement(attributes, title.text);
     }
     if (chart.title) {
@@ -313,8 +314,8 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
     }
     for (const XYLegendItem& item : chart.legend) {
         if (item.type == XYSeriesType::line) {
-            out += "\n<line x1=\"" + formatDouble(item.x) + "\" y1=\"" + formatDouble(item.y) + "\" x2=\"" +
-                   formatDouble(item.x + 12) + "\" y2=\"" + formatDouble(item.y) +
+            out += "\n<line x1=\"" + formatDoubleOrZero(item.x) + "\" y1=\"" + formatDoubleOrZero(item.y) + "\" x2=\"" +
+                   formatDoubleOrZero(item.x + 12) + "\" y2=\"" + formatDoubleOrZero(item.y) +
                    "\" stroke-width=\"2.5\" stroke-linecap=\"round\" class=\"" +
                    colorClass("xychart-legend-line", item.colorIndex) + "\"/>";
         } else {
@@ -340,7 +341,7 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
             if (group.size() == 1) {
                 const std::string tip = tooltipText(first.value, first.label);
                 if (showDots) {
-                    out += "<circle cx=\"" + f(first.x) + "\" cy=\"" + f(first.y) + "\" r=\"" + formatDouble(15) +
+                    out += "<circle cx=\"" + f(first.x) + "\" cy=\"" + f(first.y) + "\" r=\"" + formatDoubleOrZero(15) +
                            "\" fill=\"transparent\" class=\"xychart-hit\"/>";
                 }
                 out += dot(group.front()) + "<title>" + escapeXYChartText(tip) + "</title>" +

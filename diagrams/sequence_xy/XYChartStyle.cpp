@@ -1,7 +1,7 @@
 #include "diagrams/sequence_xy/XYChartStyle.h"
 
+#include "base/NumberText.h"
 #include "diagrams/sequence_xy/XYChartColors.h"
-#include "diagrams/text/Numbers.h"
 
 #include <set>
 
@@ -18,7 +18,7 @@ std::string xyChartStyleBlock(const PositionedXYChart& chart, bool interactive,
         "\n  .xychart-grid { fill: var(--_inner-stroke); stroke: none; opacity: 0.65; }"
         "\n  .xychart-bar { stroke-width: 1.5; }"
         "\n  .xychart-line { fill: none; stroke-width: " +
-        text::formatDouble(2.5) +
+        base::formatDoubleOrZero(2.5) +
         "; stroke-linecap: round; stroke-linejoin: round; }"
         "\n  .xychart-line-shadow { fill: none; stroke-width: 5; stroke-linecap: round; stroke-linejoin: round; "
         "opacity: 0.12; }"
@@ -32,7 +32,7 @@ std::string xyChartStyleBlock(const PositionedXYChart& chart, bool interactive,
     const std::optional<std::string> backgroundColor = background;
     std::string variables, rules;
     for (std::int64_t index : indices) {
-        const std::string k = text::formatInteger(index);
+        const std::string k = base::formatInteger(index);
         const std::string color = index == 0 ? "var(--accent, " + std::string(xyChartDefaultAccent) + ")"
                                              : xyChartSeriesColor(index, seriesAccent, backgroundColor);
         const std::string v = "var(--xychart-color-" + k + ")";
@@ -52,7 +52,7 @@ std::string xyChartStyleBlock(const PositionedXYChart& chart, bool interactive,
             "\n  .xychart-tip-bg { fill: var(--_text); filter: drop-shadow(0 1px 3px color-mix(in srgb, var(--fg) "
             "20%, transparent)); }"
             "\n  .xychart-tip-text { fill: var(--bg); font-size: " +
-            text::formatDouble(15.0) + "px; font-weight: " + text::formatInteger(500) +
+            base::formatDoubleOrZero(15.0) + "px; font-weight: " + base::formatInteger(500) +
             "; }"
             "\n  .xychart-tip-ptr { fill: var(--_text); }"
             "\n  .xychart-bar-group:hover .xychart-tip,"

@@ -1,9 +1,9 @@
 #include "diagrams/sequence_xy/XYChartSvgText.h"
 
+#include "base/NumberText.h"
+#include "base/Xml.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Xml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ std::string pointer(double cx, double bottom) {
 
 // Digits of a whole number with a "," between each group of three.
 std::string grouped(std::int64_t value) {
-    const std::string digits = text::formatInteger(value < 0 ? -value : value);
+    const std::string digits = base::formatInteger(value < 0 ? -value : value);
     std::string out = value < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
@@ -44,12 +44,12 @@ std::string grouped(std::int64_t value) {
 std::string formatXYChartSvgNumber(double value) {
     const double r = std::round(value * 10) / 10;
     if (!std::isfinite(r)) return "0";
-    if (std::fabs(r) < 1e15 && r == std::round(r)) return text::formatInteger(static_cast<std::int64_t>(r));
+    if (std::fabs(r) < 1e15 && r == std::round(r)) return base::formatInteger(static_cast<std::int64_t>(r));
     return formatXYChartFixed(r, 1);
 }
 
 std::string escapeXYChartText(std::string_view text) {
-    return text::escapeXmlAttribute(text);
+    return base::escapeXmlAttribute(text);
 }
 
 std::string formatXYChartTooltipValue(double value) {
@@ -80,7 +80,7 @@ std::string xyChartGroupTooltip(std::string_view title, const XYChartTooltipRows
     const double top = std::max(ay - tipGap - h - tipPointer, tipMinTop);
     const double left = cx - w * 0.5;
     std::string out = "<rect x=\"" + f(left) + "\" y=\"" + f(top) + "\" width=\"" + f(w) + "\" height=\"" +
-                      text::formatDouble(h) + "\" rx=\"8.0\" class=\"xychart-tip xychart-tip-bg\"/>" +
+                      base::formatDoubleOrZero(h) + "\" rx=\"8.0\" class=\"xychart-tip xychart-tip-bg\"/>" +
                       pointer(cx, top + h);
     out += "<text x=\"" + f(cx) + "\" y=\"" + f(top + 16) +
            "\" text-anchor=\"middle\" font-weight=\"600\" font-size=\"15.0\" dy=\"0.35em\" "

@@ -1,6 +1,6 @@
 #include "diagrams/sequence_xy/XYChartTicks.h"
 
-#include "diagrams/text/Numbers.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,7 +52,7 @@ std::vector<double> xyChartNiceTicks(double min, double max) {
 
 std::string formatXYChartTickValue(double value) {
     if (value == std::round(value) && std::fabs(value) < 1e15) {
-        return text::formatInteger(static_cast<std::int64_t>(value));
+        return base::formatInteger(static_cast<std::int64_t>(value));
     }
     return formatXYChartFixed(value, std::fabs(value) < 10 ? 1 : 0);
 }
@@ -83,7 +83,7 @@ std::vector<std::string> xyChartXAxisLabels(const XYChart& chart, std::int64_t c
         for (std::int64_t i = 0; i < count; ++i) values.push_back(static_cast<double>(i) * step + range.min);
         return xyChartTickTexts(values);
     }
-    for (std::int64_t i = 1; i <= count; ++i) labels.push_back(text::formatInteger(i));
+    for (std::int64_t i = 1; i <= count; ++i) labels.push_back(base::formatInteger(i));
     return labels;
 }
 

@@ -1,8 +1,8 @@
 // Colour output of text art.
 #include "diagrams/textart/Ansi.h"
 
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Unicode.h"
+#include "base/NumberText.h"
+#include "base/Unicode.h"
 
 #include <unistd.h>
 
@@ -92,7 +92,7 @@ Rgb parseHexColor(std::string_view colour) {
     std::u32string digits;
     std::size_t i = 0;
     while (i < colour.size()) {
-        char32_t c = text::nextCodePoint(colour, i);
+        char32_t c = base::nextCodePoint(colour, i);
         if (c != U'#') digits.push_back(c);
     }
     if (digits.size() == 3) {
@@ -139,13 +139,13 @@ std::string ansi16Escape(std::string_view colour) {
         hue = 6;
     else
         hue = lum < 50 ? 0 : 7;
-    return std::string(kEsc) + "[" + text::formatInteger(base + hue) + "m";
+    return std::string(kEsc) + "[" + base::formatInteger(base + hue) + "m";
 }
 
 std::string truecolorEscape(std::string_view colour) {
     const Rgb c = parseHexColor(colour);
-    return std::string(kEsc) + "[38;2;" + text::formatInteger(c.r) + ";" + text::formatInteger(c.g) + ";" +
-           text::formatInteger(c.b) + "m";
+    return std::string(kEsc) + "[38;2;" + base::formatInteger(c.r) + ";" + base::formatInteger(c.g) + ";" +
+           base::formatInteger(c.b) + "m";
 }
 
 void flushHtmlRun(std::string& out, std::string& run, std::optional<types::CharRole> role,
@@ -239,7 +239,7 @@ std::string colorizeText(std::string_view text, std::string_view colour, ColorMo
             return ansi::ansi16Escape(colour) + std::string(text) + ansi::kReset;
         case ColorMode::ansi256: {
             const ansi::Rgb c = ansi::parseHexColor(colour);
-            return "\x1b[38;5;" + text::formatInteger(ansi::rgbToAnsi256(c.r, c.g, c.b)) + "m" + std::string(text) +
+            return "\x1b[38;5;" + base::formatInteger(ansi::rgbToAnsi256(c.r, c.g, c.b)) + "m" + std::string(text) +
                    ansi::kReset;
         }
         case ColorMode::truecolor:
@@ -304,7 +304,7 @@ ColorMode detectColorMode() {
     if (isatty(STDOUT_FILENO) == 0) return ColorMode::none;
     auto env = [](const char* name) {
         const char* value = std::getenv(name);
-        return text::toLower(value ? value : "");
+        return base::toLower(value ? value : "");
     };
     const std::string colorTerm = env("COLORTERM");
     const std::string term = env("TERM");

@@ -1,7 +1,7 @@
 // Canvas functions of text art.
 #include "diagrams/textart/Canvas.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 #include "diagrams/textart/Ansi.h"
 #include "diagrams/textart/MultilineUtils.h"
 
@@ -21,7 +21,7 @@ const std::string kBlank = " ";
 char32_t singleScalar(std::string_view character) {
     if (character.empty()) return 0;
     std::size_t i = 0;
-    char32_t c = text::nextCodePoint(character, i);
+    char32_t c = base::nextCodePoint(character, i);
     return i == character.size() ? c : 0;
 }
 
@@ -219,7 +219,7 @@ std::string mergeJunctions(std::string_view current, std::string_view incoming) 
 bool isLetterMarkOrNumber(std::string_view character) {
     std::size_t i = 0;
     while (i < character.size()) {
-        char32_t c = text::nextCodePoint(character, i);
+        char32_t c = base::nextCodePoint(character, i);
         if ((U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) == 0) return false;
     }
     return true;

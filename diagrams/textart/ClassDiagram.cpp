@@ -2,9 +2,9 @@
 // row by row, relationship routes drawn over them.
 #include "diagrams/textart/ClassDiagram.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/ClassParser.h"
 #include "diagrams/model/DiagramLimits.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/BoxRouter.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
@@ -237,7 +237,7 @@ std::string renderClassAscii(std::string_view source, const AsciiConfig& config,
     AsciiClassDiagram diagram;
     for (const auto& cls : parsed.classes) diagram.classes.push_back(convertClassNode(cls));
     for (const auto& r : parsed.relationships) {
-        const auto type = text::fromRawValue<Type>(text::toLower(r.type));
+        const auto type = base::fromRawValue<Type>(base::toLower(r.type));
         if (!type) continue;
         std::optional<std::string> label;
         if (r.label) label = labelText(*r.label);

@@ -3,8 +3,8 @@
 // orthogonal relationship lines with a marker per relationship kind.
 #pragma once
 
+#include "base/RawValueEnum.h"
 #include "diagrams/model/ClassDiagram.h"
-#include "diagrams/text/RawValueEnum.h"
 #include "diagrams/textart/Types.h"
 
 #include <cstdint>
@@ -91,10 +91,10 @@ std::int64_t findClearColumn(std::int64_t start, std::int64_t row1, std::int64_t
 
 }  // namespace dravix::ascii
 
-namespace dravix::text {
+namespace base {
 template <>
-struct RawValues<ascii::AsciiClassRelationshipType> {
-    using E = ascii::AsciiClassRelationshipType;
+struct RawValues<dravix::ascii::AsciiClassRelationshipType> {
+    using E = dravix::ascii::AsciiClassRelationshipType;
     static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
         {E::inheritance, "inheritance"},
         {E::realization, "realization"},
@@ -104,4 +104,4 @@ struct RawValues<ascii::AsciiClassRelationshipType> {
         {E::dependency, "dependency"},
     }};
 };
-}  // namespace dravix::text
+}  // namespace base

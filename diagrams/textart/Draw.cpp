@@ -2,7 +2,7 @@
 // stacked-section boxes.
 #include "diagrams/textart/Draw.h"
 
-#include "diagrams/text/Numbers.h"
+#include "base/NumberText.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/Grid.h"
@@ -209,7 +209,7 @@ const Canvas& drawGraph(AsciiGraph& graph) {
             layers.corners.push_back(std::move(branch.corners));
             layers.exitTees.push_back(std::move(branch.exitTee));
             const std::string key =
-                bundle.type + "-" + bundle.sharedNode.name + "-" + text::formatInteger(bundle.sharedNode.index);
+                bundle.type + "-" + bundle.sharedNode.name + "-" + base::formatInteger(bundle.sharedNode.index);
             if (bundleKeys.insert(key).second) {
                 TrunkLayers trunk = drawBundleTrunk(graph, bundle);
                 lines.merge(trunk.lines);

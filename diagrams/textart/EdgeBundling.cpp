@@ -1,7 +1,7 @@
 // Detection and routing of edge bundles on the drawing graph.
 #include "diagrams/textart/EdgeBundling.h"
 
-#include "diagrams/text/Numbers.h"
+#include "base/NumberText.h"
 #include "diagrams/textart/EdgeRouting.h"
 #include "diagrams/textart/Pathfinder.h"
 
@@ -18,7 +18,7 @@ bool isSelfLoop(const AsciiEdge& edge) {
 }
 
 std::string groupKey(const AsciiNode& node) {
-    return node.name + "#" + text::formatInteger(node.index);
+    return node.name + "#" + base::formatInteger(node.index);
 }
 
 // Stricter than the routing's sameness: the parent must match as well.

@@ -88,7 +88,7 @@ std::string renderErAscii(std::string_view source, const AsciiConfig& config, st
         diagram.entities.push_back(std::move(entity));
     }
     auto cardinality = [](const std::string& raw) {
-        const auto card = text::fromRawValue<Card>(raw);
+        const auto card = base::fromRawValue<Card>(raw);
         if (!card) throw AsciiErRenderError::invalidCardinality(raw);
         return *card;
     };

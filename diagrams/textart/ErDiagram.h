@@ -3,7 +3,7 @@
 // line per relationship with a cardinality mark at each end.
 #pragma once
 
-#include "diagrams/text/RawValueEnum.h"
+#include "base/RawValueEnum.h"
 #include "diagrams/textart/Types.h"
 
 #include <cstdint>
@@ -81,10 +81,10 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
 
 }  // namespace dravix::ascii
 
-namespace dravix::text {
+namespace base {
 template <>
-struct RawValues<ascii::AsciiErCardinality> {
-    using E = ascii::AsciiErCardinality;
+struct RawValues<dravix::ascii::AsciiErCardinality> {
+    using E = dravix::ascii::AsciiErCardinality;
     static constexpr std::array<std::pair<E, std::string_view>, 4> table{{
         {E::one, "one"},
         {E::zeroOne, "zero-one"},
@@ -92,4 +92,4 @@ struct RawValues<ascii::AsciiErCardinality> {
         {E::zeroMany, "zero-many"},
     }};
 };
-}  // namespace dravix::text
+}  // namespace base

@@ -1,11 +1,11 @@
 // The text-art entry and the flowchart pipeline's model adapters.
 #include "diagrams/textart/Index.h"
 
+#include "base/NumberText.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/FlowchartParser.h"
-#include "diagrams/text/Numbers.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Ansi.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/ClassDiagram.h"
@@ -52,7 +52,7 @@ Resolved resolveOptions(const AsciiRenderOptions& options) {
 types::AsciiGraph copyToDrawGraph(const converter::AsciiGraph& graph, Canvas canvas);
 
 std::string nodeKey(const std::string& name, std::int64_t index) {
-    return name + "#" + text::formatInteger(index);
+    return name + "#" + base::formatInteger(index);
 }
 
 const char* kindName(int kind) {
@@ -166,7 +166,7 @@ ParsedMermaid parseMermaidWithDirection(std::string_view source) {
     if (statements.empty()) return out;
     std::vector<std::string> tokens;
     std::string token;
-    for (char c : text::toUpper(statements.front()) + " ") {
+    for (char c : base::toUpper(statements.front()) + " ") {
         if (c == ' ' || c == '\t') {
             if (!token.empty()) tokens.push_back(std::move(token));
             token.clear();
@@ -211,7 +211,7 @@ converter::SubgraphInputRef convertSubgraph(const dravix::types::SubgraphRef& su
     // Nesting is as deep as the source makes it: copy the tree with a stack.
     auto copy = [](const dravix::types::MermaidSubgraph& s) {
         std::optional<std::string> direction;
-        if (s.direction) direction = std::string(text::rawValue(*s.direction));
+        if (s.direction) direction = std::string(base::rawValue(*s.direction));
         return std::make_shared<converter::MermaidSubgraphInput>(labelText(s.label), s.nodeIds,
                                                                  std::vector<converter::SubgraphInputRef>{}, direction);
     };
@@ -241,11 +241,11 @@ std::shared_ptr<converter::AsciiGraph> buildFlowGraph(const ParsedMermaid& parse
     const auto* model = std::get_if<ModelGraph>(&parsed.graph.payload);
     if (!model) return converter::convertToAsciiGraph(input, config);
     for (const auto& [id, node] : model->nodesInOrder)
-        input.nodes.push_back({id, {labelText(node.label), std::string(text::rawValue(node.shape))}});
+        input.nodes.push_back({id, {labelText(node.label), std::string(base::rawValue(node.shape))}});
     for (const auto& edge : model->edges) {
         std::optional<std::string> label;
         if (edge.label) label = labelText(*edge.label);
-        input.edges.push_back({edge.source, edge.target, std::move(label), std::string(text::rawValue(edge.style)),
+        input.edges.push_back({edge.source, edge.target, std::move(label), std::string(base::rawValue(edge.style)),
                                edge.hasArrowStart, edge.hasArrowEnd});
     }
     for (const auto& subgraph : model->subgraphs)
@@ -283,7 +283,7 @@ types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge,
     out.startDir = edge.startDir;
     out.endDir = edge.endDir;
     out.style =
-        text::fromRawValue<types::AsciiEdgeStyle>(edge.style.value_or("solid")).value_or(types::AsciiEdgeStyle::solid);
+        base::fromRawValue<types::AsciiEdgeStyle>(edge.style.value_or("solid")).value_or(types::AsciiEdgeStyle::solid);
     out.hasArrowStart = edge.hasArrowStart;
     out.hasArrowEnd = edge.hasArrowEnd;
     return out;
@@ -305,12 +305,12 @@ types::AsciiGraph makeDrawGraph(converter::AsciiGraph&& graph) {
 namespace dravix::ascii {
 
 int detectDiagramKind(std::string_view source) {
-    static const text::Regex sequence("^sequencediagram\\s*$");
-    static const text::Regex classDiagram("^classdiagram\\s*$");
-    static const text::Regex er("^erdiagram\\s*$");
-    const std::string trimmed = text::trimWhitespaceAndNewlines(source);
+    static const base::Regex sequence("^sequencediagram\\s*$");
+    static const base::Regex classDiagram("^classdiagram\\s*$");
+    static const base::Regex er("^erdiagram\\s*$");
+    const std::string trimmed = base::trimWhitespaceAndNewlines(source);
     const std::string line =
-        text::toLower(text::trimWhitespaceAndNewlines(std::string_view(trimmed).substr(0, trimmed.find('\n'))));
+        base::toLower(base::trimWhitespaceAndNewlines(std::string_view(trimmed).substr(0, trimmed.find('\n'))));
     if (sequence.contains(line)) return 1;
     if (classDiagram.contains(line)) return 2;
     if (er.contains(line)) return 3;

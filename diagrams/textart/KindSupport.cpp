@@ -1,10 +1,10 @@
 // Source lines and box characters of the self-laid-out diagram kinds.
 #include "diagrams/textart/KindSupport.h"
 
+#include "base/Unicode.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/MultilineUtils.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/MultilineUtils.h"
 
@@ -20,8 +20,8 @@ std::vector<std::string> significantLines(std::string_view source, LineBreaks br
         if (pieces[i].ends_with('\r')) pieces[i].remove_suffix(1);
     std::vector<std::string> out;
     for (std::string_view piece : pieces) {
-        std::string line = breaks == LineBreaks::lineFeedSpacesOnly ? text::trimWhitespace(piece)
-                                                                    : text::trimWhitespaceAndNewlines(piece);
+        std::string line = breaks == LineBreaks::lineFeedSpacesOnly ? base::trimWhitespace(piece)
+                                                                    : base::trimWhitespaceAndNewlines(piece);
         if (line.empty() || line.starts_with("%%")) continue;
         out.push_back(std::move(line));
     }

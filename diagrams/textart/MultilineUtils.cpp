@@ -1,10 +1,10 @@
 // Multi-line label helpers of text art and its one width function.
 #include "diagrams/textart/MultilineUtils.h"
 
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/ShownText.h"
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
 #include "diagrams/textart/Canvas.h"
 
 #include <unicode/uchar.h>
@@ -39,7 +39,7 @@ std::vector<std::string> splitLines(std::string_view text) {
 bool isWideCharacter(std::string_view character) {
     if (isAsciiText(character)) return false;
     std::size_t i = 0;
-    const char32_t base = text::nextCodePoint(character, i);
+    const char32_t base = base::nextCodePoint(character, i);
     const auto c = static_cast<UChar32>(base);
     const auto width = static_cast<UEastAsianWidth>(u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH));
     if (width == U_EA_WIDE || width == U_EA_FULLWIDTH) return true;
@@ -55,7 +55,7 @@ std::vector<std::string> lineCharacters(std::string_view line) {
         for (char c : line) out.emplace_back(1, c);
         return out;
     }
-    for (std::string_view c : text::graphemes(line)) {
+    for (std::string_view c : base::graphemes(line)) {
         if (holdsControl(c)) {
             out.emplace_back("\xEF\xBF\xBD");
             continue;
@@ -69,7 +69,7 @@ std::vector<std::string> lineCharacters(std::string_view line) {
 std::int64_t characterCount(std::string_view line) {
     if (isAsciiText(line)) return static_cast<std::int64_t>(line.size());
     std::int64_t width = 0;
-    for (std::string_view c : text::graphemes(line)) width += isWideCharacter(c) ? 2 : 1;
+    for (std::string_view c : base::graphemes(line)) width += isWideCharacter(c) ? 2 : 1;
     return width;
 }
 
@@ -85,9 +85,9 @@ std::int64_t lineCount(std::string_view text) {
 }
 
 std::string labelText(std::string_view label) {
-    static const text::Regex lineBreak("<br\\s*/?>", text::Regex::CaseInsensitive);
-    static const text::Regex formatting("</?(?:b|strong|i|em|u|s|del|sub|sup|small|mark)\\s*>",
-                                        text::Regex::CaseInsensitive);
+    static const base::Regex lineBreak("<br\\s*/?>", base::Regex::CaseInsensitive);
+    static const base::Regex formatting("</?(?:b|strong|i|em|u|s|del|sub|sup|small|mark)\\s*>",
+                                        base::Regex::CaseInsensitive);
     std::string out = shown_text::withoutControls(label);
     if (out.find('<') == std::string::npos) return out;
     return formatting.replaceAll(lineBreak.replaceAll(out, "\n"), "");

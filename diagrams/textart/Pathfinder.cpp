@@ -1,7 +1,7 @@
 // A* over the layout grid.
 #include "diagrams/textart/Pathfinder.h"
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -139,8 +139,8 @@ void Occupancy::add(GridCoord cell) {
 void Occupancy::addKey(const std::string& key) {
     auto comma = key.find(',');
     if (comma == std::string::npos) return;
-    auto x = kavel::parseInteger(std::string_view(key).substr(0, comma));
-    auto y = kavel::parseInteger(std::string_view(key).substr(comma + 1));
+    auto x = base::parseInteger(std::string_view(key).substr(0, comma));
+    auto y = base::parseInteger(std::string_view(key).substr(comma + 1));
     if (x && y) add({*x, *y});
 }
 

@@ -1,7 +1,7 @@
 // Equality helpers, cell keys and hashes of the text-art vocabulary.
 #include "diagrams/textart/Types.h"
 
-#include "diagrams/text/Numbers.h"
+#include "base/NumberText.h"
 
 namespace dravix::ascii::types {
 
@@ -13,7 +13,7 @@ Direction getOpposite(Direction d) {
 }
 
 std::string gridKey(GridCoord c) {
-    return text::formatInteger(c.x) + "," + text::formatInteger(c.y);
+    return base::formatInteger(c.x) + "," + base::formatInteger(c.y);
 }
 
 }  // namespace dravix::ascii::types

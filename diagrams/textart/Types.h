@@ -4,7 +4,7 @@
 // The layout graph that the grid layout fills in place lives in Converter.h.
 #pragma once
 
-#include "diagrams/text/RawValueEnum.h"
+#include "base/RawValueEnum.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -209,11 +209,11 @@ namespace dravix::ascii {
 using namespace types;
 }  // namespace dravix::ascii
 
-namespace dravix::text {
+namespace base {
 
 template <>
-struct RawValues<ascii::types::AsciiEdgeStyle> {
-    using E = ascii::types::AsciiEdgeStyle;
+struct RawValues<dravix::ascii::types::AsciiEdgeStyle> {
+    using E = dravix::ascii::types::AsciiEdgeStyle;
     static constexpr std::array<std::pair<E, std::string_view>, 3> table{{
         {E::solid, "solid"},
         {E::dotted, "dotted"},
@@ -222,8 +222,8 @@ struct RawValues<ascii::types::AsciiEdgeStyle> {
 };
 
 template <>
-struct RawValues<ascii::types::CharRole> {
-    using E = ascii::types::CharRole;
+struct RawValues<dravix::ascii::types::CharRole> {
+    using E = dravix::ascii::types::CharRole;
     static constexpr std::array<std::pair<E, std::string_view>, 6> table{{
         {E::text, "text"},
         {E::border, "border"},
@@ -235,8 +235,8 @@ struct RawValues<ascii::types::CharRole> {
 };
 
 template <>
-struct RawValues<ascii::types::ColorMode> {
-    using E = ascii::types::ColorMode;
+struct RawValues<dravix::ascii::types::ColorMode> {
+    using E = dravix::ascii::types::ColorMode;
     static constexpr std::array<std::pair<E, std::string_view>, 5> table{{
         {E::none, "none"},
         {E::ansi16, "ansi16"},
@@ -246,7 +246,7 @@ struct RawValues<ascii::types::ColorMode> {
     }};
 };
 
-}  // namespace dravix::text
+}  // namespace base
 
 namespace dravix::ascii::detail {
 inline std::size_t mixHash(std::size_t h, std::size_t v) {

@@ -1,7 +1,7 @@
 // The diagonal-line check of text art.
 #include "diagrams/textart/Validate.h"
 
-#include "diagrams/text/Numbers.h"
+#include "base/NumberText.h"
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
@@ -61,10 +61,10 @@ void assertNoDiagonals(std::string_view text, const std::optional<std::string>& 
     std::string message = "Diagonal lines detected";
     if (context) message += " in \"" + *context + "\"";
     message += ". Edges must use orthogonal Manhattan routing (90° bends only).\n";
-    message += "Found " + text::formatInteger(static_cast<std::int64_t>(found.size())) + " diagonal character(s):\n";
+    message += "Found " + base::formatInteger(static_cast<std::int64_t>(found.size())) + " diagonal character(s):\n";
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (i > 0) message += "\n";
-        message += "  Line " + text::formatInteger(found[i].line) + ", Col " + text::formatInteger(found[i].col) +
+        message += "  Line " + base::formatInteger(found[i].line) + ", Col " + base::formatInteger(found[i].col) +
                    ": '" + found[i].character + "'";
     }
     throw AsciiValidationError(message);

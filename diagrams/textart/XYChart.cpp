@@ -5,11 +5,11 @@
 // one.
 #include "diagrams/textart/XYChart.h"
 
+#include "base/NumberText.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/XYChartParser.h"
 #include "diagrams/sequence_xy/XYChartColors.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
-#include "diagrams/text/Numbers.h"
 #include "diagrams/textart/Ansi.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/KindSupport.h"
@@ -182,9 +182,9 @@ void drawXYChartTextLegend(XYChartTextGrid& grid, const XYChart& chart, bool has
     std::int64_t lines = 0;
     for (std::size_t i = 0; i < chart.series.size(); ++i) {
         if (chart.series[i].type == XYSeriesType::line)
-            items.push_back({chars.hLine, "Line " + text::formatInteger(++lines), i});
+            items.push_back({chars.hLine, "Line " + base::formatInteger(++lines), i});
         else
-            items.push_back({chars.bar, "Bar " + text::formatInteger(++bars), i});
+            items.push_back({chars.bar, "Bar " + base::formatInteger(++bars), i});
     }
     std::int64_t total = 0;
     for (const auto& item : items) total += characterCount(item.label) + 2;

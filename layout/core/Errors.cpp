@@ -1,6 +1,6 @@
 #include "layout/core/Errors.h"
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 namespace kavel {
 
@@ -11,7 +11,7 @@ VazError::VazError(Kind kind, std::string message, double timeout)
             description_ = "VAZ layout error: " + message_;
             break;
         case Kind::timedOut:
-            description_ = "VAZ layout timed out after " + formatDouble(timeout_) + "s";
+            description_ = "VAZ layout timed out after " + base::formatDouble(timeout_) + "s";
             break;
         case Kind::invalidResult:
             description_ = "VAZ returned an invalid graph";

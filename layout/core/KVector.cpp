@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/NumberText.h"
 #include "layout/core/Errors.h"
-#include "layout/core/NumberText.h"
 #include "layout/core/TextScan.h"
 
 namespace kavel {
@@ -80,7 +80,7 @@ KVector& KVector::parse(std::string_view text) {
     }
     if (pieces.size() != 2) {
         throw VazError::runtimeError("Exactly two numbers are expected, " +
-                                     formatInteger(static_cast<std::int64_t>(pieces.size())) + " were found.");
+                                     base::formatInteger(static_cast<std::int64_t>(pieces.size())) + " were found.");
     }
     std::optional<double> nx = text::parseCDouble(pieces[0]);
     std::optional<double> ny = text::parseCDouble(pieces[1]);
@@ -91,7 +91,7 @@ KVector& KVector::parse(std::string_view text) {
 }
 
 std::string KVector::toString() const {
-    return "(" + formatDouble(x) + "," + formatDouble(y) + ")";
+    return "(" + base::formatDouble(x) + "," + base::formatDouble(y) + ")";
 }
 
 }  // namespace kavel

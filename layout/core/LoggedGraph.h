@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/core/Value.h"
 
 namespace kavel {
@@ -26,7 +26,7 @@ struct ExclusiveLowerBound {
     double exclusiveLowerBound = 0.0;
     // -1 when o lies strictly above the bound, else 1 (never 0).
     int compareTo(double o) const { return o > exclusiveLowerBound ? -1 : 1; }
-    std::string toString() const { return formatDouble(exclusiveLowerBound) + " (exclusive)"; }
+    std::string toString() const { return base::formatDouble(exclusiveLowerBound) + " (exclusive)"; }
     friend bool operator==(const ExclusiveLowerBound& a, const ExclusiveLowerBound& b) {
         return a.exclusiveLowerBound == b.exclusiveLowerBound;
     }
@@ -44,7 +44,7 @@ struct ExclusiveUpperBound {
     double exclusiveUpperBound = 0.0;
     // -1 when o lies strictly below the bound, else 1 (never 0).
     int compareTo(double o) const { return o < exclusiveUpperBound ? -1 : 1; }
-    std::string toString() const { return formatDouble(exclusiveUpperBound) + " (exclusive)"; }
+    std::string toString() const { return base::formatDouble(exclusiveUpperBound) + " (exclusive)"; }
     friend bool operator==(const ExclusiveUpperBound& a, const ExclusiveUpperBound& b) {
         return a.exclusiveUpperBound == b.exclusiveUpperBound;
     }

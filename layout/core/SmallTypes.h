@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/NumberText.h"
 #include "layout/core/Enum.h"
-#include "layout/core/NumberText.h"
 
 namespace kavel {
 
@@ -26,9 +26,9 @@ std::string textOf(const T& v) {
     if constexpr (std::is_same_v<T, bool>) {
         return v ? "true" : "false";
     } else if constexpr (std::is_integral_v<T>) {
-        return formatInteger(static_cast<std::int64_t>(v));
+        return base::formatInteger(static_cast<std::int64_t>(v));
     } else if constexpr (std::is_floating_point_v<T>) {
-        return formatDouble(static_cast<double>(v));
+        return base::formatDouble(static_cast<double>(v));
     } else if constexpr (std::is_convertible_v<T, std::string_view>) {
         return std::string(std::string_view(v));
     } else if constexpr (KavelEnum<T>) {

@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/core/TextScan.h"
 
 namespace kavel {
 
 std::string Spacing::toText() const {
-    return "[top=" + formatDouble(top) + ",left=" + formatDouble(left) + ",bottom=" + formatDouble(bottom) +
-           ",right=" + formatDouble(right) + "]";
+    return "[top=" + base::formatDouble(top) + ",left=" + base::formatDouble(left) +
+           ",bottom=" + base::formatDouble(bottom) + ",right=" + base::formatDouble(right) + "]";
 }
 
 bool Spacing::parseText(std::string_view textValue) {

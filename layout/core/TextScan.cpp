@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 namespace kavel::text {
 
@@ -70,7 +70,7 @@ std::optional<double> parseCDouble(std::string_view text) {
         if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
         return negative ? -value : value;
     }
-    return parseDouble(text);
+    return base::parseDouble(text);
 }
 
 std::string asciiLower(std::string_view text) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "base/NumberText.h"
 #include "layout/core/Errors.h"
-#include "layout/core/NumberText.h"
 #include "layout/core/Spacing.h"
 #include "layout/core/TextScan.h"
 
@@ -48,7 +48,7 @@ std::optional<std::int64_t> readInt(const Value& v) {
             if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
                 return std::nullopt;
             }
-            return parseInteger(t);
+            return base::parseInteger(t);
         }
         default:
             return std::nullopt;
@@ -113,9 +113,9 @@ std::string Value::toText() const {
         case ValueKind::Bool:
             return u_.b ? "true" : "false";
         case ValueKind::Int:
-            return formatInteger(u_.i);
+            return base::formatInteger(u_.i);
         case ValueKind::Double:
-            return formatDouble(u_.d);
+            return base::formatDouble(u_.d);
         case ValueKind::Enum:
             return std::string(u_.e.type->nameOf(static_cast<int>(u_.e.bits)));
         case ValueKind::EnumSet:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 namespace kavel {
 
@@ -18,8 +18,8 @@ void VazRectangle::enlargeToInclude(const VazRectangle& other) {
 }
 
 std::string VazRectangle::toString() const {
-    return "Rect[x=" + formatDouble(x) + ",y=" + formatDouble(y) + ",w=" + formatDouble(width) +
-           ",h=" + formatDouble(height) + "]";
+    return "Rect[x=" + base::formatDouble(x) + ",y=" + base::formatDouble(y) + ",w=" + base::formatDouble(width) +
+           ",h=" + base::formatDouble(height) + "]";
 }
 
 }  // namespace kavel

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "layout/core/IndividualSpacings.h"
+#include "layout/engine/IndividualSpacings.h"
 #include "layout/engine/LayoutMetaData.h"
 
 namespace kavel {

@@ -4,7 +4,7 @@
 // node size options.
 #pragma once
 
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "layout/core/VazUtil.h"
 #include "layout/engine/LayoutMetaData.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 

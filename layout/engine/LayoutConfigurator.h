@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "layout/core/PropertyHolder.h"
-#include "layout/core/VazUtil.h"
 #include "layout/engine/VazGraph.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/NumberText.h"
 #include "layout/core/Errors.h"
-#include "layout/core/NumberText.h"
 #include "layout/core/TextScan.h"
 
 namespace kavel {
@@ -108,7 +108,7 @@ Value LayoutOptionData::parseValue(const std::string& text) const {
             std::string_view digits = text;
             if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
             if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return {};
-            if (auto i = parseInteger(text)) return Value::integer(*i);
+            if (auto i = base::parseInteger(text)) return Value::integer(*i);
             return {};
         }
         case OptionType::STRING:

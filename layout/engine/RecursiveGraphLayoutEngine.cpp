@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "base/NumberText.h"
 #include "layout/core/Cancellation.h"
-#include "layout/core/NumberText.h"
-#include "layout/core/VazUtil.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/DeprecatedLayoutOptionReplacer.h"
 #include "layout/engine/LayoutAlgorithmResolver.h"
 #include "layout/engine/TopdownSizeApproximator.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 
@@ -237,7 +237,7 @@ void RecursiveGraphLayoutEngine::topdownStep(VazNode& node, const LayoutAlgorith
     VazPadding pad = node.getProperty(CoreOptions::PADDING);
     double availW = node.width() - (pad.left + pad.right);
     double availH = node.height() - (pad.top + pad.bottom);
-    log("Available Child Area: (" + formatDouble(availW) + "|" + formatDouble(availH) + ")");
+    log("Available Child Area: (" + base::formatDouble(availW) + "|" + base::formatDouble(availH) + ")");
     node.setProperty(CoreOptions::ASPECT_RATIO, availW / availH);
     executeAlgorithm(node, algorithm, controller, monitor.subTask(static_cast<float>(node.children().size())));
 
@@ -262,13 +262,13 @@ void RecursiveGraphLayoutEngine::topdownStep(VazNode& node, const LayoutAlgorith
         }
         double desiredW = node.getProperty(CoreOptions::CHILD_AREA_WIDTH);
         double desiredH = node.getProperty(CoreOptions::CHILD_AREA_HEIGHT);
-        log("Desired Child Area: (" + formatDouble(desiredW) + "|" + formatDouble(desiredH) + ")");
+        log("Desired Child Area: (" + base::formatDouble(desiredW) + "|" + base::formatDouble(desiredH) + ")");
         double scaleX = availW / desiredW;
         double scaleY = availH / desiredH;
         double scale = std::min(scaleX, std::min(scaleY, node.getProperty(CoreOptions::TOPDOWN_SCALE_CAP)));
         node.setProperty(CoreOptions::TOPDOWN_SCALE_FACTOR, scale);
-        log(identifierOf(node) + " -- Local Scale Factor (X|Y): (" + formatDouble(scaleX) + "|" + formatDouble(scaleY) +
-            ")");
+        log(identifierOf(node) + " -- Local Scale Factor (X|Y): (" + base::formatDouble(scaleX) + "|" +
+            base::formatDouble(scaleY) + ")");
         ContentAlignmentSet alignment = node.getProperty(CoreOptions::CONTENT_ALIGNMENT);
         double shiftX = 0;
         if (scaleX > scale) {
@@ -288,7 +288,7 @@ void RecursiveGraphLayoutEngine::topdownStep(VazNode& node, const LayoutAlgorith
         }
         double dx = pad.left / scale - pad.left + shiftX;
         double dy = pad.top / scale - pad.top + shiftY;
-        log("Shift: (" + formatDouble(dx) + "|" + formatDouble(dy) + ")");
+        log("Shift: (" + base::formatDouble(dx) + "|" + base::formatDouble(dy) + ")");
         for (auto& child : node.children()) child->setLocation(child->x() + dx, child->y() + dy);
         for (auto& edge : node.containedEdges()) shiftEdge(*edge, dx, dy, false, true);
     }

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <map>
 
-#include "layout/core/VazUtil.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/LayoutAlgorithmResolver.h"
 #include "layout/engine/RecursiveGraphLayoutEngine.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 

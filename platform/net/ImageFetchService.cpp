@@ -82,10 +82,14 @@ void NetworkImageFetchService::startNext() {
             // A body that came back over HTTP is kept whatever its status: the
             // decoder decides whether it is an image. Transport failures and
             // time-outs give nothing.
-            const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            const bool answered = status.isValid();
             const QNetworkReply::NetworkError error = reply->error();
             const bool transport = error != QNetworkReply::NoError && (!answered || error < 200);
-            if (transport) {
+            // A redirect that was not followed (it led somewhere not allowed)
+            // brought no image.
+            const bool unfollowed = answered && status.toInt() >= 300 && status.toInt() < 400;
+            if (transport || unfollowed) {
                 finish(reply, std::nullopt);
             } else {
                 finish(reply, reply->readAll());

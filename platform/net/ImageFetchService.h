@@ -1,7 +1,8 @@
 // Downloads of remote images for documents. The network service fetches
-// over HTTPS only (plain HTTP is refused, as the reader's platform refuses
-// insecure loads), a few at a time, with a size cap and a time-out; tests
-// give it a scheme policy that admits http://127.0.0.1, or use the fake.
+// http:// and https:// addresses (the two a document's remote images may
+// have), a few at a time, with a size cap and a time-out; every redirect must
+// lead to an address of those schemes again. Tests use it against a loopback
+// server, or use the fake.
 #pragma once
 
 #include <QByteArray>
@@ -39,7 +40,7 @@ class NetworkImageFetchService final : public QObject, public ImageFetchService 
 public:
     struct Options {
         // Schemes that may be fetched, lower case.
-        QStringList allowedSchemes{QStringLiteral("https")};
+        QStringList allowedSchemes{QStringLiteral("https"), QStringLiteral("http")};
         // Downloads in flight at once; the rest wait their turn.
         int maxConcurrent = 4;
         // A body larger than this is abandoned.

@@ -1,6 +1,8 @@
 // Run-list styled text and its passage into and out of QTextDocument.
 #include "platform/text/AttributedString.h"
 
+#include "platform/text/ChunkedDocument.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -128,14 +130,32 @@ void AttributedString::insertInto(QTextCursor& cursor) const {
     for (const Run& run : runs_) cursor.insertText(text_.mid(run.start, run.length), run.format);
 }
 
-AttributedString AttributedString::fromDocument(const QTextDocument& document) {
-    AttributedString result;
+namespace {
+
+void appendDocument(AttributedString& result, const QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid()) result.append(fragment.text(), fragment.charFormat());
         }
         if (block.next().isValid()) result.append(u"\n", block.charFormat());
+    }
+}
+
+}  // namespace
+
+AttributedString AttributedString::fromDocument(const QTextDocument& document) {
+    AttributedString result;
+    appendDocument(result, document);
+    return result;
+}
+
+AttributedString AttributedString::fromDocument(const ChunkedDocument& document) {
+    AttributedString result;
+    for (int i = 0; i < document.chunkCount(); ++i) {
+        appendDocument(result, document.chunk(i));
+        // The break between two chunks, as it would be inside one document.
+        if (i + 1 < document.chunkCount()) result.append(u"\n", document.chunk(i).lastBlock().charFormat());
     }
     return result;
 }

@@ -16,6 +16,8 @@ class QTextDocument;
 
 namespace folivo::platform {
 
+class ChunkedDocument;
+
 class AttributedString {
 public:
     struct Run {
@@ -58,6 +60,8 @@ public:
     // The characters of a document with their formats; blocks are joined by
     // line feeds that take the format of the block's end.
     static AttributedString fromDocument(const QTextDocument& document);
+    // The same for a text held in chunks, read as one text.
+    static AttributedString fromDocument(const ChunkedDocument& document);
 
     friend bool operator==(const AttributedString&, const AttributedString&) = default;
 

@@ -2,6 +2,7 @@
 #include "platform/text/FlexibleImageAttachment.h"
 
 #include "platform/Units.h"
+#include "platform/text/ChunkedDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -61,18 +62,34 @@ QTextCharFormat FlexibleImageAttachment::charFormat(const QTextCharFormat& base)
     return format;
 }
 
+namespace {
+
+bool refreshAt(const FlexibleImageAttachment& attachment, QTextDocument& document, qsizetype position) {
+    if (position < 0 || position >= document.characterCount()) return false;
+    const auto current = formatAt(document, int(position));
+    if (!current || FlexibleImageAttachment::identityOf(*current) != attachment.identity()) return false;
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(position));
+    cursor.setPosition(int(position) + 1, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(attachment.charFormat(*current));
+    document.markContentsDirty(int(position), 1);
+    return true;
+}
+
+}  // namespace
+
 int FlexibleImageAttachment::refresh(QTextDocument& document) const {
+    int updated = 0;
+    for (const qsizetype position : positions_) updated += refreshAt(*this, document, position) ? 1 : 0;
+    return updated;
+}
+
+int FlexibleImageAttachment::refresh(const ChunkedDocument& document) const {
     int updated = 0;
     for (const qsizetype position : positions_) {
         if (position < 0 || position >= document.characterCount()) continue;
-        const auto current = formatAt(document, int(position));
-        if (!current || identityOf(*current) != identity_) continue;
-        QTextCursor cursor(&document);
-        cursor.setPosition(int(position));
-        cursor.setPosition(int(position) + 1, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(charFormat(*current));
-        document.markContentsDirty(int(position), 1);
-        ++updated;
+        const int chunk = document.chunkAt(position);
+        updated += refreshAt(*this, document.chunk(chunk), position - document.chunkStart(chunk)) ? 1 : 0;
     }
     return updated;
 }
@@ -104,7 +121,8 @@ std::optional<std::int64_t> FlexibleImageAttachment::identityOf(const QTextForma
 }
 
 void FlexibleImageObjectHandler::install(QTextDocument& document) {
-    auto* handler = new FlexibleImageObjectHandler(&document);
+    auto* handler = document.findChild<FlexibleImageObjectHandler*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!handler) handler = new FlexibleImageObjectHandler(&document);
     document.documentLayout()->registerHandler(FlexibleImageAttachment::objectType, handler);
 }
 

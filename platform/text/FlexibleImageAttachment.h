@@ -21,6 +21,8 @@ class QTextDocument;
 
 namespace folivo::platform {
 
+class ChunkedDocument;
+
 class FlexibleImageAttachment {
 public:
     // The object type of the characters that show an attachment.
@@ -60,11 +62,19 @@ public:
     // document, in order; recorded by whoever inserts it.
     const std::vector<qsizetype>& positions() const { return positions_; }
     void addPosition(qsizetype position) { positions_.push_back(position); }
+    // Moves every recorded position by `delta` (a piece of text built on
+    // its own, put after the text before it).
+    void shiftPositions(qsizetype delta) {
+        for (qsizetype& position : positions_) position += delta;
+    }
 
     // Puts the current image into the characters of `document` at the
     // recorded positions that show this attachment, and has them laid out
     // again. Returns how many were updated.
     int refresh(QTextDocument& document) const;
+    // The same over a text held in chunks; a chunk that is laid out lays the
+    // attachment out again, one that is not picks the image up when it is.
+    int refresh(const ChunkedDocument& document) const;
 
     // The size shown in a text area `containerWidth` points wide (0 when
     // unknown): shrunk to fit the width less 8 points, never enlarged, then
@@ -89,7 +99,8 @@ class FlexibleImageObjectHandler : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
-    // Registers a handler owned by the document on its layout. Call on the
+    // Registers a handler owned by the document on its layout (the one it
+    // has already, after the document's layout was replaced). Call on the
     // document's thread, before the document is shown.
     static void install(QTextDocument& document);
 

@@ -1,71 +1,759 @@
-// The read-only document text area.
+// The read-only document text area over a chunked text.
 #include "platform/text/RichTextView.h"
 
+#include "platform/BackgroundDisposal.h"
 #include "platform/text/FlexibleImageAttachment.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
 
 namespace folivo::platform {
 
-RichTextView::RichTextView(QWidget* parent) : QTextBrowser(parent) {
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
+namespace {
+
+int clampToInt(double value) {
+    return int(std::clamp(std::floor(value), 0.0, double(INT_MAX)));
+}
+
+QTextCharFormat findFormat() {
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 214, 10));
+    format.setForeground(QColor(20, 20, 20));
+    return format;
+}
+
+}  // namespace
+
+RichTextView::RichTextView(QWidget* parent)
+    : QAbstractScrollArea(parent), document_(std::make_unique<ChunkedDocument>()) {
+    chunks_.resize(1);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     setPalette(palette);
-    FlexibleImageObjectHandler::install(*document());
-    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        std::optional<QUrl> target =
-            url.isValid() && !url.isEmpty() ? std::optional<QUrl>(url) : linkURL(url.toString());
-        if (target) emit linkClicked(*target);
+    verticalScrollBar()->setSingleStep(20);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!syncing_) onScrollBarMoved(value);
     });
+    prefetch_.setSingleShot(true);
+    prefetch_.setInterval(0);
+    connect(&prefetch_, &QTimer::timeout, this, &RichTextView::prefetchStep);
+}
+
+RichTextView::~RichTextView() {
+    for (int i = 0; i < int(chunks_.size()); ++i) dropLayout(i);
+    retire(std::move(document_));
 }
 
 void RichTextView::replaceDocument(std::unique_ptr<QTextDocument> document, std::vector<CodeBlockBand> bands) {
     if (!document) return;
-    // Qt deletes the previous document itself when the view owned it.
-    const QPointer<QTextDocument> previous = this->document();
-    // A rebuild after a settings change or a reload keeps the reader where
-    // they were: the character at the top of the view stays at the top.
-    const int top = verticalScrollBar()->value() > 0 ? topPosition() : 0;
-    setExtraSelections({});
-    document->setParent(this);
-    FlexibleImageObjectHandler::install(*document);
-    layoutManager_.setBands(std::move(bands));
-    setDocument(document.release());
-    if (previous && previous != this->document() && previous->parent() == this) delete previous.data();
-    scrollToPosition(top);
+    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    chunks.push_back(std::move(document));
+    replaceDocument(
+        std::make_unique<ChunkedDocument>(std::move(chunks), std::vector<ChunkedDocument::HeightHint>{}, bands));
+}
+
+void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
+    if (!document) return;
+    const bool atStart = contentY() <= 0 && !pendingTop_;
+    const qsizetype top = atStart ? 0 : topPosition();
+    for (int i = 0; i < int(chunks_.size()); ++i) dropLayout(i);
+    retire(std::move(document_));
+    document_ = std::move(document);
+    chunks_.clear();
+    chunks_.resize(std::size_t(document_->chunkCount()));
+    findHighlight_.reset();
+    selectionAnchor_ = selectionPosition_ = 0;
+    selecting_ = false;
+    pressedAnchor_.clear();
+    anchor_ = {};
+    width_ = viewport()->width();
+    estimateScale_ = 1;
+    updateEstimates();
+    if (top > 0) {
+        scrollToPosition(top);
+    } else {
+        layoutAround();
+        showAnchor();
+    }
+}
+
+void RichTextView::retire(std::unique_ptr<ChunkedDocument> document) {
+    if (!document) return;
+    // Freeing a long text takes a while: it is done off the GUI thread, by
+    // objects that belong to no thread any more.
+    document->moveToThread(nullptr);
+    disposeInBackground(std::move(document));
+}
+
+// ---- Layout of chunks --------------------------------------------------
+
+double RichTextView::textWidth() const {
+    return std::max(width_, 1.0);
+}
+
+double RichTextView::laidOutHeight(int chunk) const {
+    QTextDocument& document = document_->chunk(chunk);
+    // Asking for the size finishes the layout now, so no layout timer keeps
+    // working on the document later.
+    double height = document.documentLayout()->documentSize().height();
+    // A chunk's last paragraph spacing is dropped at its end (it meets the
+    // chunk's zero bottom margin); in one document it would stand before the
+    // next paragraph.
+    if (chunk + 1 < document_->chunkCount()) height += document.lastBlock().blockFormat().bottomMargin();
+    return height;
+}
+
+void RichTextView::ensureLaidOut(int chunk) {
+    ChunkView& view = chunks_[std::size_t(chunk)];
+    view.lastUse = ++useCounter_;
+    if (view.laidOut) return;
+    QTextDocument& document = document_->chunk(chunk);
+    // Making the layout lays out a first piece at once, before the picture
+    // handler is there; setting the width then lays the whole chunk out again
+    // with pictures at their size.
+    FlexibleImageObjectHandler::install(document);
+    document.setTextWidth(textWidth());
+    view.bands.setBands(document_->bands(chunk));
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const double height = laidOutHeight(chunk);
+    view.laidOut = true;
+    const QTextDocument* identity = &document;
+    view.connections.push_back(connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                                       [this, chunk, identity](const QSizeF&) { chunkResized(chunk, identity); }));
+    view.connections.push_back(connect(layout, &QAbstractTextDocumentLayout::update, viewport(),
+                                       [this](const QRectF&) { viewport()->update(); }));
+    setMeasuredHeight(chunk, height);
+    emit chunkLaidOut(chunk);
+}
+
+void RichTextView::dropLayout(int chunk) {
+    ChunkView& view = chunks_[std::size_t(chunk)];
+    if (!view.laidOut) return;
+    for (const auto& connection : view.connections) disconnect(connection);
+    view.connections.clear();
+    view.laidOut = false;
+    // Deleting the layout frees every block's lines; the height stays known.
+    document_->chunk(chunk).setDocumentLayout(nullptr);
+}
+
+void RichTextView::dropFarLayouts() {
+    int count = laidOutChunkCount();
+    if (count <= maxLaidOutChunks) return;
+    // The chunks the view needs now were used last.
+    std::vector<std::pair<quint64, int>> byAge;
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        if (chunks_[std::size_t(i)].laidOut) byAge.emplace_back(chunks_[std::size_t(i)].lastUse, i);
+    }
+    std::sort(byAge.begin(), byAge.end());
+    const double top = contentY() - viewport()->height();
+    const double bottom = contentY() + 2.0 * viewport()->height();
+    for (const auto& [age, chunk] : byAge) {
+        if (count <= maxLaidOutChunks) break;
+        // Never one on screen or next to it.
+        if (chunkTop(chunk + 1) > top && chunkTop(chunk) < bottom) continue;
+        dropLayout(chunk);
+        --count;
+    }
+}
+
+void RichTextView::chunkResized(int chunk, const QTextDocument* document) {
+    if (chunk >= document_->chunkCount() || &document_->chunk(chunk) != document) return;
+    if (!chunks_[std::size_t(chunk)].laidOut) return;
+    const double height = laidOutHeight(chunk);
+    if (height == chunks_[std::size_t(chunk)].height && chunks_[std::size_t(chunk)].measured) return;
+    setMeasuredHeight(chunk, height);
+    // The anchor is relative to its chunk: what is shown stays in place.
+    if (chunk == anchor_.chunk) anchor_.offset = std::min(anchor_.offset, height);
+    showAnchor();
+}
+
+void RichTextView::setMeasuredHeight(int chunk, double height) {
+    ChunkView& view = chunks_[std::size_t(chunk)];
+    if (view.measured && view.height == height) return;
+    view.height = height;
+    view.measured = true;
+    updateEstimates();
+}
+
+void RichTextView::updateEstimates() {
+    // Estimates are scaled by how the chunks measured so far compare with
+    // their own estimates.
+    double measured = 0;
+    double estimated = 0;
+    const double width = textWidth();
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        if (!chunks_[std::size_t(i)].measured) continue;
+        measured += chunks_[std::size_t(i)].height;
+        estimated += document_->heightHint(i).at(width);
+    }
+    estimateScale_ = measured > 0 && estimated > 0 ? std::clamp(measured / estimated, 0.2, 5.0) : 1.0;
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        ChunkView& view = chunks_[std::size_t(i)];
+        if (!view.measured) view.height = document_->heightHint(i).at(width) * estimateScale_;
+    }
+    topsDirty_ = true;
+}
+
+void RichTextView::updateTops() const {
+    if (!topsDirty_) return;
+    tops_.resize(chunks_.size() + 1);
+    tops_[0] = 0;
+    for (std::size_t i = 0; i < chunks_.size(); ++i) tops_[i + 1] = tops_[i] + chunks_[i].height;
+    topsDirty_ = false;
+}
+
+double RichTextView::chunkTop(int chunk) const {
+    updateTops();
+    return tops_[std::size_t(std::clamp(chunk, 0, int(chunks_.size())))];
+}
+
+double RichTextView::contentY() const {
+    return chunkTop(anchor_.chunk) + anchor_.offset;
+}
+
+double RichTextView::contentHeight() const {
+    return chunkTop(int(chunks_.size()));
+}
+
+bool RichTextView::isChunkLaidOut(int chunk) const {
+    return chunk >= 0 && chunk < int(chunks_.size()) && chunks_[std::size_t(chunk)].laidOut;
+}
+
+int RichTextView::laidOutChunkCount() const {
+    return int(std::count_if(chunks_.begin(), chunks_.end(), [](const ChunkView& view) { return view.laidOut; }));
+}
+
+// ---- Scrolling -----------------------------------------------------------
+
+void RichTextView::normalizeAnchor() {
+    const int last = int(chunks_.size()) - 1;
+    while (anchor_.offset < 0 && anchor_.chunk > 0) {
+        --anchor_.chunk;
+        ensureLaidOut(anchor_.chunk);
+        anchor_.offset += chunks_[std::size_t(anchor_.chunk)].height;
+    }
+    if (anchor_.offset < 0) anchor_.offset = 0;
+    while (anchor_.chunk < last) {
+        ensureLaidOut(anchor_.chunk);
+        const double height = chunks_[std::size_t(anchor_.chunk)].height;
+        if (anchor_.offset < height) break;
+        anchor_.offset -= height;
+        ++anchor_.chunk;
+    }
+}
+
+void RichTextView::layoutAround() {
+    // A view that is not shown has no width to lay out at yet.
+    if (!isVisible()) return;
+    normalizeAnchor();
+    // What is on screen is laid out now; about a screen above and two below
+    // follow, a chunk per turn of the event loop.
+    const double height = viewport()->height();
+    ensureLaidOut(anchor_.chunk);
+    double below = chunks_[std::size_t(anchor_.chunk)].height - anchor_.offset;
+    for (int j = anchor_.chunk; below < height && j + 1 < int(chunks_.size());) {
+        ++j;
+        ensureLaidOut(j);
+        below += chunks_[std::size_t(j)].height;
+    }
+    clampToEnd();
+    if (!prefetch_.isActive()) prefetch_.start();
+}
+
+void RichTextView::prefetchStep() {
+    if (!isVisible()) return;
+    const double height = viewport()->height();
+    // The nearest chunk of the margins that is not laid out yet.
+    int wanted = -1;
+    double below = chunks_[std::size_t(anchor_.chunk)].height - anchor_.offset;
+    for (int j = anchor_.chunk + 1; below < 3 * height && j < int(chunks_.size()); ++j) {
+        if (!chunks_[std::size_t(j)].laidOut) {
+            wanted = j;
+            break;
+        }
+        below += chunks_[std::size_t(j)].height;
+    }
+    double above = anchor_.offset;
+    for (int i = anchor_.chunk - 1; wanted < 0 && above < height && i >= 0; --i) {
+        if (!chunks_[std::size_t(i)].laidOut) {
+            wanted = i;
+            break;
+        }
+        above += chunks_[std::size_t(i)].height;
+    }
+    if (wanted < 0) {
+        dropFarLayouts();
+        return;
+    }
+    const double top = contentY();
+    ensureLaidOut(wanted);
+    // A chunk above that changed height leaves the text where it was.
+    if (contentY() != top) showAnchor();
+    prefetch_.start();
+}
+
+void RichTextView::clampToEnd() {
+    const double height = viewport()->height();
+    const double below = contentHeight() - contentY();
+    if (below >= height) return;
+    // Only laid-out chunks are left below: the end of the text is exact.
+    // Going back lays out the chunks passed on the way.
+    anchor_.offset -= height - below;
+    normalizeAnchor();
+}
+
+void RichTextView::showAnchor() {
+    const double height = viewport()->height();
+    const double total = contentHeight();
+    QScrollBar* bar = verticalScrollBar();
+    syncing_ = true;
+    bar->setPageStep(std::max(1, int(height)));
+    bar->setRange(0, clampToInt(total - height));
+    bar->setValue(clampToInt(contentY()));
+    syncing_ = false;
+    shownScrollValue_ = bar->value();
     viewport()->update();
 }
 
-void RichTextView::scrollToPosition(int position) {
-    QTextDocument* doc = document();
-    position = std::clamp(position, 0, std::max(doc->characterCount() - 1, 0));
-    if (position == 0) {
-        verticalScrollBar()->setValue(0);
+void RichTextView::onScrollBarMoved(int value) {
+    const double delta = double(value) - shownScrollValue_;
+    // Small moves go from where the reader is; a drag across the text goes
+    // to where the estimates place that point.
+    if (std::abs(delta) <= 2.0 * viewport()->height()) {
+        scrollBy(delta);
+    } else {
+        scrollToContentY(value);
+    }
+}
+
+void RichTextView::scrollContentsBy(int, int) {
+    // The view follows its anchor, not the scroll bar's pixel count.
+    viewport()->update();
+}
+
+void RichTextView::scrollBy(double dy) {
+    anchor_.offset += dy;
+    layoutAround();
+    showAnchor();
+}
+
+void RichTextView::scrollToContentY(double y) {
+    updateTops();
+    const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
+    const int chunk = std::clamp(int(after - tops_.begin()) - 1, 0, int(chunks_.size()) - 1);
+    const double estimated = chunks_[std::size_t(chunk)].height;
+    double offset = y - tops_[std::size_t(chunk)];
+    if (isVisible()) {
+        ensureLaidOut(chunk);
+        const double measured = chunks_[std::size_t(chunk)].height;
+        if (estimated > 0) offset *= measured / estimated;
+    }
+    anchor_ = {chunk, std::max(offset, 0.0)};
+    layoutAround();
+    showAnchor();
+}
+
+void RichTextView::scrollToStart() {
+    anchor_ = {};
+    layoutAround();
+    showAnchor();
+}
+
+void RichTextView::scrollToEnd() {
+    const int last = int(chunks_.size()) - 1;
+    if (!isVisible()) {
+        pendingTop_ = document_->characterCount() - 1;
         return;
     }
-    QTextCursor cursor(doc);
-    cursor.setPosition(position);
-    // The cursor's line in document coordinates, independent of the scroll.
-    const QRect line = cursorRect(cursor).translated(0, verticalScrollBar()->value());
-    verticalScrollBar()->setValue(line.top());
+    ensureLaidOut(last);
+    anchor_ = {last, chunks_[std::size_t(last)].height - viewport()->height()};
+    layoutAround();
+    showAnchor();
+}
+
+void RichTextView::scrollToPosition(qsizetype position) {
+    position = std::clamp<qsizetype>(position, 0, std::max<qsizetype>(document_->characterCount() - 1, 0));
+    if (!isVisible()) {
+        pendingTop_ = position;
+        return;
+    }
+    if (position == 0) {
+        scrollToStart();
+        return;
+    }
+    const int chunk = document_->chunkAt(position);
+    ensureLaidOut(chunk);
+    QTextDocument& document = document_->chunk(chunk);
+    const int local = int(position - document_->chunkStart(chunk));
+    const QTextBlock block = document.findBlock(local);
+    double y = document.documentLayout()->blockBoundingRect(block).top();
+    if (QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(local - block.position());
+        if (line.isValid()) y = layout->position().y() + line.y();
+    }
+    anchor_ = {chunk, y};
+    layoutAround();
+    showAnchor();
+}
+
+qsizetype RichTextView::topPosition() {
+    if (pendingTop_) return *pendingTop_;
+    if (!isVisible() || !chunks_[std::size_t(anchor_.chunk)].laidOut) return document_->chunkStart(anchor_.chunk);
+    QTextDocument& document = document_->chunk(anchor_.chunk);
+    return document_->chunkStart(anchor_.chunk) + TextLayoutQueries::blockAtY(document, anchor_.offset).position();
+}
+
+void RichTextView::relayoutForWidth() {
+    const double width = viewport()->width();
+    if (width == width_) {
+        layoutAround();
+        showAnchor();
+        return;
+    }
+    const bool atStart = contentY() <= 0 && !pendingTop_;
+    const qsizetype top = atStart ? 0 : topPosition();
+    width_ = width;
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        dropLayout(i);
+        chunks_[std::size_t(i)].measured = false;
+    }
+    updateEstimates();
+    if (atStart) {
+        scrollToStart();
+    } else {
+        pendingTop_.reset();
+        scrollToPosition(top);
+    }
+}
+
+void RichTextView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (isVisible()) relayoutForWidth();
+}
+
+void RichTextView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    const std::optional<qsizetype> pending = pendingTop_;
+    pendingTop_.reset();
+    if (viewport()->width() != width_) {
+        width_ = viewport()->width();
+        for (int i = 0; i < int(chunks_.size()); ++i) {
+            dropLayout(i);
+            chunks_[std::size_t(i)].measured = false;
+        }
+        updateEstimates();
+    }
+    if (pending) {
+        scrollToPosition(*pending);
+    } else {
+        layoutAround();
+        showAnchor();
+    }
+}
+
+// ---- Painting ------------------------------------------------------------
+
+double RichTextView::chunkTopInViewport(int chunk) const {
+    return chunkTop(chunk) - contentY();
+}
+
+std::vector<QAbstractTextDocumentLayout::Selection> RichTextView::selectionsIn(int chunk) const {
+    std::vector<QAbstractTextDocumentLayout::Selection> selections;
+    QTextDocument& document = document_->chunk(chunk);
+    const qsizetype start = document_->chunkStart(chunk);
+    const qsizetype last = start + document.characterCount() - 1;
+    const auto add = [&](Range range, const QTextCharFormat& format) {
+        const qsizetype from = std::max(range.start, start);
+        const qsizetype to = std::min(range.end, last);
+        if (from >= to) return;
+        QTextCursor cursor(&document);
+        cursor.setPosition(int(from - start));
+        cursor.setPosition(int(to - start), QTextCursor::KeepAnchor);
+        selections.push_back({cursor, format});
+    };
+    const Range selected = selection();
+    if (selected.start < selected.end) {
+        QTextCharFormat format;
+        format.setBackground(palette().brush(QPalette::Highlight));
+        format.setForeground(palette().brush(QPalette::HighlightedText));
+        add(selected, format);
+    }
+    if (findHighlight_) add(*findHighlight_, findFormat());
+    return selections;
+}
+
+void RichTextView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRectF area = event->rect();
+    const double bottom = viewport()->height();
+    for (int i = anchor_.chunk; i < int(chunks_.size()); ++i) {
+        const double top = chunkTopInViewport(i);
+        if (top >= bottom) break;
+        if (top + chunks_[std::size_t(i)].height <= area.top()) continue;
+        ensureLaidOut(i);
+        QTextDocument& document = document_->chunk(i);
+        const QRectF clip =
+            area.translated(0, -top).intersected(QRectF(0, 0, viewport()->width(), chunks_[std::size_t(i)].height));
+        if (clip.isEmpty()) continue;
+        painter.save();
+        painter.translate(0, top);
+        chunks_[std::size_t(i)].bands.drawBackground(painter, document, clip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.clip = clip;
+        context.cursorPosition = -1;
+        const auto selections = selectionsIn(i);
+        context.selections = QList<QAbstractTextDocumentLayout::Selection>(selections.begin(), selections.end());
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+}
+
+// ---- Positions, links, selection ---------------------------------------
+
+std::optional<RichTextView::ChunkPoint> RichTextView::chunkPointAt(QPointF point) {
+    if (!isVisible()) return std::nullopt;
+    updateTops();
+    const double y = contentY() + point.y();
+    const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
+    const int chunk = std::clamp(int(after - tops_.begin()) - 1, 0, int(chunks_.size()) - 1);
+    ensureLaidOut(chunk);
+    return ChunkPoint{chunk, QPointF(point.x(), y - chunkTop(chunk))};
+}
+
+std::optional<qsizetype> RichTextView::positionAt(QPoint point) {
+    const auto at = chunkPointAt(point);
+    if (!at) return std::nullopt;
+    const int hit = document_->chunk(at->chunk).documentLayout()->hitTest(at->local, Qt::FuzzyHit);
+    if (hit < 0) return std::nullopt;
+    return document_->chunkStart(at->chunk) + hit;
+}
+
+QString RichTextView::anchorAt(QPoint point) {
+    const auto at = chunkPointAt(point);
+    if (!at) return {};
+    return document_->chunk(at->chunk).documentLayout()->anchorAt(at->local);
+}
+
+QRectF RichTextView::lineRect(qsizetype position) {
+    if (position < 0 || position >= document_->characterCount()) return {};
+    const int chunk = document_->chunkAt(position);
+    if (!chunks_[std::size_t(chunk)].laidOut) return {};
+    QTextDocument& document = document_->chunk(chunk);
+    const int local = int(position - document_->chunkStart(chunk));
+    const QTextBlock block = document.findBlock(local);
+    QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0) return {};
+    const QTextLine line = layout->lineForTextPosition(local - block.position());
+    if (!line.isValid()) return {};
+    return line.naturalTextRect().translated(layout->position()).translated(0, chunkTopInViewport(chunk));
+}
+
+void RichTextView::activateLink(const QString& href) {
+    if (href.isEmpty()) return;
+    const QUrl url(href);
+    const std::optional<QUrl> target = url.isValid() && !url.isEmpty() ? std::optional<QUrl>(url) : linkURL(href);
+    if (target) emit linkClicked(*target);
+}
+
+void RichTextView::setFindHighlight(std::optional<Range> found) {
+    if (found && found->start >= found->end) found.reset();
+    findHighlight_ = found;
+    viewport()->update();
+}
+
+void RichTextView::setSelection(qsizetype anchor, qsizetype position) {
+    const qsizetype last = std::max<qsizetype>(document_->characterCount() - 1, 0);
+    selectionAnchor_ = std::clamp<qsizetype>(anchor, 0, last);
+    selectionPosition_ = std::clamp<qsizetype>(position, 0, last);
+    viewport()->update();
+}
+
+RichTextView::Range RichTextView::selection() const {
+    return {std::min(selectionAnchor_, selectionPosition_), std::max(selectionAnchor_, selectionPosition_)};
+}
+
+QString RichTextView::selectedText() const {
+    const Range range = selection();
+    return document_->plainText(range.start, range.end);
+}
+
+void RichTextView::selectAll() {
+    setSelection(0, document_->characterCount() - 1);
+}
+
+void RichTextView::copy() const {
+    const QString text = selectedText();
+    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void RichTextView::selectWordAt(QPoint point) {
+    const auto at = chunkPointAt(point);
+    if (!at) return;
+    QTextDocument& document = document_->chunk(at->chunk);
+    const int hit = document.documentLayout()->hitTest(at->local, Qt::FuzzyHit);
+    if (hit < 0) return;
+    QTextCursor cursor(&document);
+    cursor.setPosition(hit);
+    cursor.select(QTextCursor::WordUnderCursor);
+    const qsizetype start = document_->chunkStart(at->chunk);
+    setSelection(start + cursor.selectionStart(), start + cursor.selectionEnd());
+}
+
+// ---- Input -----------------------------------------------------------
+
+void RichTextView::wheelEvent(QWheelEvent* event) {
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    if (pixels.y() == 0 && angle.y() == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const double step = verticalScrollBar()->singleStep();
+    const double dy = pixels.y() != 0 ? -pixels.y() : -angle.y() / 120.0 * QApplication::wheelScrollLines() * step;
+    scrollBy(dy);
+    event->accept();
+}
+
+void RichTextView::keyPressEvent(QKeyEvent* event) {
+    const double step = verticalScrollBar()->singleStep();
+    const double page = std::max(step, viewport()->height() - step);
+    if (event == QKeySequence::Copy) {
+        copy();
+    } else if (event == QKeySequence::SelectAll) {
+        selectAll();
+    } else if (event == QKeySequence::MoveToStartOfDocument || event->key() == Qt::Key_Home) {
+        scrollToStart();
+    } else if (event == QKeySequence::MoveToEndOfDocument || event->key() == Qt::Key_End) {
+        scrollToEnd();
+    } else if (event->key() == Qt::Key_Up) {
+        scrollBy(-step);
+    } else if (event->key() == Qt::Key_Down) {
+        scrollBy(step);
+    } else if (event->key() == Qt::Key_PageUp ||
+               (event->key() == Qt::Key_Space && event->modifiers() & Qt::ShiftModifier)) {
+        scrollBy(-page);
+    } else if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Space) {
+        scrollBy(page);
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void RichTextView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const QPoint point = event->position().toPoint();
+    pressedAnchor_ = anchorAt(point);
+    if (const auto position = positionAt(point)) {
+        if (event->modifiers() & Qt::ShiftModifier) {
+            setSelection(selectionAnchor_, *position);
+        } else {
+            setSelection(*position, *position);
+        }
+        selecting_ = true;
+    }
+    event->accept();
+}
+
+void RichTextView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+        // Dragging past an edge scrolls the text along.
+        if (point.y() < 0) {
+            scrollBy(point.y());
+        } else if (point.y() > viewport()->height()) {
+            scrollBy(point.y() - viewport()->height());
+        }
+        const QPoint inside(point.x(), std::clamp(point.y(), 0, std::max(viewport()->height() - 1, 0)));
+        if (const auto position = positionAt(inside)) setSelection(selectionAnchor_, *position);
+    } else {
+        viewport()->setCursor(anchorAt(point).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    }
+    event->accept();
+}
+
+void RichTextView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    selecting_ = false;
+    const QString pressed = std::exchange(pressedAnchor_, QString());
+    const Range selected = selection();
+    if (selected.start == selected.end && !pressed.isEmpty() && anchorAt(event->position().toPoint()) == pressed) {
+        activateLink(pressed);
+    } else if (selected.start < selected.end && QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    }
+    event->accept();
+}
+
+void RichTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) selectWordAt(event->position().toPoint());
+    event->accept();
+}
+
+void RichTextView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    // Qt's own text controls' words, in the user's language where Qt has them.
+    QAction* copyAction =
+        menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this, &RichTextView::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    const Range selected = selection();
+    copyAction->setEnabled(selected.start < selected.end);
+    QAction* selectAllAction =
+        menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this, &RichTextView::selectAll);
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
+}
+
+bool RichTextView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString tip;
+        if (const auto at = chunkPointAt(help->pos())) {
+            tip = document_->chunk(at->chunk).documentLayout()->formatAt(at->local).toCharFormat().toolTip();
+        }
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void RichTextView::setScrollBarColor(const QColor& handle) {
@@ -80,37 +768,11 @@ void RichTextView::setScrollBarColor(const QColor& handle) {
             .arg(handle.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
 }
 
-void RichTextView::setFindHighlight(const QTextCursor& found) {
-    QList<QTextEdit::ExtraSelection> selections;
-    if (found.hasSelection()) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = found;
-        selection.format.setBackground(QColor(255, 214, 10));
-        selection.format.setForeground(QColor(20, 20, 20));
-        selections << selection;
-    }
-    setExtraSelections(selections);
-}
-
-int RichTextView::topPosition() {
-    return TextLayoutQueries::blockAtY(*document(), verticalScrollBar()->value()).position();
-}
-
 std::optional<QUrl> RichTextView::linkURL(const QString& value) {
     if (value.isEmpty()) return std::nullopt;
     const QUrl url(value, QUrl::StrictMode);
     if (url.isValid()) return url;
     return QUrl::fromLocalFile(value);
-}
-
-void RichTextView::paintEvent(QPaintEvent* event) {
-    if (!layoutManager_.bands().empty()) {
-        QPainter painter(viewport());
-        const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        painter.translate(-offset);
-        layoutManager_.drawBackground(painter, *document(), QRectF(event->rect()).translated(offset));
-    }
-    QTextBrowser::paintEvent(event);
 }
 
 }  // namespace folivo::platform

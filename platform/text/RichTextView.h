@@ -1,45 +1,102 @@
-// The read-only text area of a document: a text browser that shows a styled
-// document built elsewhere, lays out image attachments at the text width,
-// paints code-block bands behind the text and reports clicked links. It
-// draws no background of its own; the screen behind it does.
+// The read-only text area of a document: shows a styled text built elsewhere
+// as one scrolling column, paints code-block bands behind the text, lays out
+// image attachments at the text width, marks find results and the selection,
+// copies, and reports clicked links. It draws no background of its own; the
+// screen behind it does.
+//
+// The text is a ChunkedDocument: only the chunks on screen and about a screen
+// above and below are laid out (at most a handful at a time; chunks far away
+// give their layout back), the others stand in with an estimate of their
+// height. The reading position is held as a chunk and an offset into it, so
+// a chunk whose real height replaces its estimate never moves what is shown.
 #pragma once
 
+#include "platform/text/ChunkedDocument.h"
 #include "platform/text/CodeBlockLayoutManager.h"
 
-#include <QTextBrowser>
+#include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
+#include <QTimer>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+class QTextDocument;
 
 namespace folivo::platform {
 
-class RichTextView : public QTextBrowser {
+class RichTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit RichTextView(QWidget* parent = nullptr);
+    using Range = ChunkedDocument::Range;
 
-    // Shows `document` in place of the current one, which is deleted. The
-    // view takes the document over (it must live on the GUI thread by now)
-    // and installs the attachment handler on it.
+    // Chunks laid out at once, at most (more only while one screen needs them).
+    static constexpr int maxLaidOutChunks = 12;
+
+    explicit RichTextView(QWidget* parent = nullptr);
+    ~RichTextView() override;
+
+    // Shows `document` in place of the current one, which is let go (freed
+    // off the GUI thread). The view takes the document over, with its code
+    // bands; it must live on the GUI thread by now. A rebuild after a
+    // settings change or a reload keeps the reader where they were: the block
+    // at the top of the view stays at the top.
+    void replaceDocument(std::unique_ptr<ChunkedDocument> document);
+    // The same for a text held in one document, with its bands.
     void replaceDocument(std::unique_ptr<QTextDocument> document, std::vector<CodeBlockBand> bands = {});
+
+    const ChunkedDocument& document() const { return *document_; }
 
     // Scrolls so that the line of a character position is at the top (as far
     // as the text reaches).
-    void scrollToPosition(int position);
-    // Marks the found text (a selection of the cursor) the way find results
-    // are marked, whatever has the focus; a cursor without a selection clears
-    // the mark.
-    void setFindHighlight(const QTextCursor& found);
-
+    void scrollToPosition(qsizetype position);
+    void scrollToStart();
+    void scrollToEnd();
+    // Moves the text by `dy` pixels (positive: further down the text).
+    void scrollBy(double dy);
     // The position where the block at the top of the view begins.
-    int topPosition();
+    qsizetype topPosition();
+
+    // Marks found text the way find results are marked, whatever has the
+    // focus; none clears the mark.
+    void setFindHighlight(std::optional<Range> found);
+    const std::optional<Range>& findHighlight() const { return findHighlight_; }
+
+    // The selection runs from an anchor to the cursor position; an empty one
+    // is an insertion point.
+    void setSelection(qsizetype anchor, qsizetype position);
+    qsizetype cursorPosition() const { return selectionPosition_; }
+    Range selection() const;
+    QString selectedText() const;
+    void selectAll();
+    // Puts the selected text on the clipboard.
+    void copy() const;
+
+    // The position of the character at a point of the viewport; none off the
+    // text.
+    std::optional<qsizetype> positionAt(QPoint point);
+    // The link of the text at a point of the viewport; empty for none.
+    QString anchorAt(QPoint point);
+    // Where the text of a position's line is, in viewport coordinates; empty
+    // when its chunk is not laid out.
+    QRectF lineRect(qsizetype position);
+
+    // The top of the view in the whole text's coordinates, and the height of
+    // the whole text (estimates included).
+    double contentY() const;
+    double contentHeight() const;
+    bool isChunkLaidOut(int chunk) const;
+    int laidOutChunkCount() const;
+
+    // A link was activated (clicked, or opened from the keyboard): its URL
+    // goes out through linkClicked; a link without a URL is dropped.
+    void activateLink(const QString& href);
 
     // A slim scroll bar with a handle in this colour over a bare track, so it
     // sits on the document's own background.
     void setScrollBarColor(const QColor& handle);
-
-    const CodeBlockLayoutManager& layoutManager() const { return layoutManager_; }
 
     // The link value of a clicked link as a URL: the URL it parses to, or a
     // file URL of its text when it does not parse; none for an empty value.
@@ -48,12 +105,85 @@ public:
 signals:
     // A link was clicked; the view itself never navigates.
     void linkClicked(const QUrl& url);
+    // A chunk was laid out because it is on screen or about to be.
+    void chunkLaidOut(int chunk);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    CodeBlockLayoutManager layoutManager_;
+    struct ChunkView {
+        double height = 0;
+        // The height is the laid-out height at the current width.
+        bool measured = false;
+        bool laidOut = false;
+        quint64 lastUse = 0;
+        CodeBlockLayoutManager bands;
+        std::vector<QMetaObject::Connection> connections;
+    };
+    struct Anchor {
+        int chunk = 0;
+        double offset = 0;
+    };
+    // A point of the viewport in a chunk's own coordinates.
+    struct ChunkPoint {
+        int chunk = 0;
+        QPointF local;
+    };
+
+    double laidOutHeight(int chunk) const;
+    void ensureLaidOut(int chunk);
+    void dropLayout(int chunk);
+    void dropFarLayouts();
+    void chunkResized(int chunk, const QTextDocument* document);
+    void setMeasuredHeight(int chunk, double height);
+    void updateEstimates();
+    void updateTops() const;
+    double chunkTop(int chunk) const;
+    double textWidth() const;
+    void normalizeAnchor();
+    void layoutAround();
+    void prefetchStep();
+    void clampToEnd();
+    void showAnchor();
+    void scrollToContentY(double y);
+    void relayoutForWidth();
+    void onScrollBarMoved(int value);
+    std::optional<ChunkPoint> chunkPointAt(QPointF point);
+    double chunkTopInViewport(int chunk) const;
+    std::vector<QAbstractTextDocumentLayout::Selection> selectionsIn(int chunk) const;
+    void selectWordAt(QPoint point);
+    void retire(std::unique_ptr<ChunkedDocument> document);
+
+    std::unique_ptr<ChunkedDocument> document_;
+    std::vector<ChunkView> chunks_;
+    mutable std::vector<double> tops_;
+    mutable bool topsDirty_ = true;
+    Anchor anchor_;
+    double width_ = 0;
+    double estimateScale_ = 1;
+    quint64 useCounter_ = 0;
+    bool syncing_ = false;
+    int shownScrollValue_ = 0;
+    std::optional<qsizetype> pendingTop_;
+    QTimer prefetch_;
+
+    std::optional<Range> findHighlight_;
+    qsizetype selectionAnchor_ = 0;
+    qsizetype selectionPosition_ = 0;
+    bool selecting_ = false;
+    QString pressedAnchor_;
 };
 
 }  // namespace folivo::platform

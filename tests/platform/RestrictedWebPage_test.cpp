@@ -135,8 +135,9 @@ TEST(WebSnapshotterTest, PicturesTheMeasuredRectangleAtItsScale) {
     EXPECT_EQ(image->devicePixelRatio(), 2.0);
     EXPECT_EQ(QColor(image->pixel(10, 10)), QColor(Qt::black));
     EXPECT_EQ(QColor(image->pixel(190, 90)), QColor(Qt::black));
-    EXPECT_EQ(QColor(image->pixel(210, 10)), QColor(Qt::white));
-    EXPECT_EQ(QColor(image->pixel(10, 110)), QColor(Qt::white));
+    // What the page leaves bare stays transparent.
+    EXPECT_EQ(qAlpha(image->pixel(210, 10)), 0);
+    EXPECT_EQ(qAlpha(image->pixel(10, 110)), 0);
 }
 
 TEST(WebSnapshotterTest, PageThatNeverFinishesGivesNoPictureAndHoldsNothingUp) {

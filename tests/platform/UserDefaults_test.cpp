@@ -52,12 +52,13 @@ TEST_F(UserDefaultsFile, ValuesKeepTheirKindAcrossInstances) {
 }
 
 TEST_F(UserDefaultsFile, ReadingsOfEachKind) {
-    writeRaw(R"({"num": 1.5, "numText": " 2.5 ", "junk": "abc", "yes": "YES", "one": 1, "zero": 0,
+    writeRaw(R"({"num": 1.5, "numText": " 2.5 ", "junk": "abc", "twoSigns": "+-2", "yes": "YES", "one": 1, "zero": 0,
                  "t": true, "whole": 2.0, "frac": 2.5, "neg": -1, "list": [1], "nul": null})");
     JsonFileUserDefaults store(path());
     EXPECT_EQ(store.number("num"), 1.5);
     EXPECT_EQ(store.number("numText"), 2.5);
     EXPECT_EQ(store.number("junk"), 0);
+    EXPECT_EQ(store.number("twoSigns"), 0);  // one sign at most
     EXPECT_EQ(store.number("missing"), 0);
     EXPECT_EQ(store.number("t"), 1);
     EXPECT_EQ(store.number("list"), 0);

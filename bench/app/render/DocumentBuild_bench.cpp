@@ -134,7 +134,7 @@ void BM_FirstScreen(benchmark::State& state) {
         view->show();
         // The first screen: the beginning of a long text shows while the rest
         // is built.
-        while (view->textView()->document()->characterCount() <= 1) {
+        while (view->textView()->document().characterCount() <= 1) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::usleep(200);
         }
@@ -198,7 +198,7 @@ void BM_ShowBuiltDocument(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        view.replaceDocument(std::move(result.attributedString), std::move(result.codeBlockBands));
+        view.replaceDocument(std::move(result.attributedString));
         state.counters["replace_ms"] = double(timer.elapsed());
         const QImage screen = view.viewport()->grab().toImage();
         state.counters["paint_ms"] = double(timer.elapsed());

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "layout/core/NumberText.h"
-#include "layout/core/VazUtil.h"
+#include "base/NumberText.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
@@ -67,10 +67,10 @@ void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
     const auto& entries = list->entries;
 
     if (monitor.recordsLogs()) {
-        monitor.log("VAZ Layered uses the following " + formatInteger(static_cast<std::int64_t>(entries.size())) +
+        monitor.log("VAZ Layered uses the following " + base::formatInteger(static_cast<std::int64_t>(entries.size())) +
                     " modules:");
         for (std::size_t j = 0; j < entries.size(); ++j) {
-            std::string index = formatInteger(static_cast<std::int64_t>(j));
+            std::string index = base::formatInteger(static_cast<std::int64_t>(j));
             if (j <= 9) index = "0" + index;
             monitor.log("   Slot " + index + ": AnyGraphProcessor");
         }

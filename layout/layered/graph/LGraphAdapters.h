@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "layout/core/GraphAdapters.h"
+#include "layout/engine/GraphAdapters.h"
 
 namespace kavel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "layout/core/VazUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/options/InternalProperties.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LLabel.h"
@@ -187,7 +187,7 @@ std::optional<std::string> LNode::getDesignation() const {
 
 std::string LNode::designation() const {
     if (!labels_.empty() && !labels_.front()->text().empty()) return labels_.front()->text();
-    return formatInteger(getIndex());
+    return base::formatInteger(getIndex());
 }
 
 std::string LNode::toString() const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LLabel.h"
@@ -77,7 +77,7 @@ std::optional<std::string> LPort::getDesignation() const {
 
 std::string LPort::designation() const {
     if (!labels_.empty() && !labels_.front()->text().empty()) return labels_.front()->text();
-    return formatInteger(getIndex());
+    return base::formatInteger(getIndex());
 }
 
 std::string LPort::toString() const {

@@ -1,6 +1,6 @@
 #include "layout/layered/graph/Layer.h"
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/layered/graph/GraphText.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -26,7 +26,7 @@ void Layer::setNodes(std::vector<LNode*> nodes) {
 }
 
 std::string Layer::toString() const {
-    return "L_" + formatInteger(getIndex()) + listText(nodes_);
+    return "L_" + base::formatInteger(getIndex()) + listText(nodes_);
 }
 
 }  // namespace kavel

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "layout/core/Errors.h"
-#include "layout/core/VazUtil.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LLabel.h"

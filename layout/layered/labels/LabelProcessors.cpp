@@ -3,6 +3,8 @@
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Placeholders.h"
 #include "layout/layered/intermediate/InactiveProcessors.h"
+#include "layout/layered/labels/InnermostNodeMarginCalculator.h"
+#include "layout/layered/labels/LabelAndNodeSizeProcessor.h"
 
 namespace kavel::layered {
 
@@ -17,9 +19,9 @@ Ref<ILayoutProcessor> createLabelProcessor(S strategy) {
         case S::END_NODE_PORT_LABEL_MANAGEMENT_PROCESSOR:
             return makeRef<intermediate::LabelManagementProcessor>(false);
         case S::LABEL_AND_NODE_SIZE_PROCESSOR:
-            return placeholderProcessor("LabelAndNodeSizeProcessor");
+            return makeRef<intermediate::LabelAndNodeSizeProcessor>();
         case S::INNERMOST_NODE_MARGIN_CALCULATOR:
-            return placeholderProcessor("InnermostNodeMarginCalculator");
+            return makeRef<intermediate::InnermostNodeMarginCalculator>();
         case S::COMMENT_NODE_MARGIN_CALCULATOR:
             return placeholderProcessor("CommentNodeMarginCalculator");
         case S::END_LABEL_PREPROCESSOR:

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/layered/networksimplex/NGraph.h"
 #include "layout/layered/networksimplex/NNode.h"
 
@@ -29,7 +29,8 @@ NEdge& NEdge::reverse() {
 }
 
 std::string NEdge::description() const {
-    return "NEdge[id=" + formatInteger(id) + " w=" + formatDouble(weight) + " d=" + formatInteger(delta) + "]";
+    return "NEdge[id=" + base::formatInteger(id) + " w=" + base::formatDouble(weight) +
+           " d=" + base::formatInteger(delta) + "]";
 }
 
 NEdge* NEdge::NEdgeBuilder::create(NGraph& graph) {

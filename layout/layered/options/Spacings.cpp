@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -123,7 +123,7 @@ double Spacings::doubleValue(const Value& value) {
         case ValueKind::Int:
             return static_cast<double>(*value.as<std::int64_t>());
         case ValueKind::Text:
-            return parseDouble(value.textValue()).value_or(0.0);
+            return base::parseDouble(value.textValue()).value_or(0.0);
         default:
             return 0.0;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
@@ -102,7 +102,7 @@ std::string ConstraintGroup::description() const {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (i > 0) text += ", ";
         text += nodes[i]->toString();
-        if (barycenter) text += "<" + formatDouble(*barycenter) + ">";
+        if (barycenter) text += "<" + base::formatDouble(*barycenter) + ">";
     }
     return text + "]";
 }

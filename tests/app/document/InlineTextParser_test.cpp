@@ -1,6 +1,6 @@
 #include "app/document/InlineTextParser.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,16 @@ TEST(InlineTextParser, Segments) {
         {"end `", {S::plain("end "), S::plain("`")}},
         {"a **b** c", {S::plain("a "), S::bold("b"), S::plain(" c")}},
         {"****", {S::bold("")}},
-        {"***a***", {S::bold("*a"), S::plain("*")}},
-        {"2 * 3", {S::plain("2 "), S::plain("* 3")}},
+        // Three asterisks on each side make one bold-italic run; the
+        // asterisks of arithmetic stay as written.
+        {"***a***", {S::boldItalic("a")}},
+        {"***x*** and *y*", {S::boldItalic("x"), S::plain(" and "), S::italic("y")}},
+        {"***a**", {S::bold("*a")}},
+        {"2 * 3", {S::plain("2 * 3")}},
+        {"2*3*4", {S::plain("2*3*4")}},
+        {"2 * 3 * 4 and *x*", {S::plain("2 * 3 * 4 and "), S::italic("x")}},
+        {"a*b*c", {S::plain("a"), S::italic("b"), S::plain("c")}},
+        {"*a * b*", {S::italic("a * b")}},
         {"*it* and **b**", {S::italic("it"), S::plain(" and "), S::bold("b")}},
         {"*a**b", {S::italic("a"), S::plain("*b")}},
         {"[a] and [b](u)", {S::plain("["), S::plain("a] and "), S::link("b", "u")}},
@@ -38,71 +46,98 @@ TEST(InlineTextParser, Segments) {
         {"`[a](b)` [c](d)", {S::inlineCode("[a](b)"), S::plain(" "), S::link("c", "d")}},
         {"_under_ ~tilde~ <http://x>", {S::plain("_under_ ~tilde~ <http://x>")}},
         // A marker fused with a combining mark is an ordinary character.
-        {"*\u0301a* b", {S::plain("*\u0301a"), S::plain("* b")}},
+        {"*\u0301a* b", {S::plain("*\u0301a* b")}},
     };
     for (const Case& c : cases) EXPECT_EQ(InlineTextParser::parse(c.text), c.segments) << c.text;
 }
 
-// The rules as written, searched afresh on every step: a reference for the
-// indexed scanner on ASCII texts.
+// The rules as written, with the reader's additions (three asterisks make a
+// bold-italic run; a lone asterisk between digits is a character; one before
+// a blank opens nothing, one after a blank closes nothing), searched afresh
+// on every step: a reference for the indexed scanner on ASCII texts.
 Segments reference(std::string_view text) {
     Segments out;
-    std::string_view rest = text;
-    auto italicAt = [](std::string_view s) {
-        for (std::size_t i = 0; i < s.size();) {
-            if (s[i] != '*') {
+    const auto star = [&](std::size_t i) { return i < text.size() && text[i] == '*'; };
+    const auto blank = [&](std::size_t i) { return i >= text.size() || text[i] == ' ' || text[i] == '\t'; };
+    const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    const auto betweenDigits = [&](std::size_t i) { return i > 0 && digit(i - 1) && digit(i + 1); };
+    const auto canOpen = [&](std::size_t i) { return !blank(i + 1) && !betweenDigits(i); };
+    const auto canClose = [&](std::size_t i) { return i > 0 && !blank(i - 1) && !betweenDigits(i); };
+    const auto triple = [&](std::size_t i) {
+        return star(i) && star(i + 1) && star(i + 2) && !star(i + 3) && (i == 0 || !star(i - 1));
+    };
+    const auto find = [&](std::string_view what, std::size_t from) { return text.find(what, from); };
+    const auto italicAt = [&](std::size_t from) {
+        for (std::size_t i = from; i < text.size();) {
+            if (text[i] != '*') {
                 ++i;
-            } else if (i + 1 < s.size() && s[i + 1] == '*') {
+            } else if (star(i + 1)) {
                 i += 2;
-            } else {
+            } else if (canOpen(i)) {
                 return i;
+            } else {
+                ++i;
             }
         }
         return std::string_view::npos;
     };
-    static const dravix::text::Regex& link = InlineTextParser::linkPattern();
-    while (!rest.empty()) {
-        std::size_t c = rest.find('`'), l = rest.find('['), b = rest.find("**"), i = italicAt(rest);
+    static const base::Regex& link = InlineTextParser::linkPattern();
+    std::size_t rest = 0;
+    while (rest < text.size()) {
+        std::size_t c = find("`", rest), l = find("[", rest), b = find("**", rest), i = italicAt(rest);
         std::size_t at = std::min({c, l, b, i});
         if (at == std::string_view::npos) {
-            out.push_back(S::plain(std::string(rest)));
+            out.push_back(S::plain(std::string(text.substr(rest))));
             break;
         }
-        if (at > 0) out.push_back(S::plain(std::string(rest.substr(0, at))));
-        rest.remove_prefix(at);
-        auto closeAfter = [&](std::size_t open, std::string_view marker, auto make) {
-            std::size_t close = rest.find(marker, open);
+        if (at > rest) out.push_back(S::plain(std::string(text.substr(rest, at - rest))));
+        const auto closeWith = [&](std::size_t open, std::size_t close, std::size_t width, auto make) {
             if (close == std::string_view::npos) {
-                out.push_back(S::plain(std::string(rest)));
-                rest = {};
+                out.push_back(S::plain(std::string(text.substr(at))));
+                rest = text.size();
                 return;
             }
-            out.push_back(make(std::string(rest.substr(open, close - open))));
-            rest.remove_prefix(close + marker.size());
+            out.push_back(make(std::string(text.substr(open, close - open))));
+            rest = close + width;
         };
         if (at == c) {
-            closeAfter(1, "`", S::inlineCode);
+            closeWith(at + 1, find("`", at + 1), 1, S::inlineCode);
         } else if (at == l) {
-            std::u16string u = dravix::text::toUtf16(rest);
+            std::u16string u = base::toUtf16(text.substr(at));
             auto m = link.firstMatch(u);
             if (m && m->start() == 0) {
-                out.push_back(S::link(dravix::text::toUtf8(m->group(u, 1)), dravix::text::toUtf8(m->group(u, 2))));
-                rest.remove_prefix(static_cast<std::size_t>(m->end()));
+                out.push_back(S::link(base::toUtf8(m->group(u, 1)), base::toUtf8(m->group(u, 2))));
+                rest = at + static_cast<std::size_t>(m->end());
             } else {
                 out.push_back(S::plain("["));
-                rest.remove_prefix(1);
+                rest = at + 1;
             }
         } else if (at == b) {
-            closeAfter(2, "**", S::bold);
+            std::size_t close = std::string_view::npos;
+            if (triple(at) && canOpen(at + 2)) {
+                for (std::size_t k = at + 3; k < text.size(); ++k) {
+                    if (triple(k) && canClose(k)) {
+                        close = k;
+                        break;
+                    }
+                }
+            }
+            if (close != std::string_view::npos) {
+                closeWith(at + 3, close, 3, S::boldItalic);
+            } else {
+                closeWith(at + 2, find("**", at + 2), 2, S::bold);
+            }
         } else {
-            closeAfter(1, "*", S::italic);
+            std::size_t close = find("*", at + 1);
+            while (close != std::string_view::npos && !canClose(close)) close = find("*", close + 1);
+            closeWith(at + 1, close, 1, S::italic);
         }
     }
     return out;
 }
 
 TEST(InlineTextParser, AgreesWithTheRulesOnRandomText) {
-    const char alphabet[] = "`[]()**a b!\\";
+    const char alphabet[] = "`[]()***a b!\\12";
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
@@ -114,7 +149,7 @@ TEST(InlineTextParser, AgreesWithTheRulesOnRandomText) {
 
 TEST(InlineTextParser, LongLinesStayLinear) {
     // Each would take quadratic time with a fresh search per step.
-    for (std::string unit : {"[a", "*a**", "[x] ", "`a`*", "**a**["}) {
+    for (std::string unit : {"[a", "*a**", "[x] ", "`a`*", "**a**[", "***a **", "* 1*2 "}) {
         std::string text;
         while (text.size() < 400000) text += unit;
         Segments segments = InlineTextParser::parse(text);

@@ -1,7 +1,7 @@
 #include "app/document/MarkdownContentParser.h"
 
-#include "diagrams/text/Regex.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Regex.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +103,10 @@ TEST(MarkdownContentParser, VideoSources) {
 // The scans reproduce their patterns: compare with the ICU patterns on random
 // texts made of the characters that matter (no backticks, so no code).
 TEST(MarkdownContentParser, MatchesItsPatterns) {
-    const dravix::text::Regex mermaid(R"(```mermaid\r?\n([\s\S]*?)```)");
-    const dravix::text::Regex display(R"(\$\$([\s\S]*?)\$\$)");
-    const dravix::text::Regex inlineMath(R"(\$([^$\n]+)\$)");
-    const dravix::text::Regex video(R"(<video[^>]*?\ssrc=["']([^"'>]+)["'][^>]*>)");
+    const base::Regex mermaid(R"(```mermaid\r?\n([\s\S]*?)```)");
+    const base::Regex display(R"(\$\$([\s\S]*?)\$\$)");
+    const base::Regex inlineMath(R"(\$([^$\n]+)\$)");
+    const base::Regex video(R"(<video[^>]*?\ssrc=["']([^"'>]+)["'][^>]*>)");
     const std::string pieces[] = {"$",      "$$",    "a",         " ",  "\n", "\r\n", "```mermaid\n", "```",
                                   "<video", " src=", "data-src=", "\"", "'",  ">",    "x.mp4",        "\t"};
     std::mt19937 random(20240115);
@@ -118,10 +118,10 @@ TEST(MarkdownContentParser, MatchesItsPatterns) {
             // Without a mermaid opener every "```" would be fenced code.
             for (std::size_t at; (at = text.find("```")) != std::string::npos;) text.replace(at, 3, "~~~");
         }
-        std::u16string u = dravix::text::toUtf16(text);
-        auto groups = [&](const dravix::text::Regex& r) {
+        std::u16string u = base::toUtf16(text);
+        auto groups = [&](const base::Regex& r) {
             Strings out;
-            for (const auto& m : r.allMatches(u)) out.push_back(dravix::text::toUtf8(m.group(u, 1)));
+            for (const auto& m : r.allMatches(u)) out.push_back(base::toUtf8(m.group(u, 1)));
             return out;
         };
         ParsedContent p = parse(text);

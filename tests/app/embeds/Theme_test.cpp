@@ -5,7 +5,7 @@
 
 #include "tests/app/embeds/EmbedsTestSupport.h"
 
-#include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,13 @@ TEST(ThemeTest, EmptyClassListGivesTheCodeFontOnly) {
 TEST(ThemeTest, CodeFontIsMonospacedAt14PointsWithBoldAndItalicFaces) {
     const Theme theme("");
     EXPECT_EQ(theme.codeFont().pointSizeF(), platform::units::fontPointSize(14));
-    EXPECT_TRUE(QFontInfo(theme.codeFont()).fixedPitch());
+    // A code font by what it draws: every glyph advances equally (Qt's own
+    // fixed-pitch flag calls some such fonts proportional).
+    const QFontMetricsF metrics(theme.codeFont());
+    EXPECT_GT(metrics.horizontalAdvance(QLatin1Char('M')), 0);
+    for (const QChar c : {QLatin1Char('i'), QLatin1Char('W'), QLatin1Char('.')}) {
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('M'))) << c.toLatin1();
+    }
     EXPECT_EQ(theme.boldCodeFont().weight(), QFont::Bold);
     EXPECT_TRUE(theme.italicCodeFont().italic());
     EXPECT_EQ(theme.boldCodeFont().family(), theme.codeFont().family());

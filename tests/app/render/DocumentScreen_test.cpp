@@ -5,6 +5,9 @@
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/SpeechControlBar.h"
 #include "app/render/UnifiedMarkdownTextView.h"
+#include "app/shell/FolderAccessManager.h"
+#include "app/shell/L10n.h"
+#include "platform/text/ChunkedDocument.h"
 #include "app/speech/SpeechCoordinator.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
@@ -66,7 +69,7 @@ TEST_F(DocumentScreenLinks, AnchorsScrollToTheirHeadingAndNeverRaiseTheAlert) {
     auto screen = open(longDocument());
     EXPECT_EQ(screen->firstVisibleLine(), 0);
     // The line that is only a link to "#getting-started": its click scrolls.
-    emit screen->textView()->textView()->anchorClicked(QUrl("folivo://anchor/getting-started"));
+    screen->textView()->textView()->activateLink("folivo://anchor/getting-started");
     EXPECT_EQ(screen->firstVisibleLine(), 151);
     EXPECT_FALSE(alertOf(*screen));
     EXPECT_TRUE(scope.environment.calls.filter("document").isEmpty());
@@ -82,8 +85,7 @@ TEST_F(DocumentScreenLinks, AnchorsScrollToTheirHeadingAndNeverRaiseTheAlert) {
 
 TEST_F(DocumentScreenLinks, TheBuiltLinkLineCarriesTheAnchor) {
     auto screen = open(longDocument());
-    const QTextCharFormat format =
-        screen->textView()->textView()->document()->firstBlock().begin().fragment().charFormat();
+    const QTextCharFormat format = screen->textView()->textView()->document().charFormatAt(0);
     EXPECT_EQ(format.anchorHref(), "folivo://anchor/getting-started");
 }
 
@@ -109,6 +111,21 @@ TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
     EXPECT_TRUE(alertOf(*screen)->informativeText().contains("CHAPTER3.MD"));
     alertOf(*screen)->reject();
 
+    // The alert's other button opens a folder, with the panel of the Open
+    // Linked Folder command.
+    auto panels = std::make_shared<platform::FakeOpenPanelProvider>();
+    FolderAccessManager::shared().setPanelProvider(panels);
+    EXPECT_TRUE(screen->handleLink(QUrl("gone.md")));
+    QMessageBox* alert = alertOf(*screen);
+    ASSERT_TRUE(alert);
+    for (QAbstractButton* button : alert->buttons()) {
+        if (alert->buttonRole(button) == QMessageBox::AcceptRole) button->click();
+    }
+    FolderAccessManager::shared().setPanelProvider(std::make_shared<platform::QtOpenPanelProvider>());
+    ASSERT_EQ(panels->shown().size(), 1u);
+    EXPECT_EQ(panels->shown().back().title + "…", L10n::string("cmd.open_linked_folder"));
+    EXPECT_FALSE(screen->failedLinkPath());
+
     EXPECT_FALSE(screen->handleLink(QUrl::fromLocalFile(folder.file("gone.png"))));
     EXPECT_EQ(screen->failedLinkPath(), "gone.png");
 }
@@ -133,15 +150,60 @@ TEST_F(DocumentScreenLinks, FindBarListsMatchingLinesOfTheWholeText) {
     EXPECT_TRUE(screen->frontMatterView()->isVisible());
 
     screen->searchBar()->nextButton()->click();
-    const auto extra = screen->textView()->textView()->extraSelections();
-    ASSERT_EQ(extra.size(), 1);
-    EXPECT_EQ(extra[0].cursor.selectedText(), "Note");  // in the heading "Notes"
+    platform::RichTextView& text = *screen->textView()->textView();
+    ASSERT_TRUE(text.findHighlight());
+    // In the heading "Notes".
+    EXPECT_EQ(text.document().plainText(text.findHighlight()->start, text.findHighlight()->end), "Note");
 
     screen->searchBar()->clearButton()->click();
     EXPECT_TRUE(screen->searchMatchLineNumbers().empty());
-    EXPECT_TRUE(screen->textView()->textView()->extraSelections().isEmpty());
+    EXPECT_FALSE(text.findHighlight());
     screen->setSearchVisible(false);
     EXPECT_FALSE(screen->isSearchVisible());
+}
+
+// A line can hold the query where the text does not show it (a link's
+// address): going to it marks nothing, neither an earlier mark nor a match on
+// another line.
+TEST_F(DocumentScreenLinks, FindMarksOnlyWhatTheMatchingLineShows) {
+    auto screen = open("Hello there\n[Read](https://example.org/docs)\nan example below\n");
+    platform::RichTextView& text = *screen->textView()->textView();
+    screen->setSearchVisible(true);
+    QTest::keyClicks(screen->searchBar()->field(), "e");
+    ASSERT_TRUE(text.findHighlight());
+    EXPECT_EQ(text.document().plainText(text.findHighlight()->start, text.findHighlight()->end), "e");
+
+    QTest::keyClicks(screen->searchBar()->field(), "x");  // "ex": the address and "example"
+    EXPECT_EQ(screen->searchMatchLineNumbers(), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_FALSE(text.findHighlight());
+
+    screen->searchBar()->nextButton()->click();
+    ASSERT_TRUE(text.findHighlight());
+    EXPECT_EQ(text.document().plainText(text.findHighlight()->start - 3, text.findHighlight()->end), "an ex");
+}
+
+// Matching lines are found in the bytes for a plain query and compared as
+// text otherwise, with the same result: case ignored (also beyond ASCII),
+// each line once, every kind of line break counted.
+TEST_F(DocumentScreenLinks, FindCountsLinesLikeTheText) {
+    struct Case {
+        std::string text;
+        QString query;
+        std::vector<std::int64_t> lines;
+    } cases[] = {
+        {"Note\nnothing\r\nNOTE note\rnote", "note", {0, 2, 3}},
+        {"a\xC2\x85note\xE2\x80\xA8x\vNote\f", "NOTE", {1, 3}},
+        {"caf\xC3\xA9\nCAF\xC3\x89 au lait", QString::fromUtf8("Caf\xC3\xA9"), {0, 1}},
+        {"mi\xC5\xBFt\nmist", "MIST", {0, 1}},  // a long s folds to s
+        {"x\ny", "z", {}},
+        {"end\n", "end", {0}},
+    };
+    for (const Case& c : cases) {
+        auto screen = open(c.text);
+        screen->setSearchVisible(true);
+        screen->searchBar()->field()->setText(c.query);
+        EXPECT_EQ(screen->searchMatchLineNumbers(), c.lines) << c.text;
+    }
 }
 
 TEST_F(DocumentScreenLinks, FrontMatterShowsBehindItsBadge) {

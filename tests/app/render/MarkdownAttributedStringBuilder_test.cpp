@@ -4,13 +4,20 @@
 
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "platform/Units.h"
+#include "platform/text/AttributedString.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/support/LargeMarkdown.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextFrame>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <set>
 
 namespace folivo {
 namespace {
@@ -26,7 +33,17 @@ Builder::BuildResult build(const std::string& markdown, MarkdownTheme theme = Ma
                            ImageLoadingPolicy policy = ImageLoadingPolicy::ask,
                            const std::optional<QUrl>& base = std::nullopt, double fontSize = 16,
                            double lineHeight = 1.5, const QString& codeTheme = QStringLiteral("atom-one-dark")) {
-    return Builder::build(markdown, theme, codeTheme, base, fontSize, lineHeight, policy);
+    auto environment = Builder::Environment::current();
+    // One chunk: these tests read the text as one document.
+    environment.chunkLength = std::numeric_limits<qsizetype>::max();
+    return Builder::build(markdown, theme, codeTheme, base, fontSize, lineHeight, policy, environment);
+}
+
+// The text of a build short enough to be one chunk.
+const QTextDocument& only(const Builder::BuildResult& result) {
+    EXPECT_TRUE(result.attributedString);
+    EXPECT_EQ(result.attributedString->chunkCount(), 1);
+    return result.attributedString->chunk(0);
 }
 
 QString textOf(const QTextDocument& document) {
@@ -80,7 +97,7 @@ TEST(BuilderMetrics, FollowTheBaseSizeAndLineHeight) {
 
 TEST(Builder, WorkedExampleOfFourLines) {
     const auto result = build("# Title\nSome *text*\n\n- item");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(textOf(doc), QStringLiteral("Title\nSome text\n\n\u2022 item\n"));
 
     const QTextCharFormat title = formatOf(doc, "Title");
@@ -109,14 +126,14 @@ TEST(Builder, WorkedExampleOfFourLines) {
 
 TEST(Builder, EmptyBodyIsOneEmptyLineAndASeparatorRowIsNothing) {
     const auto empty = build("");
-    EXPECT_EQ(textOf(*empty.attributedString), QStringLiteral("\n"));
-    const QTextBlock line = empty.attributedString->firstBlock();
+    EXPECT_EQ(textOf(only(empty)), QStringLiteral("\n"));
+    const QTextBlock line = only(empty).firstBlock();
     EXPECT_DOUBLE_EQ(designSize(line.charFormat()), 12);
     EXPECT_EQ(line.blockFormat().bottomMargin(), 10);
     EXPECT_TRUE(empty.headingRangesByLine.empty());
 
     const auto separator = build("|---|---|");
-    EXPECT_TRUE(textOf(*separator.attributedString).isEmpty());
+    EXPECT_TRUE(textOf(only(separator)).isEmpty());
     EXPECT_TRUE(separator.pendingRemoteImages.empty() && separator.pendingMermaid.empty() &&
                 separator.pendingMath.empty());
 }
@@ -134,7 +151,7 @@ TEST(Builder, SampleDocumentInEveryTheme) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         const auto result =
             build(sample, theme, ImageLoadingPolicy::ask, std::nullopt, 16, 1.5, QStringLiteral("no-such-theme"));
-        const QTextDocument& doc = *result.attributedString;
+        const QTextDocument& doc = only(result);
         const QColor text = Builder::textColor(theme);
         EXPECT_EQ(formatOf(doc, "Plain").foreground().color(), text);
         EXPECT_EQ(formatOf(doc, "bold").foreground().color(), text);
@@ -176,7 +193,7 @@ TEST(Builder, SampleDocumentInEveryTheme) {
 
 TEST(Builder, HeadingsInsideInlineRunsAndTheirRanges) {
     const auto result = build("```\n# not a heading\n```\n## Two **bold** *it*\n| a |\n|---|\n| b |\n# Three\n# Three");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     // Bold text in a level-2 heading is as large as the plain text around it;
     // italic takes the regular italic face.
     EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "bold")), 28.8);
@@ -199,7 +216,7 @@ TEST(Builder, HeadingsInsideInlineRunsAndTheirRanges) {
 
 TEST(Builder, TablesAreRowsOfCellsSeparatedByTwoSpaces) {
     const auto result = build("| Name | *Kind* |\n|---|---|\n| alpha | one |\n| beta | two |");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(textOf(doc), QStringLiteral("Name  Kind\nalpha  one\nbeta  two\n"));
     EXPECT_EQ(formatOf(doc, "Name").fontWeight(), QFont::DemiBold);
     EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "Name")), 14.4);
@@ -213,12 +230,12 @@ TEST(Builder, EnormousTableBuildsRowByRow) {
     for (int i = 0; i < 20000; ++i) table += "| " + std::to_string(i) + " | **x** | `y` | z |\n";
     const auto result = build(table);
     // The rows, the empty last line of the text and the empty line after it.
-    EXPECT_EQ(result.attributedString->blockCount(), 20001 + 2);
+    EXPECT_EQ(only(result).blockCount(), 20001 + 2);
 }
 
 TEST(Builder, CodeBlocksHaveSpacerLinesAndABand) {
     const auto result = build("```python\nprint(1)\n```\nafter");
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(textOf(doc), kNoBreakSpace + "\nprint(1)\n" + kNoBreakSpace + "\nafter\n");
     ASSERT_EQ(result.codeBlockBands.size(), 1u);
     const auto& band = result.codeBlockBands[0];
@@ -240,7 +257,7 @@ TEST(Builder, CodeBlocksHaveSpacerLinesAndABand) {
     EXPECT_EQ(blockOf(doc, "print").bottomMargin(), 8);
 
     const auto empty = build("```\n```");
-    EXPECT_EQ(textOf(*empty.attributedString), "\n");
+    EXPECT_EQ(textOf(only(empty)), "\n");
     EXPECT_TRUE(empty.codeBlockBands.empty());
 }
 
@@ -253,7 +270,7 @@ TEST(Builder, DiagramAndFormulaFencesBecomePlaceholders) {
     EXPECT_EQ(result.pendingMath[0].formula, "x^2");
     EXPECT_EQ(result.codeBlockBands.size(), 1u);  // katex is ordinary code
 
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     const auto& diagram = result.pendingMermaid[0].attachment;
     ASSERT_EQ(diagram->positions().size(), 1u);
     const QTextCharFormat format = formatAt(doc, int(diagram->positions()[0]));
@@ -270,7 +287,7 @@ TEST(Builder, RemoteImagesFollowThePolicy) {
         const auto result = build(line, MarkdownTheme::githubLight, policy);
         ASSERT_EQ(result.pendingRemoteImages.size(), 2u);
         EXPECT_EQ(result.pendingRemoteImages[0].url, QUrl("https://example.org/logo.png"));
-        const QTextDocument& doc = *result.attributedString;
+        const QTextDocument& doc = only(result);
         EXPECT_EQ(textOf(doc), QStringLiteral("Look: ") + kObject + " and " + kObject + " end\n");
         EXPECT_EQ(result.pendingRemoteImages[0].attachment->originalSize(), QSizeF(128, 80));
         EXPECT_EQ(formatAt(doc, 6).toolTip(), "Logo");
@@ -278,7 +295,7 @@ TEST(Builder, RemoteImagesFollowThePolicy) {
     }
     const auto never = build(line, MarkdownTheme::githubLight, ImageLoadingPolicy::never);
     EXPECT_TRUE(never.pendingRemoteImages.empty());
-    const QTextDocument& doc = *never.attributedString;
+    const QTextDocument& doc = only(never);
     EXPECT_EQ(textOf(doc), "Look: [Logo] and [] end\n");
     const QTextCharFormat logo = formatOf(doc, "[Logo]");
     EXPECT_EQ(logo.anchorHref(), "https://example.org/logo.png");
@@ -301,7 +318,7 @@ TEST(Builder, LocalImagesDecodeOrBecomeLinks) {
         "![pic](pic.png)\n![gone](missing.png)\n![bad](broken.png)\n![blank](   )\n"
         "| ![cell](pic.png) |\n- ![item](pic.png) after",
         MarkdownTheme::sepia, ImageLoadingPolicy::ask, base);
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_TRUE(result.pendingRemoteImages.empty());
     const QString text = textOf(doc);
     EXPECT_EQ(text, QString(kObject) + "\n[gone]\n[bad]\n[blank]\n" + kObject + "\n\u2022 " + kObject + " after\n");
@@ -326,7 +343,7 @@ TEST(Builder, NeverLoadsNoImageAtAllAndCellPlaceholdersAreSmaller) {
     picture.close();
     const auto never = build("![pic](pic.png)", MarkdownTheme::githubLight, ImageLoadingPolicy::never,
                              QUrl::fromLocalFile(dir.path()));
-    EXPECT_EQ(textOf(*never.attributedString), "[pic]\n");
+    EXPECT_EQ(textOf(only(never)), "[pic]\n");
 
     const auto cell = build("| ![x](https://example.org/x.png) |");
     ASSERT_EQ(cell.pendingRemoteImages.size(), 1u);
@@ -334,6 +351,34 @@ TEST(Builder, NeverLoadsNoImageAtAllAndCellPlaceholdersAreSmaller) {
     EXPECT_NEAR(attachment->originalSize().width(), 115.2, 0.5);
     EXPECT_NEAR(attachment->originalSize().height(), 72, 0.5);
     EXPECT_EQ(attachment->maxHeight(), 96);
+}
+
+// Inline text that the inline rules would scramble keeps the reader's
+// characters or is styled whole: a bold-italic run, arithmetic, and a badge
+// (an image inside a link) that shows its picture as the link.
+TEST(Builder, InlineTextKeepsTheReadersCharacters) {
+    const std::string markdown =
+        "***Note*** then 2*3*4 and 2 * 3\n[![build](https://img.example.org/b.svg)](https://ci.example.org/run) ok";
+    const auto result = build(markdown);
+    const QTextDocument& doc = only(result);
+    EXPECT_EQ(textOf(doc), QStringLiteral("Note then 2*3*4 and 2 * 3\n") + kObject + QStringLiteral(" ok\n"));
+    const QTextCharFormat note = formatOf(doc, "Note");
+    EXPECT_EQ(note.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(note.fontItalic());
+    EXPECT_FALSE(formatOf(doc, "then").fontItalic());
+    EXPECT_FALSE(formatOf(doc, "3*4").fontItalic());
+
+    ASSERT_EQ(result.pendingRemoteImages.size(), 1u);
+    EXPECT_EQ(result.pendingRemoteImages[0].url, QUrl("https://img.example.org/b.svg"));
+    const QTextCharFormat badge = formatOf(doc, QString(kObject));
+    EXPECT_TRUE(FlexibleImageAttachment::isAttachment(badge));
+    EXPECT_EQ(badge.anchorHref(), "https://ci.example.org/run");
+
+    // Without pictures the badge is its bracketed alt text, leading to the
+    // link's target.
+    const auto never = build(markdown, MarkdownTheme::githubLight, ImageLoadingPolicy::never);
+    EXPECT_TRUE(textOf(only(never)).endsWith(QStringLiteral("\n[build] ok\n")));
+    EXPECT_EQ(formatOf(only(never), "[build]").anchorHref(), "https://ci.example.org/run");
 }
 
 TEST(Builder, LinkTargets) {
@@ -366,7 +411,7 @@ TEST(Builder, LinkLinesToAnchorsLeadToHeadings) {
     const QUrl docs = QUrl::fromLocalFile("/docs");
     const auto result = build("[Back to top](#top)\nSee [top](#top) or [plan](plan.md)\n[Guide](guide.md)",
                               MarkdownTheme::githubLight, ImageLoadingPolicy::ask, docs);
-    const QTextDocument& doc = *result.attributedString;
+    const QTextDocument& doc = only(result);
     EXPECT_EQ(formatOf(doc, "Back to top").anchorHref(), "folivo://anchor/top");
     EXPECT_TRUE(formatOf(doc, "Back to top").fontUnderline());
     EXPECT_EQ(formatOf(doc, "top or").anchorHref(), "folivo://anchor/top");
@@ -383,6 +428,104 @@ TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     bool drawn = false;
     for (int x = 100; x < 156 && !drawn; ++x) drawn = qAlpha(image.pixel(x, 60)) > 40;
     EXPECT_TRUE(drawn);
+}
+
+// Formats compared without what ties a picture to its build.
+std::vector<std::pair<QString, QTextCharFormat>> comparableRuns(const platform::ChunkedDocument& document) {
+    const platform::AttributedString text = platform::AttributedString::fromDocument(document);
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+    for (const auto& run : text.runs()) {
+        QTextCharFormat format = run.format;
+        for (int property : {FlexibleImageAttachment::IdentityProperty, FlexibleImageAttachment::ImageProperty,
+                             FlexibleImageAttachment::VersionProperty}) {
+            format.clearProperty(property);
+        }
+        runs.emplace_back(text.text().mid(run.start, run.length), format);
+    }
+    return runs;
+}
+
+// A long text is written as chunks cut between blocks and, with highlighting
+// left for later, parsed and built in pieces side by side: its characters and
+// looks, headings, block places, bands, code and pictures are those of one
+// pass over one document.
+TEST(Builder, ChunksAndPiecesGiveTheTextOfOnePass) {
+    const std::string text = testing::largeMarkdown(300 * 1024, 3);
+    auto whole = Builder::Environment::current();
+    whole.deferHighlighting = true;
+    whole.chunkLength = std::numeric_limits<qsizetype>::max();
+    whole.pieceBytes = std::numeric_limits<std::size_t>::max() / 4;
+    auto cut = whole;
+    cut.chunkLength = 2000;
+    cut.pieceBytes = 16 * 1024;
+    const auto build = [&](const Builder::Environment& environment) {
+        return Builder::build(text, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                              ImageLoadingPolicy::ask, environment);
+    };
+    const auto one = build(whole);
+    const auto many = build(cut);
+    ASSERT_EQ(one.attributedString->chunkCount(), 1);
+    const platform::ChunkedDocument& chunks = *many.attributedString;
+    ASSERT_GT(chunks.chunkCount(), 50);
+
+    EXPECT_EQ(comparableRuns(chunks), comparableRuns(*one.attributedString));
+    EXPECT_EQ(chunks.characterCount(), one.attributedString->characterCount());
+    EXPECT_EQ(many.headingRangesByLine, one.headingRangesByLine);
+    EXPECT_EQ(many.blockPositions, one.blockPositions);
+    EXPECT_EQ(many.codeBlockBands, one.codeBlockBands);
+    ASSERT_EQ(many.pendingCode.size(), one.pendingCode.size());
+    for (std::size_t i = 0; i < one.pendingCode.size(); ++i) {
+        EXPECT_EQ(many.pendingCode[i].position, one.pendingCode[i].position);
+        EXPECT_EQ(many.pendingCode[i].code, one.pendingCode[i].code);
+    }
+    ASSERT_EQ(many.pendingMath.size(), one.pendingMath.size());
+    ASSERT_FALSE(one.pendingMath.empty());
+    for (std::size_t i = 0; i < one.pendingMath.size(); ++i) {
+        EXPECT_EQ(many.pendingMath[i].attachment->positions(), one.pendingMath[i].attachment->positions());
+    }
+    ASSERT_EQ(many.pendingMermaid.size(), one.pendingMermaid.size());
+    EXPECT_EQ(many.pendingRemoteImages.size(), one.pendingRemoteImages.size());
+
+    // Every chunk begins where a block begins, and only the text's outer
+    // edges keep the document margin.
+    std::set<qsizetype> blockStarts;
+    for (const auto& [position, line] : many.blockPositions) blockStarts.insert(position);
+    for (int i = 0; i < chunks.chunkCount(); ++i) {
+        EXPECT_TRUE(blockStarts.contains(chunks.chunkStart(i))) << i;
+        const QTextFrameFormat frame = chunks.chunk(i).rootFrame()->frameFormat();
+        EXPECT_EQ(frame.topMargin(), i == 0 ? chunks.chunk(i).documentMargin() : 0) << i;
+        EXPECT_EQ(frame.bottomMargin(), i + 1 == chunks.chunkCount() ? chunks.chunk(i).documentMargin() : 0) << i;
+    }
+}
+
+// With highlighting left for later, code is written in the code theme's
+// plain colours and listed where it begins; a result the highlighter has
+// already is used at once.
+TEST(Builder, DeferredCodeIsListedUnlessTheHighlighterHasIt) {
+    auto environment = Builder::Environment::current();
+    environment.deferHighlighting = true;
+    const std::string fresh = "x = " + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "\nprint(x)";
+    const std::string markdown = "Text\n```python\n" + fresh + "\n```\n";
+    const auto deferred = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                                         ImageLoadingPolicy::ask, environment);
+    ASSERT_EQ(deferred.pendingCode.size(), 1u);
+    const auto& code = deferred.pendingCode[0];
+    EXPECT_EQ(code.code, QString::fromStdString(fresh));
+    EXPECT_EQ(code.language, QString("python"));
+    const platform::ChunkedDocument& text = *deferred.attributedString;
+    EXPECT_EQ(text.plainText(code.position, code.position + 4), "x = ");
+    const QTextCharFormat plain = text.charFormatAt(code.position);
+    EXPECT_EQ(plain.property(Builder::codeBlockBackgroundKey).value<QColor>(),
+              *CodeSyntaxHighlighter::shared().themeBackgroundColor("atom-one-dark"));
+
+    // Once highlighted, a build takes the highlighter's result and lists
+    // nothing.
+    ASSERT_TRUE(
+        CodeSyntaxHighlighter::shared().highlight(QString::fromStdString(fresh), QString("python"), "atom-one-dark"));
+    const auto known = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                                      ImageLoadingPolicy::ask, environment);
+    EXPECT_TRUE(known.pendingCode.empty());
+    EXPECT_NE(known.attributedString->charFormatAt(code.position), plain);
 }
 
 TEST(Builder, CancellationStopsBetweenBlocks) {

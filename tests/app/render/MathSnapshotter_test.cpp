@@ -51,12 +51,13 @@ struct Ink {
 
 Ink inkOf(const QImage& image) {
     Ink ink;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // Pictures are transparent where the page is bare.
+    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
             const QRgb p = line[x];
-            if (qGray(p) > 160) continue;
+            if (qAlpha(p) < 96 || qGray(p) > 160) continue;
             ++ink.pixels;
             if (qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) < 80) ++ink.red;
             ink.box |= QRect(x, y, 1, 1);
@@ -149,7 +150,9 @@ TEST(MathSnapshotterPageTest, OversizedFormulaIsRefusedAtOnce) {
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
-TEST_F(MathTypesettingTest, DisplayFormulasAreFullWidthCentredAndAsTallAsTheirPage) {
+// A display formula's picture is the formula with a margin, on a
+// transparent ground, so it sits on the document's background in any theme.
+TEST_F(MathTypesettingTest, DisplayFormulasAreCroppedToThemselvesOnATransparentGround) {
     const QString formulas[] = {"x^2 + y^2 = z^2", "\\frac{a+b}{c}", "\\sum_{i=0}^{n} \\int_0^1 f_i(x)\\,dx"};
     std::vector<int> heights;
     for (const QString& formula : formulas) {
@@ -157,16 +160,22 @@ TEST_F(MathTypesettingTest, DisplayFormulasAreFullWidthCentredAndAsTallAsTheirPa
         const std::optional<QImage> image = typeset(*snapshotter, formula);
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->devicePixelRatio(), 2.0);
-        EXPECT_EQ(image->width(), 1440);
-        EXPECT_GE(image->height(), 80);
+        EXPECT_LT(image->width(), 600);
+        EXPECT_GE(image->height(), 2 * MathSnapshotter::minimumHeight);
         EXPECT_LT(image->height(), 400);
         const Ink ink = inkOf(*image);
         EXPECT_GT(ink.pixels, 200) << "blank picture";
         EXPECT_EQ(ink.red, 0);
-        // Display mode centres the formula on the page.
-        EXPECT_NEAR(ink.box.center().x(), image->width() / 2, 40);
-        EXPECT_GT(ink.box.top(), 0);
-        EXPECT_LT(ink.box.bottom(), image->height() - 1);
+        // A margin on every side, nothing cut off.
+        EXPECT_GT(ink.box.left(), 4);
+        EXPECT_GT(ink.box.top(), 4);
+        EXPECT_LT(ink.box.right(), image->width() - 4);
+        EXPECT_LT(ink.box.bottom(), image->height() - 4);
+        // The ground is transparent, not white.
+        const QImage argb = image->convertToFormat(QImage::Format_ARGB32);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(argb.width() - 1, argb.height() - 1)}) {
+            EXPECT_EQ(qAlpha(argb.pixel(corner)), 0);
+        }
         heights.push_back(image->height());
     }
     // A fraction is taller than a line, limits taller still.
@@ -189,15 +198,15 @@ TEST_F(MathTypesettingTest, MarkupInAFormulaIsTypesetAsTextNeverRun) {
 }
 
 TEST_F(MathTypesettingTest, DelimitersInsideAFormulaCannotEndIt) {
-    // Raw text would sit at the left margin; a typeset display formula is
-    // centred.
+    // Raw text would be pictured across the page's width; a typeset formula
+    // is cropped to itself.
     for (const QString& formula : {QString("x\\"), QString("a$b"), QString("a$$b")}) {
         SCOPED_TRACE(formula.toStdString());
         const std::optional<QImage> image = typeset(*snapshotter, formula);
         ASSERT_TRUE(image.has_value());
         const Ink ink = inkOf(*image);
         EXPECT_GT(ink.pixels, 50);
-        EXPECT_NEAR(ink.box.center().x(), image->width() / 2, 60);
+        EXPECT_LT(image->width(), 400);
     }
 }
 

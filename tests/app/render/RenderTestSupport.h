@@ -39,6 +39,28 @@ public:
         int status = 200;
         QByteArray contentType = "application/octet-stream";
         QByteArray body;
+        // Sent as the Location header when not empty (redirects).
+        QByteArray location;
+        // Never answered: the connection stays open and silent.
+        bool silent = false;
+
+        static Response answer(int status, QByteArray contentType, QByteArray body) {
+            Response response;
+            response.status = status;
+            response.contentType = std::move(contentType);
+            response.body = std::move(body);
+            return response;
+        }
+        static Response redirect(QByteArray location) {
+            Response response = answer(302, "text/html", {});
+            response.location = std::move(location);
+            return response;
+        }
+        static Response silence() {
+            Response response;
+            response.silent = true;
+            return response;
+        }
     };
     LoopbackHttpServer();
     ~LoopbackHttpServer();

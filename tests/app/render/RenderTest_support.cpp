@@ -73,9 +73,11 @@ LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_unique<State>()) {
                 const auto found = state->responses.find(path);
                 const Response response = found != state->responses.end()
                                               ? found->second
-                                              : Response{404, "text/html", "<html><body>Not found</body></html>"};
+                                              : Response::answer(404, "text/html", "<html><body>Not found</body></html>");
+                if (response.silent) return;
                 QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
                 reply += "Content-Type: " + response.contentType + "\r\n";
+                if (!response.location.isEmpty()) reply += "Location: " + response.location + "\r\n";
                 reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
                 reply += "Connection: close\r\n\r\n";
                 reply += response.body;

@@ -10,10 +10,13 @@
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 
+#include <QDateTime>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextBlock>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -26,20 +29,33 @@ using platform::FlexibleImageAttachment;
 using testing::waitUntil;
 
 QString shownText(const UnifiedMarkdownTextView& view) {
-    return platform::AttributedString::fromDocument(*view.textView()->document()).text();
+    return platform::AttributedString::fromDocument(view.textView()->document()).text();
 }
 
 // The attachment formats of the text shown, in order.
 std::vector<QTextCharFormat> attachmentsShown(const UnifiedMarkdownTextView& view) {
     std::vector<QTextCharFormat> found;
-    for (QTextBlock block = view.textView()->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (FlexibleImageAttachment::isAttachment(it.fragment().charFormat())) {
-                found.push_back(it.fragment().charFormat());
+    const platform::ChunkedDocument& document = view.textView()->document();
+    for (int i = 0; i < document.chunkCount(); ++i) {
+        for (QTextBlock block = document.chunk(i).begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (FlexibleImageAttachment::isAttachment(it.fragment().charFormat())) {
+                    found.push_back(it.fragment().charFormat());
+                }
             }
         }
     }
     return found;
+}
+
+// How many looks the characters [from, to) of the text shown have.
+std::size_t looksBetween(const UnifiedMarkdownTextView& view, qsizetype from, qsizetype to) {
+    std::vector<QTextCharFormat> looks;
+    for (qsizetype p = from; p < to; ++p) {
+        const QTextCharFormat format = view.textView()->document().charFormatAt(p);
+        if (std::find(looks.begin(), looks.end(), format) == looks.end()) looks.push_back(format);
+    }
+    return looks.size();
 }
 
 qint64 versionOf(const QTextCharFormat& format) {
@@ -94,19 +110,22 @@ TEST(UnifiedMarkdownTextView, ShowsTheBuildAndHandsHeadingsToTheScrollController
 
     const auto second = f.controller.headingRangesByLine.at(201);
     f.controller.scrollToLine(201);
-    EXPECT_EQ(view.textView()->textCursor().position(), second.location);
-    EXPECT_FALSE(view.textView()->textCursor().hasSelection());
-    EXPECT_GT(view.textView()->verticalScrollBar()->value(), 0);
+    platform::RichTextView& shown = *view.textView();
+    EXPECT_EQ(shown.cursorPosition(), second.location);
+    EXPECT_EQ(shown.selection().start, shown.selection().end);
+    EXPECT_GT(shown.verticalScrollBar()->value(), 0);
     // The heading stands at the top of the view.
-    EXPECT_EQ(view.textView()->cursorForPosition(QPoint(10, 10)).block().text(), "Second");
+    const auto top = shown.positionAt(QPoint(10, 10));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(shown.document().plainText(*top, *top + 7), "Second\n");
 
     f.controller.scrollToLine(5);  // not a heading: nothing moves
-    EXPECT_EQ(view.textView()->textCursor().position(), second.location);
+    EXPECT_EQ(shown.cursorPosition(), second.location);
 
     // A range beyond a shorter text ends at its end.
     f.controller.headingRangesByLine[999] = {1 << 20, 3};
     f.controller.scrollToLine(999);
-    EXPECT_EQ(view.textView()->textCursor().position(), view.textView()->document()->characterCount() - 1);
+    EXPECT_EQ(shown.cursorPosition(), shown.document().characterCount() - 1);
 
     UnifiedTextScrollController fresh;
     fresh.scrollToLine(0);  // no text view, no headings: nothing happens
@@ -161,7 +180,7 @@ TEST(UnifiedMarkdownTextView, AChangeTakenBackWhileItsBuildRunsLeavesTheTextAsIt
     ViewFixture f;
     auto& view = f.open("zero");
     const auto shownFontSize = [&] {
-        return platform::AttributedString::fromDocument(*view.textView()->document())
+        return platform::AttributedString::fromDocument(view.textView()->document())
             .runs()
             .front()
             .format.fontPointSize();
@@ -217,20 +236,42 @@ TEST(UnifiedMarkdownTextView, ALongTextShowsItsBeginningFirst) {
     EXPECT_EQ(previews.count(), 1);
 }
 
-TEST(UnifiedMarkdownTextView, UnlabelledCodeShowsPlainFirstThenHighlighted) {
+// Code shows at once in the code theme's plain colours and takes its
+// highlighting when its part of the text is on screen; code far below waits
+// until the reader gets there.
+TEST(UnifiedMarkdownTextView, CodeIsHighlightedWhereTheReaderIs) {
+    std::string text;
+    // Code no earlier build has highlighted, in named and guessed languages.
+    const std::string salt = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    for (int i = 0; i < 1500; ++i) {
+        text += "Paragraph " + std::to_string(i) + " before the code.\n```" + (i % 2 ? "python" : "") + "\ndef f" +
+                std::to_string(i) + "_" + salt + "(x):\n    return x * " + std::to_string(i) + "\n```\n";
+    }
     ViewFixture f;
-    auto settings = testing::makeThemeManager();
-    UnifiedMarkdownTextView view(*settings, "```\nint main() { return 0; }\n```\n", std::nullopt, {}, nullptr);
-    QSignalSpy previews(&view, &UnifiedMarkdownTextView::previewApplied);
-    ASSERT_TRUE(waitUntil([&] { return view.appliedGeneration() == view.renderGeneration(); }));
-    EXPECT_EQ(previews.count(), 1);
-    EXPECT_TRUE(shownText(view).contains("int main()"));
+    auto& view = f.open(text);
+    platform::RichTextView& shown = *view.textView();
+    ASSERT_GT(shown.document().chunkCount(), 4);
+    const auto codeOf = [&](int i) {
+        const qsizetype at = shownText(view).indexOf(QString::fromStdString("def f" + std::to_string(i) + "_"));
+        EXPECT_GE(at, 0);
+        return std::pair<qsizetype, qsizetype>(at, at + 12);
+    };
+    const auto [firstFrom, firstTo] = codeOf(1);
+    ASSERT_TRUE(waitUntil([&] { return looksBetween(view, firstFrom, firstTo) > 1; }));
+    const auto [lastFrom, lastTo] = codeOf(1499);
+    EXPECT_EQ(looksBetween(view, lastFrom, lastTo), 1u);
+    // The code keeps its band and its characters.
+    EXPECT_TRUE(shown.document().charFormatAt(firstFrom).hasProperty(Builder::codeBlockBackgroundKey));
+
+    shown.scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return looksBetween(view, lastFrom, lastTo) > 1; }));
+    EXPECT_EQ(shownText(view).count("def f"), 1500);
 }
 
 TEST(UnifiedMarkdownTextView, LinkClicksGoToTheHandler) {
     ViewFixture f;
     auto& view = f.open("[Top](#top)");
-    emit view.textView()->anchorClicked(QUrl("folivo://anchor/top"));
+    view.textView()->activateLink("folivo://anchor/top");
     ASSERT_EQ(f.clicked.size(), 1u);
     EXPECT_EQ(f.clicked[0], QUrl("folivo://anchor/top"));
 }
@@ -274,6 +315,37 @@ TEST(UnifiedMarkdownTextView, RemoteImagesDownloadFourAtATimeAndReplaceTheirPlac
     EXPECT_EQ(versionOf(after[1]), 0);
     EXPECT_EQ(versionOf(after[3]), 1);
     EXPECT_EQ(versionOf(after[4]), 0);
+}
+
+// A long text holds more pictures than are worth making before the reader
+// gets to them: those far down the text wait until their part is shown.
+TEST(UnifiedMarkdownTextView, PicturesFarDownTheTextWaitUntilTheReaderGetsThere) {
+    std::string text = remoteImages(2) + "```mermaid\ngraph TD\n```\n";
+    for (int i = 0; i < 4000; ++i) text += "Filler line " + std::to_string(i) + " between the pictures.\n";
+    text += "![far](https://example.org/far.png)\n```mermaid\nfar\n```\n```math\nfar\n```\n";
+    ViewFixture f;
+    UnifiedMarkdownTextView::Services services;
+    auto rendered = std::make_shared<std::vector<std::string>>();
+    services.renderMermaid = [rendered](const Builder::PendingMermaid& item) -> std::optional<QImage> {
+        rendered->push_back(item.code);
+        return std::nullopt;
+    };
+    auto& view = f.open(text, std::move(services));
+    ASSERT_GT(view.textView()->document().chunkCount(), 4);
+    ASSERT_TRUE(waitUntil([&] { return rendered->size() == 1; }));
+    EXPECT_EQ(f.fetcher->requested(),
+              (std::vector<QUrl>{QUrl("https://example.org/0.png"), QUrl("https://example.org/1.png")}));
+    EXPECT_TRUE(f.typesetting->formulas.empty());
+    EXPECT_EQ(f.typesetting->created, 0);
+
+    QSignalSpy finished(&view, &UnifiedMarkdownTextView::resolutionFinished);
+    view.textView()->scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return rendered->size() == 2 && f.typesetting->formulas.size() == 1; }));
+    EXPECT_EQ(rendered->back(), "far");
+    EXPECT_EQ(f.fetcher->requested().back(), QUrl("https://example.org/far.png"));
+    // Every item has been tried once the last download is answered.
+    for (const QUrl& url : std::vector<QUrl>(f.fetcher->pending())) f.fetcher->respond(url, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 }
 
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
@@ -360,18 +432,54 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     EXPECT_EQ(rendered->size(), 2u);
 }
 
+// A formula comes as dark ink on a transparent ground: in a dark theme its
+// grey ink takes the theme's text colour (coloured ink stays), in a light one
+// it stays as it is.
+TEST(UnifiedMarkdownTextView, FormulasAreLegibleInDarkThemes) {
+    class InkTypesetter final : public FormulaTypesetter {
+    public:
+        void snapshot(const QString&, Done done) override {
+            QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            for (int x = 0; x < 20; ++x) image.setPixelColor(x, 10, Qt::black);
+            for (int x = 20; x < 40; ++x) image.setPixelColor(x, 10, Qt::red);
+            image.setDevicePixelRatio(2);
+            done(image);
+        }
+    };
+    for (const MarkdownTheme theme : {MarkdownTheme::githubDark, MarkdownTheme::githubLight}) {
+        ViewFixture f;
+        f.settings->setCurrentTheme(theme);
+        UnifiedMarkdownTextView::Services services;
+        services.makeFormulaTypesetter = [] { return std::make_unique<InkTypesetter>(); };
+        auto& view = f.open("```math\nx\n```", std::move(services));
+        ASSERT_TRUE(waitUntil([&] { return versionOf(attachmentsShown(view).at(0)) == 1; }));
+        const QImage shown = attachmentsShown(view)
+                                 .at(0)
+                                 .property(FlexibleImageAttachment::ImageProperty)
+                                 .value<QImage>()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const QColor expected = theme == MarkdownTheme::githubDark ? textColor(theme) : QColor(Qt::black);
+        EXPECT_EQ(shown.pixelColor(5, 10).rgb(), expected.rgb()) << rawValue(theme).toStdString();
+        EXPECT_EQ(shown.pixelColor(30, 10), QColor(Qt::red));
+        EXPECT_EQ(qAlpha(shown.pixel(5, 2)), 0);
+        EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    }
+}
+
 TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
     testing::LoopbackHttpServer server;
-    server.setResponse("/picture.png", {200, "image/png", testing::pngBytes(64, 32, Qt::green)});
-    server.setResponse("/page", {404, "text/html", "<html><body>Missing</body></html>"});
+    server.setResponse("/picture.png", testing::LoopbackHttpServer::Response::answer(
+                                           200, "image/png", testing::pngBytes(64, 32, Qt::green)));
+    server.setResponse(
+        "/page", testing::LoopbackHttpServer::Response::answer(404, "text/html", "<html><body>Missing</body></html>"));
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 closedPort = closed.serverPort();
     closed.close();
 
-    platform::NetworkImageFetchService::Options options;
-    options.allowedSchemes = {"http", "https"};
-    auto network = std::make_shared<platform::NetworkImageFetchService>(options);
+    // The program's own policy: http:// addresses load like https:// ones.
+    auto network = std::make_shared<platform::NetworkImageFetchService>();
     ViewFixture f;
     UnifiedMarkdownTextView::Services services;
     services.imageFetcher = network;
@@ -390,34 +498,50 @@ TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
     EXPECT_EQ(server.requests(), (QStringList{"/picture.png", "/page"}));
 }
 
-TEST(NetworkImageFetchService, TheProgramFetchesOverHttpsOnlyAndBoundsWhatItTakes) {
+// The program's policy: web addresses of both schemes load; others, and
+// redirects that lead to them, do not; a body over the cap and a transfer
+// that stalls give nothing.
+TEST(NetworkImageFetchService, TheProgramFetchesWebAddressesAndBoundsWhatItTakes) {
     testing::LoopbackHttpServer server;
-    server.setResponse("/big", {200, "image/png", QByteArray(4096, 'x')});
-    server.setResponse("/small", {200, "image/png", QByteArray(16, 'x')});
+    server.setResponse("/big", testing::LoopbackHttpServer::Response::answer(200, "image/png", QByteArray(4096, 'x')));
+    server.setResponse("/small", testing::LoopbackHttpServer::Response::answer(200, "image/png", QByteArray(16, 'x')));
+    server.setResponse("/moved", testing::LoopbackHttpServer::Response::redirect(server.url("/small").toEncoded()));
+    server.setResponse("/to-file", testing::LoopbackHttpServer::Response::redirect("file:///etc/passwd"));
+    server.setResponse("/stalls", testing::LoopbackHttpServer::Response::silence());
 
-    platform::NetworkImageFetchService httpsOnly;
-    EXPECT_FALSE(httpsOnly.allows(server.url("/small")));
-    EXPECT_TRUE(httpsOnly.allows(QUrl("https://example.org/a.png")));
-    std::optional<std::optional<QByteArray>> refused;
-    httpsOnly.fetch(server.url("/small"), [&](std::optional<QByteArray> body) { refused = body; });
-    ASSERT_TRUE(waitUntil([&] { return refused.has_value(); }));
-    EXPECT_FALSE(*refused);
-    EXPECT_TRUE(server.requests().isEmpty());
+    platform::NetworkImageFetchService shipped;
+    EXPECT_TRUE(shipped.allows(server.url("/small")));
+    EXPECT_TRUE(shipped.allows(QUrl("https://example.org/a.png")));
+    for (const char* refused : {"ftp://example.org/a.png", "file:///etc/passwd", "data:image/png;base64,AAAA"}) {
+        EXPECT_FALSE(shipped.allows(QUrl(refused))) << refused;
+    }
+    std::map<QString, std::optional<QByteArray>> bodies;
+    for (const QString path : {"/small", "/moved", "/to-file"}) {
+        shipped.fetch(server.url(path), [&bodies, path](std::optional<QByteArray> body) { bodies[path] = body; });
+    }
+    shipped.fetch(QUrl("ftp://127.0.0.1/a.png"), [&](std::optional<QByteArray> body) { bodies["ftp"] = body; });
+    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 4u; }));
+    EXPECT_EQ(bodies["/small"], QByteArray(16, 'x'));
+    EXPECT_EQ(bodies["/moved"], QByteArray(16, 'x'));
+    EXPECT_FALSE(bodies["/to-file"]);
+    EXPECT_FALSE(bodies["ftp"]);
 
     platform::NetworkImageFetchService::Options options;
-    options.allowedSchemes = {"http"};
     options.maxBytes = 1000;
+    options.transferTimeoutMs = 300;
     platform::NetworkImageFetchService bounded(options);
-    std::vector<std::optional<QByteArray>> bodies;
+    std::vector<std::optional<QByteArray>> results;
     for (int i = 0; i < 6; ++i) {
-        bounded.fetch(server.url(i == 0 ? "/big" : "/small"),
-                      [&](std::optional<QByteArray> body) { bodies.push_back(body); });
+        bounded.fetch(server.url(i == 0   ? "/big"
+                                 : i == 1 ? "/stalls"
+                                          : "/small"),
+                      [&](std::optional<QByteArray> body) { results.push_back(body); });
     }
     EXPECT_EQ(bounded.activeCount(), 4);
     EXPECT_EQ(bounded.queuedCount(), 2);
-    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 6u; }));
-    EXPECT_EQ(std::count_if(bodies.begin(), bodies.end(), [](const auto& b) { return b && b->size() == 16; }), 5);
-    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), std::nullopt), 1);
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 6u; }));
+    EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const auto& b) { return b && b->size() == 16; }), 4);
+    EXPECT_EQ(std::count(results.begin(), results.end(), std::nullopt), 2);
 }
 
 }  // namespace

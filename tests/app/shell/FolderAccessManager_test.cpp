@@ -3,7 +3,9 @@
 #include "ShellFixture.h"
 
 #include "app/shell/FolderAccessManager.h"
+#include "app/shell/L10n.h"
 
+#include <QDir>
 #include <QTest>
 
 namespace folivo {
@@ -68,8 +70,11 @@ TEST_F(FolderAccess, OpenAnyPanelOpensFilesAndFolders) {
 
     manager.chooseFileOrFolder();
     ASSERT_EQ(panels->shown().size(), 1u);
-    const platform::OpenPanelOptions& options = panels->shown().back();
-    EXPECT_EQ(options, FolderAccessManager::openAnyPanelOptions());
+    const platform::OpenPanelOptions options = panels->shown().back();
+    platform::OpenPanelOptions expected = FolderAccessManager::openAnyPanelOptions();
+    // The first panel starts at home, not in the working folder.
+    expected.directoryURL = QUrl::fromLocalFile(QDir::homePath());
+    EXPECT_EQ(options, expected);
     EXPECT_TRUE(options.canChooseFiles && options.canChooseDirectories);
     EXPECT_FALSE(options.allowsMultipleSelection || options.canCreateDirectories);
     EXPECT_EQ(options.allowedContentTypes, (QStringList{"text/markdown", "text/x-markdown", "text/plain"}));
@@ -79,6 +84,8 @@ TEST_F(FolderAccess, OpenAnyPanelOpensFilesAndFolders) {
 
     calls.clear();
     manager.chooseFileOrFolder();
+    // The next one starts where the last choice was made.
+    EXPECT_EQ(panels->shown().back().directoryURL, folder.url());
     panels->answer(QUrl::fromLocalFile(folder.file("project") + "/"));
     EXPECT_EQ(calls, QStringList{"document " + folder.file("project/index.md")});
     EXPECT_TRUE(manager.hasAccess(folder.url("project/index.md")));
@@ -86,6 +93,8 @@ TEST_F(FolderAccess, OpenAnyPanelOpensFilesAndFolders) {
     calls.clear();
     manager.chooseFolderForAccess();
     EXPECT_FALSE(panels->shown().back().canChooseFiles);
+    // Named after its command; this system has no access to grant.
+    EXPECT_EQ(panels->shown().back().title + "…", L10n::string("cmd.open_linked_folder"));
     panels->answer(folder.url("bare"));
     EXPECT_EQ(calls, QStringList{"browse " + folder.file("bare")});
     EXPECT_TRUE(manager.hasAccess(folder.url("bare")));

@@ -121,13 +121,20 @@ TEST_F(Welcome, SkinsSetSchemeAndText) {
 TEST_F(Welcome, CardsOpenPanels) {
     WelcomeView view(theme);
     view.show();
+    // The panels, whatever folder they start in (the folder access tests
+    // cover that).
+    const auto shownPanel = [&] {
+        platform::OpenPanelOptions options = panels->shown().back();
+        options.directoryURL = QUrl();
+        return options;
+    };
     view.openFileCard()->click();
     ASSERT_EQ(panels->shown().size(), 1u);
-    EXPECT_EQ(panels->shown().back(), FolderAccessManager::openAnyPanelOptions());
+    EXPECT_EQ(shownPanel(), FolderAccessManager::openAnyPanelOptions());
     panels->answer(std::nullopt);
 
     view.openDirectoryCard()->click();
-    EXPECT_EQ(panels->shown().back(), FolderAccessManager::openDirectoryPanelOptions());
+    EXPECT_EQ(shownPanel(), FolderAccessManager::openDirectoryPanelOptions());
     panels->answer(std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_TRUE(scope.environment.calls.isEmpty()) << "a cancelled panel opens no book";

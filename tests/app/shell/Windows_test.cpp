@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QTest>
 
@@ -135,6 +136,33 @@ TEST_F(Windows, UnreadableFilesRaiseAnAlertAndOpenNoWindow) {
     // Plain text without a Markdown name opens.
     app->openDocument(QUrl::fromLocalFile(folder.write("LICENSE", "Permission is granted\n")));
     EXPECT_EQ(app->documentWindows().size(), 1);
+}
+
+// The alert of a file that cannot be opened shows over the window in front,
+// not behind it.
+TEST_F(Windows, AlertsBelongToTheWindowInFront) {
+    FolivoApp::Options options;
+    options.quit = [] {};
+    options.updates = &updates;
+    FolivoApp app(theme, std::move(options));
+    Folder folder;
+    app.start({});
+    ASSERT_TRUE(welcomeShown(app));
+    app.openDocument(QUrl::fromLocalFile(folder.file("missing.md")));
+    auto* alert = app.welcomeWindow()->findChild<QMessageBox*>();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(alert->informativeText().contains("does not exist"));
+    alert->close();
+
+    app.openDocument(QUrl::fromLocalFile(folder.write("notes.md", "# Notes\n")));
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow* window = app.documentWindows().front();
+    window->activateWindow();
+    EXPECT_EQ(app.frontWindow(), window);
+    app.openDocument(QUrl::fromLocalFile(folder.file("gone.md")));
+    EXPECT_TRUE(window->findChild<QMessageBox*>());
+    for (QMessageBox* box : window->findChildren<QMessageBox*>()) box->close();
 }
 
 TEST_F(Windows, StartingWithOnlyUnreadableFilesShowsTheWelcomeWindow) {

@@ -2,7 +2,7 @@
 // paragraph starts; and the inline scanners against the ICU patterns they
 // stand for.
 #include "app/speech/SpeechTextExtractor.h"
-#include "diagrams/text/Regex.h"
+#include "base/Regex.h"
 
 #include <QLocale>
 
@@ -79,9 +79,9 @@ TEST_F(SpeechTextExtraction, ParagraphWithoutSentenceEndIsOneSegment) {
 // The scanners give what the ICU patterns of the design give, on random
 // lines over an alphabet of the characters that matter.
 TEST(SpeechInlineCleaning, MatchesThePatterns) {
-    const dravix::text::Regex image(R"(!\[[^\]]*\]\([^\)]*\))");
-    const dravix::text::Regex link(R"(\[([^\]]*)\]\([^\)]*\))");
-    const dravix::text::Regex emphasis(R"((?<![A-Za-z0-9])[\*_](?=\S)|(?<=\S)[\*_](?![A-Za-z0-9]))");
+    const base::Regex image(R"(!\[[^\]]*\]\([^\)]*\))");
+    const base::Regex link(R"(\[([^\]]*)\]\([^\)]*\))");
+    const base::Regex emphasis(R"((?<![A-Za-z0-9])[\*_](?=\S)|(?<=\S)[\*_](?![A-Za-z0-9]))");
     const std::u16string alphabet = u"![]()*_~` aZ9\u00A0\u3000\u00E9.\u0085";
     std::mt19937 random(7);
     for (int round = 0; round < 4000; ++round) {

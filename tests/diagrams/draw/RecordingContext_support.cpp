@@ -1,6 +1,6 @@
 #include "tests/diagrams/draw/RecordingContext.h"
 
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ Rect Recorded::deviceBox() const {
 
 RecordingContext::RecordingContext()
     : measure_([](std::string_view text, const DiagramFont& font) {
-          return Size{static_cast<double>(text::graphemeCount(text)) * font.size * 0.5, font.size * 1.25};
+          return Size{static_cast<double>(base::graphemeCount(text)) * font.size * 0.5, font.size * 1.25};
       }) {}
 
 void RecordingContext::saveState() {

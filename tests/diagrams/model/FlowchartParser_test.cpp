@@ -1,7 +1,7 @@
 #include "diagrams/model/FlowchartParser.h"
 
 #include "ModelDump.h"
-#include "diagrams/text/Unicode.h"
+#include "base/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ TEST(FlowchartParser, Headers) {
             ADD_FAILURE() << c.header;
         } catch (const ParserEntryError& e) {
             EXPECT_EQ(e.kind(), ParserEntryError::Kind::invalidHeader);
-            EXPECT_EQ(e.line(), text::trimWhitespaceAndNewlines(c.header));
+            EXPECT_EQ(e.line(), base::trimWhitespaceAndNewlines(c.header));
         }
     }
 }

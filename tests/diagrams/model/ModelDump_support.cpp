@@ -1,6 +1,6 @@
 #include "ModelDump.h"
 
-#include "diagrams/text/RawValueEnum.h"
+#include "base/RawValueEnum.h"
 
 namespace dravix::testing {
 
@@ -19,7 +19,7 @@ std::string styleMap(const types::StyleMap& map) {
 
 std::string subgraph(const types::MermaidSubgraph& group) {
     std::string out = group.id + "'" + group.label + "'";
-    if (group.direction) out += std::string(text::rawValue(*group.direction));
+    if (group.direction) out += std::string(base::rawValue(*group.direction));
     out += "(";
     for (std::size_t i = 0; i < group.nodeIds.size(); ++i) out += (i ? "," : "") + group.nodeIds[i];
     out += ")";
@@ -39,7 +39,7 @@ std::string describeNodes(const types::MermaidGraph& graph) {
     std::string out;
     for (const auto& [id, node] : graph.nodesInOrder) {
         if (!out.empty()) out += ", ";
-        out += id + "=" + std::string(text::rawValue(node.shape)) + "'" + node.label + "'";
+        out += id + "=" + std::string(base::rawValue(node.shape)) + "'" + node.label + "'";
         if (node.id != id) out += "!id-mismatch";
     }
     return out;
@@ -49,7 +49,7 @@ std::string describeEdges(const types::MermaidGraph& graph) {
     std::string out;
     for (const types::MermaidEdge& edge : graph.edges) {
         if (!out.empty()) out += ", ";
-        out += edge.source + (edge.hasArrowStart ? "<" : "") + "-" + std::string(text::rawValue(edge.style)) + "-" +
+        out += edge.source + (edge.hasArrowStart ? "<" : "") + "-" + std::string(base::rawValue(edge.style)) + "-" +
                (edge.hasArrowEnd ? ">" : "") + edge.target;
         if (edge.label) out += "|" + *edge.label + "|";
     }

@@ -6,9 +6,9 @@
 namespace dravix {
 namespace {
 
-using text::allCases;
-using text::fromRawValue;
-using text::rawValue;
+using base::allCases;
+using base::fromRawValue;
+using base::rawValue;
 
 TEST(ModelTypes, RawValuesAreExact) {
     EXPECT_EQ(fromRawValue<DiagramType>("stateDiagram"), DiagramType::stateDiagram);

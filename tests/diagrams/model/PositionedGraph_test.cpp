@@ -6,7 +6,7 @@ namespace dravix {
 namespace {
 
 TEST(PositionedGraph, EmptyContentFollowsTheKind) {
-    for (DiagramType type : text::allCases<DiagramType>()) {
+    for (DiagramType type : base::allCases<DiagramType>()) {
         PositionedGraph graph(MermaidGraph{type, {}}, 0, 0);
         EXPECT_EQ(kindOf(graph.content), type);
     }

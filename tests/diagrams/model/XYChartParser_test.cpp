@@ -59,8 +59,8 @@ TEST(XYChartParser, Series) {
     EXPECT_EQ(chart.series[0].data, (std::vector<double>{1, 3}));
     EXPECT_EQ(chart.series[1].type, XYSeriesType::line);
     EXPECT_TRUE(chart.series[2].data.empty());
-    EXPECT_EQ(text::fromRawValue<XYSeriesType>("line"), XYSeriesType::line);
-    EXPECT_FALSE(text::fromRawValue<XYSeriesType>("Bar"));
+    EXPECT_EQ(base::fromRawValue<XYSeriesType>("line"), XYSeriesType::line);
+    EXPECT_FALSE(base::fromRawValue<XYSeriesType>("Bar"));
 }
 
 TEST(XYChartParser, ValueRange) {

@@ -8,11 +8,11 @@ namespace dravix::ascii::converter {
 namespace {
 
 TEST(TextArtTypes, TextFormsAndEquality) {
-    EXPECT_EQ(text::fromRawValue<AsciiEdgeStyle>("dotted"), AsciiEdgeStyle::dotted);
-    for (const char* wrong : {"Solid", "dashed", ""}) EXPECT_FALSE(text::fromRawValue<AsciiEdgeStyle>(wrong));
-    EXPECT_EQ(text::fromRawValue<ColorMode>("html"), ColorMode::html);
-    EXPECT_FALSE(text::fromRawValue<ColorMode>("HTML"));
-    EXPECT_EQ(text::rawValue(types::CharRole::junction), "junction");
+    EXPECT_EQ(base::fromRawValue<AsciiEdgeStyle>("dotted"), AsciiEdgeStyle::dotted);
+    for (const char* wrong : {"Solid", "dashed", ""}) EXPECT_FALSE(base::fromRawValue<AsciiEdgeStyle>(wrong));
+    EXPECT_EQ(base::fromRawValue<ColorMode>("html"), ColorMode::html);
+    EXPECT_FALSE(base::fromRawValue<ColorMode>("HTML"));
+    EXPECT_EQ(base::rawValue(types::CharRole::junction), "junction");
 
     AsciiStyleClass a{"hot", {{"fill", "#f00"}}};
     AsciiStyleClass b{"hot", {{"fill", "#0f0"}}};

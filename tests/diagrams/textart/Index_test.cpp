@@ -98,8 +98,8 @@ TEST(TextArtEntry, Options) {
 
     const AsciiTheme merged = DEFAULT_ASCII_THEME().merged(AsciiTheme{{{"fg", "#fff"}}});
     EXPECT_EQ(merged.values, (std::map<std::string, std::string>{{"fg", "#fff"}}));
-    EXPECT_EQ(text::fromRawValue<AsciiThemeColorMode>("truecolor"), AsciiThemeColorMode::truecolor);
-    EXPECT_FALSE(text::fromRawValue<AsciiThemeColorMode>("auto"));
+    EXPECT_EQ(base::fromRawValue<AsciiThemeColorMode>("truecolor"), AsciiThemeColorMode::truecolor);
+    EXPECT_FALSE(base::fromRawValue<AsciiThemeColorMode>("auto"));
 }
 
 TEST(TextArtEntry, ThemeResolution) {

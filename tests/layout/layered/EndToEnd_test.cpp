@@ -266,7 +266,11 @@ TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
         EXPECT_TRUE(onBorder(section["startPoint"], nodes[id.substr(0, 1)])) << edge.dump();
         EXPECT_TRUE(onBorder(section["endPoint"], nodes[id.substr(1, 1)])) << edge.dump();
         if (id == "ae" || id == "af") {
-            EXPECT_EQ(section["startPoint"], json({{"x", nodes["a"].x + 30}, {"y", nodes["a"].y + 15}}));
+            // From the port, wherever node sizing placed it along its side.
+            const json& port = out["children"][0]["ports"][0];
+            EXPECT_EQ(section["startPoint"], json({{"x", nodes["a"].x + port["x"].get<double>()},
+                                                   {"y", nodes["a"].y + port["y"].get<double>()}}));
+            EXPECT_EQ(port["x"], 30);
         }
     }
 

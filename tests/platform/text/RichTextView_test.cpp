@@ -1,31 +1,79 @@
 // The document text area: code-block bands painted full width behind the
-// text, replacing documents, link values.
+// text, a text held in chunks shown as one column (without seams, laid out
+// only near the view, scrolled by pixels across chunks, to its end and back),
+// the reading position across replacements and resizes, selection and copy,
+// links, find marks, and link values.
 #include "platform/text/RichTextView.h"
+
+#include "platform/text/FlexibleImageAttachment.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 
 #include <gtest/gtest.h>
 
 namespace folivo::platform {
 namespace {
 
-// Lines "p0" ... "pN"; lines from `first` to `last` carry a band.
-std::unique_ptr<QTextDocument> lines(int count, double spacing = 8) {
-    auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
+// Line spacing, and a paragraph spacing 3 less, so the two can be told apart.
+QTextBlockFormat spacedBlock(double spacing) {
     QTextBlockFormat format;
     format.setLineHeight(spacing, QTextBlockFormat::LineDistanceHeight);
-    format.setBottomMargin(spacing);
+    format.setBottomMargin(spacing - 3);
+    return format;
+}
+
+// Lines "p0" ... "pN" (or the given texts) in one document.
+std::unique_ptr<QTextDocument> lines(int count, double spacing = 8, int first = 0) {
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
     for (int i = 0; i < count; ++i) {
-        if (i > 0) cursor.insertBlock(format);
-        cursor.setBlockFormat(format);
-        cursor.insertText(QStringLiteral("p%1").arg(i));
+        if (i > 0) cursor.insertBlock(spacedBlock(spacing));
+        cursor.setBlockFormat(spacedBlock(spacing));
+        cursor.insertText(QStringLiteral("p%1").arg(first + i));
     }
     return document;
+}
+
+// Chunks stacked the way the builder stacks them: only the outer edges keep
+// the document margin.
+std::unique_ptr<ChunkedDocument> stacked(std::vector<std::unique_ptr<QTextDocument>> chunks) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        QTextFrameFormat frame = chunks[i]->rootFrame()->frameFormat();
+        frame.setTopMargin(i == 0 ? chunks[i]->documentMargin() : 0);
+        frame.setBottomMargin(i + 1 == chunks.size() ? chunks[i]->documentMargin() : 0);
+        chunks[i]->rootFrame()->setFrameFormat(frame);
+    }
+    return std::make_unique<ChunkedDocument>(std::move(chunks));
+}
+
+std::vector<std::unique_ptr<QTextDocument>> lineChunks(int count, int perChunk, double spacing = 8) {
+    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    for (int first = 0; first < count; first += perChunk) {
+        chunks.push_back(lines(std::min(perChunk, count - first), spacing, first));
+    }
+    return chunks;
+}
+
+// Lines cut into chunks of `perChunk` lines.
+std::unique_ptr<ChunkedDocument> chunkedLines(int count, int perChunk, double spacing = 8) {
+    return stacked(lineChunks(count, perChunk, spacing));
+}
+
+// Where the line of "p<n>" begins.
+qsizetype positionOfLine(const ChunkedDocument& document, int n) {
+    const auto found = document.find(QStringLiteral("p%1").arg(n), 0, document.characterCount(),
+                                     QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+    EXPECT_TRUE(found) << n;
+    return found ? found->start : 0;
 }
 
 CodeBlockBand bandOver(const QTextDocument& document, int first, int last, QColor color) {
@@ -33,6 +81,15 @@ CodeBlockBand bandOver(const QTextDocument& document, int first, int last, QColo
     const QTextBlock b = document.findBlockByNumber(last);
     return {a.position(), b.position() + b.length() - 1, color};
 }
+
+struct ShownView {
+    explicit ShownView(QSize size = {400, 300}) {
+        view.resize(size);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    RichTextView view;
+};
 
 TEST(CodeBlockLayoutManager, BandRunsFromItsFirstLineToTheTextAfterIt) {
     auto document = lines(6);
@@ -68,34 +125,203 @@ TEST(CodeBlockLayoutManager, ALongDocumentIsNotLaidOutBeyondTheClip) {
 }
 
 TEST(RichTextView, PaintsBandsAcrossTheWholeWidthBehindText) {
-    RichTextView view;
-    view.resize(500, 300);
-    view.show();
+    ShownView shown({500, 300});
+    RichTextView& view = shown.view;
     auto document = lines(8);
     const CodeBlockBand band = bandOver(*document, 1, 2, QColor(200, 0, 0));
     view.replaceDocument(std::move(document), {band});
     const QImage picture = view.viewport()->grab().toImage();
-    const QRectF first = view.document()->documentLayout()->blockBoundingRect(view.document()->findBlockByNumber(1));
+    const QTextDocument& shownDocument = view.document().chunk(0);
+    const QRectF first = shownDocument.documentLayout()->blockBoundingRect(shownDocument.findBlockByNumber(1));
     const int y = int(first.center().y());
     EXPECT_EQ(picture.pixelColor(picture.width() - 2, y), QColor(200, 0, 0));
     EXPECT_EQ(picture.pixelColor(1, y), QColor(200, 0, 0));
     EXPECT_NE(picture.pixelColor(picture.width() - 2, int(first.top()) - 4), QColor(200, 0, 0));
 }
 
-TEST(RichTextView, ReplacingKeepsTheTopLineAndDeletesTheOldDocument) {
-    RichTextView view;
-    view.resize(400, 200);
-    view.show();
-    view.replaceDocument(lines(400));
-    QPointer<QTextDocument> first = view.document();
-    QTextCursor cursor(view.document());
-    cursor.setPosition(view.document()->findBlockByNumber(200).position());
-    view.scrollToPosition(cursor.position());
-    const int top = view.document()->findBlock(view.topPosition()).blockNumber();
-    EXPECT_NEAR(top, 200, 1);
-    view.replaceDocument(lines(400, 4));
-    EXPECT_TRUE(first.isNull());
-    EXPECT_NEAR(view.document()->findBlock(view.topPosition()).blockNumber(), 200, 1);
+// A text cut into chunks lies exactly where the same text in one document
+// would, also across the cuts, and its bands are cut with it.
+TEST(RichTextView, ChunksStackWithoutSeams) {
+    ShownView whole({400, 2000});
+    whole.view.replaceDocument(lines(60));
+    ShownView chunked({400, 2000});
+    chunked.view.replaceDocument(chunkedLines(60, 7));
+    ASSERT_EQ(chunked.view.document().chunkCount(), 9);
+    for (int n : {0, 6, 7, 8, 13, 14, 41, 42, 59}) {
+        const QRectF expected = whole.view.lineRect(positionOfLine(whole.view.document(), n));
+        const QRectF actual = chunked.view.lineRect(positionOfLine(chunked.view.document(), n));
+        ASSERT_FALSE(expected.isEmpty()) << n;
+        EXPECT_EQ(actual, expected) << n;
+    }
+    EXPECT_EQ(chunked.view.contentHeight(), whole.view.contentHeight());
+    EXPECT_EQ(whole.view.document().plainText(0, 40), chunked.view.document().plainText(0, 40));
+}
+
+TEST(RichTextView, OnlyChunksNearTheViewAreLaidOutAndTheEndIsReached) {
+    ShownView shown;
+    RichTextView& view = shown.view;
+    view.replaceDocument(chunkedLines(20000, 100));
+    const int chunks = view.document().chunkCount();
+    ASSERT_EQ(chunks, 200);
+    EXPECT_TRUE(view.isChunkLaidOut(0));
+    EXPECT_FALSE(view.isChunkLaidOut(100));
+    EXPECT_LE(view.laidOutChunkCount(), RichTextView::maxLaidOutChunks);
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(view.isChunkLaidOut(chunks - 1));
+    EXPECT_FALSE(view.isChunkLaidOut(100));
+    EXPECT_LE(view.laidOutChunkCount(), RichTextView::maxLaidOutChunks);
+    // The last line shows at the bottom of the view, and the scroll bar is at
+    // its end.
+    const QRectF last = view.lineRect(positionOfLine(view.document(), 19999));
+    EXPECT_GT(last.top(), 0);
+    EXPECT_LE(last.bottom(), view.viewport()->height());
+    EXPECT_GT(last.bottom(), view.viewport()->height() - 40);
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view.contentY(), 0);
+    EXPECT_EQ(view.topPosition(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+TEST(RichTextView, ScrollingMovesByPixelsAcrossChunks) {
+    ShownView shown;
+    RichTextView& view = shown.view;
+    view.replaceDocument(chunkedLines(3000, 30));
+    view.scrollToPosition(positionOfLine(view.document(), 25));
+    const double start = view.contentY();
+    const qsizetype top = view.topPosition();
+    // Steps of 37 pixels, over several chunk ends: the text moves by exactly
+    // that much and the top line only goes forward.
+    qsizetype previous = top;
+    for (int i = 1; i <= 40; ++i) {
+        view.scrollBy(37);
+        EXPECT_DOUBLE_EQ(view.contentY(), start + 37.0 * i) << i;
+        EXPECT_GE(view.topPosition(), previous);
+        previous = view.topPosition();
+    }
+    for (int i = 0; i < 40; ++i) view.scrollBy(-37);
+    EXPECT_DOUBLE_EQ(view.contentY(), start);
+    EXPECT_EQ(view.topPosition(), top);
+    EXPECT_EQ(view.verticalScrollBar()->value(), int(start));
+
+    // Dragging the scroll bar half way shows the middle of the text.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    const double middle = double(view.topPosition()) / double(view.document().characterCount());
+    EXPECT_GT(middle, 0.4);
+    EXPECT_LT(middle, 0.6);
+}
+
+TEST(RichTextView, ReplacingAndResizingKeepTheTopLine) {
+    ShownView shown({400, 200});
+    RichTextView& view = shown.view;
+    view.replaceDocument(chunkedLines(4000, 50));
+    QPointer<QTextDocument> first = &view.document().chunk(0);
+    view.scrollToPosition(positionOfLine(view.document(), 2000));
+    EXPECT_EQ(view.document().plainText(view.topPosition(), view.topPosition() + 5), "p2000");
+
+    view.replaceDocument(chunkedLines(4000, 80, 4));
+    EXPECT_EQ(view.document().plainText(view.topPosition(), view.topPosition() + 5), "p2000");
+    // The old text is freed (a long one off the GUI thread).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+
+    view.resize(150, 200);
+    EXPECT_EQ(view.document().plainText(view.topPosition(), view.topPosition() + 5), "p2000");
+    view.resize(700, 300);
+    EXPECT_EQ(view.document().plainText(view.topPosition(), view.topPosition() + 5), "p2000");
+}
+
+TEST(RichTextView, SelectsAndCopiesAcrossChunksAndOpensLinks) {
+    ShownView shown;
+    RichTextView& view = shown.view;
+    auto chunks = lineChunks(40, 5);
+    // A link on the first line.
+    QTextCursor link(chunks[0].get());
+    link.movePosition(QTextCursor::EndOfBlock);
+    QTextCharFormat linkFormat;
+    linkFormat.setAnchor(true);
+    linkFormat.setAnchorHref(QStringLiteral("folivo://anchor/top"));
+    link.insertText(QStringLiteral(" link"), linkFormat);
+    view.replaceDocument(stacked(std::move(chunks)));
+
+    const qsizetype from = positionOfLine(view.document(), 4);
+    const qsizetype to = positionOfLine(view.document(), 6) + 2;
+    view.setSelection(from, to);
+    EXPECT_EQ(view.selectedText(), "p4\np5\np6");
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "p4\np5\np6");
+
+    // A drag selects from where it starts to where it ends.
+    const QRectF line4 = view.lineRect(from);
+    const QRectF line6 = view.lineRect(positionOfLine(view.document(), 6));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(int(line4.left()) + 1, int(line4.center().y())));
+    QTest::mouseMove(view.viewport(), QPoint(int(line6.right()) + 30, int(line6.center().y())));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(int(line6.right()) + 30, int(line6.center().y())));
+    EXPECT_EQ(view.selectedText(), "p4\np5\np6");
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(view.selectedText().startsWith("p0 link\np1\n"));
+    EXPECT_TRUE(view.selectedText().endsWith("p38\np39"));
+
+    // A click on the link (not a drag) opens it.
+    QSignalSpy clicked(&view, &RichTextView::linkClicked);
+    const QRectF line0 = view.lineRect(0);
+    const QPoint onLink(int(line0.right()) - 3, int(line0.center().y()));
+    EXPECT_EQ(view.anchorAt(onLink), "folivo://anchor/top");
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onLink);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toUrl(), QUrl("folivo://anchor/top"));
+}
+
+// A picture's line is as tall as the picture from the first layout on, also
+// in a chunk laid out again after it went out of view.
+TEST(RichTextView, PicturesTakeTheirSizeFromTheFirstLayout) {
+    ShownView shown({400, 300});
+    RichTextView& view = shown.view;
+    auto chunks = lineChunks(3000, 30);
+    QImage picture(100, 80, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    const FlexibleImageAttachment attachment(picture);
+    for (const int i : {0, 99}) {
+        QTextCursor cursor(chunks[std::size_t(i)].get());
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
+    }
+    view.replaceDocument(stacked(std::move(chunks)));
+    const auto pictureLine = [&](int chunk) { return view.lineRect(view.document().chunkStart(chunk)); };
+    EXPECT_GE(pictureLine(0).height(), 80);
+    // Through the text to its end: the first chunk gives its layout back.
+    for (int chunk = 10; chunk < 100; chunk += 10) {
+        view.scrollToPosition(view.document().chunkStart(chunk));
+        QTest::qWait(5);
+    }
+    view.scrollToEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isChunkLaidOut(0); }));
+    EXPECT_GE(pictureLine(99).height(), 80);
+    view.scrollToStart();
+    EXPECT_GE(pictureLine(0).height(), 80);
+}
+
+TEST(RichTextView, FindMarksArePaintedAndCleared) {
+    ShownView shown;
+    RichTextView& view = shown.view;
+    view.replaceDocument(chunkedLines(300, 20));
+    const qsizetype at = positionOfLine(view.document(), 150);
+    view.setFindHighlight(RichTextView::Range{at, at + 4});
+    view.scrollToPosition(at);
+    const QRectF line = view.lineRect(at);
+    const auto markedAt = [&] {
+        const QImage picture = view.viewport()->grab().toImage();
+        int marked = 0;
+        for (int x = int(line.left()); x < int(line.right()); ++x) {
+            marked += picture.pixelColor(x, int(line.top()) + 1) == QColor(255, 214, 10) ? 1 : 0;
+        }
+        return marked > int(line.width()) / 2;
+    };
+    EXPECT_TRUE(markedAt());
+    view.setFindHighlight(std::nullopt);
+    EXPECT_FALSE(view.findHighlight());
+    EXPECT_FALSE(markedAt());
 }
 
 TEST(RichTextView, LinkValues) {
@@ -107,7 +333,7 @@ TEST(RichTextView, LinkValues) {
     RichTextView view;
     QUrl clicked;
     QObject::connect(&view, &RichTextView::linkClicked, [&](const QUrl& url) { clicked = url; });
-    emit view.anchorClicked(QUrl("folivo://anchor/top"));
+    view.activateLink("folivo://anchor/top");
     EXPECT_EQ(clicked, QUrl("folivo://anchor/top"));
 }
 

@@ -1,6 +1,6 @@
 #include "layout/layered/components/compaction/Point.h"
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 
 namespace kavel::layered::components::compaction {
 
@@ -26,7 +26,7 @@ std::optional<Point::Quadrant> Point::quadrantNamed(std::string_view text) {
 }
 
 std::string Point::toString() const {
-    std::string text = "(" + formatDouble(x) + ", " + formatDouble(y);
+    std::string text = "(" + base::formatDouble(x) + ", " + base::formatDouble(y);
     if (convex) text += "cx";
     if (quadrant) text += name(*quadrant);
     return text + ")";

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "layout/engine/JsonGraph.h"
+#include "layout/api/JsonGraph.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/driver/Random.h"

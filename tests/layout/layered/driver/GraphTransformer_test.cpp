@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "layout/core/NumberText.h"
+#include "base/NumberText.h"
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
@@ -225,10 +225,10 @@ TEST(GraphTransformerTest, ExplicitAnchorsKeepTheirMirroredPlace) {
 // Every coordinate, side and rewritten option of the graph as text.
 std::string snapshot(const LGraph& graph) {
     std::ostringstream out;
-    auto v = [&](const KVector& k) { out << formatDouble(k.x) << "," << formatDouble(k.y) << " "; };
+    auto v = [&](const KVector& k) { out << base::formatDouble(k.x) << "," << base::formatDouble(k.y) << " "; };
     auto s = [&](const Spacing& p) {
-        out << formatDouble(p.top) << "," << formatDouble(p.right) << "," << formatDouble(p.bottom) << ","
-            << formatDouble(p.left) << " ";
+        out << base::formatDouble(p.top) << "," << base::formatDouble(p.right) << "," << base::formatDouble(p.bottom)
+            << "," << base::formatDouble(p.left) << " ";
     };
     auto opts = [&](const IPropertyHolder& h) {
         for (const auto& [id, value] : h.allProperties()) out << id << "=" << value.toText() << " ";

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "layout/engine/JsonGraph.h"
+#include "layout/api/JsonGraph.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/layered/driver/LayeredLayoutProvider.h"
 #include "layout/layered/graph/Layer.h"

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "layout/api/JsonGraph.h"
 #include "layout/core/Errors.h"
-#include "layout/engine/JsonGraph.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"

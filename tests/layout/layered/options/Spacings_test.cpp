@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/core/IndividualSpacings.h"
 #include "layout/engine/CoreOptions.h"
+#include "layout/engine/IndividualSpacings.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"

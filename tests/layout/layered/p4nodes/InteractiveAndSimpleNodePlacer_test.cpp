@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "layout/core/IndividualSpacings.h"
 #include "layout/engine/CoreOptions.h"
+#include "layout/engine/IndividualSpacings.h"
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/p4nodes/InteractiveNodePlacer.h"
 #include "layout/layered/p4nodes/SimpleNodePlacer.h"

@@ -1,0 +1,325 @@
+// The exported HTML document: one fixed template with the theme's colours as
+// CSS custom properties, and one fixed markup form for every block and inline
+// run the Markdown parsers give. Everything computed is escaped, so nothing
+// in the document can become markup, and link targets are limited to schemes
+// that run nothing.
+#include "app/document/FrontMatter.h"
+#include "app/document/InlineTextParser.h"
+#include "app/document/MarkdownBlockParser.h"
+#include "app/export/DocumentExporter.h"
+#include "app/export/ThemePalette.h"
+#include "base/Xml.h"
+
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace folivo {
+
+namespace {
+
+// The rules after the custom properties; they are the same for every theme.
+// Code blocks take their text colour from the code theme beside its
+// background, so dark code on a light page stays as readable as light code on
+// a dark one.
+constexpr std::string_view kStyleRules = R"(        body {
+            font-family: -apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif;
+            font-size: var(--fs);
+            max-width: 800px;
+            margin: 24px auto;
+            padding: 20px;
+            line-height: 1.65;
+            background: var(--bg);
+            color: var(--fg);
+        }
+        h1, h2, h3, h4, h5, h6 { margin: 20px 0 12px; line-height: 1.3; font-weight: 600; }
+        h1 { font-size: var(--h1); border-bottom: 1px solid var(--border); padding-bottom: 8px; }
+        h2 { font-size: var(--h2); border-bottom: 1px solid var(--border); padding-bottom: 6px; }
+        h3 { font-size: var(--h3); }
+        h4 { font-size: var(--h4); }
+        h5 { font-size: var(--h5); }
+        h6 { font-size: var(--h6); color: var(--muted); }
+        p { margin: 0 0 12px; }
+        hr { border: none; border-top: 1px solid var(--border); margin: 20px 0; }
+        .spacer { height: 10px; }
+        a { color: var(--link); text-decoration: none; }
+        a:hover { text-decoration: underline; }
+        code {
+            background: var(--inline-code-bg);
+            padding: 2px 6px;
+            border-radius: 4px;
+            font-family: "SFMono-Regular", Menlo, Consolas, monospace;
+            font-size: var(--inline-code-fs);
+        }
+        pre {
+            background: var(--code-bg);
+            color: var(--code-fg);
+            padding: 14px;
+            border-radius: 8px;
+            overflow: auto;
+            margin-bottom: 12px;
+        }
+        pre code {
+            background: transparent;
+            padding: 0;
+            font-size: var(--code-fs);
+        }
+        ul { margin: 8px 0 12px 1.4em; padding-left: 1.4em; }
+        li { margin-bottom: 4px; }
+        li::marker { content: "• "; font-size: var(--fs); }
+        .table-wrap {
+            background: var(--table-bg);
+            border: 0.5px solid var(--table-border);
+            border-radius: 10px;
+            padding: 12px;
+            margin: 12px 0;
+            overflow-x: auto;
+        }
+        table { border-collapse: collapse; width: 100%; }
+        th, td {
+            border: none;
+            padding: 12px 16px;
+            text-align: left;
+            vertical-align: top;
+            font-size: var(--code-fs);
+            border-bottom: 0.5px solid var(--table-border);
+            border-right: 0.5px solid var(--table-border);
+        }
+        th { background: var(--table-header-bg); font-weight: 600; }
+        tr th:last-child, tr td:last-child { border-right: none; }
+        tr:last-child th, tr:last-child td { border-bottom: none; }
+        img { max-width: 100%; height: auto; border-radius: 6px; }
+        video { max-width: 100%; border-radius: 6px; }
+        .muted { color: var(--muted); })";
+
+// The type sizes: the font size times a factor, rounded half away from zero.
+constexpr std::pair<std::string_view, double> kTypeSizes[] = {
+    {"--fs", 1.0}, {"--h1", 2.0},      {"--h2", 1.8},
+    {"--h3", 1.6}, {"--h4", 1.4},      {"--h5", 1.2},
+    {"--h6", 1.0}, {"--code-fs", 0.9}, {"--inline-code-fs", 0.92},
+};
+
+constexpr double kDefaultFontSize = 16.0;
+// Far above any size the settings offer, and small enough that every type
+// size stays an exact integer.
+constexpr double kLargestFontSize = 1000.0;
+
+std::string pixels(double fontSize, double factor) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::lround(fontSize * factor));
+    (void)error;
+    return std::string(buffer, end) + "px";
+}
+
+void appendElement(std::string& out, std::string_view name, std::string_view content) {
+    out += '<';
+    out += name;
+    out += '>';
+    out += content;
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+std::string element(std::string_view name, std::string_view content) {
+    std::string out;
+    appendElement(out, name, content);
+    return out;
+}
+
+// A link, image or video target as an escaped attribute value.
+std::string attributeTarget(std::string_view target, const std::optional<QUrl>& baseURL) {
+    return DocumentExporter::escaped(DocumentExporter::resolvedLink(target, baseURL));
+}
+
+std::string tablePiece(const std::vector<std::vector<std::string>>& rows, const std::optional<QUrl>& baseURL) {
+    if (rows.empty()) return R"(<div class="table-wrap"></div>)";
+    auto row = [&](const std::vector<std::string>& cells, std::string_view cell) {
+        std::string out;
+        for (const std::string& text : cells) appendElement(out, cell, DocumentExporter::inlineHTML(text, baseURL));
+        return element("tr", out);
+    };
+    std::string body;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (i > 1) body += '\n';
+        body += row(rows[i], "td");
+    }
+    const std::string table = element("thead", row(rows.front(), "th")) + element("tbody", body);
+    return R"(<div class="table-wrap">)" + element("table", table) + "</div>";
+}
+
+std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& baseURL) {
+    const auto inlineOf = [&](const std::string& text) { return DocumentExporter::inlineHTML(text, baseURL); };
+    if (const auto* heading = block.as<MarkdownBlock::Heading>()) {
+        return element("h" + std::to_string(heading->level), inlineOf(heading->text));
+    }
+    if (const auto* paragraph = block.as<MarkdownBlock::Paragraph>()) return element("p", inlineOf(paragraph->text));
+    if (const auto* raw = block.as<MarkdownBlock::RawLine>()) return element("p", inlineOf(raw->text));
+    if (const auto* item = block.as<MarkdownBlock::ListItem>()) return element("li", inlineOf(item->text));
+    if (const auto* table = block.as<MarkdownBlock::Table>()) return tablePiece(table->rows, baseURL);
+    if (const auto* code = block.as<MarkdownBlock::CodeBlock>()) {
+        std::string open = "<code";
+        if (code->lang && !code->lang->empty())
+            open += R"( class="language-)" + DocumentExporter::escaped(*code->lang) + '"';
+        return "<pre>" + open + '>' + DocumentExporter::escaped(code->code) + "</code></pre>";
+    }
+    if (const auto* image = block.as<MarkdownBlock::Image>()) {
+        return R"(<p><img src=")" + attributeTarget(image->url, baseURL) + R"(" alt=")" +
+               DocumentExporter::escaped(image->alt) + R"("></p>)";
+    }
+    if (const auto* link = block.as<MarkdownBlock::Link>()) {
+        return R"(<p><a href=")" + attributeTarget(link->url, baseURL) + R"(">)" +
+               DocumentExporter::escaped(link->text) + "</a></p>";
+    }
+    if (const auto* video = block.as<MarkdownBlock::Video>()) {
+        return R"(<p><video controls src=")" + attributeTarget(video->src, baseURL) +
+               R"(" style="max-width:100%;"></video></p>)";
+    }
+    if (block.is<MarkdownBlock::HorizontalRule>()) return "<hr>";
+    return R"(<div class="spacer"></div>)";
+}
+
+// Appends the body's pieces joined by line feeds, consecutive list items
+// inside one list.
+void appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
+    bool first = true;
+    const auto add = [&](std::string_view piece) {
+        if (!first) out += '\n';
+        out += piece;
+        first = false;
+    };
+    bool insideList = false;
+    for (const MarkdownBlock& block : MarkdownBlockParser::parse(markdown)) {
+        const bool item = block.is<MarkdownBlock::ListItem>();
+        if (item && !insideList) add("<ul>");
+        if (!item && insideList) add("</ul>");
+        insideList = item;
+        add(blockPiece(block, baseURL));
+    }
+    if (insideList) add("</ul>");
+}
+
+// The scheme a browser reads at the start of a target, in lower case, or none
+// for a relative target. Browsers drop control characters and spaces at both
+// ends and tabs and line breaks anywhere before they look, so this does too.
+std::optional<std::string> schemeOf(std::string_view target) {
+    std::string scheme;
+    std::size_t i = 0;
+    while (i < target.size() && static_cast<unsigned char>(target[i]) <= 0x20) ++i;
+    for (; i < target.size(); ++i) {
+        const char c = target[i];
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == ':') break;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && !(other && !scheme.empty())) return std::nullopt;
+        scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (i == target.size() || scheme.empty()) return std::nullopt;
+    return scheme;
+}
+
+bool isAllowedScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "mailto";
+}
+
+}  // namespace
+
+std::string DocumentExporter::escaped(std::string_view text) {
+    return base::escapeXml(text);
+}
+
+std::string DocumentExporter::resolvedLink(std::string_view target, const std::optional<QUrl>& baseURL) {
+    if (const auto scheme = schemeOf(target); scheme && !isAllowedScheme(*scheme)) return "#";
+    for (std::string_view kept : {"http://", "https://", "file://", "#"}) {
+        if (target.starts_with(kept)) return std::string(target);
+    }
+    if (!baseURL) return std::string(target);
+    const QUrl relative(QString::fromUtf8(target.data(), qsizetype(target.size())));
+    if (!relative.isValid()) return std::string(target);
+    // The base names a folder: its last name is kept even when the URL lacks
+    // the trailing slash that would say so.
+    QUrl folder = *baseURL;
+    if (!folder.path().endsWith(QLatin1Char('/'))) folder.setPath(folder.path() + QLatin1Char('/'));
+    const QUrl resolved = folder.resolved(relative);
+    if (!resolved.isValid()) return std::string(target);
+    return resolved.toString(QUrl::FullyEncoded).toStdString();
+}
+
+std::string DocumentExporter::inlineHTML(std::string_view text, const std::optional<QUrl>& baseURL) {
+    std::string out;
+    for (const InlineTextSegment& segment : InlineTextParser::parse(text)) {
+        if (const auto* plain = segment.as<InlineTextSegment::Plain>()) {
+            out += escaped(plain->text);
+        } else if (const auto* code = segment.as<InlineTextSegment::InlineCode>()) {
+            appendElement(out, "code", escaped(code->text));
+        } else if (const auto* link = segment.as<InlineTextSegment::Link>()) {
+            out += R"(<a href=")" + attributeTarget(link->url, baseURL) + R"(">)";
+            out += escaped(link->text);
+            out += "</a>";
+        } else if (const auto* bold = segment.as<InlineTextSegment::Bold>()) {
+            appendElement(out, "strong", escaped(bold->text));
+        } else if (const auto* italic = segment.as<InlineTextSegment::Italic>()) {
+            appendElement(out, "em", escaped(italic->text));
+        }
+    }
+    return out;
+}
+
+std::string DocumentExporter::htmlDocument(std::string_view markdown, std::string_view title,
+                                           const std::optional<QUrl>& baseURL, MarkdownTheme theme, double fontSize,
+                                           std::string_view codeTheme) {
+    if (!std::isfinite(fontSize) || fontSize <= 0) fontSize = kDefaultFontSize;
+    fontSize = std::min(fontSize, kLargestFontSize);
+    const ThemePalette& palette = ThemePalette::forTheme(theme);
+    const std::optional<CodeBlockColors> code = codeThemeColors(codeTheme);
+
+    const std::string body = FrontMatterParser::parse(markdown).body;
+    std::string out;
+    // Markup and escapes make the body about a third longer than its text.
+    out.reserve(kStyleRules.size() + 2048 + body.size() + body.size() / 2);
+    const auto line = [&out](int indent, std::string_view text) {
+        if (!out.empty()) out += '\n';
+        out.append(std::size_t(indent), ' ');
+        out += text;
+    };
+    const auto variable = [&line](std::string_view name, std::string_view value) {
+        line(12, std::string(name) + ": " + std::string(value) + ';');
+    };
+
+    line(0, "<!DOCTYPE html>");
+    line(0, R"(<html lang="en">)");
+    line(0, "<head>");
+    line(4, R"(<meta charset="UTF-8">)");
+    line(4, R"(<meta name="viewport" content="width=device-width, initial-scale=1.0">)");
+    line(4, "<title>" + escaped(title) + "</title>");
+    line(4, "<style>");
+    line(8, ":root {");
+    variable("--bg", palette.bg);
+    variable("--fg", palette.fg);
+    variable("--muted", palette.muted);
+    variable("--code-bg", code ? code->background : palette.codeBg);
+    variable("--code-fg", code ? code->text : palette.fg);
+    variable("--inline-code-bg", inlineCodeBackground(theme));
+    variable("--border", palette.border);
+    variable("--link", exportLinkColor);
+    variable("--table-header-bg", palette.tableHeaderBg);
+    variable("--table-bg", palette.tableBg);
+    variable("--table-border", palette.tableBorder);
+    for (const auto& [name, factor] : kTypeSizes) variable(name, pixels(fontSize, factor));
+    line(8, "}");
+    line(0, kStyleRules);
+    line(4, "</style>");
+    line(0, "</head>");
+    line(0, "<body>");
+    line(4, "");
+    appendBody(out, body, baseURL);
+    line(0, "</body>");
+    line(0, "</html>");
+    return out;
+}
+
+}  // namespace folivo

@@ -1,0 +1,325 @@
+// The PDF of an export: the exported HTML, its custom properties written out
+// (Qt's HTML reader knows no var()), read into a text document one A4 text
+// column wide, paginated, and painted page by page onto the theme's page
+// colour.
+#include "app/export/DocumentExporter.h"
+#include "app/export/ThemePalette.h"
+#include "app/shell/ImageDecodeUtilities.h"
+#include "app/shell/L10n.h"
+#include "base/Unicode.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextImageFormat>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace folivo {
+
+namespace {
+
+// A4 in points, with 36-point margins on every side.
+constexpr double kPaperWidth = 595;
+constexpr double kPaperHeight = 842;
+constexpr double kMargin = 36;
+constexpr double kColumnWidth = kPaperWidth - 2 * kMargin;
+constexpr double kColumnHeight = kPaperHeight - 2 * kMargin;
+
+// Pictures are decoded at most this many pixels on their longer side: four
+// times the column width, sharp at print resolution, never a full-size
+// photograph in memory.
+constexpr double kMaxImagePixels = 4 * kColumnWidth;
+// Files larger than this are not read as pictures at all.
+constexpr qint64 kMaxImageFileBytes = qint64(64) * 1024 * 1024;
+// The decoded pictures of one PDF together stay within this many bytes;
+// pictures past it are left out, as a missing file is.
+constexpr qint64 kImageMemoryBudget = qint64(512) * 1024 * 1024;
+
+// Qt lays a text document out in 26.6 fixed-point numbers: past about 33
+// million points its positions wrap, and a taller document comes out as a
+// wrong, short PDF without any error. Paragraphs (at most some 70 points tall
+// beside their wrapped lines), pictures (at most a page) and pages are
+// bounded so the whole stays far below that, and a longer document is refused
+// with a clear error, before layout where it can be. Real documents stay far
+// below these bounds, and layout time stays at seconds.
+constexpr int kMaxBlocks = 200'000;
+constexpr std::size_t kMaxImages = 2'000;
+constexpr int kMaxPages = 20'000;
+
+// A text document that loads only local picture files, each at a bounded
+// size and all within a memory budget: nothing is fetched from the network
+// and nothing else is read. Every picture it refuses is answered with Qt's
+// own placeholder, since Qt would otherwise read the name as a file path
+// itself: at full size, and relative to the working folder.
+class ExportTextDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type != QTextDocument::ImageResource) return {};
+        const QString path =
+            name.isLocalFile() ? name.toLocalFile() : (name.scheme().isEmpty() ? name.path() : QString());
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.isAbsolute() || !file.isFile() || file.size() > kMaxImageFileBytes ||
+            imageBytes_ >= kImageMemoryBudget) {
+            return missingImage();
+        }
+        auto image = ImageDecodeUtilities::downsampledImage(file.filePath(), kMaxImagePixels);
+        if (!image) return missingImage();
+        imageBytes_ += image->sizeInBytes();
+        return *image;
+    }
+
+private:
+    static QImage missingImage() {
+        static const QImage placeholder = [] {
+            QImage qt(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+            if (!qt.isNull()) return qt;
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }();
+        return placeholder;
+    }
+
+    qint64 imageBytes_ = 0;
+};
+
+// The style element with every var(--name) replaced by the value the ":root"
+// rule gives it, and that rule removed.
+std::string resolvedStyle(std::string style) {
+    std::map<std::string, std::string, std::less<>> values;
+    const std::size_t root = style.find(":root");
+    const std::size_t open = root == std::string::npos ? root : style.find('{', root);
+    const std::size_t close = open == std::string::npos ? open : style.find('}', open);
+    if (close != std::string::npos) {
+        const std::string_view declarations(style.data() + open + 1, close - open - 1);
+        std::size_t at = 0;
+        while (at < declarations.size()) {
+            std::size_t end = declarations.find(';', at);
+            if (end == std::string_view::npos) end = declarations.size();
+            const std::string_view declaration = declarations.substr(at, end - at);
+            at = end + 1;
+            const std::size_t colon = declaration.find(':');
+            if (colon == std::string_view::npos) continue;
+            std::string name = base::trimWhitespaceAndNewlines(declaration.substr(0, colon));
+            if (name.starts_with("--")) {
+                values[std::move(name)] = base::trimWhitespaceAndNewlines(declaration.substr(colon + 1));
+            }
+        }
+        style.erase(root, close + 1 - root);
+    }
+
+    std::string resolved;
+    resolved.reserve(style.size());
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t use = style.find("var(", at);
+        const std::size_t end = use == std::string::npos ? use : style.find(')', use);
+        if (end == std::string::npos) break;
+        resolved.append(style, at, use - at);
+        const std::string name =
+            base::trimWhitespaceAndNewlines(std::string_view(style).substr(use + 4, end - use - 4));
+        const auto value = values.find(name);
+        resolved += value != values.end() ? std::string_view(value->second)
+                                          : std::string_view(style).substr(use, end + 1 - use);
+        at = end + 1;
+    }
+    resolved.append(style, at, std::string::npos);
+    return resolved;
+}
+
+// The exported HTML in the shape Qt's HTML reader follows: custom properties
+// written out (it knows no var(), and would leave all text black), each code
+// block one paragraph with line breaks (not one paragraph per line, each with
+// the block's margins), and tables out of their wrapping box (which it would
+// draw as an empty bar above the table). The document's own text is escaped
+// and holds none of the markup looked for here.
+std::string htmlForQt(const std::string& html) {
+    std::string out;
+    out.reserve(html.size() + html.size() / 16);
+    std::size_t at = 0;
+    const std::size_t styleStart = html.find("<style>");
+    const std::size_t styleEnd = styleStart == std::string::npos ? styleStart : html.find("</style>", styleStart);
+    if (styleEnd != std::string::npos) {
+        out.append(html, 0, styleStart);
+        out += resolvedStyle(html.substr(styleStart, styleEnd - styleStart));
+        at = styleEnd;
+    }
+    constexpr std::string_view tableOpen = R"(<div class="table-wrap"><table>)";
+    constexpr std::string_view tableClose = "</table></div>";
+    bool insidePre = false;
+    while (at < html.size()) {
+        const std::string_view rest = std::string_view(html).substr(at);
+        if (rest.starts_with("<pre>")) insidePre = true;
+        if (rest.starts_with("</pre>")) insidePre = false;
+        if (rest.starts_with(tableOpen)) {
+            out += "<table>";
+            at += tableOpen.size();
+        } else if (rest.starts_with(tableClose)) {
+            out += "</table>";
+            at += tableClose.size();
+        } else if (insidePre && rest.front() == '\n') {
+            out += "<br>";
+            ++at;
+        } else {
+            out += rest.front();
+            ++at;
+        }
+    }
+    return out;
+}
+
+// The imported document made fit for paper: code in the monospaced face the
+// system has (Qt does not take the style sheet's generic "monospace" for one
+// and would set code proportionally); code lines wrapped at the column's edge
+// instead of running off the page; pictures no wider than the column (as the
+// style sheet's max-width asks) and no taller than a page, which cannot be
+// split. False, and the document half done, when it holds more pictures
+// than a PDF may.
+bool fitForPaper(QTextDocument& document) {
+    const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    std::size_t images = 0;
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().nonBreakableLines()) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setNonBreakableLines(false);
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                if (++images > kMaxImages) return false;
+                QTextImageFormat image = format.toImageFormat();
+                const QSizeF size =
+                    document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>().size();
+                // The room the paragraph leaves beside its margins and indent.
+                const QTextBlockFormat paragraph = block.blockFormat();
+                const double width =
+                    std::max(1.0, kColumnWidth - paragraph.leftMargin() - paragraph.rightMargin() -
+                                      paragraph.textIndent() - paragraph.indent() * document.indentWidth());
+                if (size.isEmpty() || (size.width() <= width && size.height() <= kColumnHeight)) continue;
+                const QSizeF fitted = size.scaled(width, kColumnHeight, Qt::KeepAspectRatio);
+                image.setWidth(fitted.width());
+                image.setHeight(fitted.height());
+                format = image;
+            } else if (format.fontFamilies().toStringList().contains(QStringLiteral("monospace"),
+                                                                     Qt::CaseInsensitive)) {
+                format.setFontFamilies(QStringList{monospace});
+                format.setFontStyleHint(QFont::TypeWriter);
+                format.setFontFixedPitch(true);
+            } else {
+                continue;
+            }
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    return true;
+}
+
+// The pages that show something: empty paragraphs at the end (the spacer of
+// a final blank line) open no page of their own.
+int pagesWithContent(QTextDocument& document) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    double bottom = 0;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            bottom = std::max(bottom, layout->frameBoundingRect(frame).bottom());
+        } else if (const QTextBlock block = it.currentBlock(); !block.text().isEmpty()) {
+            bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
+        }
+    }
+    const int used = int(std::ceil(bottom / kColumnHeight));
+    return std::clamp(used, 1, std::max(1, document.pageCount()));
+}
+
+}  // namespace
+
+std::optional<QColor> DocumentExporter::colorFromHex(QStringView text) {
+    // Horizontal blanks go at both ends, line breaks stay.
+    auto blank = [](char32_t c) { return c == U'\t' || QChar::category(c) == QChar::Separator_Space; };
+    std::u32string chars = text.toString().toStdU32String();
+    std::size_t first = 0, last = chars.size();
+    while (first < last && blank(chars[first])) ++first;
+    while (last > first && blank(chars[last - 1])) --last;
+    std::u32string_view hex(chars.data() + first, last - first);
+    if (hex.starts_with(U'#')) hex.remove_prefix(1);
+    if (hex.size() != 6) return std::nullopt;
+    auto digit = [](char32_t c) -> int {
+        if (c >= U'0' && c <= U'9') return int(c - U'0');
+        if (c >= U'a' && c <= U'f') return int(c - U'a' + 10);
+        if (c >= U'A' && c <= U'F') return int(c - U'A' + 10);
+        return -1;
+    };
+    auto component = [&](std::size_t at) {
+        const int high = digit(hex[at]), low = digit(hex[at + 1]);
+        return high < 0 || low < 0 ? 0 : high * 16 + low;
+    };
+    return QColor(component(0), component(2), component(4));
+}
+
+QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme theme) {
+    const ThemePalette& palette = ThemePalette::forTheme(theme);
+    const QColor page =
+        colorFromHex(QString::fromUtf8(palette.bg.data(), qsizetype(palette.bg.size()))).value_or(QColor(Qt::white));
+    const QColor text =
+        colorFromHex(QString::fromUtf8(palette.fg.data(), qsizetype(palette.fg.size()))).value_or(QColor(Qt::black));
+
+    const auto tooLong = [] { return Error(L10n::string(QStringLiteral("export.pdf_too_long")).toStdString()); };
+    // Every line of the exported body is at least one paragraph: counting them
+    // first spares reading a document that is too long anyway.
+    if (std::count(html.begin(), html.end(), '\n') > kMaxBlocks) throw tooLong();
+    ExportTextDocument document;
+    document.setDocumentMargin(0);
+    document.setHtml(QString::fromStdString(htmlForQt(html)));
+    if (document.blockCount() > kMaxBlocks) throw tooLong();
+    if (!fitForPaper(document)) throw tooLong();
+    // One unit of the document is one point of the page.
+    document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
+    if (document.pageCount() > kMaxPages) throw tooLong();
+    const int pages = pagesWithContent(document);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        writer.setCreator(QStringLiteral("Folivo"));
+        QPainter painter;
+        if (!painter.begin(&writer)) throw Error(printFailedDescription);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, text);
+        for (int index = 0; index < pages; ++index) {
+            if (index > 0 && !writer.newPage()) throw Error(printFailedDescription);
+            painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
+            painter.save();
+            painter.translate(kMargin, kMargin - index * kColumnHeight);
+            context.clip = QRectF(0, index * kColumnHeight, kColumnWidth, kColumnHeight);
+            painter.setClipRect(context.clip);
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+        if (!painter.end()) throw Error(printFailedDescription);
+    }
+    return buffer.data();
+}
+
+}  // namespace folivo

@@ -1,0 +1,78 @@
+// Exporting synthetic documents (headings, paragraphs with inline styles and
+// links, lists, tables, code, blank lines): the HTML document at 100 KB, 1 MB
+// and 12 MiB, and the PDF laid out from it at 100 KB and 1 MB. Both grow
+// linearly with the text; a PDF past the export's page bounds is refused
+// before layout.
+#include "app/export/DocumentExporter.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using folivo::DocumentExporter;
+using folivo::MarkdownTheme;
+
+std::string syntheticDocument(std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes + 1024);
+    int section = 0;
+    while (out.size() < bytes) {
+        ++section;
+        out += "## Section " + std::to_string(section) + "\n\n";
+        for (int p = 0; p < 4; ++p) {
+            out += "Reading **Markdown** in a *native* window with `inline code`, a [link](notes/" +
+                   std::to_string(section) + ".md) & <angle brackets> that want escaping, over several lines.\n\n";
+        }
+        out += "- First item with **bold**\n- Second item with a [web link](https://example.org/)\n\n";
+        if (section % 3 == 0) out += "| Name | Kind |\n|---|---|\n| alpha | `one` |\n| beta | *two* |\n\n";
+        if (section % 2 == 0)
+            out += "```json\n{ \"name\": \"folivo\", \"n\": " + std::to_string(section) + " }\n```\n\n";
+    }
+    return out;
+}
+
+const std::string& document(std::size_t bytes) {
+    static std::map<std::size_t, std::string> made;
+    auto [it, fresh] = made.try_emplace(bytes);
+    if (fresh) it->second = syntheticDocument(bytes);
+    return it->second;
+}
+
+const std::optional<QUrl> kFolder = QUrl::fromLocalFile("/home/reader/notes");
+
+void BM_HtmlDocument(benchmark::State& state) {
+    const std::string& text = document(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        const std::string html =
+            DocumentExporter::htmlDocument(text, "Notes", kFolder, MarkdownTheme::githubDark, 16, "atom-one-dark");
+        benchmark::DoNotOptimize(html.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_HtmlDocument)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(12 * 1024 * 1024)->Unit(benchmark::kMillisecond);
+
+void BM_PdfData(benchmark::State& state) {
+    const std::string html = DocumentExporter::htmlDocument(document(std::size_t(state.range(0))), "Notes", kFolder,
+                                                            MarkdownTheme::sepia, 16, "atom-one-dark");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::sepia);
+        benchmark::DoNotOptimize(pdf.constData());
+        state.counters["pdf_kb"] = double(pdf.size()) / 1024;
+    }
+}
+BENCHMARK(BM_PdfData)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,89 @@
+// A flowchart with subgraphs from source text to positioned records (parse,
+// bounds check, layout graph, the engine's run, conversion and clean-up
+// passes), beside the layout engine alone on the same layout graph: the
+// difference is what the diagram module adds around the engine.
+#include "diagrams/flowchart/FlowchartLayout.h"
+#include "diagrams/flowchart/LayoutGraphBuilder.h"
+#include "diagrams/flowchart/VazInstance.h"
+#include "diagrams/model/FlowchartParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+// n nodes and subgraphs together (what the module's node bound counts):
+// half of the nodes in subgraphs of ten, every third subgraph holding a
+// nested one, each top-level subgraph with a direction of its own; edges
+// mostly to a recent node, some across subgraphs, every fifth labelled.
+std::string flowchartWithSubgraphs(int n) {
+    std::mt19937 rng(11);
+    const int groups = n / 20;
+    const int nested = (groups + 2) / 3;
+    const int nodes = n - groups - nested;
+    const int grouped = groups * 10;
+    std::string s = "flowchart TD\n";
+    for (int g = 0; g < groups; ++g) {
+        s += "subgraph s" + std::to_string(g) + " [Stage " + std::to_string(g) + "]\n";
+        s += g % 2 == 0 ? "direction LR\n" : "direction TB\n";
+        for (int i = g * 10; i < g * 10 + 10; ++i) {
+            if (g % 3 == 0 && i == g * 10 + 5) s += "subgraph t" + std::to_string(g) + " [Inner]\n";
+            s += "n" + std::to_string(i) + "[Node " + std::to_string(i) + "]\n";
+        }
+        if (g % 3 == 0) s += "end\n";
+        s += "end\n";
+    }
+    for (int i = grouped; i < nodes; ++i) s += "n" + std::to_string(i) + "{Check " + std::to_string(i) + "}\n";
+    int edges = 0;
+    auto edge = [&](int a, int b) {
+        s += "n" + std::to_string(a) + (edges % 5 == 4 ? " -->|go| " : " --> ") + "n" + std::to_string(b) + "\n";
+        ++edges;
+    };
+    for (int i = 1; i < nodes; ++i) edge(std::max(0, i - 1 - static_cast<int>(rng() % 8)), i);
+    for (int k = 0; k < nodes / 4; ++k) {
+        const int a = static_cast<int>(rng() % nodes);
+        const int b = static_cast<int>(rng() % nodes);
+        if (a < b) edge(a, b);
+    }
+    return s;
+}
+
+// Diagrams within the module's bounds go through the entry; a larger one
+// (5,000) is refused there, so it runs the same pipeline past the check.
+void BM_FlowchartParseAndLayout(benchmark::State& state) {
+    const std::string source = flowchartWithSubgraphs(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dravix::MermaidGraph graph = dravix::parser::parseFlowchartOrState(source);
+        auto positioned = state.range(0) <= 1000
+                              ? dravix::layout::layoutFlowchartWithConfig(graph, dravix::documentLayoutConfig)
+                              : dravix::layout::detail::layOut(graph, &dravix::documentLayoutConfig, true,
+                                                               dravix::vaz_instance::runVazLayout);
+        benchmark::DoNotOptimize(positioned);
+    }
+}
+// A warm-up run first: both sides are measured with the engine and the
+// allocator in their steady state.
+BENCHMARK(BM_FlowchartParseAndLayout)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+
+// The engine's own time: the same layout graph, built once, run alone.
+void BM_FlowchartEngineOnly(benchmark::State& state) {
+    const std::string source = flowchartWithSubgraphs(static_cast<int>(state.range(0)));
+    const dravix::MermaidGraph graph = dravix::parser::parseFlowchartOrState(source);
+    nlohmann::json layoutGraph = dravix::layout::buildLayoutGraph(std::get<dravix::types::MermaidGraph>(graph.payload));
+    const dravix::LayoutConfig& c = dravix::documentLayoutConfig;
+    dravix::layout::applySpacingOptions(layoutGraph, c.padding, c.nodeSpacing, c.layerSpacing, c.componentSpacing);
+    for (auto _ : state) {
+        auto laidOut = dravix::vaz_instance::runVazLayout(layoutGraph);
+        benchmark::DoNotOptimize(laidOut);
+    }
+}
+BENCHMARK(BM_FlowchartEngineOnly)->Arg(100)->Arg(1000)->Arg(5000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Pieces every flowchart layout graph is made of: the option maps of the
+// root, of subgraph nodes and of the fallback graph, and the node, edge and
+// label dictionaries. Options carry the value types the layout engine reads:
+// spacings as numbers, flags as booleans, counts as integers, enumeration
+// constants and paddings as text.
+#pragma once
+
+#include "diagrams/model/Types.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace dravix::layout {
+
+using Json = nlohmann::json;
+
+// "DOWN" for TD and TB, "RIGHT" for LR, "UP" for BT, "LEFT" for RL.
+std::string directionValue(types::Direction direction);
+
+// "[top=…,left=…,bottom=…,right=…]" with each value written without fraction
+// digits; values must be whole and finite.
+std::string paddingText(double top, double left, double bottom, double right);
+
+// The root options of the main and alternate builders; "SEPARATE_CHILDREN"
+// or "INCLUDE_CHILDREN" as asked.
+Json rootLayoutOptions(types::Direction direction, bool separateChildren);
+// The options of every subgraph node; a direction only when the subgraph
+// has one of its own.
+Json subgraphLayoutOptions(std::optional<types::Direction> direction);
+// The root options of the flat fallback graph: the first sixteen root
+// options and a fixed random seed.
+Json fallbackLayoutOptions(types::Direction direction);
+
+// A node sized by the node box rule, with its label as a sizeless label
+// dictionary when asked.
+Json nodeDictionary(const std::string& id, const types::MermaidNode& node, bool withLabel);
+// An edge label sized by the edge-label box rule, placed inline at the centre.
+Json edgeLabelDictionary(const std::string& label);
+// "e" followed by the edge's position.
+std::string edgeId(std::size_t index);
+// The whole edge from source to target; labelled when its label is present
+// and not empty.
+Json edgeDictionary(std::string id, std::string source, std::string target, const std::optional<std::string>& label);
+
+}  // namespace dravix::layout

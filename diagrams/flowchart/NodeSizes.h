@@ -1,0 +1,40 @@
+// The box sizes a flowchart or state diagram hands the layout engine (node
+// boxes from label and shape, edge-label boxes from label text) and the small
+// id maps the builders, the result conversion and its clean-up passes share.
+#pragma once
+
+#include "diagrams/model/Positioned.h"
+#include "diagrams/model/Types.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace dravix::layout {
+
+struct BoxSize {
+    double width = 0;
+    double height = 0;
+    bool operator==(const BoxSize&) const = default;
+};
+
+// The node box rule: the label measured at 13/500, 40 and 20 of padding,
+// widened by shape, at least 60 by 36; start and end states are 28 by 28.
+BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape);
+
+// The edge-label box rule: the label measured at 11/400, plus 8 and 6.
+BoxSize edgeLabelSize(std::string_view label);
+
+// Id maps; a later entry with the same id replaces an earlier one. The
+// pointer maps point into their argument, which must outlive them.
+std::unordered_map<std::string, const types::MermaidNode*> indexNodesById(
+    const std::vector<std::pair<std::string, types::MermaidNode>>& nodesInOrder);
+std::unordered_map<std::string, std::size_t> indexNodePositions(
+    const std::vector<std::pair<std::string, std::size_t>>& positions);
+std::unordered_map<std::string, const PositionedNodePayload*> indexPositionedNodes(
+    const std::vector<PositionedNodePayload>& nodes);
+
+}  // namespace dravix::layout

@@ -1,0 +1,472 @@
+#include "layout/api/JsonGraph.h"
+
+#include "layout/core/Spacing.h"
+#include "layout/core/TextScan.h"
+#include "layout/engine/CoreOptions.h"
+#include "layout/engine/LayoutMetaDataService.h"
+#include "layout/layered/options/LayeredEnums.h"
+#include "layout/layered/options/LayeredOptions.h"
+
+namespace kavel {
+
+using nlohmann::json;
+
+namespace {
+
+const json* member(const json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> textMember(const json& map, const char* key) {
+    const json* v = member(map, key);
+    if (v && v->is_string()) return v->get<std::string>();
+    return std::nullopt;
+}
+
+// A list whose members are all of the wanted kind, else nothing.
+template <class Test>
+const json* listOf(const json& map, const char* key, Test test) {
+    const json* v = member(map, key);
+    if (!v || !v->is_array()) return nullptr;
+    for (const json& item : *v) {
+        if (!test(item)) return nullptr;
+    }
+    return v;
+}
+
+const json* mapList(const json& map, const char* key) {
+    return listOf(map, key, [](const json& j) { return j.is_object(); });
+}
+
+const json* textList(const json& map, const char* key) {
+    return listOf(map, key, [](const json& j) { return j.is_string(); });
+}
+
+void readGeometry(const json& map, VazShape& shape) {
+    shape.setX(JsonImporter::numberValue(member(map, "x")));
+    shape.setY(JsonImporter::numberValue(member(map, "y")));
+    shape.setWidth(JsonImporter::numberValue(member(map, "width")));
+    shape.setHeight(JsonImporter::numberValue(member(map, "height")));
+}
+
+// Non-text JSON values as option values: numbers keep their kind.
+Value plainValue(const json& value) {
+    switch (value.type()) {
+        case json::value_t::boolean:
+            return Value::boolean(value.get<bool>());
+        case json::value_t::number_integer:
+            return Value::integer(value.get<std::int64_t>());
+        case json::value_t::number_unsigned: {
+            auto u = value.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(INT64_MAX)) return Value::integer(static_cast<std::int64_t>(u));
+            return Value::real(static_cast<double>(u));
+        }
+        case json::value_t::number_float:
+            return Value::real(value.get<double>());
+        case json::value_t::string:
+            return Value::text(value.get<std::string>());
+        case json::value_t::null:
+        case json::value_t::discarded:
+            return {};
+        default:
+            // Lists and maps are kept as they came.
+            return Value::of(value);
+    }
+}
+
+std::string plainText(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    return plainValue(value).toText();
+}
+
+std::optional<double> numberText(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char first = text.front();
+    if (first == ' ' || first == '\t' || first == '\n' || first == '\v' || first == '\f' || first == '\r') {
+        return std::nullopt;
+    }
+    return text::parseCDouble(text);
+}
+
+// A node, port or edge reads options from both of its option maps.
+void readOptionMaps(const json& map, VazPropertyHolder& element) {
+    for (const char* key : {"layoutOptions", "properties"}) {
+        if (const json* o = member(map, key); o && o->is_object()) JsonImporter::applyLayoutOptions(*o, element);
+    }
+}
+
+json exportedLabels(const VazGraphElement& element) {
+    json labels = json::array();
+    for (const auto& l : element.labels()) labels.push_back(JsonExporter::exportLabel(*l));
+    return labels;
+}
+
+// Makes sure the declared key tables are linked in and their parsers known.
+void ensureDeclaredKeys() {
+    static const bool ready = [] {
+        (void)CoreOptions::all();
+        (void)layered::options::LayeredOptions::all();
+        return true;
+    }();
+    (void)ready;
+}
+
+}  // namespace
+
+double JsonImporter::numberValue(const json* value) {
+    if (!value) return 0;
+    if (value->is_number_float()) return value->get<double>();
+    if (value->is_number_integer()) return static_cast<double>(value->get<std::int64_t>());
+    if (value->is_number_unsigned()) return static_cast<double>(value->get<std::uint64_t>());
+    if (value->is_string()) {
+        if (auto d = numberText(value->get<std::string>())) return *d;
+    }
+    return 0;
+}
+
+Value JsonImporter::plainOptionValue(const json& value) {
+    return plainValue(value);
+}
+
+Ref<VazNode> JsonImporter::transform(const json& graph) {
+    ensureDeclaredKeys();
+    shapeIndex_.clear();
+    deferredEdges_.clear();
+    Ref<VazNode> root = transformNode(graph, nullptr);
+    for (auto& [map, container] : deferredEdges_) transformEdge(*map, *container);
+    deferredEdges_.clear();
+    return root;
+}
+
+void JsonImporter::transformLabels(const json& map, VazGraphElement& owner) {
+    if (const json* labels = mapList(map, "labels")) {
+        for (const json& l : *labels) {
+            Ref<VazLabel> label = transformLabel(l);
+            label->setParent(&owner);
+            owner.labels().push_back(label);
+        }
+    }
+}
+
+Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
+    // Depth-first with an explicit stack (a deep tree must not exhaust the
+    // call stack). A node is built on entry (pre-order: node, ports, then
+    // children); its edges are queued on exit, after its subtree's edges.
+    struct Step {
+        const json* map;
+        VazNode* parent;
+        VazNode* exiting;  // set for the exit step of a built node
+    };
+    Ref<VazNode> root;
+    std::vector<Step> stack{{&map, parent, nullptr}};
+    while (!stack.empty()) {
+        Step step = stack.back();
+        stack.pop_back();
+        const json& m = *step.map;
+        if (step.exiting) {
+            if (const json* edges = mapList(m, "edges")) {
+                for (const json& e : *edges) deferredEdges_.emplace_back(&e, step.exiting);
+            }
+            continue;
+        }
+        Ref<VazNode> node = makeRef<VazNode>();
+        node->setParent(step.parent);
+        if (step.parent) step.parent->children().push_back(node);
+        if (!root) root = node;
+        if (auto id = textMember(m, "id")) {
+            node->setIdentifier(*id);
+            shapeIndex_[*id] = node.get();
+        }
+        readGeometry(m, *node);
+        readOptionMaps(m, *node);
+        transformLabels(m, *node);
+        if (const json* ports = mapList(m, "ports")) {
+            for (const json& p : *ports) node->ports().push_back(transformPort(p, *node));
+        }
+        stack.push_back({&m, nullptr, node.get()});
+        if (const json* children = mapList(m, "children")) {
+            for (auto it = children->rbegin(); it != children->rend(); ++it)
+                stack.push_back({&*it, node.get(), nullptr});
+        }
+    }
+    return root;
+}
+
+Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node) {
+    Ref<VazPort> port = makeRef<VazPort>();
+    port->setParent(&node);
+    if (auto id = textMember(map, "id")) {
+        port->setIdentifier(*id);
+        shapeIndex_[*id] = port.get();
+    }
+    readGeometry(map, *port);
+    readOptionMaps(map, *port);
+    transformLabels(map, *port);
+    return port;
+}
+
+Ref<VazLabel> JsonImporter::transformLabel(const json& map) {
+    Ref<VazLabel> label = makeRef<VazLabel>();
+    if (auto id = textMember(map, "id")) label->setIdentifier(*id);
+    if (auto text = textMember(map, "text")) label->setText(*text);
+    readGeometry(map, *label);
+    if (const json* o = member(map, "layoutOptions"); o && o->is_object()) applyLayoutOptions(*o, *label);
+    return label;
+}
+
+void JsonImporter::transformEdge(const json& map, VazNode& container) {
+    Ref<VazEdge> edge = makeRef<VazEdge>();
+    edge->setContainingNode(&container);
+    if (auto id = textMember(map, "id")) edge->setIdentifier(*id);
+    if (const json* sources = textList(map, "sources")) {
+        for (const json& s : *sources) {
+            auto it = shapeIndex_.find(s.get<std::string>());
+            if (it == shapeIndex_.end()) continue;
+            edge->sources().push_back(it->second);
+            it->second->outgoingEdges().push_back(edge.get());
+        }
+    }
+    if (const json* targets = textList(map, "targets")) {
+        for (const json& t : *targets) {
+            auto it = shapeIndex_.find(t.get<std::string>());
+            if (it == shapeIndex_.end()) continue;
+            edge->targets().push_back(it->second);
+            it->second->incomingEdges().push_back(edge.get());
+        }
+    }
+    transformLabels(map, *edge);
+    readOptionMaps(map, *edge);
+    container.containedEdges().push_back(edge);
+}
+
+void JsonImporter::applyLayoutOptions(const json& options, VazPropertyHolder& element) {
+    std::shared_ptr<LayoutMetaDataService> service = LayoutMetaDataService::instance();
+    for (auto it = options.begin(); it != options.end(); ++it) {
+        std::string key = it.key();
+        if (key.starts_with("vaz.")) key = "org.kavel." + key;
+        const json& value = it.value();
+        std::shared_ptr<LayoutOptionData> option = service->optionData(key);
+        if (!option) option = service->optionDataBySuffix(key);
+        if (option) {
+            Value parsed = option->parseValue(plainText(value));
+            element.storeProperty(*option, parsed.isNone() ? plainValue(value) : parsed);
+            continue;
+        }
+        if (value.is_string()) {
+            if (auto slot = PropertySlots::find(key)) {
+                if (TextParser parser = PropertySlots::textParser(*slot)) {
+                    // A declared option: its text reads as the key's type, or
+                    // counts as not set.
+                    Value typed = parser(value.get<std::string>());
+                    if (!typed.isNone()) element.storePropertyById(key, std::move(typed));
+                    continue;
+                }
+            }
+        }
+        element.storePropertyById(key, parseOptionValue(value));
+    }
+}
+
+Value JsonImporter::parseOptionValue(const json& value) {
+    if (!value.is_string()) return plainValue(value);
+    using namespace layered::options;
+    const std::string text = value.get<std::string>();
+    if (text == "true" || text == "TRUE") return Value::boolean(true);
+    if (text == "false" || text == "FALSE") return Value::boolean(false);
+    if (auto d = numberText(text)) return Value::real(*d);
+    auto exact = [&]<class E>(E*) -> Value {
+        if (auto o = EnumTraits<E>::info().ordinalOfExact(text)) return Value::enumCase(EnumTraits<E>::info(), *o);
+        return {};
+    };
+    if (Value v = exact(static_cast<Direction*>(nullptr))) return v;
+    if (Value v = exact(static_cast<EdgeRouting*>(nullptr))) return v;
+    if (text == "INHERIT") return Value::of(HierarchyHandling::inherit);
+    if (text == "INCLUDE_CHILDREN") return Value::of(HierarchyHandling::includeChildren);
+    if (text == "SEPARATE_CHILDREN") return Value::of(HierarchyHandling::separateChildren);
+    if (Value v = exact(static_cast<OrderingStrategy*>(nullptr))) return v;
+    if (Value v = exact(static_cast<FixedAlignment*>(nullptr))) return v;
+    std::string upper = text;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (upper == "CENTER") return Value::of(EdgeLabelPlacement::center);
+    if (upper == "HEAD") return Value::of(EdgeLabelPlacement::head);
+    if (upper == "TAIL") return Value::of(EdgeLabelPlacement::tail);
+    if (auto o = EnumTraits<EdgeLabelSideSelection>::info().ordinalOfExact(upper)) {
+        return Value::enumCase(EnumTraits<EdgeLabelSideSelection>::info(), *o);
+    }
+    if (text.find("H_") != std::string::npos || text.find("V_") != std::string::npos) {
+        static constexpr std::pair<const char*, ContentAlignment> names[] = {
+            {"V_TOP", ContentAlignment::vTop},       {"V_CENTER", ContentAlignment::vCenter},
+            {"V_BOTTOM", ContentAlignment::vBottom}, {"H_LEFT", ContentAlignment::hLeft},
+            {"H_CENTER", ContentAlignment::hCenter}, {"H_RIGHT", ContentAlignment::hRight},
+        };
+        ContentAlignmentSet set;
+        for (std::string_view piece : text::splitAny(text, " ")) {
+            for (const auto& [name, member] : names) {
+                if (piece == name) set.add(member);
+            }
+        }
+        if (!set.empty()) return Value::of(set);
+    }
+    if (text == "LEFT_RIGHT_CONSTRAINT_LOCKING")
+        return Value::of(GraphCompactionStrategy::LEFT_RIGHT_CONSTRAINT_LOCKING);
+    if (text == "LEFT_RIGHT_CONNECTION_LOCKING")
+        return Value::of(GraphCompactionStrategy::LEFT_RIGHT_CONNECTION_LOCKING);
+    if (text == "EDGE_LENGTH") return Value::of(GraphCompactionStrategy::EDGE_LENGTH);
+    if (text == "OFF") return Value::of(WrappingStrategy::OFF);
+    if (text == "SINGLE_EDGE") return Value::of(WrappingStrategy::SINGLE_EDGE);
+    if (text == "MULTI_EDGE") return Value::of(WrappingStrategy::MULTI_EDGE);
+    if (text.starts_with("[") && text.find("top=") != std::string::npos) {
+        VazPadding padding;
+        padding.parseText(text);  // sides it cannot read stay 0
+        return Value::of(padding);
+    }
+    return Value::text(text);
+}
+
+json JsonExporter::exportNode(const VazNode& root) {
+    // Depth-first with an explicit stack: deep trees must not exhaust the
+    // call stack. Each frame fills its map and attaches it to the parent's
+    // "children" list once its own children are done.
+    struct Frame {
+        const VazNode* node;
+        json map;
+        std::size_t nextChild = 0;
+        json children = json::array();
+    };
+    std::vector<Frame> stack;
+    auto open = [](const VazNode& node) {
+        Frame f{&node, json::object()};
+        if (node.identifier()) f.map["id"] = *node.identifier();
+        f.map["x"] = node.x();
+        f.map["y"] = node.y();
+        f.map["width"] = node.width();
+        f.map["height"] = node.height();
+        if (!node.labels().empty()) f.map["labels"] = exportedLabels(node);
+        if (!node.ports().empty()) {
+            json ports = json::array();
+            for (const auto& p : node.ports()) ports.push_back(exportPort(*p));
+            f.map["ports"] = std::move(ports);
+        }
+        return f;
+    };
+    auto close = [](Frame& f) {
+        if (!f.children.empty()) f.map["children"] = std::move(f.children);
+        if (!f.node->containedEdges().empty()) {
+            json edges = json::array();
+            for (const auto& e : f.node->containedEdges()) edges.push_back(exportEdge(*e));
+            f.map["edges"] = std::move(edges);
+        }
+        json options = exportProperties(*f.node);
+        if (!options.empty()) f.map["layoutOptions"] = std::move(options);
+    };
+    stack.push_back(open(root));
+    json result;
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.nextChild < top.node->children().size()) {
+            const VazNode& child = *top.node->children()[top.nextChild++];
+            stack.push_back(open(child));
+            continue;
+        }
+        close(top);
+        json done = std::move(top.map);
+        stack.pop_back();
+        if (stack.empty()) {
+            result = std::move(done);
+        } else {
+            stack.back().children.push_back(std::move(done));
+        }
+    }
+    return result;
+}
+
+json JsonExporter::exportPort(const VazPort& port) {
+    json map = json::object();
+    if (port.identifier()) map["id"] = *port.identifier();
+    map["x"] = port.x();
+    map["y"] = port.y();
+    map["width"] = port.width();
+    map["height"] = port.height();
+    if (!port.labels().empty()) map["labels"] = exportedLabels(port);
+    json options = exportProperties(port);
+    if (!options.empty()) map["layoutOptions"] = std::move(options);
+    return map;
+}
+
+json JsonExporter::exportLabel(const VazLabel& label) {
+    json map = json::object();
+    if (label.identifier()) map["id"] = *label.identifier();
+    map["text"] = label.text();
+    map["x"] = label.x();
+    map["y"] = label.y();
+    map["width"] = label.width();
+    map["height"] = label.height();
+    return map;
+}
+
+json JsonExporter::exportEdge(const VazEdge& edge) {
+    json map = json::object();
+    if (edge.identifier()) map["id"] = *edge.identifier();
+    auto ids = [](const std::vector<VazConnectableShape*>& ends) {
+        json list = json::array();
+        for (const VazConnectableShape* end : ends) {
+            if (end && end->identifier()) list.push_back(*end->identifier());
+        }
+        return list;
+    };
+    map["sources"] = ids(edge.sources());
+    map["targets"] = ids(edge.targets());
+    if (!edge.sections().empty()) {
+        json sections = json::array();
+        for (const auto& s : edge.sections()) sections.push_back(exportSection(*s));
+        map["sections"] = std::move(sections);
+    }
+    if (!edge.labels().empty()) map["labels"] = exportedLabels(edge);
+    json options = exportProperties(edge);
+    if (!options.empty()) map["layoutOptions"] = std::move(options);
+    return map;
+}
+
+json JsonExporter::exportSection(const VazEdgeSection& section) {
+    json map = json::object();
+    if (section.identifier()) map["id"] = *section.identifier();
+    map["startPoint"] = {{"x", section.startX()}, {"y", section.startY()}};
+    map["endPoint"] = {{"x", section.endX()}, {"y", section.endY()}};
+    if (!section.bendPoints().empty()) {
+        json bends = json::array();
+        for (const VazBendPoint& b : section.bendPoints()) bends.push_back({{"x", b.x}, {"y", b.y}});
+        map["bendPoints"] = std::move(bends);
+    }
+    return map;
+}
+
+json JsonExporter::exportProperties(const IPropertyHolder& element) {
+    json options = json::object();
+    for (std::size_t i = 0; i < element.propertyCount(); ++i) {
+        const Value& v = element.propertyValueAt(i);
+        const std::string& id = PropertySlots::idOf(element.propertySlotAt(i));
+        switch (v.kind()) {
+            case ValueKind::Text:
+                options[id] = v.textValue();
+                break;
+            case ValueKind::Double:
+                options[id] = v.doubleValue();
+                break;
+            case ValueKind::Int:
+                options[id] = v.intValue();
+                break;
+            case ValueKind::Bool:
+                options[id] = v.boolValue();
+                break;
+            default:
+                break;
+        }
+    }
+    return options;
+}
+
+}  // namespace kavel

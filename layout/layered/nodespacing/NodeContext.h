@@ -1,0 +1,75 @@
+// The working record of sizing one node: the node's settings, read once, a
+// copy of its size that the steps change and write back at the end, its port
+// contexts and the cells of its cell system.
+//
+// The cell tree: nodeContainer stacks the north inside port label cell, the
+// middle row and the south inside port label cell; the middle row holds the
+// west inside port label cell, the inside node label grid and the east
+// inside port label cell.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "layout/core/KVector.h"
+#include "layout/core/Spacing.h"
+#include "layout/engine/CoreEnums.h"
+#include "layout/engine/GraphAdapters.h"
+#include "layout/layered/nodespacing/AtomicCell.h"
+#include "layout/layered/nodespacing/GridContainerCell.h"
+#include "layout/layered/nodespacing/LabelCell.h"
+#include "layout/layered/nodespacing/NodeLabelLocation.h"
+#include "layout/layered/nodespacing/PortContextMultimap.h"
+#include "layout/layered/nodespacing/StripContainerCell.h"
+
+namespace kavel::layered::nodespacing {
+
+class NodeContext {
+public:
+    // The graph is reached through the node where an option is inherited.
+    NodeContext(const std::shared_ptr<GraphAdapter>& parentGraph, std::shared_ptr<NodeAdapter> node);
+    NodeContext(const NodeContext&) = delete;
+    NodeContext& operator=(const NodeContext&) = delete;
+
+    std::shared_ptr<NodeAdapter> node;
+    KVector nodeSize;
+    bool treatAsCompoundNode = false;
+    SizeConstraintSet sizeConstraints;
+    SizeOptionsSet sizeOptions;
+    PortConstraints portConstraints = PortConstraints::undefined;
+    PortLabelPlacementSet portLabelsPlacement;
+    bool portLabelsTreatAsGroup = true;
+    NodeLabelPlacementSet nodeLabelPlacement;
+    VazPadding nodeLabelsPadding;
+    double nodeLabelSpacing = 0;
+    double labelLabelSpacing = 0;
+    double labelCellSpacing = 0;
+    double portPortSpacing = 0;
+    double portLabelSpacingHorizontal = 0;
+    double portLabelSpacingVertical = 0;
+    VazMargin surroundingPortMargins;
+    bool topdownLayout = false;
+
+    PortContextMultimap portContexts;
+    std::shared_ptr<StripContainerCell> nodeContainer;
+    std::shared_ptr<StripContainerCell> nodeContainerMiddleRow;
+    std::shared_ptr<GridContainerCell> insideNodeLabelContainer;
+    std::map<PortSide, std::shared_ptr<AtomicCell>> insidePortLabelCells;
+    std::map<PortSide, std::shared_ptr<StripContainerCell>> outsideNodeLabelContainers;
+    std::map<NodeLabelLocation, std::shared_ptr<LabelCell>> nodeLabelCells;
+
+    // The side's alignment option when the node has one that reads, else the
+    // default alignment option, else begin.
+    PortAlignment getPortAlignment(PortSide portSide) const;
+    void applyNodeSize() { node->writeSize(nodeSize); }
+
+    // The cell of a side, none when there is none.
+    AtomicCell* insidePortLabelCell(PortSide side) const;
+    std::uint64_t nextPortContextId() { return ++portContextSerial_; }
+
+private:
+    std::uint64_t portContextSerial_ = 0;
+};
+
+}  // namespace kavel::layered::nodespacing

@@ -1,0 +1,171 @@
+// A long text as a row of documents.
+#include "platform/text/ChunkedDocument.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QThread>
+
+#include <algorithm>
+
+namespace folivo::platform {
+
+namespace {
+
+std::unique_ptr<QTextDocument> emptyDocument() {
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    return document;
+}
+
+}  // namespace
+
+ChunkedDocument::ChunkedDocument() {
+    chunks_.push_back({emptyDocument(), 0, {}, {}});
+}
+
+ChunkedDocument::~ChunkedDocument() = default;
+
+ChunkedDocument::ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chunks, std::vector<HeightHint> hints,
+                                 const std::vector<CodeBlockBand>& bands) {
+    qsizetype start = 0;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (!chunks[i]) continue;
+        const qsizetype count = chunks[i]->characterCount();
+        HeightHint hint = i < hints.size() ? hints[i] : HeightHint{};
+        if (hint == HeightHint{}) {
+            // Without a hint: lines of about 20 pixels, characters of about 8.
+            hint.fixed = 20.0 * chunks[i]->blockCount();
+            hint.wrapArea = 20.0 * 8.0 * double(count);
+        }
+        chunks_.push_back({std::move(chunks[i]), start, hint, {}});
+        start += count;
+    }
+    if (chunks_.empty()) chunks_.push_back({emptyDocument(), 0, {}, {}});
+    for (const CodeBlockBand& band : bands) {
+        for (int i = chunkAt(band.start); i < chunkCount() && chunkStart(i) < band.end; ++i) {
+            const qsizetype from = std::max(band.start, chunkStart(i));
+            const qsizetype to = std::min(band.end, chunkEnd(i));
+            if (from < to)
+                chunks_[std::size_t(i)].bands.push_back({from - chunkStart(i), to - chunkStart(i), band.color});
+        }
+    }
+}
+
+qsizetype ChunkedDocument::chunkEnd(int index) const {
+    const Chunk& chunk = chunks_[std::size_t(index)];
+    return chunk.start + chunk.document->characterCount();
+}
+
+qsizetype ChunkedDocument::characterCount() const {
+    return chunkEnd(chunkCount() - 1);
+}
+
+int ChunkedDocument::chunkAt(qsizetype position) const {
+    const auto after = std::upper_bound(chunks_.begin(), chunks_.end(), position,
+                                        [](qsizetype p, const Chunk& chunk) { return p < chunk.start; });
+    return std::max(0, int(after - chunks_.begin()) - 1);
+}
+
+QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
+    from = std::clamp<qsizetype>(from, 0, characterCount());
+    to = std::clamp<qsizetype>(to, from, characterCount());
+    QString text;
+    for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
+        QTextDocument& document = chunk(i);
+        const qsizetype last = document.characterCount() - 1;  // the final break is no cursor position
+        const qsizetype localFrom = std::max<qsizetype>(from - chunkStart(i), 0);
+        const qsizetype localTo = std::min<qsizetype>(to - chunkStart(i), document.characterCount());
+        if (localFrom < std::min(localTo, last)) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(int(localFrom));
+            cursor.setPosition(int(std::min(localTo, last)), QTextCursor::KeepAnchor);
+            text += cursor.selectedText();
+        }
+        // The break that ends the chunk, when the range runs over it.
+        if (localTo > last && i + 1 < chunkCount()) text += QChar(QChar::ParagraphSeparator);
+    }
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case QChar::ParagraphSeparator:
+            case QChar::LineSeparator:
+                plain += QLatin1Char('\n');
+                break;
+            case QChar::ObjectReplacementCharacter:
+                break;
+            case QChar::Nbsp:
+                plain += QLatin1Char(' ');
+                break;
+            default:
+                plain += c;
+        }
+    }
+    return plain;
+}
+
+QTextCharFormat ChunkedDocument::charFormatAt(qsizetype position) const {
+    if (position < 0 || position >= characterCount()) return {};
+    const int index = chunkAt(position);
+    QTextDocument& document = chunk(index);
+    const int local = int(position - chunkStart(index));
+    const QTextBlock block = document.findBlock(local);
+    if (!block.isValid()) return {};
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= local && local < fragment.position() + fragment.length()) {
+            return fragment.charFormat();
+        }
+    }
+    return block.charFormat();
+}
+
+std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text, qsizetype from, qsizetype to,
+                                                            QTextDocument::FindFlags flags) const {
+    if (text.isEmpty()) return std::nullopt;
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, characterCount());
+    for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
+        QTextDocument& document = chunk(i);
+        const int localFrom = int(std::max<qsizetype>(from - chunkStart(i), 0));
+        const QTextCursor found = document.find(text, localFrom, flags);
+        if (found.isNull()) continue;
+        const Range range{chunkStart(i) + found.selectionStart(), chunkStart(i) + found.selectionEnd()};
+        if (range.start < to && range.end <= to) return range;
+        // A later match in this chunk begins later still.
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<QTextDocument> ChunkedDocument::joined() const {
+    auto whole = emptyDocument();
+    whole->setDefaultFont(chunk(0).defaultFont());
+    QTextCursor cursor(whole.get());
+    cursor.beginEditBlock();
+    bool first = true;
+    for (int i = 0; i < chunkCount(); ++i) {
+        QTextDocument& document = chunk(i);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (first) {
+                cursor.setBlockFormat(block.blockFormat());
+                cursor.setBlockCharFormat(block.charFormat());
+                first = false;
+            } else {
+                cursor.insertBlock(block.blockFormat(), block.charFormat());
+            }
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.isValid()) cursor.insertText(fragment.text(), fragment.charFormat());
+            }
+        }
+    }
+    cursor.endEditBlock();
+    return whole;
+}
+
+void ChunkedDocument::moveToThread(QThread* thread) {
+    for (Chunk& chunk : chunks_) chunk.document->moveToThread(thread);
+}
+
+}  // namespace folivo::platform

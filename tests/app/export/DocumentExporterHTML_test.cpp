@@ -1,0 +1,285 @@
+// The exported HTML: the whole document per theme against golden files, the
+// theme colours and type sizes as the design gives them, the markup of every
+// block and inline form, escaping, and link resolution.
+#include "app/export/DocumentExporter.h"
+#include "app/export/ThemePalette.h"
+#include "tests/app/export/ExportTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace folivo {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::optional<QUrl> kDocs = QUrl("file:///Users/a/docs/");
+
+std::string html(std::string_view markdown, MarkdownTheme theme = MarkdownTheme::githubLight, double fontSize = 16,
+                 std::string_view codeTheme = "atom-one-dark", std::string_view title = "Doc") {
+    return DocumentExporter::htmlDocument(markdown, title, kDocs, theme, fontSize, codeTheme);
+}
+
+// The lines between "<body>" and "</body>", the first without its indent.
+std::vector<std::string> bodyLines(const std::string& document) {
+    const std::size_t start = document.find("\n<body>\n    ") + 12;
+    const std::size_t end = document.find("\n</body>");
+    std::vector<std::string> lines;
+    std::size_t at = start;
+    while (at <= end) {
+        const std::size_t next = std::min(document.find('\n', at), end);
+        lines.push_back(document.substr(at, next - at));
+        at = next + 1;
+    }
+    return lines;
+}
+
+// The value a ":root" line gives the custom property.
+std::string variable(const std::string& document, const std::string& name) {
+    const std::string key = "\n            " + name + ": ";
+    const std::size_t at = document.find(key);
+    if (at == std::string::npos) return "<missing>";
+    const std::size_t start = at + key.size();
+    return document.substr(start, document.find(";\n", start) - start);
+}
+
+constexpr std::string_view kSample = R"(---
+title: Sample
+author: Someone
+---
+# Export `sample`
+
+A paragraph with **bold**, *italic*, `code`, a [link](notes/other.md) & "quotes" <tags> it's.
+
+- first item
+- second with [web](https://example.org/a?b=1&c=2)
+
+| Name | Value |
+|------|-------|
+| alpha | `1` |
+| beta | **2** |
+
+```json
+{"key": "<value>"}
+  indented
+```
+
+![A picture](pics/p.png)
+[Plain **link** text](#export-sample)
+<video src="clip.mp4"></video>
+
+---
+###### Small print)";
+
+TEST(ExportHTML, WholeDocumentPerTheme) {
+    for (MarkdownTheme theme : allMarkdownThemes) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        const std::string name = rawValue(theme).toLower().replace(' ', '-').toStdString() + ".html";
+        testing::expectExportGolden(name, html(kSample, theme, 16, "atom-one-dark", "Sample <1>"));
+    }
+}
+
+TEST(ExportHTML, ThemeColoursAsDesigned) {
+    struct Row {
+        MarkdownTheme theme;
+        const char *bg, *fg, *muted, *codeBg, *border, *headerBg, *tableBg, *tableBorder, *inlineCodeBg;
+    };
+    const Row rows[] = {
+        {MarkdownTheme::githubLight, "#ffffff", "#24292f", "#57606a", "#f6f8fa", "#d0d7de", "rgba(0,0,0,0.04)",
+         "rgba(0,0,0,0.02)", "rgba(0,0,0,0.1)", "rgba(0,0,0,0.08)"},
+        {MarkdownTheme::githubDark, "#0d1117", "#c9d1d9", "#8b949e", "#161b22", "#30363d", "rgba(255,255,255,0.08)",
+         "rgba(255,255,255,0.04)", "rgba(255,255,255,0.1)", "rgba(255,255,255,0.12)"},
+        {MarkdownTheme::docc, "#ffffff", "#1f2328", "#57606a", "#f6f8fa", "#d0d7de", "rgba(0,0,0,0.04)",
+         "rgba(0,0,0,0.02)", "rgba(0,0,0,0.1)", "rgba(0,0,0,0.08)"},
+        {MarkdownTheme::sepia, "#f4ecd8", "#3d3526", "#6e6556", "#e9debf", "#d8c9a4", "rgba(235,217,184,0.8)",
+         "#faf8f5", "rgba(179,153,115,0.35)", "rgba(224,214,184,0.9)"},
+        {MarkdownTheme::oled, "#000000", "#f5f5f5", "#aaaaaa", "#111111", "#2a2a2a", "rgba(255,255,255,0.08)",
+         "rgba(255,255,255,0.04)", "rgba(255,255,255,0.1)", "rgba(255,255,255,0.12)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(rawValue(row.theme).toStdString());
+        // An unknown code theme leaves code blocks in the document theme's colours.
+        const std::string document = html("x", row.theme, 16, "no-such-theme");
+        EXPECT_EQ(variable(document, "--bg"), row.bg);
+        EXPECT_EQ(variable(document, "--fg"), row.fg);
+        EXPECT_EQ(variable(document, "--muted"), row.muted);
+        EXPECT_EQ(variable(document, "--code-bg"), row.codeBg);
+        EXPECT_EQ(variable(document, "--code-fg"), row.fg);
+        EXPECT_EQ(variable(document, "--inline-code-bg"), row.inlineCodeBg);
+        EXPECT_EQ(variable(document, "--border"), row.border);
+        EXPECT_EQ(variable(document, "--link"), "#0366d6");
+        EXPECT_EQ(variable(document, "--table-header-bg"), row.headerBg);
+        EXPECT_EQ(variable(document, "--table-bg"), row.tableBg);
+        EXPECT_EQ(variable(document, "--table-border"), row.tableBorder);
+    }
+}
+
+TEST(ExportHTML, CodeThemeBackgroundIsLookedUpInLowerCase) {
+    EXPECT_EQ(variable(html("x", MarkdownTheme::githubDark, 16, "Atom-One-Dark"), "--code-bg"), "#282c34");
+    EXPECT_EQ(variable(html("x", MarkdownTheme::sepia, 16, "SOLARIZED-light"), "--code-bg"), "#fdf6e3");
+    EXPECT_EQ(variable(html("x", MarkdownTheme::sepia, 16, "atom-one-dark "), "--code-bg"), "#e9debf");
+}
+
+// Code blocks take the code theme's background; their text must stay readable
+// on it whatever the document theme is.
+TEST(ExportHTML, CodeTextIsReadableOnEveryCodeBackground) {
+    const char* codeThemes[] = {"atom-one-dark", "atom-one-light", "github-dark",     "github", "monokai", "nord",
+                                "dracula",       "solarized-dark", "solarized-light", "vs2015", "xcode",   "unknown"};
+    for (MarkdownTheme theme : allMarkdownThemes) {
+        for (const char* codeTheme : codeThemes) {
+            const std::string document = html("x", theme, 16, codeTheme);
+            const QColor background(QString::fromStdString(variable(document, "--code-bg")));
+            const QColor text(QString::fromStdString(variable(document, "--code-fg")));
+            ASSERT_TRUE(background.isValid() && text.isValid());
+            EXPECT_GE(testing::contrastRatio(text, background), 4.5)
+                << rawValue(theme).toStdString() << " " << codeTheme;
+        }
+    }
+}
+
+TEST(ExportHTML, TypeSizesFollowTheFontSize) {
+    const char* names[] = {"--fs", "--h1", "--h2", "--h3", "--h4", "--h5", "--h6", "--code-fs", "--inline-code-fs"};
+    const std::vector<std::pair<double, std::vector<int>>> table = {
+        {14, {14, 28, 25, 22, 20, 17, 14, 13, 13}}, {16, {16, 32, 29, 26, 22, 19, 16, 14, 15}},
+        {18, {18, 36, 32, 29, 25, 22, 18, 16, 17}}, {20, {20, 40, 36, 32, 28, 24, 20, 18, 18}},
+        {24, {24, 48, 43, 38, 34, 29, 24, 22, 22}},
+    };
+    for (const auto& [points, sizes] : table) {
+        const std::string document = html("x", MarkdownTheme::githubLight, points);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(variable(document, names[i]), std::to_string(sizes[i]) + "px") << points << " " << names[i];
+        }
+    }
+    // Sizes no caller should pass fall back to the medium size instead of
+    // writing nonsense into the style sheet.
+    for (double bad : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(variable(html("x", MarkdownTheme::githubLight, bad), "--h1"), "32px") << bad;
+    }
+}
+
+TEST(ExportHTML, SepiaAtSixteenPoints) {
+    const std::string document = html("x", MarkdownTheme::sepia, 16);
+    EXPECT_EQ(variable(document, "--bg"), "#f4ecd8");
+    EXPECT_EQ(variable(document, "--inline-code-bg"), "rgba(224,214,184,0.9)");
+    EXPECT_EQ(variable(document, "--h2"), "29px");
+    EXPECT_EQ(variable(document, "--code-fs"), "14px");
+    EXPECT_EQ(variable(document, "--inline-code-fs"), "15px");
+}
+
+TEST(ExportHTML, EmptyTextIsOneSpacer) {
+    const std::string document = html("");
+    EXPECT_THAT(document, HasSubstr("\n<body>\n    <div class=\"spacer\"></div>\n</body>\n</html>"));
+    EXPECT_TRUE(document.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"));
+    EXPECT_FALSE(document.ends_with("\n"));
+}
+
+TEST(ExportHTML, ListsOpenAndClose) {
+    EXPECT_EQ(bodyLines(html("- a\n- b\ntext")),
+              (std::vector<std::string>{"<ul>", "<li>a</li>", "<li>b</li>", "</ul>", "<p>text</p>"}));
+    EXPECT_EQ(bodyLines(html("x\n- a")), (std::vector<std::string>{"<p>x</p>", "<ul>", "<li>a</li>", "</ul>"}));
+    // A table between items closes the list and a new one opens after it.
+    EXPECT_EQ(bodyLines(html("- a\n| h |\n* b")),
+              (std::vector<std::string>{"<ul>", "<li>a</li>", "</ul>",
+                                        "<div class=\"table-wrap\"><table><thead><tr><th>h</th></tr></thead>"
+                                        "<tbody></tbody></table></div>",
+                                        "<ul>", "<li>b</li>", "</ul>"}));
+}
+
+TEST(ExportHTML, BlocksInTheirMarkup) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"## Two `code`", "<h2>Two <code>code</code></h2>"},
+        {"####### seven", "<h6># seven</h6>"},
+        {"  indented raw line", "<p>  indented raw line</p>"},
+        {"***", "<hr>"},
+        {"```json\n{\"a\": \"<b>\"}\n```",
+         "<pre><code class=\"language-json\">{&quot;a&quot;: &quot;&lt;b&gt;&quot;}</code></pre>"},
+        {"```\nx & y\n```", "<pre><code>x &amp; y</code></pre>"},
+        {"``` \nx\n```", "<pre><code>x</code></pre>"},
+        {"```c\"x\n1\n```", "<pre><code class=\"language-c&quot;x\">1</code></pre>"},
+        {"![alt \"q\"](pics/p.png)", "<p><img src=\"file:///Users/a/docs/pics/p.png\" alt=\"alt &quot;q&quot;\"></p>"},
+        {"[**not bold**](#top)", "<p><a href=\"#top\">**not bold**</a></p>"},
+        {"<video src=\"v.mp4\"></video>",
+         "<p><video controls src=\"file:///Users/a/docs/v.mp4\" style=\"max-width:100%;\"></video></p>"},
+        {"| a | b |\n|---|---|\n| 1 |\n| 2 | 3 |\n| 4 | 5 |",
+         "<div class=\"table-wrap\"><table><thead><tr><th>a</th><th>b</th></tr></thead><tbody><tr><td>1</td></tr>"},
+    };
+    for (const auto& [markdown, first] : cases) {
+        EXPECT_EQ(bodyLines(html(markdown)).front(), first) << markdown;
+    }
+    // Body rows stand on lines of their own; the table ends with the last.
+    EXPECT_EQ(bodyLines(html("| a |\n| 1 |\n| 2 |")),
+              (std::vector<std::string>{
+                  "<div class=\"table-wrap\"><table><thead><tr><th>a</th></tr></thead><tbody><tr><td>1</td></tr>",
+                  "<tr><td>2</td></tr></tbody></table></div>"}));
+}
+
+TEST(ExportHTML, EverythingComputedIsEscaped) {
+    EXPECT_EQ(DocumentExporter::inlineHTML("a < b & \"c\" it's &amp;", std::nullopt),
+              "a &lt; b &amp; &quot;c&quot; it&#39;s &amp;amp;");
+    EXPECT_EQ(
+        DocumentExporter::inlineHTML("**<b>** *<i>* `<c>` [<a>](x\"y)", std::nullopt),
+        "<strong>&lt;b&gt;</strong> <em>&lt;i&gt;</em> <code>&lt;c&gt;</code> <a href=\"x&quot;y\">&lt;a&gt;</a>");
+    const std::string document = html("x", MarkdownTheme::githubLight, 16, "atom-one-dark", "A <b> & 'c'");
+    EXPECT_THAT(document, HasSubstr("    <title>A &lt;b&gt; &amp; &#39;c&#39;</title>\n"));
+    // No markup of the document's own survives, wherever it stands.
+    const std::string hostile = html(
+        "<script>alert(1)</script>\n# <img src=x onerror=alert(1)>\n| <b> |\n"
+        "![<x>](\"><script>)\n- </ul><script>");
+    EXPECT_THAT(hostile, Not(HasSubstr("<script>")));
+    EXPECT_THAT(hostile, Not(HasSubstr("<img src=x")));
+    EXPECT_THAT(hostile, Not(HasSubstr("<b>")));
+}
+
+TEST(ExportHTML, FrontMatterIsNotExported) {
+    const std::string document = html("---\ntitle: Secret plan\ntags: [a, b]\n---\n# Body");
+    EXPECT_EQ(bodyLines(document), (std::vector<std::string>{"<h1>Body</h1>"}));
+    // A text that only looks like it starts with front matter keeps its lines.
+    EXPECT_EQ(bodyLines(html("---\nnot closed")), (std::vector<std::string>{"<hr>", "<p>not closed</p>"}));
+}
+
+TEST(ExportHTML, LinkTargets) {
+    const std::optional<QUrl> none;
+    // The document screen's folders come without a trailing slash.
+    const std::optional<QUrl> bare = QUrl::fromLocalFile("/Users/a/docs");
+    struct Case {
+        const char* target;
+        std::optional<QUrl> base;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"img/x.png", kDocs, "file:///Users/a/docs/img/x.png"},
+        {"img/x.png", bare, "file:///Users/a/docs/img/x.png"},
+        {"/tmp/y.png", kDocs, "file:///tmp/y.png"},
+        {"../up.md#part", kDocs, "file:///Users/a/up.md#part"},
+        {"my pic.png", kDocs, "file:///Users/a/docs/my%20pic.png"},
+        {"https://example.org/a?b=1", kDocs, "https://example.org/a?b=1"},
+        {"file:///etc/hosts", kDocs, "file:///etc/hosts"},
+        {"#section", kDocs, "#section"},
+        {"mailto:a@example.org", kDocs, "mailto:a@example.org"},
+        {"HTTPS://Example.org/", none, "HTTPS://Example.org/"},
+        {"img/x.png", none, "img/x.png"},
+        // Schemes that could run something or leave the browser's hands.
+        {"javascript:alert(1)", kDocs, "#"},
+        {"javascript:alert(1)", none, "#"},
+        {"JavaScript:alert(1)", none, "#"},
+        {" \x01javascript:alert(1)", none, "#"},
+        {"java\tscr\nipt:alert(1)", kDocs, "#"},
+        {"data:text/html,<script>alert(1)</script>", none, "#"},
+        {"vbscript:x", none, "#"},
+        {"ftp://example.org/f", none, "#"},
+        // Not a scheme: a browser reads these as relative paths.
+        {"java script:x", none, "java script:x"},
+        {"1abc:x", none, "1abc:x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DocumentExporter::resolvedLink(c.target, c.base), c.expected) << c.target;
+    }
+    EXPECT_EQ(DocumentExporter::inlineHTML("[run](javascript:void)", kDocs), "<a href=\"#\">run</a>");
+}
+
+}  // namespace
+}  // namespace folivo

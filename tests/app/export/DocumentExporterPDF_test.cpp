@@ -1,0 +1,199 @@
+// The PDF export as the reader sees it: each page drawn by poppler and looked
+// at: A4, the theme's page colour, text in the theme's colour that stands out
+// from the page, code readable on its code-theme background, pictures inside
+// the column, and long documents over several pages.
+#include "app/export/DocumentExporter.h"
+#include "app/export/ThemePalette.h"
+#include "app/shell/L10n.h"
+#include "tests/app/export/ExportTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+using testing::contrastRatio;
+using testing::highestContrast;
+using testing::pdfPages;
+
+QColor color(std::string_view css) {
+    return QColor(QString::fromUtf8(css.data(), qsizetype(css.size())));
+}
+
+QByteArray pdf(std::string_view markdown, MarkdownTheme theme, std::string_view codeTheme = "atom-one-dark",
+               const std::optional<QUrl>& base = std::nullopt) {
+    return DocumentExporter::pdfData(DocumentExporter::htmlDocument(markdown, "Doc", base, theme, 16, codeTheme),
+                                     theme);
+}
+
+// The bounding box of the pixels of one colour (within a small tolerance).
+QRect areaOf(const QImage& page, const QColor& wanted) {
+    QRect box;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - wanted.red()) <= 2 && std::abs(c.green() - wanted.green()) <= 2 &&
+                std::abs(c.blue() - wanted.blue()) <= 2) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+bool isColor(const QColor& c, const QColor& wanted) {
+    return std::abs(c.red() - wanted.red()) <= 1 && std::abs(c.green() - wanted.green()) <= 1 &&
+           std::abs(c.blue() - wanted.blue()) <= 1;
+}
+
+TEST(ExportPDF, OneA4PageInTheThemesColoursWithReadableText) {
+    for (MarkdownTheme theme : allMarkdownThemes) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        const ThemePalette& palette = ThemePalette::forTheme(theme);
+        const std::vector<QImage> pages =
+            pdfPages(pdf("# A heading\n\nBody text in the theme's own colour, long enough to be seen.", theme), 144);
+        ASSERT_EQ(pages.size(), 1u);
+        const QImage& page = pages.front();
+        // 595 × 842 points at twice 72 dots per inch.
+        EXPECT_NEAR(page.width(), 1190, 2);
+        EXPECT_NEAR(page.height(), 1684, 2);
+        const QColor background = color(palette.bg);
+        for (QPoint corner : {QPoint(1, 1), QPoint(page.width() - 2, 1), QPoint(1, page.height() - 2),
+                              QPoint(page.width() - 2, page.height() - 2), QPoint(600, 1500)}) {
+            EXPECT_TRUE(isColor(page.pixelColor(corner), background)) << corner.x() << "," << corner.y();
+        }
+        // The margins stay clear; the text stands out as the theme's own
+        // colour does from its page (antialiasing takes a little off).
+        EXPECT_EQ(highestContrast(page, QRect(0, 0, page.width(), 70), background), 1.0);
+        const double designed = contrastRatio(color(palette.fg), background);
+        EXPECT_GE(highestContrast(page, page.rect(), background), 0.85 * designed);
+    }
+}
+
+TEST(ExportPDF, CodeIsReadableOnItsCodeThemeBackground) {
+    const std::pair<MarkdownTheme, const char*> cases[] = {
+        {MarkdownTheme::githubLight, "atom-one-dark"},
+        {MarkdownTheme::oled, "atom-one-light"},
+        {MarkdownTheme::sepia, "vs2015"},
+    };
+    for (const auto& [theme, codeTheme] : cases) {
+        SCOPED_TRACE(codeTheme);
+        const QColor codeBackground = color(codeThemeColors(codeTheme)->background);
+        const std::vector<QImage> pages =
+            pdfPages(pdf("```\nlet answer = 42 // code in the code theme\n```", theme, codeTheme), 144);
+        ASSERT_EQ(pages.size(), 1u);
+        const QRect block = areaOf(pages.front(), codeBackground);
+        ASSERT_FALSE(block.isEmpty());
+        EXPECT_GE(highestContrast(pages.front(), block, codeBackground), 4.5);
+    }
+}
+
+// A code line longer than the column wraps instead of running off the page.
+TEST(ExportPDF, LongCodeLinesWrap) {
+    const QColor codeBackground = color(codeThemeColors("atom-one-dark")->background);
+    auto blockHeight = [&](const std::string& line) {
+        const std::vector<QImage> pages = pdfPages(pdf("```\n" + line + "\n```", MarkdownTheme::githubLight), 72);
+        return pages.empty() ? 0 : areaOf(pages.front(), codeBackground).height();
+    };
+    std::string longLine;
+    for (int i = 0; i < 40; ++i) longLine += "word" + std::to_string(i) + " ";
+    EXPECT_GE(blockHeight(longLine), 2 * blockHeight("short"));
+}
+
+TEST(ExportPDF, LongDocumentsRunOverSeveralPages) {
+    std::string markdown;
+    for (int i = 0; i < 150; ++i) markdown += "Paragraph " + std::to_string(i) + " of a long document.\n";
+    const std::vector<QImage> pages = pdfPages(pdf(markdown, MarkdownTheme::sepia), 36);
+    ASSERT_GE(pages.size(), 3u);
+    const QColor background = color(ThemePalette::forTheme(MarkdownTheme::sepia).bg);
+    for (const QImage& page : pages) {
+        EXPECT_TRUE(isColor(page.pixelColor(1, page.height() - 2), background));
+        EXPECT_GT(highestContrast(page, page.rect(), background), 3.0);
+    }
+}
+
+TEST(ExportPDF, PicturesStayInsideTheColumnAndOnOnePage) {
+    QTemporaryDir folder;
+    QImage wide(3000, 200, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(folder.filePath("wide.png")));
+    QImage tall(100, 5000, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    ASSERT_TRUE(tall.save(folder.filePath("tall.png")));
+    const std::optional<QUrl> base = QUrl::fromLocalFile(folder.path());
+
+    // At 72 dots per inch one pixel is one point: the column runs from 36 to
+    // 559, and the body's margins take a little more off each side.
+    const std::vector<QImage> widePages = pdfPages(pdf("![wide](wide.png)", MarkdownTheme::githubLight, "", base), 72);
+    ASSERT_EQ(widePages.size(), 1u);
+    const QRect wideArea = areaOf(widePages.front(), Qt::red);
+    EXPECT_GE(wideArea.left(), 35);
+    EXPECT_LE(wideArea.right(), 560);
+    // Whole, in its own proportions: scaled down, not cut off.
+    EXPECT_GE(wideArea.width(), 400);
+    EXPECT_NEAR(wideArea.height(), wideArea.width() * 200.0 / 3000.0, 2);
+
+    // An absolute path is a local file too. The blank lines after the
+    // page-high picture open no page of their own.
+    const std::string tallPath = folder.filePath("tall.png").toStdString();
+    const std::vector<QImage> tallPages =
+        pdfPages(pdf("![tall](" + tallPath + ")\n\n\n", MarkdownTheme::githubLight), 72);
+    EXPECT_EQ(tallPages.size(), 1u);
+    QRect tallArea;
+    for (const QImage& page : tallPages) tallArea |= areaOf(page, Qt::red);
+    EXPECT_NEAR(tallArea.height(), 770, 2);
+    EXPECT_NEAR(tallArea.width(), 770 * 100 / 5000, 2);
+}
+
+// Without a folder a relative target names no file: nothing is read from
+// wherever the program happens to run.
+TEST(ExportPDF, RelativePicturesWithoutAFolderAreNotRead) {
+    QTemporaryDir folder;
+    QImage red(200, 200, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath("red.png")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const std::vector<QImage> pages = pdfPages(pdf("![red](red.png)", MarkdownTheme::githubLight), 36);
+    QDir::setCurrent(previous);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(areaOf(pages.front(), Qt::red).isEmpty());
+}
+
+TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {
+    std::string markdown;
+    for (int i = 0; i < 200'001; ++i) markdown += "a\n";
+    try {
+        pdf(markdown, MarkdownTheme::githubLight);
+        FAIL() << "no error";
+    } catch (const DocumentExporter::Error& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), L10n::string("export.pdf_too_long"));
+    }
+}
+
+TEST(ExportPDF, ColorFromHex) {
+    struct Case {
+        QString text;
+        std::optional<QColor> expected;
+    };
+    const Case cases[] = {
+        {" #0D1117 ", QColor(13, 17, 23)},  {"\t0d1117\u00a0", QColor(13, 17, 23)},
+        {"#ffffff", QColor(255, 255, 255)}, {"zz0000", QColor(0, 0, 0)},
+        {"#12g456", QColor(0x12, 0, 0x56)}, {"#12345", std::nullopt},
+        {"##123456", std::nullopt},         {"#1234567", std::nullopt},
+        {"#123456\n", std::nullopt},        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QColor> color = DocumentExporter::colorFromHex(c.text);
+        EXPECT_EQ(color, c.expected) << c.text.toStdString();
+        if (color) {
+            EXPECT_EQ(color->alpha(), 255);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace folivo

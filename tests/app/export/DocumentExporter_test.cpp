@@ -1,0 +1,135 @@
+// The export commands from the toolbar's side: a save panel on a later turn
+// with the proposed name, the file written atomically, silence on cancel and
+// on success, one alert on failure.
+#include "app/export/DocumentExporter.h"
+#include "app/shell/L10n.h"
+#include "tests/app/export/ExportTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+using testing::alertShownBy;
+
+constexpr std::string_view kMarkdown = "---\ntitle: t\n---\n# Title\n\nSome text.";
+
+class ExportFlow : public ::testing::Test {
+protected:
+    void SetUp() override { DocumentExporter::setSavePanelProvider(panels); }
+    void TearDown() override { DocumentExporter::setSavePanelProvider(nullptr); }
+
+    // Starts an export and lets the event loop reach the panel.
+    void start(bool pdf, std::string_view title = "Title") {
+        const auto entry = pdf ? &DocumentExporter::exportPDF : &DocumentExporter::exportHTML;
+        entry(kMarkdown, title, std::nullopt, MarkdownTheme::githubDark, 18, "nord");
+        EXPECT_EQ(panels->pendingCount(), 0u) << "the panel waits for the caller's turn to end";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panels->pendingCount(), 1u);
+    }
+
+    std::optional<testing::AlertTexts> answer(std::optional<QUrl> chosen) {
+        return alertShownBy([&] { EXPECT_TRUE(panels->answer(std::move(chosen))); });
+    }
+
+    static QByteArray contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::shared_ptr<platform::FakeSavePanelProvider> panels = std::make_shared<platform::FakeSavePanelProvider>();
+    QTemporaryDir folder;
+};
+
+TEST_F(ExportFlow, HtmlIsWrittenWhereTheUserChose) {
+    start(false, "Notes <draft>");
+    const platform::SavePanelOptions& options = panels->shown().front().options;
+    EXPECT_EQ(options.nameFieldStringValue, "Notes <draft>.html");
+    EXPECT_EQ(options.allowedContentTypes, QStringList{"text/html"});
+    EXPECT_TRUE(options.canCreateDirectories);
+
+    const QString path = folder.filePath("out.html");
+    EXPECT_FALSE(answer(QUrl::fromLocalFile(path)));
+    const std::string expected =
+        DocumentExporter::htmlDocument(kMarkdown, "Notes <draft>", std::nullopt, MarkdownTheme::githubDark, 18, "nord");
+    EXPECT_EQ(contents(path).toStdString(), expected);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.html"}) << "no temporary file is left";
+}
+
+TEST_F(ExportFlow, PdfIsWrittenWhereTheUserChose) {
+    start(true, "Report");
+    const platform::SavePanelOptions& options = panels->shown().front().options;
+    EXPECT_EQ(options.nameFieldStringValue, "Report.pdf");
+    EXPECT_EQ(options.allowedContentTypes, QStringList{"application/pdf"});
+    const QString path = folder.filePath("out.pdf");
+    EXPECT_FALSE(answer(QUrl::fromLocalFile(path)));
+    const QByteArray pdf = contents(path);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(testing::pdfPages(pdf, 18).size(), 1u);
+}
+
+TEST_F(ExportFlow, CancellingDoesNothing) {
+    start(false);
+    EXPECT_FALSE(answer(std::nullopt));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// A slash in the title would send the proposed name into a folder.
+TEST_F(ExportFlow, TheProposedNameIsOneFileName) {
+    start(false, "Input/Output");
+    EXPECT_EQ(panels->shown().front().options.nameFieldStringValue, "Input-Output.html");
+}
+
+TEST_F(ExportFlow, ThePanelIsASheetOnTheActiveWindow) {
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    start(false);
+    EXPECT_EQ(panels->shown().front().window, &window);
+    panels->answer(std::nullopt);
+}
+
+TEST_F(ExportFlow, AFailedWriteShowsOneAlertAndKeepsTheOldFile) {
+    start(false);
+    const auto alert = answer(QUrl::fromLocalFile(folder.filePath("missing/out.html")));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->warning);
+    EXPECT_EQ(alert->text, L10n::string("export.alert.title"));
+    EXPECT_TRUE(alert->informativeText.startsWith(L10n::string("export.html_failed_format").section("%@", 0, 0)))
+        << alert->informativeText.toStdString();
+    EXPECT_GT(alert->informativeText.size(), L10n::string("export.html_failed_format").size() - 2);
+    EXPECT_EQ(alert->buttons, QStringList{L10n::string("common.ok")});
+
+    // A folder in the file's place stays a folder.
+    QDir(folder.path()).mkdir("taken.html");
+    start(false);
+    EXPECT_TRUE(answer(QUrl::fromLocalFile(folder.filePath("taken.html"))));
+    EXPECT_TRUE(QFileInfo(folder.filePath("taken.html")).isDir());
+}
+
+TEST_F(ExportFlow, APdfThatCannotBeMadeLeavesTheOldFile) {
+    std::string huge;
+    for (int i = 0; i < 200'001; ++i) huge += "a\n";
+    const QString path = folder.filePath("old.pdf");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier contents");
+    old.close();
+    DocumentExporter::exportPDF(huge, "Huge", std::nullopt, MarkdownTheme::sepia, 16, "github");
+    QCoreApplication::processEvents();
+    const auto alert = answer(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->informativeText.contains(L10n::string("export.pdf_too_long")));
+    EXPECT_EQ(contents(path), "earlier contents");
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,106 @@
+#include "tests/app/export/ExportTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace folivo::testing {
+
+void expectExportGolden(const std::string& name, const std::string& actual) {
+    const std::string path = std::string(FOLIVO_TEST_DATA) + "/export/" + name;
+    if (std::getenv("FOLIVO_UPDATE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing golden file " << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    if (expected.str() == actual) return;
+    std::istringstream a(expected.str()), b(actual);
+    std::string lineA, lineB;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) break;
+        if (lineA != lineB || moreA != moreB) {
+            ADD_FAILURE() << name << " differs at line " << line << "\nexpected: " << (moreA ? lineA : "<end>")
+                          << "\nactual:   " << (moreB ? lineB : "<end>");
+            return;
+        }
+    }
+    ADD_FAILURE() << name << " differs at its end";
+}
+
+std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("in.pdf"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess poppler;
+    poppler.start("pdftoppm", {"-r", QString::number(dpi), "-png", file.fileName(), folder.filePath("page")});
+    EXPECT_TRUE(poppler.waitForFinished(60000)) << "pdftoppm (poppler-utils) did not run";
+    EXPECT_EQ(poppler.exitCode(), 0) << poppler.readAllStandardError().toStdString();
+    std::vector<QImage> pages;
+    // pdftoppm numbers pages with as many digits as the last one needs.
+    const QStringList names = QDir(folder.path()).entryList({"page-*.png"}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        pages.push_back(QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32));
+    return pages;
+}
+
+namespace {
+
+double luminance(const QColor& color) {
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double highestContrast(const QImage& page, const QRect& area, const QColor& against) {
+    double highest = 1;
+    const QRect inside = area.intersected(page.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            highest = std::max(highest, contrastRatio(page.pixelColor(x, y), against));
+        }
+    }
+    return highest;
+}
+
+std::optional<AlertTexts> alertShownBy(const std::function<void()>& action) {
+    std::optional<AlertTexts> seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        AlertTexts texts{box->text(), box->informativeText(), {}, box->icon() == QMessageBox::Warning};
+        for (QAbstractButton* button : box->buttons()) texts.buttons << button->text();
+        seen = texts;
+        if (!box->buttons().isEmpty()) box->buttons().front()->click();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+}  // namespace folivo::testing

@@ -1,0 +1,38 @@
+// Shared fixtures of the flowchart layout tests: source text to the flowchart
+// model, golden layout-graph trees, and geometry checks on positioned
+// diagrams.
+#pragma once
+
+#include "diagrams/model/MermaidGraph.h"
+#include "diagrams/model/Positioned.h"
+#include "diagrams/model/Types.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace dravix {
+
+// Readable points in failure messages.
+inline std::ostream& operator<<(std::ostream& out, const PositionedPointPayload& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+
+}  // namespace dravix
+
+namespace dravix::testing {
+
+// The parsed flowchart or state model of the source.
+types::MermaidGraph flowchartModel(std::string_view source);
+
+// Compares with tests/data/flowchart/<name> (indented JSON). With the
+// environment variable FOLIVO_UPDATE_GOLDEN set, writes the file instead.
+void expectGoldenTree(const std::string& name, const nlohmann::json& actual);
+
+// The distance from a point to a polyline (a single point counts).
+double distanceToRoute(const PositionedPointPayload& p, const std::vector<PositionedPointPayload>& route);
+
+}  // namespace dravix::testing

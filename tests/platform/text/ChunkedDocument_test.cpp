@@ -1,0 +1,88 @@
+// A text held in chunks: positions counted over the whole text, plain text
+// across chunk ends, bounded find, and the whole text in one document.
+#include "platform/text/ChunkedDocument.h"
+
+#include "platform/text/AttributedString.h"
+
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace folivo::platform {
+namespace {
+
+std::unique_ptr<QTextDocument> document(const QString& text, const QTextCharFormat& format = {}) {
+    auto made = std::make_unique<QTextDocument>();
+    QTextCursor cursor(made.get());
+    const QStringList paragraphs = text.split('\n');
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) cursor.insertBlock();
+        cursor.insertText(paragraphs[i], format);
+    }
+    return made;
+}
+
+// "alpha\nbeta" | "gamma beta\nde\u00A0lta\uFFFC" | "omega\n" (the last with
+// the final empty line a text ends with).
+std::unique_ptr<ChunkedDocument> sample() {
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    chunks.push_back(document("alpha\nbeta"));
+    chunks.push_back(document(QStringLiteral("gamma beta\nde\u00A0lta\uFFFC"), bold));
+    chunks.push_back(document("omega\n"));
+    return std::make_unique<ChunkedDocument>(std::move(chunks));
+}
+
+TEST(ChunkedDocument, PositionsRunOverTheWholeText) {
+    const auto text = sample();
+    ASSERT_EQ(text->chunkCount(), 3);
+    EXPECT_EQ(text->chunkStart(0), 0);
+    EXPECT_EQ(text->chunkStart(1), 11);  // "alpha", break, "beta", break
+    EXPECT_EQ(text->chunkStart(2), 30);  // "gamma beta", break, "de", nbsp, "lta", picture, break
+    EXPECT_EQ(text->characterCount(), 30 + 7);
+    EXPECT_EQ(text->chunkAt(0), 0);
+    EXPECT_EQ(text->chunkAt(10), 0);
+    EXPECT_EQ(text->chunkAt(11), 1);
+    EXPECT_EQ(text->chunkAt(1000), 2);
+    EXPECT_EQ(text->chunkAt(-5), 0);
+
+    // Breaks, also the ones between chunks, are line feeds; pictures are left
+    // out and no-break spaces become spaces.
+    EXPECT_EQ(text->plainText(0, text->characterCount()), "alpha\nbeta\ngamma beta\nde lta\nomega\n");
+    EXPECT_EQ(text->plainText(6, 13), "beta\nga");
+    EXPECT_EQ(AttributedString::fromDocument(*text).text(),
+              QStringLiteral("alpha\nbeta\ngamma beta\nde\u00A0lta\uFFFC\nomega\n"));
+
+    EXPECT_EQ(text->charFormatAt(12).fontWeight(), QFont::Bold);
+    EXPECT_NE(text->charFormatAt(3).fontWeight(), QFont::Bold);
+    EXPECT_EQ(text->charFormatAt(999), QTextCharFormat());
+}
+
+TEST(ChunkedDocument, FindStaysInItsRange) {
+    const auto text = sample();
+    using Range = ChunkedDocument::Range;
+    EXPECT_EQ(text->find("beta", 0, text->characterCount()), (Range{6, 10}));
+    EXPECT_EQ(text->find("BETA", 7, text->characterCount()), (Range{17, 21}));  // case ignored, next chunk
+    EXPECT_EQ(text->find("omega", 0, text->characterCount()), (Range{30, 35}));
+    // A match must end by the end of the range.
+    EXPECT_FALSE(text->find("beta", 7, 20));
+    EXPECT_FALSE(text->find("gamma", 0, 10));
+    EXPECT_FALSE(text->find("", 0, 30));
+    EXPECT_FALSE(text->find("zeta", 0, text->characterCount()));
+}
+
+TEST(ChunkedDocument, JoinedHoldsTheWholeTextWithItsFormats) {
+    const auto text = sample();
+    const auto whole = text->joined();
+    EXPECT_EQ(AttributedString::fromDocument(*whole), AttributedString::fromDocument(*text));
+    EXPECT_EQ(whole->characterCount(), text->characterCount());
+
+    const ChunkedDocument empty;
+    EXPECT_EQ(empty.chunkCount(), 1);
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty.plainText(0, 10), "");
+}
+
+}  // namespace
+}  // namespace folivo::platform
