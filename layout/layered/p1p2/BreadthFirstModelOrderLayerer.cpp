@@ -6,6 +6,7 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/p1p2/GroupModelOrderCalculator.h"
+#include "layout/layered/p1p2/ModelOrderWalk.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
 
 namespace kavel::layered::p2layers {
@@ -63,6 +64,9 @@ void BreadthFirstModelOrderLayerer::process(LGraph& graph, IVazProgressMonitor& 
         const std::int64_t kb = calculator.constraintKey(*b, offset);
         return ka != kb ? ka < kb : a->id < b->id;
     });
+    // A node whose predecessor comes later in model order waits for it: the
+    // walk never leaves an edge inside a layer or pointing back.
+    nodes = ModelOrderWalk::order(nodes);
 
     Layer* current = graph.addLayer();
     Layer* dummy = nullptr;
