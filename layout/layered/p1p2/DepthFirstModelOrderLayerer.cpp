@@ -7,7 +7,6 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/p1p2/GroupModelOrderCalculator.h"
 #include "layout/layered/p1p2/LayeringGraph.h"
 #include "layout/layered/p1p2/ModelOrderWalk.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
@@ -25,19 +24,13 @@ std::optional<LayoutProcessorConfiguration> DepthFirstModelOrderLayerer::getLayo
 
 void DepthFirstModelOrderLayerer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Depth first model order layering", 1);
-    // The model-order keys are the ids the nodes come with; numbering them
-    // for the arrays comes after the sort.
+    // Sorted before the arrays renumber the ids (the key without a model
+    // order of the import).
     std::vector<LNode*> normal;
     for (LNode* node : graph.layerlessNodes()) {
         if (node->getType() == NodeType::normal) normal.push_back(node);
     }
-    p1cycles::GroupModelOrderCalculator calculator;
-    const auto offset = static_cast<std::int64_t>(std::max<std::size_t>(graph.layerlessNodes().size(), 1));
-    std::stable_sort(normal.begin(), normal.end(), [&](const LNode* a, const LNode* b) {
-        const std::int64_t ka = calculator.constraintKey(*a, offset);
-        const std::int64_t kb = calculator.constraintKey(*b, offset);
-        return ka != kb ? ka < kb : a->id < b->id;
-    });
+    ModelOrderWalk::sort(normal);
     const std::vector<LNode*> walk = ModelOrderWalk::order(normal);
 
     const LayeringGraph g(graph);

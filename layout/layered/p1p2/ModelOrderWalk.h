@@ -7,6 +7,7 @@
 // point back.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace kavel {
@@ -17,6 +18,14 @@ namespace kavel::layered::p2layers {
 
 class ModelOrderWalk {
 public:
+    // A node's place in the model: the order the import numbered it in
+    // (InternalProperties::MODEL_ORDER), else its id. The ids alone do not
+    // do: a connected component lists its nodes in the order a depth-first
+    // search found them.
+    static std::int64_t modelOrder(const LNode& node);
+    // The nodes sorted by model order (stable).
+    static void sort(std::vector<LNode*>& nodes);
+
     // The normal node that a node follows through the edge's source: the
     // source itself when it is normal, the source of an edge-label dummy's
     // first incoming edge when the source is such a dummy; null otherwise.

@@ -49,8 +49,8 @@ json acyclicGraph(std::int64_t seed, int nodes, int edges) {
     return graph;
 }
 
-const char* const kStrategies[] = {"NETWORK_SIMPLEX", "LONGEST_PATH",  "LONGEST_PATH_SOURCE",
-                                   "COFFMAN_GRAHAM",  "INTERACTIVE",   "STRETCH_WIDTH",
+const char* const kStrategies[] = {"NETWORK_SIMPLEX", "LONGEST_PATH",   "LONGEST_PATH_SOURCE",
+                                   "COFFMAN_GRAHAM",  "INTERACTIVE",    "STRETCH_WIDTH",
                                    "MIN_WIDTH",       "BF_MODEL_ORDER", "DF_MODEL_ORDER"};
 
 TEST(LayeringStrategiesTest, EveryStrategyLaysOutEveryNodeAlongTheEdges) {
@@ -94,6 +94,24 @@ TEST(LayeringStrategiesTest, EveryStrategyLaysOutEveryNodeAlongTheEdges) {
             }
         }
     }
+}
+
+TEST(LayeringStrategiesTest, ModelOrderLayeringFollowsTheListedOrder) {
+    // Listed a, d, b, c; a depth-first search from a would find a, b, c, d.
+    // Breadth first in the listed order: a; d after a; b beside d (its
+    // predecessor is not in the current layer); c after b.
+    const json graph = json::parse(R"({"id": "root",
+        "layoutOptions": {"vaz.layered.layering.strategy": "BF_MODEL_ORDER"},
+        "children": [{"id": "a", "width": 30, "height": 20}, {"id": "d", "width": 30, "height": 20},
+                     {"id": "b", "width": 30, "height": 20}, {"id": "c", "width": 30, "height": 20}],
+        "edges": [{"id": "ab", "sources": ["a"], "targets": ["b"]}, {"id": "bc", "sources": ["b"], "targets": ["c"]},
+                  {"id": "ad", "sources": ["a"], "targets": ["d"]}]})");
+    const json out = VAZ().layout(graph, std::nullopt, 30);
+    std::map<std::string, double> x;
+    for (const json& n : out["children"]) x[n["id"]] = n["x"];
+    EXPECT_LT(x["a"], x["d"]);
+    EXPECT_EQ(x["d"], x["b"]);
+    EXPECT_LT(x["b"], x["c"]);
 }
 
 }  // namespace
