@@ -5,26 +5,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <queue>
 #include <unordered_map>
 
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/p1p2/GroupModelOrderCalculator.h"
 
 namespace kavel::layered::p2layers {
-
-std::int64_t ModelOrderWalk::modelOrder(const LNode& node) {
-    if (std::optional<int> order = node.typedValue(options::InternalProperties::MODEL_ORDER)) return *order;
-    return node.id;
-}
 
 void ModelOrderWalk::sort(std::vector<LNode*>& nodes) {
     std::vector<std::pair<std::int64_t, LNode*>> keyed;
     keyed.reserve(nodes.size());
-    for (LNode* node : nodes) keyed.emplace_back(modelOrder(*node), node);
+    for (LNode* node : nodes) keyed.emplace_back(p1cycles::GroupModelOrderCalculator::modelOrder(*node), node);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = keyed[i].second;
 }

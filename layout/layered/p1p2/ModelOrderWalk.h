@@ -7,7 +7,6 @@
 // point back.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 namespace kavel {
@@ -18,12 +17,8 @@ namespace kavel::layered::p2layers {
 
 class ModelOrderWalk {
 public:
-    // A node's place in the model: the order the import numbered it in
-    // (InternalProperties::MODEL_ORDER), else its id. The ids alone do not
-    // do: a connected component lists its nodes in the order a depth-first
-    // search found them.
-    static std::int64_t modelOrder(const LNode& node);
-    // The nodes sorted by model order (stable).
+    // The nodes sorted by their model-order key (GroupModelOrderCalculator),
+    // stably.
     static void sort(std::vector<LNode*>& nodes);
 
     // The normal node that a node follows through the edge's source: the

@@ -9,33 +9,14 @@
 
 #include "layout/core/Cancellation.h"
 #include "layout/kavel.h"
+#include "tests/layout/layered/FlowchartGraphs.h"
 
 namespace kavel {
 namespace {
 
 using nlohmann::json;
 
-// Flowchart-like: each step follows one of the last few, some edges skip
-// ahead across layers, a few point back.
-json flowchart(int nodes, std::int64_t seed) {
-    Random random(seed);
-    json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
-    int edges = 0;
-    auto connect = [&](int from, int to) {
-        graph["edges"].push_back({{"id", "e" + std::to_string(edges++)},
-                                  {"sources", json::array({"n" + std::to_string(from)})},
-                                  {"targets", json::array({"n" + std::to_string(to)})}});
-    };
-    for (int i = 0; i < nodes; ++i) {
-        graph["children"].push_back(
-            {{"id", "n" + std::to_string(i)}, {"width", 30 + random.nextBelow(40)}, {"height", 20}});
-        if (i == 0) continue;
-        connect(i - 1 - random.nextBelow(std::min(i, 4)), i);
-        if (i > 4 && random.nextBelow(5) < 2) connect(i - 2 - random.nextBelow(std::min(i - 1, 12)), i);
-        if (i > 3 && random.nextBelow(100) < 9) connect(i, i - 1 - random.nextBelow(std::min(i, 10)));
-    }
-    return graph;
-}
+using testing::flowchartGraph;
 
 // Reads 0 s for the first `before` readings, then a time far past any
 // deadline; counts the readings.
@@ -48,7 +29,7 @@ struct SteppedClock {
 };
 
 TEST(CancellationTest, ALayoutStopsAtTheFirstQuestionAfterItsDeadline) {
-    const json graph = flowchart(300, 7);
+    const json graph = flowchartGraph(300, 7);
     for (const char* routing : {"ORTHOGONAL", "POLYLINE"}) {
         SCOPED_TRACE(routing);
         json withRouting = graph;
@@ -83,7 +64,7 @@ TEST(CancellationTest, ALayoutStopsAtTheFirstQuestionAfterItsDeadline) {
 
 TEST(CancellationTest, ACancelledLevelKeepsTheGeometryItCameWith) {
     VAZ::registerLayeredAlgorithmOnce();
-    json graph = flowchart(120, 3);
+    json graph = flowchartGraph(120, 3);
     graph["children"][0]["x"] = 17;
     graph["children"][0]["y"] = 23;
     Ref<VazNode> root = JsonImporter().transform(graph);
