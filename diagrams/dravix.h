@@ -1,6 +1,15 @@
 // Dravix, Mermaid diagrams to images, SVG text and text art: the public header.
 #pragma once
 
+#include "diagrams/api/GraphLayout.h"
+#include "diagrams/class_er/ClassLayout.h"
+#include "diagrams/class_er/ClassRenderer.h"
+#include "diagrams/class_er/ClassTypes.h"
+#include "diagrams/class_er/ErLayout.h"
+#include "diagrams/class_er/ErRenderer.h"
+#include "diagrams/class_er/LayoutGraphText.h"
+#include "diagrams/class_er/SvgText.h"
+#include "diagrams/class_er/VazRecords.h"
 #include "diagrams/draw/ArrowRenderer.h"
 #include "diagrams/draw/CairoDrawingContext.h"
 #include "diagrams/draw/Color.h"
@@ -60,8 +69,8 @@
 #include "diagrams/textart/ClassDiagram.h"
 #include "diagrams/textart/Converter.h"
 #include "diagrams/textart/Draw.h"
-#include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/EdgeBundling.h"
+#include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/EdgeRouting.h"
 #include "diagrams/textart/ErDiagram.h"
 #include "diagrams/textart/Grid.h"

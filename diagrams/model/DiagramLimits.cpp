@@ -107,34 +107,42 @@ void check(const SequenceDiagram& diagram) {
 }
 
 void check(const ClassDiagram& diagram) {
-    checkNodeCount(static_cast<std::int64_t>(diagram.classes.size()));
-    checkEdgeCount(static_cast<std::int64_t>(diagram.relationships.size()));
+    check(diagram.classes, diagram.relationships);
+}
+
+void check(const std::vector<ClassNode>& classes, const std::vector<ClassRelationship>& relationships) {
+    checkNodeCount(static_cast<std::int64_t>(classes.size()));
+    checkEdgeCount(static_cast<std::int64_t>(relationships.size()));
     auto member = [](const ClassMember& m) {
         checkLabel(m.name);
         if (m.type) checkLabel(*m.type);
         if (m.params) checkLabel(*m.params);
     };
-    for (const auto& cls : diagram.classes) {
+    for (const auto& cls : classes) {
         checkLabel(cls.label);
         if (cls.annotation) checkLabel(*cls.annotation);
         for (const auto& a : cls.attributes) member(a);
         for (const auto& m : cls.methods) member(m);
     }
-    for (const auto& r : diagram.relationships)
+    for (const auto& r : relationships)
         if (r.label) checkLabel(*r.label);
 }
 
 void check(const ErDiagram& diagram) {
-    checkNodeCount(static_cast<std::int64_t>(diagram.entities.size()));
-    checkEdgeCount(static_cast<std::int64_t>(diagram.relationships.size()));
-    for (const auto& entity : diagram.entities) {
+    check(diagram.entities, diagram.relationships);
+}
+
+void check(const std::vector<ErEntity>& entities, const std::vector<ErRelationship>& relationships) {
+    checkNodeCount(static_cast<std::int64_t>(entities.size()));
+    checkEdgeCount(static_cast<std::int64_t>(relationships.size()));
+    for (const auto& entity : entities) {
         checkLabel(entity.label);
         for (const auto& a : entity.attributes) {
             checkLabel(a.type);
             checkLabel(a.name);
         }
     }
-    for (const auto& r : diagram.relationships) checkLabel(r.label);
+    for (const auto& r : relationships) checkLabel(r.label);
 }
 
 void check(const XYChart& chart) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dravix {
 
@@ -64,6 +65,9 @@ void check(const types::MermaidGraph& graph);
 void check(const SequenceDiagram& diagram);
 void check(const ClassDiagram& diagram);
 void check(const ErDiagram& diagram);
+// The same on the lists a layout is handed.
+void check(const std::vector<ClassNode>& classes, const std::vector<ClassRelationship>& relationships);
+void check(const std::vector<ErEntity>& entities, const std::vector<ErRelationship>& relationships);
 void check(const XYChart& chart);
 
 }  // namespace limits

@@ -9,6 +9,7 @@
 #include "layout/core/Cancellation.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/DeprecatedLayoutOptionReplacer.h"
+#include "layout/engine/HierarchyCrossingEdges.h"
 #include "layout/engine/LayoutAlgorithmResolver.h"
 #include "layout/engine/TopdownSizeApproximator.h"
 #include "layout/engine/VazGraphUtil.h"
@@ -64,7 +65,9 @@ void RecursiveGraphLayoutEngine::layout(VazNode& graph, TestController* controll
         LayoutAlgorithmResolver resolver;
         VazUtil::applyVisitors(graph, {&resolver});
     }
+    HierarchyCrossingEdges::assignLevels(graph);
     layoutRecursively(graph, controller, progressMonitor);
+    HierarchyCrossingEdges::moveSectionsToContainers(graph);
     progressMonitor.done();
 }
 

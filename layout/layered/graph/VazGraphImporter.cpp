@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <deque>
 #include <string_view>
+#include <unordered_set>
 
 #include "layout/core/Errors.h"
 #include "layout/engine/CoreOptions.h"
+#include "layout/engine/HierarchyCrossingEdges.h"
 #include "layout/engine/VazGraphUtil.h"
 #include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
@@ -101,6 +103,13 @@ LGraph* VazGraphImporter::newGraph() {
 LGraphElement* VazGraphImporter::layeredElement(const VazGraphElement* element) const {
     auto it = nodeAndPortMap_.find(element);
     return it == nodeAndPortMap_.end() ? nullptr : it->second;
+}
+
+LNode* VazGraphImporter::representative(const VazNode* node) const {
+    for (; node; node = node->parent()) {
+        if (auto* lnode = dynamic_cast<LNode*>(layeredElement(node))) return lnode;
+    }
+    return nullptr;
 }
 
 LNode* VazGraphImporter::nestedGraphOwner(const VazNode* node) const {
@@ -399,7 +408,7 @@ int VazGraphImporter::calculateNetFlow(VazPort& port) {
     auto isInsideLoop = [&](const VazEdge& edge) {
         return insideSelfLoops && edge.getProperty(LayeredOptions::INSIDE_SELF_LOOPS_YO);
     };
-    auto reachesInside = [&](const VazNode* node) { return node && (node->parent() == graph || node == graph); };
+    auto reachesInside = [&](const VazNode* node) { return node && (node == graph || strictlyInside(node, graph)); };
     for (const VazEdge* edge : port.outgoingEdges()) {
         if (edge->isSelfloop()) {
             (isInsideLoop(*edge) ? inputs : outputs)++;
@@ -447,7 +456,7 @@ void VazGraphImporter::checkExternalPorts(VazNode& vazGraph, EnumSet<GP>& graphP
             const VazNode* other = endNode(isSource ? firstTarget(edge) : firstSource(edge));
             bool inside =
                 (insideSelfLoops && edge.isSelfloop() && edge.getProperty(LayeredOptions::INSIDE_SELF_LOOPS_YO)) ||
-                (other && other->parent() == &vazGraph);
+                (other && strictlyInside(other, &vazGraph));
             if (inside) ++counted;
         };
         for (const VazEdge* edge : port->incomingEdges()) {
@@ -568,6 +577,14 @@ void VazGraphImporter::importFlatEdges(VazNode& vazGraph, LGraph& graph) {
         }
     }
 
+    // Edges of this level listed elsewhere or reaching deeper: they run
+    // between the children that hold their ends.
+    for (VazEdge* edge : HierarchyCrossingEdges::levelEdges(vazGraph)) {
+        if (numberEdges) edge->setProperty(InternalProperties::MODEL_ORDER, edgeCounter++);
+        if (edge->getProperty(LayeredOptions::NO_LAYOUT)) continue;
+        transformEdge(*edge, &vazGraph, graph);
+    }
+
     // Inside self-loops of this node are kept by its parent.
     if (VazNode* parent = vazGraph.parent()) {
         if (!vazGraph.getProperty(LayeredOptions::INSIDE_SELF_LOOPS_ACTIVATE)) return;
@@ -584,9 +601,11 @@ void VazGraphImporter::importHierarchicalEdges(VazNode& vazGraph, LGraph& graph)
     bool numberEdges = needsModelOrderBasedOnParent(vazGraph);
     int edgeCounter = 0;
     std::deque<VazNode*> queue{&vazGraph};
+    std::vector<VazNode*> walked;
     while (!queue.empty()) {
         VazNode* current = queue.front();
         queue.pop_front();
+        walked.push_back(current);
         for (const auto& edge : current->containedEdges()) {
             checkEdgeValidity(*edge);
             if (numberEdges) edge->setProperty(InternalProperties::MODEL_ORDER, edgeCounter++);
@@ -617,6 +636,20 @@ void VazGraphImporter::importHierarchicalEdges(VazNode& vazGraph, LGraph& graph)
             }
         }
     }
+
+    // Edges of these levels listed outside them: each joins its level's graph.
+    std::unordered_set<const VazNode*> listed(walked.begin(), walked.end());
+    for (VazNode* level : walked) {
+        LNode* owner = nestedGraphOwner(level);
+        LGraph& receiver = owner ? *owner->getNestedGraph() : graph;
+        if (level != &vazGraph && !owner) continue;
+        for (VazEdge* edge : HierarchyCrossingEdges::levelEdges(*level)) {
+            if (listed.contains(edge->containingNode())) continue;
+            if (numberEdges) edge->setProperty(InternalProperties::MODEL_ORDER, edgeCounter++);
+            if (edge->getProperty(LayeredOptions::NO_LAYOUT)) continue;
+            transformEdge(*edge, level, receiver);
+        }
+    }
 }
 
 LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph& graph) {
@@ -645,7 +678,16 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     takePort(sourceShape, sourceL, sourcePort);
     takePort(targetShape, targetL, targetPort);
 
+    // An end that is not part of this layout is stood in for by the nearest
+    // enclosing node that is; the route is extended to the end itself when
+    // it is written back.
+    const bool sourceStandIn = !sourceL;
+    const bool targetStandIn = !targetL;
+    if (sourceStandIn) sourceL = representative(sourceNode);
+    if (targetStandIn) targetL = representative(targetNode);
     if (!sourceL || !targetL) return LEdge::create(graph.arena());
+    // Both ends inside one node of this layout: that node's own run routes it.
+    if ((sourceStandIn || targetStandIn) && sourceL == targetL) return LEdge::create(graph.arena());
 
     LEdge* ledge = LEdge::create(graph.arena());
     ledge->copyProperties(edge);
@@ -658,7 +700,7 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     if (!sourcePort) {
         PortType type = PortType::OUTPUT;
         std::optional<KVector> endPoint;
-        if (section && !isFreeConstraint(sourceL->typedValue(LayeredOptions::PORT_CONSTRAINTS))) {
+        if (section && !sourceStandIn && !isFreeConstraint(sourceL->typedValue(LayeredOptions::PORT_CONSTRAINTS))) {
             endPoint = sectionPoint(section->startX(), section->startY(), edge, vazParent);
             if (strictlyInside(targetNode, sourceNode)) {
                 type = PortType::INPUT;
@@ -669,7 +711,7 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     }
     if (!targetPort) {
         std::optional<KVector> endPoint;
-        if (section && !isFreeConstraint(targetL->typedValue(LayeredOptions::PORT_CONSTRAINTS))) {
+        if (section && !targetStandIn && !isFreeConstraint(targetL->typedValue(LayeredOptions::PORT_CONSTRAINTS))) {
             endPoint = sectionPoint(section->endX(), section->endY(), edge, vazParent);
         }
         LGraph* targetGraph = targetL->graphField() ? targetL->graphField() : &graph;

@@ -63,6 +63,9 @@ private:
     void importFlatEdges(VazNode& vazGraph, LGraph& graph);
     void importHierarchicalEdges(VazNode& vazGraph, LGraph& graph);
     LNode* nestedGraphOwner(const VazNode* node) const;
+    // The layered node made for the node or, when it has none, for its
+    // nearest ancestor that has one.
+    LNode* representative(const VazNode* node) const;
 
     std::shared_ptr<LGraph> root_;
     std::unordered_map<const VazGraphElement*, LGraphElement*> nodeAndPortMap_;

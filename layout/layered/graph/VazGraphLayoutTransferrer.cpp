@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "layout/engine/HierarchyCrossingEdges.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
 #include "layout/engine/VazUtil.h"
@@ -11,6 +12,7 @@
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/RouteExtender.h"
 #include "layout/layered/graph/VazGraphImporter.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
@@ -45,10 +47,27 @@ bool VazGraphLayoutTransferrer::representsExternalPort(const LNode& node) {
 }
 
 void VazGraphLayoutTransferrer::apply(LGraph& graph) {
+    // Every graph and node of the layout by the VAZ node it stands for: an
+    // edge's section is written in the frame of the node that lists it.
+    graphsByOrigin_.clear();
+    nodesByOrigin_.clear();
+    std::vector<LGraph*> stack{&graph};
+    ElementSet<LGraph> seen{&graph};
+    while (!stack.empty()) {
+        LGraph* current = stack.back();
+        stack.pop_back();
+        if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
+        for (LNode* node : current->layerlessNodes()) {
+            if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
+            LGraph* nested = node->getNestedGraph();
+            if (nested && seen.insert(nested).second) stack.push_back(nested);
+        }
+    }
+
     // Nested graphs come after everything of their enclosing level, depth
     // first in the order of the layerless nodes; a stack keeps deep nesting
     // off the call stack.
-    std::vector<LGraph*> stack{&graph};
+    stack.push_back(&graph);
     while (!stack.empty()) {
         LGraph* current = stack.back();
         stack.pop_back();
@@ -94,7 +113,9 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
     }
 
     EdgeRouting routing = graphNode->typedValue(LayeredOptions::EDGE_ROUTING).value_or(EdgeRouting::UNDEFINED);
+    level_ = &graph;
     for (LEdge* edge : edges) applyEdgeLayout(*edge, routing, offset);
+    level_ = nullptr;
 
     applyParentNodeLayout(graph);
 }
@@ -161,7 +182,21 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     if (!vazEdge) return;
 
     KVectorChain& points = edge.bendPoints();
-    KVector edgeOffset = offset.plus(calculateHierarchicalOffset(edge));
+    std::optional<KVector> shift = containerShift(edge);
+    KVector edgeOffset = shift ? *shift : offset.plus(calculateHierarchicalOffset(edge));
+    // A section that cannot be put into its container's frame yet stays in
+    // the frame it was written in; the engine moves it once all is placed.
+    const VazNode* frameNode = nullptr;
+    if (!shift && level_ && !vazEdge->isSelfloop()) {
+        auto origin = edge.typedValue(InternalProperties::COORDINATE_SYSTEM_ORIGIN);
+        frameNode = originAs<VazNode>(origin && *origin ? **origin : *level_);
+    }
+    if (frameNode && frameNode != vazEdge->containingNode()) {
+        vazEdge->setProperty(HierarchyCrossingEdges::SECTION_FRAME,
+                             static_cast<Object*>(const_cast<VazNode*>(frameNode)));
+    } else {
+        vazEdge->setProperty(HierarchyCrossingEdges::SECTION_FRAME, std::nullopt);
+    }
 
     LPort* source = edge.getSource();
     LPort* target = edge.getTarget();
@@ -178,6 +213,7 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     KVector end = target ? target->getAbsoluteAnchor() : KVector();
     if (auto targetOffset = edge.typedValue(InternalProperties::TARGET_OFFSET)) end.add(*targetOffset);
     points.add(end);
+    if (level_) RouteExtender::extendToEnds(edge, *vazEdge, points, *level_);
     points.shiftAllByVector(edgeOffset);
 
     VazEdgeSection* section = VazGraphUtil::primarySection(*vazEdge, true, true);
@@ -204,6 +240,22 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     } else {
         vazEdge->setProperty(LayeredOptions::EDGE_ROUTING, std::nullopt);
     }
+}
+
+std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& edge) const {
+    const VazNode* container = originAs<VazEdge>(edge) ? originAs<VazEdge>(edge)->containingNode() : nullptr;
+    if (!level_ || !container) return std::nullopt;
+    KVector shift;
+    if (auto graph = graphsByOrigin_.find(container); graph != graphsByOrigin_.end()) {
+        const LGraph* frame = graph->second;
+        LGraphUtil::changeCoordSystem(shift, level_, frame);
+        return shift.add(frame->offset()).add(frame->padding().left, frame->padding().top);
+    }
+    if (auto node = nodesByOrigin_.find(container); node != nodesByOrigin_.end() && node->second->getGraph()) {
+        LGraphUtil::changeCoordSystem(shift, level_, node->second->getGraph());
+        return shift.sub(node->second->position());
+    }
+    return std::nullopt;
 }
 
 KVector VazGraphLayoutTransferrer::calculateHierarchicalOffset(const LEdge& edge) const {

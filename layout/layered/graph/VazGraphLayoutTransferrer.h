@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "layout/core/KVector.h"
 #include "layout/engine/CoreEnums.h"
@@ -36,6 +38,16 @@ public:
 
 private:
     void applyLevel(LGraph& graph);
+    // Where the edge's points, given in the coordinates of the level being
+    // written, land in the frame of the VAZ node that lists the edge; absent
+    // when that node is not part of this layout.
+    std::optional<KVector> containerShift(const LEdge& edge) const;
+
+    // The layered graph and the layered node made for each VAZ node of the
+    // layout, and the level being written.
+    std::unordered_map<const VazNode*, const LGraph*> graphsByOrigin_;
+    std::unordered_map<const VazNode*, const LNode*> nodesByOrigin_;
+    const LGraph* level_ = nullptr;
 };
 
 // The import and the write-back as one pair.

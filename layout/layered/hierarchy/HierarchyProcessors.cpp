@@ -1,6 +1,11 @@
 // The processors of hierarchical ports and node resizing.
 #include "layout/layered/driver/PhaseFactories.h"
-#include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/hierarchy/HierarchicalNodeResizingProcessor.h"
+#include "layout/layered/hierarchy/HierarchicalPortConstraintProcessor.h"
+#include "layout/layered/hierarchy/HierarchicalPortDummySizeProcessor.h"
+#include "layout/layered/hierarchy/HierarchicalPortOrthogonalEdgeRouter.h"
+#include "layout/layered/hierarchy/HierarchicalPortPositionProcessor.h"
+#include "layout/layered/hierarchy/InvertedPortProcessor.h"
 
 namespace kavel::layered {
 
@@ -9,17 +14,17 @@ using S = intermediate::IntermediateProcessorStrategy;
 Ref<ILayoutProcessor> createHierarchyProcessor(S strategy) {
     switch (strategy) {
         case S::HIERARCHICAL_PORT_CONSTRAINT_PROCESSOR:
-            return placeholderProcessor("HierarchicalPortConstraintProcessor");
+            return makeRef<intermediate::HierarchicalPortConstraintProcessor>();
         case S::INVERTED_PORT_PROCESSOR:
-            return placeholderProcessor("InvertedPortProcessor");
+            return makeRef<intermediate::InvertedPortProcessor>();
         case S::HIERARCHICAL_PORT_DUMMY_SIZE_PROCESSOR:
-            return placeholderProcessor("HierarchicalPortDummySizeProcessor");
+            return makeRef<intermediate::HierarchicalPortDummySizeProcessor>();
         case S::HIERARCHICAL_PORT_POSITION_PROCESSOR:
-            return placeholderProcessor("HierarchicalPortPositionProcessor");
+            return makeRef<intermediate::HierarchicalPortPositionProcessor>();
         case S::HIERARCHICAL_PORT_ORTHOGONAL_EDGE_ROUTER:
-            return placeholderProcessor("HierarchicalPortOrthogonalEdgeRouter");
+            return makeRef<intermediate::HierarchicalPortOrthogonalEdgeRouter>();
         case S::HIERARCHICAL_NODE_RESIZER:
-            return placeholderProcessor("HierarchicalNodeResizingProcessor");
+            return makeRef<intermediate::HierarchicalNodeResizingProcessor>();
         default:
             return {};
     }

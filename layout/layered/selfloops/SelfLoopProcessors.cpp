@@ -1,6 +1,9 @@
 // The processors of self-loop handling.
 #include "layout/layered/driver/PhaseFactories.h"
-#include "layout/layered/driver/Placeholders.h"
+#include "layout/layered/selfloops/SelfLoopPortRestorer.h"
+#include "layout/layered/selfloops/SelfLoopPostProcessor.h"
+#include "layout/layered/selfloops/SelfLoopPreProcessor.h"
+#include "layout/layered/selfloops/SelfLoopRouter.h"
 
 namespace kavel::layered {
 
@@ -9,13 +12,13 @@ using S = intermediate::IntermediateProcessorStrategy;
 Ref<ILayoutProcessor> createSelfLoopProcessor(S strategy) {
     switch (strategy) {
         case S::SELF_LOOP_PREPROCESSOR:
-            return placeholderProcessor("SelfLoopPreProcessor");
+            return makeRef<intermediate::SelfLoopPreProcessor>();
         case S::SELF_LOOP_PORT_RESTORER:
-            return placeholderProcessor("SelfLoopPortRestorer");
+            return makeRef<intermediate::SelfLoopPortRestorer>();
         case S::SELF_LOOP_ROUTER:
-            return placeholderProcessor("SelfLoopRouter");
+            return makeRef<intermediate::SelfLoopRouter>();
         case S::SELF_LOOP_POSTPROCESSOR:
-            return placeholderProcessor("SelfLoopPostProcessor");
+            return makeRef<intermediate::SelfLoopPostProcessor>();
         default:
             return {};
     }

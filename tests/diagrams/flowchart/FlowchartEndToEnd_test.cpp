@@ -22,12 +22,6 @@ constexpr double tolerance = 0.5;
 
 // Behaviours of the layout engine that some checks still wait for; a skip
 // names the one it waits for.
-constexpr const char* includeChildrenLayout =
-    "the layout engine does not yet lay out a graph whose root includes its children in one layout "
-    "(hierarchy handling INCLUDE_CHILDREN): every node comes back at (0, 0) with no edge routes";
-constexpr const char* portPlacement =
-    "the layout engine does not yet place the ports of edge ends along their node's sides: "
-    "every edge starts and ends at the top-left corner of its nodes";
 constexpr const char* edgeLabelPlacement =
     "the layout engine does not yet place edge labels: every label comes back at (0, 0)";
 
@@ -143,9 +137,6 @@ Checked layOut(const char* direction, bool subgraphDirection) {
 class FlowchartEndToEnd : public ::testing::TestWithParam<std::pair<const char*, bool>> {
 protected:
     void SetUp() override { result_.emplace(layOut(GetParam().first, GetParam().second)); }
-    // Without a direction on a top-level subgraph the whole diagram is one
-    // layout with its subgraphs included.
-    bool includesChildren() const { return !GetParam().second; }
     const Checked& result() const { return *result_; }
     const std::vector<PositionedNodePayload>& nodes() const { return *result().graph.nodes(); }
     const std::vector<PositionedEdgePayload>& edges() const { return *result().graph.edges(); }
@@ -172,7 +163,6 @@ TEST_P(FlowchartEndToEnd, EveryNodeAndSubgraphIsDrawn) {
 }
 
 TEST_P(FlowchartEndToEnd, NoNodesOverlap) {
-    if (includesChildren()) GTEST_SKIP() << includeChildrenLayout;
     for (std::size_t i = 0; i < nodes().size(); ++i) {
         for (std::size_t j = i + 1; j < nodes().size(); ++j) {
             const auto& a = nodes()[i];
@@ -185,7 +175,6 @@ TEST_P(FlowchartEndToEnd, NoNodesOverlap) {
 }
 
 TEST_P(FlowchartEndToEnd, NodesSitInsideTheirSubgraphFrames) {
-    if (includesChildren()) GTEST_SKIP() << includeChildrenLayout;
     std::unordered_map<std::string, const PositionedGroupPayload*> frames;
     std::vector<std::pair<const PositionedGroupPayload*, const PositionedGroupPayload*>> stack;
     for (const auto& g : groups()) stack.emplace_back(&g, nullptr);
@@ -213,8 +202,6 @@ TEST_P(FlowchartEndToEnd, NodesSitInsideTheirSubgraphFrames) {
 }
 
 TEST_P(FlowchartEndToEnd, EdgesEndOnTheOutlinesFacingTheirNeighbours) {
-    if (includesChildren()) GTEST_SKIP() << includeChildrenLayout;
-    GTEST_SKIP() << portPlacement;
     const auto byId = layout::indexPositionedNodes(nodes());
     for (const auto& e : edges()) {
         const std::string name = result().name + ": " + e.source + " -> " + e.target;
@@ -240,7 +227,6 @@ TEST_P(FlowchartEndToEnd, EdgesEndOnTheOutlinesFacingTheirNeighbours) {
 }
 
 TEST_P(FlowchartEndToEnd, LabelsSitBesideTheirEdges) {
-    if (includesChildren()) GTEST_SKIP() << includeChildrenLayout;
     GTEST_SKIP() << edgeLabelPlacement;
     for (const auto& e : edges()) {
         if (!e.label || e.label->empty()) continue;

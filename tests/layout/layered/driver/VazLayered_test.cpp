@@ -3,6 +3,7 @@
 // provider around it.
 #include "layout/layered/driver/VazLayered.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,12 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "layout/api/JsonGraph.h"
+#include "layout/api/VAZ.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/layered/driver/LayeredLayoutProvider.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "tests/layout/layered/driver/DriverTestSupport.h"
+#include "tests/layout/layered/hierarchy/CompoundChecks.h"
 
 namespace kavel {
 namespace {
@@ -401,39 +404,58 @@ TEST(LayeredLayoutProviderTest, SteppedRunAdvancesOneEntryAtATime) {
     EXPECT_EQ(state.step, static_cast<int>(n));
 }
 
+// A flowchart with a subgraph, with the options the flowchart layout uses.
+const char* kCompoundFlowchart = R"({"id":"root","layoutOptions":{
+    "vaz.algorithm":"layered","vaz.direction":"DOWN","vaz.edgeRouting":"ORTHOGONAL",
+    "vaz.hierarchyHandling":"INCLUDE_CHILDREN",
+    "vaz.layered.considerModelOrder.strategy":"NODES_AND_EDGES",
+    "vaz.layered.compaction.postCompaction.strategy":"LEFT_RIGHT_CONSTRAINT_LOCKING",
+    "vaz.layered.highDegreeNodes.treatment":"true","vaz.layered.wrapping.strategy":"OFF",
+    "vaz.layered.nodePlacement.bk.fixedAlignment":"BALANCED"},
+  "children":[{"id":"a","width":40,"height":20},
+              {"id":"group","layoutOptions":{"vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+               "children":[{"id":"b","width":40,"height":20},{"id":"c","width":40,"height":20}],
+               "edges":[{"id":"bc","sources":["b"],"targets":["c"]}]},
+              {"id":"d","width":40,"height":20}],
+  "edges":[{"id":"ab","sources":["a"],"targets":["b"]},{"id":"cd","sources":["c"],"targets":["d"]}]})";
+
+// Through the front door, which hands the root's hierarchy handling down to
+// the group.
+nlohmann::json layOutCompoundFlowchart() {
+    return VAZ().layout(nlohmann::json::parse(kCompoundFlowchart), std::nullopt, 30);
+}
+
 TEST(LayeredLayoutProviderTest, CompoundFlowchartRunsEndToEnd) {
-    const char* text = R"({"id":"root","layoutOptions":{
-        "vaz.algorithm":"layered","vaz.direction":"DOWN","vaz.edgeRouting":"ORTHOGONAL",
-        "vaz.hierarchyHandling":"INCLUDE_CHILDREN",
-        "vaz.layered.considerModelOrder.strategy":"NODES_AND_EDGES",
-        "vaz.layered.compaction.postCompaction.strategy":"LEFT_RIGHT_CONSTRAINT_LOCKING",
-        "vaz.layered.highDegreeNodes.treatment":"true","vaz.layered.wrapping.strategy":"OFF",
-        "vaz.layered.nodePlacement.bk.fixedAlignment":"BALANCED"},
-      "children":[{"id":"a","width":40,"height":20},
-                  {"id":"group","children":[{"id":"b","width":40,"height":20},{"id":"c","width":40,"height":20}],
-                   "edges":[{"id":"bc","sources":["b"],"targets":["c"]}]}],
-      "edges":[{"id":"ab","sources":["a"],"targets":["b"]}]})";
-    Ref<VazNode> root = JsonImporter().transform(nlohmann::json::parse(text));
-    BasicProgressMonitor monitor;
-    LayeredLayoutProvider provider;
-    EXPECT_NO_THROW(provider.layout(*root, monitor));
-    EXPECT_TRUE(monitor.isClosed());
-    EXPECT_EQ(root->children()[0]->width(), 40);
+    nlohmann::json laidOut = layOutCompoundFlowchart();
+    EXPECT_THAT(testing::compoundLayoutProblems(nlohmann::json::parse(kCompoundFlowchart), laidOut),
+                ::testing::IsEmpty());
+    // Top to bottom: a above the group, the group's content below its
+    // 44-unit header, d below the group.
+    testing::Box a = testing::absoluteBox(laidOut, "a");
+    testing::Box group = testing::absoluteBox(laidOut, "group");
+    testing::Box b = testing::absoluteBox(laidOut, "b");
+    testing::Box c = testing::absoluteBox(laidOut, "c");
+    testing::Box d = testing::absoluteBox(laidOut, "d");
+    EXPECT_LE(a.bottom(), group.y);
+    EXPECT_GE(b.y, group.y + 44);
+    EXPECT_LE(b.bottom(), c.y);
+    EXPECT_LE(group.bottom(), d.y);
+    EXPECT_EQ(a.width, 40);
 }
 
 TEST(LayeredLayoutProviderTest, LayoutsOnSeveralThreadsShareNoState) {
-    auto work = [] {
+    // Compound layouts on four threads at once give what one layout alone gives.
+    const nlohmann::json expected = layOutCompoundFlowchart();
+    std::vector<int> mismatches(4, 0);
+    auto work = [&expected, &mismatches](int t) {
         for (int i = 0; i < 20; ++i) {
-            Ref<VazNode> root = twoNodes(R"("vaz.direction":"UP","vaz.randomSeed":7)");
-            BasicProgressMonitor monitor;
-            LayeredLayoutProvider provider;
-            provider.layout(*root, monitor);
+            if (layOutCompoundFlowchart() != expected) ++mismatches[static_cast<std::size_t>(t)];
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) threads.emplace_back(work);
+    for (int t = 0; t < 4; ++t) threads.emplace_back(work, t);
     for (auto& thread : threads) thread.join();
-    SUCCEED();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -585,9 +585,10 @@ TEST(VazGraphTransferTest, NestedGraphsAndCrossHierarchyEdges) {
     const VazEdgeSection& ax = *edgeOf(*root, "ax")->sections()[0];
     EXPECT_EQ(KVector(ax.startX(), ax.startY()), KVector(10, 5));
     EXPECT_EQ(KVector(ax.endX(), ax.endY()), KVector(55, 10));
-    // From p into its own child: written at p's level, relative to p.
+    // From p into its own child: routed at p's level, written in the frame
+    // of the root, which lists it.
     const VazEdgeSection& px = *edgeOf(*root, "px")->sections()[0];
-    EXPECT_EQ(KVector(px.endX(), px.endY()), KVector(5, 10));
+    EXPECT_EQ(KVector(px.endX(), px.endY()), KVector(55, 10));
 }
 
 TEST(VazGraphTransferTest, GraphWithoutOriginWritesNothing) {

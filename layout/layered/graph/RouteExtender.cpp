@@ -1,0 +1,177 @@
+#include "layout/layered/graph/RouteExtender.h"
+
+#include <cmath>
+#include <vector>
+
+#include "layout/engine/VazUtil.h"
+#include "layout/engine/VazGraph.h"
+#include "layout/engine/VazGraphUtil.h"
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LGraphUtil.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/options/LayeredOptions.h"
+
+namespace kavel {
+
+using layered::options::InternalProperties;
+using layered::options::LayeredOptions;
+
+namespace {
+
+constexpr double kSame = 1e-9;
+
+// The way into a node through its side.
+KVector inwardThrough(PortSide side) {
+    switch (side) {
+        case PortSide::WEST:
+            return {1, 0};
+        case PortSide::EAST:
+            return {-1, 0};
+        case PortSide::NORTH:
+            return {0, 1};
+        case PortSide::SOUTH:
+            return {0, -1};
+        case PortSide::UNDEFINED:
+            break;
+    }
+    return {};
+}
+
+// The side through which a path moving in the direction enters a box.
+PortSide sideEnteredMoving(const KVector& direction) {
+    if (direction.x > 0) return PortSide::WEST;
+    if (direction.x < 0) return PortSide::EAST;
+    if (direction.y > 0) return PortSide::NORTH;
+    return PortSide::SOUTH;
+}
+
+// The unit step along the larger axis of the difference; none for a point.
+KVector axisDirection(const KVector& from, const KVector& to) {
+    double dx = to.x - from.x;
+    double dy = to.y - from.y;
+    if (std::fabs(dx) < kSame && std::fabs(dy) < kSame) return {};
+    if (std::fabs(dx) >= std::fabs(dy)) return {dx > 0 ? 1.0 : -1.0, 0};
+    return {0, dy > 0 ? 1.0 : -1.0};
+}
+
+bool isZero(const KVector& v) {
+    return v.x == 0 && v.y == 0;
+}
+
+// Where a path attaches to a box through the side.
+KVector sidePoint(double left, double top, double width, double height, PortSide side) {
+    switch (side) {
+        case PortSide::WEST:
+            return {left, top + height / 2};
+        case PortSide::EAST:
+            return {left + width, top + height / 2};
+        case PortSide::NORTH:
+            return {left + width / 2, top};
+        case PortSide::SOUTH:
+            return {left + width / 2, top + height};
+        case PortSide::UNDEFINED:
+            break;
+    }
+    return {left, top};
+}
+
+struct End {
+    KVector point;
+    // The direction of travel on arrival.
+    KVector arrival;
+};
+
+// Where the path into the end lands: the middle of the end port's outer
+// side, or of the end node's side that faces the direction of approach.
+End endInside(const VazConnectableShape& shape, const VazNode& endNode, const KVector& nodeTopLeft,
+              const KVector& approach) {
+    if (const auto* port = dynamic_cast<const VazPort*>(&shape)) {
+        PortSide side = port->typedValue(LayeredOptions::PORT_SIDE).value_or(PortSide::UNDEFINED);
+        if (side == PortSide::UNDEFINED) side = VazUtil::portSideFromPosition(*port, Direction::RIGHT);
+        if (side == PortSide::UNDEFINED) side = sideEnteredMoving(approach);
+        KVector topLeft = nodeTopLeft.plus({port->x(), port->y()});
+        return {sidePoint(topLeft.x, topLeft.y, port->width(), port->height(), side), inwardThrough(side)};
+    }
+    PortSide side = sideEnteredMoving(approach);
+    return {sidePoint(nodeTopLeft.x, nodeTopLeft.y, endNode.width(), endNode.height(), side), inwardThrough(side)};
+}
+
+// The extension from p, where the route meets the stand-in's border, into
+// the stand-in to the edge's end; empty when the stand-in is the end.
+KVectorChain extension(const LPort* standInPort, const KVector& p, const KVector& routeDirection,
+                       const VazConnectableShape* shape, const LGraph& frame, double clearance) {
+    const LNode* standIn = standInPort ? standInPort->getNode() : nullptr;
+    const VazNode* end = shape ? endNode(const_cast<VazConnectableShape*>(shape)) : nullptr;
+    const auto* standInNode =
+        standIn ? dynamic_cast<const VazNode*>(standIn->getProperty(InternalProperties::ORIGIN)) : nullptr;
+    if (!end || !standInNode || end == standInNode || !VazGraphUtil::hasAncestor(*end, standInNode)) return {};
+
+    KVector topLeft = standIn->position();
+    LGraphUtil::changeCoordSystem(topLeft, standIn->getGraph(), &frame);
+    for (const VazNode* n = end; n && n != standInNode; n = n->parent()) topLeft.add(n->x(), n->y());
+
+    KVector in = inwardThrough(standInPort->getSide());
+    if (isZero(in)) in = routeDirection;
+    if (isZero(in)) in = {1, 0};
+    End target = endInside(*shape, *end, topLeft, in);
+    return RouteExtender::connect(p, in, target.point, target.arrival, clearance);
+}
+
+// Drops repeated points and the middle one of three points on one line.
+void simplify(std::vector<KVector>& points) {
+    std::vector<KVector> result;
+    for (const KVector& point : points) {
+        if (!result.empty() && std::fabs(result.back().x - point.x) < kSame &&
+            std::fabs(result.back().y - point.y) < kSame) {
+            continue;
+        }
+        if (result.size() >= 2) {
+            const KVector& a = result[result.size() - 2];
+            const KVector& b = result.back();
+            bool sameX = std::fabs(a.x - b.x) < kSame && std::fabs(b.x - point.x) < kSame;
+            bool sameY = std::fabs(a.y - b.y) < kSame && std::fabs(b.y - point.y) < kSame;
+            if (sameX || sameY) result.pop_back();
+        }
+        result.push_back(point);
+    }
+    points = std::move(result);
+}
+
+}  // namespace
+
+KVectorChain RouteExtender::connect(const KVector& p, const KVector& out, const KVector& q, const KVector& in,
+                                    double clearance) {
+    KVector leave = p.plus({out.x * clearance, out.y * clearance});
+    KVector arrive = q.minus({in.x * clearance, in.y * clearance});
+    KVector corner = out.x != 0 ? KVector(arrive.x, leave.y) : KVector(leave.x, arrive.y);
+    std::vector<KVector> points{p, leave, corner, arrive, q};
+    simplify(points);
+    return KVectorChain(std::move(points));
+}
+
+void RouteExtender::extendToEnds(const LEdge& edge, const VazEdge& vazEdge, KVectorChain& points, const LGraph& frame) {
+    if (points.size() < 2 || vazEdge.sources().empty() || vazEdge.targets().empty()) return;
+    const double clearance = frame.typedValue(LayeredOptions::SPACING_EDGE_NODE).value_or(10.0) / 2;
+    std::vector<KVector>& route = points.elements();
+
+    KVectorChain head = extension(edge.getTarget(), route.back(), axisDirection(route[route.size() - 2], route.back()),
+                                  vazEdge.targets().front(), frame, clearance);
+    if (!head.empty()) {
+        route.pop_back();
+        route.insert(route.end(), head.begin(), head.end());
+    }
+    KVectorChain tail = extension(edge.getSource(), route.front(), axisDirection(route[1], route.front()),
+                                  vazEdge.sources().front(), frame, clearance);
+    if (!tail.empty()) {
+        std::vector<KVector> reversed(tail.elements().rbegin(), tail.elements().rend());
+        route.erase(route.begin());
+        route.insert(route.begin(), reversed.begin(), reversed.end());
+    }
+    // The joins may leave straight runs split in two.
+    if (!head.empty() || !tail.empty()) simplify(route);
+}
+
+}  // namespace kavel

@@ -1,0 +1,67 @@
+// Gives every self hyper-loop of a node a lane (routing slot) on each side
+// it runs along: a loop that spans another loop's ports runs outside it,
+// loops sharing ports of a side never share a lane there, and loops whose
+// label blocks overlap get different lanes. The outside-of relation reuses
+// the orthogonal router's segment dependencies and cycle breaking.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "layout/engine/CoreEnums.h"
+#include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentPool.h"
+#include "layout/layered/p5edges/orthogonal/direction/BaseRoutingDirectionStrategy.h"
+
+namespace kavel {
+class Random;
+}
+
+namespace kavel::layered::intermediate::loops {
+class SelfHyperLoop;
+class SelfLoopHolder;
+}  // namespace kavel::layered::intermediate::loops
+
+namespace kavel::layered::intermediate::loops::routing {
+
+class RoutingSlotAssigner {
+public:
+    // Square, indexed by the label blocks' ids: whether two blocks overlap
+    // along the same side.
+    using LabelCrossingMatrix = std::vector<std::vector<bool>>;
+
+    // Ties in the cycle breaking are drawn from the generator.
+    void assignRoutingSlots(SelfLoopHolder& holder, Random& random);
+
+    static LabelCrossingMatrix computeLabelCrossingMatrix(SelfLoopHolder& holder);
+    static bool labelsOverlap(const SelfHyperLoop& a, const SelfHyperLoop& b);
+    static bool labelsCross(const SelfHyperLoop& a, const SelfHyperLoop& b, const LabelCrossingMatrix& matrix);
+    static std::vector<SelfHyperLoop*> sortLoopsBySlotOnSide(std::vector<SelfHyperLoop*> loops, PortSide side);
+
+private:
+    using Segment = p5edges::orthogonal::HyperEdgeSegment;
+
+    void createHyperEdgeSegments(const SelfLoopHolder& holder, const LabelCrossingMatrix& matrix);
+    void computeLoopActivity(const SelfLoopHolder& holder);
+    // How many of a's ports lie in b's span.
+    int countActivePorts(const SelfHyperLoop& a, const SelfHyperLoop& b) const;
+    void createDependencies(const SelfHyperLoop& first, const SelfHyperLoop& second, const LabelCrossingMatrix& matrix);
+    void assignSlotsToSegments(SelfLoopHolder& holder, const LabelCrossingMatrix& matrix);
+    void transferSlotsToLoops(SelfLoopHolder& holder);
+    void assignSlotsOnSide(SelfLoopHolder& holder, PortSide side, std::vector<int>& nextFreeSlot,
+                           const LabelCrossingMatrix& matrix);
+    // The loop's index in the holder, which indexes the working arrays.
+    std::size_t loopIndex(const SelfHyperLoop& loop) const;
+
+    // Working state of one call, by the loop's index in the holder.
+    std::vector<Segment*> hyperEdgeSegments_;
+    // Per loop, the ports its route spans (empty: the loop has no span).
+    std::vector<std::vector<bool>> slLoopActivityOverPorts_;
+    // Loop to its index in the holder (lookups only, never walked).
+    std::unordered_map<const SelfHyperLoop*, std::size_t> loopIndices_;
+
+    p5edges::orthogonal::HyperEdgeSegmentPool pool_;
+    p5edges::orthogonal::direction::BaseRoutingDirectionStrategy strategy_;
+};
+
+}  // namespace kavel::layered::intermediate::loops::routing

@@ -1,0 +1,27 @@
+// What a laid-out graph tree with nested nodes must show, whatever the
+// layout chose: every node of the input in the same parent, every child
+// inside its parent, siblings apart, and every edge with one orthogonal
+// section from the border of its source to the border of its target.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace kavel::testing {
+
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+    double right() const { return x + width; }
+    double bottom() const { return y + height; }
+};
+
+// The absolute box of a node or a port of the laid-out tree, by id.
+Box absoluteBox(const nlohmann::json& laidOut, const std::string& id);
+
+// One text per property that the laid-out tree breaks; none when it keeps
+// them all.
+std::vector<std::string> compoundLayoutProblems(const nlohmann::json& input, const nlohmann::json& laidOut);
+
+}  // namespace kavel::testing

@@ -1,0 +1,293 @@
+// Graph trees with nested nodes through VAZ::layout, laid out as one
+// hierarchy (INCLUDE_CHILDREN) and level by level (SEPARATE_CHILDREN), in
+// two directions: every node keeps its parent and stays inside it, siblings
+// stay apart, and every edge, also across group borders and through the
+// ports of groups, gets one orthogonal section from its source to its
+// target.
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "layout/kavel.h"
+#include "tests/layout/layered/hierarchy/CompoundChecks.h"
+
+namespace kavel {
+namespace {
+
+using nlohmann::json;
+using testing::absoluteBox;
+using testing::compoundLayoutProblems;
+
+struct Fixture {
+    const char* name;
+    const char* text;
+};
+
+// Two levels, edges into and out of the group listed at the root.
+const Fixture kTwoLevels{"two levels", R"({"id":"root","children":[
+    {"id":"a","width":30,"height":20},
+    {"id":"G","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+     "children":[{"id":"b","width":30,"height":20},{"id":"c","width":40,"height":25}],
+     "edges":[{"id":"bc","sources":["b"],"targets":["c"]}]},
+    {"id":"d","width":30,"height":20}],
+  "edges":[{"id":"ab","sources":["a"],"targets":["b"]},{"id":"cd","sources":["c"],"targets":["d"]},
+           {"id":"ad","sources":["a"],"targets":["d"]}]})"};
+
+// Three levels; an edge from the top to the innermost level and back out,
+// one listed in the middle level that leaves it.
+const Fixture kThreeLevels{"three levels", R"({"id":"root","children":[
+    {"id":"a","width":30,"height":20},
+    {"id":"G1","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+     "children":[{"id":"x","width":30,"height":20},
+       {"id":"G2","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+        "children":[{"id":"y","width":30,"height":20},{"id":"z","width":30,"height":20}],
+        "edges":[{"id":"yz","sources":["y"],"targets":["z"]}]}],
+     "edges":[{"id":"xy","sources":["x"],"targets":["y"]},{"id":"zd","sources":["z"],"targets":["d"]}]},
+    {"id":"d","width":30,"height":20}],
+  "edges":[{"id":"az","sources":["a"],"targets":["z"]},
+           {"id":"ax","sources":["a"],"targets":["x"],"labels":[{"text":"ax","width":14,"height":8}]}]})"};
+
+// Root nodes a and x beside a group holding b and c; a reaches c inside the
+// group (the layering once pulled c into a root layer and lost x).
+const Fixture kCrossLevel{"a to c", R"({"id":"root","children":[
+    {"id":"a","width":30,"height":20},{"id":"x","width":30,"height":20},
+    {"id":"group","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+     "children":[{"id":"b","width":30,"height":20},{"id":"c","width":30,"height":20}],
+     "edges":[{"id":"bc","sources":["b"],"targets":["c"]}]}],
+  "edges":[{"id":"ax","sources":["a"],"targets":["x"]},{"id":"ac","sources":["a"],"targets":["c"]}]})"};
+
+// A group with ports on three sides: edges reach the ports from outside and
+// leave them inside; one edge into the group is listed at the root.
+const Fixture kExternalPorts{"external ports", R"({"id":"root","children":[
+    {"id":"o","width":30,"height":20},
+    {"id":"G","layoutOptions":{"vaz.portConstraints":"FIXED_SIDE",
+                               "vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+     "ports":[{"id":"pin","width":4,"height":4,"layoutOptions":{"vaz.port.side":"WEST"}},
+              {"id":"pn","width":4,"height":4,"layoutOptions":{"vaz.port.side":"NORTH"}},
+              {"id":"pout","width":4,"height":4,"layoutOptions":{"vaz.port.side":"EAST"}}],
+     "children":[{"id":"i","width":30,"height":20},{"id":"j","width":30,"height":20}],
+     "edges":[{"id":"ij","sources":["i"],"targets":["j"]},{"id":"jout","sources":["j"],"targets":["pout"]},
+              {"id":"pnj","sources":["pn"],"targets":["j"]}]},
+    {"id":"q","width":30,"height":20}],
+  "edges":[{"id":"oin","sources":["o"],"targets":["pin"]},{"id":"on","sources":["o"],"targets":["pn"]},
+           {"id":"outq","sources":["pout"],"targets":["q"]},{"id":"ini","sources":["pin"],"targets":["i"]}]})"};
+
+// Two sibling groups: edges between their children listed at the root and
+// inside one of them.
+const Fixture kSiblingGroups{"sibling groups", R"({"id":"root","children":[
+    {"id":"G1","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+     "children":[{"id":"a1","width":30,"height":20},{"id":"a2","width":30,"height":20}],
+     "edges":[{"id":"a1a2","sources":["a1"],"targets":["a2"]},{"id":"a1b2","sources":["a1"],"targets":["b2"]}]},
+    {"id":"G2","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+     "children":[{"id":"b1","width":30,"height":20},{"id":"b2","width":30,"height":20}],
+     "edges":[{"id":"b1b2","sources":["b1"],"targets":["b2"]}]}],
+  "edges":[{"id":"a2b1","sources":["a2"],"targets":["b1"]}]})"};
+
+// The shape the flowchart layout gives an edge that leaves a nested
+// subgraph: cut at a port of the innermost subgraph, the outer piece listed
+// at the root and crossing the outer subgraph's border.
+const Fixture kSplitAtPorts{"split at subgraph ports", R"({"id":"root","children":[
+    {"id":"T","layoutOptions":{"vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+     "children":[{"id":"t","width":30,"height":20},
+       {"id":"T2","layoutOptions":{"vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+        "ports":[{"id":"T2_out_0"},{"id":"T2_in_1"}],
+        "children":[{"id":"u","width":30,"height":20}],
+        "edges":[{"id":"e0_out","sources":["u"],"targets":["T2_out_0"]},
+                 {"id":"e1_in","sources":["T2_in_1"],"targets":["u"]}]}],
+     "edges":[{"id":"tT2","sources":["t"],"targets":["T2"]}]},
+    {"id":"x","width":30,"height":20}],
+  "edges":[{"id":"e0","sources":["T2_out_0"],"targets":["x"]},{"id":"e1","sources":["x"],"targets":["T2_in_1"]}]})"};
+
+struct Variant {
+    const char* handling;
+    const char* direction;
+};
+
+json withOptions(const Fixture& fixture, const Variant& variant) {
+    json graph = json::parse(fixture.text);
+    graph["layoutOptions"] = {{"vaz.hierarchyHandling", variant.handling},
+                              {"vaz.direction", variant.direction},
+                              {"vaz.edgeRouting", "ORTHOGONAL"}};
+    return graph;
+}
+
+class CompoundLayoutTest : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(CompoundLayoutTest, NestedGraphsComeBackWholeWithRoutesOnTheirEnds) {
+    VAZ vaz;
+    for (const Fixture* fixture :
+         {&kTwoLevels, &kThreeLevels, &kCrossLevel, &kExternalPorts, &kSiblingGroups, &kSplitAtPorts}) {
+        SCOPED_TRACE(fixture->name);
+        json input = withOptions(*fixture, GetParam());
+        json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    }
+}
+
+TEST_P(CompoundLayoutTest, ACrossLevelEdgeKeepsItsSourceBeforeItsTarget) {
+    json laidOut = VAZ().layout(withOptions(kCrossLevel, GetParam()), std::nullopt, 30);
+    testing::Box a = absoluteBox(laidOut, "a");
+    testing::Box c = absoluteBox(laidOut, "c");
+    if (std::string(GetParam().direction) == "RIGHT") {
+        EXPECT_LE(a.right(), c.x);
+    } else {
+        EXPECT_LE(a.bottom(), c.y);
+    }
+}
+
+TEST_P(CompoundLayoutTest, SameInputSameOutput) {
+    VAZ vaz;
+    json input = withOptions(kThreeLevels, GetParam());
+    EXPECT_EQ(vaz.layout(input, std::nullopt, 30), vaz.layout(input, std::nullopt, 30));
+}
+
+// A random tree of groups (up to three deep) over leaves of varied sizes,
+// ports on the groups, and edges between any two nodes of which neither
+// holds the other.
+json randomNested(std::int64_t seed) {
+    Random random(seed);
+    json root = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    std::vector<std::string> ids;
+    std::vector<std::vector<std::string>> ancestors;
+    const json padding = {{"vaz.padding", "[top=16,left=12,bottom=12,right=12]"}};
+    // Explicit stack of (container, depth, path of group ids).
+    struct Pending {
+        json* node;
+        int depth;
+        std::vector<std::string> path;
+    };
+    std::vector<Pending> pending{{&root, 0, {}}};
+    int counter = 0;
+    while (!pending.empty()) {
+        Pending p = pending.back();
+        pending.pop_back();
+        int children = 2 + random.nextBelow(4);
+        for (int i = 0; i < children; ++i) {
+            std::string id = "n" + std::to_string(counter++);
+            bool group = p.depth < 3 && random.nextBelow(4) == 0;
+            json node = {{"id", id}};
+            if (group) {
+                node["layoutOptions"] = padding;
+                node["children"] = json::array();
+            } else {
+                node["width"] = 20 + random.nextBelow(30);
+                node["height"] = 15 + random.nextBelow(20);
+            }
+            (*p.node)["children"].push_back(node);
+            ids.push_back(id);
+            ancestors.push_back(p.path);
+        }
+        for (json& child : (*p.node)["children"]) {
+            if (!child.contains("children")) continue;
+            std::vector<std::string> path = p.path;
+            path.push_back(child["id"]);
+            pending.push_back({&child, p.depth + 1, path});
+        }
+    }
+    // A group left without children gets one leaf.
+    std::vector<json*> walk{&root};
+    while (!walk.empty()) {
+        json* node = walk.back();
+        walk.pop_back();
+        if (!node->contains("children")) continue;
+        if ((*node)["children"].empty())
+            (*node)["children"].push_back({{"id", "leaf" + std::string((*node)["id"])}, {"width", 20}, {"height", 20}});
+        for (json& child : (*node)["children"]) walk.push_back(&child);
+    }
+    auto holds = [&](std::size_t a, std::size_t b) {
+        const auto& path = ancestors[b];
+        return std::find(path.begin(), path.end(), ids[a]) != path.end();
+    };
+    // Ports on the groups under any port constraints, each with an edge to
+    // or from the group's first child, and edges between ports of
+    // different groups.
+    const char* constraints[] = {"FREE", "FIXED_SIDE", "FIXED_ORDER", "FIXED_RATIO", "FIXED_POS"};
+    const char* sides[] = {"NORTH", "EAST", "SOUTH", "WEST"};
+    std::vector<std::string> ports;
+    walk.push_back(&root);
+    while (!walk.empty()) {
+        json* node = walk.back();
+        walk.pop_back();
+        if (!node->contains("children")) continue;
+        for (json& child : (*node)["children"]) walk.push_back(&child);
+        if (node == &root) continue;
+        (*node)["layoutOptions"]["vaz.portConstraints"] = constraints[random.nextBelow(5)];
+        std::string inner = (*node)["children"][0]["id"];
+        for (int i = 0, n = random.nextBelow(3); i < n; ++i) {
+            std::string id = std::string((*node)["id"]) + "_p" + std::to_string(i);
+            (*node)["ports"].push_back({{"id", id},
+                                        {"width", 4},
+                                        {"height", 4},
+                                        {"x", random.nextBelow(20)},
+                                        {"y", random.nextBelow(20)},
+                                        {"layoutOptions", {{"vaz.port.side", sides[random.nextBelow(4)]}}}});
+            bool inward = random.nextBelow(2) == 0;
+            root["edges"].push_back({{"id", id + (inward ? "_in" : "_out")},
+                                     {"sources", json::array({inward ? id : inner})},
+                                     {"targets", json::array({inward ? inner : id})}});
+            // A port of another group than the last port's.
+            if (!ports.empty() && ports.back().substr(0, ports.back().find('_')) != std::string((*node)["id"])) {
+                root["edges"].push_back(
+                    {{"id", id + "_x"}, {"sources", json::array({ports.back()})}, {"targets", json::array({id})}});
+            }
+            ports.push_back(id);
+        }
+    }
+
+    int edges = static_cast<int>(ids.size()) + random.nextBelow(static_cast<int>(ids.size()));
+    for (int i = 0; i < edges; ++i) {
+        std::size_t a = random.nextBelow(static_cast<int>(ids.size()));
+        std::size_t b = random.nextBelow(static_cast<int>(ids.size()));
+        if (a == b || holds(a, b) || holds(b, a)) continue;
+        root["edges"].push_back(
+            {{"id", "e" + std::to_string(i)}, {"sources", json::array({ids[a]})}, {"targets", json::array({ids[b]})}});
+    }
+    return root;
+}
+
+TEST_P(CompoundLayoutTest, RandomNestedGraphsComeBackWhole) {
+    VAZ vaz;
+    for (std::int64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        json input = randomNested(seed);
+        input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling},
+                                  {"vaz.direction", GetParam().direction}};
+        json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    }
+}
+
+TEST_P(CompoundLayoutTest, AGraphWithoutGroupsIsLaidOutToo) {
+    // A hundred nodes and a hundred and fifty edges, no nesting at all.
+    Random random(7);
+    json input = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    for (int i = 0; i < 100; ++i) {
+        input["children"].push_back({{"id", "n" + std::to_string(i)}, {"width", 30}, {"height", 20}});
+    }
+    for (int i = 0; i < 150; ++i) {
+        int a = random.nextBelow(100);
+        int b = random.nextBelow(100);
+        if (a == b) continue;
+        input["edges"].push_back({{"id", "e" + std::to_string(i)},
+                                  {"sources", json::array({"n" + std::to_string(a)})},
+                                  {"targets", json::array({"n" + std::to_string(b)})}});
+    }
+    input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling}, {"vaz.direction", GetParam().direction}};
+    json laidOut = VAZ().layout(input, std::nullopt, 30);
+    EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlings, CompoundLayoutTest,
+                         ::testing::Values(Variant{"INCLUDE_CHILDREN", "RIGHT"}, Variant{"INCLUDE_CHILDREN", "DOWN"},
+                                           Variant{"SEPARATE_CHILDREN", "RIGHT"}, Variant{"SEPARATE_CHILDREN", "DOWN"}),
+                         [](const auto& info) {
+                             return std::string(info.param.handling[0] == 'I' ? "Included" : "Separate") +
+                                    info.param.direction;
+                         });
+
+}  // namespace
+}  // namespace kavel
