@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "layout/kavel.h"
-#include "layout/layered/driver/Placeholders.h"
 #include "tests/layout/layered/FlowchartGraphs.h"
 
 namespace kavel {
@@ -28,21 +27,6 @@ constexpr double kTolerance = 1e-6;
 struct Box {
     double x, y, width, height;
 };
-
-// Waits for the phases of the default algorithm; until each has arrived the
-// layout cannot be checked.
-std::string missingPhases() {
-    std::string missing;
-    auto check = [&missing](const Ref<ILayoutPhase>& phase, const char* name) {
-        if (dynamic_cast<layered::PlaceholderPhase*>(phase.get()))
-            missing += std::string(missing.empty() ? "" : ", ") + name;
-    };
-    check(layered::create(CycleBreakingStrategy::GREEDY), "cycle breaking");
-    check(layered::create(LayeringStrategy::NETWORK_SIMPLEX), "layering");
-    check(layered::create(CrossingMinimizationStrategy::LAYER_SWEEP), "crossing minimisation");
-    check(layered::create(NodePlacementStrategy::BRANDES_KOEPF), "node placement");
-    return missing;
-}
 
 // A random graph: nodes of varied sizes; each edge joins two distinct nodes,
 // from the earlier to the later one unless cycles are allowed.
@@ -185,25 +169,11 @@ void applyOptions(json& graph, const Variant& variant) {
     graph["layoutOptions"] = options;
 }
 
-// Ports are placed along their sides by node sizing; until that arrives,
-// every implicit port sits at its node's corner.
-bool portsArePlaced() {
-    return !dynamic_cast<layered::PlaceholderProcessor*>(
-        layered::create(layered::intermediate::IntermediateProcessorStrategy::LABEL_AND_NODE_SIZE_PROCESSOR).get());
-}
-
-class EndToEndTest : public ::testing::TestWithParam<Variant> {
-protected:
-    void SetUp() override {
-        std::string missing = missingPhases();
-        if (!missing.empty()) GTEST_SKIP() << "waits for: " << missing;
-    }
-};
+class EndToEndTest : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
     const bool cyclic = GetParam().cyclic;
     const bool polyline = GetParam().polyline;
-    const bool placed = portsArePlaced();
     for (std::int64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         json input = randomGraph(seed, 8 + static_cast<int>(seed) * 3, 12 + static_cast<int>(seed) * 5, cyclic);
@@ -239,16 +209,14 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
             const std::string target = edge["targets"][0];
             EXPECT_TRUE(onBorder(section["startPoint"], nodes[source])) << section.dump();
             EXPECT_TRUE(onBorder(section["endPoint"], nodes[target])) << section.dump();
-            if (placed) {
-                const Side sourceSide = facingSide(nodes[source], nodes[target], horizontal(GetParam()));
-                const Side targetSide = facingSide(nodes[target], nodes[source], horizontal(GetParam()));
-                const auto start = placeOnSide(section["startPoint"], nodes[source], sourceSide);
-                const auto end = placeOnSide(section["endPoint"], nodes[target], targetSide);
-                EXPECT_TRUE(start) << "start off the facing side of " << source << ": " << section.dump();
-                EXPECT_TRUE(end) << "end off the facing side of " << target << ": " << section.dump();
-                if (start) ends[{source, sourceSide}].push_back(*start);
-                if (end) ends[{target, targetSide}].push_back(*end);
-            }
+            const Side sourceSide = facingSide(nodes[source], nodes[target], horizontal(GetParam()));
+            const Side targetSide = facingSide(nodes[target], nodes[source], horizontal(GetParam()));
+            const auto start = placeOnSide(section["startPoint"], nodes[source], sourceSide);
+            const auto end = placeOnSide(section["endPoint"], nodes[target], targetSide);
+            EXPECT_TRUE(start) << "start off the facing side of " << source << ": " << section.dump();
+            EXPECT_TRUE(end) << "end off the facing side of " << target << ": " << section.dump();
+            if (start) ends[{source, sourceSide}].push_back(*start);
+            if (end) ends[{target, targetSide}].push_back(*end);
             if (polyline) continue;
             auto points = route(section);
             for (std::size_t i = 1; i < points.size(); ++i) {
@@ -268,7 +236,6 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
             }
         }
     }
-    if (!placed) GTEST_SKIP() << "the sides of route ends wait for port placement (node sizing)";
 }
 
 TEST_P(EndToEndTest, SameInputSameOutput) {
@@ -289,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Graphs, EndToEndTest,
                                     (info.param.polyline ? "Polyline" : "Orthogonal") + info.param.direction;
                          });
 
-class EndToEndShapesTest : public EndToEndTest {};
+class EndToEndShapesTest : public ::testing::Test {};
 
 TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
     // a -> b -> c -> d, and a -> d spans three layers; from one port, a also

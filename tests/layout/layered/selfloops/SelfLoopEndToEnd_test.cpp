@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "layout/kavel.h"
-#include "layout/layered/driver/Placeholders.h"
 
 namespace kavel {
 namespace {
@@ -122,17 +121,6 @@ bool crossProperly(Point a, Point b, Point c, Point d) {
            ((d3 > kTolerance && d4 < -kTolerance) || (d3 < -kTolerance && d4 > kTolerance));
 }
 
-// Waits for the phases and for node sizing, which puts ports along their
-// sides; before that every implicit port sits at its node's corner.
-std::string missing() {
-    using layered::intermediate::IntermediateProcessorStrategy;
-    if (dynamic_cast<layered::PlaceholderProcessor*>(
-            layered::create(IntermediateProcessorStrategy::LABEL_AND_NODE_SIZE_PROCESSOR).get())) {
-        return "node sizing";
-    }
-    return {};
-}
-
 struct Variant {
     const char* name;
     int loops;
@@ -183,7 +171,6 @@ json graphFor(const Variant& v) {
 class SelfLoopEndToEndTest : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(SelfLoopEndToEndTest, LoopsRunAroundTheirNodeClearOfNodesLoopsAndLabels) {
-    if (std::string m = missing(); !m.empty()) GTEST_SKIP() << "waits for: " << m;
     const Variant& v = GetParam();
     json out = VAZ().layout(graphFor(v), std::nullopt, std::numeric_limits<double>::quiet_NaN());
     std::map<std::string, Box> nodes;
@@ -254,7 +241,6 @@ TEST_P(SelfLoopEndToEndTest, LoopsRunAroundTheirNodeClearOfNodesLoopsAndLabels) 
 // node start and end on its border, keep out of it, never cross or run
 // along each other, and their labels lie on none of them.
 TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
-    if (std::string m = missing(); !m.empty()) GTEST_SKIP() << "waits for: " << m;
     const char* distributions[] = {"NORTH", "NORTH_SOUTH", "EQUALLY"};
     const char* orderings[] = {"STACKED", "REVERSE_STACKED", "SEQUENCED"};
     const char* directions[] = {"RIGHT", "DOWN", "LEFT", "UP"};
