@@ -1,7 +1,13 @@
 // Dravix, Mermaid diagrams to images, SVG text and text art: the public header.
 #pragma once
 
+#include "diagrams/api/DiagramImage.h"
 #include "diagrams/api/GraphLayout.h"
+#include "diagrams/api/MermaidDiagram.h"
+#include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/api/PreparedDiagram.h"
+#include "diagrams/api/SvgEntry.h"
 #include "diagrams/class_er/ClassLayout.h"
 #include "diagrams/class_er/ClassRenderer.h"
 #include "diagrams/class_er/ClassTypes.h"
@@ -30,6 +36,7 @@
 #include "diagrams/flowchart/FallbackLayoutGraph.h"
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 #include "diagrams/flowchart/FlowchartLayout.h"
+#include "diagrams/flowchart/FlowchartSvg.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
 #include "diagrams/flowchart/LayoutGraphParts.h"

@@ -2,12 +2,14 @@
 #include "app/render/UnifiedMarkdownTextView.h"
 
 #include "app/embeds/CodeSyntaxHighlighter.h"
+#include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/MathSnapshotter.h"
-#include "app/render/MermaidImageRenderer.h"
 #include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
+#include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/qt/DiagramImageConversion.h"
 #include "platform/BackgroundDisposal.h"
 #include "platform/SystemColors.h"
 #include "platform/ThreadPriority.h"
@@ -130,9 +132,14 @@ private:
 };
 
 std::optional<QImage> renderMermaidDiagram(const Builder::PendingMermaid& item) {
-    MermaidImageRenderer renderer(MarkdownMermaidDiagramView::diagramTheme(item.theme), dravix::documentLayoutConfig);
+    dravix::MermaidImageRenderer renderer(MarkdownMermaidDiagramView::diagramTheme(item.theme),
+                                          dravix::documentLayoutConfig);
     renderer.scale = 2.0;
-    return renderer.render(item.code);
+    std::optional<dravix::DiagramImage> image = renderer.render(item.code);
+    if (!image) return std::nullopt;
+    QImage picture = dravix::toQImage(std::move(*image));
+    if (picture.isNull()) return std::nullopt;
+    return picture;
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ void DiagramRenderer::draw(const PositionedGraph& graph, DrawingContext& context
         context.setFillColor(theme_.background);
         context.fillRect(rect);
     }
+    drawDiagram(graph, context, rect);
+    context.restoreState();
+}
+
+void DiagramRenderer::drawDiagram(const PositionedGraph& graph, DrawingContext& context, const Rect& rect) const {
     switch (graph.diagram.type) {
         case DiagramType::flowchart:
         case DiagramType::stateDiagram:
@@ -55,7 +60,6 @@ void DiagramRenderer::draw(const PositionedGraph& graph, DrawingContext& context
             drawXYChart(graph, context, rect);
             break;
     }
-    context.restoreState();
 }
 
 void DiagramRenderer::draw(const PositionedGraph& graph, cairo_t* cairo, const Rect& rect) const {

@@ -32,6 +32,9 @@ public:
     void draw(const PositionedGraph& graph, DrawingContext& context, const Rect& rect) const;
     // The same into a Cairo context.
     void draw(const PositionedGraph& graph, cairo_t* cairo, const Rect& rect) const;
+    // The entry of the graph's kind alone, over what the context holds: for
+    // callers that paint the background themselves, once, over a larger area.
+    void drawDiagram(const PositionedGraph& graph, DrawingContext& context, const Rect& rect) const;
 
     // The entries of each kind, without background; content of another kind
     // (and a diagram without nodes, actors, classes or entities) draws

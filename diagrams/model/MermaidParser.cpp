@@ -30,19 +30,40 @@ std::vector<std::string> prepareLines(std::string_view text) {
     return lines;
 }
 
+DiagramType detectType(std::string_view text) {
+    std::string_view line;
+    for (base::LineReader reader(text, false); reader.next(line);) {
+        std::string header = base::trimWhitespaceAndNewlines(line);
+        if (header.empty() || header.starts_with("%%")) continue;
+        header = base::toLower(header);
+        if (header.starts_with("sequencediagram")) return DiagramType::sequenceDiagram;
+        if (header.starts_with("classdiagram")) return DiagramType::classDiagram;
+        if (header.starts_with("erdiagram")) return DiagramType::erDiagram;
+        if (header.starts_with("xychart")) return DiagramType::xyChart;
+        if (header.starts_with("statediagram")) return DiagramType::stateDiagram;
+        break;
+    }
+    return DiagramType::flowchart;
+}
+
 MermaidGraph parse(std::string_view source) {
     const std::string text = decodeEntities(source);
-    std::vector<std::string> lines = prepareLines(text);
-    const std::string header = lines.empty() ? std::string() : base::toLower(lines.front());
-    if (header.starts_with("sequencediagram")) {
-        return {DiagramType::sequenceDiagram, sequence::parser::parseSequenceDiagram(lines)};
+    const DiagramType type = detectType(text);
+    switch (type) {
+        case DiagramType::sequenceDiagram:
+            return {type, sequence::parser::parseSequenceDiagram(prepareLines(text))};
+        case DiagramType::classDiagram:
+            return {type, class_::parser::parseClassDiagram(prepareLines(text))};
+        case DiagramType::erDiagram:
+            return {type, er::parser::parseErDiagram(prepareLines(text))};
+        case DiagramType::xyChart:
+            return {type, parseXYChart(prepareLines(text))};
+        case DiagramType::flowchart:
+        case DiagramType::stateDiagram:
+            break;
     }
-    if (header.starts_with("classdiagram"))
-        return {DiagramType::classDiagram, class_::parser::parseClassDiagram(lines)};
-    if (header.starts_with("erdiagram")) return {DiagramType::erDiagram, er::parser::parseErDiagram(lines)};
-    if (header.starts_with("xychart")) return {DiagramType::xyChart, parseXYChart(lines)};
     MermaidGraph graph = parser::parseFlowchartOrState(text);
-    graph.type = header.starts_with("statediagram") ? DiagramType::stateDiagram : DiagramType::flowchart;
+    graph.type = type;
     return graph;
 }
 

@@ -6,6 +6,7 @@
 #include "base/Unicode.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/FlowchartParser.h"
+#include "diagrams/model/MermaidParser.h"
 #include "diagrams/textart/Ansi.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/ClassDiagram.h"
@@ -305,16 +306,21 @@ types::AsciiGraph makeDrawGraph(converter::AsciiGraph&& graph) {
 namespace dravix::ascii {
 
 int detectDiagramKind(std::string_view source) {
-    static const base::Regex sequence("^sequencediagram\\s*$");
-    static const base::Regex classDiagram("^classdiagram\\s*$");
-    static const base::Regex er("^erdiagram\\s*$");
-    const std::string trimmed = base::trimWhitespaceAndNewlines(source);
-    const std::string line =
-        base::toLower(base::trimWhitespaceAndNewlines(std::string_view(trimmed).substr(0, trimmed.find('\n'))));
-    if (sequence.contains(line)) return 1;
-    if (classDiagram.contains(line)) return 2;
-    if (er.contains(line)) return 3;
-    if (line.starts_with("xychart")) return 4;
+    // The same rule as the image and SVG roads, so a source that draws there
+    // draws here too.
+    switch (MermaidParser::detectType(source)) {
+        case DiagramType::sequenceDiagram:
+            return 1;
+        case DiagramType::classDiagram:
+            return 2;
+        case DiagramType::erDiagram:
+            return 3;
+        case DiagramType::xyChart:
+            return 4;
+        case DiagramType::flowchart:
+        case DiagramType::stateDiagram:
+            break;
+    }
     return 0;
 }
 

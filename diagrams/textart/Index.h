@@ -97,6 +97,6 @@ types::AsciiEdge makeDrawEdge(const converter::AsciiEdge& edge, const std::map<s
 
 namespace dravix::ascii {
 // 0 flowchart (state diagrams included), 1 sequence, 2 class, 3 ER, 4 XY
-// chart, from the first line of the trimmed source.
+// chart, by MermaidParser::detectType.
 int detectDiagramKind(std::string_view source);
 }  // namespace dravix::ascii

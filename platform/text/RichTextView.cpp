@@ -187,7 +187,14 @@ void RichTextView::chunkResized(int chunk, const QTextDocument* document) {
     if (!chunks_[std::size_t(chunk)].laidOut) return;
     const double height = laidOutHeight(chunk);
     if (height == chunks_[std::size_t(chunk)].height && chunks_[std::size_t(chunk)].measured) return;
+    // A reader at the end of the text stays there when a picture above it
+    // fills in and the text grows.
+    const bool wasAtEnd = atEnd();
     setMeasuredHeight(chunk, height);
+    if (wasAtEnd) {
+        scrollToEnd();
+        return;
+    }
     // The anchor is relative to its chunk: what is shown stays in place.
     if (chunk == anchor_.chunk) anchor_.offset = std::min(anchor_.offset, height);
     showAnchor();
@@ -235,6 +242,11 @@ double RichTextView::chunkTop(int chunk) const {
 
 double RichTextView::contentY() const {
     return chunkTop(anchor_.chunk) + anchor_.offset;
+}
+
+bool RichTextView::atEnd() const {
+    const double height = viewport()->height();
+    return isVisible() && !pendingTop_ && contentHeight() > height && contentY() + height >= contentHeight() - 1;
 }
 
 double RichTextView::contentHeight() const {
@@ -437,6 +449,7 @@ void RichTextView::relayoutForWidth() {
         return;
     }
     const bool atStart = contentY() <= 0 && !pendingTop_;
+    const bool wasAtEnd = !atStart && atEnd();
     const qsizetype top = atStart ? 0 : topPosition();
     width_ = width;
     for (int i = 0; i < int(chunks_.size()); ++i) {
@@ -446,6 +459,9 @@ void RichTextView::relayoutForWidth() {
     updateEstimates();
     if (atStart) {
         scrollToStart();
+    } else if (wasAtEnd) {
+        pendingTop_.reset();
+        scrollToEnd();
     } else {
         pendingTop_.reset();
         scrollToPosition(top);

@@ -156,6 +156,8 @@ private:
     void layoutAround();
     void prefetchStep();
     void clampToEnd();
+    // Whether the last line of a text taller than the view is at its bottom.
+    bool atEnd() const;
     void showAnchor();
     void scrollToContentY(double y);
     void relayoutForWidth();

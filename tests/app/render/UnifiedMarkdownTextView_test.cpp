@@ -5,6 +5,7 @@
 #include "app/render/UnifiedMarkdownTextView.h"
 
 #include "app/render/UnifiedTextScrollController.h"
+#include "diagrams/draw/DiagramTheme.h"
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/RichTextView.h"
@@ -17,6 +18,7 @@
 #include <QTextBlock>
 
 #include <map>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,8 @@ struct ViewFixture {
     std::unique_ptr<ThemeManager> settings = testing::makeThemeManager(MarkdownTheme::githubLight);
     std::shared_ptr<FakeImageFetchService> fetcher = std::make_shared<FakeImageFetchService>();
     std::shared_ptr<testing::FakeTypesetter::Log> typesetting = std::make_shared<testing::FakeTypesetter::Log>();
+    // False leaves formulas to the view's own typesetter (KaTeX in a web engine).
+    bool fakeTypesetting = true;
     UnifiedTextScrollController controller;
     std::vector<QUrl> clicked;
     std::unique_ptr<UnifiedMarkdownTextView> view;
@@ -76,7 +80,7 @@ struct ViewFixture {
 
     UnifiedMarkdownTextView& open(const std::string& content, UnifiedMarkdownTextView::Services services = {}) {
         if (!services.imageFetcher) services.imageFetcher = fetcher;
-        if (!services.makeFormulaTypesetter) {
+        if (!services.makeFormulaTypesetter && fakeTypesetting) {
             services.makeFormulaTypesetter = [log = typesetting] {
                 ++log->created;
                 return std::make_unique<testing::FakeTypesetter>(log, QSize(720, 100));
@@ -405,9 +409,21 @@ TEST(UnifiedMarkdownTextView, ResultsOfAnOlderBuildAreDropped) {
 TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     ViewFixture f;
     UnifiedMarkdownTextView::Services services;
-    auto rendered = std::make_shared<std::vector<std::string>>();
+    // Diagrams are drawn on several pool threads at once.
+    struct Rendered {
+        std::mutex lock;
+        std::vector<std::string> codes;
+        std::size_t size() {
+            std::lock_guard hold(lock);
+            return codes.size();
+        }
+    };
+    auto rendered = std::make_shared<Rendered>();
     services.renderMermaid = [rendered](const Builder::PendingMermaid& item) -> std::optional<QImage> {
-        rendered->push_back(item.code);
+        {
+            std::lock_guard hold(rendered->lock);
+            rendered->codes.push_back(item.code);
+        }
         if (item.code == "bad") throw std::runtime_error("cannot parse");
         QImage image(200, 100, QImage::Format_ARGB32);
         image.fill(Qt::yellow);
@@ -416,10 +432,10 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     };
     auto& view =
         f.open("```mermaid\nbad\n```\n```mermaid\ngood\n```\n```math\nx^2\n```\n```tex\ny\n```", std::move(services));
-    // Everything is tried by the time the last formula is in.
+    // The failing diagram may be tried last, on another thread.
     ASSERT_TRUE(waitUntil([&] {
         const auto shown = attachmentsShown(view);
-        return shown.size() == 4u && versionOf(shown[3]) == 1 && versionOf(shown[1]) == 1;
+        return shown.size() == 4u && versionOf(shown[3]) == 1 && versionOf(shown[1]) == 1 && rendered->size() == 2u;
     }));
     const auto shown = attachmentsShown(view);
     EXPECT_EQ(versionOf(shown[0]), 0);  // the diagram that failed keeps its placeholder
@@ -430,6 +446,47 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     EXPECT_EQ(f.typesetting->formulas, (std::vector<QString>{"x^2", "y"}));
     EXPECT_EQ(f.typesetting->created, 1);
     EXPECT_EQ(rendered->size(), 2u);
+}
+
+// With the real diagram renderer and formula typesetter: three diagrams of
+// three kinds become three pictures at two pixels per point, in the document
+// theme's colours, a source that does not parse keeps its placeholder, and the
+// formula between them is typeset.
+TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRealRenderers) {
+    ViewFixture f;
+    f.fakeTypesetting = false;
+    auto& view = f.open(
+        "# Diagrams\n```mermaid\nsequenceDiagram\nA->>B: hi\n```\ntext\n"
+        "```mermaid\nxychart-beta\nx-axis [a, b]\nbar [1, 2]\n```\n"
+        "```mermaid\ngraph XY\n```\n"
+        "```math\nx^2 + \\frac{1}{2}\n```\n"
+        "```mermaid\n%% a comment\nflowchart LR\nA --> B\n```\n");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto shown = attachmentsShown(view);
+            return shown.size() == 5u && versionOf(shown[0]) == 1 && versionOf(shown[1]) == 1 &&
+                   versionOf(shown[3]) == 1 && versionOf(shown[4]) == 1;
+        },
+        std::chrono::seconds(60)));
+    const auto shown = attachmentsShown(view);
+    EXPECT_EQ(versionOf(shown[2]), 0);
+    const QColor background = QColor::fromRgbF(static_cast<float>(dravix::DiagramTheme::githubLight().background.red),
+                                               static_cast<float>(dravix::DiagramTheme::githubLight().background.green),
+                                               static_cast<float>(dravix::DiagramTheme::githubLight().background.blue));
+    std::vector<QSize> sizes;
+    for (std::size_t i : {0u, 1u, 4u}) {
+        const QImage image = shown[i].property(FlexibleImageAttachment::ImageProperty).value<QImage>();
+        ASSERT_FALSE(image.isNull()) << i;
+        EXPECT_EQ(image.devicePixelRatio(), 2) << i;
+        EXPECT_EQ(shown[i].doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), image.width() / 2.0) << i;
+        EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2).rgb(), background.rgb()) << i;
+        sizes.push_back(image.size());
+    }
+    EXPECT_NE(sizes[0], sizes[1]);
+    EXPECT_NE(sizes[1], sizes[2]);
+    const QImage formula = shown[3].property(FlexibleImageAttachment::ImageProperty).value<QImage>();
+    ASSERT_FALSE(formula.isNull());
+    EXPECT_GT(formula.width(), formula.height());
 }
 
 // A formula comes as dark ink on a transparent ground: in a dark theme its

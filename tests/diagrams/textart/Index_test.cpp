@@ -113,16 +113,19 @@ TEST(TextArtEntry, ThemeResolution) {
     EXPECT_EQ(resolveAsciiTheme({{"accent", "#123456"}}, true).accent, "#123456");
 }
 
+// The kind is the one the image and SVG roads see: comment lines (an init
+// directive too) are skipped and the header word decides.
 TEST(TextArtEntry, KindDetection) {
     const std::pair<const char*, const char*> cases[] = {
         {"\n\n  SequenceDiagram   \nA->>B: hi", "sequence"},
-        {"sequenceDiagram more\nA->>B: hi", "flowchart"},
+        {"sequenceDiagram more\nA->>B: hi", "sequence"},
         {"classDiagram\nA <|-- B", "class"},
-        {"classDiagram-v2\nA <|-- B", "flowchart"},
+        {"classDiagram-v2\nA <|-- B", "class"},
         {"erDiagram\r\nA ||--o{ B : has", "er"},
         {"XYCHART-beta horizontal\nx-axis [a]", "xychart"},
         {"stateDiagram-v2\n[*] --> A", "flowchart"},
-        {"%% note\nsequenceDiagram", "flowchart"},
+        {"%% note\nsequenceDiagram", "sequence"},
+        {"%%{init: {\"theme\": \"dark\"}}%%\nsequenceDiagram\nA->>B: hi", "sequence"},
         {"", "flowchart"},
     };
     for (const auto& [source, kind] : cases) EXPECT_EQ(detectDiagramType(source), kind) << source;
@@ -162,9 +165,9 @@ TEST(TextArtEntry, ParserErrorsReachTheCaller) {
         EXPECT_EQ(e.kind(), parser::ParserEntryError::Kind::emptyDiagram);
     }
     EXPECT_THROW(renderMermaidASCII("graph XY\nA --> B"), ParseError);
-    // The comment line hides the header from kind detection, not from the
-    // parser: the sequence header is then no flowchart header.
-    EXPECT_THROW(renderMermaidASCII("%% c\nsequenceDiagram\nA->>B: hi"), ParseError);
+    // A comment line before the header hides nothing: the kind is the one
+    // the image and SVG roads see.
+    EXPECT_EQ(renderMermaidASCII("%% c\nsequenceDiagram\nA->>B: hi"), renderMermaidASCII("sequenceDiagram\nA->>B: hi"));
 }
 
 TEST(TextArtEntry, Directions) {

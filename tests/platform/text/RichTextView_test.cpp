@@ -302,6 +302,35 @@ TEST(RichTextView, PicturesTakeTheirSizeFromTheFirstLayout) {
     EXPECT_GE(pictureLine(0).height(), 80);
 }
 
+// A picture that fills in above a reader at the end of the text (a diagram
+// made once its part is shown), and the scroll bar coming in, keep the reader
+// at the end.
+TEST(RichTextView, ThePictureAboveFillingInKeepsTheEndInView) {
+    ShownView shown({400, 300});
+    RichTextView& view = shown.view;
+    auto chunks = lineChunks(600, 30);
+    QImage placeholder(100, 10, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    FlexibleImageAttachment attachment(placeholder);
+    QTextCursor cursor(chunks.back().get());
+    cursor.setPosition(chunks.back()->findBlockByNumber(20).position());
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
+    view.replaceDocument(stacked(std::move(chunks)));
+    attachment.addPosition(view.document().chunkStart(view.document().chunkCount() - 1) +
+                           view.document().chunk(view.document().chunkCount() - 1).findBlockByNumber(20).position());
+    view.scrollToEnd();
+    const qsizetype end = positionOfLine(view.document(), 599);
+    const double bottom = view.lineRect(end).bottom();
+    ASSERT_LE(bottom, view.viewport()->height());
+
+    QImage picture(100, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    attachment.setImage(picture);
+    ASSERT_EQ(attachment.refresh(view.document()), 1);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view.lineRect(end).bottom(), bottom);
+}
+
 TEST(RichTextView, FindMarksArePaintedAndCleared) {
     ShownView shown;
     RichTextView& view = shown.view;

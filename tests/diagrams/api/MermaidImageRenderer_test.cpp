@@ -1,0 +1,195 @@
+// The image road: bitmap sizes, scales, fitting, backgrounds, the size cap,
+// PNG and JPEG bytes, and the SVG text in a theme's colours.
+#include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/model/ParseError.h"
+
+#include "tests/diagrams/api/FrontDoorSupport.h"
+#include "tests/diagrams/sequence_xy/SvgSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace dravix {
+namespace {
+
+using testing::colorAt;
+using testing::near;
+using testing::pixelsOtherThan;
+
+const LayoutConfig config = documentLayoutConfig;
+
+// A flowchart of the given size with one square node filled red.
+PositionedGraph redSquare(double width, double height, double side) {
+    FlowchartContent content;
+    content.nodes.push_back({"A", "", "rectangle", 0, 0, side, side, {{"fill", "#ff0000"}, {"stroke", "#ff0000"}}});
+    return PositionedGraph(MermaidGraph{DiagramType::flowchart, {}}, width, height,
+                           PositionedContent(std::in_place_index<0>, std::move(content)));
+}
+
+PositionedGraph emptyOf(DiagramType type, double width = 0, double height = 0) {
+    return PositionedGraph(MermaidGraph{type, {}}, width, height);
+}
+
+TEST(MermaidImageRenderer, EmptyDiagramsGiveOnePointImages) {
+    const DiagramTheme theme = DiagramTheme::zincLight();
+    MermaidImageRenderer renderer(theme, config);
+    // An ER diagram without entities lays out to 0 by 0.
+    for (const std::optional<DiagramImage>& image :
+         {renderer.render("erDiagram"), renderer.renderPositioned(emptyOf(DiagramType::classDiagram))}) {
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 1);
+        EXPECT_EQ(image->height, 1);
+        EXPECT_EQ(image->pixelWidth, 2);
+        EXPECT_EQ(image->pixelHeight, 2);
+        EXPECT_EQ(pixelsOtherThan(*image, theme.background), 0u);
+    }
+    MermaidImageRenderer clear(theme.withTransparent(true), config);
+    const std::optional<DiagramImage> image = clear.render("erDiagram");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(pixelsOtherThan(*image, {0, 0, 0, 0}), 0u);
+    EXPECT_EQ(renderer.prepare("erDiagram").bounds(), (Rect{0, 0, 1, 1}));
+}
+
+TEST(MermaidImageRenderer, ScalesAndSides) {
+    MermaidImageRenderer renderer(DiagramTheme::zincLight(), config);
+    const PositionedGraph graph = redSquare(10.9, 20, 5);
+    // No image, and no error, for scales that give no pixel.
+    for (double scale :
+         {0.0, -1.0, 0.01, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(renderer.renderPositioned(graph, scale)) << scale;
+    }
+    // Pixel counts are truncated; the point size stays.
+    const std::optional<DiagramImage> one = renderer.renderPositioned(graph, 1);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->pixelWidth, 10);
+    EXPECT_EQ(one->pixelHeight, 20);
+    EXPECT_EQ(one->width, 10.9);
+    // Without a scale the property counts, for pictures and bytes alike.
+    renderer.scale = 3;
+    EXPECT_EQ(renderer.renderPositioned(graph)->pixelHeight, 60);
+    const std::optional<std::string> png = renderer.pngData(testing::kindSamples()[0].source);
+    ASSERT_TRUE(png);
+    const std::optional<DiagramImage> decoded = testing::decodePng(*png);
+    ASSERT_TRUE(decoded);
+    const PreparedDiagram prepared = renderer.prepare(testing::kindSamples()[0].source);
+    EXPECT_EQ(decoded->pixelWidth, static_cast<int>(prepared.bounds().width * 3));
+    EXPECT_EQ(decoded->pixelHeight, static_cast<int>(prepared.bounds().height * 3));
+}
+
+TEST(MermaidImageRenderer, SidesAreCapped) {
+    MermaidImageRenderer renderer(DiagramTheme::zincLight(), config);
+    const PositionedGraph wide = redSquare(9000, 1, 1);
+    EXPECT_FALSE(renderer.renderPositioned(wide, 2));  // 18,000 pixels wide
+    const std::optional<DiagramImage> image = renderer.renderPositioned(wide, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth, 9000);
+    EXPECT_FALSE(MermaidImageRenderer::drawImageFitting(PreparedDiagram(wide, renderer.theme), {20'000, 10}));
+    EXPECT_FALSE(renderer.renderPositioned(redSquare(std::numeric_limits<double>::infinity(), 5, 1), 1));
+}
+
+TEST(MermaidImageRenderer, FittedImages) {
+    const DiagramTheme theme = DiagramTheme::zincLight();
+    const PreparedDiagram square(redSquare(100, 100, 100), theme);
+    EXPECT_FALSE(MermaidImageRenderer::drawImageFitting(square, {0.5, 100}));
+    const std::optional<DiagramImage> image = MermaidImageRenderer::drawImageFitting(square, {300, 100});
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth, 300);
+    EXPECT_EQ(image->pixelHeight, 100);
+    EXPECT_EQ(image->width, 300);
+    // Scaled by 1 and centred: the square spans x 100 to 200.
+    const Color red{1, 0, 0, 1};
+    EXPECT_TRUE(near(colorAt(*image, 50, 50), theme.background));
+    EXPECT_TRUE(near(colorAt(*image, 98, 50), theme.background));
+    EXPECT_TRUE(near(colorAt(*image, 102, 50), red));
+    EXPECT_TRUE(near(colorAt(*image, 198, 50), red));
+    EXPECT_TRUE(near(colorAt(*image, 250, 50), theme.background));
+    // A taller target scales it up: 200 by 200 in a 200 by 400 image.
+    const std::optional<DiagramImage> tall = MermaidImageRenderer::drawImageFitting(square, {200, 400});
+    ASSERT_TRUE(tall);
+    EXPECT_TRUE(near(colorAt(*tall, 100, 90), theme.background));
+    EXPECT_TRUE(near(colorAt(*tall, 100, 110), red));
+    EXPECT_TRUE(near(colorAt(*tall, 100, 290), red));
+    EXPECT_TRUE(near(colorAt(*tall, 100, 310), theme.background));
+}
+
+// What the diagram does not paint is left transparent by a transparent
+// theme, and an translucent background is laid down once, not twice.
+TEST(MermaidImageRenderer, BackgroundsArePaintedOnce) {
+    DiagramTheme translucent = DiagramTheme::zincLight();
+    translucent.background.alpha = 0.5;
+    const DiagramTheme clear = DiagramTheme::zincLight().withTransparent(true);
+    for (const DiagramTheme& theme : {translucent, clear}) {
+        const PreparedDiagram square(redSquare(100, 100, 50), theme);
+        const Color expected = theme.transparent ? Color{0, 0, 0, 0} : theme.background;
+        const std::optional<DiagramImage> scaled = MermaidImageRenderer::drawImage(square, 2);
+        const std::optional<DiagramImage> fitted = MermaidImageRenderer::drawImageFitting(square, {300, 100});
+        ASSERT_TRUE(scaled && fitted);
+        EXPECT_TRUE(near(colorAt(*scaled, 150, 150), expected));
+        EXPECT_TRUE(near(colorAt(*scaled, 50, 50), {1, 0, 0, 1}));
+        EXPECT_TRUE(near(colorAt(*fitted, 20, 50), expected));
+        EXPECT_TRUE(near(colorAt(*fitted, 180, 80), expected));
+    }
+}
+
+TEST(MermaidImageRenderer, Bytes) {
+    MermaidImageRenderer renderer(DiagramTheme::githubDark(), config);
+    const char* source = testing::kindSamples()[2].source;
+    const std::optional<std::string> png = renderer.pngData(source);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const std::optional<std::string> low = renderer.jpegData(source, 0.1);
+    const std::optional<std::string> high = renderer.jpegData(source, 1);
+    ASSERT_TRUE(low && high);
+    EXPECT_EQ(low->substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(low->substr(low->size() - 2), "\xFF\xD9");
+    EXPECT_LT(low->size(), high->size());
+    testing::keep("sequence-github-dark.jpg", *high);
+    // Parse errors pass through every operation.
+    EXPECT_THROW(renderer.pngData("graph XY\nA-->B"), ParseError);
+    EXPECT_THROW(renderer.render("sequenceDiagram x"), ParseError);
+    EXPECT_THROW(renderer.renderSVG("graph XY\nA-->B"), ParseError);
+}
+
+TEST(MermaidImageRenderer, PreparedDiagramsOutliveTheirRenderer) {
+    std::optional<PreparedDiagram> prepared;
+    {
+        MermaidImageRenderer renderer(DiagramTheme::zincLight(), config);
+        prepared = renderer.prepare(testing::kindSamples()[2].source);
+        renderer.theme = DiagramTheme::tokyoNight();
+    }
+    const std::optional<DiagramImage> image = MermaidImageRenderer::drawImage(*prepared, 1);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(colorAt(*image, 1, 1), DiagramTheme::zincLight().background));
+}
+
+// Every one of the seven colours is written, derived where the theme has
+// none, and the text holds no reference a plain SVG reader cannot resolve.
+TEST(MermaidImageRenderer, SvgInTheThemesColours) {
+    DiagramTheme theme;
+    theme.background = *Color::parseHex("#101010");
+    theme.foreground = *Color::parseHex("#f0f0f0");
+    MermaidImageRenderer renderer(theme, config);
+    const std::string svg = renderer.renderSVG(testing::kindSamples()[0].source);
+    EXPECT_TRUE(testing::isWellFormedXml(svg));
+    EXPECT_EQ(svg.find("var("), std::string::npos);
+    EXPECT_EQ(svg.find("color-mix"), std::string::npos);
+    EXPECT_NE(svg.find("--bg:#101010"), std::string::npos);
+    EXPECT_NE(svg.find("--accent:#F0F0F0"), std::string::npos);  // the foreground stands in
+    EXPECT_NE(svg.find("--line:#808080"), std::string::npos);    // half way to the foreground
+    // Node fills come from the theme, not from the unresolved grey.
+    EXPECT_NE(svg.find("fill=\"" + *colorHexString(theme.nodeFillColor()) + "\""), std::string::npos);
+    // Spacings and scale play no part.
+    MermaidImageRenderer other(theme, {1, 2, 3, 4});
+    other.scale = 5;
+    EXPECT_EQ(other.renderSVG(testing::kindSamples()[0].source), svg);
+
+    const std::optional<DiagramImage> image = renderer.renderSVGImage(testing::kindSamples()[0].source);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth, static_cast<int>(image->width * 2));
+    EXPECT_GT(pixelsOtherThan(*image, {0, 0, 0, 0}), 100u);
+}
+
+}  // namespace
+}  // namespace dravix
