@@ -1,5 +1,6 @@
 #include "layout/core/ProgressMonitor.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kavel {
@@ -72,9 +73,18 @@ void BasicProgressMonitor::finishTask() {
 IVazProgressMonitor* BasicProgressMonitor::makeSubMonitor(float work) {
     if (closed_) return nullptr;
     if (!keepFinishedChildren_) {
-        std::erase_if(children_, [](const std::unique_ptr<BasicProgressMonitor>& c) {
+        auto finished = [](const std::unique_ptr<BasicProgressMonitor>& c) {
             return c->closed_ && !c->recordLogs_ && !c->recordExecutionTime_;
-        });
+        };
+        // The child finished last sits at the back: it goes at once. Those
+        // that finished behind a child still open go in a sweep that runs
+        // only once the list has doubled, so that making n children costs
+        // O(n) even when many of them stay open.
+        while (!children_.empty() && finished(children_.back())) children_.pop_back();
+        if (children_.size() >= sweepAt_) {
+            std::erase_if(children_, finished);
+            sweepAt_ = std::max<std::size_t>(8, 2 * children_.size());
+        }
     }
     std::unique_ptr<BasicProgressMonitor> child = createChildMonitor(maxLevels_);
     child->parent_ = this;

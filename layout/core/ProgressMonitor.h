@@ -3,6 +3,7 @@
 // root of a run (TimeoutProgressMonitor) answers cancellation, with the clock.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +113,8 @@ private:
     WallClock clock_;
     BasicProgressMonitor* parent_ = nullptr;
     std::vector<std::unique_ptr<BasicProgressMonitor>> children_;
+    // The list's size at which finished children are next swept out.
+    std::size_t sweepAt_ = 0;
     long long maxLevels_ = -1;
     std::string taskName_;
     bool closed_ = false;

@@ -199,8 +199,10 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
     std::vector<Run> runs;
     runs.reserve(graphs.size());
     float totalWork = 0;
+    // Every nested graph is configured here itself, and configuring changes
+    // no port constraints: each graph notes only its own nodes'.
     for (LGraph* graph : graphs) {
-        graphConfigurator.configureForLayout(*graph);
+        graphConfigurator.configureForLayout(*graph, true);
         Ref<ProcessorList> list(const_cast<ProcessorList*>(processorsOf(*graph)));
         runs.push_back({graph, list});
         totalWork += static_cast<float>(runs.back().size());
