@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,7 +56,10 @@ int InotifyFileEventSource::add(const QString& path, bool folder, int* error) {
         return -1;
     }
     const int handle = nextHandle_++;
-    watches_.insert(handle, Watch{descriptor, path, folder, false, static_cast<quint64>(info.st_dev),
+    // Held so that a move can be followed; it keeps no data open and does not
+    // stop a delete (which then shows as an attribute change).
+    const int object = folder ? -1 : ::open(encoded.constData(), O_PATH | O_CLOEXEC);
+    watches_.insert(handle, Watch{descriptor, object, path, folder, false, static_cast<quint64>(info.st_dev),
                                   static_cast<quint64>(info.st_ino)});
     handlesOfDescriptor_[descriptor].append(handle);
     return handle;
@@ -65,6 +69,7 @@ void InotifyFileEventSource::remove(int handle) {
     auto found = watches_.find(handle);
     if (found == watches_.end()) return;
     const int descriptor = found->descriptor;
+    if (found->object >= 0) ::close(found->object);
     watches_.erase(found);
     auto handles = handlesOfDescriptor_.find(descriptor);
     if (handles == handlesOfDescriptor_.end()) return;
@@ -74,6 +79,23 @@ void InotifyFileEventSource::remove(int handle) {
         // The kernel may have dropped it already (file deleted): harmless.
         ::inotify_rm_watch(inotify_, descriptor);
     }
+}
+
+QString InotifyFileEventSource::currentPath(int handle) const {
+    const auto found = watches_.find(handle);
+    if (found == watches_.end() || found->object < 0) return {};
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(found->object);
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), target.data(), std::size_t(target.size()));
+    if (length <= 0 || length >= target.size()) return {};
+    target.truncate(length);
+    // A deleted file reads as its last path with a mark after it; the object
+    // found at the path must be the very one watched.
+    struct stat info {};
+    if (::stat(target.constData(), &info) != 0 || static_cast<quint64>(info.st_dev) != found->device ||
+        static_cast<quint64>(info.st_ino) != found->inode)
+        return {};
+    return QFile::decodeName(target);
 }
 
 void InotifyFileEventSource::reportGone(int handle, Watch& watch) {
@@ -144,6 +166,7 @@ int FakeFileEventSource::watchFolder(const QString& path, int*) {
 
 void FakeFileEventSource::remove(int handle) {
     watches_.remove(handle);
+    movedTo_.remove(handle);
 }
 
 int FakeFileEventSource::handleOf(const QString& path) const {
@@ -160,6 +183,13 @@ void FakeFileEventSource::write(const QString& path) {
 void FakeFileEventSource::makeGone(const QString& path) {
     const int handle = handleOf(path);
     if (handle >= 0) emit gone(handle);
+}
+
+void FakeFileEventSource::move(const QString& path, const QString& newPath) {
+    const int handle = handleOf(path);
+    if (handle < 0) return;
+    movedTo_.insert(handle, newPath);
+    emit gone(handle);
 }
 
 void FakeFileEventSource::appear(const QString& folder, const QString& name) {

@@ -1,7 +1,8 @@
 // Kernel notifications about files: writes to a file object, the file object
 // leaving its path (deleted, moved away, or replaced by a save that renames a
-// new file into place), and names appearing in a folder. Events arrive on the
-// main thread as signals; tests drive a fake.
+// new file into place), names appearing in a folder, and where a watched file
+// object has gone to. Events arrive on the main thread as signals; tests drive
+// a fake.
 #pragma once
 
 #include <QHash>
@@ -27,6 +28,11 @@ public:
     virtual int watchFolder(const QString& path, int* error) = 0;
     // Ends a watch; an unknown handle is ignored.
     virtual void remove(int handle) = 0;
+    // Where the file object of a file watch sits now, after it left its path:
+    // its new path when it was moved (renamed, or into another folder), empty
+    // when it was deleted, when the handle is unknown or when the system
+    // cannot tell.
+    virtual QString currentPath(int handle) const = 0;
 
 signals:
     // The watched file object was written to.
@@ -48,10 +54,15 @@ public:
     int watchFile(const QString& path, int* error) override;
     int watchFolder(const QString& path, int* error) override;
     void remove(int handle) override;
+    // Read from the link the process's descriptor table keeps for a
+    // descriptor held on the file object, which follows it wherever it goes.
+    QString currentPath(int handle) const override;
 
 private:
     struct Watch {
         int descriptor = -1;  // the kernel's watch descriptor
+        // A path-only descriptor of the file object (files only; -1 for none).
+        int object = -1;
         QString path;
         bool folder = false;
         bool gone = false;
@@ -83,6 +94,7 @@ public:
     int watchFile(const QString& path, int* error) override;
     int watchFolder(const QString& path, int* error) override;
     void remove(int handle) override;
+    QString currentPath(int handle) const override { return movedTo_.value(handle); }
 
     // The live handle of a path; -1 when it is not watched.
     int handleOf(const QString& path) const;
@@ -91,10 +103,14 @@ public:
     void write(const QString& path);
     void makeGone(const QString& path);
     void appear(const QString& folder, const QString& name);
+    // The file watched at `path` now sits at `newPath` (the test moves it on
+    // disk itself): reported as gone, its current path the new one.
+    void move(const QString& path, const QString& newPath);
 
 private:
     int nextHandle_ = 0;
     QHash<int, QString> watches_;
+    QHash<int, QString> movedTo_;
 };
 
 }  // namespace folivo::platform

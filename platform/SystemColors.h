@@ -11,6 +11,8 @@ namespace folivo::platform::SystemColors {
 QColor labelColor(bool dark);
 // Secondary text (captions, placeholders, rules): half-strength label colour.
 QColor secondaryLabelColor(bool dark);
+// Tertiary text and large faint symbols: a quarter-strength label colour.
+QColor tertiaryLabelColor(bool dark);
 // The accent of controls and links: the desktop's selection colour. Reads the
 // application palette, so call it on the GUI thread.
 QColor controlAccentColor();

@@ -74,7 +74,7 @@ void book(QPainter& p) {
     p.drawLine(QLineF(12, 6.5, 12, 20));
 }
 
-void folderQuestion(QPainter& p) {
+QPainterPath folderOutline() {
     QPainterPath folder;
     folder.moveTo(3, 7);
     folder.quadTo(3, 5, 5, 5);
@@ -87,7 +87,11 @@ void folderQuestion(QPainter& p) {
     folder.lineTo(5, 20);
     folder.quadTo(3, 20, 3, 18);
     folder.closeSubpath();
-    p.drawPath(folder);
+    return folder;
+}
+
+void folderQuestion(QPainter& p) {
+    p.drawPath(folderOutline());
     QPainterPath mark;
     mark.moveTo(10.2, 11.6);
     mark.cubicTo(10.2, 9.4, 13.8, 9.4, 13.8, 11.6);
@@ -234,6 +238,108 @@ void link(QPainter& p) {
     p.restore();
 }
 
+// Two sheets, one behind the other: a copy.
+void docOnDoc(QPainter& p) {
+    p.drawRoundedRect(QRectF(8.5, 3, 12, 14), 2, 2);
+    p.drawPolyline(QPolygonF{{5.5, 7}, {3.5, 7}, {3.5, 21}, {15.5, 21}, {15.5, 19.5}});
+}
+
+void gearshape(QPainter& p) {
+    // A toothed wheel with a hole: the teeth are short wide strokes.
+    p.drawEllipse(QPointF(12, 12), 2.8, 2.8);
+    p.drawEllipse(QPointF(12, 12), 6.2, 6.2);
+    QPen pen = p.pen();
+    const double width = pen.widthF();
+    pen.setWidthF(width * 2.2);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        const double angle = tooth * std::numbers::pi / 4 + std::numbers::pi / 8;
+        p.drawLine(QLineF(12 + 6.2 * std::cos(angle), 12 + 6.2 * std::sin(angle), 12 + 9 * std::cos(angle),
+                          12 + 9 * std::sin(angle)));
+    }
+    pen.setWidthF(width);
+    p.setPen(pen);
+}
+
+void listBullet(QPainter& p) {
+    for (double y : {6.5, 12.0, 17.5}) {
+        p.drawPoint(QPointF(5, y));
+        p.drawLine(QLineF(9, y, 20, y));
+    }
+}
+
+void listBulletRectangle(QPainter& p) {
+    p.drawRoundedRect(QRectF(2.5, 4, 19, 16), 2.5, 2.5);
+    for (double y : {8.5, 12.0, 15.5}) {
+        p.drawPoint(QPointF(6.5, y));
+        p.drawLine(QLineF(9.5, y, 17.5, y));
+    }
+}
+
+void playCircle(QPainter& p) {
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.drawPolygon(QPolygonF{{10, 8.5}, {15.5, 12}, {10, 15.5}});
+}
+
+void pauseCircle(QPainter& p) {
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.drawLine(QLineF(10, 8.5, 10, 15.5));
+    p.drawLine(QLineF(14, 8.5, 14, 15.5));
+}
+
+void magnifier(QPainter& p) {
+    p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+    p.drawLine(QLineF(14.8, 14.8, 20.5, 20.5));
+}
+
+void plusMagnifier(QPainter& p) {
+    magnifier(p);
+    p.drawLine(QLineF(10, 7, 10, 13));
+    p.drawLine(QLineF(7, 10, 13, 10));
+}
+
+void minusMagnifier(QPainter& p) {
+    magnifier(p);
+    p.drawLine(QLineF(7, 10, 13, 10));
+}
+
+void folder(QPainter& p) {
+    p.drawPath(folderOutline());
+    p.drawLine(QLineF(3, 10, 21, 10));
+}
+
+void folderPlus(QPainter& p) {
+    p.drawPath(folderOutline());
+    p.drawLine(QLineF(12, 10.5, 12, 16.5));
+    p.drawLine(QLineF(9, 13.5, 15, 13.5));
+}
+
+void squareArrowUp(QPainter& p) {
+    p.drawPolyline(QPolygonF{{8.5, 9}, {5.5, 9}, {5.5, 21}, {18.5, 21}, {18.5, 9}, {15.5, 9}});
+    p.drawLine(QLineF(12, 2.5, 12, 14.5));
+    p.drawPolyline(QPolygonF{{8.5, 6}, {12, 2.5}, {15.5, 6}});
+}
+
+void textformatAbc(QPainter& p) {
+    // "a", "b" and "c" drawn as strokes.
+    p.drawEllipse(QPointF(5.5, 14.5), 2.5, 2.5);
+    p.drawLine(QLineF(8, 11.5, 8, 17));
+    p.drawLine(QLineF(11, 7, 11, 17));
+    p.drawEllipse(QPointF(13.5, 14.5), 2.5, 2.5);
+    p.drawArc(QRectF(17, 12, 5, 5), 45 * 16, 270 * 16);
+}
+
+void period(QPainter& p) {
+    QPen pen = p.pen();
+    const double width = pen.widthF();
+    pen.setWidthF(width * 2.4);
+    p.setPen(pen);
+    p.drawPoint(QPointF(12, 17.5));
+    pen.setWidthF(width);
+    p.setPen(pen);
+}
+
 LineDrawer lineDrawerFor(const QString& name) {
     struct Named {
         const char* name;
@@ -241,6 +347,7 @@ LineDrawer lineDrawerFor(const QString& name) {
     };
     static constexpr Named drawers[] = {
         {"doc.text", docText},
+        {"doc.on.doc", docOnDoc},
         {"text.book.closed", textBookClosed},
         {"books.vertical", booksVertical},
         {"speaker.wave.2", speakerWave},
@@ -263,6 +370,18 @@ LineDrawer lineDrawerFor(const QString& name) {
         {"flame", flame},
         {"water.waves", waterWaves},
         {"link", link},
+        {"gearshape.fill", gearshape},
+        {"list.bullet", listBullet},
+        {"list.bullet.rectangle", listBulletRectangle},
+        {"play.circle", playCircle},
+        {"pause.circle", pauseCircle},
+        {"plus.magnifyingglass", plusMagnifier},
+        {"minus.magnifyingglass", minusMagnifier},
+        {"folder", folder},
+        {"folder.badge.plus", folderPlus},
+        {"square.and.arrow.up", squareArrowUp},
+        {"textformat.abc", textformatAbc},
+        {"period", period},
     };
     for (const Named& named : drawers)
         if (name == QLatin1String(named.name)) return named.drawer;

@@ -13,6 +13,7 @@
 #include "platform/BackgroundDisposal.h"
 #include "platform/SystemColors.h"
 #include "platform/ThreadPriority.h"
+#include "platform/WorkerPool.h"
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/RichTextView.h"
 
@@ -40,16 +41,7 @@ namespace {
 // Builds and code highlighting run here: two at a time in the whole
 // program, each thread keeping its code highlighter warm.
 QThreadPool& renderPool() {
-    static QThreadPool* const pool = [] {
-        auto* created = new QThreadPool(QCoreApplication::instance());
-        created->setMaxThreadCount(2);
-        created->setExpiryTimeout(-1);
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created, [created] {
-            created->clear();
-            created->waitForDone();
-        });
-        return created;
-    }();
+    static QThreadPool* const pool = platform::newApplicationWorkerPool(2);
     return *pool;
 }
 
@@ -157,6 +149,9 @@ public:
         double lineHeight = -1;
         QString codeTheme;
         ImageLoadingPolicy imageLoadingPolicy = ImageLoadingPolicy::always;
+        // Relative images resolve against it: a document that moved shows
+        // the pictures of its new folder.
+        std::optional<QUrl> baseURL;
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
 
@@ -184,8 +179,13 @@ public:
 
     Inputs currentInputs() const {
         const ThemeManager& settings = view.themeManager_;
-        return {view.content_,         settings.currentTheme(), rawValue(settings.fontSize()),
-                settings.lineHeight(), settings.codeTheme(),    settings.imageLoadingPolicy()};
+        return {view.content_,
+                settings.currentTheme(),
+                rawValue(settings.fontSize()),
+                settings.lineHeight(),
+                settings.codeTheme(),
+                settings.imageLoadingPolicy(),
+                baseURL};
     }
 
     void update() {
@@ -215,7 +215,7 @@ public:
         // Only a view that shows nothing yet shows a first part: later builds
         // replace a text the reader may be anywhere in.
         const bool firstBuild = appliedGeneration == 0;
-        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, baseURL = baseURL] {
+        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild] {
             platform::lowerCurrentThreadPriority();
             // A quick series of changes collapses: an older build that has
             // not begun yet never runs.
@@ -225,7 +225,7 @@ public:
             const auto cut = firstBuild ? previewLength(*inputs.content) : std::nullopt;
             if (cut) {
                 auto preview = std::make_shared<Builder::BuildResult>(Builder::build(
-                    std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme, baseURL,
+                    std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme, inputs.baseURL,
                     inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, environment));
                 if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
                 preview->attributedString->moveToThread(guiThread);
@@ -234,7 +234,7 @@ public:
                 });
             }
             auto result = std::make_shared<Builder::BuildResult>(
-                Builder::build(*inputs.content, inputs.theme, inputs.codeTheme, baseURL, inputs.fontSize,
+                Builder::build(*inputs.content, inputs.theme, inputs.codeTheme, inputs.baseURL, inputs.fontSize,
                                inputs.lineHeight, inputs.imageLoadingPolicy, environment));
             if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
             result->attributedString->moveToThread(guiThread);
@@ -781,8 +781,21 @@ void UnifiedMarkdownTextView::setScrollController(UnifiedTextScrollController* s
     }
 }
 
+void UnifiedMarkdownTextView::setBaseURL(std::optional<QUrl> baseURL) {
+    coordinator_->baseURL = std::move(baseURL);
+    updateView();
+}
+
+const std::optional<QUrl>& UnifiedMarkdownTextView::baseURL() const {
+    return coordinator_->baseURL;
+}
+
 void UnifiedMarkdownTextView::updateView() {
     coordinator_->update();
+}
+
+void UnifiedMarkdownTextView::rebuild() {
+    coordinator_->startBuild(coordinator_->currentInputs());
 }
 
 std::optional<qsizetype> UnifiedMarkdownTextView::positionOfLine(std::int64_t line) const {

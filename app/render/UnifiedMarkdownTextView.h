@@ -63,8 +63,8 @@ public:
     static constexpr int maxConcurrentDownloads = 4;
     static constexpr int maxConcurrentDiagrams = 2;
 
-    // Starts building `content` at once. The base folder and the link
-    // handler are the view's for its lifetime.
+    // Starts building `content` at once. The link handler is the view's for
+    // its lifetime.
     UnifiedMarkdownTextView(ThemeManager& themeManager, std::string content, std::optional<QUrl> baseURL,
                             LinkHandler onLinkClicked, UnifiedTextScrollController* scrollController,
                             QWidget* parent = nullptr, Services services = {});
@@ -85,9 +85,18 @@ public:
     // a scroll controller; none keeps the one the view had.
     void setScrollController(UnifiedTextScrollController* scrollController);
 
-    // Starts a build when the content or a setting that shapes the text
-    // differs from those of the text shown (or of the build in flight).
+    // The folder relative images resolve against; a new one rebuilds the
+    // text.
+    void setBaseURL(std::optional<QUrl> baseURL);
+    const std::optional<QUrl>& baseURL() const;
+
+    // Starts a build when the content, the base folder or a setting that
+    // shapes the text differs from those of the text shown (or of the build
+    // in flight). Texts are told apart by their whole characters.
     void updateView();
+    // Builds the text again from scratch, even when nothing changed (files it
+    // shows became readable).
+    void rebuild();
 
     platform::RichTextView* textView() const { return textView_; }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace folivo {
 
@@ -90,7 +91,7 @@ void FileWatcher::end(Entry& entry) {
     unwatchFolder(entry);
 }
 
-FileWatcher::Registration FileWatcher::watch(const QUrl& file, Handler handler) {
+FileWatcher::Registration FileWatcher::watch(const QUrl& file, Handler handler, MoveHandler moved) {
     const QString path = pathOf(file);
     auto found = entries_.find(path);
     if (found == entries_.end()) {
@@ -100,14 +101,14 @@ FileWatcher::Registration FileWatcher::watch(const QUrl& file, Handler handler) 
         found = entries_.insert(path, std::move(entry));
     }
     const Registration registration = nextRegistration_++;
-    found->handlers.append({registration, std::move(handler)});
+    found->handlers.append({registration, std::move(handler), std::move(moved)});
     return registration;
 }
 
 void FileWatcher::stop(const QUrl& file, Registration registration) {
     auto found = entries_.find(pathOf(file));
     if (found == entries_.end()) return;
-    found->handlers.removeIf([&](const auto& item) { return item.first == registration; });
+    found->handlers.removeIf([&](const Registered& item) { return item.registration == registration; });
     if (!found->handlers.isEmpty()) return;
     end(*found);
     entries_.erase(found);
@@ -135,14 +136,14 @@ bool FileWatcher::isArmed(const QUrl& file) const {
     return found != entries_.end() && found->handle >= 0;
 }
 
-void FileWatcher::schedule(Entry& entry) {
+void FileWatcher::schedule(Entry& entry, std::chrono::milliseconds interval) {
     if (!entry.debounce) {
         entry.debounce = new QTimer(this);
         entry.debounce->setSingleShot(true);
-        entry.debounce->setInterval(debounceInterval);
         const QString path = entry.path;
         connect(entry.debounce, &QTimer::timeout, this, [this, path] { fire(path); });
     }
+    entry.debounce->setInterval(interval);
     entry.debounce->start();
 }
 
@@ -152,14 +153,32 @@ void FileWatcher::fire(const QString& path) {
     platform::logLine(QStringLiteral("Executing file change handler for: ") + path);
     // The file may have come back since it went, unseen by the folder watch.
     if (found->handle < 0 && QFileInfo::exists(path) && arm(*found)) unwatchFolder(*found);
+    // Moved: nothing took its place, and it is still where it went, also
+    // once the grace interval is over.
+    QString movedTo = std::exchange(found->movedTo, QString());
+    if (found->handle >= 0 || !QFileInfo::exists(movedTo)) movedTo.clear();
+    if (!movedTo.isEmpty() && !found->confirmingMove) {
+        found->movedTo = movedTo;
+        found->confirmingMove = true;
+        schedule(*found, moveGraceInterval);
+        return;
+    }
+    found->confirmingMove = false;
+    if (!movedTo.isEmpty()) platform::logLine(QStringLiteral("File moved to: ") + movedTo);
     // A handler may stop its own or another screen's watch.
     const auto handlers = found->handlers;
-    for (const auto& [registration, handler] : handlers) {
+    for (const Registered& registered : handlers) {
         auto current = entries_.find(path);
         if (current == entries_.end()) break;
-        const bool stillThere = std::any_of(current->handlers.begin(), current->handlers.end(),
-                                            [&](const auto& item) { return item.first == registration; });
-        if (stillThere && handler) handler();
+        const bool stillThere =
+            std::any_of(current->handlers.begin(), current->handlers.end(),
+                        [&](const Registered& item) { return item.registration == registered.registration; });
+        if (!stillThere) continue;
+        if (!movedTo.isEmpty() && registered.moved) {
+            registered.moved(QUrl::fromLocalFile(movedTo));
+        } else if (registered.handler) {
+            registered.handler();
+        }
     }
 }
 
@@ -176,6 +195,7 @@ void FileWatcher::onGone(int handle) {
     auto found = entries_.find(path);
     if (found == entries_.end() || found->handle != handle) return;
     platform::logLine(QStringLiteral("File system event triggered for: ") + path);
+    found->movedTo = source_->currentPath(handle);
     unwatchFile(*found);
     // A save by rename has already put the new file in place; an editor that
     // moves the old file away first writes the new one a moment later.
@@ -196,49 +216,57 @@ void FileWatcher::onAppeared(int handle, const QString& name) {
     schedule(*found);
 }
 
-namespace {
+FileWatchScope::FileWatchScope(QWidget* widget, QUrl file, FileWatcher::Handler handler, FileWatcher::MoveHandler moved,
+                               FileWatcher& watcher)
+    : QObject(widget),
+      widget_(widget),
+      file_(std::move(file)),
+      handler_(std::move(handler)),
+      moved_(std::move(moved)),
+      watcher_(&watcher) {
+    widget->installEventFilter(this);
+    if (widget->isVisible()) start();
+}
 
-// Holds one widget's watch while the widget is on screen.
-class FileWatchScope : public QObject {
-public:
-    FileWatchScope(QWidget* widget, QUrl file, FileWatcher::Handler handler, FileWatcher& watcher)
-        : QObject(widget), file_(std::move(file)), handler_(std::move(handler)), watcher_(&watcher) {
-        widget->installEventFilter(this);
-        if (widget->isVisible()) start();
+FileWatchScope::~FileWatchScope() {
+    finish();
+}
+
+void FileWatchScope::setFile(const QUrl& file) {
+    if (file == file_) return;
+    const bool running = registration_ != 0;
+    finish();
+    file_ = file;
+    if (running || widget_->isVisible()) start();
+}
+
+bool FileWatchScope::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        start();
+    } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
+        finish();
     }
-    ~FileWatchScope() override { finish(); }
+    return false;
+}
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            start();
-        } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
-            finish();
-        }
-        return false;
-    }
+void FileWatchScope::start() {
+    if (registration_ == 0 && watcher_) registration_ = watcher_->watch(file_, handler_, moved_);
+}
 
-private:
-    void start() {
-        if (registration_ == 0 && watcher_) registration_ = watcher_->watch(file_, handler_);
-    }
-    void finish() {
-        if (registration_ != 0 && watcher_) watcher_->stop(file_, registration_);
-        registration_ = 0;
-    }
+void FileWatchScope::finish() {
+    if (registration_ != 0 && watcher_) watcher_->stop(file_, registration_);
+    registration_ = 0;
+}
 
-    QUrl file_;
-    FileWatcher::Handler handler_;
-    QPointer<FileWatcher> watcher_;
-    FileWatcher::Registration registration_ = 0;
-};
+FileWatchScope* watchingFile(QWidget* widget, const std::optional<QUrl>& file, FileWatcher::Handler handler,
+                             FileWatcher& watcher) {
+    return watchingFile(widget, file, std::move(handler), {}, watcher);
+}
 
-}  // namespace
-
-QObject* watchingFile(QWidget* widget, const std::optional<QUrl>& file, FileWatcher::Handler handler,
-                      FileWatcher& watcher) {
+FileWatchScope* watchingFile(QWidget* widget, const std::optional<QUrl>& file, FileWatcher::Handler handler,
+                             FileWatcher::MoveHandler moved, FileWatcher& watcher) {
     if (!widget || !file) return nullptr;
-    return new FileWatchScope(widget, *file, std::move(handler), watcher);
+    return new FileWatchScope(widget, *file, std::move(handler), std::move(moved), watcher);
 }
 
 }  // namespace folivo

@@ -1,11 +1,11 @@
 // The four kinds of window.
 #include "app/shell/SceneWindows.h"
 
+#include "app/blockview/MarkdownReaderView.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/settings/SettingsView.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/BookReaderView.h"
-#include "app/shell/FileWatcher.h"
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WelcomeView.h"
@@ -61,31 +61,42 @@ void WelcomeWindow::place() {
 }
 
 DocumentWindow::DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeManager& themeManager,
-                               const AppCommands& commands, QWidget* parent)
-    : QMainWindow(parent),
-      fileURL_(std::move(fileURL)),
-      screen_(new MarkdownReaderViewUnified(std::move(document), themeManager, fileURL_, this)) {
+                               const AppCommands& commands, QWidget* parent, Screen screen)
+    : QMainWindow(parent), fileURL_(std::move(fileURL)) {
     setObjectName(QStringLiteral("documentWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QString path = fileURL_.toLocalFile();
     setWindowTitle(QFileInfo(path).fileName());
     setWindowFilePath(path);
     commands.install(this);
+    if (screen == Screen::blockView) {
+        blockScreen_ = new MarkdownReaderView(std::move(document), themeManager, fileURL_, this);
+        setCentralWidget(blockScreen_);
+        sizeForReading(this, QSize(980, 780));
+        return;
+    }
+    screen_ = new MarkdownReaderViewUnified(std::move(document), themeManager, fileURL_, this);
     setCentralWidget(screen_);
     sizeForReading(this, QSize(980, 780));
-    // The watch lives while the screen is shown.
-    watchingFile(screen_, fileURL_, [this] { reload(); });
+    // The screen watches its file; when the file moves, the window follows.
+    connect(screen_, &MarkdownReaderViewUnified::fileURLChanged, this, [this](const QUrl& file) {
+        fileURL_ = file;
+        setWindowTitle(QFileInfo(file.toLocalFile()).fileName());
+        setWindowFilePath(file.toLocalFile());
+    });
 }
 
 void DocumentWindow::reload() {
-    const QString path = fileURL_.toLocalFile();
+    if (screen_) {
+        screen_->reloadFromDisk();
+        return;
+    }
     try {
-        MarkdownDocument document = MarkdownDocument::read(path.toStdString());
-        document.fileURL = path.toStdString();
-        screen_->setDocument(std::move(document));
+        MarkdownDocument reloaded = MarkdownDocument::read(fileURL_.toLocalFile().toStdString());
+        reloaded.fileURL = blockScreen_->document().fileURL;
+        blockScreen_->setDocument(std::move(reloaded));
     } catch (const MarkdownDocument::ReadError& error) {
-        // A file saved away or deleted leaves the last text on screen.
-        platform::logLine("Failed to reload file: " + QString::fromUtf8(error.what()));
+        platform::logLine(QStringLiteral("Failed to reload file: ") + QString::fromUtf8(error.what()));
     }
 }
 

@@ -12,6 +12,7 @@ namespace folivo {
 
 class AppCommands;
 class BookReaderView;
+class MarkdownReaderView;
 class MarkdownReaderViewUnified;
 class SettingsView;
 class ThemeManager;
@@ -35,18 +36,28 @@ private:
 class DocumentWindow : public QMainWindow {
     Q_OBJECT
 public:
-    DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeManager& themeManager, const AppCommands& commands,
-                   QWidget* parent = nullptr);
+    // The two document screens: the text view, which the application shows,
+    // and the block view, one view per block of the text.
+    enum class Screen { textView, blockView };
+    // The application's switch between them.
+    static constexpr Screen screenShown = Screen::textView;
 
+    DocumentWindow(MarkdownDocument document, QUrl fileURL, ThemeManager& themeManager, const AppCommands& commands,
+                   QWidget* parent = nullptr, Screen screen = screenShown);
+
+    // The screen shown; the other one is null.
     MarkdownReaderViewUnified* screen() const { return screen_; }
+    MarkdownReaderView* blockScreen() const { return blockScreen_; }
+    // The file shown; it follows the file when it moves.
     const QUrl& fileURL() const { return fileURL_; }
-    // Reads the file again and hands the text to the screen; a file that
-    // cannot be read leaves the text as it was and logs why.
+    // Reads the file again into the screen; a file that cannot be read
+    // leaves the text as it was and logs why.
     void reload();
 
 private:
     QUrl fileURL_;
-    MarkdownReaderViewUnified* screen_;
+    MarkdownReaderViewUnified* screen_ = nullptr;
+    MarkdownReaderView* blockScreen_ = nullptr;
 };
 
 class BookWindow : public QMainWindow {

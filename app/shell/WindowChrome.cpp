@@ -49,9 +49,13 @@ double VisualEffectView::fillOpacity() const {
 
 void VisualEffectView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintFill(painter, rect());
+}
+
+void VisualEffectView::paintFill(QPainter& painter, const QRectF& rect) const {
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(static_cast<float>(fillOpacity()));
-    painter.fillRect(rect(), fill);
+    painter.fillRect(rect, fill);
 }
 
 void VisualEffectView::changeEvent(QEvent* event) {

@@ -1,14 +1,17 @@
 // Translucent window backgrounds: a material view with the settings its
 // caller picks, and a frosted glass (a blurred material with an optional
-// tint) to lay behind any content. No screen uses them yet.
+// tint) to lay behind any content. The document screen frosts its background
+// picture with the first.
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
 
 class QGraphicsBlurEffect;
+class QPainter;
 
 namespace folivo {
 
@@ -43,6 +46,8 @@ public:
     bool isEmphasized() const { return emphasized_; }
     // The opacity of the fill for the current settings and window state.
     double fillOpacity() const;
+    // Paints the fill into any painter (a picture composed of layers).
+    void paintFill(QPainter& painter, const QRectF& rect) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,12 +16,6 @@ namespace dravix {
 
 namespace {
 
-bool hasPixels(const DiagramImage& image) {
-    return image.pixelWidth > 0 && image.pixelHeight > 0 &&
-           image.pixels.size() ==
-               static_cast<std::size_t>(image.pixelWidth) * static_cast<std::size_t>(image.pixelHeight);
-}
-
 void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
@@ -153,7 +147,7 @@ DiagramImage DiagramImage::fromCairoSurface(cairo_surface_t* surface, double wid
 }
 
 std::optional<std::string> DiagramImage::pngData() const {
-    if (!hasPixels(*this)) return std::nullopt;
+    if (!hasPixels()) return std::nullopt;
     std::vector<unsigned char> row(static_cast<std::size_t>(pixelWidth) * 4);
     std::string bytes;
     if (!encodePng(*this, bytes, row.data()) || bytes.empty()) return std::nullopt;
@@ -161,7 +155,7 @@ std::optional<std::string> DiagramImage::pngData() const {
 }
 
 std::optional<std::string> DiagramImage::jpegData(double compressionFactor) const {
-    if (!hasPixels(*this)) return std::nullopt;
+    if (!hasPixels()) return std::nullopt;
     const double factor = std::isnan(compressionFactor) ? 1.0 : std::clamp(compressionFactor, 0.0, 1.0);
     const int quality = std::max(1, static_cast<int>(std::lround(factor * 100)));
     const std::vector<unsigned char> rgb = rgbOverWhite(*this);

@@ -49,6 +49,12 @@ struct DiagramImage {
 
     bool operator==(const DiagramImage&) const = default;
 
+    // A picture to show: a size, and one pixel for each place of it.
+    bool hasPixels() const {
+        return pixelWidth > 0 && pixelHeight > 0 &&
+               pixels.size() == static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight);
+    }
+
     std::uint32_t pixel(int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixelWidth) + static_cast<std::size_t>(x)];
     }

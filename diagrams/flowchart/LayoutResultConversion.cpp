@@ -187,7 +187,9 @@ void collectEdgeSegments(const Json& container, SegmentMap& segments, double off
             EdgeSegments& entry = segments[*index];
             switch (piece) {
                 case Piece::outgoing:
+                    // An edge leaving a subgraph carries its label on this piece.
                     entry.outgoing = std::move(route);
+                    if (labelCentre) entry.labelPosition = labelCentre;
                     break;
                 case Piece::incoming:
                     entry.incoming = std::move(route);
@@ -323,6 +325,36 @@ Point edgeLabelPosition(const Route& route, types::Direction direction) {
     return {(route.front().x + route.back().x) / 2, (route.front().y + route.back().y) / 2};
 }
 
+PositionedPointPayload edgeLabelPositionClearOfNodes(const Route& route, types::Direction direction,
+                                                     const BoxSize& label,
+                                                     const std::vector<PositionedNodePayload>& nodes) {
+    auto clear = [&](Point centre) {
+        const double left = centre.x - label.width / 2, top = centre.y - label.height / 2;
+        return std::none_of(nodes.begin(), nodes.end(), [&](const PositionedNodePayload& n) {
+            return left < n.x + n.width && n.x < left + label.width && top < n.y + n.height && n.y < top + label.height;
+        });
+    };
+    const Point preferred = edgeLabelPosition(route, direction);
+    if (clear(preferred)) return preferred;
+    const bool horizontal = direction == types::Direction::LR || direction == types::Direction::RL;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 1; i < route.size(); ++i) order.push_back(i);
+    auto rank = [&](std::size_t i) {
+        const double dx = std::abs(route[i].x - route[i - 1].x);
+        const double dy = std::abs(route[i].y - route[i - 1].y);
+        return std::pair{horizontal ? dy < dx : dx < dy, distance(route[i - 1], route[i])};
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) > rank(b); });
+    for (double t : {0.5, 0.25, 0.75}) {
+        for (std::size_t i : order) {
+            const Point a = route[i - 1], b = route[i];
+            const Point candidate{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            if (clear(candidate)) return candidate;
+        }
+    }
+    return preferred;
+}
+
 types::StyleMap nodeInlineStyle(const std::string& nodeId, const types::MermaidGraph& model) {
     types::StyleMap style;
     if (auto assigned = model.classAssignments.find(nodeId); assigned != model.classAssignments.end()) {
@@ -417,11 +449,9 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
             ++changed;
             route = std::move(straightened);
         }
-        if (!modelEdge.label || route.empty()) {
-            labelPosition.reset();
-        } else if (wasChanged) {
-            labelPosition = edgeLabelPosition(route, model.direction);
-        }
+        // A straightened route has moved away from the label the layout
+        // engine placed: the label is placed again below.
+        if (!modelEdge.label || route.empty() || wasChanged) labelPosition.reset();
         PositionedEdgePayload edge;
         edge.source = modelEdge.source;
         edge.target = modelEdge.target;
@@ -449,7 +479,8 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
 
     for (PositionedEdgePayload& edge : edges) {
         if (edge.label && !edge.label->empty() && edge.points.size() >= 2 && !edge.labelPosition)
-            edge.labelPosition = edgeLabelPosition(edge.points, model.direction);
+            edge.labelPosition =
+                edgeLabelPositionClearOfNodes(edge.points, model.direction, edgeLabelSize(*edge.label), nodes);
     }
 
     // The extent holds every route point with a margin of 50, every label

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
+#include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/model/MermaidGraph.h"
 #include "diagrams/model/Positioned.h"
 #include "diagrams/model/PositionedGraph.h"
@@ -25,7 +26,7 @@ struct EdgeSegments {
     std::optional<Route> external;                        // the piece named by the plain edge id
     std::optional<Route> incoming;                        // from the target's subgraph border to the target
     std::optional<Route> outgoing;                        // from the source to its subgraph border
-    std::optional<PositionedPointPayload> labelPosition;  // from the plain piece
+    std::optional<PositionedPointPayload> labelPosition;  // from the plain or the outgoing piece
     bool operator==(const EdgeSegments&) const = default;
 };
 using SegmentMap = std::unordered_map<std::int64_t, EdgeSegments>;
@@ -64,6 +65,12 @@ std::pair<Route, bool> orthogonalizeRoute(const Route& route, double leftBound, 
 // The label centre: the midpoint of the longest segment along the flow, or
 // halfway along the route.
 PositionedPointPayload edgeLabelPosition(const Route& route, types::Direction direction);
+// The same when a label box of that size there stays off every node; else
+// the first place along the route where it does (segment midpoints, then
+// quarter points, longest segments along the flow first); else the same.
+PositionedPointPayload edgeLabelPositionClearOfNodes(const Route& route, types::Direction direction,
+                                                     const BoxSize& label,
+                                                     const std::vector<PositionedNodePayload>& nodes);
 
 types::StyleMap nodeInlineStyle(const std::string& nodeId, const types::MermaidGraph& model);
 std::optional<types::StyleMap> edgeInlineStyle(std::int64_t edgeIndex, const types::MermaidGraph& model);

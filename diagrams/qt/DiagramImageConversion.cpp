@@ -6,12 +6,6 @@ namespace dravix {
 
 namespace {
 
-bool hasPixels(const DiagramImage& image) {
-    return image.pixelWidth > 0 && image.pixelHeight > 0 &&
-           image.pixels.size() ==
-               static_cast<std::size_t>(image.pixelWidth) * static_cast<std::size_t>(image.pixelHeight);
-}
-
 void releasePixels(void* pixels) {
     delete static_cast<DiagramImage::Pixels*>(pixels);
 }
@@ -19,7 +13,7 @@ void releasePixels(void* pixels) {
 }  // namespace
 
 QImage toQImage(DiagramImage&& image) {
-    if (!hasPixels(image)) return {};
+    if (!image.hasPixels()) return {};
     auto* pixels = new DiagramImage::Pixels(std::move(image.pixels));
     QImage out(reinterpret_cast<uchar*>(pixels->data()), image.pixelWidth, image.pixelHeight, image.pixelWidth * 4,
                QImage::Format_ARGB32_Premultiplied, releasePixels, pixels);
@@ -32,7 +26,7 @@ QImage toQImage(DiagramImage&& image) {
 }
 
 QImage toQImage(const DiagramImage& image) {
-    if (!hasPixels(image)) return {};
+    if (!image.hasPixels()) return {};
     QImage out(image.pixelWidth, image.pixelHeight, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return {};
     for (int y = 0; y < image.pixelHeight; ++y) {

@@ -24,13 +24,6 @@ class PartitionPostprocessor final : public InactiveProcessor {};
 class NodePromotion final : public InactiveProcessor {};
 class SemiInteractiveCrossMinProcessor final : public InactiveProcessor {};
 
-// Label managers are not supported: both forms keep the labels as they are.
-class LabelManagementProcessor final : public InactiveProcessor {
-public:
-    explicit LabelManagementProcessor(bool placeAtCenter) : placeAtCenter(placeAtCenter) {}
-    bool placeAtCenter;
-};
-
 namespace unzipping {
 class AlternatingLayerUnzipper final : public InactiveProcessor {};
 }  // namespace unzipping

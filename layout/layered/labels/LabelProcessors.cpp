@@ -1,10 +1,19 @@
 // The processors of comments, label dummies, end labels, label sides and
 // node sizes and margins.
 #include "layout/layered/driver/PhaseFactories.h"
-#include "layout/layered/driver/Placeholders.h"
-#include "layout/layered/intermediate/InactiveProcessors.h"
+#include "layout/layered/labels/CommentNodeMarginCalculator.h"
+#include "layout/layered/labels/CommentPostprocessor.h"
+#include "layout/layered/labels/CommentPreprocessor.h"
+#include "layout/layered/labels/EndLabelPostprocessor.h"
+#include "layout/layered/labels/EndLabelPreprocessor.h"
+#include "layout/layered/labels/EndLabelSorter.h"
 #include "layout/layered/labels/InnermostNodeMarginCalculator.h"
 #include "layout/layered/labels/LabelAndNodeSizeProcessor.h"
+#include "layout/layered/labels/LabelDummyInserter.h"
+#include "layout/layered/labels/LabelDummyRemover.h"
+#include "layout/layered/labels/LabelDummySwitcher.h"
+#include "layout/layered/labels/LabelManagementProcessor.h"
+#include "layout/layered/labels/LabelSideSelector.h"
 
 namespace kavel::layered {
 
@@ -13,9 +22,9 @@ using S = intermediate::IntermediateProcessorStrategy;
 Ref<ILayoutProcessor> createLabelProcessor(S strategy) {
     switch (strategy) {
         case S::COMMENT_PREPROCESSOR:
-            return placeholderProcessor("CommentPreprocessor");
+            return makeRef<intermediate::CommentPreprocessor>();
         case S::LABEL_DUMMY_INSERTER:
-            return placeholderProcessor("LabelDummyInserter");
+            return makeRef<intermediate::LabelDummyInserter>();
         case S::END_NODE_PORT_LABEL_MANAGEMENT_PROCESSOR:
             return makeRef<intermediate::LabelManagementProcessor>(false);
         case S::LABEL_AND_NODE_SIZE_PROCESSOR:
@@ -23,23 +32,23 @@ Ref<ILayoutProcessor> createLabelProcessor(S strategy) {
         case S::INNERMOST_NODE_MARGIN_CALCULATOR:
             return makeRef<intermediate::InnermostNodeMarginCalculator>();
         case S::COMMENT_NODE_MARGIN_CALCULATOR:
-            return placeholderProcessor("CommentNodeMarginCalculator");
+            return makeRef<intermediate::CommentNodeMarginCalculator>();
         case S::END_LABEL_PREPROCESSOR:
-            return placeholderProcessor("EndLabelPreprocessor");
+            return makeRef<intermediate::EndLabelPreprocessor>();
         case S::LABEL_DUMMY_SWITCHER:
-            return placeholderProcessor("LabelDummySwitcher");
+            return makeRef<intermediate::LabelDummySwitcher>();
         case S::CENTER_LABEL_MANAGEMENT_PROCESSOR:
             return makeRef<intermediate::LabelManagementProcessor>(true);
         case S::LABEL_SIDE_SELECTOR:
-            return placeholderProcessor("LabelSideSelector");
+            return makeRef<intermediate::LabelSideSelector>();
         case S::COMMENT_POSTPROCESSOR:
-            return placeholderProcessor("CommentPostprocessor");
+            return makeRef<intermediate::CommentPostprocessor>();
         case S::LABEL_DUMMY_REMOVER:
-            return placeholderProcessor("LabelDummyRemover");
+            return makeRef<intermediate::LabelDummyRemover>();
         case S::END_LABEL_SORTER:
-            return placeholderProcessor("EndLabelSorter");
+            return makeRef<intermediate::EndLabelSorter>();
         case S::END_LABEL_POSTPROCESSOR:
-            return placeholderProcessor("EndLabelPostprocessor");
+            return makeRef<intermediate::EndLabelPostprocessor>();
         default:
             return {};
     }

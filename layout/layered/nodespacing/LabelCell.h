@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "layout/core/KVector.h"
@@ -35,6 +36,8 @@ public:
     }
     const std::vector<std::shared_ptr<LabelAdapter>>& getLabels() const { return labels_; }
     bool hasLabels() const { return !labels_.empty(); }
+    // Replaces the labels by a reordering of them; the content size stays.
+    void setLabels(std::vector<std::shared_ptr<LabelAdapter>> labels) { labels_ = std::move(labels); }
     // Appends the label and grows the content by its size and one gap.
     void addLabel(std::shared_ptr<LabelAdapter> label);
     // The size of the label block, padding excluded.

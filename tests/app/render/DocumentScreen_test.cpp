@@ -1,5 +1,6 @@
 // The document screen around the text: links (anchors, documents, web
-// pages, missing files), the find bar's matches and the front-matter card.
+// pages and other addresses, missing files), the find bar's matches and the
+// front-matter card, and read-aloud with its bar and alert.
 #include "app/blockview/FrontMatterView.h"
 #include "app/blockview/SearchBar.h"
 #include "app/render/MarkdownReaderViewUnified.h"
@@ -7,8 +8,9 @@
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
-#include "platform/text/ChunkedDocument.h"
 #include "app/speech/SpeechCoordinator.h"
+#include "platform/FakeDesktopServices.h"
+#include "platform/text/ChunkedDocument.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -27,10 +29,8 @@ namespace {
 
 class DocumentScreenLinks : public ::testing::Test {
 protected:
-    DocumentScreenLinks() {
-        MarkdownReaderViewUnified::setExternalOpener([this](const QUrl& url) { opened.push_back(url); });
-    }
-    ~DocumentScreenLinks() override { MarkdownReaderViewUnified::setExternalOpener({}); }
+    DocumentScreenLinks() { platform::DesktopServices::setShared(desktop); }
+    ~DocumentScreenLinks() override { platform::DesktopServices::setShared(nullptr); }
 
     std::unique_ptr<MarkdownReaderViewUnified> open(const std::string& text, std::optional<QUrl> file = std::nullopt) {
         auto screen = std::make_unique<MarkdownReaderViewUnified>(MarkdownDocument(text), *settings, file);
@@ -44,7 +44,8 @@ protected:
 
     std::unique_ptr<ThemeManager> settings = testing::makeThemeManager();
     testing::EnvironmentScope scope;
-    std::vector<QUrl> opened;
+    std::shared_ptr<platform::FakeDesktopServices> desktop = std::make_shared<platform::FakeDesktopServices>();
+    std::vector<QUrl>& opened = desktop->opened;
 };
 
 std::string longDocument() {
@@ -130,6 +131,21 @@ TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
     EXPECT_EQ(screen->failedLinkPath(), "gone.png");
 }
 
+// Every scheme but the reader's own and scripts goes to the desktop; only a
+// missing local file raises the alert.
+TEST_F(DocumentScreenLinks, OtherSchemesGoToTheDesktop) {
+    auto screen = open("text");
+    for (const char* address : {"mailto:ann@example.org", "tel:+4412345", "ftp://example.org/file"}) {
+        EXPECT_TRUE(screen->handleLink(QUrl(address))) << address;
+    }
+    for (const char* address : {"folivo://image-placeholder", "javascript:alert(1)", "data:text/html,hi"}) {
+        EXPECT_FALSE(screen->handleLink(QUrl(address))) << address;
+    }
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("mailto:ann@example.org"), QUrl("tel:+4412345"),
+                                         QUrl("ftp://example.org/file")}));
+    EXPECT_FALSE(alertOf(*screen));
+}
+
 TEST_F(DocumentScreenLinks, WithoutAFolderRelativeLinksDoNothing) {
     auto screen = open("text");
     EXPECT_FALSE(screen->handleLink(QUrl("chapter2.txt")));
@@ -137,23 +153,37 @@ TEST_F(DocumentScreenLinks, WithoutAFolderRelativeLinksDoNothing) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(DocumentScreenLinks, FindBarListsMatchingLinesOfTheWholeText) {
-    auto screen = open("---\ntitle: Notes\n---\n# Notes\nnote one NOTE\nnothing\nA note\n" + longDocument());
+// Matches count the lines of the body shown, like headings and anchors: the
+// front matter is not searched, and stepping scrolls the text to the match.
+TEST_F(DocumentScreenLinks, FindBarListsMatchingLinesOfTheBody) {
+    auto screen =
+        open("---\ntitle: Notes\n---\n# Notes\nnote one NOTE\nnothing\nA note\n" + longDocument() + "the last note\n");
     screen->setSearchVisible(true);
     EXPECT_TRUE(screen->isSearchVisible());
     QTest::keyClicks(screen->searchBar()->field(), "note");
-    // The front matter is searched too; a line matching twice counts once.
-    EXPECT_EQ(screen->searchMatchLineNumbers(), (std::vector<std::int64_t>{1, 3, 4, 6}));
+    // A line matching twice counts once.
+    EXPECT_EQ(screen->searchMatchLineNumbers(), (std::vector<std::int64_t>{0, 1, 3, 457}));
     EXPECT_EQ(screen->searchBar()->totalMatches(), 4);
-    // The first match is in the front matter: its card opens.
-    ASSERT_TRUE(screen->frontMatterView());
-    EXPECT_TRUE(screen->frontMatterView()->isVisible());
-
-    screen->searchBar()->nextButton()->click();
+    EXPECT_FALSE(screen->frontMatterView()->isVisible());
     platform::RichTextView& text = *screen->textView()->textView();
     ASSERT_TRUE(text.findHighlight());
     // In the heading "Notes".
     EXPECT_EQ(text.document().plainText(text.findHighlight()->start, text.findHighlight()->end), "Note");
+
+    // Return wraps from the last match to the first; the previous button
+    // steps back to the last, far down the text, and scrolls there.
+    screen->searchBar()->previousButton()->click();
+    EXPECT_EQ(screen->searchBar()->currentMatchIndex(), 0);
+    for (int i = 0; i < 3; ++i) screen->searchBar()->nextButton()->click();
+    EXPECT_EQ(screen->scrollTargetLineNumber(), 457);
+    const QRectF found = text.lineRect(text.findHighlight()->start);
+    ASSERT_GT(found.height(), 0);
+    EXPECT_GE(found.top(), 0);
+    EXPECT_LE(found.bottom(), text.viewport()->height());
+    EXPECT_GT(screen->firstVisibleLine(), 400);
+    QTest::keyClick(screen->searchBar()->field(), Qt::Key_Return);
+    EXPECT_EQ(screen->scrollTargetLineNumber(), 0);
+    EXPECT_EQ(screen->firstVisibleLine(), 0);
 
     screen->searchBar()->clearButton()->click();
     EXPECT_TRUE(screen->searchMatchLineNumbers().empty());
@@ -255,6 +285,10 @@ TEST_F(DocumentScreenLinks, AReadingFailureShowsAnAlertUntilDismissed) {
     auto* alert = screen->findChild<QMessageBox*>("speechErrorAlert");
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->informativeText(), "The service is down.");
+    // Its one button has a title of its own.
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().front()->text(), L10n::string("speech.error.dismiss"));
+    EXPECT_NE(L10n::string("speech.error.dismiss"), "speech.error.dismiss");
     alert->reject();
     EXPECT_FALSE(screen->speechCoordinator()->lastError());
 }

@@ -2,7 +2,10 @@
 // per document theme (and once with its front matter open and the find bar
 // showing), saved as pictures under the test output folder.
 #include "app/blockview/SearchBar.h"
+#include "app/render/DocumentBackground.h"
 #include "app/render/MarkdownReaderViewUnified.h"
+#include "app/render/TableOfContentsView.h"
+#include "app/shell/BackgroundImageManager.h"
 #include "app/shell/FolivoApp.h"
 #include "app/shell/SceneWindows.h"
 #include "app/shell/ThemeManager.h"
@@ -11,8 +14,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +67,87 @@ TEST(DocumentScreen, WelcomeDocumentInEveryTheme) {
     QTest::qWait(200);
     shoot(window, QStringLiteral("document-front-matter-and-search.png"));
     EXPECT_EQ(screen->searchBar()->totalMatches(), 3);
+}
+
+// A long document with the table of contents open: headings of three
+// levels, some long enough to take two lines in the column, a heading chosen
+// in the column and the text scrolled to it.
+TEST(DocumentScreen, LongDocumentWithItsContents) {
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    settings.setShowTableOfContents(true);
+    std::string text = "# A Field Guide to Reading Long Documents\n\n";
+    for (int chapter = 1; chapter <= 12; ++chapter) {
+        text += "## Chapter " + std::to_string(chapter) +
+                (chapter % 3 == 0 ? ": a title long enough to need a second line in the column" : "") + "\n\n";
+        for (int section = 1; section <= 3; ++section) {
+            text += "### Section " + std::to_string(chapter) + "." + std::to_string(section) + "\n\n";
+            for (int paragraph = 0; paragraph < 3; ++paragraph) {
+                text += "Paragraph " + std::to_string(paragraph + 1) +
+                        " of this section runs on for a while, so that the text fills the window and "
+                        "the reader has something to scroll through on the way to the next heading.\n\n";
+            }
+        }
+    }
+    QWidget window;
+    window.resize(1100, 800);
+    MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
+    screen.resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing::waitUntil([&] { return screen.isTextShown(); }));
+    TableOfContentsView& column = *screen.tableOfContentsView();
+    ASSERT_TRUE(testing::waitUntil([&] { return column.rowRect(9).height() > 0; }));
+    QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(9).center());
+    EXPECT_EQ(screen.firstVisibleLine(), column.items()[9].lineNumber);
+    QTest::qWait(200);
+    shoot(&window, QStringLiteral("document-long-with-contents.png"));
+}
+
+// What lies behind the text: a picture filling the area, faded, blurred and
+// frosted by the settings, under the text's half-strength backing.
+TEST(DocumentScreen, BackgroundPictureBlurredBehindText) {
+    QTemporaryDir folder;
+    QImage picture(800, 500, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        QLinearGradient sky(0, 0, 0, 500);
+        sky.setColorAt(0, QColor(40, 90, 180));
+        sky.setColorAt(1, QColor(250, 180, 90));
+        painter.fillRect(picture.rect(), sky);
+        painter.setBrush(QColor(255, 230, 120));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(560, 170), 80, 80);
+        painter.setBrush(QColor(30, 80, 40));
+        painter.drawPolygon(QPolygonF{{0, 500}, {0, 330}, {220, 250}, {430, 360}, {800, 280}, {800, 500}});
+    }
+    const QString source = folder.filePath("landscape.png");
+    ASSERT_TRUE(picture.save(source));
+    BackgroundImageManager pictures({folder.filePath("store")}, std::make_shared<platform::MemoryUserDefaults>());
+    ASSERT_TRUE(pictures.importBackgroundImage(QUrl::fromLocalFile(source)));
+
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    settings.setCurrentTheme(MarkdownTheme::githubLight);
+    settings.setUseBackgroundImage(true);
+    settings.setBackgroundImageDisplayMode(BackgroundImageDisplayMode::fill);
+    settings.setBackgroundOpacity(0.8);
+    settings.setBlurRadius(12);
+    settings.setContentOpacity(0.45);
+    DocumentBackground background(settings, nullptr, &pictures);
+    background.resize(700, 420);
+    auto* layout = new QVBoxLayout(&background);
+    layout->setContentsMargins(28, 24, 28, 24);
+    auto* text = new QLabel(QStringLiteral("<h2>Reading over a picture</h2><p>The picture is faded by the "
+                                           "background opacity, blurred by the blur radius and frosted in "
+                                           "proportion to it; the text sits on its own backing.</p>"),
+                            &background);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(text);
+    background.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&background));
+    ASSERT_TRUE(testing::waitUntil([&] { return background.picture().has_value(); }));
+    QTest::qWait(100);
+    shoot(&background, QStringLiteral("document-background-picture.png"));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// A very long document in a document screen, as a reader uses it: it opens,
-// goes to its end, finds a word near the end and goes back to the start, in a
+// A very long document in a document screen, as a reader uses it: it opens
+// with its table of contents beside it, goes to its end (in the text and in
+// the contents), finds a word near the end and goes back to the start, in a
 // wide and in a narrow window, while a heartbeat timer checks that the event
 // loop keeps turning. The size is 48 MiB (FOLIVO_LARGE_DOCUMENT_MIB sets
 // another).
 #include "app/render/MarkdownReaderViewUnified.h"
 
 #include "app/blockview/SearchBar.h"
+#include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
@@ -13,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -60,10 +63,11 @@ std::size_t documentBytes() {
 }
 
 TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
+    // A word found nowhere else, a little before the end, in a paragraph of
+    // its own between whole sections (not in a diagram or code).
     std::string text = testing::largeMarkdown(documentBytes());
-    // A word found nowhere else, a little before the end.
-    const std::size_t near = text.find('\n', text.size() - 20000) + 1;
-    text.insert(near, "The word quokkaprism stands here once.\n");
+    text += "The word quokkaprism stands here once.\n\n";
+    text += testing::largeMarkdown(20000, 2);
 
     Heartbeat heartbeat;
     auto settings = testing::makeThemeManager();
@@ -78,6 +82,10 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     // From the first screen on, the event loop must keep turning.
     ASSERT_TRUE(testing::waitUntil([&] { return !view.document().isEmpty(); }, std::chrono::seconds(60)));
     heartbeat.startCounting();
+    // Every heading in the column, which measures its rows between other work.
+    settings->setShowTableOfContents(true);
+    TableOfContentsView& column = *screen->tableOfContentsView();
+    ASSERT_GT(column.items().size(), 10000u);
     ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }, std::chrono::seconds(120)));
     const qsizetype end = view.document().characterCount();
     ASSERT_GT(end, qsizetype(text.size() / 2));
@@ -91,6 +99,14 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
 
         QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
         pause();
+        // The contents' last heading can be brought into view.
+        const int lastHeading = int(column.items().size()) - 1;
+        ASSERT_TRUE(
+            testing::waitUntil([&] { return column.rowRect(lastHeading).height() > 0; }, std::chrono::seconds(60)));
+        column.list()->scrollToBottom();
+        pause();
+        EXPECT_LE(column.rowRect(lastHeading).bottom(), column.list()->viewport()->height());
+        EXPECT_GT(column.rowRect(lastHeading).top(), 0);
         // The last line of the text (an empty one) is on screen, at the bottom.
         const QRectF last = view.lineRect(end - 2);
         ASSERT_GT(last.height(), 0);

@@ -6,6 +6,7 @@
 #include "app/shell/FileWatcher.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QWidget>
 
@@ -181,6 +182,30 @@ TEST_F(FileWatching, WatchingFollowsAWidgetOnScreen) {
     EXPECT_EQ(watcher.handlerCount(url), 1);
 }
 
+// A file moved away with nothing put in its place: handlers that follow moves
+// learn where it went, the others run as for any change; a file put back at
+// the path in time is a save, not a move.
+TEST_F(FileWatching, AMovedFileIsReportedWhereItWent) {
+    int changes = 0;
+    std::vector<QUrl> moves;
+    watcher.watch(url, [&] { ++changes; });
+    watcher.watch(
+        url, [&] { ++changes; }, [&](const QUrl& file) { moves.push_back(file); });
+    const QString moved = folder.write("elsewhere/watched.md");
+    ASSERT_TRUE(QFile::remove(path));
+    events->move(path, moved);
+    EXPECT_TRUE(waitFor([&] { return changes == 1 && moves.size() == 1; }));
+    EXPECT_EQ(moves.front(), QUrl::fromLocalFile(moved));
+
+    folder.write("watched.md");
+    events->appear(folder.path(), "watched.md");
+    EXPECT_TRUE(waitFor([&] { return changes == 3; }));
+    events->move(path, moved);
+    QTest::qWait(300);
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(moves.size(), 1u);
+}
+
 // The kernel's own events, in a temporary folder.
 class KernelFileWatching : public ::testing::Test {
 protected:
@@ -227,6 +252,20 @@ TEST_F(KernelFileWatching, MovedAwayThenWrittenAnew) {
     const int seen = calls;
     folder.write("doc.md", "newer\n");
     EXPECT_TRUE(waitFor([&] { return calls > seen; }));
+}
+
+TEST_F(KernelFileWatching, MovedIntoAnotherFolder) {
+    std::vector<QUrl> moves;
+    watcher.watch(
+        url, [] {}, [&](const QUrl& file) { moves.push_back(file); });
+    const QString other = folder.write("other/keep.txt", "x");
+    const QString target = QFileInfo(other).absolutePath() + "/doc.md";
+    ASSERT_EQ(std::rename(path.toLocal8Bit().constData(), target.toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(waitFor([&] { return moves.size() == 1; }));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.front(), QUrl::fromLocalFile(target));
+    // The handler without a move handler runs as for a change.
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(KernelFileWatching, DeletedAndRecreated) {

@@ -24,10 +24,6 @@ namespace {
 
 constexpr double tolerance = 0.5;
 
-// Behaviours of the layout engine that some checks still wait for; a skip
-// names the one it waits for.
-constexpr const char* edgeLabelPlacement = "the layout engine does not yet place edge labels beside their edges";
-
 // Twelve classes in four layers, no cycle: every kind of relationship,
 // labels and cardinalities, members and annotations.
 constexpr std::string_view classSource = R"(classDiagram
@@ -200,12 +196,12 @@ TEST_F(ClassEndToEnd, RoutesEndOnTheSidesFacingTheirNeighbours) {
 }
 
 TEST_F(ClassEndToEnd, LabelsSitOnTheirRoutes) {
-    GTEST_SKIP() << edgeLabelPlacement;
     for (const PositionedClassRelationship& r : relationships()) {
         if (!r.label) continue;
         ASSERT_TRUE(r.labelPosition) << *r.label;
         const layout::BoxSize size = layout::edgeLabelSize(*r.label);
-        EXPECT_LE(distanceToRoute(*r.labelPosition, r.points), std::max(size.width, size.height) / 2 + 2) << *r.label;
+        EXPECT_LE(distanceToRoute(*r.labelPosition, r.points), std::max(size.width, size.height) / 2 + 2 + tolerance)
+            << *r.label;
     }
 }
 

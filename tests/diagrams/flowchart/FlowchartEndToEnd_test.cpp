@@ -20,11 +20,6 @@ using Point = PositionedPointPayload;
 
 constexpr double tolerance = 0.5;
 
-// Behaviours of the layout engine that some checks still wait for; a skip
-// names the one it waits for.
-constexpr const char* edgeLabelPlacement =
-    "the layout engine does not yet place edge labels: every label comes back at (0, 0)";
-
 // 30 nodes: free nodes, three top-level subgraphs, one nested two deep,
 // labelled edges inside, across and out of subgraphs, and a cycle back.
 std::string source(const char* direction, bool subgraphDirection) {
@@ -77,6 +72,12 @@ std::string source(const char* direction, bool subgraphDirection) {
       << "  extra2 --> oncall[On call]\n"
       << "  oncall --> done\n";
     return s.str();
+}
+
+std::string routeText(const std::vector<Point>& points) {
+    std::ostringstream out;
+    for (const auto& p : points) out << p << " ";
+    return out.str();
 }
 
 bool isBoxShape(const std::string& shape) {
@@ -227,7 +228,6 @@ TEST_P(FlowchartEndToEnd, EdgesEndOnTheOutlinesFacingTheirNeighbours) {
 }
 
 TEST_P(FlowchartEndToEnd, LabelsSitBesideTheirEdges) {
-    GTEST_SKIP() << edgeLabelPlacement;
     for (const auto& e : edges()) {
         if (!e.label || e.label->empty()) continue;
         const std::string name = result().name + ": " + e.source + " -> " + e.target;
@@ -235,6 +235,15 @@ TEST_P(FlowchartEndToEnd, LabelsSitBesideTheirEdges) {
         const layout::BoxSize box = layout::edgeLabelSize(*e.label);
         EXPECT_LE(testing::distanceToRoute(*e.labelPosition, e.points), std::max(box.width, box.height) / 2 + 2)
             << name << " label at " << *e.labelPosition;
+        // The label's box stays off every node.
+        const double left = e.labelPosition->x - box.width / 2, top = e.labelPosition->y - box.height / 2;
+        for (const auto& n : nodes()) {
+            const bool apart = left + box.width <= n.x + tolerance || n.x + n.width <= left + tolerance ||
+                               top + box.height <= n.y + tolerance || n.y + n.height <= top + tolerance;
+            EXPECT_TRUE(apart) << name << ": label over " << n.id << " label " << left << "," << top << " " << box.width
+                               << "x" << box.height << " node " << n.x << "," << n.y << " " << n.width << "x"
+                               << n.height << " route " << routeText(e.points);
+        }
     }
 }
 

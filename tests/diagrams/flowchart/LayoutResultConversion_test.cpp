@@ -137,14 +137,14 @@ TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
                  {"edges",
                   {laidOutEdge("e0", {{246, 250}, {246, 270}, {70, 270}, {70, 300}}),
                    laidOutEdge("e2", {{350, 220}, {350, 320}, {46, 320}})}}};
-    // The outgoing piece carries the label in the tree; only the plain
-    // piece's label is read.
-    tree["children"][1]["edges"][0]["labels"] = Json::parse(R"([{"x": 0, "y": 0, "width": 10, "height": 10}])");
+    // An edge leaving a subgraph carries its label on the outgoing piece,
+    // where the layout placed it beside the piece, in the subgraph's
+    // coordinates.
+    tree["children"][1]["edges"][0]["labels"] = Json::parse(R"([{"x": 50, "y": 100, "width": 10, "height": 10}])");
     const FlowchartContent content = flowchart(convertLayoutResult(model, tree, DiagramType::flowchart));
     EXPECT_EQ(content.edges[0].points, (Points{{246, 184}, {246, 250}, {246, 270}, {70, 270}, {70, 300}}));
-    // Placed afterwards on the joined route: the longest vertical segment.
     ASSERT_TRUE(content.edges[0].labelPosition);
-    EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{246, 217}));
+    EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{255, 205}));
     EXPECT_EQ(content.edges[1].points, (Points{{276, 164}, {320, 164}}));
     // Three pieces turning at both ports: each port once.
     EXPECT_EQ(content.edges[2].points, (Points{{276, 184}, {276, 220}, {350, 220}, {350, 320}, {46, 320}, {46, 344}}));
@@ -315,6 +315,29 @@ TEST(LayoutResultConversion, EdgeLabelPosition) {
     EXPECT_EQ(layout::edgeLabelPosition({{0, 0}, {10, 0}, {10, 30}}, Direction::LR), (PositionedPointPayload{5, 0}));
     EXPECT_EQ(layout::edgeLabelPosition({{0, 0}, {30, 0}, {40, 0}}, Direction::TD), (PositionedPointPayload{20, 0}));
     EXPECT_EQ(layout::edgeLabelPosition({{0, 0}, {0, 0}}, Direction::TD), (PositionedPointPayload{0, 0}));
+}
+
+TEST(LayoutResultConversion, EdgeLabelPositionClearOfNodes) {
+    using types::Direction;
+    // A route passing a node halfway along its long segment: the label box
+    // (20 x 10) moves to where it stays off the node.
+    const Points route{{0, 0}, {200, 0}, {200, 10}};
+    PositionedNodePayload node;
+    node.x = 90;
+    node.y = 2;
+    node.width = 20;
+    node.height = 20;
+    const layout::BoxSize label{20, 10};
+    EXPECT_EQ(layout::edgeLabelPositionClearOfNodes(route, Direction::LR, label, {}), (PositionedPointPayload{100, 0}));
+    EXPECT_EQ(layout::edgeLabelPositionClearOfNodes(route, Direction::LR, label, {node}),
+              (PositionedPointPayload{200, 5}));
+    // Nowhere clear: the preferred place stays.
+    node.x = -50;
+    node.y = -50;
+    node.width = 300;
+    node.height = 100;
+    EXPECT_EQ(layout::edgeLabelPositionClearOfNodes(route, Direction::LR, label, {node}),
+              (PositionedPointPayload{100, 0}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "layout/layered/intermediate/GraphTransformer.h"
 #include "layout/layered/intermediate/InactiveProcessors.h"
 #include "layout/layered/intermediate/compaction/HorizontalGraphCompactor.h"
+#include "layout/layered/labels/LabelManagementProcessor.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "tests/layout/layered/driver/DriverTestSupport.h"
 

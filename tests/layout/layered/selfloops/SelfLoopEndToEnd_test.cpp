@@ -113,6 +113,23 @@ bool overlapCollinear(Point a, Point b, Point c, Point d) {
     return false;
 }
 
+// The distance between the box and the nearest point of the route, sampled
+// finely enough for the few units checked.
+double distanceToRoute(const Box& r, const std::vector<Point>& points) {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point a = points[i - 1], b = points[i];
+        const int steps = 1 + 4 * static_cast<int>(std::hypot(b.x - a.x, b.y - a.y));
+        for (int s = 0; s <= steps; ++s) {
+            const double t = static_cast<double>(s) / steps;
+            const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+            best = std::min(best, std::hypot(std::max({r.x - x, 0.0, x - r.x - r.width}),
+                                             std::max({r.y - y, 0.0, y - r.y - r.height})));
+        }
+    }
+    return best;
+}
+
 // Two pieces cross at a point inside both.
 bool crossProperly(Point a, Point b, Point c, Point d) {
     auto orient = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
@@ -239,7 +256,9 @@ TEST_P(SelfLoopEndToEndTest, LoopsRunAroundTheirNodeClearOfNodesLoopsAndLabels) 
 // Random graphs of a few nodes, with self-loops among ordinary edges under
 // every distribution, ordering, direction and routing: the loops of each
 // node start and end on its border, keep out of it, never cross or run
-// along each other, and their labels lie on none of them.
+// along each other, and their labels lie on none of them. The labels of the
+// ordinary edges among them lie beside their routes; no label lies on a
+// node or on another label.
 TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
     const char* distributions[] = {"NORTH", "NORTH_SOUTH", "EQUALLY"};
     const char* orderings[] = {"STACKED", "REVERSE_STACKED", "SEQUENCED"};
@@ -280,8 +299,16 @@ TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
         for (const json& n : out["children"]) boxes[n["id"]] = box(n);
         std::map<std::string, std::vector<std::vector<Point>>> loopsOf;
         std::map<std::string, std::vector<Box>> labelsOf;
+        std::vector<std::pair<std::string, Box>> allLabels;
         for (const json& edge : out["edges"]) {
-            if (edge["sources"][0] != edge["targets"][0]) continue;
+            if (edge.contains("labels")) allLabels.emplace_back(edge["id"], box(edge["labels"][0]));
+            if (edge["sources"][0] != edge["targets"][0]) {
+                if (!edge.contains("labels")) continue;
+                // The label-edge spacing (2) and the edge's thickness (1) away.
+                EXPECT_LE(distanceToRoute(allLabels.back().second, route(edge)), 3 + 0.5)
+                    << "label away from its route: " << edge.dump();
+                continue;
+            }
             const std::string node = edge["sources"][0];
             const Box& b = boxes[node];
             std::vector<Point> points = route(edge);
@@ -313,6 +340,13 @@ TEST(SelfLoopRandomGraphsTest, LoopsOfEachNodeKeepClearOfItAndOfEachOther) {
                         EXPECT_FALSE(entersBox(points[k - 1], points[k], labels[i])) << node;
                     }
                 }
+            }
+        }
+        for (std::size_t i = 0; i < allLabels.size(); ++i) {
+            const auto& [edge, label] = allLabels[i];
+            for (const auto& [id, node] : boxes) EXPECT_FALSE(boxesOverlap(label, node)) << edge << " label on " << id;
+            for (std::size_t j = i + 1; j < allLabels.size(); ++j) {
+                EXPECT_FALSE(boxesOverlap(label, allLabels[j].second)) << edge << " label on " << allLabels[j].first;
             }
         }
     }

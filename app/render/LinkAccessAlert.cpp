@@ -1,0 +1,42 @@
+// The link-access alert.
+#include "app/render/LinkAccessAlert.h"
+
+#include "app/shell/L10n.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace folivo::LinkAccessAlert {
+
+QMessageBox* present(QWidget* parent, const QString& fileName, std::function<void(bool openFolder)> closed) {
+    auto* alert = new QMessageBox(parent);
+    alert->setObjectName(QStringLiteral("linkAccessAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(L10n::string(QStringLiteral("alert.link_access.title")));
+    alert->setText(L10n::string(QStringLiteral("alert.link_access.title")));
+    setFileName(alert, fileName);
+    QPushButton* openFolder =
+        alert->addButton(L10n::string(QStringLiteral("alert.link_access.open_folder")), QMessageBox::AcceptRole);
+    alert->addButton(L10n::string(QStringLiteral("alert.link_access.dismiss")), QMessageBox::RejectRole);
+    QObject::connect(alert, &QMessageBox::buttonClicked, alert,
+                     [openFolder, closed = std::move(closed)](QAbstractButton* button) {
+                         if (closed) closed(button == openFolder);
+                     });
+    alert->open();
+    return alert;
+}
+
+void setFileName(QMessageBox* alert, const QString& fileName) {
+    alert->setInformativeText(L10n::format(QStringLiteral("alert.link_access.message"), {}, {fileName}));
+}
+
+bool isRefusedScheme(const QString& scheme) {
+    static const QStringList refused{QStringLiteral("folivo"), QStringLiteral("javascript"), QStringLiteral("vbscript"),
+                                     QStringLiteral("data")};
+    return refused.contains(scheme.toLower());
+}
+
+}  // namespace folivo::LinkAccessAlert

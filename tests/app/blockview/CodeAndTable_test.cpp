@@ -1,0 +1,139 @@
+// Code blocks (highlighting off the GUI thread, the theme's ground, the copy
+// button and its confirmation) and tables (columns, fillers, separators).
+#include "app/blockview/CodeBlockView.h"
+#include "app/blockview/MarkdownTableView.h"
+#include "app/embeds/CodeSyntaxHighlighter.h"
+#include "platform/text/TextBlockView.h"
+#include "tests/app/render/RenderTestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+TEST(CodeBlockView, HighlightsOffTheGuiThreadOnTheThemeGroundWithoutTextGrounds) {
+    auto settings = testing::makeThemeManager(MarkdownTheme::githubLight);
+    settings->setCodeTheme("github-dark");
+    // Code no block showed before: it cannot be in the highlighter's memory.
+    const std::string code =
+        "def answer_" + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "():\n    return 42  # the answer\n";
+    CodeBlockView view(code, "python", 16, *settings);
+    // The view is there before the highlighting: plain monospaced text.
+    EXPECT_FALSE(view.isHighlighted());
+    EXPECT_EQ(view.codeText()->attributedString().text().toStdString(), code);
+    EXPECT_EQ(view.backgroundColor(), CodeBlockView::fallbackBackgroundColor(MarkdownTheme::githubLight))
+        << "the theme's ground is only known from the worker";
+    ASSERT_TRUE(testing::waitUntil([&] { return view.isHighlighted(); }, std::chrono::seconds(60)));
+
+    const auto themeGround = CodeSyntaxHighlighter::shared().themeBackgroundColor("github-dark");
+    ASSERT_TRUE(themeGround);
+    EXPECT_EQ(view.backgroundColor(), *themeGround);
+    const platform::AttributedString& shown = view.codeText()->attributedString();
+    EXPECT_EQ(shown.text().toStdString(), code);
+    bool coloured = false;
+    for (const auto& run : shown.runs()) {
+        EXPECT_FALSE(run.format.hasProperty(QTextFormat::BackgroundBrush));
+        coloured = coloured || run.format.hasProperty(QTextFormat::ForegroundBrush);
+    }
+    EXPECT_TRUE(coloured);
+
+    // A second block of the same code and theme shows highlighted at once.
+    CodeBlockView again(code, "python", 16, *settings);
+    EXPECT_TRUE(again.isHighlighted());
+    EXPECT_EQ(again.backgroundColor(), *themeGround);
+}
+
+TEST(CodeBlockView, CopiesTheCodeAsWrittenAndConfirmsForAMoment) {
+    auto settings = testing::makeThemeManager();
+    settings->setCodeTheme("github");
+    CodeBlockView view("let x = 1;\n", std::nullopt, 16, *settings);
+    QGuiApplication::clipboard()->setText("something else");
+    view.copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "let x = 1;\n");
+    EXPECT_TRUE(view.showCopiedFeedback());
+    EXPECT_EQ(view.copyButton()->toolTip(), "Copied");
+    ASSERT_TRUE(testing::waitUntil([&] { return !view.showCopiedFeedback(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(view.copyButton()->toolTip(), "Copy code");
+}
+
+TEST(CodeBlockView, TheConfirmationsResetDiesWithTheView) {
+    auto settings = testing::makeThemeManager();
+    auto* view = new CodeBlockView("x", std::nullopt, 16, *settings);
+    view->copyToPasteboard();
+    delete view;
+    // The reset would have run here, on a view that is gone.
+    QTest::qWait(1700);
+    SUCCEED();
+}
+
+TEST(CodeBlockView, TheCopyButtonIsLightOnDarkCodeThemes) {
+    auto settings = testing::makeThemeManager();
+    for (const char* theme : {"github-dark", "github"}) {
+        SCOPED_TRACE(theme);
+        settings->setCodeTheme(theme);
+        CodeBlockView view("x", std::nullopt, 16, *settings);
+        view.resize(300, 80);
+        const QImage icon = view.copyButton()->icon().pixmap(13, 13).toImage();
+        int light = 0;
+        int dark = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() < 100) continue;
+                (c.lightness() > 200 ? light : dark) += 1;
+            }
+        }
+        if (QString(theme) == "github-dark") {
+            EXPECT_GT(light, 0);
+            EXPECT_EQ(dark, 0);
+        } else {
+            EXPECT_EQ(light, 0);
+            EXPECT_GT(dark, 0);
+        }
+    }
+}
+
+TEST(MarkdownTableView, ShortRowsAreFilledOutAndOnlyRealColumnsHaveSeparators) {
+    MarkdownTableView table({{"Name", "Kind", "Size"}, {"a"}, {"b", "file"}}, 16, MarkdownTheme::sepia);
+    EXPECT_EQ(MarkdownTableView::maxColumnCount(table.rows()), 3u);
+    ASSERT_NE(table.cell(0, 2), nullptr);
+    EXPECT_EQ(table.cell(0, 2)->text(), "Size");
+    EXPECT_EQ(table.cell(1, 1), nullptr);
+    EXPECT_EQ(table.cell(2, 2), nullptr);
+    EXPECT_TRUE(table.hasTrailingSeparator(0, 0));
+    EXPECT_TRUE(table.hasTrailingSeparator(0, 1));
+    EXPECT_FALSE(table.hasTrailingSeparator(0, 2));
+    EXPECT_TRUE(table.hasTrailingSeparator(2, 1));
+    EXPECT_EQ(table.cell(0, 0)->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(table.cell(1, 0)->font().weight(), QFont::Normal);
+    // Every column is as wide as its widest cell.
+    table.resize(800, table.heightForWidth(800));
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    EXPECT_EQ(table.cell(1, 0)->width(), table.cell(0, 0)->width());
+    EXPECT_EQ(table.cell(2, 1)->width(), table.cell(0, 1)->width());
+    EXPECT_EQ(table.cell(0, 0)->palette().color(QPalette::Window),
+              MarkdownTableView::headerBackgroundColor(MarkdownTheme::sepia));
+}
+
+TEST(MarkdownTableView, AWideTableScrollsSidewaysAndAnEmptyOneIsABorderedBox) {
+    std::vector<std::string> wide;
+    for (int i = 0; i < 30; ++i) wide.push_back("column number " + std::to_string(i));
+    MarkdownTableView table({wide, wide}, 16, MarkdownTheme::githubLight);
+    const int roomy = table.heightForWidth(100000);
+    EXPECT_GT(table.heightForWidth(300), roomy) << "the sideways scroll bar takes room below the grid";
+
+    MarkdownTableView empty({}, 16, MarkdownTheme::githubLight);
+    EXPECT_EQ(MarkdownTableView::maxColumnCount({}), 0u);
+    EXPECT_EQ(empty.grid()->sizeHint(), QSize(24, 24));
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,404 @@
+// The block-view screen: which view each block gets and how big, the large
+// document banner, scrolling to lines, headings and search matches, where
+// clicked links go, and the toolbar.
+#include "app/blockview/MarkdownReaderView.h"
+#include "app/blockview/BlockListView.h"
+#include "app/blockview/CodeBlockView.h"
+#include "app/blockview/InlineTextWithCodeView.h"
+#include "app/blockview/MarkdownImageView.h"
+#include "app/blockview/MarkdownLinkView.h"
+#include "app/blockview/MarkdownTableView.h"
+#include "app/blockview/SearchBar.h"
+#include "app/document/LargeDocumentLimits.h"
+#include "app/render/DocumentToolbar.h"
+#include "app/render/LargeDocumentBanner.h"
+#include "app/render/TableOfContentsView.h"
+#include "diagrams/qt/MermaidView.h"
+#include "platform/FakeDesktopServices.h"
+#include "tests/app/render/RenderTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+struct Screen {
+    std::unique_ptr<ThemeManager> settings = testing::makeThemeManager();
+    std::unique_ptr<MarkdownReaderView> view;
+
+    explicit Screen(std::string text, std::optional<QUrl> file = std::nullopt) {
+        view = std::make_unique<MarkdownReaderView>(MarkdownDocument(std::move(text)), *settings, std::move(file));
+        view->resize(900, 700);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(testing::waitUntil([&] { return view->isParsed(); }));
+        view->blockList()->layoutNow();
+    }
+    template <typename T>
+    T* at(std::int64_t line) const {
+        QWidget* widget = view->viewForLine(line);
+        if (!widget) return nullptr;
+        if (auto* found = qobject_cast<T*>(widget)) return found;
+        return widget->findChild<T*>();
+    }
+};
+
+TEST(MarkdownReaderView, EachBlockGetsItsViewSizeAndWeight) {
+    Screen s(
+        "# Title\n"                              // 0
+        "###### Small\n"                         // 1
+        "- item with `code`\n"                   // 2
+        "| a | b |\n|---|---|\n| 1 | 2 |\n"      // 3
+        "```  MerMaid \ngraph TD\nA-->B\n```\n"  // 6
+        "```mermaidx\nnot a diagram\n```\n"      // 10
+        "![alt](pic.png)\n"                      // 13
+        "[Guide](guide.md)\n"                    // 14
+        "---\n"                                  // 15
+        "\n"                                     // 16
+        "plain line\n");                         // 17
+    auto* title = s.at<InlineTextWithCodeView>(0);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->fontSize(), 32);
+    EXPECT_EQ(title->plainFontWeight(), QFont::Bold);
+    EXPECT_EQ(s.view->viewForLine(0)->height(), title->height() + 12) << "headings are padded 6 above and below";
+    EXPECT_EQ(s.at<InlineTextWithCodeView>(1)->fontSize(), 16);
+    auto* bullet = s.at<QLabel>(2);
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->text(), "•");
+    EXPECT_EQ(s.at<InlineTextWithCodeView>(2)->plainFontWeight(), QFont::Normal);
+    EXPECT_NE(s.at<MarkdownTableView>(3), nullptr);
+    EXPECT_NE(s.at<dravix::MermaidView>(6), nullptr);
+    EXPECT_NE(s.at<CodeBlockView>(10), nullptr);
+    EXPECT_NE(s.at<MarkdownImageView>(13), nullptr);
+    auto* link = s.at<MarkdownLinkView>(14);
+    ASSERT_NE(link, nullptr);
+    EXPECT_NEAR(link->font().pointSizeF(), 12, 1e-6);
+    EXPECT_EQ(s.view->viewForLine(15)->height(), 17);
+    EXPECT_EQ(s.view->viewForLine(16)->height(), 10);
+    EXPECT_EQ(s.at<InlineTextWithCodeView>(17)->fontSize(), 16);
+    // Block views carry the identity of their line.
+    EXPECT_EQ(s.view->viewForLine(14)->objectName(), "line-14");
+}
+
+TEST(MarkdownReaderView, SpacingFollowsTheLineHeight) {
+    Screen s("one\ntwo\n");
+    s.settings->setLineHeight(1.0);
+    s.view->blockList()->layoutNow();
+    EXPECT_EQ(s.view->blockSpacing(), 8);
+    ASSERT_NE(s.at<InlineTextWithCodeView>(0), nullptr);
+    EXPECT_EQ(s.at<InlineTextWithCodeView>(0)->lineSpacing(), 0);
+    EXPECT_EQ(s.view->blockList()->itemTop(1) - s.view->blockList()->itemTop(0),
+              s.view->blockList()->itemHeight(0) + 8);
+    s.settings->setLineHeight(2.0);
+    s.view->blockList()->layoutNow();
+    EXPECT_EQ(s.view->blockSpacing(), 16);
+    EXPECT_EQ(s.at<InlineTextWithCodeView>(0)->lineSpacing(), 16);
+    s.settings->setFontSize(FontSize::huge);
+    s.view->blockList()->layoutNow();
+    EXPECT_EQ(s.at<InlineTextWithCodeView>(0)->fontSize(), 24);
+}
+
+TEST(MarkdownReaderView, TheBannerShowsAboveTheThresholdUntilDismissed) {
+    const std::size_t threshold = LargeDocumentLimits::bannerThresholdBytes;
+    // Lines of 64 bytes, as a long document has them.
+    std::string line(63, 'x');
+    line += '\n';
+    std::string text = "# Big\n";
+    while (text.size() + line.size() <= threshold) text += line;
+    text += std::string(threshold - text.size(), 'x');
+    ASSERT_EQ(text.size(), threshold);
+    {
+        Screen exact(text);
+        EXPECT_FALSE(exact.view->showsLargeDocumentBanner());
+        EXPECT_FALSE(exact.view->blockList()->isHeaderShown());
+    }
+    text += 'y';
+    Screen s(text);
+    EXPECT_TRUE(s.view->showsLargeDocumentBanner());
+    LargeDocumentBanner* banner = s.view->largeDocumentBanner();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_LT(banner->y() + banner->height(), s.view->blockList()->itemTop(0));
+    banner->dismissButton()->click();
+    s.view->blockList()->layoutNow();
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(s.view->blockList()->itemTop(0), 24);
+    // Hidden for the life of the screen, whatever the text becomes.
+    s.view->setDocument(MarkdownDocument(text + "z"));
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isParsed(); }));
+    EXPECT_FALSE(s.view->showsLargeDocumentBanner());
+}
+
+TEST(MarkdownReaderView, AnEmptyDocumentHasNoBannerHeadingsOrMatches) {
+    Screen s("");
+    EXPECT_FALSE(s.view->showsLargeDocumentBanner());
+    EXPECT_TRUE(s.view->tableOfContents().empty());
+    s.view->setSearchQuery("anything");
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    EXPECT_TRUE(s.view->searchMatchLineNumbers().empty());
+}
+
+std::string longDocument() {
+    std::string text = "# Start\n\n";
+    for (int i = 0; i < 300; ++i) text += "Filler line " + std::to_string(i) + "\n";
+    text += "## Getting Started!\n\n";                  // line 302
+    text += "```\nfirst Needle\nsecond needle\n```\n";  // line 304
+    for (int i = 0; i < 300; ++i) text += "More filler " + std::to_string(i) + "\n";
+    text += "## Getting Started!\nlast line\n";
+    return text;
+}
+
+TEST(MarkdownReaderView, SearchMatchesScrollToTheBlockThatHoldsThem) {
+    Screen s(longDocument());
+    s.view->setSearchQuery("NEEDLE");
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    EXPECT_EQ(s.view->searchMatchLineNumbers(), (std::vector<std::int64_t>{305, 306}));
+    EXPECT_EQ(s.view->searchCurrentIndex(), 0);
+    // No scroll on a new query; the bar's steps scroll.
+    EXPECT_EQ(s.view->blockList()->topItem(), 0u);
+    for (const int index : {0, 1}) {
+        s.view->scrollToMatch(index);
+        ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
+        ASSERT_NE(s.view->viewForLine(304), nullptr);
+        EXPECT_EQ(s.view->viewForLine(304)->y(), 0);
+        EXPECT_FALSE(s.view->scrollTargetLineNumber());
+    }
+    s.view->scrollToMatch(2);
+    s.view->scrollToMatch(-1);
+    EXPECT_FALSE(s.view->scrollTargetLineNumber());
+
+    // Across two lines nothing matches; a deleted query leaves nothing.
+    s.view->setSearchQuery("needle\nsecond");
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    EXPECT_TRUE(s.view->searchMatchLineNumbers().empty());
+    s.view->setShowSearch(true);
+    QLineEdit* field = s.view->searchBar()->field();
+    field->clear();
+    QTest::keyClicks(field, "fil");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    EXPECT_TRUE(s.view->searchMatchLineNumbers().empty());
+    EXPECT_EQ(s.view->searchCurrentIndex(), 0);
+}
+
+TEST(MarkdownReaderView, HeadingsAndAnchorsScrollToTheirBlock) {
+    Screen s(longDocument());
+    ASSERT_EQ(s.view->tableOfContents().size(), 3u);
+    s.view->tableOfContentsView()->onItemTapped(s.view->tableOfContents()[1]);
+    ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
+    ASSERT_NE(s.view->viewForLine(s.view->tableOfContents()[1].lineNumber), nullptr);
+    EXPECT_EQ(s.view->viewForLine(s.view->tableOfContents()[1].lineNumber)->y(), 0);
+    // The last heading cannot reach the top (the list ends below it): it
+    // comes into view.
+    s.view->tableOfContentsView()->onItemTapped(s.view->tableOfContents()[2]);
+    ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
+    QWidget* last = s.view->viewForLine(s.view->tableOfContents()[2].lineNumber);
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(last->y(), 0);
+    EXPECT_LE(last->y() + last->height(), s.view->blockList()->viewport()->height());
+
+    EXPECT_EQ(MarkdownReaderView::anchorSlug("Getting Started!"), "getting-started");
+    EXPECT_EQ(MarkdownReaderView::anchorSlug("Q&A: Part 2"), "q-a-part-2");
+    EXPECT_EQ(MarkdownReaderView::anchorSlug("?!"), "");
+    // The first heading of the slug, never the second.
+    EXPECT_TRUE(s.view->handleLink(QUrl("folivo://anchor/getting-started")));
+    ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
+    EXPECT_EQ(s.view->viewForLine(302)->y(), 0);
+    const std::size_t top = s.view->blockList()->topItem();
+    EXPECT_TRUE(s.view->handleLink(QUrl("folivo://anchor/Getting%20Started")));
+    EXPECT_TRUE(s.view->handleLink(QUrl("folivo://anchor/")));
+    EXPECT_FALSE(s.view->scrollTargetLineNumber());
+    EXPECT_EQ(s.view->blockList()->topItem(), top);
+}
+
+struct LinkFixture {
+    testing::Folder folder;
+    testing::EnvironmentScope scene;
+    std::shared_ptr<platform::FakeDesktopServices> desktop = std::make_shared<platform::FakeDesktopServices>();
+    std::vector<QString> asked;
+    bool answer = false;
+    std::unique_ptr<Screen> screen;
+
+    LinkFixture() {
+        platform::DesktopServices::setShared(desktop);
+        folder.write("docs/doc.md", "# Doc\n");
+        folder.write("docs/notes/plan.md");
+        folder.write("docs/NOTES.MD");
+        folder.write("docs/picture.png", testing::pngBytes(4, 4, Qt::red));
+        folder.write("docs/run.sh", "#!/bin/sh\necho hi\n");
+        QFile::setPermissions(folder.file("docs/run.sh"),
+                              QFile::permissions(folder.file("docs/run.sh")) | QFileDevice::ExeOwner);
+        folder.write("docs/app.desktop", "[Desktop Entry]\nType=Application\nExec=true\n");
+        folder.write("elsewhere/report.pdf", "%PDF-1.4\n");
+        screen = std::make_unique<Screen>("# Doc\n", folder.url("docs/doc.md"));
+        screen->view->confirmOpeningOutside = [this](const QString& path, std::function<void(bool)> decided) {
+            asked.push_back(path);
+            decided(answer);
+        };
+    }
+    ~LinkFixture() { platform::DesktopServices::setShared(nullptr); }
+    MarkdownReaderView& view() { return *screen->view; }
+    int alerts() { return int(view().findChildren<QMessageBox*>("linkAccessAlert").size()); }
+};
+
+TEST(MarkdownReaderView, LinksToFilesOpenSafely) {
+    LinkFixture f;
+    // A Markdown file (in any letter case) opens in the reader.
+    EXPECT_TRUE(f.view().handleLink(QUrl("notes/plan.md")));
+    EXPECT_TRUE(f.view().handleLink(QUrl("NOTES.MD")));
+    EXPECT_EQ(f.scene.environment.calls, QStringList({"document " + f.folder.file("docs/notes/plan.md"),
+                                                      "document " + f.folder.file("docs/NOTES.MD")}));
+    // A file of the document's folder opens with its application.
+    EXPECT_TRUE(f.view().handleLink(QUrl("picture.png")));
+    ASSERT_EQ(f.desktop->opened.size(), 1u);
+    EXPECT_EQ(f.desktop->opened[0], QUrl::fromLocalFile(f.folder.file("docs/picture.png")));
+    // Programs and launchers are shown, never run.
+    EXPECT_TRUE(f.view().handleLink(QUrl("run.sh")));
+    EXPECT_TRUE(f.view().handleLink(QUrl::fromLocalFile(f.folder.file("docs/app.desktop"))));
+    EXPECT_EQ(f.desktop->opened.size(), 1u);
+    EXPECT_EQ(f.desktop->shown, (std::vector<QUrl>{QUrl::fromLocalFile(f.folder.file("docs/run.sh")),
+                                                   QUrl::fromLocalFile(f.folder.file("docs/app.desktop"))}));
+    // A file elsewhere opens only when the reader agrees.
+    const QUrl outside = QUrl::fromLocalFile(f.folder.file("elsewhere/report.pdf"));
+    EXPECT_TRUE(f.view().handleLink(outside));
+    EXPECT_TRUE(f.view().handleLink(QUrl("../elsewhere/report.pdf")));
+    EXPECT_EQ(f.asked.size(), 2u);
+    EXPECT_EQ(f.desktop->opened.size(), 1u);
+    f.answer = true;
+    EXPECT_TRUE(f.view().handleLink(outside));
+    EXPECT_EQ(f.desktop->opened.back(), outside);
+    EXPECT_EQ(f.alerts(), 0);
+    // Unless told otherwise, the screen asks in a box that names the file;
+    // cancelling opens nothing.
+    f.view().confirmOpeningOutside = nullptr;
+    EXPECT_TRUE(f.view().handleLink(outside));
+    auto* question = f.view().findChild<QMessageBox*>("openOutsideQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->text().startsWith("link."));
+    EXPECT_TRUE(question->informativeText().contains("report.pdf"));
+    QAbstractButton* cancel = nullptr;
+    for (QAbstractButton* button : question->buttons())
+        if (question->buttonRole(button) == QMessageBox::RejectRole) cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_EQ(f.desktop->opened.size(), 2u);
+}
+
+TEST(MarkdownReaderView, AMissingTargetIsReportedOnceAndNothingElseHappens) {
+    LinkFixture f;
+    EXPECT_TRUE(f.view().handleLink(QUrl("notes/gone.md")));
+    EXPECT_EQ(f.view().failedLinkPath(), "gone.md");
+    EXPECT_TRUE(f.view().handleLink(QUrl("missing.png")));
+    EXPECT_EQ(f.view().failedLinkPath(), "missing.png") << "a second failure names the new file";
+    EXPECT_EQ(f.alerts(), 1);
+    EXPECT_TRUE(f.desktop->opened.empty());
+    EXPECT_TRUE(f.scene.environment.calls.isEmpty());
+    auto* alert = f.view().findChild<QMessageBox*>("linkAccessAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->informativeText().contains("missing.png"));
+    alert->buttons().last()->click();
+    EXPECT_FALSE(f.view().showLinkAccessAlert());
+}
+
+TEST(MarkdownReaderView, AddressesAndTargetsWithoutAFolder) {
+    LinkFixture f;
+    EXPECT_TRUE(f.view().handleLink(QUrl("https://example.org/")));
+    EXPECT_TRUE(f.view().handleLink(QUrl("mailto:ann@example.org")));
+    EXPECT_FALSE(f.view().handleLink(QUrl("javascript:alert(1)")));
+    EXPECT_EQ(f.desktop->opened, (std::vector<QUrl>{QUrl("https://example.org/"), QUrl("mailto:ann@example.org")}));
+
+    // Without a folder a relative target is never looked for in the working
+    // folder, even when a file of that name is there.
+    Screen loose("[x](plan.md)\n");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(f.folder.file("docs/notes"));
+    EXPECT_FALSE(loose.view->baseURL());
+    EXPECT_FALSE(loose.view->handleLink(QUrl("plan.md")));
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(f.scene.environment.calls.isEmpty());
+    EXPECT_EQ(f.desktop->opened.size(), 2u);
+}
+
+TEST(MarkdownReaderView, ALinkLineGoesWhereAnInlineLinkGoes) {
+    LinkFixture f;
+    f.view().setDocument(MarkdownDocument("# Doc\n[Plan](notes/plan.md)\n[Top](#doc)\n"));
+    ASSERT_TRUE(testing::waitUntil([&] { return f.view().isParsed(); }));
+    f.view().blockList()->layoutNow();
+    auto* link = f.screen->at<MarkdownLinkView>(1);
+    ASSERT_NE(link, nullptr);
+    link->click();
+    EXPECT_EQ(f.scene.environment.calls, QStringList({"document " + f.folder.file("docs/notes/plan.md")}));
+    auto* anchor = f.screen->at<MarkdownLinkView>(2);
+    ASSERT_NE(anchor, nullptr);
+    anchor->click();
+    EXPECT_FALSE(f.view().scrollTargetLineNumber()) << "scrolled to the heading and consumed";
+}
+
+TEST(MarkdownReaderView, Toolbar) {
+    Screen s("# Manual\ntext\n");
+    ThemeManager& settings = *s.settings;
+    settings.setFontSize(FontSize::huge);
+    s.view->zoomIn();
+    EXPECT_EQ(settings.fontSize(), FontSize::huge);
+    settings.setFontSize(FontSize::small);
+    s.view->zoomOut();
+    EXPECT_EQ(settings.fontSize(), FontSize::small);
+    settings.setFontSize(FontSize::medium);
+    s.view->toolbarAction("toolbar.zoom_in")->trigger();
+    EXPECT_EQ(settings.fontSize(), FontSize::large);
+    EXPECT_EQ(s.view->pointSize(), 18);
+
+    // Without a file there is nothing to show in the file manager.
+    EXPECT_FALSE(s.view->toolbarAction("toolbar.show_in_finder")->isVisible());
+    Screen filed("# Manual\n", QUrl::fromLocalFile("/tmp/manual-notes.md"));
+    EXPECT_TRUE(filed.view->toolbarAction("toolbar.show_in_finder")->isVisible());
+
+    // Find shows the bar, and hides it again keeping the query.
+    s.view->toolbarAction("toolbar.search")->trigger();
+    EXPECT_TRUE(s.view->searchBar()->isVisible());
+    s.view->setSearchQuery("text");
+    s.view->toolbarAction("toolbar.search")->trigger();
+    EXPECT_FALSE(s.view->searchBar()->isVisible());
+    EXPECT_EQ(s.view->searchQuery(), "text");
+
+    // The table-of-contents item is the setting.
+    s.view->toolbarAction("toolbar.table_of_contents")->trigger();
+    EXPECT_TRUE(settings.showTableOfContents());
+    EXPECT_TRUE(s.view->isTableOfContentsVisible());
+}
+
+struct ExportCall {
+    std::string title;
+    std::optional<QUrl> base;
+    double size = 0;
+};
+ExportCall lastExport;
+void recordExport(std::string_view, std::string_view title, const std::optional<QUrl>& base, MarkdownTheme, double size,
+                  std::string_view) {
+    lastExport = {std::string(title), base, size};
+}
+
+TEST(MarkdownReaderView, ExportsUnderTheDisplayTitle) {
+    Screen headed("intro\n# The Manual\n", QUrl::fromLocalFile("/tmp/docs/notes.md"));
+    headed.view->exportDocument(&recordExport);
+    EXPECT_EQ(lastExport.title, "The Manual");
+    EXPECT_EQ(lastExport.base, QUrl::fromLocalFile("/tmp/docs"));
+    EXPECT_EQ(lastExport.size, 16);
+    Screen named("no heading\n", QUrl::fromLocalFile("/tmp/docs/notes.md"));
+    named.view->exportDocument(&recordExport);
+    EXPECT_EQ(lastExport.title, "notes");
+    Screen untitled("no heading\n");
+    untitled.view->exportDocument(&recordExport);
+    EXPECT_EQ(lastExport.title, "Untitled");
+    EXPECT_FALSE(lastExport.base);
+}
+
+}  // namespace
+}  // namespace folivo

@@ -1,0 +1,432 @@
+// The document screen as a reader drives it: the toolbar and its keys, the
+// table-of-contents column, the large-document note, what lies behind the
+// text, reloading and following the file on disk, asking for the document's
+// folder, and following the reading position.
+#include "app/document/LargeDocumentLimits.h"
+#include "app/export/DocumentExporter.h"
+#include "app/render/DocumentBackground.h"
+#include "app/render/DocumentToolbar.h"
+#include "app/render/LargeDocumentBanner.h"
+#include "app/render/MarkdownReaderViewUnified.h"
+#include "app/render/TableOfContentsView.h"
+#include "app/render/UnifiedMarkdownTextView.h"
+#include "app/shell/BackgroundImageManager.h"
+#include "app/shell/BookReaderView.h"
+#include "app/shell/FolderAccessManager.h"
+#include "app/shell/L10n.h"
+#include "app/speech/SpeechCoordinator.h"
+#include "platform/FakeDesktopServices.h"
+#include "platform/SavePanel.h"
+#include "platform/text/RichTextView.h"
+#include "tests/app/render/RenderTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace folivo {
+namespace {
+
+using testing::Folder;
+using testing::waitUntil;
+
+class DocumentScreenChrome : public ::testing::Test {
+protected:
+    DocumentScreenChrome() {
+        platform::DesktopServices::setShared(desktop);
+        FolderAccessManager::shared().setPanelProvider(panels);
+    }
+    ~DocumentScreenChrome() override {
+        platform::DesktopServices::setShared(nullptr);
+        FolderAccessManager::shared().setPanelProvider(std::make_shared<platform::QtOpenPanelProvider>());
+    }
+
+    std::unique_ptr<MarkdownReaderViewUnified> open(const std::string& text, std::optional<QUrl> file = std::nullopt,
+                                                    QSize size = {800, 500}) {
+        auto screen = std::make_unique<MarkdownReaderViewUnified>(MarkdownDocument(text), *settings, file);
+        screen->resize(size);
+        screen->show();
+        EXPECT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
+        return screen;
+    }
+
+    std::unique_ptr<ThemeManager> settings = testing::makeThemeManager();
+    testing::EnvironmentScope scope;
+    std::shared_ptr<platform::FakeDesktopServices> desktop = std::make_shared<platform::FakeDesktopServices>();
+    std::shared_ptr<platform::FakeOpenPanelProvider> panels = std::make_shared<platform::FakeOpenPanelProvider>();
+};
+
+// Paragraphs of forty lines under headings at lines 2, 45 and 88.
+std::string sections() {
+    std::string text = "Before the first heading. Still before it.\n\n";
+    for (const char* title : {"Alpha", "Beta", "Gamma"}) {
+        text += std::string("# ") + title + "\n\n";
+        for (int i = 0; i < 40; ++i) text += std::string(title) + " sentence " + std::to_string(i) + ".\n";
+        text += "\n";
+    }
+    return text;
+}
+
+std::vector<QString> visibleItems(const QToolBar& toolbar) {
+    std::vector<QString> keys;
+    for (QAction* action : toolbar.actions()) {
+        if (action->isVisible() && !action->objectName().isEmpty()) keys.push_back(action->objectName());
+    }
+    return keys;
+}
+
+TEST_F(DocumentScreenChrome, ToolbarItemsAndTheirActions) {
+    Folder folder;
+    const QString path = folder.write("notes.md", "x");
+    auto unsaved = open("# Draft\n");
+    const std::vector<QString> eight{
+        "toolbar.settings", "toolbar.table_of_contents", "toolbar.search",      "toolbar.speech",
+        "toolbar.zoom_in",  "toolbar.zoom_out",          "toolbar.open_folder", "toolbar.export"};
+    EXPECT_EQ(visibleItems(*unsaved->toolbar()), eight);
+
+    auto screen = open("---\ntitle: T\n---\nPlain text first.\n", QUrl::fromLocalFile(path));
+    EXPECT_EQ(visibleItems(*screen->toolbar()).size(), 9u);
+    screen->toolbarAction("toolbar.show_in_finder")->trigger();
+    EXPECT_EQ(desktop->shown, (std::vector<QUrl>{QUrl::fromLocalFile(path)}));
+
+    screen->toolbarAction("toolbar.settings")->trigger();
+    EXPECT_TRUE(scope.environment.calls.contains("open settings"));
+    screen->toolbarAction("toolbar.open_folder")->trigger();
+    EXPECT_EQ(panels->shown().size(), 1u);
+    panels->answer(std::nullopt);
+
+    // The column's item and the setting move together, in every window.
+    QAction* column = screen->toolbarAction("toolbar.table_of_contents");
+    EXPECT_FALSE(column->isChecked());
+    column->trigger();
+    EXPECT_TRUE(settings->showTableOfContents());
+    EXPECT_TRUE(unsaved->isTableOfContentsVisible());
+    settings->setShowTableOfContents(false);
+    EXPECT_FALSE(column->isChecked());
+    EXPECT_FALSE(screen->isTableOfContentsVisible());
+
+    // Export: the whole text, front matter included, under its display title
+    // (the file's name when it has no level-1 heading).
+    auto saves = std::make_shared<platform::FakeSavePanelProvider>();
+    DocumentExporter::setSavePanelProvider(saves);
+    screen->toolbarAction("toolbar.export_html")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return saves->shown().size() == 1; }));
+    EXPECT_EQ(saves->shown().front().options.nameFieldStringValue, "notes.html");
+    const QString target = folder.file("out.html");
+    saves->answer(QUrl::fromLocalFile(target));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(target); }));
+    QFile exported(target);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray html = exported.readAll();
+    EXPECT_TRUE(html.contains("Plain text first."));
+    DocumentExporter::setSavePanelProvider(nullptr);
+}
+
+// Ctrl+= (or Ctrl++) and Ctrl+- step the text size along its five sizes,
+// wherever the focus is in the screen, and stop at either end.
+TEST_F(DocumentScreenChrome, ZoomKeysStepTheTextSize) {
+    auto screen = open("# Sizes\n");
+    QWidget* text = screen->textView()->textView();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    text->setFocus();
+    ASSERT_EQ(settings->fontSize(), FontSize::medium);
+    QTest::keyClick(text, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(settings->fontSize(), FontSize::large);
+    const std::int64_t before = screen->textView()->renderGeneration();
+    QTest::keyClick(text, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(settings->fontSize(), FontSize::extraLarge);
+    EXPECT_GT(screen->textView()->renderGeneration(), before);
+    for (int i = 0; i < 3; ++i) screen->zoomIn();
+    EXPECT_EQ(settings->fontSize(), FontSize::huge);
+    for (int i = 0; i < 6; ++i) QTest::keyClick(text, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(settings->fontSize(), FontSize::small);
+}
+
+TEST_F(DocumentScreenChrome, SpeechItemFollowsTheReading) {
+    auto screen = open("---\ntitle: Hidden\n---\nOne sentence. Another one.");
+    QAction* speech = screen->toolbarAction("toolbar.speech");
+    EXPECT_EQ(speech->text(), L10n::string("toolbar.speech_play"));
+    speech->trigger();
+    EXPECT_EQ(speech->text(), L10n::string("toolbar.speech_pause"));
+    EXPECT_EQ(screen->speechCoordinator()->segments().front().text, "One sentence.");
+    speech->trigger();
+    EXPECT_EQ(screen->speechCoordinator()->state(), SpeechCoordinator::PlaybackState::paused);
+    EXPECT_EQ(speech->text(), L10n::string("toolbar.speech_play"));
+    speech->trigger();
+    EXPECT_EQ(screen->speechCoordinator()->state(), SpeechCoordinator::PlaybackState::speaking);
+    screen->speechCoordinator()->stop();
+}
+
+// The column lists the headings of the body (front matter left out), with
+// their count; a click on a heading selects it and brings it to the top.
+TEST_F(DocumentScreenChrome, TableOfContentsColumnScrollsToAHeading) {
+    settings->setShowTableOfContents(true);
+    auto screen = open("---\ntitle: T\n---\n" + sections());
+    TableOfContentsView& column = *screen->tableOfContentsView();
+    ASSERT_TRUE(column.isVisible());
+    EXPECT_EQ(column.countLabel()->text(), "3");
+    ASSERT_EQ(column.items().size(), 3u);
+    EXPECT_EQ(column.items()[1].lineNumber, 45);
+    EXPECT_EQ(column.width(), TableOfContentsView::idealWidth);
+    // The divider moves it between 200 and 350 points.
+    screen->splitter()->setSizes({100, 700});
+    EXPECT_EQ(column.width(), 200);
+    screen->splitter()->setSizes({500, 300});
+    EXPECT_EQ(column.width(), 350);
+
+    ASSERT_TRUE(waitUntil([&] { return column.rowRect(2).isValid() && column.rowRect(2).height() > 0; }));
+    QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(2).center());
+    EXPECT_EQ(screen->selectedTOCItemID(), 88);
+    EXPECT_EQ(screen->firstVisibleLine(), 88);
+    QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(0).center());
+    EXPECT_EQ(screen->firstVisibleLine(), 2);
+
+    settings->setShowTableOfContents(false);
+    EXPECT_FALSE(column.isVisible());
+}
+
+// Above 12,582,912 UTF-8 bytes the note shows until dismissed, for this
+// screen only; at exactly that size it does not.
+TEST_F(DocumentScreenChrome, LargeDocumentNote) {
+    std::string text;
+    while (text.size() + 20 <= LargeDocumentLimits::bannerThresholdBytes) text += "a line of some words\n";
+    text.append(LargeDocumentLimits::bannerThresholdBytes - text.size(), 'x');
+    ASSERT_EQ(text.size(), LargeDocumentLimits::bannerThresholdBytes);
+    {
+        MarkdownReaderViewUnified exact(MarkdownDocument(text), *settings, std::nullopt);
+        EXPECT_FALSE(exact.showsLargeDocumentBanner());
+    }
+    text += "y";
+    MarkdownReaderViewUnified large(MarkdownDocument(text), *settings, std::nullopt);
+    large.resize(800, 500);
+    large.show();
+    ASSERT_TRUE(large.showsLargeDocumentBanner());
+    ASSERT_TRUE(large.largeDocumentBanner()->isVisible());
+    EXPECT_NE(large.largeDocumentBanner()->titleLabel()->text(), "LargeDocumentBanner.title");
+    large.largeDocumentBanner()->dismissButton()->click();
+    EXPECT_FALSE(large.showsLargeDocumentBanner());
+    EXPECT_FALSE(large.largeDocumentBanner()->isVisible());
+
+    MarkdownReaderViewUnified again(MarkdownDocument(text), *settings, std::nullopt);
+    EXPECT_TRUE(again.showsLargeDocumentBanner());
+}
+
+// What the settings put behind the text.
+TEST_F(DocumentScreenChrome, BackgroundLayersFollowTheSettings) {
+    struct Case {
+        bool usePicture;
+        bool hasPicture;
+        double blur;
+        DocumentBackground::Layers layers;
+    } cases[] = {
+        {false, false, 0, {false, std::nullopt, 1.0, std::nullopt, 0.5}},
+        {false, true, 20, {false, std::nullopt, 0.7, 0.4, 0.5}},
+        {true, false, 0, {true, 0.35, std::nullopt, std::nullopt, 0.5}},
+        {true, false, 30, {true, 0.35, std::nullopt, 0.6, 0.5}},
+        {true, true, 50, {true, std::nullopt, std::nullopt, 1.0, 0.5}},
+        {true, true, 100, {true, std::nullopt, std::nullopt, 1.0, 0.5}},
+    };
+    for (const Case& c : cases) {
+        settings->setUseBackgroundImage(c.usePicture);
+        settings->setBlurRadius(c.blur);
+        EXPECT_EQ(DocumentBackground::layers(*settings, c.hasPicture), c.layers) << c.usePicture << " " << c.blur;
+    }
+
+    // A picture larger than the text area, centred, keeps its own size.
+    const QRectF centred = DocumentBackground::pictureRect({1000, 800}, {600, 400}, BackgroundImageDisplayMode::center);
+    EXPECT_EQ(centred, QRectF(-200, -200, 1000, 800));
+    EXPECT_EQ(DocumentBackground::pictureRect({100, 50}, {600, 400}, BackgroundImageDisplayMode::fill),
+              QRectF(-100, 0, 800, 400));
+    EXPECT_EQ(DocumentBackground::pictureRect({100, 50}, {600, 400}, BackgroundImageDisplayMode::fit),
+              QRectF(0, 50, 600, 300));
+    EXPECT_EQ(DocumentBackground::pictureRect({100, 50}, {600, 400}, BackgroundImageDisplayMode::stretch),
+              QRectF(0, 0, 600, 400));
+}
+
+// The picture shows through the text's backing: a red picture at full
+// strength under a backing at half strength gives a half-red ground; with
+// the picture off the ground is the theme colour.
+TEST_F(DocumentScreenChrome, BackgroundPictureShowsBehindTheText) {
+    Folder folder;
+    const QString source = folder.file("red.png");
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(source));
+    BackgroundImageManager pictures({folder.file("store")}, std::make_shared<platform::MemoryUserDefaults>());
+    ASSERT_TRUE(pictures.importBackgroundImage(QUrl::fromLocalFile(source)));
+
+    settings->setBackgroundOpacity(1);
+    settings->setContentOpacity(0.5);
+    settings->setBlurRadius(0);
+    settings->setUseBackgroundImage(true);
+    settings->setBackgroundImageDisplayMode(BackgroundImageDisplayMode::stretch);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette black = window.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window.setPalette(black);
+    window.resize(300, 200);
+    auto* background = new DocumentBackground(*settings, &window, &pictures);
+    background->resize(window.size());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return background->picture().has_value(); }));
+    QImage shot = background->grab().toImage();
+    QColor pixel = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    // Red under white at half strength.
+    EXPECT_NEAR(pixel.red(), 255, 3);
+    EXPECT_NEAR(pixel.green(), 128, 3);
+    EXPECT_NEAR(pixel.blue(), 128, 3);
+
+    settings->setUseBackgroundImage(false);
+    shot = background->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(Qt::white));
+    // A stored picture that is gone leaves the faint theme colour.
+    pictures.removeBackgroundImage();
+    settings->setUseBackgroundImage(true);
+    EXPECT_FALSE(background->picture());
+    EXPECT_FALSE(background->isLoadingPicture());
+}
+
+// The screen watches its file: a change reloads it (a UTF-16 file too) and
+// stops reading aloud; a file that cannot be read leaves the text; a move
+// makes relative links resolve in the new folder.
+TEST_F(DocumentScreenChrome, ReloadsAndFollowsItsFile) {
+    Folder folder;
+    const QString path = folder.write("live.md", "# One\n\nFirst text. More text.\n");
+    auto screen = open("# One\n\nFirst text. More text.\n", QUrl::fromLocalFile(path));
+    screen->toggleSpeech();
+    ASSERT_TRUE(screen->speechCoordinator()->isActive());
+    // A save that leaves the text as it was does not stop the reading.
+    screen->reloadFromDisk();
+    EXPECT_TRUE(screen->speechCoordinator()->isActive());
+
+    ::testing::internal::CaptureStdout();
+    folder.write("live.md", "# Two\n");
+    EXPECT_TRUE(waitUntil([&] { return screen->displayedText() == "# Two\n"; }));
+    EXPECT_FALSE(screen->speechCoordinator()->isActive());
+    ASSERT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
+    EXPECT_EQ(screen->tableOfContents().front().title, "Two");
+
+    // UTF-16 with a byte-order mark.
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const char c : std::string("# Drei\n")) utf16.append(c).append('\0');
+    folder.write("live.md", utf16);
+    EXPECT_TRUE(waitUntil([&] { return screen->displayedText() == "# Drei\n"; }));
+
+    // Not readable as text any more: a folder now stands at the path.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("live.md"));
+    screen->reloadFromDisk();
+    EXPECT_EQ(screen->displayedText(), "# Drei\n");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Reloaded file: " + path.toStdString()), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to reload file: " + path.toStdString() + " - "), std::string::npos) << log;
+}
+
+TEST_F(DocumentScreenChrome, AMovedDocumentResolvesInItsNewFolder) {
+    Folder folder;
+    const QString path = folder.write("a/doc.md", "[Next](next.md)\n");
+    folder.write("a/next.md", "# Old next\n");
+    const QString moved = folder.file("b/doc.md");
+    folder.write("b/next.md", "# New next\n");
+    auto screen = open("[Next](next.md)\n", QUrl::fromLocalFile(path));
+    ASSERT_EQ(std::rename(path.toLocal8Bit().constData(), moved.toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(waitUntil([&] { return screen->fileURL() == QUrl::fromLocalFile(moved); }));
+    EXPECT_EQ(screen->baseURL(), QUrl::fromLocalFile(folder.file("b")));
+    EXPECT_EQ(screen->textView()->baseURL(), screen->baseURL());
+    screen->handleLink(QUrl("next.md"));
+    EXPECT_TRUE(scope.environment.calls.contains("document " + folder.file("b/next.md")));
+    // Changes at the new place reload it.
+    folder.write("b/doc.md", "# Moved and changed\n");
+    EXPECT_TRUE(waitUntil([&] { return screen->displayedText() == "# Moved and changed\n"; }));
+}
+
+// A book window's chapter is a screen too: it reloads when its file changes.
+TEST_F(DocumentScreenChrome, ABookChapterReloads) {
+    Folder book;
+    book.write("README.md", "# Welcome\n");
+    BookReaderView view(book.url(), *settings);
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(view.chapterScreen());
+    book.write("README.md", "# Welcome back\n");
+    EXPECT_TRUE(waitUntil([&] { return view.chapterScreen()->displayedText() == "# Welcome back\n"; }));
+}
+
+// Pictures of the document's folder that cannot be read make the screen ask
+// for the folder once; a grant builds the text again. Under the "never"
+// policy, or with every picture readable, nothing is asked.
+TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
+    Folder folder;
+    folder.write("seen.png", testing::pngBytes(4, 4, Qt::blue));
+    const auto settled = [](MarkdownReaderViewUnified& screen) {
+        return waitUntil([&] { return !screen.isCheckingResourceAccess(); });
+    };
+    const QString readable = folder.write("readable.md", "![x](seen.png)\n");
+    auto fine = open("![x](seen.png)\n", QUrl::fromLocalFile(readable));
+    ASSERT_TRUE(settled(*fine));
+    EXPECT_TRUE(panels->shown().empty());
+
+    settings->setImageLoadingPolicy(ImageLoadingPolicy::never);
+    const QString path = folder.write("doc.md", "![x](missing.png)\n");
+    auto never = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(settled(*never));
+    EXPECT_TRUE(panels->shown().empty());
+
+    settings->setImageLoadingPolicy(ImageLoadingPolicy::always);
+    auto screen = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitUntil([&] { return panels->shown().size() == 1; }));
+    EXPECT_EQ(panels->shown().front().directoryURL, QUrl::fromLocalFile(folder.path()));
+    const std::int64_t generation = screen->textView()->renderGeneration();
+    panels->answer(QUrl::fromLocalFile(folder.path()));
+    EXPECT_EQ(screen->resourceAccessRevision(), 1);
+    EXPECT_GT(screen->textView()->renderGeneration(), generation);
+    screen->hide();
+    screen->show();
+    ASSERT_TRUE(settled(*screen));
+    EXPECT_EQ(panels->shown().size(), 1u);
+}
+
+// While reading aloud, the text scrolls once to the heading of each section
+// the reading enters; nothing before the first heading.
+TEST_F(DocumentScreenChrome, ReadingScrollsToEachSectionOnce) {
+    auto screen = open(sections());
+    SpeechCoordinator& speech = *screen->speechCoordinator();
+    screen->toggleSpeech();
+    // The first sentence read under a heading line's section.
+    const auto firstUnder = [&](std::int64_t heading) {
+        const auto& segments = speech.segments();
+        const auto found = std::find_if(segments.begin(), segments.end(),
+                                        [&](const SpeechSegment& s) { return s.lineNumber > heading; });
+        return int(found - segments.begin());
+    };
+    platform::RichTextView& view = *screen->textView()->textView();
+    ASSERT_EQ(speech.segments().front().lineNumber, 0);
+    speech.synthesizer().onSegmentStarted(1);
+    EXPECT_EQ(screen->firstVisibleLine(), 0);
+    const int beta = firstUnder(45);
+    speech.synthesizer().onSegmentStarted(beta);
+    EXPECT_EQ(screen->firstVisibleLine(), 45);
+    view.scrollToStart();
+    speech.synthesizer().onSegmentStarted(beta + 1);
+    EXPECT_EQ(screen->firstVisibleLine(), 0);
+    speech.synthesizer().onSegmentStarted(firstUnder(88));
+    EXPECT_EQ(screen->firstVisibleLine(), 88);
+    speech.stop();
+}
+
+}  // namespace
+}  // namespace folivo
