@@ -1,8 +1,11 @@
 #include "layout/api/VAZ.h"
 
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "layout/api/JsonGraph.h"
+#include "layout/api/JsonGraphValidator.h"
 #include "layout/engine/LayoutMetaDataService.h"
 #include "layout/layered/driver/LayeredLayoutProvider.h"
 
@@ -31,8 +34,59 @@ void VAZ::registerLayeredAlgorithmOnce() {
     });
 }
 
+namespace {
+
+bool finite(double value) {
+    return std::isfinite(value);
+}
+
+bool finiteShape(const VazShape& shape) {
+    return finite(shape.x()) && finite(shape.y()) && finite(shape.width()) && finite(shape.height());
+}
+
+bool finiteLabels(const VazGraphElement& element) {
+    for (const auto& label : element.labels()) {
+        if (!finiteShape(*label)) return false;
+    }
+    return true;
+}
+
+// Every number the export will write is finite; a layout that overflowed
+// would otherwise come back as nulls.
+bool finiteLayout(const VazNode& root) {
+    std::vector<const VazNode*> pending{&root};
+    while (!pending.empty()) {
+        const VazNode* node = pending.back();
+        pending.pop_back();
+        if (!finiteShape(*node) || !finiteLabels(*node)) return false;
+        for (const auto& port : node->ports()) {
+            if (!finiteShape(*port) || !finiteLabels(*port)) return false;
+        }
+        for (const auto& edge : node->containedEdges()) {
+            if (!finiteLabels(*edge)) return false;
+            for (const auto& section : edge->sections()) {
+                if (!finite(section->startX()) || !finite(section->startY()) || !finite(section->endX()) ||
+                    !finite(section->endY())) {
+                    return false;
+                }
+                for (const VazBendPoint& bend : section->bendPoints()) {
+                    if (!finite(bend.x) || !finite(bend.y)) return false;
+                }
+            }
+        }
+        for (const auto& child : node->children()) pending.push_back(child.get());
+    }
+    return true;
+}
+
+}  // namespace
+
 nlohmann::json VAZ::layout(const nlohmann::json& graph, const std::optional<nlohmann::json>& options,
                            double timeoutSeconds) const {
+    // Bad input is refused before anything is read: nothing is dropped or
+    // read as garbage on the way.
+    JsonGraphValidator::validate(graph);
+    if (options && !options->is_null()) JsonGraphValidator::validateOptions(*options);
     Ref<VazNode> root = JsonImporter().transform(graph);
     if (options && options->is_object()) {
         for (auto it = options->begin(); it != options->end(); ++it) {
@@ -41,8 +95,12 @@ nlohmann::json VAZ::layout(const nlohmann::json& graph, const std::optional<nloh
     }
     // The import is not counted against the time-out.
     TimeoutProgressMonitor monitor(timeoutSeconds, clock_);
+    // Nobody reads this tree afterwards; a deep hierarchy would otherwise
+    // keep a monitor per processor per level.
+    monitor.keepFinishedChildren(false);
     engine_.layout(*root, nullptr, monitor);
     if (clock_() > monitor.deadline()) throw Error::timedOut(timeoutSeconds);
+    if (!finiteLayout(*root)) throw Error::invalidResult();
     return JsonExporter::exportNode(*root);
 }
 

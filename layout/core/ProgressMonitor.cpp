@@ -1,5 +1,6 @@
 #include "layout/core/ProgressMonitor.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kavel {
@@ -36,6 +37,11 @@ BasicProgressMonitor& BasicProgressMonitor::enableExecutionTimeMeasurement(bool 
     return *this;
 }
 
+BasicProgressMonitor& BasicProgressMonitor::keepFinishedChildren(bool on) {
+    keepFinishedChildren_ = on;
+    return *this;
+}
+
 bool BasicProgressMonitor::startTask(const std::string& name, float totalWork) {
     if (closed_ || !taskName_.empty()) return false;
     taskName_ = name;
@@ -66,6 +72,20 @@ void BasicProgressMonitor::finishTask() {
 
 IVazProgressMonitor* BasicProgressMonitor::makeSubMonitor(float work) {
     if (closed_) return nullptr;
+    if (!keepFinishedChildren_) {
+        auto finished = [](const std::unique_ptr<BasicProgressMonitor>& c) {
+            return c->closed_ && !c->recordLogs_ && !c->recordExecutionTime_;
+        };
+        // The child finished last sits at the back: it goes at once. Those
+        // that finished behind a child still open go in a sweep that runs
+        // only once the list has doubled, so that making n children costs
+        // O(n) even when many of them stay open.
+        while (!children_.empty() && finished(children_.back())) children_.pop_back();
+        if (children_.size() >= sweepAt_) {
+            std::erase_if(children_, finished);
+            sweepAt_ = std::max<std::size_t>(8, 2 * children_.size());
+        }
+    }
     std::unique_ptr<BasicProgressMonitor> child = createChildMonitor(maxLevels_);
     child->parent_ = this;
     currentChildWork_ = work;
@@ -80,6 +100,7 @@ std::unique_ptr<BasicProgressMonitor> BasicProgressMonitor::createChildMonitor(l
     child->recordLogs_ = recordLogs_;
     child->persistLogs_ = persistLogs_;
     child->recordExecutionTime_ = recordExecutionTime_;
+    child->keepFinishedChildren_ = keepFinishedChildren_;
     return child;
 }
 

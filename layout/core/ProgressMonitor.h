@@ -3,6 +3,7 @@
 // root of a run (TimeoutProgressMonitor) answers cancellation, with the clock.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,8 +71,14 @@ public:
     BasicProgressMonitor& enableLogging(bool on);
     BasicProgressMonitor& enableLogPersistence(bool on);
     BasicProgressMonitor& enableExecutionTimeMeasurement(bool on);
+    // Off: a finished child is let go when the next child is made (unless it
+    // records logs or times), so a run that nobody inspects afterwards keeps
+    // only the open branch of its tree. Handed down to children; on by default.
+    BasicProgressMonitor& keepFinishedChildren(bool on);
 
-    bool isCancelRequested() const override { return false; }
+    // A child asks its parent, so that work deep inside a run stops when the
+    // root's deadline passes; a monitor without a parent answers false.
+    bool isCancelRequested() const override { return parent_ && parent_->isCancelRequested(); }
     bool startTask(const std::string& name, float totalWork) override;
     void addWork(float work) override;
     void finishTask() override;
@@ -106,6 +113,8 @@ private:
     WallClock clock_;
     BasicProgressMonitor* parent_ = nullptr;
     std::vector<std::unique_ptr<BasicProgressMonitor>> children_;
+    // The list's size at which finished children are next swept out.
+    std::size_t sweepAt_ = 0;
     long long maxLevels_ = -1;
     std::string taskName_;
     bool closed_ = false;
@@ -117,6 +126,7 @@ private:
     std::vector<std::string> logMessages_;
     std::vector<LoggedGraph> logGraphs_;
     bool recordExecutionTime_ = false;
+    bool keepFinishedChildren_ = true;
     std::optional<double> startTime_;
     double totalTime_ = 0;
 };

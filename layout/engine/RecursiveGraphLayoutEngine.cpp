@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/NumberText.h"
+#include "layout/core/Cancellation.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/DeprecatedLayoutOptionReplacer.h"
 #include "layout/engine/HierarchyCrossingEdges.h"
@@ -91,10 +92,14 @@ std::vector<VazEdge*> RecursiveGraphLayoutEngine::layoutRecursively(VazNode& sta
         VazNode* pending = nullptr;
     };
     std::vector<Frame> stack;
+    // A cancellation stays: once seen, the clock is not asked again for every
+    // node left to walk.
+    bool canceled = false;
+    auto isCanceled = [&] { return canceled || (canceled = monitor.isCanceled()); };
 
     // Pushes the node's frame; false when the node needs no run.
     auto enter = [&](VazNode& node) -> bool {
-        if (monitor.isCanceled()) return false;
+        if (isCanceled()) return false;
         if (node.getProperty(CoreOptions::NO_LAYOUT)) return false;
         bool hasChildren = !node.children().empty();
         std::vector<VazEdge*> ownLoops = gatherInsideSelfLoops(node);
@@ -163,7 +168,7 @@ std::vector<VazEdge*> RecursiveGraphLayoutEngine::layoutRecursively(VazNode& sta
 
     // This node's own run, after all its children.
     auto finish = [&](Frame& frame) -> std::vector<VazEdge*> {
-        if (monitor.isCanceled()) return {};
+        if (isCanceled()) return {};
         // The children's algorithms routed these loops; this node's must leave them alone.
         for (VazEdge* edge : frame.childLoops) edge->setProperty(CoreOptions::NO_LAYOUT, true);
         if (!frame.topdown) {
@@ -303,9 +308,15 @@ void RecursiveGraphLayoutEngine::runProvider(const LayoutAlgorithmData& algorith
                                              IVazProgressMonitor& monitor) {
     std::unique_ptr<AbstractLayoutProvider> provider = algorithm.providerPool().fetch();
     if (!provider) throw VazError::runtimeError("No layout provider for algorithm " + algorithm.id() + ".");
-    // A provider that failed may hold broken state: it is dropped, not given back.
+    // A provider that failed or was cancelled may hold broken state: it is
+    // dropped, not given back. A cancelled run leaves the level as it was
+    // (the write-back comes last); the caller sees the cancellation on the
+    // monitor.
+    CancellationScope scope(monitor);
     try {
         provider->layout(node, monitor);
+    } catch (const LayoutCanceled&) {
+        return;
     } catch (const VazError&) {
         throw;
     } catch (const std::exception& e) {

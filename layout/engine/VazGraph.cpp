@@ -21,19 +21,54 @@ VazNode::~VazNode() {
     // Descendants are released from a worklist rather than by nested
     // destructors, so that a deep hierarchy cannot exhaust the stack.
     std::vector<Ref<VazNode>> pending = std::move(children_);
-    for (auto& child : pending) {
-        if (child->parent() == this) child->setParent(nullptr);
-    }
+    for (auto& child : pending) releaseChild(*child, this);
     while (!pending.empty()) {
         Ref<VazNode> node = std::move(pending.back());
         pending.pop_back();
         if (node->referenceCount() != 1) continue;  // kept alive elsewhere
         for (auto& child : node->children_) {
-            if (child->parent() == node.get()) child->setParent(nullptr);
+            releaseChild(*child, node.get());
             pending.push_back(std::move(child));
         }
         node->children_.clear();
     }
+}
+
+void VazNode::releaseChild(VazNode& child, const VazNode* parent) {
+    if (child.parent_ != parent) return;
+    if (child.referenceCount() != 1) {
+        child.setParent(nullptr);  // outlives us with its descendants
+        return;
+    }
+    child.parent_ = nullptr;
+    child.root_ = nullptr;
+}
+
+void VazNode::setParent(VazNode* node) {
+    parent_ = node;
+    if (!root_) return;
+    std::vector<const VazNode*> pending{this};
+    while (!pending.empty()) {
+        const VazNode* current = pending.back();
+        pending.pop_back();
+        if (!current->root_) continue;
+        current->root_ = nullptr;
+        for (const auto& child : current->children_) pending.push_back(child.get());
+    }
+}
+
+const VazNode* VazNode::root() const {
+    if (root_) return root_;
+    std::vector<const VazNode*> path;
+    const VazNode* node = this;
+    while (!node->root_ && node->parent_) {
+        path.push_back(node);
+        node = node->parent_;
+    }
+    const VazNode* top = node->root_ ? node->root_ : node;
+    node->root_ = top;
+    for (const VazNode* below : path) below->root_ = top;
+    return top;
 }
 
 VazEdge::~VazEdge() {

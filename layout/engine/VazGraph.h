@@ -104,16 +104,28 @@ public:
     std::vector<Ref<VazEdge>>& containedEdges() { return containedEdges_; }
     const std::vector<Ref<VazEdge>>& containedEdges() const { return containedEdges_; }
     VazNode* parent() const { return parent_; }
-    void setParent(VazNode* node) { parent_ = node; }
+    void setParent(VazNode* node);
+    // The topmost ancestor (the node itself without a parent). Remembered
+    // along the way, so that asking for every level of a deep nesting costs
+    // the depth once, not once per level; setParent forgets it for the node
+    // and the descendants in its children lists.
+    const VazNode* root() const;
     // True when the node has children (ports do not count).
     bool isHierarchical() const { return !children_.empty(); }
     const char* kindName() const override { return "NodeImpl2"; }
 
 private:
+    // Detaches a child that goes away with this node (nothing else holds
+    // it): its descendants go too, so their remembered roots do not matter.
+    static void releaseChild(VazNode& child, const VazNode* parent);
+
     std::vector<Ref<VazPort>> ports_;
     std::vector<Ref<VazNode>> children_;
     std::vector<Ref<VazEdge>> containedEdges_;
     VazNode* parent_ = nullptr;
+    // Set only when the parent's is set (or there is no parent), so a node
+    // without one has no descendant with one.
+    mutable const VazNode* root_ = nullptr;
 };
 
 class VazLabel final : public VazShape {

@@ -111,8 +111,8 @@ const LayoutProcessorConfiguration& GraphConfigurator::hierarchyProcessors() {
     return configuration;
 }
 
-void GraphConfigurator::configureForLayout(LGraph& graph) {
-    normaliseGraphOptions(graph);
+void GraphConfigurator::configureForLayout(LGraph& graph, bool nestedConfiguredApart) {
+    normaliseGraphOptions(graph, nestedConfiguredApart);
     algorithmAssembler.clear();
     for (int phase = 0; phase < kLayeredPhaseCount; ++phase) {
         algorithmAssembler.setPhaseFactory(phase, phaseFactoryOf(graph, static_cast<LayeredPhases>(phase)));
@@ -139,7 +139,7 @@ Value GraphConfigurator::phaseFactoryOf(const LGraph& graph, LayeredPhases phase
     return {};
 }
 
-void GraphConfigurator::normaliseGraphOptions(LGraph& graph) {
+void GraphConfigurator::normaliseGraphOptions(LGraph& graph, bool nestedConfiguredApart) {
     const auto& edgeEdge = LayeredOptions::SPACING_EDGE_EDGE;
     auto spacing = graph.propertyValue(edgeEdge).as<double>();
     if (!spacing || *spacing < minimumEdgeSpacing) graph.storeProperty(edgeEdge, minimumEdgeSpacing);
@@ -159,18 +159,18 @@ void GraphConfigurator::normaliseGraphOptions(LGraph& graph) {
                             edgeRoutingOf(graph) == EdgeRouting::ORTHOGONAL);
     }
 
-    recordOriginalPortConstraints(graph);
+    recordOriginalPortConstraints(graph, !nestedConfiguredApart);
     graph.storeProperty(InternalProperties::SPACINGS, makeRef<Spacings>(graph));
 }
 
-void GraphConfigurator::recordOriginalPortConstraints(LGraph& top) {
+void GraphConfigurator::recordOriginalPortConstraints(LGraph& top, bool nested) {
     // Nested graphs are walked with a stack of their own: nesting as deep as
     // the input must not exhaust the call stack.
     std::vector<LGraph*> pending{&top};
     auto record = [&](LNode* node) {
         auto constraints = node->storedValue<PortConstraints>(LayeredOptions::PORT_CONSTRAINTS);
         node->storeProperty(InternalProperties::ORIGINAL_PORT_CONSTRAINTS, constraints.value_or(PortConstraints::free));
-        if (LGraph* nested = node->getNestedGraph()) pending.push_back(nested);
+        if (LGraph* inner = node->getNestedGraph(); inner && nested) pending.push_back(inner);
     };
     std::size_t guard = 0;
     while (!pending.empty()) {

@@ -23,12 +23,16 @@ public:
     static const LayoutProcessorConfiguration& labelManagementProcessors();
     static const LayoutProcessorConfiguration& hierarchyProcessors();
 
-    void configureForLayout(LGraph& graph);
+    // With `nestedConfiguredApart` the graph's own nodes have their port
+    // constraints noted, not those of its nested graphs: a compound layout
+    // configures every nested graph itself, and noting each level's whole
+    // subtree again would cost the square of the nesting depth.
+    void configureForLayout(LGraph& graph, bool nestedConfiguredApart = false);
 
-    static void normaliseGraphOptions(LGraph& graph);
-    // Notes every node's port constraints (nested graphs included) before
-    // any processor changes them.
-    static void recordOriginalPortConstraints(LGraph& graph);
+    static void normaliseGraphOptions(LGraph& graph, bool nestedConfiguredApart = false);
+    // Notes every node's port constraints (nested graphs included, unless
+    // `nested` is false) before any processor changes them.
+    static void recordOriginalPortConstraints(LGraph& graph, bool nested = true);
     static EdgeRouting edgeRoutingOf(const LGraph& graph);
     static bool includesChildren(const LGraph& graph);
     static bool greedySwitchWanted(const LGraph& graph);

@@ -1,4 +1,5 @@
 #include "layout/layered/driver/VazLayered.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <string>
@@ -77,6 +78,7 @@ void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
 
     const float work = entries.empty() ? 0.0f : 1.0f / static_cast<float>(entries.size());
     for (const AnyGraphProcessor& entry : entries) {
+        checkCancellation();
         if (monitor.isCanceled()) return;
         if (IVazProgressMonitor* sub = monitor.subTask(work)) entry.process(graph, *sub);
     }
@@ -197,8 +199,10 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
     std::vector<Run> runs;
     runs.reserve(graphs.size());
     float totalWork = 0;
+    // Every nested graph is configured here itself, and configuring changes
+    // no port constraints: each graph notes only its own nodes'.
     for (LGraph* graph : graphs) {
-        graphConfigurator.configureForLayout(*graph);
+        graphConfigurator.configureForLayout(*graph, true);
         Ref<ProcessorList> list(const_cast<ProcessorList*>(processorsOf(*graph)));
         runs.push_back({graph, list});
         totalWork += static_cast<float>(runs.back().size());
@@ -218,6 +222,7 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
         for (Run& run : runs) {
             const bool topLevel = isTopLevel(*run.graph);
             while (run.next < run.size()) {
+                checkCancellation();
                 const AnyGraphProcessor& entry = run.list->entries[run.next];
                 if (!entry.isHierarchyAware) {
                     if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);

@@ -1,4 +1,5 @@
 #include "layout/layered/graph/VazGraphImporter.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <deque>
@@ -288,6 +289,7 @@ void VazGraphImporter::importHierarchicalGraph(VazNode& vazGraph, LGraph& graph)
 }
 
 LNode* VazGraphImporter::transformNode(VazNode& node, LGraph& graph) {
+    cancellationPoint();
     LNode* lnode = LNode::create(graph);
     lnode->copyProperties(node);
     lnode->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(&node));
@@ -651,6 +653,7 @@ void VazGraphImporter::importHierarchicalEdges(VazNode& vazGraph, LGraph& graph)
 }
 
 LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph& graph) {
+    cancellationPoint();
     checkEdgeValidity(edge);
     VazConnectableShape* sourceShape = edge.sources().front();
     VazConnectableShape* targetShape = edge.targets().front();
@@ -767,8 +770,7 @@ LGraph* VazGraphImporter::findCoordinateSystemOrigin(const VazEdge& edge, const 
 const Object* VazObjectUtil::getRootContainer(const Object* object) {
     const auto* node = dynamic_cast<const VazNode*>(object);
     if (!node) return object;
-    while (node->parent()) node = node->parent();
-    return node;
+    return node->root();
 }
 
 }  // namespace kavel

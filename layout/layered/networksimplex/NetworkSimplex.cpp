@@ -1,4 +1,5 @@
 #include "layout/layered/networksimplex/NetworkSimplex.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 
@@ -43,6 +44,7 @@ void NetworkSimplex::solve(IVazProgressMonitor& monitor) {
 
     NEdge* leaving = leavingEdge();
     for (std::int64_t count = 0; leaving && count < iterationLimit; ++count) {
+        checkCancellation();
         NEdge* entering = enteringEdge(leaving);
         // Only negative weights leave no entering edge; the tree would not
         // change and the same edge would leave again.
@@ -173,6 +175,7 @@ void NetworkSimplex::buildFeasibleTree() {
     const auto nodeCount = static_cast<std::int64_t>(nodes.size());
     std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
     while (true) {
+        checkCancellation();
         if (growTightTree(first) >= nodeCount) break;
         NEdge* edge = minimalSlackEdge();
         // No edge touches the tree: it spans the first node's component only.

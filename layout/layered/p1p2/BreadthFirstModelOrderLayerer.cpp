@@ -5,7 +5,7 @@
 
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/p1p2/GroupModelOrderCalculator.h"
+#include "layout/layered/p1p2/ModelOrderWalk.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
 
 namespace kavel::layered::p2layers {
@@ -56,13 +56,10 @@ void BreadthFirstModelOrderLayerer::process(LGraph& graph, IVazProgressMonitor& 
     for (LNode* node : all) {
         if (node->getType() == NodeType::normal) nodes.push_back(node);
     }
-    p1cycles::GroupModelOrderCalculator calculator;
-    const auto offset = static_cast<std::int64_t>(std::max<std::size_t>(all.size(), 1));
-    std::stable_sort(nodes.begin(), nodes.end(), [&](const LNode* a, const LNode* b) {
-        const std::int64_t ka = calculator.constraintKey(*a, offset);
-        const std::int64_t kb = calculator.constraintKey(*b, offset);
-        return ka != kb ? ka < kb : a->id < b->id;
-    });
+    ModelOrderWalk::sort(nodes);
+    // A node whose predecessor comes later in model order waits for it: the
+    // walk never leaves an edge inside a layer or pointing back.
+    nodes = ModelOrderWalk::order(nodes);
 
     Layer* current = graph.addLayer();
     Layer* dummy = nullptr;

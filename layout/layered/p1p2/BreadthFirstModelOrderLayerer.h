@@ -1,7 +1,8 @@
-// Layering in model order: the normal nodes, sorted by their model-order
-// key, go into the current layer until one of them has a predecessor there;
+// Layering in model order: the normal nodes, sorted by their model order
+// (ModelOrderWalk::modelOrder), go into the current layer until one of them has a predecessor there;
 // then a new layer opens (with a layer for edge-label dummies in front of
-// it) and the walk continues in it.
+// it) and the walk continues in it. A node comes only after the nodes it
+// follows along edges (ModelOrderWalk), so every edge points forward.
 #pragma once
 
 #include "layout/layered/driver/LayoutProcessor.h"

@@ -1,10 +1,13 @@
 // The layerer of each layering strategy.
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/p1p2/BreadthFirstModelOrderLayerer.h"
-#include "layout/layered/p1p2/EmptyLayerers.h"
+#include "layout/layered/p1p2/CoffmanGrahamLayerer.h"
+#include "layout/layered/p1p2/DepthFirstModelOrderLayerer.h"
 #include "layout/layered/p1p2/InteractiveLayerer.h"
 #include "layout/layered/p1p2/LongestPathLayerer.h"
+#include "layout/layered/p1p2/MinWidthLayerer.h"
 #include "layout/layered/p1p2/NetworkSimplexLayerer.h"
+#include "layout/layered/p1p2/StretchWidthLayerer.h"
 
 namespace kavel::layered {
 

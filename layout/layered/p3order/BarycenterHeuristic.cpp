@@ -72,10 +72,10 @@ void BarycenterHeuristic::initAtLayerLevel(int l, const NodeOrder& order) {
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
     const auto& layer = order[static_cast<std::size_t>(l)];
     if (layer.empty()) return;
+    // No table row is sized here: the node ids are still those of earlier
+    // phases (up to the node count of the whole graph), and the walk's end
+    // takes the constraint resolver's table, sized by the layers, instead.
     if (Layer* owner = layer.front()->getLayer()) owner->id = l;
-    std::int64_t largest = -1;
-    for (const LNode* node : layer) largest = std::max(largest, node->id);
-    if (largest >= 0) ensureBarycenterStateCapacity(l, largest);
 }
 
 void BarycenterHeuristic::initAfterTraversal() {

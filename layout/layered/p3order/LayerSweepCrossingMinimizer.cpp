@@ -1,4 +1,5 @@
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -553,6 +554,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             // The first free layer (firstFree) is the one after the start.
             const int freeIndex = stack[top].layerIndex + next(forward);
             if (!isNotEnd(order.size(), freeIndex, forward)) break;
+            checkCancellation();
             const LGraph& graph = current.lGraph();
             const bool heuristicFirstSweep = firstSweep && !storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER) &&
                                              !storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);

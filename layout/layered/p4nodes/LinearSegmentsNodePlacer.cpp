@@ -1,4 +1,5 @@
 #include "layout/layered/p4nodes/LinearSegmentsNodePlacer.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,6 +410,7 @@ void LinearSegmentsNodePlacer::runBalancing(LGraph& graph, double dampening, std
     double lastTotal = kLargest;
 
     for (int iteration = 0; iteration < MAX_BALANCING_ITERATIONS; ++iteration) {
+        checkCancellation();
         const bool incoming = mode != Mode::BACKW_PENDULUM;
         const bool outgoing = mode != Mode::FORW_PENDULUM;
         double total = 0.0;

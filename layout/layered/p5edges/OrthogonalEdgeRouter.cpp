@@ -1,6 +1,7 @@
 // Layers are placed from left to right; the room between two layers is what
 // the routing slots of their gap need, and at least the node spacing.
 #include "layout/layered/p5edges/OrthogonalEdgeRouter.h"
+#include "layout/core/Cancellation.h"
 
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
@@ -60,6 +61,7 @@ void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) 
     Layer* left = nullptr;
     std::size_t i = 0;
     while (true) {
+        checkCancellation();
         Layer* right = i < graph.layers().size() ? graph.layers()[i++] : nullptr;
         double startPosition = x;
         if (left) {

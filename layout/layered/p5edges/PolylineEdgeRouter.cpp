@@ -2,6 +2,7 @@
 // layer's border goes to the front of the edge's chain, one at the target
 // layer's border to the end.
 #include "layout/layered/p5edges/PolylineEdgeRouter.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,7 @@ void PolylineEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     auto& layers = graph.layers();
     double x = layers.empty() ? 0 : layerSpaceFactor * edgeSpaceFactor * westInLayerEdgeSpan(*layers.front());
     for (std::size_t l = 0; l < layers.size(); ++l) {
+        checkCancellation();
         Layer* layer = layers[l];
         bool outer = OrthogonalEdgeRouter::allWestOrEastExternalPortDummies(layer->nodes());
         // Take back the node spacing the gap before included: a layer of

@@ -96,9 +96,9 @@ TEST_F(VazLayoutTest, FailuresAreErrorsWithTheirTexts) {
     };
     const Case cases[] = {
         {R"({"id": "root", "children": [{"id": "a"}], "edges": [{"sources": ["missing"], "targets": ["a"]}]})",
-         "VAZ layout error: Edges must have a source."},
+         "VAZ layout error: edge at edges[0]: \"sources\" names no node or port: \"missing\""},
         {R"({"id": "root", "children": [{"id": "a"}], "edges": [{"sources": ["a"], "targets": []}]})",
-         "VAZ layout error: Edges must have a target."},
+         "VAZ layout error: edge at edges[0]: \"targets\" is empty"},
         {R"({"id": "root", "children": [{"id": "a"}, {"id": "b"}],
              "edges": [{"sources": ["a"], "targets": ["a", "b"]}]})",
          "VAZ layout error: Hyperedges are not supported."},

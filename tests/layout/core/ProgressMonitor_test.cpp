@@ -65,9 +65,39 @@ TEST(ProgressMonitorTest, TimeoutUsesTheInjectedClock) {
     now += 0.001;
     EXPECT_TRUE(root.isCancelRequested());
     EXPECT_TRUE(root.isCanceled());
-    EXPECT_FALSE(root.makeSubMonitor(1)->isCancelRequested());
+    // Children and their children answer through the root, so that work
+    // deep inside a run sees the deadline.
+    IVazProgressMonitor* child = root.makeSubMonitor(1);
+    EXPECT_TRUE(child->isCancelRequested());
+    EXPECT_TRUE(child->makeSubMonitor(1)->isCanceled());
     TimeoutProgressMonitor never(NAN, clock);
     EXPECT_FALSE(never.isCancelRequested());
+    EXPECT_FALSE(never.makeSubMonitor(1)->isCancelRequested());
+    EXPECT_FALSE(BasicProgressMonitor().makeSubMonitor(1)->isCancelRequested());
+}
+
+TEST(ProgressMonitorTest, FinishedChildrenGoWhenNotKept) {
+    BasicProgressMonitor root;
+    root.keepFinishedChildren(false).startTask("root", 3);
+    IVazProgressMonitor* done = root.makeSubMonitor(1);
+    done->startTask("done", 1);
+    done->finishTask();
+    IVazProgressMonitor* open = root.makeSubMonitor(1);
+    open->startTask("open", 1);
+    // The finished child left when the next was made; the open one stays,
+    // and so does a finished one that records logs.
+    ASSERT_EQ(root.children().size(), 1u);
+    EXPECT_EQ(root.children()[0], open);
+    open->finishTask();
+    auto* logging = static_cast<BasicProgressMonitor*>(root.makeSubMonitor(1));
+    logging->enableLogging(true).startTask("logging", 1);
+    logging->addLog("kept");
+    logging->finishTask();
+    root.makeSubMonitor(1);
+    ASSERT_EQ(root.children().size(), 2u);
+    EXPECT_EQ(root.children()[0]->logMessages(), std::vector<std::string>{"kept"});
+    // Work still flows up before a child goes.
+    EXPECT_FLOAT_EQ(root.completedWork(), 3);
 }
 
 TEST(ProgressMonitorTest, ExecutionTimeAndLogs) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "layout/kavel.h"
+#include "tests/layout/layered/FlowchartGraphs.h"
 
 namespace kavel {
 namespace {
@@ -104,6 +105,53 @@ std::vector<json> route(const json& section) {
     return points;
 }
 
+// True when the segment from p to q passes through the inside of the box
+// (its border excepted): the segment is clipped to the box shrunk by the
+// tolerance.
+bool crossesInside(const json& p, const json& q, const Box& box) {
+    const double x1 = p["x"], y1 = p["y"], x2 = q["x"], y2 = q["y"];
+    const double left = box.x + kTolerance, right = box.x + box.width - kTolerance;
+    const double top = box.y + kTolerance, bottom = box.y + box.height - kTolerance;
+    if (left >= right || top >= bottom) return false;
+    double from = 0, to = 1;
+    auto clip = [&](double direction, double distance) {
+        if (direction == 0) return distance >= 0;
+        const double r = distance / direction;
+        if (direction < 0) {
+            if (r > to) return false;
+            from = std::max(from, r);
+        } else {
+            if (r < from) return false;
+            to = std::min(to, r);
+        }
+        return true;
+    };
+    return clip(-(x2 - x1), x1 - left) && clip(x2 - x1, right - x1) && clip(-(y2 - y1), y1 - top) &&
+           clip(y2 - y1, bottom - y1) && from < to;
+}
+
+// Route pieces that pass through a node other than the edge's two ends.
+std::vector<std::string> routesThroughStrangers(const json& laidOut) {
+    const auto nodes = boxes(laidOut);
+    std::vector<std::string> found;
+    for (const json& edge : laidOut["edges"]) {
+        const std::string source = edge["sources"][0];
+        const std::string target = edge["targets"][0];
+        for (const json& section : edge["sections"]) {
+            const auto points = route(section);
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                for (const auto& [id, box] : nodes) {
+                    if (id == source || id == target) continue;
+                    if (crossesInside(points[i - 1], points[i], box)) {
+                        found.push_back(edge["id"].get<std::string>() + " through " + id);
+                    }
+                }
+            }
+        }
+    }
+    return found;
+}
+
 struct Variant {
     bool cyclic;
     bool polyline;
@@ -177,6 +225,8 @@ TEST_P(EndToEndTest, RandomGraphsComeBackWholeWithRoutesOnTheirNodes) {
                 EXPECT_TRUE(dx < kTolerance || dy < kTolerance) << "diagonal piece in " << section.dump();
             }
         }
+        // No route passes through a node that is not one of its ends.
+        EXPECT_EQ(routesThroughStrangers(out), std::vector<std::string>{});
         // Edges that share a side are spread along it, each at a place of
         // its own.
         for (auto& [side, places] : ends) {
@@ -206,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Graphs, EndToEndTest,
                                     (info.param.polyline ? "Polyline" : "Orthogonal") + info.param.direction;
                          });
 
-class EndToEndShapesTest : public EndToEndTest {};
+class EndToEndShapesTest : public ::testing::Test {};
 
 TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
     // a -> b -> c -> d, and a -> d spans three layers; from one port, a also
@@ -254,6 +304,25 @@ TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
     }
     // The shared route branches once.
     EXPECT_EQ(junctions, 1);
+}
+
+TEST_F(EndToEndShapesTest, NoRouteRunsThroughAStrangerInLargerFlowcharts) {
+    // Also with model-order cycle breaking, which once broke no cycle (the
+    // ids it compared were a component's search marks) and left edges
+    // running back through the layers.
+    const json orders[] = {json::object(),
+                           {{"vaz.layered.cycleBreaking.strategy", "MODEL_ORDER"}},
+                           {{"vaz.direction", "DOWN"}},
+                           {{"vaz.edgeRouting", "POLYLINE"}}};
+    for (const json& options : orders) {
+        for (std::int64_t seed : {1, 2}) {
+            SCOPED_TRACE(options.dump() + " seed " + std::to_string(seed));
+            json input = testing::flowchartGraph(400, seed);
+            input["layoutOptions"] = options;
+            const json out = VAZ().layout(input, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+            EXPECT_EQ(routesThroughStrangers(out), std::vector<std::string>{});
+        }
+    }
 }
 
 TEST_F(EndToEndShapesTest, BackEdgesOfACyclePointTheRightWay) {

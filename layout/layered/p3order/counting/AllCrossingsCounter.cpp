@@ -1,4 +1,5 @@
 #include "layout/layered/p3order/counting/AllCrossingsCounter.h"
+#include "layout/core/Cancellation.h"
 
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
@@ -77,7 +78,10 @@ std::int64_t AllCrossingsCounter::countAllCrossings(const NodeOrder& order) {
     if (n == 0 || !crossingCounter_) return 0;
     std::int64_t crossings = crossingCounter_->countInLayerCrossingsOnSide(order.front(), PortSide::WEST) +
                              crossingCounter_->countInLayerCrossingsOnSide(order.back(), PortSide::EAST);
-    for (std::size_t i = 0; i < n; ++i) crossings += countCrossingsAt(static_cast<int>(i), order);
+    for (std::size_t i = 0; i < n; ++i) {
+        cancellationPoint();
+        crossings += countCrossingsAt(static_cast<int>(i), order);
+    }
     return crossings;
 }
 

@@ -1,4 +1,5 @@
 #include "layout/layered/p3order/greedyswitch/GreedySwitchHeuristic.h"
+#include "layout/core/Cancellation.h"
 
 #include <utility>
 
@@ -45,6 +46,7 @@ bool GreedySwitchHeuristic::sweepOnce(NodeOrder& order, int freeLayerIndex) {
     bool switched = false;
     const auto n = static_cast<int>(order[static_cast<std::size_t>(freeLayerIndex)].size());
     for (int i = 1; i < n; ++i) {
+        cancellationPoint();
         if (switchDecider_->doesSwitchReduceCrossings(i - 1, i)) {
             switchNodes(order, i - 1, i, freeLayerIndex);
             switched = true;

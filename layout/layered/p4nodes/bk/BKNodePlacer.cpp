@@ -1,4 +1,5 @@
 #include "layout/layered/p4nodes/bk/BKNodePlacer.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <limits>
@@ -81,11 +82,15 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
 
     BKAligner aligner(graph, ni);
     for (BKAlignedLayout* bal : layouts) {
+        checkCancellation();
         aligner.verticalAlignment(*bal, markedEdges);
         aligner.insideBlockShift(*bal);
     }
     BKCompactor compactor(graph, ni);
-    for (BKAlignedLayout* bal : layouts) compactor.horizontalCompaction(*bal);
+    for (BKAlignedLayout* bal : layouts) {
+        checkCancellation();
+        compactor.horizontalCompaction(*bal);
+    }
 
     BKAlignedLayout* chosen = nullptr;
     if (produceBalancedLayout) {

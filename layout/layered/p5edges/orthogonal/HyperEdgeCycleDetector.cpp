@@ -1,6 +1,7 @@
 // Greedy linear ordering of the segments of a gap; per-segment weights sit
 // in arrays indexed by the segment's place in the list.
 #include "layout/layered/p5edges/orthogonal/HyperEdgeCycleDetector.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <bit>
@@ -140,6 +141,7 @@ struct Ordering {
         };
 
         while (unplacedCount > 0) {
+            checkCancellation();
             while (sinksHead < sinks.size()) place(sinks[sinksHead++], nextSinkMark--);
             while (sourcesHead < sources.size()) place(sources[sourcesHead++], nextSourceMark++);
             if (unplacedCount == 0) break;

@@ -113,7 +113,7 @@ std::pair<HyperEdgeSegment*, HyperEdgeSegment*> HyperEdgeSegment::trialSplit() {
     return {first, second};
 }
 
-HyperEdgeSegment* HyperEdgeSegment::splitAtPosition(double position) {
+HyperEdgeSegment* HyperEdgeSegment::splitAtPosition(double position, bool pruneNeighbours) {
     HyperEdgeSegment* partner = pool_->newSegment(*routingStrategy_);
     splitPartner = partner;
     partner->splitPartner = this;
@@ -124,10 +124,24 @@ HyperEdgeSegment* HyperEdgeSegment::splitAtPosition(double position) {
     refreshExtent();
     partner->refreshExtent();
 
-    // Detaching edits the lists being walked, so always take the front.
-    while (!incomingSegmentDeps.empty()) incomingSegmentDeps.front()->detach();
-    while (!outgoingSegmentDeps.empty()) outgoingSegmentDeps.front()->detach();
+    if (pruneNeighbours) {
+        std::vector<HyperEdgeSegmentDependency*> dependencies = incomingSegmentDeps;
+        dependencies.insert(dependencies.end(), outgoingSegmentDeps.begin(), outgoingSegmentDeps.end());
+        HyperEdgeSegmentDependency::detachOrReverseAll(dependencies, false);
+        return partner;
+    }
+    for (HyperEdgeSegmentDependency* dependency : incomingSegmentDeps)
+        dependency->source = dependency->target = nullptr;
+    for (HyperEdgeSegmentDependency* dependency : outgoingSegmentDeps)
+        dependency->source = dependency->target = nullptr;
+    incomingSegmentDeps.clear();
+    outgoingSegmentDeps.clear();
     return partner;
+}
+
+void HyperEdgeSegment::pruneDependencies() {
+    std::erase_if(outgoingSegmentDeps, [this](const HyperEdgeSegmentDependency* d) { return d->source != this; });
+    std::erase_if(incomingSegmentDeps, [this](const HyperEdgeSegmentDependency* d) { return d->target != this; });
 }
 
 void HyperEdgeSegment::addOutgoingDependency(HyperEdgeSegmentDependency* dependency) {

@@ -56,8 +56,12 @@ public:
     // Splits the segment at the coordinate: this segment keeps its incoming
     // connections and ports and ends at the coordinate, the returned partner
     // starts there and takes the outgoing connections. All dependencies of
-    // this segment are detached.
-    HyperEdgeSegment* splitAtPosition(double position);
+    // this segment are detached. With `pruneNeighbours` false the other ends
+    // keep listing them, endless, until their pruneDependencies(): a split in
+    // a dense gap then costs its own dependencies, not all of theirs.
+    HyperEdgeSegment* splitAtPosition(double position, bool pruneNeighbours = true);
+    // Drops the entries of dependencies that no longer end at this segment.
+    void pruneDependencies();
 
     void addOutgoingDependency(HyperEdgeSegmentDependency* dependency);
     void removeOutgoingDependency(const HyperEdgeSegmentDependency* dependency);

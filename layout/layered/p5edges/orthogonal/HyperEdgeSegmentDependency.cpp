@@ -2,6 +2,7 @@
 // lists in step.
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentDependency.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
@@ -63,6 +64,41 @@ void HyperEdgeSegmentDependency::detach() {
     if (target) {
         target->removeIncomingDependency(this);
         target = nullptr;
+    }
+}
+
+void HyperEdgeSegmentDependency::detachOrReverseAll(const std::vector<HyperEdgeSegmentDependency*>& dependencies,
+                                                    bool reverseWeighted) {
+    std::vector<HyperEdgeSegment*> ends;
+    ends.reserve(2 * dependencies.size());
+    for (HyperEdgeSegmentDependency* dependency : dependencies) {
+        dependency->moving_ = true;
+        if (dependency->source) ends.push_back(dependency->source);
+        if (dependency->target) ends.push_back(dependency->target);
+    }
+    // Each end once; the order in which the ends are filtered is immaterial.
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    for (HyperEdgeSegment* end : ends) {
+        std::erase_if(end->outgoingSegmentDeps,
+                      [end](const HyperEdgeSegmentDependency* d) { return d->moving_ && d->source == end; });
+        std::erase_if(end->incomingSegmentDeps,
+                      [end](const HyperEdgeSegmentDependency* d) { return d->moving_ && d->target == end; });
+    }
+    for (HyperEdgeSegmentDependency* dependency : dependencies) {
+        if (!dependency->moving_) continue;  // listed twice: moved already
+        dependency->moving_ = false;
+        HyperEdgeSegment* oldSource = dependency->source;
+        HyperEdgeSegment* oldTarget = dependency->target;
+        if (!reverseWeighted || dependency->weight == 0) {
+            dependency->source = nullptr;
+            dependency->target = nullptr;
+            continue;
+        }
+        dependency->source = oldTarget;
+        dependency->target = oldSource;
+        if (oldTarget) oldTarget->addOutgoingDependency(dependency);
+        if (oldSource) oldSource->addIncomingDependency(dependency);
     }
 }
 

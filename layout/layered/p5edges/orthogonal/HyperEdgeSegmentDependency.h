@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavel::layered::p5edges::orthogonal {
 
@@ -37,6 +38,11 @@ public:
     void reverse();
     // Leaves both ends.
     void detach();
+    // For each dependency of the list, in order: detach() when its weight is
+    // 0 or `reverseWeighted` is false, else reverse(). The lists end as those
+    // calls one by one would leave them, without searching a segment's list
+    // once per dependency (quadratic in a dense gap).
+    static void detachOrReverseAll(const std::vector<HyperEdgeSegmentDependency*>& dependencies, bool reverseWeighted);
 
     HyperEdgeSegment* getSource() const { return source; }
     HyperEdgeSegment* getTarget() const { return target; }
@@ -49,6 +55,8 @@ public:
     std::int64_t weight = 0;
 
 private:
+    // Set while detachOrReverseAll moves the dependency.
+    bool moving_ = false;
     friend class HyperEdgeSegmentPool;
     HyperEdgeSegmentDependency() = default;
 };

@@ -15,8 +15,12 @@ HyperEdgeSegment* HyperEdgeSegmentPool::newSegment(direction::BaseRoutingDirecti
 
 HyperEdgeSegmentDependency* HyperEdgeSegmentPool::newDependency(HyperEdgeSegmentDependency::DependencyType type,
                                                                 std::int64_t weight) {
-    if (usedDependencies_ == dependencies_.size()) dependencies_.emplace_back(new HyperEdgeSegmentDependency());
-    HyperEdgeSegmentDependency* dependency = dependencies_[usedDependencies_++].get();
+    if (usedDependencies_ == dependencyBlocks_.size() * kDependencyBlock) {
+        dependencyBlocks_.emplace_back(new HyperEdgeSegmentDependency[kDependencyBlock]);
+    }
+    HyperEdgeSegmentDependency* dependency =
+        &dependencyBlocks_[usedDependencies_ / kDependencyBlock][usedDependencies_ % kDependencyBlock];
+    ++usedDependencies_;
     dependency->type = type;
     dependency->source = nullptr;
     dependency->target = nullptr;

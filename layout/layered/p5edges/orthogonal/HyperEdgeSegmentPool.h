@@ -39,7 +39,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<HyperEdgeSegment>> segments_;
-    std::vector<std::unique_ptr<HyperEdgeSegmentDependency>> dependencies_;
+    // Dependencies come in blocks: a dense gap asks for millions of them.
+    static constexpr std::size_t kDependencyBlock = 4096;
+    std::vector<std::unique_ptr<HyperEdgeSegmentDependency[]>> dependencyBlocks_;
     std::size_t usedSegments_ = 0;
     std::size_t usedDependencies_ = 0;
 };

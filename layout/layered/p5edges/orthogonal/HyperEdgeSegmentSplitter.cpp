@@ -1,8 +1,10 @@
 // Shortest segments are split first, each at the free area that adds the
 // fewest crossings, then the fewest dependencies, then the largest.
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentSplitter.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentDependency.h"
@@ -18,12 +20,17 @@ void HyperEdgeSegmentSplitter::splitSegmentsOnCycles(const std::vector<HyperEdge
     std::vector<HyperEdgeSegment*> toSplit = pickSegmentsToSplit(dependencies);
     std::stable_sort(toSplit.begin(), toSplit.end(),
                      [](const HyperEdgeSegment* a, const HyperEdgeSegment* b) { return a->length() < b->length(); });
+    // Detached dependencies stay listed at their other ends, without ends,
+    // until all splits are done: the ratings skip them, and pruning them
+    // once leaves the lists as detaching one by one would have.
     for (HyperEdgeSegment* segment : toSplit) {
+        cancellationPoint();
         double position = chooseSplitPosition(segment, freeAreas, criticalConflictThreshold);
-        HyperEdgeSegment* partner = segment->splitAtPosition(position);
+        HyperEdgeSegment* partner = segment->splitAtPosition(position, false);
         segments.push_back(partner);
         linkSplitPieces(segment, segments);
     }
+    for (HyperEdgeSegment* segment : segments) segment->pruneDependencies();
 }
 
 std::vector<HyperEdgeSegmentSplitter::FreeArea> HyperEdgeSegmentSplitter::collectFreeAreas(
@@ -48,9 +55,9 @@ std::vector<HyperEdgeSegmentSplitter::FreeArea> HyperEdgeSegmentSplitter::collec
 std::vector<HyperEdgeSegment*> HyperEdgeSegmentSplitter::pickSegmentsToSplit(
     const std::vector<HyperEdgeSegmentDependency*>& dependencies) {
     std::vector<HyperEdgeSegment*> chosen;
-    auto isChosen = [&chosen](const HyperEdgeSegment* segment) {
-        return std::find(chosen.begin(), chosen.end(), segment) != chosen.end();
-    };
+    // Membership only: the set's order never shows.
+    std::unordered_set<const HyperEdgeSegment*> chosenSet;
+    auto isChosen = [&chosenSet](const HyperEdgeSegment* segment) { return chosenSet.contains(segment); };
     for (const HyperEdgeSegmentDependency* dependency : dependencies) {
         HyperEdgeSegment* source = dependency->source;
         HyperEdgeSegment* target = dependency->target;
@@ -60,6 +67,7 @@ std::vector<HyperEdgeSegment*> HyperEdgeSegmentSplitter::pickSegmentsToSplit(
         HyperEdgeSegment* cause = target;
         if (source->hasMoreThanTwoConnections() && !target->hasMoreThanTwoConnections()) std::swap(split, cause);
         chosen.push_back(split);
+        chosenSet.insert(split);
         split->splitBy = cause;
     }
     return chosen;

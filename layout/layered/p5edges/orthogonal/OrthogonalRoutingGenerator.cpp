@@ -1,5 +1,6 @@
 // The routing of one gap, step by step.
 #include "layout/layered/p5edges/orthogonal/OrthogonalRoutingGenerator.h"
+#include "layout/core/Cancellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,7 @@ int OrthogonalRoutingGenerator::routeSegmentsOfLayerGap(IVazProgressMonitor*,
     int criticalDependencyCount = 0;
     for (std::size_t i = 0; i + 1 < segments_.size(); ++i) {
         for (std::size_t j = i + 1; j < segments_.size(); ++j) {
+            cancellationPoint();
             criticalDependencyCount += addPairDependencies(segments_[i], segments_[j]);
         }
     }
@@ -228,14 +230,9 @@ void OrthogonalRoutingGenerator::numberRoutingSlots(const std::vector<HyperEdgeS
 }
 
 void OrthogonalRoutingGenerator::breakDependencyCycles(const std::vector<HyperEdgeSegment*>& segments, Random& random) {
-    for (HyperEdgeSegmentDependency* dependency :
-         HyperEdgeCycleDetector::findCycleDependencies(segments, false, std::nullopt, random)) {
-        if (dependency->weight == 0) {
-            dependency->detach();
-        } else {
-            dependency->reverse();
-        }
-    }
+    // Weightless dependencies are detached, the others reversed.
+    HyperEdgeSegmentDependency::detachOrReverseAll(
+        HyperEdgeCycleDetector::findCycleDependencies(segments, false, std::nullopt, random), true);
 }
 
 }  // namespace kavel::layered::p5edges::orthogonal

@@ -1,11 +1,19 @@
-// The longest-path, interactive and breadth-first model-order layerers, and
-// the strategies that leave the graph unlayered.
+// The longest-path, interactive, model-order, Coffman-Graham and width-bounded
+// layerers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
+#include "layout/layered/driver/Random.h"
+#include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p1p2/BreadthFirstModelOrderLayerer.h"
-#include "layout/layered/p1p2/EmptyLayerers.h"
+#include "layout/layered/p1p2/CoffmanGrahamLayerer.h"
+#include "layout/layered/p1p2/DepthFirstModelOrderLayerer.h"
 #include "layout/layered/p1p2/InteractiveLayerer.h"
 #include "layout/layered/p1p2/LongestPathLayerer.h"
+#include "layout/layered/p1p2/MinWidthLayerer.h"
+#include "layout/layered/p1p2/StretchWidthLayerer.h"
 #include "tests/layout/layered/p1p2/PhaseTestSupport.h"
 
 namespace kavel::layered::p2layers {
@@ -132,7 +140,8 @@ TEST(BreadthFirstModelOrderLayerer, OpensALayerWhereAPredecessorSitsInTheCurrent
     const std::vector<Case> cases{
         {"chain", "ABC", "AB BC", "[A][B][C]"},
         {"two predecessors in the first layer", "ABC", "AC BC", "[A B][C]"},
-        {"an edge against the order stays inside a layer", "AB", "BA", "[A B]"},
+        {"an edge against the model order waits for its source", "AB", "BA", "[B][A]"},
+        {"a node waits for a later predecessor", "ABC", "CA", "[B C][A]"},
         {"label dummy between two layers", "ALB", "AL LB", "[A][L][B]"},
     };
     for (const Case& c : cases) {
@@ -174,21 +183,147 @@ TEST(BreadthFirstModelOrderLayerer, NodesTheWalkSkipsStillGetALayer) {
     EXPECT_EQ(layer<BreadthFirstModelOrderLayerer>(none), "[P]");
 }
 
-TEST(EmptyLayerers, LeaveEveryNodeLayerless) {
-    auto check = [](auto layerer) {
-        PhaseGraph g("AB");
-        g.edges("AB");
-        BasicProgressMonitor monitor;
-        layerer.process(*g.graph, monitor);
-        EXPECT_EQ(g.graph->layerlessNodes().size(), 2u);
-        EXPECT_TRUE(g.graph->layers().empty());
-        EXPECT_TRUE(monitor.taskName().empty());
-        EXPECT_FALSE(layerer.getLayoutProcessorConfiguration(*g.graph));
+// The layer number of each node of a layered PhaseGraph.
+std::map<const LNode*, std::size_t> layerNumbers(const PhaseGraph& g) {
+    std::map<const LNode*, std::size_t> numbers;
+    for (std::size_t l = 0; l < g.graph->layers().size(); ++l) {
+        for (const LNode* node : g.graph->layers()[l]->nodes()) numbers[node] = l;
+    }
+    return numbers;
+}
+
+// A random DAG: edges from earlier to later nodes of a hidden order, the
+// nodes listed in another.
+PhaseGraph randomDag(std::int64_t seed, int nodes, int edges) {
+    Random random(seed);
+    std::string names;
+    for (int i = 0; i < nodes; ++i) names += static_cast<char>('A' + i);
+    PhaseGraph g(names);
+    std::vector<int> rank(static_cast<std::size_t>(nodes));
+    for (int i = 0; i < nodes; ++i) rank[static_cast<std::size_t>(i)] = i;
+    for (int i = nodes - 1; i > 0; --i) std::swap(rank[static_cast<std::size_t>(i)], rank[random.nextBelow(i + 1)]);
+    for (int i = 0; i < edges; ++i) {
+        int a = random.nextBelow(nodes);
+        int b = random.nextBelow(nodes);
+        if (a == b) continue;
+        if (rank[static_cast<std::size_t>(a)] > rank[static_cast<std::size_t>(b)]) std::swap(a, b);
+        g.edge(names[static_cast<std::size_t>(a)], names[static_cast<std::size_t>(b)]);
+    }
+    for (int i = 0; i < nodes; ++i) g[names[static_cast<std::size_t>(i)]]->id = i;
+    return g;
+}
+
+template <class Layerer>
+void expectForwardEdges(PhaseGraph& g, const char* name) {
+    BasicProgressMonitor monitor;
+    Layerer().process(*g.graph, monitor);
+    EXPECT_TRUE(g.graph->layerlessNodes().empty()) << name;
+    const auto numbers = layerNumbers(g);
+    for (const Layer* layer : g.graph->layers()) EXPECT_FALSE(layer->nodes().empty()) << name;
+    for (const auto& [node, layer] : numbers) {
+        for (const LPort* port : node->ports()) {
+            for (const LEdge* edge : port->outgoingEdges()) {
+                EXPECT_LT(layer, numbers.at(edge->targetNode()))
+                    << name << ": " << g.nameOf(node) << "->" << g.nameOf(edge->targetNode());
+            }
+        }
+    }
+}
+
+TEST(WidthBoundedLayerers, EveryEdgePointsForwardOnRandomDags) {
+    for (std::int64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        auto each = [&](auto layerer, const char* name) {
+            PhaseGraph g = randomDag(seed, 20, 35);
+            expectForwardEdges<decltype(layerer)>(g, name);
+        };
+        each(CoffmanGrahamLayerer(), "Coffman-Graham");
+        each(MinWidthLayerer(), "MinWidth");
+        each(StretchWidthLayerer(), "StretchWidth");
+        each(DepthFirstModelOrderLayerer(), "depth first");
+        each(BreadthFirstModelOrderLayerer(), "breadth first");
+    }
+}
+
+TEST(CoffmanGrahamLayerer, LayersHoldNoMoreThanTheBound) {
+    struct Case {
+        const char* name;
+        const char* nodes;
+        const char* edges;
+        int bound;
+        const char* layering;
     };
-    check(CoffmanGrahamLayerer());
-    check(DepthFirstModelOrderLayerer());
-    check(MinWidthLayerer());
-    check(StretchWidthLayerer());
+    const std::vector<Case> cases{
+        {"independent nodes, two a layer", "ABCD", "", 2, "[A B][C D]"},
+        {"unbounded: all sinks share the last layer", "ABCD", "", 0, "[A B C D]"},
+        // Labels A 1, B 2, C 3 (predecessor labels 2 1), D 4; B takes the
+        // layer above C first, A joins it.
+        {"a merge", "ABCD", "AC BC CD", 2, "[A B][C][D]"},
+        {"a hub above six leaves, three a layer", "HABCDEF", "HA HB HC HD HE HF", 3, "[H][A B C][D E F]"},
+    };
+    for (const Case& c : cases) {
+        PhaseGraph g(c.nodes);
+        g.edges(c.edges);
+        if (c.bound) g.graph->setProperty(options::LayeredOptions::LAYERING_COFFMAN_GRAHAM_LAYER_BOUND, c.bound);
+        std::string task;
+        EXPECT_EQ(layer<CoffmanGrahamLayerer>(g, &task), c.layering) << c.name;
+        EXPECT_EQ(task, "Coffman-Graham layering");
+    }
+}
+
+TEST(CoffmanGrahamLayerer, TransitiveEdgesDoNotChangeTheLabels) {
+    // A->C is implied by A->B->C: without it or with it, the same layering.
+    PhaseGraph plain("ABCD"), transitive("ABCD");
+    plain.edges("AB BC DC");
+    transitive.edges("AB BC DC AC");
+    plain.graph->setProperty(options::LayeredOptions::LAYERING_COFFMAN_GRAHAM_LAYER_BOUND, 1);
+    transitive.graph->setProperty(options::LayeredOptions::LAYERING_COFFMAN_GRAHAM_LAYER_BOUND, 1);
+    EXPECT_EQ(layer<CoffmanGrahamLayerer>(transitive), layer<CoffmanGrahamLayerer>(plain));
+}
+
+TEST(MinWidthLayerers, KeepLayersNarrow) {
+    // Leaves of a star share the last layer; four isolated nodes stack up
+    // one a layer rather than stand side by side.
+    PhaseGraph star("ABCDE");
+    star.edges("AB AC AD AE");
+    EXPECT_EQ(layer<MinWidthLayerer>(star), "[A][B C D E]");
+    PhaseGraph loose("ABCD");
+    std::string task;
+    EXPECT_EQ(layer<MinWidthLayerer>(loose, &task), "[D][C][B][A]");
+    EXPECT_EQ(task, "MinWidth layering");
+
+    // Stretched by their extents: the tall node stands alone and the four
+    // small ones, together no wider, share a layer.
+    PhaseGraph sized("TABCD");
+    sized['T']->size().y = 200;
+    for (char c : std::string("ABCD")) sized[c]->size().y = 20;
+    EXPECT_EQ(layer<StretchWidthLayerer>(sized, &task), "[A B C D][T]");
+    EXPECT_EQ(task, "StretchWidth layering");
+}
+
+TEST(DepthFirstModelOrderLayerer, EachNodeFollowsTheDeepestItContinues) {
+    struct Case {
+        const char* name;
+        const char* nodes;
+        const char* edges;
+        const char* layering;
+    };
+    const std::vector<Case> cases{
+        {"chain", "ABC", "AB BC", "[A][B][C]"},
+        {"a branch starts after the node it leaves from", "ABCDE", "AB BC AD DE", "[A][B D][C E]"},
+        {"a new root starts at the first layer", "ABX", "AB", "[A X][B]"},
+        {"an edge against the model order waits for its source", "AB", "BA", "[B][A]"},
+        {"label dummy between its two ends", "ALB", "AL LB", "[A][L][B]"},
+    };
+    for (const Case& c : cases) {
+        PhaseGraph g(c.nodes);
+        g.edges(c.edges);
+        for (std::size_t i = 0; c.nodes[i]; ++i) g[c.nodes[i]]->id = static_cast<std::int64_t>(i);
+        if (std::string(c.nodes).find('L') != std::string::npos) g['L']->setType(NodeType::label);
+        std::string task;
+        EXPECT_EQ(layer<DepthFirstModelOrderLayerer>(g, &task), c.layering) << c.name;
+        EXPECT_EQ(task, "Depth first model order layering");
+    }
 }
 
 }  // namespace

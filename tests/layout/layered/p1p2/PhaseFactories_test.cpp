@@ -4,17 +4,20 @@
 #include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/p1p2/BFSNodeOrderCycleBreaker.h"
 #include "layout/layered/p1p2/BreadthFirstModelOrderLayerer.h"
+#include "layout/layered/p1p2/CoffmanGrahamLayerer.h"
 #include "layout/layered/p1p2/DFSNodeOrderCycleBreaker.h"
 #include "layout/layered/p1p2/DepthFirstCycleBreaker.h"
-#include "layout/layered/p1p2/EmptyLayerers.h"
+#include "layout/layered/p1p2/DepthFirstModelOrderLayerer.h"
 #include "layout/layered/p1p2/GreedyModelOrderCycleBreaker.h"
 #include "layout/layered/p1p2/InteractiveCycleBreaker.h"
 #include "layout/layered/p1p2/InteractiveLayerer.h"
 #include "layout/layered/p1p2/LongestPathLayerer.h"
+#include "layout/layered/p1p2/MinWidthLayerer.h"
 #include "layout/layered/p1p2/ModelOrderCycleBreaker.h"
 #include "layout/layered/p1p2/NetworkSimplexLayerer.h"
 #include "layout/layered/p1p2/SCCNodeTypeCycleBreaker.h"
 #include "layout/layered/p1p2/SCConnectivity.h"
+#include "layout/layered/p1p2/StretchWidthLayerer.h"
 
 namespace kavel::layered {
 namespace {

@@ -1,0 +1,252 @@
+// What graphs of shapes a user can easily write cost: long chains, wide stars,
+// a complete bipartite graph, random flowcharts, deep nesting, and the
+// breadth-first model-order layering. Each reports wall time and the peak heap
+// memory of one layout (counted by the allocation functions below), also per
+// node and edge; dot lays out the same graphs (its peak resident size), and is
+// stopped when it takes longer than a minute. Two more show how soon a
+// layout that misses its time-out stops.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <new>
+#include <string>
+
+#include "BenchGraphs.h"
+#include "layout/kavel.h"
+
+// The replaced allocation functions pair malloc with free; the compiler
+// cannot see that they belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<std::size_t> gLive{0};
+std::atomic<std::size_t> gPeak{0};
+
+void* allocate(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    std::size_t live = gLive.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+    if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
+    return p;
+}
+
+void release(void* p) {
+    if (!p) return;
+    gLive.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete[](void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    release(p);
+}
+
+namespace {
+
+using kavel::bench::BenchGraph;
+using nlohmann::json;
+
+enum class Shape { chain, star, bipartite, flowchart, nesting };
+
+BenchGraph& cached(Shape shape, int size) {
+    static std::map<std::pair<Shape, int>, BenchGraph> graphs;
+    auto key = std::make_pair(shape, size);
+    auto it = graphs.find(key);
+    if (it != graphs.end()) return it->second;
+    BenchGraph g;
+    switch (shape) {
+        case Shape::chain:
+            g = kavel::bench::chain(size);
+            break;
+        case Shape::star:
+            g = kavel::bench::star(size);
+            break;
+        case Shape::bipartite:
+            g = kavel::bench::completeBipartite(size);
+            break;
+        case Shape::flowchart:
+            g = kavel::bench::flowchart(size);
+            break;
+        case Shape::nesting:
+            g = kavel::bench::nesting(size);
+            break;
+    }
+    return graphs.emplace(key, std::move(g)).first->second;
+}
+
+void runKavel(benchmark::State& state, Shape shape, json options) {
+    BenchGraph& g = cached(shape, static_cast<int>(state.range(0)));
+    // Set on the cached tree and taken off again: a copy of a deep tree
+    // would recurse as deep as the tree.
+    json& graph = g.graph;
+    if (!options.empty()) graph["layoutOptions"] = options;
+    kavel::VAZ vaz;
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t before = gLive.load();
+        gPeak.store(before);
+        json out = vaz.layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        benchmark::DoNotOptimize(out);
+        peak = std::max(peak, gPeak.load() - before);
+    }
+    graph.erase("layoutOptions");
+    state.counters["nodes"] = g.nodes;
+    state.counters["edges"] = g.edges;
+    state.counters["peakMB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["bytesPerElement"] = static_cast<double>(peak) / std::max(1, g.nodes + g.edges);
+}
+
+void BM_KavelChain(benchmark::State& state) {
+    runKavel(state, Shape::chain, {});
+}
+void BM_KavelStar(benchmark::State& state) {
+    runKavel(state, Shape::star, {});
+}
+void BM_KavelBipartite(benchmark::State& state) {
+    runKavel(state, Shape::bipartite, {});
+}
+void BM_KavelFlowchart(benchmark::State& state) {
+    runKavel(state, Shape::flowchart, {});
+}
+void BM_KavelFlowchartBfModelOrder(benchmark::State& state) {
+    runKavel(state, Shape::flowchart, {{"vaz.layered.layering.strategy", "BF_MODEL_ORDER"}});
+}
+void BM_KavelNesting(benchmark::State& state) {
+    runKavel(state, Shape::nesting, {});
+}
+void BM_KavelNestingIncluded(benchmark::State& state) {
+    runKavel(state, Shape::nesting, {{"vaz.hierarchyHandling", "INCLUDE_CHILDREN"}});
+}
+
+// A layout with a time-out of 50 ms that it cannot meet: how long after the
+// deadline the time-out error arrives. The deadline counts from the first
+// reading of the clock (the import of the tree comes before it).
+void runTimeout(benchmark::State& state, Shape shape) {
+    BenchGraph& g = cached(shape, static_cast<int>(state.range(0)));
+    double first = -1;
+    kavel::VAZ vaz([&first] {
+        const double now = kavel::systemWallClock();
+        if (first < 0) first = now;
+        return now;
+    });
+    constexpr double timeout = 0.05;
+    double worst = 0;
+    for (auto _ : state) {
+        first = -1;
+        try {
+            json out = vaz.layout(g.graph, std::nullopt, timeout);
+            benchmark::DoNotOptimize(out);
+            state.SkipWithError("finished within the time-out");
+            break;
+        } catch (const kavel::VAZ::Error&) {
+        }
+        worst = std::max(worst, kavel::systemWallClock() - (first + timeout));
+    }
+    state.counters["overshootMs"] = worst * 1000;
+}
+
+void BM_KavelTimeoutFlowchart(benchmark::State& state) {
+    runTimeout(state, Shape::flowchart);
+}
+void BM_KavelTimeoutStar(benchmark::State& state) {
+    runTimeout(state, Shape::star);
+}
+
+// dot in a child process of its own, so its peak resident size is its own;
+// stopped by an alarm after a minute.
+void runDot(benchmark::State& state, Shape shape) {
+    if (!kavel::bench::dotInstalled()) {
+        state.SkipWithError("dot is not installed");
+        return;
+    }
+    const std::string path = kavel::bench::writeDotFile(cached(shape, static_cast<int>(state.range(0))).dot);
+    if (path.empty()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    long peakKb = 0;
+    for (auto _ : state) {
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(60);
+            execlp("dot", "dot", "-Tplain", "-o", "/dev/null", path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) < 0) {
+            state.SkipWithError("dot did not start");
+            break;
+        }
+        if (WIFSIGNALED(status)) {
+            state.SkipWithError(WTERMSIG(status) == SIGALRM ? "dot did not finish within 60 s" : "dot crashed");
+            break;
+        }
+        if (WEXITSTATUS(status) != 0) {
+            state.SkipWithError("dot failed");
+            break;
+        }
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+    }
+    state.counters["peakMB"] = static_cast<double>(peakKb) / 1024;
+    std::remove(path.c_str());
+}
+
+void BM_DotChain(benchmark::State& state) {
+    runDot(state, Shape::chain);
+}
+void BM_DotStar(benchmark::State& state) {
+    runDot(state, Shape::star);
+}
+void BM_DotBipartite(benchmark::State& state) {
+    runDot(state, Shape::bipartite);
+}
+void BM_DotFlowchart(benchmark::State& state) {
+    runDot(state, Shape::flowchart);
+}
+void BM_DotNesting(benchmark::State& state) {
+    runDot(state, Shape::nesting);
+}
+
+}  // namespace
+
+#define KAVEL_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define DOT_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+
+KAVEL_BENCH(BM_KavelChain)->Arg(10000)->Arg(100000);
+KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(20000);
+KAVEL_BENCH(BM_KavelBipartite)->Arg(40);
+KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
+KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
+KAVEL_BENCH(BM_KavelNesting)->Arg(10000)->Arg(50000);
+KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
+KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
+KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
+DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);
+DOT_BENCH(BM_DotStar)->Arg(4000)->Arg(20000);
+DOT_BENCH(BM_DotBipartite)->Arg(40);
+DOT_BENCH(BM_DotFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
+DOT_BENCH(BM_DotNesting)->Arg(10000)->Arg(50000);

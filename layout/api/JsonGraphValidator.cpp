@@ -1,0 +1,291 @@
+// One walk over the tree (an explicit stack: a tree may nest deeper than the
+// call stack allows), then the edges once every id is known. Elements record
+// where they sit, so a path is spelled out only for the error message.
+#include "layout/api/JsonGraphValidator.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "layout/core/Errors.h"
+#include "base/NumberText.h"
+#include "layout/core/Spacing.h"
+#include "layout/core/TextScan.h"
+
+namespace kavel {
+
+namespace {
+
+using nlohmann::json;
+
+// A numeric text as the import reads it: whole, without leading blanks.
+std::optional<double> numberText(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const char first = text.front();
+    if (first == ' ' || first == '\t' || first == '\n' || first == '\v' || first == '\f' || first == '\r') {
+        return std::nullopt;
+    }
+    return text::parseCDouble(text);
+}
+
+std::optional<double> numberOf(const json& value) {
+    if (value.is_number_float()) return value.get<double>();
+    if (value.is_number_integer()) return static_cast<double>(value.get<std::int64_t>());
+    if (value.is_number_unsigned()) return static_cast<double>(value.get<std::uint64_t>());
+    if (value.is_string()) return numberText(value.get<std::string>());
+    return std::nullopt;
+}
+
+// The value as the message shows it: JSON text, NaN and infinities by name.
+std::string shown(const json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) return base::formatDouble(value.get<double>());
+    return value.dump();
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Where an element sits: its parent's place, the list and the index.
+struct Place {
+    std::ptrdiff_t parent;
+    const char* list;
+    std::size_t index;
+    const char* kind;
+    const json* map;
+};
+
+class Walk {
+public:
+    void graph(const json& root) {
+        if (!root.is_object()) throw VazError::runtimeError("the graph is not a JSON object but " + kindOf(root));
+        places_.push_back({-1, nullptr, 0, "graph", &root});
+        std::vector<std::size_t> pending{0};
+        while (!pending.empty()) {
+            const std::size_t node = pending.back();
+            pending.pop_back();
+            shape(node);
+            for (std::size_t port : members(node, "ports", "port")) {
+                shape(port);
+                labels(port);
+            }
+            labels(node);
+            const std::vector<std::size_t> children = members(node, "children", "node");
+            for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+            for (std::size_t edge : members(node, "edges", "edge")) edges_.push_back(edge);
+        }
+        for (std::size_t edge : edges_) this->edge(edge);
+    }
+
+    void options(const json& map, const std::string& owner) {
+        if (!map.is_object()) throw VazError::runtimeError(owner + ": the options are not a JSON object");
+        for (auto it = map.begin(); it != map.end(); ++it) option(owner, it.key(), it.value());
+    }
+
+private:
+    static std::string kindOf(const json& value) {
+        switch (value.type()) {
+            case json::value_t::null:
+                return "null";
+            case json::value_t::array:
+                return "a list";
+            case json::value_t::string:
+                return "a text";
+            case json::value_t::boolean:
+                return "a boolean";
+            case json::value_t::object:
+                return "an object";
+            default:
+                return "a number";
+        }
+    }
+
+    std::string path(std::size_t place) const {
+        std::vector<std::size_t> chain;
+        for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(place); p > 0;
+             p = places_[static_cast<std::size_t>(p)].parent) {
+            chain.push_back(static_cast<std::size_t>(p));
+        }
+        std::string text;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (!text.empty()) text += '.';
+            text += std::string(places_[*it].list) + "[" + std::to_string(places_[*it].index) + "]";
+        }
+        return text;
+    }
+
+    // `node "a"`, or `node at children[2]` for an element without an id.
+    std::string name(std::size_t place) const {
+        const Place& p = places_[place];
+        const json* id = member(*p.map, "id");
+        if (id && id->is_string() && !id->get<std::string>().empty()) {
+            return std::string(p.kind) + " " + json(id->get<std::string>()).dump();
+        }
+        if (place == 0) return "the graph";
+        return std::string(p.kind) + " at " + path(place);
+    }
+
+    [[noreturn]] void fail(std::size_t place, const std::string& what) const {
+        throw VazError::runtimeError(name(place) + ": " + what);
+    }
+
+    static const json* member(const json& map, const char* key) {
+        auto it = map.find(key);
+        if (it == map.end() || it->is_null()) return nullptr;
+        return &*it;
+    }
+
+    // The places of the list's members, each of which must be an object.
+    std::vector<std::size_t> members(std::size_t owner, const char* key, const char* kind) {
+        std::vector<std::size_t> result;
+        const json* list = member(*places_[owner].map, key);
+        if (!list) return result;
+        if (!list->is_array()) fail(owner, "\"" + std::string(key) + "\" is not a list but " + kindOf(*list));
+        result.reserve(list->size());
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& item = (*list)[i];
+            if (!item.is_object()) {
+                fail(owner,
+                     "\"" + std::string(key) + "\"[" + std::to_string(i) + "] is not an object but " + kindOf(item));
+            }
+            places_.push_back({static_cast<std::ptrdiff_t>(owner), key, i, kind, &item});
+            result.push_back(places_.size() - 1);
+        }
+        return result;
+    }
+
+    std::optional<std::string> text(std::size_t place, const char* key) const {
+        const json* value = member(*places_[place].map, key);
+        if (!value) return std::nullopt;
+        if (!value->is_string()) fail(place, "\"" + std::string(key) + "\" is not a text but " + kindOf(*value));
+        return value->get<std::string>();
+    }
+
+    void coordinate(std::size_t place, const char* key, bool isSize) const {
+        const json* value = member(*places_[place].map, key);
+        if (!value) return;
+        const std::string k = "\"" + std::string(key) + "\"";
+        std::optional<double> number = numberOf(*value);
+        if (!number) fail(place, k + " is not a number: " + shown(*value));
+        if (!std::isfinite(*number)) fail(place, k + " is not finite: " + shown(*value));
+        if (isSize && *number < 0) fail(place, k + " is negative: " + shown(*value));
+        if (std::fabs(*number) > JsonGraphValidator::kLargest) fail(place, k + " is too large: " + shown(*value));
+    }
+
+    void geometry(std::size_t place) const {
+        coordinate(place, "x", false);
+        coordinate(place, "y", false);
+        coordinate(place, "width", true);
+        coordinate(place, "height", true);
+    }
+
+    void optionMap(std::size_t place, const char* key) const {
+        const json* map = member(*places_[place].map, key);
+        if (!map) return;
+        if (!map->is_object()) fail(place, "\"" + std::string(key) + "\" is not an object but " + kindOf(*map));
+        for (auto it = map->begin(); it != map->end(); ++it) option(name(place), it.key(), it.value());
+    }
+
+    static void option(const std::string& owner, const std::string& given, const json& value) {
+        std::string key = given;
+        if (key.starts_with("vaz.")) key = "org.kavel." + key;
+        const std::string k = "option \"" + given + "\"";
+        auto refuse = [&](const std::string& what) { throw VazError::runtimeError(owner + ": " + k + " " + what); };
+        if (std::optional<double> number = numberOf(value)) {
+            if (!std::isfinite(*number)) refuse("is not finite: " + shown(value));
+            const bool spacing = key.find(".spacing.") != std::string::npos || endsWith(key, "Spacing");
+            if (spacing && *number < 0) refuse("is negative: " + shown(value));
+            if (spacing && *number > JsonGraphValidator::kLargest) refuse("is too large: " + shown(value));
+            return;
+        }
+        const bool padding = endsWith(key, ".padding") || endsWith(key, "portsSurrounding");
+        const bool margins = endsWith(key, ".margins");
+        if ((padding || margins) && value.is_string() && value.get<std::string>().starts_with("[")) {
+            VazPadding sides;
+            sides.parseText(value.get<std::string>());
+            for (double side : {sides.top, sides.right, sides.bottom, sides.left}) {
+                if (!std::isfinite(side)) refuse("has a side that is not finite: " + shown(value));
+                if (padding && side < 0) refuse("has a negative side: " + shown(value));
+                if (std::fabs(side) > JsonGraphValidator::kLargest) refuse("has a side too large: " + shown(value));
+            }
+        }
+    }
+
+    // A node or port: its id (one per node or port), geometry and options.
+    void shape(std::size_t place) {
+        if (std::optional<std::string> id = text(place, "id")) {
+            auto [at, fresh] = shapeIds_.emplace(*id, place);
+            if (!fresh) {
+                const std::string other =
+                    at->second == 0 ? "the graph" : places_[at->second].kind + std::string(" at ") + path(at->second);
+                const std::string where = place == 0 ? "the graph" : std::string("at ") + path(place);
+                throw VazError::runtimeError(std::string(places_[place].kind) + " " + json(*id).dump() + " " + where +
+                                             ": the id is already used by the " + other);
+            }
+        }
+        geometry(place);
+        optionMap(place, "layoutOptions");
+        optionMap(place, "properties");
+    }
+
+    void labels(std::size_t owner) {
+        for (std::size_t label : members(owner, "labels", "label")) {
+            text(label, "id");
+            text(label, "text");
+            geometry(label);
+            optionMap(label, "layoutOptions");
+        }
+    }
+
+    void ends(std::size_t edge, const char* key) const {
+        const json* list = member(*places_[edge].map, key);
+        const std::string k = "\"" + std::string(key) + "\"";
+        if (!list) fail(edge, k + " is missing");
+        if (!list->is_array()) fail(edge, k + " is not a list but " + kindOf(*list));
+        if (list->empty()) fail(edge, k + " is empty");
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& end = (*list)[i];
+            if (!end.is_string()) {
+                fail(edge, k + "[" + std::to_string(i) + "] is not a text but " + kindOf(end));
+            }
+            if (!shapeIds_.contains(end.get<std::string>())) {
+                fail(edge, k + " names no node or port: " + end.dump());
+            }
+        }
+    }
+
+    void edge(std::size_t place) {
+        if (std::optional<std::string> id = text(place, "id")) {
+            auto [at, fresh] = edgeIds_.emplace(*id, place);
+            if (!fresh) {
+                throw VazError::runtimeError("edge " + json(*id).dump() + " at " + path(place) +
+                                             ": the id is already used by the edge at " + path(at->second));
+            }
+        }
+        ends(place, "sources");
+        ends(place, "targets");
+        labels(place);
+        optionMap(place, "layoutOptions");
+        optionMap(place, "properties");
+    }
+
+    std::vector<Place> places_;
+    std::vector<std::size_t> edges_;
+    // Membership only: their order never shows.
+    std::unordered_map<std::string, std::size_t> shapeIds_;
+    std::unordered_map<std::string, std::size_t> edgeIds_;
+};
+
+}  // namespace
+
+void JsonGraphValidator::validate(const json& graph) {
+    Walk().graph(graph);
+}
+
+void JsonGraphValidator::validateOptions(const json& options) {
+    Walk().options(options, "options");
+}
+
+}  // namespace kavel
