@@ -28,6 +28,10 @@ void LGraph::removeLayer(const Layer* layer) {
     std::erase(layers_, layer);
 }
 
+void LGraph::removeLayerlessNode(const LNode* node) {
+    std::erase(layerlessNodes_, node);
+}
+
 std::vector<std::vector<LNode*>> LGraph::toNodeArray() const {
     std::vector<std::vector<LNode*>> out;
     out.reserve(layers_.size());

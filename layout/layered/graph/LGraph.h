@@ -47,6 +47,9 @@ public:
     Layer* addLayer();
     // Removes every entry of the layer; its nodes are not touched.
     void removeLayer(const Layer* layer);
+    // Removes every entry of the node from the layerless nodes; the node
+    // itself is not touched.
+    void removeLayerlessNode(const LNode* node);
     // A copy of each layer's node list, in layer order.
     std::vector<std::vector<LNode*>> toNodeArray() const;
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "layout/core/KVector.h"
 #include "layout/core/PropertyHolder.h"
@@ -40,6 +41,10 @@ public:
     static void offsetGraph(LGraph& graph, double offsetx, double offsety);
     // offsetGraph for each graph, in order.
     static void offsetGraphs(std::span<LGraph* const> graphs, double offsetx, double offsety);
+
+    // Lists of nodes or ports as arrays: the lists themselves, unchanged.
+    static std::vector<LNode*> toNodeArray(std::vector<LNode*> nodes) { return nodes; }
+    static std::vector<LPort*> toPortArray(std::vector<LPort*> ports) { return ports; }
 
     // The smallest model order among the layerless nodes; the largest
     // integer when none has one.

@@ -82,6 +82,10 @@ public:
     // Shared predicates of the layered code.
     static bool OUTPUT_PREDICATE(const LPort* port) { return !port->outgoing_.empty(); }
     static bool INPUT_PREDICATE(const LPort* port) { return !port->incoming_.empty(); }
+    static bool NORTH_PREDICATE(const LPort* port) { return port->side_ == PortSide::NORTH; }
+    static bool EAST_PREDICATE(const LPort* port) { return port->side_ == PortSide::EAST; }
+    static bool SOUTH_PREDICATE(const LPort* port) { return port->side_ == PortSide::SOUTH; }
+    static bool WEST_PREDICATE(const LPort* port) { return port->side_ == PortSide::WEST; }
 
 private:
     friend class LEdge;

@@ -767,6 +767,16 @@ LGraph* VazGraphImporter::findCoordinateSystemOrigin(const VazEdge& edge, const 
 
 // --- VazObjectUtil ------------------------------------------------------------
 
+bool VazObjectUtil::isAncestor(const Object* ancestor, const Object* object) {
+    const auto* ancestorNode = dynamic_cast<const VazNode*>(ancestor);
+    const auto* node = dynamic_cast<const VazNode*>(object);
+    if (!ancestorNode || !node) return false;
+    for (; node; node = node->parent()) {
+        if (node == ancestorNode) return true;
+    }
+    return false;
+}
+
 const Object* VazObjectUtil::getRootContainer(const Object* object) {
     const auto* node = dynamic_cast<const VazNode*>(object);
     if (!node) return object;

@@ -80,6 +80,9 @@ public:
     VazObjectUtil() = delete;
     // The topmost ancestor of a node; anything else is its own root.
     static const Object* getRootContainer(const Object* object);
+    // Whether the ancestor is the object itself or met on the object's parent
+    // chain; false unless both are nodes.
+    static bool isAncestor(const Object* ancestor, const Object* object);
 };
 
 }  // namespace kavel

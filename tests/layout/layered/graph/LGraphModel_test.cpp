@@ -68,6 +68,13 @@ TEST_F(LGraphModelTest, LayersKnowTheirIndexOnlyWhileListed) {
     EXPECT_TRUE(graph->layers().empty());
     graph->removeLayer(loose);  // not listed: nothing happens
     EXPECT_TRUE(graph->layers().empty());
+
+    LNode* kept = node();
+    LNode* twice = node();
+    graph->layerlessNodes() = {twice, kept, twice};
+    graph->removeLayerlessNode(twice);
+    EXPECT_EQ(graph->layerlessNodes(), (std::vector<LNode*>{kept}));
+    EXPECT_EQ(twice->graphField(), graph.get());  // the node itself is untouched
 }
 
 TEST_F(LGraphModelTest, SetLayerKeepsBothSidesInStep) {
@@ -365,6 +372,16 @@ TEST_F(LGraphModelTest, PortsByTypeAndSide) {
     EXPECT_EQ(n->getPorts(PortSide::EAST), (std::vector<LPort*>{east, east2}));
     EXPECT_EQ(n->getPorts(PortType::OUTPUT, PortSide::EAST), (std::vector<LPort*>{east}));
     EXPECT_TRUE(n->getPorts(PortType::INPUT, PortSide::EAST).empty());
+
+    EXPECT_TRUE(LPort::WEST_PREDICATE(west));
+    EXPECT_TRUE(LPort::EAST_PREDICATE(east2));
+    EXPECT_FALSE(LPort::EAST_PREDICATE(west));
+    EXPECT_FALSE(LPort::NORTH_PREDICATE(far));
+    LPort* north = port(n, PortSide::NORTH);
+    LPort* south = port(n, PortSide::SOUTH);
+    EXPECT_TRUE(LPort::NORTH_PREDICATE(north));
+    EXPECT_TRUE(LPort::SOUTH_PREDICATE(south));
+    EXPECT_FALSE(LPort::SOUTH_PREDICATE(north));
 }
 
 struct SideIndexCase {

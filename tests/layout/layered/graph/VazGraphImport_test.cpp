@@ -84,6 +84,22 @@ TEST(VazGraphImportTest, EmptyGraph) {
     EXPECT_EQ(origin<VazNode>(*graph), root.get());
 }
 
+TEST(VazGraphImportTest, AncestorsAndRootsOfTheNesting) {
+    auto root = load(R"({"id": "root", "children": [
+        {"id": "a", "children": [{"id": "a1"}]}, {"id": "b"}]})");
+    VazNode* a = child(*root, "a");
+    VazNode* a1 = child(*a, "a1");
+    VazNode* b = child(*root, "b");
+    EXPECT_TRUE(VazObjectUtil::isAncestor(root.get(), a1));
+    EXPECT_TRUE(VazObjectUtil::isAncestor(a, a1));
+    EXPECT_TRUE(VazObjectUtil::isAncestor(a1, a1));
+    EXPECT_FALSE(VazObjectUtil::isAncestor(a1, a));
+    EXPECT_FALSE(VazObjectUtil::isAncestor(b, a1));
+    EXPECT_FALSE(VazObjectUtil::isAncestor(nullptr, a1));
+    EXPECT_FALSE(VazObjectUtil::isAncestor(a, nullptr));
+    EXPECT_EQ(VazObjectUtil::getRootContainer(a1), root.get());
+}
+
 TEST(VazGraphImportTest, FlatGraphCopiesNodesPortsLabelsAndEdges) {
     auto root = load(R"({
         "id": "root",
