@@ -4,6 +4,8 @@
 #include "layout/core/Cancellation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
@@ -99,11 +101,12 @@ std::size_t HyperEdgeSegmentSplitter::bestFreeAreaIndex(HyperEdgeSegment* segmen
                                                         std::size_t lastIndex) {
     // One simulated split, rated in every usable area.
     auto [first, second] = segment->trialSplit();
+    std::vector<AreaRating> ratings = rateFreeAreas(segment, first, second, freeAreas, firstIndex, lastIndex);
     std::size_t best = firstIndex;
-    AreaRating bestRating = rateFreeArea(segment, first, second, freeAreas[firstIndex]);
+    AreaRating bestRating = ratings[0];
     double bestSize = freeAreas[firstIndex].size;
     for (std::size_t i = firstIndex + 1; i <= lastIndex; ++i) {
-        AreaRating rating = rateFreeArea(segment, first, second, freeAreas[i]);
+        const AreaRating& rating = ratings[i - firstIndex];
         if (isBetterRating(rating, bestRating, freeAreas[i].size, bestSize)) {
             best = i;
             bestRating = rating;
@@ -111,6 +114,111 @@ std::size_t HyperEdgeSegmentSplitter::bestFreeAreaIndex(HyperEdgeSegment* segmen
         }
     }
     return best;
+}
+
+namespace {
+
+void addRating(HyperEdgeSegmentSplitter::AreaRating& to, const HyperEdgeSegmentSplitter::AreaRating& delta,
+               std::int64_t sign) {
+    to.dependencies += sign * delta.dependencies;
+    to.crossings += sign * delta.crossings;
+}
+
+}  // namespace
+
+std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rateFreeAreas(
+    const HyperEdgeSegment* segment, HyperEdgeSegment* first, HyperEdgeSegment* second,
+    const std::vector<FreeArea>& areas, std::size_t firstIndex, std::size_t lastIndex) {
+    std::vector<AreaRating> ratings;
+    ratings.reserve(lastIndex - firstIndex + 1);
+    // The split's centre enters only the first piece's outgoing and the
+    // second's incoming coordinates (the pieces' extents stay those of the
+    // trial split), and each count of it asks only whether the centre lies
+    // within the other segment's extent. So every neighbour adds one
+    // rating while the centre lies outside its extent and another while it
+    // lies inside: a sweep over the ascending centres adds each neighbour's
+    // difference while the centre is within its extent, instead of counting
+    // every neighbour for every area.
+    bool ascending = true;
+    for (std::size_t i = firstIndex; i <= lastIndex && ascending; ++i) {
+        double centre = (areas[i].startPosition + areas[i].endPosition) / 2;
+        if (std::isnan(centre)) ascending = false;
+        if (i > firstIndex && centre < (areas[i - 1].startPosition + areas[i - 1].endPosition) / 2) ascending = false;
+    }
+    if (!ascending) {
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+            ratings.push_back(rateFreeArea(segment, first, second, areas[i]));
+        return ratings;
+    }
+
+    first->outgoingConnectionCoordinates.clear();
+    second->incomingConnectionCoordinates.clear();
+    AreaRating base;
+    // The two pieces depend on each other.
+    base.dependencies = 2;
+    // (extent start, difference) and (extent end, difference).
+    std::vector<std::pair<double, AreaRating>> starts;
+    std::vector<std::pair<double, AreaRating>> ends;
+    // A single coordinate c counts within [start, end] when !(c > end) and
+    // c >= start: never for a NaN start, up from start for a NaN end.
+    auto addSpan = [&](const HyperEdgeSegment* other, const AreaRating& inside, const AreaRating& outside) {
+        addRating(base, outside, 1);
+        double start = other->startPosition;
+        double end = std::isnan(other->endPosition) ? std::numeric_limits<double>::infinity() : other->endPosition;
+        if (std::isnan(start) || start > end) return;
+        AreaRating difference = inside;
+        addRating(difference, outside, -1);
+        if (difference.dependencies == 0 && difference.crossings == 0) return;
+        starts.emplace_back(start, difference);
+        ends.emplace_back(end, difference);
+    };
+    auto addNeighbour = [&](const HyperEdgeSegment* other) {
+        std::int64_t firstLeft = crossingsWhenLeftOf(first, other);
+        std::int64_t firstRight = crossingsWhenLeftOf(other, first);
+        std::int64_t secondLeft = crossingsWhenLeftOf(second, other);
+        std::int64_t secondRight = crossingsWhenLeftOf(other, second);
+        AreaRating outside;
+        addOrderingRating(outside, firstLeft, firstRight);
+        addOrderingRating(outside, secondLeft, secondRight);
+        AreaRating inside;
+        addOrderingRating(inside, firstLeft + 1, firstRight);
+        addOrderingRating(inside, secondLeft, secondRight + 1);
+        addSpan(other, inside, outside);
+    };
+    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
+        if (dependency->source) addNeighbour(dependency->source);
+    }
+    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
+        if (dependency->target) addNeighbour(dependency->target);
+    }
+    if (segment->splitBy) {
+        AreaRating outside;
+        outside.crossings =
+            crossingsWhenLeftOf(first, segment->splitBy) + crossingsWhenLeftOf(segment->splitBy, second);
+        AreaRating inside = outside;
+        inside.crossings += 2;
+        addSpan(segment->splitBy, inside, outside);
+    }
+
+    auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(starts.begin(), starts.end(), byPosition);
+    std::sort(ends.begin(), ends.end(), byPosition);
+    AreaRating current = base;
+    std::size_t nextStart = 0;
+    std::size_t nextEnd = 0;
+    double centre = 0;
+    for (std::size_t i = firstIndex; i <= lastIndex; ++i) {
+        centre = (areas[i].startPosition + areas[i].endPosition) / 2;
+        for (; nextStart < starts.size() && starts[nextStart].first <= centre; ++nextStart)
+            addRating(current, starts[nextStart].second, 1);
+        for (; nextEnd < ends.size() && ends[nextEnd].first < centre; ++nextEnd)
+            addRating(current, ends[nextEnd].second, -1);
+        ratings.push_back(current);
+    }
+    // As the area-by-area rating leaves the pieces.
+    first->outgoingConnectionCoordinates.assign(1, centre);
+    second->incomingConnectionCoordinates.assign(1, centre);
+    return ratings;
 }
 
 HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(const HyperEdgeSegment* segment,
@@ -143,8 +251,10 @@ HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(cons
 
 void HyperEdgeSegmentSplitter::addOrderingRating(AreaRating& rating, const HyperEdgeSegment* a,
                                                  const HyperEdgeSegment* b) {
-    std::int64_t x = crossingsWhenLeftOf(a, b);
-    std::int64_t y = crossingsWhenLeftOf(b, a);
+    addOrderingRating(rating, crossingsWhenLeftOf(a, b), crossingsWhenLeftOf(b, a));
+}
+
+void HyperEdgeSegmentSplitter::addOrderingRating(AreaRating& rating, std::int64_t x, std::int64_t y) {
     if (x == y) {
         if (x > 0) {
             rating.dependencies += 2;
