@@ -129,22 +129,23 @@ void addRating(HyperEdgeSegmentSplitter::AreaRating& to, const HyperEdgeSegmentS
 std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rateFreeAreas(
     const HyperEdgeSegment* segment, HyperEdgeSegment* first, HyperEdgeSegment* second,
     const std::vector<FreeArea>& areas, std::size_t firstIndex, std::size_t lastIndex) {
-    std::vector<AreaRating> ratings;
-    ratings.reserve(lastIndex - firstIndex + 1);
     // The split's centre enters only the first piece's outgoing and the
     // second's incoming coordinates (the pieces' extents stay those of the
     // trial split), and each count of it asks only whether the centre lies
     // within the other segment's extent. So every neighbour adds one
     // rating while the centre lies outside its extent and another while it
-    // lies inside: a sweep over the ascending centres adds each neighbour's
-    // difference while the centre is within its extent, instead of counting
-    // every neighbour for every area.
+    // lies inside: the difference goes to the run of ascending centres
+    // within the extent, instead of counting every neighbour in every area.
+    std::vector<double> centres;
+    centres.reserve(lastIndex - firstIndex + 1);
     bool ascending = true;
-    for (std::size_t i = firstIndex; i <= lastIndex && ascending; ++i) {
+    for (std::size_t i = firstIndex; i <= lastIndex; ++i) {
         double centre = (areas[i].startPosition + areas[i].endPosition) / 2;
-        if (std::isnan(centre)) ascending = false;
-        if (i > firstIndex && centre < (areas[i - 1].startPosition + areas[i - 1].endPosition) / 2) ascending = false;
+        if (std::isnan(centre) || (!centres.empty() && centre < centres.back())) ascending = false;
+        centres.push_back(centre);
     }
+    std::vector<AreaRating> ratings;
+    ratings.reserve(centres.size());
     if (!ascending) {
         for (std::size_t i = firstIndex; i <= lastIndex; ++i)
             ratings.push_back(rateFreeArea(segment, first, second, areas[i]));
@@ -153,24 +154,24 @@ std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rate
 
     first->outgoingConnectionCoordinates.clear();
     second->incomingConnectionCoordinates.clear();
-    AreaRating base;
+    // ratings[i] - ratings[i - 1], then summed up.
+    ratings.resize(centres.size() + 1);
     // The two pieces depend on each other.
-    base.dependencies = 2;
-    // (extent start, difference) and (extent end, difference).
-    std::vector<std::pair<double, AreaRating>> starts;
-    std::vector<std::pair<double, AreaRating>> ends;
+    ratings[0].dependencies = 2;
     // A single coordinate c counts within [start, end] when !(c > end) and
     // c >= start: never for a NaN start, up from start for a NaN end.
     auto addSpan = [&](const HyperEdgeSegment* other, const AreaRating& inside, const AreaRating& outside) {
-        addRating(base, outside, 1);
+        addRating(ratings[0], outside, 1);
         double start = other->startPosition;
         double end = std::isnan(other->endPosition) ? std::numeric_limits<double>::infinity() : other->endPosition;
         if (std::isnan(start) || start > end) return;
+        auto from = std::lower_bound(centres.begin(), centres.end(), start);
+        auto to = std::upper_bound(from, centres.end(), end);
+        if (from == to) return;
         AreaRating difference = inside;
         addRating(difference, outside, -1);
-        if (difference.dependencies == 0 && difference.crossings == 0) return;
-        starts.emplace_back(start, difference);
-        ends.emplace_back(end, difference);
+        addRating(ratings[static_cast<std::size_t>(from - centres.begin())], difference, 1);
+        addRating(ratings[static_cast<std::size_t>(to - centres.begin())], difference, -1);
     };
     auto addNeighbour = [&](const HyperEdgeSegment* other) {
         std::int64_t firstLeft = crossingsWhenLeftOf(first, other);
@@ -200,24 +201,11 @@ std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rate
         addSpan(segment->splitBy, inside, outside);
     }
 
-    auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(starts.begin(), starts.end(), byPosition);
-    std::sort(ends.begin(), ends.end(), byPosition);
-    AreaRating current = base;
-    std::size_t nextStart = 0;
-    std::size_t nextEnd = 0;
-    double centre = 0;
-    for (std::size_t i = firstIndex; i <= lastIndex; ++i) {
-        centre = (areas[i].startPosition + areas[i].endPosition) / 2;
-        for (; nextStart < starts.size() && starts[nextStart].first <= centre; ++nextStart)
-            addRating(current, starts[nextStart].second, 1);
-        for (; nextEnd < ends.size() && ends[nextEnd].first < centre; ++nextEnd)
-            addRating(current, ends[nextEnd].second, -1);
-        ratings.push_back(current);
-    }
+    ratings.pop_back();
+    for (std::size_t i = 1; i < ratings.size(); ++i) addRating(ratings[i], ratings[i - 1], 1);
     // As the area-by-area rating leaves the pieces.
-    first->outgoingConnectionCoordinates.assign(1, centre);
-    second->incomingConnectionCoordinates.assign(1, centre);
+    first->outgoingConnectionCoordinates.assign(1, centres.back());
+    second->incomingConnectionCoordinates.assign(1, centres.back());
     return ratings;
 }
 
