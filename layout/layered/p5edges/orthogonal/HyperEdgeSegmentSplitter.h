@@ -28,6 +28,7 @@ public:
     struct AreaRating {
         std::int64_t dependencies = 0;
         std::int64_t crossings = 0;
+        friend bool operator==(const AreaRating&, const AreaRating&) = default;
     };
 
     explicit HyperEdgeSegmentSplitter(OrthogonalRoutingGenerator* generator) : routingGenerator(generator) {}
