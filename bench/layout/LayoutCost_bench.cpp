@@ -1,6 +1,7 @@
-// What graphs of shapes a user can easily write cost: long chains, wide stars,
-// a complete bipartite graph, random flowcharts, deep nesting, and the
-// breadth-first model-order layering. Each reports wall time and the peak heap
+// What graphs of shapes a user can easily write cost: long chains, wide stars
+// (the widest refused by the orthogonal router), a complete bipartite graph,
+// random flowcharts, deep nesting, and the breadth-first model-order
+// layering. Each reports wall time and the peak heap
 // memory of one layout (counted by the allocation functions below), also per
 // node and edge; dot lays out the same graphs (its peak resident size), and is
 // stopped when it takes longer than a minute. Two more show how soon a
@@ -108,8 +109,14 @@ void runKavel(benchmark::State& state, Shape shape, json options) {
     for (auto _ : state) {
         const std::size_t before = gLive.load();
         gPeak.store(before);
-        json out = vaz.layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
-        benchmark::DoNotOptimize(out);
+        // A graph past one of the engine's limits is refused: what that costs
+        // is measured the same way, and the label says why.
+        try {
+            json out = vaz.layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+            benchmark::DoNotOptimize(out);
+        } catch (const kavel::VAZ::Error& e) {
+            state.SetLabel(e.errorDescription());
+        }
         peak = std::max(peak, gPeak.load() - before);
     }
     graph.erase("layoutOptions");
@@ -143,7 +150,8 @@ void BM_KavelNestingIncluded(benchmark::State& state) {
 
 // A layout with a time-out of 50 ms that it cannot meet: how long after the
 // deadline the time-out error arrives. The deadline counts from the first
-// reading of the clock (the import of the tree comes before it).
+// reading of the clock (the import of the tree comes before it). The label
+// names an error other than the time-out that came first.
 void runTimeout(benchmark::State& state, Shape shape) {
     BenchGraph& g = cached(shape, static_cast<int>(state.range(0)));
     double first = -1;
@@ -161,7 +169,8 @@ void runTimeout(benchmark::State& state, Shape shape) {
             benchmark::DoNotOptimize(out);
             state.SkipWithError("finished within the time-out");
             break;
-        } catch (const kavel::VAZ::Error&) {
+        } catch (const kavel::VAZ::Error& e) {
+            if (e.kind() != kavel::VAZ::Error::Kind::timedOut) state.SetLabel(e.errorDescription());
         }
         worst = std::max(worst, kavel::systemWallClock() - (first + timeout));
     }
@@ -237,6 +246,8 @@ void BM_DotNesting(benchmark::State& state) {
 #define DOT_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 
 KAVEL_BENCH(BM_KavelChain)->Arg(10000)->Arg(100000);
+// 20,000 leaves: the orthogonal router's refusal, in milliseconds and
+// megabytes, not the gigabytes the dependencies of its gap would take.
 KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(20000);
 KAVEL_BENCH(BM_KavelBipartite)->Arg(40);
 KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
@@ -246,7 +257,9 @@ KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
 KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
 DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);
-DOT_BENCH(BM_DotStar)->Arg(4000)->Arg(20000);
+// The 20,000-leaf star is refused by the orthogonal router (too many
+// overlapping edges in one gap): no comparison to make.
+DOT_BENCH(BM_DotStar)->Arg(4000);
 DOT_BENCH(BM_DotBipartite)->Arg(40);
 DOT_BENCH(BM_DotFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
 DOT_BENCH(BM_DotNesting)->Arg(10000)->Arg(50000);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextBlock>
 
 #include <map>
@@ -530,10 +531,14 @@ TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
                                            200, "image/png", testing::pngBytes(64, 32, Qt::green)));
     server.setResponse(
         "/page", testing::LoopbackHttpServer::Response::answer(404, "text/html", "<html><body>Missing</body></html>"));
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 closedPort = closed.serverPort();
-    closed.close();
+    // A port of our own that hangs up at once: a port merely closed again
+    // could be taken meanwhile by another test's silent server.
+    QTcpServer hangingUp;
+    ASSERT_TRUE(hangingUp.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&hangingUp, &QTcpServer::newConnection, [&hangingUp] {
+        while (QTcpSocket* socket = hangingUp.nextPendingConnection()) socket->abort();
+    });
+    const quint16 closedPort = hangingUp.serverPort();
 
     // The program's own policy: http:// addresses load like https:// ones.
     auto network = std::make_shared<platform::NetworkImageFetchService>();

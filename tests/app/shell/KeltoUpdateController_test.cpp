@@ -187,10 +187,14 @@ TEST(UpdateController, ChecksTheFeedOverHttp) {
 }
 
 TEST(UpdateController, AnUnreachableHostFails) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    // A port of our own that hangs up at once: a port merely closed again
+    // could be taken meanwhile by another test's silent server.
+    QTcpServer hangingUp;
+    ASSERT_TRUE(hangingUp.listen(QHostAddress::LocalHost));
+    QObject::connect(&hangingUp, &QTcpServer::newConnection, [&hangingUp] {
+        while (QTcpSocket* socket = hangingUp.nextPendingConnection()) socket->abort();
+    });
+    const quint16 port = hangingUp.serverPort();
     std::vector<UpdateCheckResult> presented;
     KeltoUpdateController controller(options("http://127.0.0.1:" + QString::number(port), &presented));
     controller.requestUpdateCheck();

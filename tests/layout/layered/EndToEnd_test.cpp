@@ -306,6 +306,42 @@ TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
     EXPECT_EQ(junctions, 1);
 }
 
+TEST_F(EndToEndShapesTest, AStarTooWideToRouteOrthogonallyIsRefusedBeforeItTakesTheMemory) {
+    // Every pair of a star's bent edges overlaps in the one gap (one leaf
+    // lies straight across): 20,000 leaves would weigh 200 million pairs,
+    // gigabytes of dependencies. The facade answers an error instead; a
+    // 1,000-leaf star is routed as ever.
+    auto star = [](int leaves) {
+        json graph = {{"id", "root"}, {"children", {{{"id", "c"}, {"width", 40}, {"height", 20}}}}};
+        json& edges = graph["edges"] = json::array();
+        for (int i = 0; i < leaves; ++i) {
+            const std::string id = "l" + std::to_string(i);
+            graph["children"].push_back({{"id", id}, {"width", 40}, {"height", 20}});
+            edges.push_back({{"id", "e" + std::to_string(i)}, {"sources", {"c"}}, {"targets", {id}}});
+        }
+        return graph;
+    };
+    const double never = std::numeric_limits<double>::quiet_NaN();
+    try {
+        VAZ().layout(star(20000), std::nullopt, never);
+        ADD_FAILURE() << "no error";
+    } catch (const VAZ::Error& e) {
+        EXPECT_EQ(e.kind(), VAZ::Error::Kind::runtimeError);
+        EXPECT_EQ(e.errorDescription(),
+                  "VAZ layout error: Too many edges overlap between two layers to route them orthogonally: "
+                  "199970001 pairs of edge segments (at most 16000000).");
+    }
+
+    const json out = VAZ().layout(star(1000), std::nullopt, never);
+    auto nodes = boxes(out);
+    ASSERT_EQ(out["edges"].size(), 1000u);
+    for (const json& edge : out["edges"]) {
+        const json& section = edge["sections"][0];
+        EXPECT_TRUE(onBorder(section["startPoint"], nodes["c"])) << edge.dump();
+        EXPECT_TRUE(onBorder(section["endPoint"], nodes[edge["targets"][0].get<std::string>()])) << edge.dump();
+    }
+}
+
 TEST_F(EndToEndShapesTest, NoRouteRunsThroughAStrangerInLargerFlowcharts) {
     // Also with model-order cycle breaking, which once broke no cycle (the
     // ids it compared were a component's search marks) and left edges

@@ -7,10 +7,10 @@
 namespace kavel::layered::intermediate::greedyswitch {
 
 void CrossingMatrixStorage::prepare(std::size_t size) {
-    n = size;
-    if (counts.size() < size * size) {
-        counts.resize(size * size, 0);
-        filled.resize(size * size, 0);
+    n = size <= maxCachedLayerSize ? size : 0;
+    if (counts.size() < n * n) {
+        counts.resize(n * n, 0);
+        filled.resize(n * n, 0);
     }
     if (++epoch == 0) {
         std::fill(filled.begin(), filled.end(), 0);

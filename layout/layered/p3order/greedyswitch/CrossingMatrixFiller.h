@@ -15,11 +15,17 @@ namespace kavel::layered::intermediate::greedyswitch {
 // The matrix storage, kept by the heuristic and handed to every filler it
 // makes, so that a sweep does not allocate one matrix per layer.
 struct CrossingMatrixStorage {
+    // Layers with more nodes keep no matrix: their pairs are counted on every
+    // demand, with the same results. The matrix grows with the square of the
+    // layer (a 20,000-node layer would take 3.2 GB); this one takes 128 MB.
+    static constexpr std::size_t maxCachedLayerSize = 4096;
+
     std::vector<int> counts;
     std::vector<std::uint32_t> filled;
     std::uint32_t epoch = 0;
     std::size_t n = 0;
-    // Makes an empty n by n matrix (all entries unfilled).
+    // Makes an empty n by n matrix (all entries unfilled), or none (n = 0)
+    // above maxCachedLayerSize.
     void prepare(std::size_t size);
 };
 

@@ -1,10 +1,12 @@
 // The routing of one gap, step by step.
 #include "layout/layered/p5edges/orthogonal/OrthogonalRoutingGenerator.h"
 #include "layout/core/Cancellation.h"
+#include "layout/core/Errors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
@@ -71,6 +73,14 @@ int OrthogonalRoutingGenerator::routeSegmentsOfLayerGap(IVazProgressMonitor*,
     double outgoingGap = smallestGapInPlace(coordinates_);
     criticalConflictThreshold = criticalGapFactor * std::min(incomingGap, outgoingGap);
 
+    // A dense gap is refused before its dependencies take the memory.
+    const std::int64_t pairs = countWeighedPairs(segments_);
+    if (pairs > maxWeighedPairs) {
+        throw VazError::runtimeError(
+            "Too many edges overlap between two layers to route them orthogonally: " + std::to_string(pairs) +
+            " pairs of edge segments (at most " + std::to_string(maxWeighedPairs) + ").");
+    }
+
     int criticalDependencyCount = 0;
     for (std::size_t i = 0; i + 1 < segments_.size(); ++i) {
         for (std::size_t j = i + 1; j < segments_.size(); ++j) {
@@ -98,7 +108,7 @@ int OrthogonalRoutingGenerator::addPairDependencies(HyperEdgeSegment* he1, Hyper
 
     // Segments that lie apart by more than any threshold neither conflict
     // nor cross: nothing to add, and nothing to count.
-    double margin = std::max(conflictThreshold, criticalConflictThreshold);
+    double margin = pairMargin();
     if ((he1->endPosition < he2->startPosition && he1->endPosition + margin <= he2->startPosition) ||
         (he2->endPosition < he1->startPosition && he2->endPosition + margin <= he1->startPosition)) {
         return 0;
@@ -139,6 +149,42 @@ int OrthogonalRoutingGenerator::addPairDependencies(HyperEdgeSegment* he1, Hyper
         HyperEdgeSegmentDependency::createRegular(he2, he1, 0);
     }
     return 0;
+}
+
+std::int64_t OrthogonalRoutingGenerator::countWeighedPairs(const std::vector<HyperEdgeSegment*>& segments) const {
+    // addPairDependencies passes over a pair when one segment ends before the
+    // other starts, by the margin or more: s > e && s >= e + margin. Where
+    // e + margin rounds to more than e, that is s >= e + margin; otherwise
+    // s > e. The passed-over pairs are counted per later-starting segment by
+    // binary search; no pair is passed over both ways, as start <= end.
+    // Segments without an extent (NaN) are weighed against every other, and
+    // so are all with a NaN margin.
+    const double margin = pairMargin();
+    std::vector<double> reachAtLeast;
+    std::vector<double> reachBeyond;
+    std::int64_t bent = 0;
+    for (const HyperEdgeSegment* segment : segments) {
+        if (isStraight(segment)) continue;
+        ++bent;
+        const double end = segment->endPosition;
+        if (std::isnan(end) || std::isnan(segment->startPosition) || std::isnan(margin)) continue;
+        if (end + margin > end) {
+            reachAtLeast.push_back(end + margin);
+        } else {
+            reachBeyond.push_back(end);
+        }
+    }
+    std::sort(reachAtLeast.begin(), reachAtLeast.end());
+    std::sort(reachBeyond.begin(), reachBeyond.end());
+    std::int64_t apart = 0;
+    for (const HyperEdgeSegment* segment : segments) {
+        if (isStraight(segment) || std::isnan(segment->endPosition)) continue;
+        const double start = segment->startPosition;
+        if (std::isnan(start)) continue;
+        apart += std::upper_bound(reachAtLeast.begin(), reachAtLeast.end(), start) - reachAtLeast.begin();
+        apart += std::lower_bound(reachBeyond.begin(), reachBeyond.end(), start) - reachBeyond.begin();
+    }
+    return bent * (bent - 1) / 2 - apart;
 }
 
 int OrthogonalRoutingGenerator::countCoordinateConflicts(const std::vector<double>& a,

@@ -8,6 +8,7 @@
 // A generator serves gap after gap of one routing run, on one thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +33,12 @@ public:
     static constexpr double criticalGapFactor = 0.2;
     static constexpr std::int64_t conflictWeight = 1;
     static constexpr std::int64_t crossingWeight = 16;
+    // The most pairs of segments one gap may weigh against each other. Every
+    // such pair can add up to two dependencies, and a gap where thousands of
+    // edges overlap (a star's centre and its leaves) would take gigabytes:
+    // beyond this the gap is refused with an error. A 4,000-leaf star weighs
+    // 8 million pairs.
+    static constexpr std::int64_t maxWeighedPairs = 16'000'000;
 
     // Draws for tie-breaking come from `random` (the layout's generator);
     // without one, from a generator of the router's own with a fixed seed.
@@ -45,13 +52,19 @@ public:
 
     // Routes one gap and answers the number of routing slots used. Slot k
     // lies at startPosition + k * edgeSpacing (for the direction's sense).
-    // Absent node lists count as empty; the monitor is not used.
+    // Absent node lists count as empty; the monitor is not used. Throws
+    // VazError, before any dependency is made, when the gap has more than
+    // maxWeighedPairs pairs to weigh.
     int routeSegmentsOfLayerGap(IVazProgressMonitor* monitor, const std::vector<LNode*>* sourceLayerNodes,
                                 const std::vector<LNode*>* targetLayerNodes, double startPosition);
 
     // Adds the dependencies between two segments; answers how many critical
     // ones it added.
     int addPairDependencies(HyperEdgeSegment* first, HyperEdgeSegment* second);
+    // How many pairs of the segments addPairDependencies weighs (both bent,
+    // their extents no further apart than the larger conflict threshold),
+    // counted in O(n log n) without weighing them.
+    std::int64_t countWeighedPairs(const std::vector<HyperEdgeSegment*>& segments) const;
     // Conflicts between two ascending lists, or criticalConflictMarker.
     int countCoordinateConflicts(const std::vector<double>& a, const std::vector<double>& b) const;
     // Values of the ascending list within [start, end].
@@ -77,6 +90,8 @@ public:
     std::optional<std::string> debugPrefix;
 
 private:
+    // Segments whose extents lie further apart than this are not weighed.
+    double pairMargin() const { return std::max(conflictThreshold, criticalConflictThreshold); }
     static double smallestGapInPlace(std::vector<double>& list);
     void createSegments(const std::vector<LNode*>* nodes, PortSide side);
 
