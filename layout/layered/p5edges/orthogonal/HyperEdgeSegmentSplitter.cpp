@@ -4,6 +4,8 @@
 #include "layout/core/Cancellation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
@@ -99,11 +101,12 @@ std::size_t HyperEdgeSegmentSplitter::bestFreeAreaIndex(HyperEdgeSegment* segmen
                                                         std::size_t lastIndex) {
     // One simulated split, rated in every usable area.
     auto [first, second] = segment->trialSplit();
+    std::vector<AreaRating> ratings = rateFreeAreas(segment, first, second, freeAreas, firstIndex, lastIndex);
     std::size_t best = firstIndex;
-    AreaRating bestRating = rateFreeArea(segment, first, second, freeAreas[firstIndex]);
+    AreaRating bestRating = ratings[0];
     double bestSize = freeAreas[firstIndex].size;
     for (std::size_t i = firstIndex + 1; i <= lastIndex; ++i) {
-        AreaRating rating = rateFreeArea(segment, first, second, freeAreas[i]);
+        const AreaRating& rating = ratings[i - firstIndex];
         if (isBetterRating(rating, bestRating, freeAreas[i].size, bestSize)) {
             best = i;
             bestRating = rating;
@@ -111,6 +114,99 @@ std::size_t HyperEdgeSegmentSplitter::bestFreeAreaIndex(HyperEdgeSegment* segmen
         }
     }
     return best;
+}
+
+namespace {
+
+void addRating(HyperEdgeSegmentSplitter::AreaRating& to, const HyperEdgeSegmentSplitter::AreaRating& delta,
+               std::int64_t sign) {
+    to.dependencies += sign * delta.dependencies;
+    to.crossings += sign * delta.crossings;
+}
+
+}  // namespace
+
+std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rateFreeAreas(
+    const HyperEdgeSegment* segment, HyperEdgeSegment* first, HyperEdgeSegment* second,
+    const std::vector<FreeArea>& areas, std::size_t firstIndex, std::size_t lastIndex) {
+    // The split's centre enters only the first piece's outgoing and the
+    // second's incoming coordinates (the pieces' extents stay those of the
+    // trial split), and each count of it asks only whether the centre lies
+    // within the other segment's extent. So every neighbour adds one
+    // rating while the centre lies outside its extent and another while it
+    // lies inside: the difference goes to the run of ascending centres
+    // within the extent, instead of counting every neighbour in every area.
+    std::vector<double> centres;
+    centres.reserve(lastIndex - firstIndex + 1);
+    bool ascending = true;
+    for (std::size_t i = firstIndex; i <= lastIndex; ++i) {
+        double centre = (areas[i].startPosition + areas[i].endPosition) / 2;
+        if (std::isnan(centre) || (!centres.empty() && centre < centres.back())) ascending = false;
+        centres.push_back(centre);
+    }
+    std::vector<AreaRating> ratings;
+    ratings.reserve(centres.size());
+    if (!ascending) {
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+            ratings.push_back(rateFreeArea(segment, first, second, areas[i]));
+        return ratings;
+    }
+
+    first->outgoingConnectionCoordinates.clear();
+    second->incomingConnectionCoordinates.clear();
+    // ratings[i] - ratings[i - 1], then summed up.
+    ratings.resize(centres.size() + 1);
+    // The two pieces depend on each other.
+    ratings[0].dependencies = 2;
+    // A single coordinate c counts within [start, end] when !(c > end) and
+    // c >= start: never for a NaN start, up from start for a NaN end.
+    auto addSpan = [&](const HyperEdgeSegment* other, const AreaRating& inside, const AreaRating& outside) {
+        addRating(ratings[0], outside, 1);
+        double start = other->startPosition;
+        double end = std::isnan(other->endPosition) ? std::numeric_limits<double>::infinity() : other->endPosition;
+        if (std::isnan(start) || start > end) return;
+        auto from = std::lower_bound(centres.begin(), centres.end(), start);
+        auto to = std::upper_bound(from, centres.end(), end);
+        if (from == to) return;
+        AreaRating difference = inside;
+        addRating(difference, outside, -1);
+        addRating(ratings[static_cast<std::size_t>(from - centres.begin())], difference, 1);
+        addRating(ratings[static_cast<std::size_t>(to - centres.begin())], difference, -1);
+    };
+    auto addNeighbour = [&](const HyperEdgeSegment* other) {
+        std::int64_t firstLeft = crossingsWhenLeftOf(first, other);
+        std::int64_t firstRight = crossingsWhenLeftOf(other, first);
+        std::int64_t secondLeft = crossingsWhenLeftOf(second, other);
+        std::int64_t secondRight = crossingsWhenLeftOf(other, second);
+        AreaRating outside;
+        addOrderingRating(outside, firstLeft, firstRight);
+        addOrderingRating(outside, secondLeft, secondRight);
+        AreaRating inside;
+        addOrderingRating(inside, firstLeft + 1, firstRight);
+        addOrderingRating(inside, secondLeft, secondRight + 1);
+        addSpan(other, inside, outside);
+    };
+    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
+        if (dependency->source) addNeighbour(dependency->source);
+    }
+    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
+        if (dependency->target) addNeighbour(dependency->target);
+    }
+    if (segment->splitBy) {
+        AreaRating outside;
+        outside.crossings =
+            crossingsWhenLeftOf(first, segment->splitBy) + crossingsWhenLeftOf(segment->splitBy, second);
+        AreaRating inside = outside;
+        inside.crossings += 2;
+        addSpan(segment->splitBy, inside, outside);
+    }
+
+    ratings.pop_back();
+    for (std::size_t i = 1; i < ratings.size(); ++i) addRating(ratings[i], ratings[i - 1], 1);
+    // As the area-by-area rating leaves the pieces.
+    first->outgoingConnectionCoordinates.assign(1, centres.back());
+    second->incomingConnectionCoordinates.assign(1, centres.back());
+    return ratings;
 }
 
 HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(const HyperEdgeSegment* segment,
@@ -143,8 +239,10 @@ HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(cons
 
 void HyperEdgeSegmentSplitter::addOrderingRating(AreaRating& rating, const HyperEdgeSegment* a,
                                                  const HyperEdgeSegment* b) {
-    std::int64_t x = crossingsWhenLeftOf(a, b);
-    std::int64_t y = crossingsWhenLeftOf(b, a);
+    addOrderingRating(rating, crossingsWhenLeftOf(a, b), crossingsWhenLeftOf(b, a));
+}
+
+void HyperEdgeSegmentSplitter::addOrderingRating(AreaRating& rating, std::int64_t x, std::int64_t y) {
     if (x == y) {
         if (x > 0) {
             rating.dependencies += 2;

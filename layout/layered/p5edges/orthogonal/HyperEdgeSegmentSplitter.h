@@ -4,6 +4,7 @@
 // the two pieces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     struct AreaRating {
         std::int64_t dependencies = 0;
         std::int64_t crossings = 0;
+        friend bool operator==(const AreaRating&, const AreaRating&) = default;
     };
 
     explicit HyperEdgeSegmentSplitter(OrthogonalRoutingGenerator* generator) : routingGenerator(generator) {}
@@ -43,6 +45,11 @@ public:
     static double chooseSplitPosition(HyperEdgeSegment* segment, std::vector<FreeArea>& freeAreas, double threshold);
     static AreaRating rateFreeArea(const HyperEdgeSegment* segment, HyperEdgeSegment* first, HyperEdgeSegment* second,
                                    const FreeArea& area);
+    // The ratings of the areas firstIndex to lastIndex, as rateFreeArea
+    // gives them, in one sweep over the neighbours.
+    static std::vector<AreaRating> rateFreeAreas(const HyperEdgeSegment* segment, HyperEdgeSegment* first,
+                                                 HyperEdgeSegment* second, const std::vector<FreeArea>& areas,
+                                                 std::size_t firstIndex, std::size_t lastIndex);
     static std::int64_t crossingsWhenLeftOf(const HyperEdgeSegment* left, const HyperEdgeSegment* right);
     static bool isBetterRating(const AreaRating& candidate, const AreaRating& best, double candidateSize,
                                double bestSize);
@@ -53,6 +60,8 @@ public:
 
 private:
     static void addOrderingRating(AreaRating& rating, const HyperEdgeSegment* a, const HyperEdgeSegment* b);
+    // With x crossings when a lies left of b and y when right of it.
+    static void addOrderingRating(AreaRating& rating, std::int64_t x, std::int64_t y);
     static std::size_t bestFreeAreaIndex(HyperEdgeSegment* segment, const std::vector<FreeArea>& freeAreas,
                                          std::size_t firstIndex, std::size_t lastIndex);
 };

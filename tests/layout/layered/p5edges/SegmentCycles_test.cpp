@@ -176,6 +176,57 @@ TEST_F(SegmentCyclesTest, BetterRatingsHaveFewerCrossingsThenDependenciesThenMor
     EXPECT_FALSE(Splitter::isBetterRating(R{1, 1}, R{1, 1}, 1, 1));
 }
 
+TEST_F(SegmentCyclesTest, RatingAllAreasAtOnceMatchesRatingEachArea) {
+    using R = Splitter::AreaRating;
+    auto rateEach = [](HyperEdgeSegment* s, const std::vector<FreeArea>& areas) {
+        auto [first, second] = s->trialSplit();
+        std::vector<R> ratings;
+        for (const FreeArea& area : areas) ratings.push_back(Splitter::rateFreeArea(s, first, second, area));
+        return ratings;
+    };
+    auto rateAll = [](HyperEdgeSegment* s, const std::vector<FreeArea>& areas) {
+        auto [first, second] = s->trialSplit();
+        return Splitter::rateFreeAreas(s, first, second, areas, 0, areas.size() - 1);
+    };
+
+    // Centres on the cause's extent ends count as within it: the two pieces
+    // then cross the cause twice more.
+    HyperEdgeSegment* s = segment({0}, {40});
+    s->splitBy = segment({30}, {10});
+    std::vector<FreeArea> areas{{4, 6}, {9, 11}, {19, 21}, {29, 31}, {34, 36}};
+    std::vector<R> ratings = rateAll(s, areas);
+    EXPECT_EQ(ratings, rateEach(s, areas));
+    EXPECT_EQ(ratings[1].crossings, ratings[0].crossings + 2);
+    EXPECT_EQ(ratings[3], ratings[1]);
+    EXPECT_EQ(ratings[4], ratings[0]);
+
+    // Neighbours on both sides, with boundaries on the centres, without
+    // coordinates, detached but still listed, listed twice; areas out of
+    // order are rated one by one.
+    Random draw(7);
+    auto coordinates = [&draw] {
+        std::vector<double> list;
+        for (int n = draw.nextBelow(3); n > 0; --n) HyperEdgeSegment::insertCoordinate(list, 2.0 * draw.nextBelow(11));
+        return list;
+    };
+    for (int trial = 0; trial < 40; ++trial) {
+        HyperEdgeSegment* split = segment(coordinates(), coordinates());
+        if (trial % 3 != 0) split->splitBy = segment(coordinates(), coordinates());
+        for (int n = 0; n < 8; ++n) {
+            HyperEdgeSegment* other = segment(coordinates(), coordinates());
+            Dependency* d =
+                n % 2 ? Dependency::createRegular(other, split, 1) : Dependency::createRegular(split, other, 1);
+            if (n == 5) (n % 2 ? d->source : d->target) = nullptr;
+            if (n == 6) Dependency::createCritical(split, other);
+        }
+        std::vector<FreeArea> trialAreas;
+        for (int centre = -2; centre <= 22; centre += 1 + draw.nextBelow(3))
+            trialAreas.emplace_back(centre - 1, centre + 1);
+        if (trial % 10 == 9) std::swap(trialAreas.front(), trialAreas.back());
+        EXPECT_EQ(rateAll(split, trialAreas), rateEach(split, trialAreas)) << "trial " << trial;
+    }
+}
+
 TEST_F(SegmentCyclesTest, ShorterSegmentsAreSplitFirstAndLinkedToEarlierPieces) {
     HyperEdgeSegment* longOne = segment({0}, {100});
     HyperEdgeSegment* shortOne = segment({40}, {60});
