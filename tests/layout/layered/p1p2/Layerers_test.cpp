@@ -32,6 +32,33 @@ std::string layer(PhaseGraph& g, std::string* task = nullptr) {
     return g.layering();
 }
 
+// A case of a model-order layerer: node letters in model order, edges, and
+// the layering expected; an "L" is a label dummy. The breadth-first layerer
+// also numbers its layers.
+struct ModelOrderCase {
+    const char* name;
+    const char* nodes;
+    const char* edges;
+    const char* layering;
+};
+
+template <class Layerer>
+void expectModelOrderLayering(const std::vector<ModelOrderCase>& cases, const std::string& taskName,
+                              bool numbersLayers) {
+    for (const ModelOrderCase& c : cases) {
+        PhaseGraph g(c.nodes);
+        g.edges(c.edges);
+        for (std::size_t i = 0; c.nodes[i]; ++i) g[c.nodes[i]]->id = static_cast<std::int64_t>(i);
+        if (std::string(c.nodes).find('L') != std::string::npos) g['L']->setType(NodeType::label);
+        std::string task;
+        EXPECT_EQ(layer<Layerer>(g, &task), c.layering) << c.name;
+        EXPECT_EQ(task, taskName);
+        for (std::size_t i = 0; numbersLayers && i < g.graph->layers().size(); ++i) {
+            EXPECT_EQ(g.graph->layers()[i]->id, static_cast<std::int64_t>(i)) << c.name;
+        }
+    }
+}
+
 TEST(LongestPathLayerers, HeightsTowardsSinksAndTowardsSources) {
     struct Case {
         const char* nodes;
@@ -131,31 +158,15 @@ TEST(InteractiveLayerer, StopsOnACycleInsteadOfLoopingForEver) {
 }
 
 TEST(BreadthFirstModelOrderLayerer, OpensALayerWhereAPredecessorSitsInTheCurrentOne) {
-    struct Case {
-        const char* name;
-        const char* nodes;
-        const char* edges;
-        const char* layering;
-    };
-    const std::vector<Case> cases{
-        {"chain", "ABC", "AB BC", "[A][B][C]"},
-        {"two predecessors in the first layer", "ABC", "AC BC", "[A B][C]"},
-        {"an edge against the model order waits for its source", "AB", "BA", "[B][A]"},
-        {"a node waits for a later predecessor", "ABC", "CA", "[B C][A]"},
-        {"label dummy between two layers", "ALB", "AL LB", "[A][L][B]"},
-    };
-    for (const Case& c : cases) {
-        PhaseGraph g(c.nodes);
-        g.edges(c.edges);
-        for (std::size_t i = 0; c.nodes[i]; ++i) g[c.nodes[i]]->id = static_cast<std::int64_t>(i);
-        if (std::string(c.nodes).find('L') != std::string::npos) g['L']->setType(NodeType::label);
-        std::string task;
-        EXPECT_EQ(layer<BreadthFirstModelOrderLayerer>(g, &task), c.layering) << c.name;
-        EXPECT_EQ(task, "Breadth first model order layering");
-        for (std::size_t i = 0; i < g.graph->layers().size(); ++i) {
-            EXPECT_EQ(g.graph->layers()[i]->id, static_cast<std::int64_t>(i)) << c.name;
-        }
-    }
+    expectModelOrderLayering<BreadthFirstModelOrderLayerer>(
+        {
+            {"chain", "ABC", "AB BC", "[A][B][C]"},
+            {"two predecessors in the first layer", "ABC", "AC BC", "[A B][C]"},
+            {"an edge against the model order waits for its source", "AB", "BA", "[B][A]"},
+            {"a node waits for a later predecessor", "ABC", "CA", "[B C][A]"},
+            {"label dummy between two layers", "ALB", "AL LB", "[A][L][B]"},
+        },
+        "Breadth first model order layering", true);
 }
 
 TEST(BreadthFirstModelOrderLayerer, SortsByModelOrderStably) {
@@ -302,28 +313,15 @@ TEST(MinWidthLayerers, KeepLayersNarrow) {
 }
 
 TEST(DepthFirstModelOrderLayerer, EachNodeFollowsTheDeepestItContinues) {
-    struct Case {
-        const char* name;
-        const char* nodes;
-        const char* edges;
-        const char* layering;
-    };
-    const std::vector<Case> cases{
-        {"chain", "ABC", "AB BC", "[A][B][C]"},
-        {"a branch starts after the node it leaves from", "ABCDE", "AB BC AD DE", "[A][B D][C E]"},
-        {"a new root starts at the first layer", "ABX", "AB", "[A X][B]"},
-        {"an edge against the model order waits for its source", "AB", "BA", "[B][A]"},
-        {"label dummy between its two ends", "ALB", "AL LB", "[A][L][B]"},
-    };
-    for (const Case& c : cases) {
-        PhaseGraph g(c.nodes);
-        g.edges(c.edges);
-        for (std::size_t i = 0; c.nodes[i]; ++i) g[c.nodes[i]]->id = static_cast<std::int64_t>(i);
-        if (std::string(c.nodes).find('L') != std::string::npos) g['L']->setType(NodeType::label);
-        std::string task;
-        EXPECT_EQ(layer<DepthFirstModelOrderLayerer>(g, &task), c.layering) << c.name;
-        EXPECT_EQ(task, "Depth first model order layering");
-    }
+    expectModelOrderLayering<DepthFirstModelOrderLayerer>(
+        {
+            {"chain", "ABC", "AB BC", "[A][B][C]"},
+            {"a branch starts after the node it leaves from", "ABCDE", "AB BC AD DE", "[A][B D][C E]"},
+            {"a new root starts at the first layer", "ABX", "AB", "[A X][B]"},
+            {"an edge against the model order waits for its source", "AB", "BA", "[B][A]"},
+            {"label dummy between its two ends", "ALB", "AL LB", "[A][L][B]"},
+        },
+        "Depth first model order layering", false);
 }
 
 }  // namespace
