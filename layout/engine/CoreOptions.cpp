@@ -1,5 +1,7 @@
 #include "layout/engine/CoreOptions.h"
 
+#include "layout/core/Errors.h"
+
 #include <limits>
 
 #include "layout/engine/IndividualSpacings.h"
@@ -33,6 +35,22 @@ const Property<double> CoreOptions::SPACING_LABEL_PORT_HORIZONTAL("org.kavel.vaz
 const Property<double> CoreOptions::SPACING_LABEL_PORT_VERTICAL("org.kavel.vaz.spacing.labelPortVertical", 1.0);
 const Property<VazMargin> CoreOptions::SPACING_PORTS_SURROUNDING("org.kavel.vaz.spacing.portsSurrounding");
 const Property<Ref<IndividualSpacings>> CoreOptions::SPACING_INDIVIDUAL("org.kavel.vaz.spacing.individual");
+
+namespace {
+// The text form of per-node spacing overrides ("spacing.nodeNode:30;,;…"):
+// a text that does not read whole counts as not set, like any option text.
+Value parseIndividualSpacings(std::string_view text) {
+    try {
+        Ref<IndividualSpacings> spacings = makeRef<IndividualSpacings>();
+        spacings->parse(text);
+        return Value::object(spacings);
+    } catch (const VazError&) {
+        return {};
+    }
+}
+[[maybe_unused]] const bool individualSpacingsReadable =
+    (PropertySlots::registerTextParser(CoreOptions::SPACING_INDIVIDUAL.slot(), &parseIndividualSpacings), true);
+}  // namespace
 const Property<SizeConstraintSet> CoreOptions::NODE_SIZE_CONSTRAINTS("org.kavel.vaz.nodeSize.constraints",
                                                                      SizeConstraintSet{});
 const Property<KVector> CoreOptions::NODE_SIZE_MINIMUM("org.kavel.vaz.nodeSize.minimum", KVector(0.0, 0.0));

@@ -32,10 +32,21 @@ void IndividualSpacings::parse(std::string_view text) {
         std::string valueText(piece.substr(colon + 1));
         std::shared_ptr<LayoutOptionData> option =
             id.empty() ? nullptr : LayoutMetaDataService::instance()->optionDataBySuffix(id);
-        if (!option) throw VazError::runtimeError("Invalid option id: " + id);
-        Value value = option->valueFromText(valueText);
-        if (value.isNone()) throw VazError::runtimeError("Invalid option value: " + valueText);
-        storeProperty(*option, value);
+        if (option) {
+            Value value = option->valueFromText(valueText);
+            if (value.isNone()) throw VazError::runtimeError("Invalid option value: " + valueText);
+            storeProperty(*option, value);
+        } else {
+            // A declared key named in full ("vaz." standing for
+            // "org.kavel.vaz."), read by its own type's text reader.
+            const std::string fullId = id.starts_with("vaz.") ? "org.kavel." + id : id;
+            std::optional<PropertySlot> slot = id.empty() ? std::nullopt : PropertySlots::find(fullId);
+            TextParser parser = slot ? PropertySlots::textParser(*slot) : nullptr;
+            if (!parser) throw VazError::runtimeError("Invalid option id: " + id);
+            Value value = parser(valueText);
+            if (value.isNone()) throw VazError::runtimeError("Invalid option value: " + valueText);
+            storePropertyById(fullId, std::move(value));
+        }
         if (end == std::string_view::npos) break;
         start = end + separator.size();
     }

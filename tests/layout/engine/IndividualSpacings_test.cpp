@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "layout/kavel.h"
 
 namespace kavel {
@@ -108,6 +111,38 @@ TEST(IndividualSpacingsTest, BuilderAndDelegator) {
     EXPECT_EQ(&delegator.delegate(CoreOptions::SPACING_EDGE_EDGE), &mine);
     EXPECT_TRUE(PropertyConstantsDelegator::forAlgorithm("test.unknown")
                     .delegatedAnyValue(empty, CoreOptions::SPACING_PORT_PORT) == Value::real(10));
+}
+
+// Overrides written in a JSON graph as text reach node placement: two nodes
+// of one layer keep the larger spacing apart; a text that does not read
+// counts as not set.
+TEST(IndividualSpacingsTest, OverridesFromAJsonGraphSpaceTheirNode) {
+    struct Case {
+        const char* overrides;
+        double gap;
+    };
+    const Case cases[] = {
+        {"vaz.spacing.nodeNode:80", 80},
+        {"org.kavel.vaz.spacing.nodeNode:80", 80},
+        {"vaz.spacing.nodeNode:wide", 20},
+        {"no.such.option:80", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overrides);
+        nlohmann::json graph = nlohmann::json::parse(R"({"id": "root", "children": [
+            {"id": "a", "width": 30, "height": 30}, {"id": "b", "width": 30, "height": 30},
+            {"id": "c", "width": 30, "height": 30}],
+            "edges": [{"id": "e1", "sources": ["a"], "targets": ["b"]},
+                      {"id": "e2", "sources": ["c"], "targets": ["b"]}]})");
+        graph["children"][0]["layoutOptions"] = {{"vaz.spacing.individual", c.overrides}};
+        const nlohmann::json out = VAZ().layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        const nlohmann::json& a = out["children"][0];
+        const nlohmann::json& other = out["children"][2];
+        ASSERT_EQ(a["x"], other["x"]);  // one layer
+        const double top = std::min(a["y"].get<double>(), other["y"].get<double>());
+        const double bottom = std::max(a["y"].get<double>(), other["y"].get<double>());
+        EXPECT_DOUBLE_EQ(bottom - top - 30, c.gap);
+    }
 }
 
 }  // namespace
