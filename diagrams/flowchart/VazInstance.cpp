@@ -2,6 +2,9 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace dravix::vaz_instance {
 
@@ -26,10 +29,47 @@ void validateVazGraph(const nlohmann::json& graph) {
         throw VazInstanceAdapterError(VazInstanceAdapterError::Kind::invalidGraphShape);
 }
 
+namespace {
+
+// Ids of every node and port below the root: the engine wants each used once,
+// the root's included, and a diagram's own names may be anything, "root" too.
+std::unordered_set<std::string> shapeIdsBelow(const nlohmann::json& root) {
+    std::unordered_set<std::string> ids;
+    std::vector<const nlohmann::json*> pending{&root};
+    while (!pending.empty()) {
+        const nlohmann::json* node = pending.back();
+        pending.pop_back();
+        for (const char* list : {"children", "ports"}) {
+            auto items = node->find(list);
+            if (items == node->end() || !items->is_array()) continue;
+            for (const nlohmann::json& item : *items) {
+                if (!item.is_object()) continue;
+                auto id = item.find("id");
+                if (id != item.end() && id->is_string()) ids.insert(id->get<std::string>());
+                pending.push_back(&item);
+            }
+        }
+    }
+    return ids;
+}
+
+}  // namespace
+
 nlohmann::json runVazLayout(const nlohmann::json& graph) {
     validateVazGraph(graph);
     std::shared_ptr<const kavel::VAZ> engine = sharedLayoutEngine();
-    return engine->layout(graph, std::nullopt, layoutTimeoutSeconds);
+    const std::string& rootId = graph["id"].get_ref<const std::string&>();
+    const std::unordered_set<std::string> taken = shapeIdsBelow(graph);
+    if (!taken.contains(rootId)) return engine->layout(graph, std::nullopt, layoutTimeoutSeconds);
+
+    // The root takes a name of its own for the run and gets its own back.
+    nlohmann::json renamed = graph;
+    std::string freeId;
+    for (std::size_t n = 2; freeId.empty() || taken.contains(freeId); ++n) freeId = rootId + "_" + std::to_string(n);
+    renamed["id"] = freeId;
+    nlohmann::json out = engine->layout(renamed, std::nullopt, layoutTimeoutSeconds);
+    out["id"] = rootId;
+    return out;
 }
 
 }  // namespace dravix::vaz_instance

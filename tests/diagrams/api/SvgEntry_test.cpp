@@ -74,6 +74,25 @@ TEST(SvgEntry, EachKindsRoad) {
               renderDiagramSvg("xychart-beta\nx-axis [a, b]\nbar [1, 2]", {}));
 }
 
+// A diagram's own names never clash with the names its layout graph uses:
+// a node, class, entity or state called "root" lays out like any other.
+TEST(SvgEntry, NamesOfTheLayoutGraphAreFreeForDiagrams) {
+    const char* const sources[] = {
+        "graph BT\n    leaf1[Leaf one] --> root[root]\n    leaf2[Leaf two] --> root\n    root --> top[[Top]]\n",
+        "flowchart LR\n    subgraph root\n        a --> b\n    end\n    root_2 --> a\n",
+        "stateDiagram-v2\n    [*] --> root\n    root --> done\n",
+        "classDiagram\n    root <|-- Leaf\n",
+        "erDiagram\n    root ||--o{ LEAF : holds\n",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        std::string svg;
+        ASSERT_NO_THROW(svg = renderDiagramSvg(source, {}));
+        EXPECT_TRUE(isWellFormedXml(svg));
+        EXPECT_NE(svg.find(">root<"), std::string::npos);
+    }
+}
+
 TEST(SvgEntry, Errors) {
     try {
         renderDiagramSvg("  \n", {});
