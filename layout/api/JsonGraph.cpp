@@ -244,8 +244,7 @@ void JsonImporter::transformEdge(const json& map, VazNode& container) {
 void JsonImporter::applyLayoutOptions(const json& options, VazPropertyHolder& element) {
     std::shared_ptr<LayoutMetaDataService> service = LayoutMetaDataService::instance();
     for (auto it = options.begin(); it != options.end(); ++it) {
-        std::string key = it.key();
-        if (key.starts_with("vaz.")) key = "org.kavel." + key;
+        const std::string key = fullOptionId(it.key());
         const json& value = it.value();
         std::shared_ptr<LayoutOptionData> option = service->optionData(key);
         if (!option) option = service->optionDataBySuffix(key);

@@ -9,10 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "layout/core/Errors.h"
 #include "base/NumberText.h"
+#include "layout/core/Errors.h"
 #include "layout/core/Spacing.h"
 #include "layout/core/TextScan.h"
+#include "layout/engine/LayoutMetaDataService.h"
 
 namespace kavel {
 
@@ -189,8 +190,7 @@ private:
     }
 
     static void option(const std::string& owner, const std::string& given, const json& value) {
-        std::string key = given;
-        if (key.starts_with("vaz.")) key = "org.kavel." + key;
+        const std::string key = fullOptionId(given);
         const std::string k = "option \"" + given + "\"";
         auto refuse = [&](const std::string& what) { throw VazError::runtimeError(owner + ": " + k + " " + what); };
         if (std::optional<double> number = numberOf(value)) {

@@ -39,7 +39,7 @@ void IndividualSpacings::parse(std::string_view text) {
         } else {
             // A declared key named in full ("vaz." standing for
             // "org.kavel.vaz."), read by its own type's text reader.
-            const std::string fullId = id.starts_with("vaz.") ? "org.kavel." + id : id;
+            const std::string fullId = fullOptionId(id);
             std::optional<PropertySlot> slot = id.empty() ? std::nullopt : PropertySlots::find(fullId);
             TextParser parser = slot ? PropertySlots::textParser(*slot) : nullptr;
             if (!parser) throw VazError::runtimeError("Invalid option id: " + id);

@@ -225,4 +225,8 @@ void LayoutMetaDataService::Registry::applyDependencies() {
     }
 }
 
+std::string fullOptionId(std::string_view key) {
+    return key.starts_with("vaz.") ? "org.kavel." + std::string(key) : std::string(key);
+}
+
 }  // namespace kavel

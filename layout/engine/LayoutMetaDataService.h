@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/engine/LayoutMetaData.h"
@@ -108,5 +109,9 @@ private:
     std::map<std::string, std::shared_ptr<LayoutAlgorithmData>> algorithmSuffixMap_;
     std::map<std::string, std::shared_ptr<LayoutOptionData>> optionSuffixMap_;
 };
+
+// An option key as written in a graph, in full: "vaz." stands for
+// "org.kavel.vaz.".
+std::string fullOptionId(std::string_view key);
 
 }  // namespace kavel
