@@ -234,7 +234,9 @@ void MarkdownReaderView::showParse(std::uint64_t generation, std::shared_ptr<con
     headings_ = parse_->headings;
     tableOfContents_->setItems(headings_);
     parsed_ = true;
-    rebuildBlocks();
+    // Only the style here: the list's items still belong to the old text, and
+    // setItems measures the new ones.
+    applyBlockStyle();
     list_->setItems(
         parse_->blocks.size(),
         [this](std::size_t index) {
@@ -262,13 +264,17 @@ void MarkdownReaderView::applySettings() {
     update();
 }
 
-void MarkdownReaderView::rebuildBlocks() {
+void MarkdownReaderView::applyBlockStyle() {
     QFont font(QApplication::font().family());
     font.setPointSizeF(platform::units::fontPointSize(pointSize()));
     list_->setFont(font);
     BlockListView::Spacing spacing = list_->spacing();
     spacing.blocks = int(std::lround(blockSpacing()));
     list_->setSpacing(spacing);
+}
+
+void MarkdownReaderView::rebuildBlocks() {
+    applyBlockStyle();
     list_->rebuildItems();
 }
 

@@ -177,6 +177,9 @@ private:
     void parse();
     void showParse(std::uint64_t generation, std::shared_ptr<const ParseResult> result);
     void applySettings();
+    // The list's font and block spacing from the settings.
+    void applyBlockStyle();
+    // The style, and every block made again with it.
     void rebuildBlocks();
     void scrollToLine(std::int64_t lineNumber);
     void performSearch();

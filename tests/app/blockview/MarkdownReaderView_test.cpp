@@ -145,6 +145,18 @@ TEST(MarkdownReaderView, AnEmptyDocumentHasNoBannerHeadingsOrMatches) {
     EXPECT_TRUE(s.view->searchMatchLineNumbers().empty());
 }
 
+// The list still holds the old text's blocks when the new text arrives:
+// nothing may measure them against the new, shorter text.
+TEST(MarkdownReaderView, AShorterTextReplacesALongerOne) {
+    std::string many;
+    for (int i = 0; i < 4000; ++i) many += "Paragraph " + std::to_string(i) + "\n\n";
+    Screen s(many);
+    s.view->setDocument(MarkdownDocument(std::string("# One\n")));
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->tableOfContents().size() == 1; }));
+    s.view->blockList()->layoutNow();
+    EXPECT_NE(s.view->viewForLine(1), nullptr);
+}
+
 std::string longDocument() {
     std::string text = "# Start\n\n";
     for (int i = 0; i < 300; ++i) text += "Filler line " + std::to_string(i) + "\n";
