@@ -20,6 +20,11 @@ public:
     // cannot select it, its folder opens.
     virtual void showInFileManager(const QUrl& file) = 0;
 
+    // Whether the desktop would run or install the file rather than show it
+    // (programs, scripts, launchers, packages): such files are only ever
+    // shown in the file manager.
+    static bool isRunnableFile(const QString& path);
+
     // The service in use: the desktop's own unless a test put another in place.
     // Main thread only.
     static DesktopServices& shared();

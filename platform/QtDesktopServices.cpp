@@ -7,6 +7,8 @@
 #include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStringList>
 
 namespace folivo::platform {
 
@@ -17,12 +19,42 @@ std::shared_ptr<DesktopServices>& installed() {
     return services;
 }
 
+// What the desktop runs or installs rather than shows.
+const QStringList& runnableTypes() {
+    static const QStringList types{
+        QStringLiteral("application/x-executable"),
+        QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),
+        QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-java-archive"),
+        QStringLiteral("application/vnd.appimage"),
+        QStringLiteral("application/vnd.debian.binary-package"),
+        QStringLiteral("application/x-rpm"),
+    };
+    return types;
+}
+
 }  // namespace
 
 DesktopServices& DesktopServices::shared() {
     std::shared_ptr<DesktopServices>& services = installed();
     if (!services) services = std::make_shared<QtDesktopServices>();
     return *services;
+}
+
+bool DesktopServices::isRunnableFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    if (info.permissions() & (QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther)) return true;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    for (const QString& runnable : runnableTypes()) {
+        if (type.inherits(runnable)) return true;
+    }
+    return false;
 }
 
 void DesktopServices::setShared(std::shared_ptr<DesktopServices> services) {

@@ -140,7 +140,6 @@ public:
     const std::optional<QString>& failedLinkPath() const { return failedLinkPath_; }
     // Whether a file would be run, not opened, by the desktop: an executable
     // file, a launcher, a script or an installer.
-    static bool isRunnableFile(const QString& path);
     // Whether a path lies in the folder or below it (links resolved).
     static bool isInsideFolder(const QString& path, const QString& folder);
     // How the screen asks before opening a file outside the document's

@@ -12,31 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPushButton>
 
 namespace folivo {
 
 namespace {
-
-// What the desktop runs or installs rather than shows.
-const QStringList& runnableTypes() {
-    static const QStringList types{
-        QStringLiteral("application/x-executable"),
-        QStringLiteral("application/x-pie-executable"),
-        QStringLiteral("application/x-sharedlib"),
-        QStringLiteral("application/x-desktop"),
-        QStringLiteral("application/x-shellscript"),
-        QStringLiteral("application/x-ms-dos-executable"),
-        QStringLiteral("application/x-msdownload"),
-        QStringLiteral("application/x-msi"),
-        QStringLiteral("application/x-java-archive"),
-        QStringLiteral("application/vnd.appimage"),
-        QStringLiteral("application/vnd.debian.binary-package"),
-        QStringLiteral("application/x-rpm"),
-    };
-    return types;
-}
 
 QString realPath(const QString& path) {
     const QFileInfo info(path);
@@ -106,7 +86,7 @@ void MarkdownReaderView::openLocalFile(const QString& path) {
     const QFileInfo info(path);
     const QUrl file = QUrl::fromLocalFile(path);
     platform::DesktopServices& desktop = platform::DesktopServices::shared();
-    if (info.isFile() && isRunnableFile(path)) {
+    if (platform::DesktopServices::isRunnableFile(path)) {
         // Shown, never run.
         desktop.showInFileManager(file);
         return;
@@ -137,17 +117,6 @@ void MarkdownReaderView::openLocalFile(const QString& path) {
     connect(question, &QMessageBox::buttonClicked, this,
             [open, decided](QAbstractButton* button) { decided(button == open); });
     question->open();
-}
-
-bool MarkdownReaderView::isRunnableFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return false;
-    if (info.permissions() & (QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther)) return true;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    for (const QString& runnable : runnableTypes()) {
-        if (type.inherits(runnable)) return true;
-    }
-    return false;
 }
 
 bool MarkdownReaderView::isInsideFolder(const QString& path, const QString& folder) {

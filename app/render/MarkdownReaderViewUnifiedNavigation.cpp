@@ -100,7 +100,12 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
             return true;
         }
         if (file.exists()) {
-            desktop.openURL(QUrl::fromLocalFile(file.filePath()));
+            // Programs, scripts and launchers are shown, never run.
+            if (platform::DesktopServices::isRunnableFile(file.filePath())) {
+                desktop.showInFileManager(QUrl::fromLocalFile(file.filePath()));
+            } else {
+                desktop.openURL(QUrl::fromLocalFile(file.filePath()));
+            }
             return true;
         }
         // Only a local file that is not there (or cannot be seen) raises the alert.

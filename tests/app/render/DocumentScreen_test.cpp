@@ -131,6 +131,20 @@ TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
     EXPECT_EQ(screen->failedLinkPath(), "gone.png");
 }
 
+TEST_F(DocumentScreenLinks, ProgramsAndLaunchersAreShownNeverRun) {
+    testing::Folder folder;
+    const QString self = folder.write("index.md", "x");
+    folder.write("run.sh", "#!/bin/sh\necho hi\n");
+    QFile::setPermissions(folder.file("run.sh"), QFile::permissions(folder.file("run.sh")) | QFileDevice::ExeOwner);
+    folder.write("app.desktop", "[Desktop Entry]\nType=Application\nExec=true\n");
+    auto screen = open("text", QUrl::fromLocalFile(self));
+    EXPECT_TRUE(screen->handleLink(QUrl("run.sh")));
+    EXPECT_TRUE(screen->handleLink(QUrl::fromLocalFile(folder.file("app.desktop"))));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(desktop->shown, (std::vector<QUrl>{QUrl::fromLocalFile(folder.file("run.sh")),
+                                                 QUrl::fromLocalFile(folder.file("app.desktop"))}));
+}
+
 // Every scheme but the reader's own and scripts goes to the desktop; only a
 // missing local file raises the alert.
 TEST_F(DocumentScreenLinks, OtherSchemesGoToTheDesktop) {
