@@ -4,7 +4,6 @@
 #include "app/blockview/InlineLinkTextView.h"
 #include "app/document/InlineTextParser.h"
 #include "app/render/MarkdownAttributedStringBuilder.h"
-#include "app/shell/URLResolver.h"
 #include "base/Overloaded.h"
 #include "base/Unicode.h"
 #include "platform/MonospacedFont.h"
@@ -188,13 +187,6 @@ std::optional<platform::AttributedString> InlineTextWithCodeView::makeAttributed
 }
 
 std::optional<QUrl> InlineTextWithCodeView::linkURL(const QString& target, const std::optional<QUrl>& baseURL) {
-    // A target with a scheme of its own ("mailto:", "file:") is an address,
-    // not a file name in the document's folder.
-    const QString trimmed = QString::fromStdString(base::trimWhitespace(target.toStdString()));
-    if (!trimmed.startsWith('#') && !URLResolver::isRemote(trimmed)) {
-        const QUrl written(trimmed, QUrl::StrictMode);
-        if (written.isValid() && written.scheme().size() > 1) return written;
-    }
     return MarkdownAttributedStringBuilder::linkURL(target, baseURL);
 }
 

@@ -865,10 +865,24 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     return result;
 }
 
+namespace {
+
+// A target with a scheme of its own ("mailto:", "tel:", "file:") is an
+// address, not a file name in the document's folder. One letter before the
+// colon is a drive, not a scheme.
+std::optional<QUrl> addressWithScheme(const QString& trimmed) {
+    const QUrl written(trimmed, QUrl::StrictMode);
+    if (written.isValid() && written.scheme().size() > 1) return written;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<QUrl> Builder::linkURL(const QString& target, const std::optional<QUrl>& baseURL) {
     const QString trimmed = trimBlanks(target);
     if (trimmed.startsWith(u'#')) return anchorURL(trimmed);
     if (URLResolver::isRemote(trimmed)) return urlAsWritten(trimmed);
+    if (auto address = addressWithScheme(trimmed)) return address;
     if (baseURL) {
         if (auto resolved = URLResolver::resolve(trimmed, baseURL)) return resolved;
     }
@@ -878,6 +892,9 @@ std::optional<QUrl> Builder::linkURL(const QString& target, const std::optional<
 std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optional<QUrl>& baseURL) {
     const QString trimmed = trimBlanks(target);
     if (trimmed.startsWith(u'#')) return anchorURL(trimmed);
+    if (!URLResolver::isRemote(trimmed)) {
+        if (auto address = addressWithScheme(trimmed)) return address;
+    }
     if (auto resolved = URLResolver::resolve(target, baseURL)) return resolved;
     return urlAsWritten(target);
 }

@@ -131,6 +131,17 @@ TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
     EXPECT_EQ(screen->failedLinkPath(), "gone.png");
 }
 
+// In a document with a folder, an address with a scheme of its own is not a
+// file of that folder.
+TEST_F(DocumentScreenLinks, AddressesWithASchemeAreNotFilesOfTheFolder) {
+    testing::Folder folder;
+    const QString self = folder.write("index.md", "x");
+    auto screen = open("[mail](mailto:ann@example.org) and [call](tel:+4412345)", QUrl::fromLocalFile(self));
+    const auto& text = screen->textView()->textView()->document();
+    EXPECT_EQ(text.charFormatAt(0).anchorHref(), "mailto:ann@example.org");  // "mail"
+    EXPECT_EQ(text.charFormatAt(9).anchorHref(), "tel:+4412345");            // "call"
+}
+
 TEST_F(DocumentScreenLinks, ProgramsAndLaunchersAreShownNeverRun) {
     testing::Folder folder;
     const QString self = folder.write("index.md", "x");
