@@ -342,6 +342,24 @@ TEST_F(EndToEndShapesTest, AStarTooWideToRouteOrthogonallyIsRefusedBeforeItTakes
     }
 }
 
+TEST_F(EndToEndShapesTest, ANodeWithTooManySelfLoopsIsRefusedBeforeItTakesTheMemory) {
+    // Each pair of a node's loops is weighed against each other, as in a
+    // routing gap: 6,000 loops would weigh 18 million pairs.
+    json graph = {{"id", "root"}, {"children", {{{"id", "n"}, {"width", 40}, {"height", 20}}}}};
+    json& edges = graph["edges"] = json::array();
+    for (int i = 0; i < 6000; ++i)
+        edges.push_back({{"id", "e" + std::to_string(i)}, {"sources", {"n"}}, {"targets", {"n"}}});
+    try {
+        VAZ().layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        ADD_FAILURE() << "no error";
+    } catch (const VAZ::Error& e) {
+        EXPECT_EQ(e.kind(), VAZ::Error::Kind::runtimeError);
+        EXPECT_EQ(e.errorDescription(),
+                  "VAZ layout error: Too many self-loops on one node to route them: 6000 loops, 17997000 pairs "
+                  "(at most 16000000 pairs).");
+    }
+}
+
 TEST_F(EndToEndShapesTest, NoRouteRunsThroughAStrangerInLargerFlowcharts) {
     // Also with model-order cycle breaking, which once broke no cycle (the
     // ids it compared were a component's search marks) and left edges

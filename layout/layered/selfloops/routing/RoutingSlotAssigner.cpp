@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <unordered_set>
 
+#include "layout/core/Errors.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
@@ -31,6 +33,16 @@ std::size_t portIndex(const SelfLoopPort* port) {
 }  // namespace
 
 void RoutingSlotAssigner::assignRoutingSlots(SelfLoopHolder& holder, Random& random) {
+    // Every pair of a node's loops is weighed against each other: a node with
+    // more loops than a routing gap may weigh is refused before the pairs take
+    // the memory.
+    const auto loops = static_cast<std::int64_t>(holder.slHyperLoops.size());
+    const std::int64_t pairs = loops * (loops - 1) / 2;
+    if (pairs > OrthogonalRoutingGenerator::maxWeighedPairs) {
+        throw VazError::runtimeError("Too many self-loops on one node to route them: " + std::to_string(loops) +
+                                     " loops, " + std::to_string(pairs) + " pairs (at most " +
+                                     std::to_string(OrthogonalRoutingGenerator::maxWeighedPairs) + " pairs).");
+    }
     loopIndices_.clear();
     for (std::size_t i = 0; i < holder.slHyperLoops.size(); ++i) loopIndices_.emplace(holder.slHyperLoops[i], i);
     LabelCrossingMatrix matrix = computeLabelCrossingMatrix(holder);
