@@ -29,6 +29,7 @@ void MermaidView::setup() {
     QPointer<MermaidView> self(this);
     layer_.onPrepareComplete = [self] {
         if (!self) return;
+        self->drawn_ = QImage();
         self->updateGeometry();
         self->update();
     };
@@ -59,13 +60,24 @@ void MermaidView::paintEvent(QPaintEvent*) {
     if (!prepared) return;
     const std::optional<Fit> placement = fit(prepared->bounds(), size());
     if (!placement) return;
+    painter.drawImage(QPointF(0, 0), drawnBitmap(*prepared, *placement));
+}
+
+const QImage& MermaidView::drawnBitmap(const PreparedDiagram& prepared, const Fit& placement) {
     // Drawn with Cairo into a bitmap of the view's device pixels, then
     // painted over the background.
     const double ratio = devicePixelRatioF();
     const int pixelWidth = static_cast<int>(std::ceil(width() * ratio));
     const int pixelHeight = static_cast<int>(std::ceil(height() * ratio));
+    if (!drawn_.isNull() && drawn_.width() == pixelWidth && drawn_.height() == pixelHeight &&
+        drawn_.devicePixelRatio() == ratio) {
+        return drawn_;
+    }
     QImage bitmap(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
-    if (bitmap.isNull()) return;
+    if (bitmap.isNull()) {
+        drawn_ = QImage();
+        return drawn_;
+    }
     bitmap.fill(Qt::transparent);
     using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     Surface surface(cairo_image_surface_create_for_data(bitmap.bits(), CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight,
@@ -75,17 +87,18 @@ void MermaidView::paintEvent(QPaintEvent*) {
     {
         CairoDrawingContext context(cairo);
         context.scale(ratio, ratio);
-        context.translate(placement->dx, placement->dy);
-        context.scale(placement->scale, placement->scale);
-        const Rect& bounds = prepared->bounds();
+        context.translate(placement.dx, placement.dy);
+        context.scale(placement.scale, placement.scale);
+        const Rect& bounds = prepared.bounds();
         context.translate(-bounds.minX(), -bounds.minY());
-        // The background is painted once, above, over the whole view.
-        prepared->renderDiagram(context, bounds);
+        // The background is painted once, by the view, over the whole view.
+        prepared.renderDiagram(context, bounds);
     }
     cairo_destroy(cairo);
     cairo_surface_flush(surface.get());
     bitmap.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, 0), bitmap);
+    drawn_ = std::move(bitmap);
+    return drawn_;
 }
 
 }  // namespace dravix

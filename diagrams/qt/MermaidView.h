@@ -6,6 +6,7 @@
 
 #include "diagrams/qt/MermaidLayer.h"
 
+#include <QImage>
 #include <QWidget>
 
 namespace dravix {
@@ -47,8 +48,12 @@ protected:
 
 private:
     void setup();
+    // The diagram drawn at the view's size and pixel ratio; drawn again only
+    // when the diagram, the size or the ratio changed.
+    const QImage& drawnBitmap(const PreparedDiagram& prepared, const Fit& placement);
 
     MermaidLayer layer_;
+    QImage drawn_;
 };
 
 }  // namespace dravix
