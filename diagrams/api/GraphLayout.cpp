@@ -4,7 +4,6 @@
 #include "diagrams/class_er/ClassLayout.h"
 #include "diagrams/class_er/ErLayout.h"
 #include "diagrams/flowchart/FlowchartLayout.h"
-#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
 #include "diagrams/sequence_xy/XYChartLayout.h"
 
@@ -40,11 +39,7 @@ PositionedGraph GraphLayout::layout(const MermaidGraph& graph) const {
         case DiagramType::erDiagram:
             if (const auto* diagram = std::get_if<ErDiagram>(&graph.payload)) {
                 if (diagram->entities.empty()) break;
-                limits::check(*diagram);
-                const er::layout::ErLayoutGraph built =
-                    er::layout::buildErLayoutGraph(diagram->entities, diagram->relationships);
-                PositionedErDiagram laidOut = er::layout::buildPositionedErDiagram(
-                    er::layout::runErLayout(built.root), diagram->entities, diagram->relationships, built.sizes);
+                PositionedErDiagram laidOut = er::layout::layoutErDiagram(diagram->entities, diagram->relationships);
                 return PositionedGraph(
                     graph, laidOut.width, laidOut.height,
                     PositionedContent(std::in_place_index<4>,
@@ -53,8 +48,7 @@ PositionedGraph GraphLayout::layout(const MermaidGraph& graph) const {
             break;
         case DiagramType::xyChart:
             if (const auto* chart = std::get_if<XYChart>(&graph.payload)) {
-                PositionedXYChart laidOut =
-                    chart->horizontal ? layoutHorizontalXYChart(*chart) : layoutVerticalXYChart(*chart);
+                PositionedXYChart laidOut = layoutXYChart(*chart);
                 const double width = laidOut.width, height = laidOut.height;
                 return PositionedGraph(graph, width, height,
                                        PositionedContent(std::in_place_index<5>, std::move(laidOut)));

@@ -80,17 +80,13 @@ std::string renderDiagramSvg(std::string_view source, const RenderOptions& optio
         }
         case SvgDiagramKind::er: {
             const ErDiagram diagram = er::parser::parseErDiagram(MermaidParser::prepareLines(text));
-            PositionedErDiagram positioned;
-            if (!diagram.entities.empty()) {
-                positioned = er::layout::layoutErDiagram(diagram.entities, diagram.relationships);
-            }
-            return er::renderer::renderErSvg(positioned, colors, font, transparent);
+            return er::renderer::renderErSvg(er::layout::layoutErDiagram(diagram.entities, diagram.relationships),
+                                             colors, font, transparent);
         }
         case SvgDiagramKind::xyChart: {
             const XYChart chart = parseXYChart(MermaidParser::prepareLines(text));
-            const PositionedXYChart positioned =
-                chart.horizontal ? layoutHorizontalXYChart(chart) : layoutVerticalXYChart(chart);
-            return renderXYChartSvg(positioned, colors, font, transparent, options.interactive.value_or(false));
+            return renderXYChartSvg(layoutXYChart(chart), colors, font, transparent,
+                                    options.interactive.value_or(false));
         }
     }
     return {};
