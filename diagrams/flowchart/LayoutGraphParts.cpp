@@ -16,6 +16,13 @@ std::string wholeNumberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// Cycles are broken by a depth-first walk that follows the author's order
+// (sources first, then the nodes as declared, each node's successors as
+// declared): only edges that close a cycle on that walk are turned, so a
+// machine starts at its start state and an edge written forward is drawn
+// forward.
+constexpr const char* cycleBreaking = "DFS_NODE_ORDER";
+
 // The options the root and the fallback graph share, in the order the
 // fallback lists them.
 void addCommonRootOptions(Json& options, types::Direction direction) {
@@ -31,6 +38,7 @@ void addCommonRootOptions(Json& options, types::Direction direction) {
     options["vaz.contentAlignment"] = "H_CENTER V_CENTER";
     options["vaz.layered.nodePlacement.bk.fixedAlignment"] = "BALANCED";
     options["vaz.layered.considerModelOrder.strategy"] = "NODES_AND_EDGES";
+    options["vaz.layered.cycleBreaking.strategy"] = cycleBreaking;
     options["vaz.layered.thoroughness"] = 3;
     options["vaz.layered.compaction.postCompaction.strategy"] = "LEFT_RIGHT_CONSTRAINT_LOCKING";
     options["vaz.layered.highDegreeNodes.treatment"] = true;
@@ -79,6 +87,7 @@ Json subgraphLayoutOptions(std::optional<types::Direction> direction) {
     options["vaz.layered.nodePlacement.bk.fixedAlignment"] = "BALANCED";
     options["vaz.layered.spacing.nodeNodeBetweenLayers"] = 48.0;
     options["vaz.spacing.nodeNode"] = 28.0;
+    options["vaz.layered.cycleBreaking.strategy"] = cycleBreaking;
     if (direction) options["vaz.direction"] = directionValue(*direction);
     return options;
 }

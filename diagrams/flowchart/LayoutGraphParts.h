@@ -31,7 +31,7 @@ Json rootLayoutOptions(types::Direction direction, bool separateChildren);
 // The options of every subgraph node; a direction only when the subgraph
 // has one of its own.
 Json subgraphLayoutOptions(std::optional<types::Direction> direction);
-// The root options of the flat fallback graph: the first sixteen root
+// The root options of the flat fallback graph: the first seventeen root
 // options and a fixed random seed.
 Json fallbackLayoutOptions(types::Direction direction);
 

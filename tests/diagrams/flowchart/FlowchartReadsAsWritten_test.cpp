@@ -1,0 +1,94 @@
+// Flowcharts and state machines laid out as the document lays them out,
+// each from a case where the picture once told the reader something the
+// source does not say: flows that started at the bottom, bundled lines
+// through boxes, labels far from their edges, loops too small to see,
+// empty frames cut off, lines through frame titles.
+#include "diagrams/api/MermaidRenderer.h"
+#include "tests/diagrams/api/LayoutChecks.h"
+#include "tests/diagrams/flowchart/FlowchartSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace dravix {
+namespace {
+
+PositionedGraph laidOut(std::string_view source) {
+    return MermaidRenderer::layout(source, documentLayoutConfig);
+}
+
+const PositionedNodePayload& node(const PositionedGraph& graph, const std::string& id) {
+    for (const auto& n : *graph.nodes()) {
+        if (n.id == id) return n;
+    }
+    ADD_FAILURE() << "no node " << id;
+    static const PositionedNodePayload none;
+    return none;
+}
+
+std::vector<const PositionedEdgePayload*> edgesBetween(const PositionedGraph& graph, const std::string& source,
+                                                       const std::string& target) {
+    std::vector<const PositionedEdgePayload*> found;
+    for (const auto& e : *graph.edges()) {
+        if (e.source == source && e.target == target) found.push_back(&e);
+    }
+    return found;
+}
+
+void expectNoFaults(const PositionedGraph& graph) {
+    for (const std::string& fault : testing::everyFault(testing::sceneOf(graph))) ADD_FAILURE() << fault;
+}
+
+// Top-down: whether b lies wholly below a.
+bool below(const PositionedNodePayload& a, const PositionedNodePayload& b) {
+    return b.y > a.y + a.height;
+}
+
+TEST(FlowchartReadsAsWritten, AStateMachineStartsAtItsStartState) {
+    const PositionedGraph graph = laidOut(R"(stateDiagram-v2
+    [*] --> Draft
+    Draft --> Review : submit
+    Review --> Draft : changes
+    Review --> Approved
+    Approved --> [*])");
+    EXPECT_TRUE(below(node(graph, "_start"), node(graph, "Draft")));
+    EXPECT_TRUE(below(node(graph, "Draft"), node(graph, "Review")));
+    EXPECT_TRUE(below(node(graph, "Review"), node(graph, "Approved")));
+    EXPECT_TRUE(below(node(graph, "Approved"), node(graph, "_end")));
+    // "submit" is drawn pointing down, "changes" back up.
+    const auto& submit = edgesBetween(graph, "Draft", "Review").front()->points;
+    const auto& changes = edgesBetween(graph, "Review", "Draft").front()->points;
+    EXPECT_GT(submit.back().y, submit.front().y);
+    EXPECT_LT(changes.back().y, changes.front().y);
+    expectNoFaults(graph);
+}
+
+// A long flow with two edges written back to earlier steps: those two are
+// the only ones drawn against the flow, in every direction.
+TEST(FlowchartReadsAsWritten, OnlyTheEdgesWrittenBackwardsAreTurned) {
+    for (const char* direction : {"TD", "LR", "BT", "RL"}) {
+        std::ostringstream source;
+        source << "flowchart " << direction << "\n";
+        for (int i = 0; i < 59; ++i) source << "  n" << i << " --> n" << i + 1 << "\n";
+        for (int i = 0; i + 3 < 60; i += 7) source << "  n" << i << " --> n" << i + 3 << "\n";
+        source << "  n40 -->|rework| n12\n  n57 -->|again| n31\n";
+        const PositionedGraph graph = laidOut(source.str());
+        const std::string d = direction;
+        auto along = [&](const PositionedNodePayload& n) {
+            const double c = d == "LR" || d == "RL" ? n.x + n.width / 2 : n.y + n.height / 2;
+            return d == "BT" || d == "RL" ? -c : c;
+        };
+        std::set<std::pair<std::string, std::string>> drawnBackwards;
+        for (const auto& e : *graph.edges()) {
+            if (along(node(graph, e.target)) < along(node(graph, e.source))) drawnBackwards.emplace(e.source, e.target);
+        }
+        EXPECT_EQ(drawnBackwards, (std::set<std::pair<std::string, std::string>>{{"n40", "n12"}, {"n57", "n31"}}))
+            << direction;
+    }
+}
+
+}  // namespace
+}  // namespace dravix
