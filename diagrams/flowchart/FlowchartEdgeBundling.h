@@ -11,7 +11,11 @@
 
 namespace dravix::layout {
 
-// Replaces the points of the edges it gathers into bundles; nothing else.
+// Replaces the points of the edges it gathers into bundles; nothing else. An
+// edge whose bundled route would run through a box other than its ends (a
+// subgraph frame counts when it holds neither end), along a frame's line or
+// along the line of an edge that shares neither end keeps the engine's
+// route; a bundle needs two edges whose routes keep clear.
 void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                  const std::vector<PositionedGroupPayload>& groups, types::Direction direction);
 

@@ -113,6 +113,50 @@ TEST(FlowchartEdgeBundling, JunctionLeavesForeignSubgraphs) {
     EXPECT_EQ(layout::junctionOutsideGroups(box, Direction::TD, 120, anchor), 120);
 }
 
+// A bundled route may not run through a box other than its ends, nor along
+// the line of an edge that shares neither end; such an edge keeps its route,
+// and the rest still bundle when at least two remain.
+TEST(FlowchartEdgeBundling, EdgesWhoseBundledRouteWouldCrossSomethingKeepTheirRoutes) {
+    // A -> B, A -> D, B -> C, C -> D, all in one column: A -> D bundled would
+    // run down through B and C, which reads as A -> B -> C -> D.
+    const std::vector<PositionedNodePayload> column{node("A", 0, 0), node("B", 0, 100), node("C", 0, 200),
+                                                    node("D", 0, 300)};
+    std::vector<PositionedEdgePayload> edges{edge("A", "B"), edge("A", "D"), edge("B", "C"), edge("C", "D")};
+    bundleEdges(edges, column, {}, Direction::TD);
+    for (const auto& e : edges) EXPECT_EQ(e.points, untouched) << e.source << " -> " << e.target;
+
+    // Fan-in LR into G: D's row runs through F, so D -> G keeps its route
+    // while F -> G and H -> G still meet at the junction.
+    const std::vector<PositionedNodePayload> row{node("D", 0, 0), node("F", 100, 0), node("H", 100, 100),
+                                                 node("G", 200, 50)};
+    edges = {edge("D", "G"), edge("F", "G"), edge("H", "G")};
+    bundleEdges(edges, row, {}, Direction::LR);
+    EXPECT_EQ(edges[0].points, untouched);
+    EXPECT_EQ(edges[1].points, (Points{{160, 20}, {180, 20}, {180, 70}, {200, 70}}));
+    EXPECT_EQ(edges[2].points, (Points{{160, 120}, {180, 120}, {180, 70}, {200, 70}}));
+
+    // The junction line of A's fan would lie on X -> Y's line at y 70.
+    const std::vector<PositionedNodePayload> apart{node("A", 100, 0), node("B", 0, 100), node("C", 200, 100),
+                                                   node("X", 400, 0), node("Y", 400, 100)};
+    edges = {edge("A", "B"), edge("A", "C"), edge("X", "Y")};
+    edges[2].points = {{430, 40}, {430, 70}, {100, 70}, {100, 90}, {430, 90}, {430, 100}};
+    bundleEdges(edges, apart, {}, Direction::TD);
+    EXPECT_EQ(edges[0].points, untouched);
+    EXPECT_EQ(edges[1].points, untouched);
+
+    // A frame that holds neither end is a box too; one that holds an end is
+    // entered.
+    const std::vector<PositionedNodePayload> fan{node("A", 100, 0), node("B", 0, 300), node("C", 200, 300)};
+    const std::vector<PositionedGroupPayload> foreign{group("G", -20, 120, 60, 60)};
+    edges = {edge("A", "B"), edge("A", "C")};
+    bundleEdges(edges, fan, foreign, Direction::TD);
+    EXPECT_EQ(edges[0].points, untouched);
+    const std::vector<PositionedGroupPayload> holding{group("G", -20, 250, 100, 100)};
+    edges = {edge("A", "B"), edge("A", "C")};
+    bundleEdges(edges, fan, holding, Direction::TD);
+    EXPECT_EQ(edges[0].points.size(), 4u);
+}
+
 TEST(FlowchartEdgeBundling, GroupsContainingPoint) {
     std::vector<PositionedGroupPayload> groups{group("outer", 0, 0, 100, 100), group("other", 200, 0, 10, 10)};
     groups[0].children = {group("inner", 10, 10, 20, 20), group("far", 50, 50, 10, 10)};

@@ -90,5 +90,41 @@ TEST(FlowchartReadsAsWritten, OnlyTheEdgesWrittenBackwardsAreTurned) {
     }
 }
 
+// Fans of plain edges are drawn as bundles only where no bundled line would
+// run through a box or along an unrelated line.
+TEST(FlowchartReadsAsWritten, BundledLinesKeepOffOtherBoxes) {
+    const char* sources[] = {
+        // A -> D bundled would run straight through B and C.
+        "flowchart TD\n A-->B\n A-->D\n B-->C\n C-->D",
+        "flowchart LR\n A-->B\n A-->D\n B-->C\n C-->D",
+        // Fan-in: D -> G would run through F.
+        "flowchart TD\n D-->E\n E-->F\n F-->G\n D-->G\n H-->G",
+        // Subgraphs without a direction of their own (the alternate graph):
+        // every team's services feed the platform's two sinks.
+        R"(flowchart TD
+    subgraph teamA [Team A]
+        a1[Service A1]
+        a2[Service A2]
+    end
+    subgraph teamB [Team B]
+        b1[Service B1]
+    end
+    subgraph platform [Platform]
+        logs[Central logging]
+        metrics[Metrics]
+    end
+    a1 --> a2
+    a1 --> logs
+    a2 --> logs
+    b1 --> logs
+    a1 --> metrics
+    b1 --> metrics)",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        expectNoFaults(laidOut(source));
+    }
+}
+
 }  // namespace
 }  // namespace dravix
