@@ -12,19 +12,19 @@
 #include "diagrams/flowchart/Subgraphs.h"
 #include "diagrams/model/MermaidGraph.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +39,7 @@ struct Pt {
 
 struct Drawing {
     std::unordered_map<std::string, Pt> centres;
-    std::unordered_map<std::string, Pt> frames;  // subgraph centres, for edges that name one
+    std::unordered_map<std::string, Pt> frames;             // subgraph centres, for edges that name one
     std::vector<std::pair<std::string, std::string>> ends;  // per edge
     std::vector<std::vector<Pt>> routes;                    // per edge
     double width = 0;
@@ -356,7 +356,8 @@ int main(int argc, char** argv) {
     Figures oursTotal, dotTotal;
     std::cout << std::left << std::setw(40) << "flowchart" << std::right << std::setw(22) << "crossings ours/dot"
               << std::setw(22) << "length ours/dot" << std::setw(24) << "area ours/dot (kpt2)" << std::setw(20)
-              << "backwards ours/dot" << std::setw(18) << "ranks ours/dot" << "\n";
+              << "backwards ours/dot" << std::setw(18) << "ranks ours/dot"
+              << "\n";
     int measured = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string source = readFile(argv[i]);
@@ -402,8 +403,7 @@ int main(int argc, char** argv) {
               << std::setw(24)
               << (std::to_string(std::lround(oursTotal.area / 1000)) + " / " +
                   std::to_string(std::lround(dotTotal.area / 1000)))
-              << std::setw(20)
-              << (std::to_string(oursTotal.backwards) + " / " + std::to_string(dotTotal.backwards)) << std::setw(18)
-              << (std::to_string(oursTotal.ranks) + " / " + std::to_string(dotTotal.ranks)) << "\n";
+              << std::setw(20) << (std::to_string(oursTotal.backwards) + " / " + std::to_string(dotTotal.backwards))
+              << std::setw(18) << (std::to_string(oursTotal.ranks) + " / " + std::to_string(dotTotal.ranks)) << "\n";
     return 0;
 }

@@ -141,8 +141,8 @@ bool keepsClear(const std::vector<PositionedPointPayload>& route, std::size_t i,
         }
         for (std::size_t j = 0; j < edges.size(); ++j) {
             const PositionedEdgePayload& other = edges[j];
-            if (j == i || other.source == edge.source || other.source == edge.target ||
-                other.target == edge.source || other.target == edge.target)
+            if (j == i || other.source == edge.source || other.source == edge.target || other.target == edge.source ||
+                other.target == edge.target)
                 continue;
             for (std::size_t m = 1; m < other.points.size(); ++m) {
                 if (runTogether(a, b, other.points[m - 1], other.points[m])) return false;

@@ -621,6 +621,11 @@ void VazGraphImporter::importHierarchicalEdges(VazNode& vazGraph, LGraph& graph)
                 receiver = sourceNode;
             } else if (strictlyInside(sourceNode, targetNode)) {
                 receiver = targetNode;
+            } else if (VazNode* level = HierarchyCrossingEdges::levelOf(*edge);
+                       level && strictlyInside(level, current) && nestedGraphOwner(level)) {
+                // Listed above the node that holds both ends: the edge runs in
+                // that node's graph, which must know of its labels and ports.
+                receiver = level;
             }
             LNode* owner = nestedGraphOwner(receiver);
             LEdge* ledge = transformEdge(*edge, receiver, owner ? *owner->getNestedGraph() : graph);

@@ -250,8 +250,7 @@ void addErDiagram(CheckScene& scene, const ErContent& content) {
         scene.boxes.push_back(makeBox(e.id, {e.x, e.y, e.width, e.height}, "rectangle"));
     for (std::size_t i = 0; i < content.relationships.size(); ++i) {
         const PositionedErRelationship& r = content.relationships[i];
-        CheckLine line =
-            makeLine("r" + std::to_string(i) + " " + r.entity1 + " -> " + r.entity2, r.entity1, r.entity2);
+        CheckLine line = makeLine("r" + std::to_string(i) + " " + r.entity1 + " -> " + r.entity2, r.entity1, r.entity2);
         for (const auto& p : r.points) line.points.push_back({p.x, p.y});
         if (!r.label.empty() && r.points.size() >= 2) {
             // Drawn as a pill on the route's midpoint.
@@ -376,7 +375,8 @@ std::vector<std::string> overlappingBoxes(const CheckScene& scene) {
             if (frame) {
                 const CheckRect body{frame->rect.x, frame->rect.y + frame->headerHeight, frame->rect.width,
                                      frame->rect.height - frame->headerHeight};
-                if (!contains(body, a.rect)) faults.push_back(a.id + " lies outside the body of its frame " + frame->id);
+                if (!contains(body, a.rect))
+                    faults.push_back(a.id + " lies outside the body of its frame " + frame->id);
             }
         }
         if (a.frame && a.title && (a.title->right() > a.rect.right() + 0.5 || a.rect.height < a.headerHeight - 0.5))
@@ -485,9 +485,9 @@ std::vector<std::string> startStatesNotFirst(const CheckScene& scene) {
 
 std::vector<std::string> everyFault(const CheckScene& scene) {
     std::vector<std::string> all;
-    for (auto&& found : {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene),
-                         overlappingBoxes(scene), looseLineEnds(scene), misplacedLabels(scene),
-                         outsideTheDrawing(scene), startStatesNotFirst(scene)})
+    for (auto&& found :
+         {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene), overlappingBoxes(scene),
+          looseLineEnds(scene), misplacedLabels(scene), outsideTheDrawing(scene), startStatesNotFirst(scene)})
         all.insert(all.end(), found.begin(), found.end());
     return all;
 }

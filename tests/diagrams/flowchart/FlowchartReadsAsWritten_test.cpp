@@ -126,5 +126,37 @@ TEST(FlowchartReadsAsWritten, BundledLinesKeepOffOtherBoxes) {
     }
 }
 
+// Labels of edges into nested subgraphs and composite states sit on their
+// own edges, not stacked in a corner of the outer frame.
+TEST(FlowchartReadsAsWritten, LabelsOfEdgesIntoNestedFramesStayOnTheirEdges) {
+    const char* sources[] = {
+        R"(stateDiagram-v2
+    [*] --> Stopped
+    Stopped --> Active : play
+    state Active {
+        [*] --> Playing
+        state Playing {
+            [*] --> Buffering
+            Buffering --> Streaming
+        }
+        Playing --> Paused : pause
+        Paused --> Playing : resume
+    }
+    Active --> Stopped : stop)",
+        "flowchart LR\n subgraph outer\n subgraph inner\n x\n end\n end\n a -->|go| inner",
+        "flowchart TD\n subgraph outer\n direction LR\n subgraph inner\n x\n end\n end\n a -->|go| inner",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const PositionedGraph graph = laidOut(source);
+        expectNoFaults(graph);
+        for (const auto& e : *graph.edges()) {
+            if (!e.label) continue;
+            ASSERT_TRUE(e.labelPosition) << *e.label;
+            EXPECT_LT(testing::distanceToRoute(*e.labelPosition, e.points), 12) << *e.label;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravix
