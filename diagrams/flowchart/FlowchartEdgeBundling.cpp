@@ -1,9 +1,9 @@
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 
 #include "diagrams/flowchart/NodeSizes.h"
+#include "diagrams/flowchart/RouteClearance.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -60,96 +60,28 @@ bool qualifies(const std::vector<PositionedEdgePayload>& edges, const std::vecto
                         [&](std::size_t i) { return edges[i].label.has_value() || edges[i].style != style; });
 }
 
-// The part of segment ab inside the rectangle's interior, kept 1 in from its
-// sides: a line along a side or through a corner does not count.
-bool segmentEntersBox(PositionedPointPayload a, PositionedPointPayload b, double x, double y, double width,
-                      double height) {
-    const double left = x + 1, right = x + width - 1, top = y + 1, bottom = y + height - 1;
-    if (right <= left || bottom <= top) return false;
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - left, right - a.x, a.y - top, bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] <= 0) return false;
-            continue;
+// The routes of the bundle's edges that keep clear, with the junction line
+// where most of them do: at j, or moved a few steps either way (staying 6
+// clear of both sides) where another bundle's line or a box is in the way.
+template <class RouteAt>
+std::vector<std::pair<std::size_t, Route>> clearestBundle(
+    const std::vector<std::pair<std::size_t, const PositionedNodePayload*>>& kept, double j, double nearSide,
+    double farSide, const RouteAt& routeAt, const std::vector<PositionedEdgePayload>& edges,
+    const RouteClearance& clearance) {
+    const double low = std::min(nearSide, farSide) + 6, high = std::max(nearSide, farSide) - 6;
+    std::vector<std::pair<std::size_t, Route>> best;
+    for (double offset : {0.0, 8.0, -8.0, 16.0, -16.0, 24.0, -24.0}) {
+        const double at = j + offset;
+        if (offset != 0 && (at < low || at > high)) continue;
+        std::vector<std::pair<std::size_t, Route>> routes;
+        for (const auto& [i, other] : kept) {
+            Route route = routeAt(*other, at);
+            if (clearance.keepsClear(route, i, edges)) routes.emplace_back(i, std::move(route));
         }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
+        if (routes.size() > best.size()) best = std::move(routes);
+        if (best.size() == kept.size()) break;
     }
-    return (t1 - t0) * std::hypot(dx, dy) > 0.5;
-}
-
-// Whether two axis-parallel segments lie on one line for more than a point.
-bool runTogether(PositionedPointPayload a0, PositionedPointPayload a1, PositionedPointPayload b0,
-                 PositionedPointPayload b1) {
-    auto overlapOf = [](double u0, double u1, double v0, double v1) {
-        return std::min(std::max(u0, u1), std::max(v0, v1)) - std::max(std::min(u0, u1), std::min(v0, v1));
-    };
-    const bool aFlat = a0.y == a1.y, bFlat = b0.y == b1.y, aUpright = a0.x == a1.x, bUpright = b0.x == b1.x;
-    if (aFlat && bFlat && std::abs(a0.y - b0.y) < 1) return overlapOf(a0.x, a1.x, b0.x, b1.x) > 0.5;
-    if (aUpright && bUpright && std::abs(a0.x - b0.x) < 1) return overlapOf(a0.y, a1.y, b0.y, b1.y) > 0.5;
-    return false;
-}
-
-// Whether an axis-parallel segment runs along one of the frame's lines (its
-// sides and the line under its title), where it could not be told from it.
-bool runsAlongFrame(PositionedPointPayload a, PositionedPointPayload b, const PositionedGroupPayload& g) {
-    const double right = g.x + g.width, bottom = g.y + g.height;
-    const auto together = [](double u0, double u1, double v0, double v1) {
-        return std::min(std::max(u0, u1), v1) - std::max(std::min(u0, u1), v0) > 0.5;
-    };
-    if (a.y == b.y) {
-        for (double side : {g.y, g.y + g.headerHeight, bottom}) {
-            if (std::abs(a.y - side) < 2 && together(a.x, b.x, g.x, right)) return true;
-        }
-    } else if (a.x == b.x) {
-        for (double side : {g.x, right}) {
-            if (std::abs(a.x - side) < 2 && together(a.y, b.y, g.y, bottom)) return true;
-        }
-    }
-    return false;
-}
-
-bool boxHolds(const PositionedGroupPayload& g, const PositionedNodePayload& n) {
-    return g.x <= n.x && n.x + n.width <= g.x + g.width && g.y <= n.y && n.y + n.height <= g.y + g.height;
-}
-
-// Whether a bundled route for edge i keeps clear of what the reader must not
-// see it touch: every node box but its ends, every subgraph frame that holds
-// neither end, every frame's lines, and every line of an edge that shares
-// neither end with it.
-bool keepsClear(const std::vector<PositionedPointPayload>& route, std::size_t i,
-                const std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
-                const std::vector<const PositionedGroupPayload*>& frames, const PositionedNodePayload& source,
-                const PositionedNodePayload& target) {
-    const PositionedEdgePayload& edge = edges[i];
-    for (std::size_t k = 1; k < route.size(); ++k) {
-        const PositionedPointPayload a = route[k - 1], b = route[k];
-        for (const PositionedNodePayload& n : nodes) {
-            if (n.id == edge.source || n.id == edge.target) continue;
-            if (segmentEntersBox(a, b, n.x, n.y, n.width, n.height)) return false;
-        }
-        for (const PositionedGroupPayload* g : frames) {
-            if (runsAlongFrame(a, b, *g)) return false;
-            if (boxHolds(*g, source) || boxHolds(*g, target)) continue;
-            if (segmentEntersBox(a, b, g->x, g->y, g->width, g->height)) return false;
-        }
-        for (std::size_t j = 0; j < edges.size(); ++j) {
-            const PositionedEdgePayload& other = edges[j];
-            if (j == i || other.source == edge.source || other.source == edge.target || other.target == edge.source ||
-                other.target == edge.target)
-                continue;
-            for (std::size_t m = 1; m < other.points.size(); ++m) {
-                if (runTogether(a, b, other.points[m - 1], other.points[m])) return false;
-            }
-        }
-    }
-    return true;
+    return best;
 }
 
 }  // namespace
@@ -202,17 +134,7 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         return it == byId.end() ? nullptr : it->second;
     };
     const bool horizontal = isHorizontal(direction);
-    std::vector<const PositionedGroupPayload*> frames;
-    {
-        std::vector<const PositionedGroupPayload*> stack;
-        for (const PositionedGroupPayload& g : groups) stack.push_back(&g);
-        while (!stack.empty()) {
-            const PositionedGroupPayload* g = stack.back();
-            stack.pop_back();
-            frames.push_back(g);
-            for (const PositionedGroupPayload& c : g->children) stack.push_back(&c);
-        }
-    }
+    const RouteClearance clearance(nodes, groups);
 
     EdgeLists bySource;
     for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -257,19 +179,17 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         }
         const PositionedPointPayload sc = centre(*s);
         const double j = junctionOutsideGroups(groups, direction, nearSide + (farSide - nearSide) / 2, sc);
-        std::vector<std::pair<std::size_t, Route>> routes;
-        for (const auto& [i, t] : kept) {
-            const PositionedPointPayload tc = centre(*t);
-            Route route;
+        auto routeAt = [&](const PositionedNodePayload& t, double at) -> Route {
+            const PositionedPointPayload tc = centre(t);
             if (horizontal) {
-                const double end = direction == Direction::LR ? t->x : t->x + t->width;
-                route = {{nearSide, sc.y}, {j, sc.y}, {j, tc.y}, {end, tc.y}};
-            } else {
-                const double end = direction == Direction::BT ? t->y + t->height : t->y;
-                route = {{sc.x, nearSide}, {sc.x, j}, {tc.x, j}, {tc.x, end}};
+                const double end = direction == Direction::LR ? t.x : t.x + t.width;
+                return {{nearSide, sc.y}, {at, sc.y}, {at, tc.y}, {end, tc.y}};
             }
-            if (keepsClear(route, i, edges, nodes, frames, *s, *t)) routes.emplace_back(i, std::move(route));
-        }
+            const double end = direction == Direction::BT ? t.y + t.height : t.y;
+            return {{sc.x, nearSide}, {sc.x, at}, {tc.x, at}, {tc.x, end}};
+        };
+        std::vector<std::pair<std::size_t, Route>> routes =
+            clearestBundle(kept, j, nearSide, farSide, routeAt, edges, clearance);
         if (routes.size() < 2) continue;
         for (auto& [i, route] : routes) {
             edges[i].points = std::move(route);
@@ -319,19 +239,17 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         }
         const PositionedPointPayload tc = centre(*t);
         const double j = junctionOutsideGroups(groups, direction, farSide + (nearSide - farSide) / 2, tc);
-        std::vector<std::pair<std::size_t, Route>> routes;
-        for (const auto& [i, s] : kept) {
-            const PositionedPointPayload sc = centre(*s);
-            Route route;
+        auto routeAt = [&](const PositionedNodePayload& s, double at) -> Route {
+            const PositionedPointPayload sc = centre(s);
             if (horizontal) {
-                const double begin = direction == Direction::LR ? s->x + s->width : s->x;
-                route = {{begin, sc.y}, {j, sc.y}, {j, tc.y}, {nearSide, tc.y}};
-            } else {
-                const double begin = direction == Direction::BT ? s->y : s->y + s->height;
-                route = {{sc.x, begin}, {sc.x, j}, {tc.x, j}, {tc.x, nearSide}};
+                const double begin = direction == Direction::LR ? s.x + s.width : s.x;
+                return {{begin, sc.y}, {at, sc.y}, {at, tc.y}, {nearSide, tc.y}};
             }
-            if (keepsClear(route, i, edges, nodes, frames, *s, *t)) routes.emplace_back(i, std::move(route));
-        }
+            const double begin = direction == Direction::BT ? s.y : s.y + s.height;
+            return {{sc.x, begin}, {sc.x, at}, {tc.x, at}, {tc.x, nearSide}};
+        };
+        std::vector<std::pair<std::size_t, Route>> routes =
+            clearestBundle(kept, j, nearSide, farSide, routeAt, edges, clearance);
         if (routes.size() < 2) continue;
         for (auto& [i, route] : routes) edges[i].points = std::move(route);
     }

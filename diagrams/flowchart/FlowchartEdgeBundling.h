@@ -12,10 +12,10 @@
 namespace dravix::layout {
 
 // Replaces the points of the edges it gathers into bundles; nothing else. An
-// edge whose bundled route would run through a box other than its ends (a
-// subgraph frame counts when it holds neither end), along a frame's line or
-// along the line of an edge that shares neither end keeps the engine's
-// route; a bundle needs two edges whose routes keep clear.
+// edge whose bundled route would not keep clear (RouteClearance: through a
+// box other than its ends, along or through a frame it does not enter,
+// through a title, along an unrelated edge's line) keeps the engine's route;
+// a bundle needs two edges whose routes keep clear.
 void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                  const std::vector<PositionedGroupPayload>& groups, types::Direction direction);
 

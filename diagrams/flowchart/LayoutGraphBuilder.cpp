@@ -49,7 +49,7 @@ Json buildSubgraphTree(const types::MermaidSubgraph& subgraph, const NodeMap& no
     auto open = [&](const types::MermaidSubgraph& s) {
         return Frame{&s,
                      {{"id", s.id},
-                      {"layoutOptions", subgraphLayoutOptions(s.direction)},
+                      {"layoutOptions", subgraphLayoutOptions(s.direction, s.label)},
                       {"labels", Json::array({Json{{"text", s.label}}})},
                       {"children", placedNodes(s, nodes, placement)}}};
     };

@@ -75,7 +75,7 @@ Json rootLayoutOptions(types::Direction direction, bool separateChildren) {
     return options;
 }
 
-Json subgraphLayoutOptions(std::optional<types::Direction> direction) {
+Json subgraphLayoutOptions(std::optional<types::Direction> direction, std::string_view title) {
     Json options = Json::object();
     options["vaz.algorithm"] = "layered";
     options["vaz.padding"] = paddingText(44, 16, 16, 16);
@@ -88,6 +88,10 @@ Json subgraphLayoutOptions(std::optional<types::Direction> direction) {
     options["vaz.layered.spacing.nodeNodeBetweenLayers"] = 48.0;
     options["vaz.spacing.nodeNode"] = 28.0;
     options["vaz.layered.cycleBreaking.strategy"] = cycleBreaking;
+    const BoxSize frame = frameSizeForTitle(title);
+    options["vaz.nodeSize.constraints"] = "MINIMUM_SIZE";
+    options["vaz.nodeSize.minimum"] =
+        "(" + base::formatDouble(frame.width) + "," + base::formatDouble(frame.height) + ")";
     if (direction) options["vaz.direction"] = directionValue(*direction);
     return options;
 }

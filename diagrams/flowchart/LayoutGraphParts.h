@@ -28,9 +28,10 @@ std::string paddingText(double top, double left, double bottom, double right);
 // The root options of the main and alternate builders; "SEPARATE_CHILDREN"
 // or "INCLUDE_CHILDREN" as asked.
 Json rootLayoutOptions(types::Direction direction, bool separateChildren);
-// The options of every subgraph node; a direction only when the subgraph
-// has one of its own.
-Json subgraphLayoutOptions(std::optional<types::Direction> direction);
+// The options of every subgraph node: at least the size that shows its
+// title whole (an empty subgraph too), and a direction only when the
+// subgraph has one of its own.
+Json subgraphLayoutOptions(std::optional<types::Direction> direction, std::string_view title);
 // The root options of the flat fallback graph: the first seventeen root
 // options and a fixed random seed.
 Json fallbackLayoutOptions(types::Direction direction);

@@ -402,9 +402,12 @@ std::vector<std::string> looseLineEnds(const CheckScene& scene) {
             faults.push_back(line.name + " starts " + text(miss) + " off " + source->id + " at " + pointText(first));
         if (const double miss = missFromOutline(last, *target); miss > slack)
             faults.push_back(line.name + " ends " + text(miss) + " off " + target->id + " at " + pointText(last));
-        if (strictlyInside(line.points[1], shrunk(source->rect, slack)))
+        // An edge between a frame and a box inside it runs inside the frame.
+        const bool nested =
+            (source->frame && holds(*source, target->id)) || (target->frame && holds(*target, source->id));
+        if (!nested && strictlyInside(line.points[1], shrunk(source->rect, slack)))
             faults.push_back(line.name + " leaves " + source->id + " inwards, to " + pointText(line.points[1]));
-        if (strictlyInside(line.points[line.points.size() - 2], shrunk(target->rect, slack)))
+        if (!nested && strictlyInside(line.points[line.points.size() - 2], shrunk(target->rect, slack)))
             faults.push_back(line.name + " reaches " + target->id + " from inside, from " +
                              pointText(line.points[line.points.size() - 2]));
     }

@@ -135,11 +135,22 @@ TEST(FlowchartEdgeBundling, EdgesWhoseBundledRouteWouldCrossSomethingKeepTheirRo
     EXPECT_EQ(edges[1].points, (Points{{160, 20}, {180, 20}, {180, 70}, {200, 70}}));
     EXPECT_EQ(edges[2].points, (Points{{160, 120}, {180, 120}, {180, 70}, {200, 70}}));
 
-    // The junction line of A's fan would lie on X -> Y's line at y 70.
+    // The junction line of A's fan would lie on X -> Y's line at y 70: it
+    // moves a step down, off that line.
     const std::vector<PositionedNodePayload> apart{node("A", 100, 0), node("B", 0, 100), node("C", 200, 100),
                                                    node("X", 400, 0), node("Y", 400, 100)};
     edges = {edge("A", "B"), edge("A", "C"), edge("X", "Y")};
     edges[2].points = {{430, 40}, {430, 70}, {100, 70}, {100, 90}, {430, 90}, {430, 100}};
+    bundleEdges(edges, apart, {}, Direction::TD);
+    EXPECT_EQ(edges[0].points, (Points{{130, 40}, {130, 78}, {30, 78}, {30, 100}}));
+    EXPECT_EQ(edges[1].points, (Points{{130, 40}, {130, 78}, {230, 78}, {230, 100}}));
+    // With no room to step aside (a line at every step), the fan keeps its
+    // routes.
+    edges = {edge("A", "B"), edge("A", "C"), edge("X", "Y")};
+    for (double y : {46.0, 54.0, 62.0, 70.0, 78.0, 86.0, 94.0}) {
+        edges[2].points.push_back({430, y});
+        edges[2].points.push_back({100, y});
+    }
     bundleEdges(edges, apart, {}, Direction::TD);
     EXPECT_EQ(edges[0].points, untouched);
     EXPECT_EQ(edges[1].points, untouched);
@@ -147,7 +158,7 @@ TEST(FlowchartEdgeBundling, EdgesWhoseBundledRouteWouldCrossSomethingKeepTheirRo
     // A frame that holds neither end is a box too; one that holds an end is
     // entered.
     const std::vector<PositionedNodePayload> fan{node("A", 100, 0), node("B", 0, 300), node("C", 200, 300)};
-    const std::vector<PositionedGroupPayload> foreign{group("G", -20, 120, 60, 60)};
+    const std::vector<PositionedGroupPayload> foreign{group("G", -20, 50, 60, 240)};
     edges = {edge("A", "B"), edge("A", "C")};
     bundleEdges(edges, fan, foreign, Direction::TD);
     EXPECT_EQ(edges[0].points, untouched);

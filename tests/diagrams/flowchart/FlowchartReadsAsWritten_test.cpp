@@ -4,6 +4,7 @@
 // through boxes, labels far from their edges, loops too small to see,
 // empty frames cut off, lines through frame titles.
 #include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/flowchart/NodeSizes.h"
 #include "tests/diagrams/api/LayoutChecks.h"
 #include "tests/diagrams/flowchart/FlowchartSupport.h"
 
@@ -155,6 +156,55 @@ TEST(FlowchartReadsAsWritten, LabelsOfEdgesIntoNestedFramesStayOnTheirEdges) {
             ASSERT_TRUE(e.labelPosition) << *e.label;
             EXPECT_LT(testing::distanceToRoute(*e.labelPosition, e.points), 12) << *e.label;
         }
+    }
+}
+
+// The parser leaves A where it was declared, so the group is empty: it still
+// gets a frame that holds its title, inside the picture.
+TEST(FlowchartReadsAsWritten, AnEmptySubgraphHasAFrameThatHoldsItsTitle) {
+    const PositionedGraph graph =
+        laidOut("flowchart TD\n A[Alpha]\n B[Beta]\n subgraph one [Group one]\n A\n end\n A --> B");
+    ASSERT_EQ(graph.groups()->size(), 1u);
+    const PositionedGroupPayload& group = graph.groups()->front();
+    EXPECT_GE(group.width, layout::titleTextWidth("Group one") + 8);
+    EXPECT_GE(group.height, group.headerHeight);
+    EXPECT_LE(group.x + group.width, graph.width);
+    EXPECT_LE(group.y + group.height, graph.height);
+    expectNoFaults(graph);
+}
+
+// Lines into a frame cross its title band past the title, and keep off the
+// frame's lines.
+TEST(FlowchartReadsAsWritten, LinesIntoAFrameKeepOffItsTitle) {
+    const char* sources[] = {
+        R"(flowchart TD
+    client[Client] --> api
+    subgraph cluster [Cluster of services]
+        api[API] --> db[(DB)]
+    end
+    client --> db)",
+        R"(flowchart TD
+    ingress[Ingress controller] --> web
+    subgraph shop [namespace shop]
+        web[Service web] --> pod1[Pod web-1]
+        web --> pod2[Pod web-2]
+    end
+    subgraph data [namespace data]
+        redis[(Redis)]
+        pg[(Postgres)]
+    end
+    pod1 --> redis
+    pod2 --> pg)",
+        R"(flowchart BT
+    subgraph gateway [Edge gateway]
+        mqtt[MQTT] --> filter[Filter]
+    end
+    sensor[Sensor] --> mqtt
+    filter --> cloud[Cloud ingest])",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        expectNoFaults(laidOut(source));
     }
 }
 

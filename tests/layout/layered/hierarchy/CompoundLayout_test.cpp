@@ -303,6 +303,26 @@ TEST_P(CompoundLayoutTest, TheLabelOfAnEdgeListedAboveItsEndsLiesOnItsRoute) {
     }
 }
 
+// A group's minimum size is kept the way round it is given, whichever way
+// the layout runs.
+TEST_P(CompoundLayoutTest, AGroupKeepsItsMinimumSize) {
+    json input = json::parse(R"json({"id":"root","children":[
+        {"id":"x","width":30,"height":20},
+        {"id":"G","layoutOptions":{"vaz.nodeSize.constraints":"MINIMUM_SIZE","vaz.nodeSize.minimum":"(300,44)",
+                                   "vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+         "children":[{"id":"a","width":60,"height":36},{"id":"b","width":60,"height":36}],
+         "edges":[{"id":"ab","sources":["a"],"targets":["b"]}]}],
+      "edges":[{"id":"xa","sources":["x"],"targets":["a"]}]})json");
+    input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling}, {"vaz.direction", GetParam().direction}};
+    json laidOut = VAZ().layout(input, std::nullopt, 30);
+    EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    const testing::Box group = absoluteBox(laidOut, "G");
+    EXPECT_GE(group.width, 300);
+    EXPECT_GE(group.height, 44);
+    // Two boxes one after the other fit in 300 across either way.
+    EXPECT_LT(group.height, 300);
+}
+
 TEST_P(CompoundLayoutTest, AGraphWithoutGroupsIsLaidOutToo) {
     // A hundred nodes and a hundred and fifty edges, no nesting at all.
     Random random(7);
