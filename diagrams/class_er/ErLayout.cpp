@@ -47,6 +47,9 @@ std::map<std::string, std::string> rootLayoutOptions() {
         {"vaz.padding", class_er::paddingText(40)},
         {"vaz.edgeRouting", "ORTHOGONAL"},
         {"vaz.edgeLabels.placement", "CENTER"},
+        // A relationship of an entity with itself reaches out far enough for
+        // the crow's feet at both its ends.
+        {"vaz.layered.spacing.nodeSelfLoop", base::formatDouble(24)},
     };
 }
 

@@ -31,10 +31,12 @@ Json placedNodes(const types::MermaidSubgraph& subgraph, const NodeMap& nodes, c
 }
 
 Json rootDictionary(const types::MermaidGraph& graph, bool separateChildren, Json children, Json edges) {
-    return {{"id", "root"},
-            {"layoutOptions", rootLayoutOptions(graph.direction, separateChildren)},
-            {"children", std::move(children)},
-            {"edges", std::move(edges)}};
+    Json root = {{"id", "root"},
+                 {"layoutOptions", rootLayoutOptions(graph.direction, separateChildren)},
+                 {"children", std::move(children)},
+                 {"edges", std::move(edges)}};
+    spreadSelfLoops(root, graph);
+    return root;
 }
 
 }  // namespace

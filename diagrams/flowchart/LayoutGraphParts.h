@@ -41,6 +41,14 @@ Json fallbackLayoutOptions(types::Direction direction);
 Json nodeDictionary(const std::string& id, const types::MermaidNode& node, bool withLabel);
 // An edge label sized by the edge-label box rule, placed inline at the centre.
 Json edgeLabelDictionary(const std::string& label);
+// Gives every node dictionary of the tree whose node has a self-loop the
+// options that spread its loops over both sides along the flow (stacked on
+// one side they nest a few points apart and push their labels away from
+// them), and a node with more than two loops the length along those sides
+// that its nested loops need to stay readable and clear of each other's
+// labels.
+void spreadSelfLoops(Json& tree, const types::MermaidGraph& graph);
+
 // "e" followed by the edge's position.
 std::string edgeId(std::size_t index);
 // The whole edge from source to target; labelled when its label is present

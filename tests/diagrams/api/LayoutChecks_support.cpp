@@ -76,11 +76,45 @@ double distanceToSegment(CheckPoint p, CheckPoint a, CheckPoint b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-double distanceToRoute(CheckPoint p, const std::vector<CheckPoint>& route) {
+// The point of the route nearest to p.
+CheckPoint nearestOnRoute(CheckPoint p, const std::vector<CheckPoint>& route) {
+    CheckPoint best = route.front();
+    double bestDistance = INFINITY;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const CheckPoint a = route[i - 1], b = route[i];
+        const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+        const double t = length == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0);
+        const CheckPoint q{a.x + t * dx, a.y + t * dy};
+        if (const double d = std::hypot(p.x - q.x, p.y - q.y); d < bestDistance) bestDistance = d, best = q;
+    }
+    return best;
+}
+
+// Whether the segments ab and cd cross at a point inside both.
+bool segmentsCross(CheckPoint a, CheckPoint b, CheckPoint c, CheckPoint d) {
+    auto side = [](CheckPoint o, CheckPoint p, CheckPoint q) {
+        return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+    };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// How far the box lies from the route: 0 when the route touches it.
+double boxDistanceToRoute(const CheckRect& box, const std::vector<CheckPoint>& route) {
     if (route.empty()) return INFINITY;
-    if (route.size() == 1) return std::hypot(p.x - route[0].x, p.y - route[0].y);
+    const CheckPoint corners[4] = {
+        {box.x, box.y}, {box.right(), box.y}, {box.x, box.bottom()}, {box.right(), box.bottom()}};
+    auto toBox = [&](CheckPoint p) {
+        const double dx = std::max({box.x - p.x, 0.0, p.x - box.right()});
+        const double dy = std::max({box.y - p.y, 0.0, p.y - box.bottom()});
+        return std::hypot(dx, dy);
+    };
     double best = INFINITY;
-    for (std::size_t i = 1; i < route.size(); ++i) best = std::min(best, distanceToSegment(p, route[i - 1], route[i]));
+    for (const CheckPoint& p : route) best = std::min(best, toBox(p));
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        if (lengthInside(route[i - 1], route[i], box) > 0) return 0;
+        for (const CheckPoint& c : corners) best = std::min(best, distanceToSegment(c, route[i - 1], route[i]));
+    }
     return best;
 }
 
@@ -425,7 +459,7 @@ std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDist
             continue;
         }
         const CheckPoint centre{label.x + label.width / 2, label.y + label.height / 2};
-        if (const double d = distanceToRoute(centre, line.points); d > maxDistance)
+        if (const double d = boxDistanceToRoute(label, line.points); d > maxDistance)
             faults.push_back(line.name + ": its label at " + pointText(centre) + " lies " + text(d) + " from its line");
         for (const CheckBox& box : scene.boxes) {
             if (!box.frame && overlap(label, box.rect))
@@ -437,6 +471,43 @@ std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDist
             const auto& other = scene.lines[j].label;
             if (other && !std::isnan(other->x) && overlap(label, *other))
                 faults.push_back(line.name + ": its label lies on the label of " + scene.lines[j].name);
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> crampedLoops(const CheckScene& scene) {
+    std::vector<std::string> faults;
+    const Index index(scene);
+    for (const CheckLine& line : scene.lines) {
+        if (line.source != line.target || line.points.size() < 2) continue;
+        const CheckBox* box = index.find(line.source);
+        if (!box || box->frame) continue;
+        const CheckRect& r = box->rect;
+        double lowX = INFINITY, lowY = INFINITY, highX = -INFINITY, highY = -INFINITY;
+        for (const CheckPoint& p : line.points) {
+            lowX = std::min(lowX, p.x), lowY = std::min(lowY, p.y), highX = std::max(highX, p.x),
+            highY = std::max(highY, p.y);
+        }
+        const double outX = std::max(r.x - lowX, highX - r.right()), outY = std::max(r.y - lowY, highY - r.bottom());
+        const double depth = std::max(outX, outY);
+        const double length = outX >= outY ? highY - lowY : highX - lowX;
+        if (depth < 16 || length < 10)
+            faults.push_back(line.name + " is a loop " + text(depth) + " deep and " + text(length) + " long");
+        if (!line.label || std::isnan(line.label->x)) continue;
+        // Beside its own loop, with no other loop of the box in between.
+        const double own = boxDistanceToRoute(*line.label, line.points);
+        if (own > 12) faults.push_back(line.name + ": its label lies " + text(own) + " from its loop");
+        const CheckPoint centre{line.label->x + line.label->width / 2, line.label->y + line.label->height / 2};
+        const CheckPoint nearest = nearestOnRoute(centre, line.points);
+        for (const CheckLine& other : scene.lines) {
+            if (&other == &line || other.source != line.source || other.target != line.source) continue;
+            for (std::size_t i = 1; i < other.points.size(); ++i) {
+                if (segmentsCross(centre, nearest, other.points[i - 1], other.points[i])) {
+                    faults.push_back(line.name + ": the loop " + other.name + " runs between it and its label");
+                    break;
+                }
+            }
         }
     }
     return faults;
@@ -488,9 +559,9 @@ std::vector<std::string> startStatesNotFirst(const CheckScene& scene) {
 
 std::vector<std::string> everyFault(const CheckScene& scene) {
     std::vector<std::string> all;
-    for (auto&& found :
-         {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene), overlappingBoxes(scene),
-          looseLineEnds(scene), misplacedLabels(scene), outsideTheDrawing(scene), startStatesNotFirst(scene)})
+    for (auto&& found : {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene),
+                         overlappingBoxes(scene), looseLineEnds(scene), misplacedLabels(scene), crampedLoops(scene),
+                         outsideTheDrawing(scene), startStatesNotFirst(scene)})
         all.insert(all.end(), found.begin(), found.end());
     return all;
 }

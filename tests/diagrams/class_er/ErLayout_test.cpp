@@ -39,7 +39,8 @@ TEST(ErLayout, LayoutGraph) {
             "vaz.algorithm": "layered", "vaz.direction": "RIGHT", "vaz.spacing.nodeNode": "70.0",
             "vaz.layered.spacing.nodeNodeBetweenLayers": "90.0",
             "vaz.padding": "[top=40.0,left=40.0,bottom=40.0,right=40.0]",
-            "vaz.edgeRouting": "ORTHOGONAL", "vaz.edgeLabels.placement": "CENTER"},
+            "vaz.edgeRouting": "ORTHOGONAL", "vaz.edgeLabels.placement": "CENTER",
+            "vaz.layered.spacing.nodeSelfLoop": "24.0"},
         "children": [{"id": "A", "width": 140.0, "height": 56.0}, {"id": "B", "width": 140.0, "height": 56.0}],
         "edges": [
             {"id": "e0", "sources": ["A"], "targets": ["B"], "labels": [{"text": "has"}]},

@@ -159,6 +159,19 @@ TEST(FlowchartReadsAsWritten, LabelsOfEdgesIntoNestedFramesStayOnTheirEdges) {
     }
 }
 
+// Self-loops big enough to read beside their arrow heads, each label beside
+// its own loop with no other loop in between.
+TEST(FlowchartReadsAsWritten, SelfLoopsAreReadableAndKeepTheirLabels) {
+    for (const char* direction : {"TD", "LR", "BT", "RL"}) {
+        for (const char* loops : {"A --> A\n A --> A", "A -->|retry| A\n A -->|timeout| A\n A -->|poll| A",
+                                  "A -->|retry after a while| A\n A -->|timeout| A\n A -->|poll| A\n A -->|x| A"}) {
+            const std::string source = std::string("flowchart ") + direction + "\n A[Connect] --> B[Done]\n " + loops;
+            SCOPED_TRACE(source);
+            expectNoFaults(laidOut(source));
+        }
+    }
+}
+
 // The parser leaves A where it was declared, so the group is empty: it still
 // gets a frame that holds its title, inside the picture.
 TEST(FlowchartReadsAsWritten, AnEmptySubgraphHasAFrameThatHoldsItsTitle) {
