@@ -66,8 +66,7 @@ bool qualifies(const std::vector<PositionedEdgePayload>& edges, const std::vecto
 template <class RouteAt>
 std::vector<std::pair<std::size_t, Route>> clearestBundle(
     const std::vector<std::pair<std::size_t, const PositionedNodePayload*>>& kept, double j, double nearSide,
-    double farSide, const RouteAt& routeAt, const std::vector<PositionedEdgePayload>& edges,
-    const RouteClearance& clearance) {
+    double farSide, const RouteAt& routeAt, const RouteClearance& clearance) {
     const double low = std::min(nearSide, farSide) + 6, high = std::max(nearSide, farSide) - 6;
     std::vector<std::pair<std::size_t, Route>> best;
     for (double offset : {0.0, 8.0, -8.0, 16.0, -16.0, 24.0, -24.0}) {
@@ -76,7 +75,7 @@ std::vector<std::pair<std::size_t, Route>> clearestBundle(
         std::vector<std::pair<std::size_t, Route>> routes;
         for (const auto& [i, other] : kept) {
             Route route = routeAt(*other, at);
-            if (clearance.keepsClear(route, i, edges)) routes.emplace_back(i, std::move(route));
+            if (clearance.keepsClear(route, i)) routes.emplace_back(i, std::move(route));
         }
         if (routes.size() > best.size()) best = std::move(routes);
         if (best.size() == kept.size()) break;
@@ -134,7 +133,12 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         return it == byId.end() ? nullptr : it->second;
     };
     const bool horizontal = isHorizontal(direction);
-    const RouteClearance clearance(nodes, groups);
+    RouteClearance clearance(nodes, groups, edges);
+    auto reroute = [&](std::size_t i, Route route) {
+        Route before = std::move(edges[i].points);
+        edges[i].points = std::move(route);
+        clearance.routeChanged(i, before);
+    };
 
     EdgeLists bySource;
     for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -189,10 +193,10 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
             return {{sc.x, nearSide}, {sc.x, at}, {tc.x, at}, {tc.x, end}};
         };
         std::vector<std::pair<std::size_t, Route>> routes =
-            clearestBundle(kept, j, nearSide, farSide, routeAt, edges, clearance);
+            clearestBundle(kept, j, nearSide, farSide, routeAt, clearance);
         if (routes.size() < 2) continue;
         for (auto& [i, route] : routes) {
-            edges[i].points = std::move(route);
+            reroute(i, std::move(route));
             gathered.insert(i);
         }
     }
@@ -249,9 +253,9 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
             return {{sc.x, begin}, {sc.x, at}, {tc.x, at}, {tc.x, nearSide}};
         };
         std::vector<std::pair<std::size_t, Route>> routes =
-            clearestBundle(kept, j, nearSide, farSide, routeAt, edges, clearance);
+            clearestBundle(kept, j, nearSide, farSide, routeAt, clearance);
         if (routes.size() < 2) continue;
-        for (auto& [i, route] : routes) edges[i].points = std::move(route);
+        for (auto& [i, route] : routes) reroute(i, std::move(route));
     }
 }
 

@@ -23,14 +23,12 @@ bool upright(Point a, Point b) {
 }
 
 // How many segments of the route fail any test of the clearance.
-int faults(const Route& route, std::size_t index, const std::vector<PositionedEdgePayload>& edges,
-           const RouteClearance& clearance) {
-    const PositionedEdgePayload& edge = edges[index];
+int faults(const Route& route, std::size_t index, const RouteClearance& clearance) {
     int count = 0;
     for (std::size_t k = 1; k < route.size(); ++k) {
         const Point a = route[k - 1], b = route[k];
-        if (clearance.entersForeignBox(a, b, edge.source, edge.target) || clearance.runsAlongFrame(a, b) ||
-            clearance.crossesTitle(a, b) || clearance.runsAlongOtherLine(a, b, index, edges))
+        if (clearance.entersForeignBox(a, b, index) || clearance.runsAlongFrame(a, b) || clearance.crossesTitle(a, b) ||
+            clearance.runsAlongOtherLine(a, b, index))
             ++count;
     }
     return count;
@@ -72,15 +70,10 @@ struct EndBox {
     double x, y, width, height;
 };
 
-std::optional<EndBox> endBox(const std::string& id, const std::vector<PositionedNodePayload>& nodes,
-                             const RouteClearance& clearance) {
-    for (const PositionedNodePayload& n : nodes) {
-        if (n.id == id) return EndBox{n.x, n.y, n.width, n.height};
-    }
-    for (const RouteClearance::Frame& f : clearance.frames()) {
-        if (f.group->id == id) return EndBox{f.group->x, f.group->y, f.group->width, f.group->height};
-    }
-    return std::nullopt;
+std::optional<EndBox> endBox(const std::string& id, const RouteClearance& clearance) {
+    const std::optional<ClearanceBox> box = clearance.boxOf(id);
+    if (!box) return std::nullopt;
+    return EndBox{box->x, box->y, box->width, box->height};
 }
 
 // Whether an end point may slide to the coordinate across a segment that
@@ -165,11 +158,11 @@ double distanceToSegment(Point p, Point a, Point b) {
 void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                         const std::vector<PositionedGroupPayload>& groups) {
     if (groups.empty()) return;
-    const RouteClearance clearance(nodes, groups);
+    RouteClearance clearance(nodes, groups, edges);
     for (std::size_t i = 0; i < edges.size(); ++i) {
         PositionedEdgePayload& edge = edges[i];
-        const std::optional<EndBox> source = endBox(edge.source, nodes, clearance);
-        const std::optional<EndBox> target = endBox(edge.target, nodes, clearance);
+        const std::optional<EndBox> source = endBox(edge.source, clearance);
+        const std::optional<EndBox> target = endBox(edge.target, clearance);
         // Segments are looked at in order; a mended route is looked at again
         // from the segment after the mended one, so the walk ends.
         for (std::size_t k = 1; k < edge.points.size(); ++k) {
@@ -177,12 +170,12 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
             const Point a = route[k - 1], b = route[k];
             if (!(upright(a, b) || flat(a, b)) || !(clearance.crossesTitle(a, b) || clearance.runsAlongFrame(a, b)))
                 continue;
-            const int before = faults(route, i, edges, clearance);
+            const int before = faults(route, i, clearance);
             std::optional<Route> better;
             bool step = false;
             for (double c : placesToTry(a, b, clearance)) {
                 std::optional<Route> candidate = moved(route, k, c, source, target);
-                if (candidate && faults(*candidate, i, edges, clearance) < before) {
+                if (candidate && faults(*candidate, i, clearance) < before) {
                     better = std::move(candidate);
                     break;
                 }
@@ -192,7 +185,7 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
                 if (better || !f.title || !segmentEntersBox(a, b, *f.title)) continue;
                 for (double c : {f.title->x + f.title->width + 6, f.title->x + f.title->width + 14}) {
                     std::optional<Route> candidate = stepped(route, k, c, *f.group, source, target);
-                    if (candidate && faults(*candidate, i, edges, clearance) < before) {
+                    if (candidate && faults(*candidate, i, clearance) < before) {
                         better = std::move(candidate);
                         step = true;
                         break;
@@ -210,7 +203,9 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
                     edge.labelPosition->y += (*better)[k - 1].y - a.y;
                 }
             }
+            Route old = std::move(edge.points);
             edge.points = std::move(*better);
+            clearance.routeChanged(i, old);
         }
     }
 }

@@ -68,27 +68,95 @@ bool segmentEntersBox(Point a, Point b, const ClearanceBox& box) {
     return (t1 - t0) * std::hypot(dx, dy) > 0.5;
 }
 
+namespace {
+
+// Bands of boxes are this wide; line pieces within 3 of each other are
+// always in neighbouring bands of lineBand.
+constexpr double boxBand = 64;
+constexpr double lineBand = 8;
+
+std::int64_t band(double v, double width) {
+    return static_cast<std::int64_t>(std::floor(v / width));
+}
+
+// Sorted and without repeats.
+void settle(std::vector<std::size_t>& indices) {
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+}
+
+void gather(const std::unordered_map<std::int64_t, std::vector<std::size_t>>& index, std::int64_t key,
+            std::vector<std::size_t>& out) {
+    if (auto it = index.find(key); it != index.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+}
+
+}  // namespace
+
 RouteClearance::RouteClearance(const std::vector<PositionedNodePayload>& nodes,
-                               const std::vector<PositionedGroupPayload>& groups)
-    : nodes_(nodes) {
+                               const std::vector<PositionedGroupPayload>& groups,
+                               const std::vector<PositionedEdgePayload>& edges)
+    : nodes_(nodes), edges_(edges) {
     std::vector<const PositionedGroupPayload*> stack;
     for (auto it = groups.rbegin(); it != groups.rend(); ++it) stack.push_back(&*it);
     while (!stack.empty()) {
         const PositionedGroupPayload* g = stack.back();
         stack.pop_back();
         frames_.push_back({g, titleBox(*g)});
+        boxes_.try_emplace(g->id, boxOfGroup(*g));
         for (auto it = g->children.rbegin(); it != g->children.rend(); ++it) stack.push_back(&*it);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const PositionedNodePayload& n = nodes[i];
+        boxes_.insert_or_assign(n.id, ClearanceBox{n.x, n.y, n.width, n.height});
+        if (!std::isfinite(n.x) || !std::isfinite(n.y) || !(n.width < 1e6) || !(n.height < 1e6)) continue;
+        for (std::int64_t r = band(n.y, boxBand); r <= band(n.y + n.height, boxBand); ++r) nodeRows_[r].push_back(i);
+        for (std::int64_t c = band(n.x, boxBand); c <= band(n.x + n.width, boxBand); ++c) nodeColumns_[c].push_back(i);
+    }
+    for (std::size_t i = 0; i < edges.size(); ++i) indexRoute(i, edges[i].points, true);
+}
+
+void RouteClearance::indexRoute(std::size_t index, const std::vector<Point>& points, bool add) {
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const Point a = points[k - 1], b = points[k];
+        std::vector<std::size_t>* bucket = nullptr;
+        if (flat(a, b) && std::isfinite(a.y)) {
+            bucket = &lineRows_[band(a.y, lineBand)];
+        } else if (upright(a, b) && std::isfinite(a.x)) {
+            bucket = &lineColumns_[band(a.x, lineBand)];
+        }
+        if (!bucket) continue;
+        if (add) {
+            bucket->push_back(index);
+        } else if (auto it = std::find(bucket->begin(), bucket->end(), index); it != bucket->end()) {
+            bucket->erase(it);
+        }
     }
 }
 
+void RouteClearance::routeChanged(std::size_t index, const std::vector<Point>& before) {
+    indexRoute(index, before, false);
+    indexRoute(index, edges_[index].points, true);
+}
+
+std::vector<std::size_t> RouteClearance::nodesNear(Point a, Point b) const {
+    std::vector<std::size_t> near;
+    if (flat(a, b) && std::isfinite(a.y)) {
+        gather(nodeRows_, band(a.y, boxBand), near);
+    } else if (upright(a, b) && std::isfinite(a.x)) {
+        gather(nodeColumns_, band(a.x, boxBand), near);
+    } else {
+        near.resize(nodes_.size());
+        for (std::size_t i = 0; i < near.size(); ++i) near[i] = i;
+        return near;
+    }
+    settle(near);
+    return near;
+}
+
 std::optional<ClearanceBox> RouteClearance::boxOf(const std::string& id) const {
-    for (const PositionedNodePayload& n : nodes_) {
-        if (n.id == id) return ClearanceBox{n.x, n.y, n.width, n.height};
-    }
-    for (const Frame& f : frames_) {
-        if (f.group->id == id) return boxOfGroup(*f.group);
-    }
-    return std::nullopt;
+    auto it = boxes_.find(id);
+    if (it == boxes_.end()) return std::nullopt;
+    return it->second;
 }
 
 bool RouteClearance::holds(const PositionedGroupPayload& frame, const std::string& end) const {
@@ -97,14 +165,16 @@ bool RouteClearance::holds(const PositionedGroupPayload& frame, const std::strin
     return box && inside(*box, boxOfGroup(frame));
 }
 
-bool RouteClearance::entersForeignBox(Point a, Point b, const std::string& source, const std::string& target) const {
-    for (const PositionedNodePayload& n : nodes_) {
-        if (n.id == source || n.id == target) continue;
+bool RouteClearance::entersForeignBox(Point a, Point b, std::size_t index) const {
+    const PositionedEdgePayload& edge = edges_[index];
+    for (std::size_t i : nodesNear(a, b)) {
+        const PositionedNodePayload& n = nodes_[i];
+        if (n.id == edge.source || n.id == edge.target) continue;
         if (segmentEntersBox(a, b, {n.x, n.y, n.width, n.height})) return true;
     }
     for (const Frame& f : frames_) {
         if (!segmentEntersBox(a, b, boxOfGroup(*f.group))) continue;
-        if (!holds(*f.group, source) && !holds(*f.group, target)) return true;
+        if (!holds(*f.group, edge.source) && !holds(*f.group, edge.target)) return true;
     }
     return false;
 }
@@ -131,11 +201,19 @@ bool RouteClearance::crossesTitle(Point a, Point b) const {
                        [&](const Frame& f) { return f.title && segmentEntersBox(a, b, *f.title); });
 }
 
-bool RouteClearance::runsAlongOtherLine(Point a, Point b, std::size_t index,
-                                        const std::vector<PositionedEdgePayload>& edges) const {
-    const PositionedEdgePayload& edge = edges[index];
-    for (std::size_t j = 0; j < edges.size(); ++j) {
-        const PositionedEdgePayload& other = edges[j];
+bool RouteClearance::runsAlongOtherLine(Point a, Point b, std::size_t index) const {
+    std::vector<std::size_t> near;
+    if (flat(a, b) && std::isfinite(a.y)) {
+        for (std::int64_t r = band(a.y - 3, lineBand); r <= band(a.y + 3, lineBand); ++r) gather(lineRows_, r, near);
+    } else if (upright(a, b) && std::isfinite(a.x)) {
+        for (std::int64_t c = band(a.x - 3, lineBand); c <= band(a.x + 3, lineBand); ++c) gather(lineColumns_, c, near);
+    } else {
+        return false;
+    }
+    settle(near);
+    const PositionedEdgePayload& edge = edges_[index];
+    for (std::size_t j : near) {
+        const PositionedEdgePayload& other = edges_[j];
         if (j == index || other.source == edge.source || other.source == edge.target || other.target == edge.source ||
             other.target == edge.target)
             continue;
@@ -149,13 +227,11 @@ bool RouteClearance::runsAlongOtherLine(Point a, Point b, std::size_t index,
     return false;
 }
 
-bool RouteClearance::keepsClear(const std::vector<Point>& route, std::size_t index,
-                                const std::vector<PositionedEdgePayload>& edges) const {
-    const PositionedEdgePayload& edge = edges[index];
+bool RouteClearance::keepsClear(const std::vector<Point>& route, std::size_t index) const {
     for (std::size_t k = 1; k < route.size(); ++k) {
         const Point a = route[k - 1], b = route[k];
-        if (entersForeignBox(a, b, edge.source, edge.target) || runsAlongFrame(a, b) || crossesTitle(a, b) ||
-            runsAlongOtherLine(a, b, index, edges))
+        if (entersForeignBox(a, b, index) || runsAlongFrame(a, b) || crossesTitle(a, b) ||
+            runsAlongOtherLine(a, b, index))
             return false;
     }
     return true;

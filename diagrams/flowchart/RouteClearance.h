@@ -9,8 +9,10 @@
 #include "diagrams/model/Positioned.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dravix::layout {
@@ -29,37 +31,54 @@ struct ClearanceBox {
 // table. None for an empty title.
 std::optional<ClearanceBox> titleBox(const PositionedGroupPayload& group);
 
+// Boxes are kept by the bands of rows and columns they cover, and straight
+// line pieces by the row (or column) they run along, so a test looks only at
+// what lies in the band of the segment it tests, not at the whole diagram.
 class RouteClearance {
 public:
-    RouteClearance(const std::vector<PositionedNodePayload>& nodes, const std::vector<PositionedGroupPayload>& groups);
+    // The edges are read at every test as they stand; a caller that changes
+    // the route of one of them says so with routeChanged.
+    RouteClearance(const std::vector<PositionedNodePayload>& nodes, const std::vector<PositionedGroupPayload>& groups,
+                   const std::vector<PositionedEdgePayload>& edges);
 
     // Whether the route, drawn for edges[index], keeps clear of everything
     // above; the other edges are taken with the routes they have now.
-    bool keepsClear(const std::vector<PositionedPointPayload>& route, std::size_t index,
-                    const std::vector<PositionedEdgePayload>& edges) const;
+    bool keepsClear(const std::vector<PositionedPointPayload>& route, std::size_t index) const;
+    // edges[index] had the route before and has a new one now.
+    void routeChanged(std::size_t index, const std::vector<PositionedPointPayload>& before);
 
-    // The single tests, for one segment ab.
-    bool entersForeignBox(PositionedPointPayload a, PositionedPointPayload b, const std::string& source,
-                          const std::string& target) const;
+    // The single tests, for one segment ab of edges[index].
+    bool entersForeignBox(PositionedPointPayload a, PositionedPointPayload b, std::size_t index) const;
     bool runsAlongFrame(PositionedPointPayload a, PositionedPointPayload b) const;
     bool crossesTitle(PositionedPointPayload a, PositionedPointPayload b) const;
-    bool runsAlongOtherLine(PositionedPointPayload a, PositionedPointPayload b, std::size_t index,
-                            const std::vector<PositionedEdgePayload>& edges) const;
+    bool runsAlongOtherLine(PositionedPointPayload a, PositionedPointPayload b, std::size_t index) const;
 
     struct Frame {
         const PositionedGroupPayload* group;
         std::optional<ClearanceBox> title;
     };
     const std::vector<Frame>& frames() const { return frames_; }
+    // The box of a node or frame by id.
+    std::optional<ClearanceBox> boxOf(const std::string& id) const;
 
 private:
     // Whether the frame holds the end: the end is the frame itself, or a node
     // or frame whose box lies inside it.
     bool holds(const PositionedGroupPayload& frame, const std::string& end) const;
-    std::optional<ClearanceBox> boxOf(const std::string& id) const;
+    // Adds (or takes out) the pieces of a route of edges[index].
+    void indexRoute(std::size_t index, const std::vector<PositionedPointPayload>& points, bool add);
+    // The nodes whose band of rows (for a flat segment) or columns (for an
+    // upright one) holds the segment's line; every node for a slanted one.
+    std::vector<std::size_t> nodesNear(PositionedPointPayload a, PositionedPointPayload b) const;
 
     const std::vector<PositionedNodePayload>& nodes_;
+    const std::vector<PositionedEdgePayload>& edges_;
     std::vector<Frame> frames_;
+    std::unordered_map<std::string, ClearanceBox> boxes_;
+    // Node indices by band of rows and of columns; edge indices by the row
+    // of their flat pieces and the column of their upright pieces.
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> nodeRows_, nodeColumns_;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> lineRows_, lineColumns_;
 };
 
 // Whether the part of segment ab inside the box, kept 1 in from its sides,

@@ -9,6 +9,7 @@
 #include "diagrams/model/PositionedGraph.h"
 #include "diagrams/model/Types.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ struct CheckScene {
     double width = 0;
     double height = 0;
     types::Direction direction = types::Direction::TD;
+    // Frames whose content runs in a direction of its own.
+    std::map<std::string, types::Direction> frameDirections;
     bool stateDiagram = false;
 };
 

@@ -196,6 +196,23 @@ CheckRect labelBox(CheckPoint centre, double width, double height) {
 void addFlowchart(CheckScene& scene, const PositionedGraph& graph) {
     const auto* model = std::get_if<types::MermaidGraph>(&graph.diagram.payload);
     scene.direction = model ? model->direction : types::Direction::TD;
+    // A subgraph's own direction holds where the diagram lays its subgraphs
+    // out one by one: when a top-level subgraph has a direction.
+    if (model && std::any_of(model->subgraphs.begin(), model->subgraphs.end(),
+                             [](const types::SubgraphRef& s) { return s && s->direction; })) {
+        std::vector<std::pair<const types::MermaidSubgraph*, types::Direction>> pending;
+        for (const auto& s : model->subgraphs) {
+            if (s) pending.emplace_back(s.get(), s->direction.value_or(model->direction));
+        }
+        while (!pending.empty()) {
+            auto [s, direction] = pending.back();
+            pending.pop_back();
+            scene.frameDirections[s->id] = direction;
+            for (const auto& c : s->children) {
+                if (c) pending.emplace_back(c.get(), c->direction.value_or(direction));
+            }
+        }
+    }
     const layout::SubgraphPlacement placement =
         model ? layout::innermostSubgraphs(model->subgraphs) : layout::SubgraphPlacement{};
     for (const PositionedNodePayload& n : *graph.nodes()) {
@@ -536,7 +553,8 @@ std::vector<std::string> startStatesNotFirst(const CheckScene& scene) {
         for (const CheckBox& other : scene.boxes) {
             if (&other == &start || other.parent != start.parent || other.shape == "state-start") continue;
             bool first = true;
-            switch (scene.direction) {
+            auto own = scene.frameDirections.find(start.parent);
+            switch (own == scene.frameDirections.end() ? scene.direction : own->second) {
                 case types::Direction::LR:
                     first = cx < other.rect.x;
                     break;

@@ -57,7 +57,7 @@ TEST(FrameClearance, ALineIntoAFrameCrossesTheBandPastTheTitle) {
     // Both ends sit on sides the line may slide along.
     std::vector<PositionedEdgePayload> edges{edge("A", "B", {{150, 36}, {150, 144}})};
     keepLinesOffFrames(edges, nodes, groups);
-    const layout::RouteClearance clearance(nodes, groups);
+    const layout::RouteClearance clearance(nodes, groups, edges);
     EXPECT_FALSE(crossesAnyTitle(edges[0].points, clearance));
     ASSERT_EQ(edges[0].points.size(), 2u);
     EXPECT_EQ(edges[0].points[0].y, 36);
@@ -74,7 +74,7 @@ TEST(FrameClearance, ALineIntoANodeUnderTheTitleStepsBelowTheBand) {
     std::vector<PositionedEdgePayload> edges{edge("A", "B", {{130, 36}, {130, 60}, {146, 60}, {146, 144}})};
     keepLinesOffFrames(edges, nodes, groups);
     const Points& route = edges[0].points;
-    const layout::RouteClearance clearance(nodes, groups);
+    const layout::RouteClearance clearance(nodes, groups, edges);
     EXPECT_FALSE(crossesAnyTitle(route, clearance)) << ::testing::PrintToString(route);
     EXPECT_EQ(route.front(), (PositionedPointPayload{130, 36}));
     EXPECT_EQ(route.back(), (PositionedPointPayload{146, 144}));
