@@ -32,8 +32,8 @@ Json rootLayoutOptions(types::Direction direction, bool separateChildren);
 // title whole (an empty subgraph too), and a direction only when the
 // subgraph has one of its own.
 Json subgraphLayoutOptions(std::optional<types::Direction> direction, std::string_view title);
-// The root options of the flat fallback graph: the first seventeen root
-// options and a fixed random seed.
+// The root options of the flat fallback graph: the root options but wrapping
+// and hierarchy handling, and a fixed random seed.
 Json fallbackLayoutOptions(types::Direction direction);
 
 // A node sized by the node box rule, with its label as a sizeless label

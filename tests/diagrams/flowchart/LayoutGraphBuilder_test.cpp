@@ -207,14 +207,15 @@ TEST(LayoutGraphBuilder, DirectionsAndOptions) {
     EXPECT_TRUE(options["vaz.layered.highDegreeNodes.treatment"].is_boolean());
     EXPECT_EQ(options["vaz.padding"], "[top=40,left=40,bottom=40,right=40]");
     EXPECT_EQ(options["vaz.hierarchyHandling"], "INCLUDE_CHILDREN");
-    // The fallback holds the first seventeen root options and a seed.
+    // The fallback holds the root options but wrapping and hierarchy handling,
+    // and a seed.
     Json fallback = layout::buildFallbackLayoutGraph(flowchartModel("flowchart TD\n A"))["layoutOptions"];
     EXPECT_EQ(fallback["vaz.randomSeed"], 1);
     fallback.erase("vaz.randomSeed");
-    Json seventeen = options;
-    seventeen.erase("vaz.layered.wrapping.strategy");
-    seventeen.erase("vaz.hierarchyHandling");
-    EXPECT_EQ(fallback, seventeen);
+    Json shared = options;
+    shared.erase("vaz.layered.wrapping.strategy");
+    shared.erase("vaz.hierarchyHandling");
+    EXPECT_EQ(fallback, shared);
 }
 
 TEST(LayoutGraphBuilder, FallbackGraphIsFlatAndUnlabelled) {
