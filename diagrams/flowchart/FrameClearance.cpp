@@ -58,7 +58,10 @@ std::vector<double> placesToTry(Point a, Point b, const RouteClearance& clearanc
                                                    : std::vector<double>{g.y, g.y + g.headerHeight, g.y + g.height};
         for (double side : sides) {
             if (std::abs(at - side) >= 6) continue;
-            for (double c : {side + 8, side - 8, side + 14, side - 14}) places.push_back(c);
+            for (double step = 8; step <= 28; step += 4) {
+                places.push_back(side + step);
+                places.push_back(side - step);
+            }
         }
     }
     std::stable_sort(places.begin(), places.end(),
@@ -66,20 +69,10 @@ std::vector<double> placesToTry(Point a, Point b, const RouteClearance& clearanc
     return places;
 }
 
-struct EndBox {
-    double x, y, width, height;
-};
-
-std::optional<EndBox> endBox(const std::string& id, const RouteClearance& clearance) {
-    const std::optional<ClearanceBox> box = clearance.boxOf(id);
-    if (!box) return std::nullopt;
-    return EndBox{box->x, box->y, box->width, box->height};
-}
-
 // Whether an end point may slide to the coordinate across a segment that
 // leaves it: it must sit on a side parallel to the slide and stay 4 in from
 // that side's corners.
-bool endMayMove(Point end, bool verticalSegment, double to, const std::optional<EndBox>& box) {
+bool endMayMove(Point end, bool verticalSegment, double to, const std::optional<ClearanceBox>& box) {
     if (!box) return false;
     if (verticalSegment) {
         const bool onSide = std::abs(end.y - box->y) < 0.5 || std::abs(end.y - (box->y + box->height)) < 0.5;
@@ -91,8 +84,8 @@ bool endMayMove(Point end, bool verticalSegment, double to, const std::optional<
 
 // The route with segment k (from point k - 1 to point k) moved across to c;
 // none when its neighbours do not turn square off it or an end cannot move.
-std::optional<Route> moved(const Route& route, std::size_t k, double c, const std::optional<EndBox>& source,
-                           const std::optional<EndBox>& target) {
+std::optional<Route> moved(const Route& route, std::size_t k, double c, const std::optional<ClearanceBox>& source,
+                           const std::optional<ClearanceBox>& target) {
     const Point a = route[k - 1], b = route[k];
     const bool vertical = upright(a, b);
     auto square = [&](std::size_t i, std::size_t j) {
@@ -121,7 +114,7 @@ std::optional<Route> moved(const Route& route, std::size_t k, double c, const st
 // flat, or the other end, sliding along its side. None where there is no
 // such room.
 std::optional<Route> stepped(const Route& route, std::size_t k, double c, const PositionedGroupPayload& frame,
-                             const std::optional<EndBox>& source, const std::optional<EndBox>& target) {
+                             const std::optional<ClearanceBox>& source, const std::optional<ClearanceBox>& target) {
     const double band = frame.y + frame.headerHeight;
     // The end that lies below the band: the last point, or the first (of a
     // straight route, whichever it is).
@@ -161,8 +154,8 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
     RouteClearance clearance(nodes, groups, edges);
     for (std::size_t i = 0; i < edges.size(); ++i) {
         PositionedEdgePayload& edge = edges[i];
-        const std::optional<EndBox> source = endBox(edge.source, clearance);
-        const std::optional<EndBox> target = endBox(edge.target, clearance);
+        const std::optional<ClearanceBox> source = clearance.boxOf(edge.source);
+        const std::optional<ClearanceBox> target = clearance.boxOf(edge.target);
         // Segments are looked at in order; a mended route is looked at again
         // from the segment after the mended one, so the walk ends.
         for (std::size_t k = 1; k < edge.points.size(); ++k) {
