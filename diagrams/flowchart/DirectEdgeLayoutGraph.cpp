@@ -59,6 +59,7 @@ Json buildDirectEdgeLayoutGraph(const types::MermaidGraph& graph) {
                  {"layoutOptions", rootLayoutOptions(graph.direction, false)},
                  {"children", std::move(children)},
                  {"edges", std::move(outside)}};
+    orderChildrenAsWritten(root, graph);
     spreadSelfLoops(root, graph);
     return root;
 }

@@ -35,6 +35,7 @@ Json rootDictionary(const types::MermaidGraph& graph, bool separateChildren, Jso
                  {"layoutOptions", rootLayoutOptions(graph.direction, separateChildren)},
                  {"children", std::move(children)},
                  {"edges", std::move(edges)}};
+    orderChildrenAsWritten(root, graph);
     spreadSelfLoops(root, graph);
     return root;
 }

@@ -193,6 +193,55 @@ void spreadSelfLoops(Json& tree, const types::MermaidGraph& graph) {
     }
 }
 
+void orderChildrenAsWritten(Json& tree, const types::MermaidGraph& graph) {
+    std::unordered_map<std::string, std::size_t> written;
+    for (std::size_t i = 0; i < graph.nodesInOrder.size(); ++i) written.try_emplace(graph.nodesInOrder[i].first, i);
+    const std::size_t never = graph.nodesInOrder.size();
+    // Post-order without recursion: a level is sorted once all its children
+    // are, and then passes its own first place up to its parent.
+    struct Frame {
+        Json* node;
+        std::size_t next = 0;
+        std::vector<std::size_t> keys;
+    };
+    std::vector<Frame> stack{{&tree, 0, {}}};
+    std::size_t finished = never;
+    bool returning = false;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        Json* children = frame.node->contains("children") ? &(*frame.node)["children"] : nullptr;
+        if (returning) {
+            frame.keys.push_back(finished);
+            returning = false;
+        }
+        if (children && children->is_array() && frame.next < children->size()) {
+            Json& child = (*children)[frame.next++];
+            if (child.is_object() && child.contains("children")) {
+                stack.push_back({&child, 0, {}});
+                continue;
+            }
+            const Json* id = child.is_object() ? &child["id"] : nullptr;
+            auto it = id && id->is_string() ? written.find(id->get<std::string>()) : written.end();
+            frame.keys.push_back(it == written.end() ? never : it->second);
+            continue;
+        }
+        std::size_t first = never;
+        if (children && children->is_array() && !children->empty()) {
+            std::vector<std::size_t> order(children->size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return frame.keys[a] < frame.keys[b]; });
+            Json sorted = Json::array();
+            for (std::size_t i : order) sorted.push_back(std::move((*children)[i]));
+            *children = std::move(sorted);
+            first = *std::min_element(frame.keys.begin(), frame.keys.end());
+        }
+        stack.pop_back();
+        finished = first;
+        returning = true;
+    }
+}
+
 std::string edgeId(std::size_t index) {
     return "e" + base::formatInteger(static_cast<std::int64_t>(index));
 }

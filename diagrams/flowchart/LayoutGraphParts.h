@@ -49,6 +49,13 @@ Json edgeLabelDictionary(const std::string& label);
 // labels.
 void spreadSelfLoops(Json& tree, const types::MermaidGraph& graph);
 
+// Orders the children of every level of the tree as the author first wrote
+// them: a node by its place among the diagram's nodes, a subgraph by the
+// first of the nodes it holds (a subgraph that holds none goes last, in its
+// place among the others). The engine walks a level in this order when it
+// breaks cycles, so a flow starts where the author starts it.
+void orderChildrenAsWritten(Json& tree, const types::MermaidGraph& graph);
+
 // "e" followed by the edge's position.
 std::string edgeId(std::size_t index);
 // The whole edge from source to target; labelled when its label is present

@@ -91,6 +91,32 @@ TEST(FlowchartReadsAsWritten, OnlyTheEdgesWrittenBackwardsAreTurned) {
     }
 }
 
+// A cycle through every step, without a source: the flow starts at the
+// subgraph the author wrote first, also when free nodes are declared after
+// it.
+TEST(FlowchartReadsAsWritten, AFlowThroughSubgraphsStartsWhereTheAuthorStarts) {
+    for (const char* direction : {"", "    direction TB\n"}) {
+        const std::string source = std::string(R"(flowchart LR
+    subgraph sprint [Sprint]
+)") + direction + R"(        plan[Planning] --> work[Implementation]
+        work --> demo[Demo]
+    end
+    subgraph hardening [Hardening]
+        freeze[Code freeze] --> qa[QA pass]
+    end
+    demo --> freeze
+    qa --> ship[Ship release]
+    ship --> retro[Retrospective]
+    retro -.-> plan)";
+        SCOPED_TRACE(source);
+        const PositionedGraph graph = laidOut(source);
+        EXPECT_LT(node(graph, "plan").x, node(graph, "freeze").x);
+        EXPECT_LT(node(graph, "freeze").x, node(graph, "ship").x);
+        EXPECT_LT(node(graph, "ship").x, node(graph, "retro").x);
+        expectNoFaults(graph);
+    }
+}
+
 // Fans of plain edges are drawn as bundles only where no bundled line would
 // run through a box or along an unrelated line.
 TEST(FlowchartReadsAsWritten, BundledLinesKeepOffOtherBoxes) {

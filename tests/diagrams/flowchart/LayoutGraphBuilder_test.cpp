@@ -88,7 +88,8 @@ TEST(LayoutGraphBuilder, SplitsEdgesAtSubgraphBorders) {
     EXPECT_EQ(tree["layoutOptions"]["vaz.hierarchyHandling"], "SEPARATE_CHILDREN");
     // Free nodes first, then the subgraphs; unsplit root edges before outer
     // segments.
-    EXPECT_EQ(ids(tree["children"]), (std::vector<std::string>{"A", "E", "S1", "S2"}));
+    // In the order first written: S1 by B, its first node.
+    EXPECT_EQ(ids(tree["children"]), (std::vector<std::string>{"S1", "A", "S2", "E"}));
     EXPECT_EQ(ids(tree["edges"]), (std::vector<std::string>{"e4", "e1", "e2", "e3"}));
 
     // Into S1 from a free node: the label rides on the outer segment.
