@@ -4,6 +4,7 @@
 // count without opening a window.
 #include "app/document/DocumentSummary.h"
 #include "app/shell/FolivoApp.h"
+#include "app/shell/StartupTrace.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/Resources.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     QApplication application(argc, argv);
+    folivo::StartupTrace::install();
     QApplication::setOrganizationName(QStringLiteral("Folivo"));
     QApplication::setApplicationName(QStringLiteral("Folivo"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIVO_VERSION));

@@ -7,6 +7,7 @@
 #include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
+#include "app/shell/StartupTrace.h"
 #include "app/shell/ThemeManager.h"
 #include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/qt/DiagramImageConversion.h"
@@ -747,6 +748,9 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
 
     applyThemeColors();
     setScrollController(scrollController);
+    StartupTrace::watchText(
+        textView_->viewport(), [this] { return !textView_->document().isEmpty(); },
+        [this] { return appliedGeneration() > 0 && appliedGeneration() == renderGeneration(); });
     coordinator_->startBuild(coordinator_->currentInputs());
     // Typesetting formulas needs the web engine, whose start would stall the
     // window once it shows: it starts now, while the first build runs.
