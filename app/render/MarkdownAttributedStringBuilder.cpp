@@ -200,37 +200,51 @@ public:
         // An empty line takes its height from its block's character format.
         const QTextCharFormat& blockCharFormat =
             paragraph.text.isEmpty() ? paragraph.newlineFormat : paragraph.text.runs().front().format;
+        const QString& text = paragraph.text.text();
+        paragraphStart_ = position_;
+        // A paragraph too long to lay out in one go (a pasted log, minified
+        // JSON) is shown as pieces cut at spaces: each cut space becomes the
+        // break between two blocks that mark themselves as one paragraph, so
+        // positions stay those of the whole paragraph and copy and find see
+        // the space. Only the last piece keeps the paragraph's spacing below.
+        const std::vector<qsizetype> cuts = displayCuts(text);
+        QTextBlockFormat pieceFormat = paragraph.blockFormat;
+        if (!cuts.empty()) pieceFormat.setBottomMargin(0);
         // The break before a paragraph is written with it, so the new block
         // gets its formats in one step.
-        if (first_) {
-            cursor_.setBlockFormat(paragraph.blockFormat);
-            cursor_.setBlockCharFormat(blockCharFormat);
-            first_ = false;
-        } else {
-            cursor_.insertBlock(paragraph.blockFormat, blockCharFormat);
-        }
-        const QString& text = paragraph.text.text();
+        beginBlock(cuts.empty() ? paragraph.blockFormat : pieceFormat, blockCharFormat);
+        const auto& runs = paragraph.text.runs();
+        std::size_t run = 0;
         double objectHeight = 0;
         qsizetype objects = 0;
-        for (const auto& run : paragraph.text.runs()) {
-            cursor_.insertText(text.mid(run.start, run.length), run.format);
-            if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) {
-                const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
-                const auto found = identity ? attachments_.find(*identity) : attachments_.end();
-                if (found != attachments_.end()) {
-                    for (qsizetype i = 0; i < run.length; ++i) found->second->addPosition(position_ + run.start + i);
-                    const auto& attachment = *found->second;
-                    const double height = platform::FlexibleImageAttachment::displaySize(attachment.originalSize(),
-                                                                                         attachment.maxHeight(), 0)
-                                              .height();
-                    objectHeight = std::max(objectHeight, std::min(height, 600.0));
-                }
-                objects += run.length;
+        qsizetype pieceStart = 0;
+        for (std::size_t c = 0; c <= cuts.size(); ++c) {
+            const qsizetype pieceEnd = c < cuts.size() ? cuts[c] : text.size();
+            // The runs' characters of [pieceStart, pieceEnd).
+            for (; run < runs.size() && runs[run].start < pieceEnd; ++run) {
+                const qsizetype from = std::max(runs[run].start, pieceStart);
+                const qsizetype to = std::min(runs[run].end(), pieceEnd);
+                if (from < to) insertRun(text, runs[run], from, to, objectHeight, objects);
+                if (runs[run].end() > pieceEnd) break;
             }
+            addToHint(c < cuts.size() ? pieceFormat : paragraph.blockFormat, blockCharFormat,
+                      pieceEnd - pieceStart - objects, objectHeight);
+            objects = 0;
+            objectHeight = 0;
+            if (c == cuts.size()) break;
+            // The cut space is the break; a long paragraph may end a chunk here.
+            position_ += pieceEnd + 1 - pieceStart;
+            pieceStart = pieceEnd + 1;
+            QTextBlockFormat continuation = c + 1 < cuts.size() ? pieceFormat : paragraph.blockFormat;
+            continuation.setProperty(platform::ChunkedDocument::continuesParagraphKey, true);
+            if (position_ - chunkStart_ >= environment_.chunkLength) {
+                closeChunk();
+                startChunk();
+            }
+            beginBlock(continuation, runFormatAt(runs, pieceStart, blockCharFormat));
         }
-        addToHint(paragraph, blockCharFormat, text.size() - objects, objectHeight);
         lastNewlineFormat_ = paragraph.newlineFormat;
-        position_ += text.size() + 1;
+        position_ += text.size() + 1 - pieceStart;
     }
 
     // Between Markdown blocks: a chunk that is long enough ends here (the
@@ -251,6 +265,63 @@ public:
     std::vector<platform::ChunkedDocument::HeightHint> takeHints() { return std::move(hints_); }
 
 private:
+    // Paragraphs longer than this many UTF-16 units are cut for display.
+    static constexpr qsizetype kLongestBlock = 4096;
+
+    // Where a long paragraph is cut: at the last space before each piece
+    // would grow past the limit (a piece without a space is cut at the
+    // limit's space after all, so every cut is a space).
+    static std::vector<qsizetype> displayCuts(const QString& text) {
+        std::vector<qsizetype> cuts;
+        if (text.size() <= kLongestBlock) return cuts;
+        qsizetype start = 0;
+        while (text.size() - start > kLongestBlock) {
+            qsizetype cut = text.lastIndexOf(u' ', start + kLongestBlock);
+            if (cut <= start) cut = text.indexOf(u' ', start + kLongestBlock);
+            if (cut < 0) break;
+            cuts.push_back(cut);
+            start = cut + 1;
+        }
+        return cuts;
+    }
+
+    static const QTextCharFormat& runFormatAt(const std::vector<AttributedString::Run>& runs, qsizetype at,
+                                              const QTextCharFormat& fallback) {
+        for (const auto& run : runs) {
+            if (run.start <= at && at < run.end()) return run.format;
+        }
+        return fallback;
+    }
+
+    void beginBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat) {
+        if (first_) {
+            cursor_.setBlockFormat(format);
+            cursor_.setBlockCharFormat(charFormat);
+            first_ = false;
+        } else {
+            cursor_.insertBlock(format, charFormat);
+        }
+    }
+
+    // Inserts the characters [from, to) of a run of the paragraph being
+    // written.
+    void insertRun(const QString& text, const AttributedString::Run& run, qsizetype from, qsizetype to,
+                   double& objectHeight, qsizetype& objects) {
+        cursor_.insertText(text.mid(from, to - from), run.format);
+        if (run.format.objectType() != platform::FlexibleImageAttachment::objectType) return;
+        const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
+        const auto found = identity ? attachments_.find(*identity) : attachments_.end();
+        if (found != attachments_.end()) {
+            for (qsizetype i = from; i < to; ++i) found->second->addPosition(paragraphStart_ + i);
+            const auto& attachment = *found->second;
+            const double height =
+                platform::FlexibleImageAttachment::displaySize(attachment.originalSize(), attachment.maxHeight(), 0)
+                    .height();
+            objectHeight = std::max(objectHeight, std::min(height, 600.0));
+        }
+        objects += to - from;
+    }
+
     void startChunk() {
         auto document = std::make_unique<QTextDocument>();
         document->setUndoRedoEnabled(false);
@@ -269,11 +340,10 @@ private:
     // The rough height a paragraph adds: lines of about 1.3 times its font
     // size plus its spacing, one of them at least, more as its characters
     // (about half the font size wide each) wrap.
-    void addToHint(const Paragraph& paragraph, const QTextCharFormat& format, qsizetype characters,
+    void addToHint(const QTextBlockFormat& block, const QTextCharFormat& format, qsizetype characters,
                    double objectHeight) {
         double size = platform::units::designPoints(format.fontPointSize());
         if (!(size > 0)) size = 16;
-        const QTextBlockFormat& block = paragraph.blockFormat;
         double line = 1.3 * size;
         if (block.lineHeightType() == QTextBlockFormat::LineDistanceHeight) line += block.lineHeight();
         if (block.lineHeightType() == QTextBlockFormat::FixedHeight) line = block.lineHeight();
@@ -289,6 +359,7 @@ private:
     std::vector<platform::ChunkedDocument::HeightHint> hints_;
     QTextCursor cursor_;
     qsizetype position_ = 0;
+    qsizetype paragraphStart_ = 0;
     qsizetype chunkStart_ = 0;
     bool first_ = true;
     bool chunkFull_ = false;

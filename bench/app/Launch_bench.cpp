@@ -96,8 +96,8 @@ std::optional<ChildRun> run(const std::vector<std::string>& arguments,
     const auto deadline = std::chrono::steady_clock::now() + kLaunchLimit;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(pid, SIGKILL);
             break;
@@ -163,13 +163,10 @@ std::map<std::string, std::string> programEnvironment() {
     const std::string home = (scratch() / "home").string();
     std::filesystem::create_directories(home + "/runtime");
     std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
-    return {{"QT_QPA_PLATFORM", "offscreen"},
-            {"QTWEBENGINE_DISABLE_SANDBOX", "1"},
-            {"HOME", home},
-            {"XDG_CONFIG_HOME", home + "/config"},
-            {"XDG_CACHE_HOME", home + "/cache"},
-            {"XDG_DATA_HOME", home + "/data"},
-            {"XDG_RUNTIME_DIR", home + "/runtime"}};
+    return {
+        {"QT_QPA_PLATFORM", "offscreen"},      {"QTWEBENGINE_DISABLE_SANDBOX", "1"}, {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_CACHE_HOME", home + "/cache"},  {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_RUNTIME_DIR", home + "/runtime"}};
 }
 
 void addCmark(benchmark::State& state, const std::string& file, double folivoMs) {

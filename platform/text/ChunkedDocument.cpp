@@ -37,7 +37,10 @@ ChunkedDocument::ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chu
             hint.fixed = 20.0 * chunks[i]->blockCount();
             hint.wrapArea = 20.0 * 8.0 * double(count);
         }
-        chunks_.push_back({std::move(chunks[i]), start, hint, {}});
+        bool continues = false;
+        for (QTextBlock block = chunks[i]->begin(); block.isValid() && !continues; block = block.next())
+            continues = block.blockFormat().boolProperty(continuesParagraphKey);
+        chunks_.push_back({std::move(chunks[i]), start, hint, {}, continues});
         start += count;
     }
     if (chunks_.empty()) chunks_.push_back({emptyDocument(), 0, {}, {}});
@@ -66,6 +69,14 @@ int ChunkedDocument::chunkAt(qsizetype position) const {
     return std::max(0, int(after - chunks_.begin()) - 1);
 }
 
+bool ChunkedDocument::isContinuation(int chunk, qsizetype localPosition) const {
+    const Chunk& part = chunks_[std::size_t(chunk)];
+    if (!part.continues) return false;
+    const QTextBlock block = part.document->findBlock(int(localPosition));
+    return block.isValid() && block.position() == localPosition &&
+           block.blockFormat().boolProperty(continuesParagraphKey);
+}
+
 QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, characterCount());
     to = std::clamp<qsizetype>(to, from, characterCount());
@@ -79,10 +90,17 @@ QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
             QTextCursor cursor(&document);
             cursor.setPosition(int(localFrom));
             cursor.setPosition(int(std::min(localTo, last)), QTextCursor::KeepAnchor);
-            text += cursor.selectedText();
+            QString part = cursor.selectedText();
+            if (chunks_[std::size_t(i)].continues) {
+                for (qsizetype k = 0; k < part.size(); ++k) {
+                    if (part[k] == QChar::ParagraphSeparator && isContinuation(i, localFrom + k + 1)) part[k] = u' ';
+                }
+            }
+            text += part;
         }
         // The break that ends the chunk, when the range runs over it.
-        if (localTo > last && i + 1 < chunkCount()) text += QChar(QChar::ParagraphSeparator);
+        if (localTo > last && i + 1 < chunkCount())
+            text += isContinuation(i + 1, 0) ? QChar(u' ') : QChar(QChar::ParagraphSeparator);
     }
     QString plain;
     plain.reserve(text.size());
@@ -128,9 +146,23 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
     for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
         QTextDocument& document = chunk(i);
         const int localFrom = int(std::max<qsizetype>(from - chunkStart(i), 0));
-        const QTextCursor found = document.find(text, localFrom, flags);
-        if (found.isNull()) continue;
-        const Range range{chunkStart(i) + found.selectionStart(), chunkStart(i) + found.selectionEnd()};
+        std::optional<Range> local;
+        if (chunks_[std::size_t(i)].continues) {
+            // Blocks of a cut paragraph are searched as the one line they are.
+            QString raw = document.toRawText();
+            for (qsizetype k = 0; k < raw.size(); ++k) {
+                if (raw[k] == QChar::ParagraphSeparator && isContinuation(i, k + 1)) raw[k] = u' ';
+            }
+            const qsizetype at = raw.indexOf(
+                text, localFrom,
+                flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            if (at >= 0) local = Range{at, at + text.size()};
+        } else {
+            const QTextCursor found = document.find(text, localFrom, flags);
+            if (!found.isNull()) local = Range{found.selectionStart(), found.selectionEnd()};
+        }
+        if (!local) continue;
+        const Range range{chunkStart(i) + local->start, chunkStart(i) + local->end};
         if (range.start < to && range.end <= to) return range;
         // A later match in this chunk begins later still.
         return std::nullopt;
@@ -151,6 +183,10 @@ std::unique_ptr<QTextDocument> ChunkedDocument::joined() const {
                 cursor.setBlockFormat(block.blockFormat());
                 cursor.setBlockCharFormat(block.charFormat());
                 first = false;
+            } else if (block.blockFormat().boolProperty(continuesParagraphKey)) {
+                // One paragraph again, with the spacing of its last piece.
+                cursor.insertText(QStringLiteral(" "), block.charFormat());
+                cursor.setBlockFormat(block.blockFormat());
             } else {
                 cursor.insertBlock(block.blockFormat(), block.charFormat());
             }

@@ -43,6 +43,12 @@ public:
         friend bool operator==(const HeightHint&, const HeightHint&) = default;
     };
 
+    // A block format property: the block goes on the paragraph of the block
+    // before it, of which it was cut for display at a space (a paragraph too
+    // long to lay out in one go). The break between them is that space:
+    // plain text, find and the joined document see a space there.
+    static constexpr int continuesParagraphKey = QTextFormat::UserProperty + 0x30;
+
     // One empty chunk.
     ChunkedDocument();
     ~ChunkedDocument();
@@ -79,7 +85,8 @@ public:
     // The format of the character at a position; the empty format outside.
     QTextCharFormat charFormatAt(qsizetype position) const;
     // The first match of `text` that starts in [from, to) and ends by `to`,
-    // searched chunk by chunk (a match cannot span two chunks).
+    // searched chunk by chunk (a match cannot span two chunks). Only case is
+    // told apart by the flags in a chunk that holds a cut paragraph.
     std::optional<Range> find(const QString& text, qsizetype from, qsizetype to,
                               QTextDocument::FindFlags flags = {}) const;
 
@@ -97,7 +104,10 @@ private:
         qsizetype start = 0;
         HeightHint hint;
         std::vector<CodeBlockBand> bands;
+        // Whether a block of it goes on the paragraph before.
+        bool continues = false;
     };
+    bool isContinuation(int chunk, qsizetype localPosition) const;
     std::vector<Chunk> chunks_;
 };
 
