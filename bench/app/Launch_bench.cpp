@@ -20,8 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -53,10 +53,22 @@ std::int64_t steadyNs() {
 struct ChildRun {
     int status = -1;
     double wallMs = 0;
-    double peakMiB = 0;
+    double peakMiB = -1;
     std::int64_t startNs = 0;
     std::string output;
 };
+
+// The peak resident memory of a traced process stopped at its exit, while its
+// memory is still there. (The usage wait4 reports counts the memory of the
+// benchmark itself, which the child shared until it started the program.)
+double peakAtExit(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return -1;
+}
 
 // Runs a program with extra environment variables, its standard output
 // captured, and reports its exit status, wall time and peak resident memory.
@@ -78,41 +90,57 @@ std::optional<ChildRun> run(const std::vector<std::string>& arguments,
 
     int pipeFds[2] = {-1, -1};
     if (::pipe(pipeFds) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     ChildRun result;
     result.startNs = steadyNs();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawned != 0) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
         ::close(pipeFds[0]);
-        return std::nullopt;
+        ::close(pipeFds[1]);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
     }
+    ::close(pipeFds[1]);
+    // The output is read on a thread of its own while the process is traced.
+    std::thread reader([&result, fd = pipeFds[0]] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) result.output.append(buffer, std::size_t(n));
+    });
     const auto deadline = std::chrono::steady_clock::now() + kLaunchLimit;
-    char buffer[4096];
+    bool started = false;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            ::kill(pid, SIGKILL);
+        int status = 0;
+        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+        if (waited == 0) {
+            if (std::chrono::steady_clock::now() > deadline) ::kill(pid, SIGKILL);
+            ::usleep(500);
+            continue;
+        }
+        if (waited != pid) break;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            result.status = status;
             break;
         }
-        pollfd fd{pipeFds[0], POLLIN, 0};
-        if (::poll(&fd, 1, int(left.count())) <= 0) continue;
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        result.output.append(buffer, std::size_t(n));
+        if (!WIFSTOPPED(status)) continue;
+        int signal = WSTOPSIG(status);
+        if (!started && signal == SIGTRAP) {
+            // Stopped at the start of the program: from now on its exit stops it.
+            started = true;
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+            signal = 0;
+        } else if (signal == SIGTRAP && (status >> 16) == PTRACE_EVENT_EXIT) {
+            result.peakMiB = peakAtExit(pid);
+            signal = 0;
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(std::intptr_t(signal)));
     }
-    ::close(pipeFds[0]);
-    struct rusage usage {};
-    if (::wait4(pid, &result.status, 0, &usage) != pid) return std::nullopt;
     result.wallMs = double(steadyNs() - result.startNs) / 1e6;
-    result.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    reader.join();
+    ::close(pipeFds[0]);
     return result;
 }
 
@@ -200,7 +228,7 @@ void BM_Launch(benchmark::State& state) {
         state.counters["window_ms"] = since("window");
         state.counters["first_text_ms"] = since("first_text");
         state.counters["whole_text_ms"] = wholeText;
-        const double peak = double(traced(folivo->output, "peak_rss_kib").value_or(-1)) / 1024.0;
+        const double peak = folivo->peakMiB;
         const double settled = double(traced(folivo->output, "settled_rss_kib").value_or(-1)) / 1024.0;
         state.counters["peak_MiB"] = peak;
         state.counters["settled_MiB"] = settled;
