@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace folivo::platform {
 
@@ -77,6 +78,17 @@ bool ChunkedDocument::isContinuation(int chunk, qsizetype localPosition) const {
            block.blockFormat().boolProperty(continuesParagraphKey);
 }
 
+QString ChunkedDocument::rawTextWithCuts(int chunk) const {
+    QString raw = chunks_[std::size_t(chunk)].document->toRawText();
+    QChar* characters = raw.data();
+    const QChar* const end = characters + raw.size();
+    for (QChar* c = characters; (c = std::find(c, const_cast<QChar*>(end), QChar(QChar::ParagraphSeparator))) != end;
+         ++c) {
+        if (isContinuation(chunk, c - characters + 1)) *c = u' ';
+    }
+    return raw;
+}
+
 QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, characterCount());
     to = std::clamp<qsizetype>(to, from, characterCount());
@@ -143,20 +155,28 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
     if (text.isEmpty()) return std::nullopt;
     from = std::max<qsizetype>(from, 0);
     to = std::min(to, characterCount());
+    // The characters of the chunk after the one searched, when a cut
+    // paragraph goes on there; kept for that chunk's own turn.
+    std::optional<QString> next;
     for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
         QTextDocument& document = chunk(i);
         const int localFrom = int(std::max<qsizetype>(from - chunkStart(i), 0));
         std::optional<Range> local;
-        if (chunks_[std::size_t(i)].continues) {
-            // Blocks of a cut paragraph are searched as the one line they are.
-            QString raw = document.toRawText();
-            for (qsizetype k = 0; k < raw.size(); ++k) {
-                if (raw[k] == QChar::ParagraphSeparator && isContinuation(i, k + 1)) raw[k] = u' ';
+        const bool nextContinues = i + 1 < chunkCount() && isContinuation(i + 1, 0);
+        std::optional<QString> own = std::exchange(next, std::nullopt);
+        if (chunks_[std::size_t(i)].continues || nextContinues) {
+            // Blocks of a cut paragraph are searched as the one line they
+            // are, on into the next chunk when the paragraph goes on there.
+            QString raw = own ? std::move(*own) : rawTextWithCuts(i);
+            const qsizetype ownLength = raw.size() + 1;
+            if (nextContinues) {
+                next = rawTextWithCuts(i + 1);
+                raw += u' ' + next->left(text.size() - 1);
             }
             const qsizetype at = raw.indexOf(
                 text, localFrom,
                 flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive);
-            if (at >= 0) local = Range{at, at + text.size()};
+            if (at >= 0 && at < ownLength) local = Range{at, at + text.size()};
         } else {
             const QTextCursor found = document.find(text, localFrom, flags);
             if (!found.isNull()) local = Range{found.selectionStart(), found.selectionEnd()};

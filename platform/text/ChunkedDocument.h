@@ -85,8 +85,8 @@ public:
     // The format of the character at a position; the empty format outside.
     QTextCharFormat charFormatAt(qsizetype position) const;
     // The first match of `text` that starts in [from, to) and ends by `to`,
-    // searched chunk by chunk (a match cannot span two chunks). Only case is
-    // told apart by the flags in a chunk that holds a cut paragraph.
+    // searched chunk by chunk (a match spans two chunks only inside a cut
+    // paragraph). Only case is told apart by the flags in a cut paragraph.
     std::optional<Range> find(const QString& text, qsizetype from, qsizetype to,
                               QTextDocument::FindFlags flags = {}) const;
 
@@ -108,6 +108,8 @@ private:
         bool continues = false;
     };
     bool isContinuation(int chunk, qsizetype localPosition) const;
+    // A chunk's characters, its cut breaks as spaces (other breaks stay).
+    QString rawTextWithCuts(int chunk) const;
     std::vector<Chunk> chunks_;
 };
 
