@@ -254,9 +254,13 @@ std::string MarkdownDocument::displayTitle() const {
 }
 
 std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents() const {
+    return tableOfContents(content);
+}
+
+std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents(std::string_view text) {
     std::vector<TableOfContentsItem> items;
     markdown::FenceTracker fences;
-    markdown::Lines lines(content);
+    markdown::Lines lines(text);
     std::string_view line;
     for (std::size_t index; lines.next(line, index);) {
         std::int64_t lineNumber = static_cast<std::int64_t>(index);

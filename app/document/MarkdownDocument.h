@@ -84,6 +84,8 @@ struct MarkdownDocument {
     // Every line that begins with "#" and has a title after its marks, in
     // line order; lines inside fenced code are skipped.
     std::vector<TableOfContentsItem> tableOfContents() const;
+    // The same for any text.
+    static std::vector<TableOfContentsItem> tableOfContents(std::string_view text);
 
     bool operator==(const MarkdownDocument&) const = default;
 };
