@@ -789,7 +789,7 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
 // Threads that build pieces of one long text side by side, the building
 // thread included.
 std::size_t pieceThreads() {
-    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 4));
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
 }
 
 // A run of whole lines of the Markdown, parsed and built on its own.

@@ -304,9 +304,11 @@ void BM_StageDecode(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The split the document screen and the summary use: a text without front
+// matter is its own body.
 void BM_StageFrontMatter(benchmark::State& state) {
     const std::string& text = fileBytes(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(folivo::FrontMatterParser::parse(text));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::FrontMatterParser::split(text));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
@@ -328,12 +330,21 @@ void BM_StageBlockParser(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The classifier alone, one block held at a time (what the summary does, and
+// about what each piece of a long text's build costs).
+void BM_StageBlockCount(benchmark::State& state) {
+    const std::string& text = fileBytes(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownBlockParser::countBlocks(text));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_StageRead)->Apply(stageSizes);
 BENCHMARK(BM_StageDecode)->Apply(stageSizes);
 BENCHMARK(BM_StageFrontMatter)->Apply(stageSizes);
 BENCHMARK(BM_StageTableOfContents)->Apply(stageSizes);
 BENCHMARK(BM_StageContentScan)->Apply(stageSizes);
 BENCHMARK(BM_StageBlockParser)->Apply(stageSizes);
+BENCHMARK(BM_StageBlockCount)->Apply(stageSizes);
 
 }  // namespace
 
