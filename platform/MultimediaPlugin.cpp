@@ -15,8 +15,7 @@ std::unique_ptr<MediaPlayerBackend> createMediaPlayer() {
 
 std::unique_ptr<AudioClipPlayer> createAudioClipPlayer(const QByteArray& encodedAudio) {
     using Make = AudioClipPlayer* (*)(const QByteArray&);
-    const auto make =
-        reinterpret_cast<Make>(plugins::entry(plugins::multimedia, "folivo_multimedia_make_clip_player"));
+    const auto make = reinterpret_cast<Make>(plugins::entry(plugins::multimedia, "folivo_multimedia_make_clip_player"));
     return std::unique_ptr<AudioClipPlayer>(make ? make(encodedAudio) : nullptr);
 }
 

@@ -33,9 +33,9 @@ void* load(const std::string& library) {
         if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
         if (const char* reason = ::dlerror()) reasons += std::string(" ") + reason;
     }
-    logLine(QStringLiteral("Cannot load %1:%2").arg(QString::fromStdString(file),
-                                                     reasons.empty() ? QStringLiteral(" not found")
-                                                                     : QString::fromStdString(reasons)));
+    logLine(QStringLiteral("Cannot load %1:%2")
+                .arg(QString::fromStdString(file),
+                     reasons.empty() ? QStringLiteral(" not found") : QString::fromStdString(reasons)));
     return nullptr;
 }
 

@@ -15,8 +15,8 @@ WebSnapshotter::~WebSnapshotter() = default;
 void WebSnapshotter::snapshot(Request request, Done done) {
     if (!engine_) {
         using Make = Engine* (*)();
-        if (const auto make = reinterpret_cast<Make>(plugins::entry(plugins::webEngine,
-                                                                    "folivo_webengine_make_snapshotter"))) {
+        if (const auto make =
+                reinterpret_cast<Make>(plugins::entry(plugins::webEngine, "folivo_webengine_make_snapshotter"))) {
             engine_.reset(make());
         }
     }

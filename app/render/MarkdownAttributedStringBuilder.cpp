@@ -257,11 +257,11 @@ public:
     // its last paragraph and the empty line after it.
     void finish(bool endOfText) {
         // The empty line after the last break carries no spacing of its own.
-        if (endOfText && !first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
+        if (endOfText && !first_) chunks_.back().beginBlock(QTextBlockFormat(), lastNewlineFormat_);
         closeChunk();
     }
 
-    std::vector<std::unique_ptr<QTextDocument>> takeChunks() { return std::move(chunks_); }
+    std::vector<platform::ChunkedDocument::Text> takeChunks() { return std::move(chunks_); }
     std::vector<platform::ChunkedDocument::HeightHint> takeHints() { return std::move(hints_); }
 
 private:
@@ -294,20 +294,15 @@ private:
     }
 
     void beginBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat) {
-        if (first_) {
-            cursor_.setBlockFormat(format);
-            cursor_.setBlockCharFormat(charFormat);
-            first_ = false;
-        } else {
-            cursor_.insertBlock(format, charFormat);
-        }
+        chunks_.back().beginBlock(format, charFormat);
+        first_ = false;
     }
 
     // Inserts the characters [from, to) of a run of the paragraph being
     // written.
     void insertRun(const QString& text, const AttributedString::Run& run, qsizetype from, qsizetype to,
                    double& objectHeight, qsizetype& objects) {
-        cursor_.insertText(text.mid(from, to - from), run.format);
+        chunks_.back().append(QStringView(text).mid(from, to - from), run.format);
         if (run.format.objectType() != platform::FlexibleImageAttachment::objectType) return;
         const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
         const auto found = identity ? attachments_.find(*identity) : attachments_.end();
@@ -322,20 +317,26 @@ private:
         objects += to - from;
     }
 
+    // The root frame of a new document, as the chunk's document will have it.
+    static QTextFrameFormat rootFrameFormat() {
+        thread_local const QTextFrameFormat format = QTextDocument().rootFrame()->frameFormat();
+        return format;
+    }
+
     void startChunk() {
-        auto document = std::make_unique<QTextDocument>();
-        document->setUndoRedoEnabled(false);
-        document->setDefaultFont(defaultFont_);
-        cursor_ = QTextCursor(document.get());
-        cursor_.beginEditBlock();
-        chunks_.push_back(std::move(document));
+        // The text of a document, not the document: the view makes the
+        // documents of the parts it shows.
+        platform::ChunkedDocument::Text text;
+        text.defaultFont = defaultFont_;
+        text.frame = rootFrameFormat();
+        chunks_.push_back(std::move(text));
         hints_.emplace_back();
         chunkStart_ = position_;
         first_ = true;
         chunkFull_ = false;
     }
 
-    void closeChunk() { cursor_.endEditBlock(); }
+    void closeChunk() { chunks_.back().squeeze(); }
 
     // The rough height a paragraph adds: lines of about 1.3 times its font
     // size plus its spacing, one of them at least, more as its characters
@@ -355,9 +356,8 @@ private:
     const Builder::Environment& environment_;
     const std::unordered_map<std::int64_t, Builder::Attachment>& attachments_;
     QFont defaultFont_;
-    std::vector<std::unique_ptr<QTextDocument>> chunks_;
+    std::vector<platform::ChunkedDocument::Text> chunks_;
     std::vector<platform::ChunkedDocument::HeightHint> hints_;
-    QTextCursor cursor_;
     qsizetype position_ = 0;
     qsizetype paragraphStart_ = 0;
     qsizetype chunkStart_ = 0;
@@ -738,7 +738,7 @@ namespace {
 // positions counted from the piece's start.
 struct Piece {
     Builder::BuildResult result;
-    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::Text> chunks;
     std::vector<platform::ChunkedDocument::HeightHint> hints;
     std::unordered_map<std::int64_t, Builder::Attachment> attachments;
     qsizetype length = 0;
@@ -877,8 +877,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     if (bounds.size() == 1) {
         pieces[0] = buildPieceOfText(markdown, bounds[0], true, inputs, environment);
     } else {
-        // Each thread takes the next piece not taken; the documents of pieces
-        // built elsewhere come back with no thread and are taken here.
+        // Each thread takes the next piece not taken.
         std::atomic<std::size_t> next{0};
         const QThread* here = QThread::currentThread();
         const auto work = [&] {
@@ -886,9 +885,6 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
             if (elsewhere) platform::lowerCurrentThreadPriority();
             for (std::size_t k = next++; k < bounds.size(); k = next++) {
                 pieces[k] = buildPieceOfText(markdown, bounds[k], k + 1 == bounds.size(), inputs, environment);
-                if (elsewhere) {
-                    for (auto& chunk : pieces[k].chunks) chunk->moveToThread(nullptr);
-                }
             }
         };
         std::vector<std::future<void>> helpers;
@@ -897,14 +893,9 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
         }
         work();
         for (auto& helper : helpers) helper.get();
-        for (Piece& piece : pieces) {
-            for (auto& chunk : piece.chunks) {
-                if (!chunk->thread()) chunk->moveToThread(QThread::currentThread());
-            }
-        }
     }
 
-    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::Text> chunks;
     std::vector<platform::ChunkedDocument::HeightHint> hints;
     qsizetype offset = 0;
     for (Piece& piece : pieces) {
@@ -924,12 +915,10 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     }
     // The chunks stack without seams: only the text's first and last edge
     // keep the document margin.
+    const double margin = QTextDocument().documentMargin();
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        QTextFrameFormat frame = chunks[i]->rootFrame()->frameFormat();
-        const double margin = chunks[i]->documentMargin();
-        frame.setTopMargin(i == 0 ? margin : 0);
-        frame.setBottomMargin(i + 1 == chunks.size() ? margin : 0);
-        chunks[i]->rootFrame()->setFrameFormat(frame);
+        chunks[i].frame.setTopMargin(i == 0 ? margin : 0);
+        chunks[i].frame.setBottomMargin(i + 1 == chunks.size() ? margin : 0);
     }
     result.attributedString =
         std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints), result.codeBlockBands);

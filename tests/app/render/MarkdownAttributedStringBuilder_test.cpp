@@ -516,7 +516,7 @@ TEST(Builder, LongParagraphIsCutForDisplayAtSpacesOnly) {
 
     // Positions are those of one paragraph: "After." begins past the heading,
     // the paragraph and the empty line, and plain text has no break inside.
-    const qsizetype start = 2;  // "T" and its break
+    const qsizetype start = 2;                    // "T" and its break
     ASSERT_EQ(result.blockPositions.size(), 5u);  // the text ends with an empty line
     EXPECT_EQ(result.blockPositions[1], std::make_pair(start, std::int64_t(1)));
     EXPECT_EQ(result.blockPositions[3], std::make_pair(start + paragraph.size() + 2, std::int64_t(3)));
@@ -532,8 +532,7 @@ TEST(Builder, LongParagraphIsCutForDisplayAtSpacesOnly) {
             EXPECT_LE(block.length(), 4097);
             const qsizetype at = text.chunkStart(c) + block.position();
             if (at <= start || at > start + paragraph.size()) continue;
-            const bool continues =
-                block.blockFormat().boolProperty(platform::ChunkedDocument::continuesParagraphKey);
+            const bool continues = block.blockFormat().boolProperty(platform::ChunkedDocument::continuesParagraphKey);
             EXPECT_TRUE(continues) << at;
             cuts.push_back(at - 1);
             if (block.next().isValid() || c + 1 == text.chunkCount()) lastMargin = block.blockFormat().bottomMargin();

@@ -59,8 +59,8 @@ bool maps(const Launch& run, const char* library) {
 TEST(ProgramLaunch, SummaryAndVersionMapNoQt) {
     QTemporaryDir folder;
     const QString file = writeFile(folder, "notes.md", "# Notes\n\nSome text.\n");
-    for (const QStringList& arguments : {QStringList{QStringLiteral("--summary"), file},
-                                         QStringList{QStringLiteral("--version")}}) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--summary"), file}, QStringList{QStringLiteral("--version")}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         const Launch run = launch(arguments, folder);
         ASSERT_EQ(run.exitCode, 0) << run.loaderLog.toStdString();
@@ -77,8 +77,8 @@ TEST(ProgramLaunch, WindowLoadsTheWebEngineAndMultimediaOnlyWhenNeeded) {
     ASSERT_EQ(shown.exitCode, 0) << shown.output.toStdString();
     EXPECT_TRUE(shown.output.contains(QStringLiteral("folivo-trace whole_text"))) << shown.output.toStdString();
     EXPECT_TRUE(maps(shown, "libQt6Widgets"));
-    for (const char* library : {"libQt6WebEngineCore", "libQt6Multimedia", "libQt6TextToSpeech",
-                                "libfolivo_webengine", "libfolivo_multimedia", "libespeak-ng"}) {
+    for (const char* library : {"libQt6WebEngineCore", "libQt6Multimedia", "libQt6TextToSpeech", "libfolivo_webengine",
+                                "libfolivo_multimedia", "libespeak-ng"}) {
         EXPECT_FALSE(maps(shown, library)) << library;
     }
 
