@@ -2,11 +2,12 @@
 // text view: one pass over the block parser's blocks, one styled paragraph
 // per line, placeholders for what is finished later (remote images, Mermaid
 // diagrams, formulas), the character range of every heading, and the
-// code-block bands. The text is written as a row of documents cut between
+// code-block bands. The text is written as a row of chunks cut between
 // Markdown blocks (a ChunkedDocument), so that no document grows too tall to
-// lay out; a long text is built in several pieces at once. Stateless: a
-// build may run on any thread, and several at once; the documents it returns
-// live on the building thread until moved.
+// lay out; a long text is built in several pieces at once. The chunks are
+// written as bare text: the view makes documents only of the parts it
+// shows. Stateless: a build may run on any thread, and several at once; a
+// document made of its result lives on the thread that asked for it.
 #pragma once
 
 #include "app/shell/AppearanceTypes.h"
