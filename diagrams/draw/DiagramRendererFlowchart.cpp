@@ -4,7 +4,9 @@
 #include "diagrams/draw/DiagramRenderer.h"
 
 #include "base/Unicode.h"
+#include "diagrams/flowchart/NodeSizes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -61,6 +63,34 @@ void forEachGroup(const std::vector<PositionedGroupPayload>& groups, Visit visit
     }
 }
 
+// The width a node's label may take: the narrowest chord of the shape
+// across the band of the label's lines, centred in the node, less 4 on each
+// side.
+double labelRoom(std::string_view shape, double w, double h, double textHeight) {
+    const double t = h > 0 ? std::clamp(textHeight / h, 0.0, 1.0) : 1.0;
+    double chord = w;
+    if (shape == "diamond" || shape == "rhombus") {
+        chord = w * (1 - t);
+    } else if (shape == "circle" || shape == "state-choice") {
+        chord = w * std::sqrt(1 - t * t);
+    } else if (shape == "doublecircle") {
+        // Inside the inner ring.
+        chord = w * std::sqrt(1 - t * t) - 10;
+    } else if (shape == "stadium") {
+        const double r = h / 2, d = textHeight / 2;
+        chord = w - 2 * r + 2 * std::sqrt(std::max(0.0, r * r - d * d));
+    } else if (shape == "hexagon") {
+        chord = w - 2 * (h * 0.25) * t;
+    } else if (shape == "parallelogram" || shape == "parallelogram-alt") {
+        chord = w - 0.2 * w * (1 + t);
+    } else if (shape == "trapezoid" || shape == "trapezoid-alt") {
+        chord = w - 0.15 * w * (1 + t);
+    } else if (shape == "asymmetric") {
+        chord = w - 2 * 12 * t;
+    }
+    return chord - 8;
+}
+
 }  // namespace
 
 std::optional<double> parseCssLength(std::string_view input) {
@@ -93,10 +123,15 @@ void DiagramRenderer::drawFlowchartContents(DrawingContext& context, const std::
                                 node.inlineStyle);
     }
 
-    const DiagramFont nodeFont = config_.nodeLabelFont();
+    const DiagramFont nodeLabelFont = config_.nodeLabelFont();
     for (const PositionedNodePayload& node : nodes) {
         if (node.label.empty()) continue;
         const Color color = theme_.inlineTextColor(node.inlineStyle);
+        const double lines = static_cast<double>(std::count(node.label.begin(), node.label.end(), '\n') + 1);
+        const DiagramFont nodeFont =
+            fitFont(node.label, nodeLabelFont,
+                    labelRoom(node.shape, node.width, node.height, lines * nodeLabelFont.size * labelLineHeightFactor),
+                    context);
         if (node.label.find('\n') != std::string::npos) {
             labelRenderer_.drawMultilineText(node.label, Rect{node.x, node.y, node.width, node.height}.insetBy(4, 2),
                                              nodeFont, color, TextAlignment::center, context);
@@ -132,7 +167,8 @@ void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& 
 }
 
 void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& context, Point position) const {
-    const DiagramFont font = config_.edgeLabelFont();
+    // The layout kept a box of the label's table width and 8 for it.
+    const DiagramFont font = fitFont(text, config_.edgeLabelFont(), layout::edgeLabelSize(text).width, context);
     const Size size = labelRenderer_.measureText(text, font, context);
     const double p = config_.edgeLabelPadding;
     const Rect box{position.x - size.width / 2 - p, position.y - size.height / 2 - p / 2, size.width + 2 * p,
@@ -151,12 +187,19 @@ void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& conte
 
 void DiagramRenderer::drawGroupLabels(const std::vector<PositionedGroupPayload>& groups,
                                       DrawingContext& context) const {
-    const DiagramFont font = config_.groupHeaderFont();
     const Color color = theme_.secondaryTextColor();
     forEachGroup(groups, [&](const PositionedGroupPayload& group) {
         if (group.label.empty()) return;
-        drawAnchoredText(group.label, {group.x + 8, group.y + group.headerHeight / 2}, font, color, TextAlignment::left,
-                         context);
+        // Every line starts 8 in and keeps 8 from the right side. (Lines
+        // centred on the anchor 8 in would reach out of the box's left.)
+        const DiagramFont font = fitFont(group.label, config_.groupHeaderFont(), group.width - 16, context);
+        const double middle = group.y + group.headerHeight / 2;
+        if (group.label.find('\n') == std::string::npos) {
+            labelRenderer_.drawText(group.label, {group.x + 8, middle}, font, color, TextAlignment::left, context);
+        } else {
+            labelRenderer_.drawMultilineText(group.label, {group.x + 8, middle - 500, 1000, 1000}, font, color,
+                                             TextAlignment::left, context);
+        }
     });
 }
 

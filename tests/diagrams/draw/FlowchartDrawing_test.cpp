@@ -149,7 +149,7 @@ TEST(FlowchartDrawing, NestedGroupsPaintOverTheirParents) {
     PositionedGroupPayload inner{"i", "inner", 10, 30, 60, 40, 20, {}};
     inner.children.push_back({"d", "deepest", 15, 55, 20, 10, 4, {}});
     PositionedGroupPayload outer{"o", "outer", 0, 0, 100, 100, 24, {inner}};
-    PositionedGroupPayload sibling{"s", "sibling", 120, 0, 50, 50, 20, {}};
+    PositionedGroupPayload sibling{"s", "sibling", 120, 0, 70, 50, 20, {}};
     c.groups = {outer, sibling};
     const RecordingContext context = drawContents(c);
     EXPECT_EQ(context.textStrings(), (std::vector<std::string>{"outer", "inner", "deepest", "sibling"}));
