@@ -117,6 +117,33 @@ TEST(MermaidImageRenderer, LargeDiagramsAreDrawnSmaller) {
     EXPECT_FALSE(renderer.renderPositioned(redSquare(std::numeric_limits<double>::infinity(), 5, 1), 1));
 }
 
+// Colours of style, classDef and linkStyle are painted as CSS reads them:
+// keywords and rgb() too, not only hex.
+TEST(MermaidImageRenderer, StyleColoursByNameAndFunction) {
+    const DiagramTheme theme = DiagramTheme::zincLight();
+    MermaidImageRenderer renderer(theme, config);
+    const char* source =
+        "flowchart LR\n  A[Alpha] --> B[Beta] --> C[Gamma]\n  style A fill:red,stroke:red\n"
+        "  classDef hot fill:rgb(0, 128, 0)\n  class B hot\n  style C fill:none\n"
+        "  linkStyle 0 stroke:Blue,stroke-width:4px\n";
+    const PreparedDiagram prepared = renderer.prepare(source);
+    const std::optional<DiagramImage> image = MermaidImageRenderer::drawImage(prepared, 1);
+    ASSERT_TRUE(image);
+    const auto& nodes = *prepared.graph().nodes();
+    ASSERT_EQ(nodes.size(), 3u);
+    // Just inside each node's top-left corner, clear of its label.
+    const auto inside = [&](const PositionedNodePayload& node) {
+        return colorAt(*image, static_cast<int>(node.x + 4), static_cast<int>(node.y + 4));
+    };
+    EXPECT_TRUE(near(inside(nodes[0]), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(inside(nodes[1]), {0, 128 / 255.0, 0, 1}));
+    EXPECT_TRUE(near(inside(nodes[2]), theme.background));
+    const PositionedEdgePayload& edge = prepared.graph().edges()->front();
+    ASSERT_GE(edge.points.size(), 2u);
+    const double x = (edge.points[0].x + edge.points[1].x) / 2, y = (edge.points[0].y + edge.points[1].y) / 2;
+    EXPECT_TRUE(near(colorAt(*image, static_cast<int>(x), static_cast<int>(y)), {0, 0, 1, 1}));
+}
+
 TEST(MermaidImageRenderer, FittedImages) {
     const DiagramTheme theme = DiagramTheme::zincLight();
     const PreparedDiagram square(redSquare(100, 100, 100), theme);

@@ -85,7 +85,8 @@ TEST(FlowchartDrawing, EdgeStylesFromTheModelAndInlineStyles) {
     }
     EXPECT_EQ(lineOf(edgeWith("thick", {{"stroke-width", "3px"}})).state.lineWidth, 3);
     EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "#0000ff"}})).state.stroke, (Color{0, 0, 1, 1}));
-    EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "blue"}})).state.stroke, theme.lineColor());
+    EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "blue"}})).state.stroke, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "bluish"}})).state.stroke, theme.lineColor());
 }
 
 TEST(FlowchartDrawing, ArrowHeadsTargetFirstInTheInlineColour) {
