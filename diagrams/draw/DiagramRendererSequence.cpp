@@ -77,31 +77,36 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
     const DiagramFont edgeFont = config_.edgeLabelFont();
     const DiagramFont headerFont = config_.groupHeaderFont();
     const DiagramFont nodeFont = config_.nodeLabelFont();
-
-    for (const PositionedSequenceBlock& block : blocks) {
-        const std::string header = layout::blockHeader(block.type, block.label);
-        const double tabHeight = layout::blockTabHeight(header, config_.sequenceTabHeight,
-                                                        config_.fontSizeGroupHeader * labelLineHeightFactor);
-        // The tab fits the header as drawn, in the header font, and the
-        // header fits the frame.
-        const std::string headerLines = layout::breakAtBrTags(header);
-        const DiagramFont tabFont = fitFont(headerLines, headerFont, block.width - tabExtraWidth, context);
-        double widest = 0;
-        for (std::string_view line : multiline_utils::splitAtLineFeeds(headerLines)) {
-            widest = std::max(widest, labelRenderer_.measureText(line, tabFont, context).width);
+    // The background under a label's lines, a little larger than they are,
+    // placed as drawSequenceLabel places them.
+    const auto paintLabelGround = [&](std::string_view label, Point anchor, const DiagramFont& font,
+                                      TextAlignment alignment, DrawingContext& target) {
+        const std::string text = layout::breakAtBrTags(label);
+        if (text.empty()) return;
+        const std::vector<std::string_view> lines = multiline_utils::splitAtLineFeeds(text);
+        double width = 0, height = 0;
+        for (std::string_view line : lines) {
+            const Size size = target.measureText(line, font);
+            width = std::max(width, size.width);
+            height = std::max(height, size.height);
         }
-        const double tabWidth = widest + tabExtraWidth;
+        if (lines.size() > 1) height = static_cast<double>(lines.size()) * font.size * labelLineHeightFactor;
+        const double x = alignment == TextAlignment::left ? anchor.x : anchor.x - width / 2;
+        target.saveState();
+        target.setFillColor(theme_.groupFillColor());
+        target.fillRect({x - 2, anchor.y - height / 2 - 1, width + 4, height + 2});
+        target.restoreState();
+    };
+
+    // Frames and dividers go under the lifelines; their tabs and labels,
+    // like the messages' labels, go over the lifelines and activation bars
+    // on ground of the background, so no line strikes through a text.
+    for (const PositionedSequenceBlock& block : blocks) {
         context.saveState();
         context.setStrokeColor(theme_.nodeStrokeColor());
         context.setLineWidth(config_.strokeWidthOuterBox);
         context.strokeRect({block.x, block.y, block.width, block.height});
-        context.setFillColor(theme_.groupHeaderColor());
-        const Rect tab{block.x, block.y, tabWidth, tabHeight};
-        context.fillRect(tab);
-        context.strokeRect(tab);
         context.restoreState();
-        drawSequenceLabel(labelRenderer_, header, {block.x + tabTextInset, block.y + tabHeight / 2}, tabFont,
-                          theme_.secondaryTextColor(), TextAlignment::left, context);
         for (const PositionedSequenceBlockDivider& divider : block.dividers) {
             context.saveState();
             context.setStrokeColor(theme_.lineColor());
@@ -109,13 +114,6 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
             context.setLineDash(0, sequenceDash);
             context.strokeLine({block.x, divider.y}, {block.x + block.width, divider.y});
             context.restoreState();
-            if (divider.label.empty()) continue;
-            const std::string label = "[" + divider.label + "]";
-            const double y = divider.y + dividerLabelDrop + halfExtra(layout::labelLineCount(label), edgeFont);
-            const DiagramFont font =
-                fitFont(layout::breakAtBrTags(label), edgeFont, block.width - 2 * dividerLabelInset, context);
-            drawSequenceLabel(labelRenderer_, label, {block.x + dividerLabelInset, y}, font, theme_.mutedTextColor(),
-                              TextAlignment::left, context);
         }
     }
 
@@ -152,6 +150,41 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
         context.restoreState();
     }
 
+    for (const PositionedSequenceBlock& block : blocks) {
+        const std::string header = layout::blockHeader(block.type, block.label);
+        const double tabHeight = layout::blockTabHeight(header, config_.sequenceTabHeight,
+                                                        config_.fontSizeGroupHeader * labelLineHeightFactor);
+        // The tab fits the header as drawn, in the header font, and the
+        // header fits the frame.
+        const std::string headerLines = layout::breakAtBrTags(header);
+        const DiagramFont tabFont = fitFont(headerLines, headerFont, block.width - tabExtraWidth, context);
+        double widest = 0;
+        for (std::string_view line : multiline_utils::splitAtLineFeeds(headerLines)) {
+            widest = std::max(widest, labelRenderer_.measureText(line, tabFont, context).width);
+        }
+        const double tabWidth = widest + tabExtraWidth;
+        context.saveState();
+        context.setStrokeColor(theme_.nodeStrokeColor());
+        context.setLineWidth(config_.strokeWidthOuterBox);
+        context.setFillColor(theme_.groupHeaderColor());
+        const Rect tab{block.x, block.y, tabWidth, tabHeight};
+        context.fillRect(tab);
+        context.strokeRect(tab);
+        context.restoreState();
+        drawSequenceLabel(labelRenderer_, header, {block.x + tabTextInset, block.y + tabHeight / 2}, tabFont,
+                          theme_.secondaryTextColor(), TextAlignment::left, context);
+        for (const PositionedSequenceBlockDivider& divider : block.dividers) {
+            if (divider.label.empty()) continue;
+            const std::string label = "[" + divider.label + "]";
+            const double y = divider.y + dividerLabelDrop + halfExtra(layout::labelLineCount(label), edgeFont);
+            const DiagramFont font =
+                fitFont(layout::breakAtBrTags(label), edgeFont, block.width - 2 * dividerLabelInset, context);
+            paintLabelGround(label, {block.x + dividerLabelInset, y}, font, TextAlignment::left, context);
+            drawSequenceLabel(labelRenderer_, label, {block.x + dividerLabelInset, y}, font, theme_.mutedTextColor(),
+                              TextAlignment::left, context);
+        }
+    }
+
     for (const PositionedSequenceMessage& message : messages) {
         context.saveState();
         context.setStrokeColor(theme_.lineColor());
@@ -167,6 +200,8 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
             context.strokeLine({message.x1, message.y}, {message.x2, message.y});
             context.restoreState();
             drawSequenceArrowHead(message.arrowHead, context, {message.x2, message.y}, {message.x1, message.y});
+            paintLabelGround(message.label, {(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift},
+                             labelFont, TextAlignment::center, context);
             drawSequenceLabel(labelRenderer_, message.label,
                               {(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift}, labelFont,
                               theme_.mutedTextColor(), TextAlignment::center, context);
@@ -177,6 +212,9 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
             context.strokePath(loop);
             context.restoreState();
             drawSequenceArrowHead(message.arrowHead, context, {message.x2, loopY}, {loopX, loopY});
+            paintLabelGround(message.label,
+                             {message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}, labelFont,
+                             TextAlignment::left, context);
             drawSequenceLabel(labelRenderer_, message.label,
                               {message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}, labelFont,
                               theme_.mutedTextColor(), TextAlignment::left, context);
