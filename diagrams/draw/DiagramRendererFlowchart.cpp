@@ -63,34 +63,6 @@ void forEachGroup(const std::vector<PositionedGroupPayload>& groups, Visit visit
     }
 }
 
-// The width a node's label may take: the narrowest chord of the shape
-// across the band of the label's lines, centred in the node, less 4 on each
-// side.
-double labelRoom(std::string_view shape, double w, double h, double textHeight) {
-    const double t = h > 0 ? std::clamp(textHeight / h, 0.0, 1.0) : 1.0;
-    double chord = w;
-    if (shape == "diamond" || shape == "rhombus") {
-        chord = w * (1 - t);
-    } else if (shape == "circle" || shape == "state-choice") {
-        chord = w * std::sqrt(1 - t * t);
-    } else if (shape == "doublecircle") {
-        // Inside the inner ring.
-        chord = w * std::sqrt(1 - t * t) - 10;
-    } else if (shape == "stadium") {
-        const double r = h / 2, d = textHeight / 2;
-        chord = w - 2 * r + 2 * std::sqrt(std::max(0.0, r * r - d * d));
-    } else if (shape == "hexagon") {
-        chord = w - 2 * (h * 0.25) * t;
-    } else if (shape == "parallelogram" || shape == "parallelogram-alt") {
-        chord = w - 0.2 * w * (1 + t);
-    } else if (shape == "trapezoid" || shape == "trapezoid-alt") {
-        chord = w - 0.15 * w * (1 + t);
-    } else if (shape == "asymmetric") {
-        chord = w - 2 * 12 * t;
-    }
-    return chord - 8;
-}
-
 }  // namespace
 
 std::optional<double> parseCssLength(std::string_view input) {
@@ -128,10 +100,10 @@ void DiagramRenderer::drawFlowchartContents(DrawingContext& context, const std::
         if (node.label.empty()) continue;
         const Color color = theme_.inlineTextColor(node.inlineStyle);
         const double lines = static_cast<double>(std::count(node.label.begin(), node.label.end(), '\n') + 1);
-        const DiagramFont nodeFont =
-            fitFont(node.label, nodeLabelFont,
-                    labelRoom(node.shape, node.width, node.height, lines * nodeLabelFont.size * labelLineHeightFactor),
-                    context);
+        const DiagramFont nodeFont = fitFont(node.label, nodeLabelFont,
+                                             layout::nodeLabelRoom(node.shape, node.width, node.height,
+                                                                   lines * nodeLabelFont.size * labelLineHeightFactor),
+                                             context);
         if (node.label.find('\n') != std::string::npos) {
             labelRenderer_.drawMultilineText(node.label, Rect{node.x, node.y, node.width, node.height}.insetBy(4, 2),
                                              nodeFont, color, TextAlignment::center, context);
