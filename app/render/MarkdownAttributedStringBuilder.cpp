@@ -658,7 +658,9 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
                 if (language == u"mermaid") {
                     auto attachment = placeholderBlock(QStringLiteral("Mermaid\u2026"),
                                                        QStringLiteral("Mermaid diagram"), context, writer);
-                    context.result.pendingMermaid.push_back({b.code, context.theme, attachment});
+                    context.result.pendingMermaid.push_back({b.code, context.theme, attachment,
+                                                             context.metrics.fontSize,
+                                                             context.environment.systemFontFamily});
                 } else if (language == u"math" || language == u"latex" || language == u"tex") {
                     auto attachment =
                         placeholderBlock(QStringLiteral("TeX\u2026"), QStringLiteral("Math formula"), context, writer);
@@ -972,9 +974,13 @@ platform::AttributedString Builder::codeBlockText(const platform::AttributedStri
     return text;
 }
 
-QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
+QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily,
+                                 bool widenToLabel) {
     constexpr double pixelRatio = 2;
-    const double width = 8 * size;
+    QFont font(fontFamily.isEmpty() ? QGuiApplication::font().family() : fontFamily);
+    platform::units::setFontSize(font, 0.75 * size);
+    double width = 8 * size;
+    if (widenToLabel) width = std::max(width, QFontMetricsF(font).horizontalAdvance(label) + 2 * size);
     const double height = 5 * size;
     QImage image(
         QSize(std::max(1, int(std::ceil(width * pixelRatio))), std::max(1, int(std::ceil(height * pixelRatio)))),
@@ -1004,8 +1010,6 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
             painter.setOpacity(1);
         }
         if (!label.isEmpty()) {
-            QFont font(fontFamily.isEmpty() ? QGuiApplication::font().family() : fontFamily);
-            platform::units::setFontSize(font, 0.75 * size);
             painter.setFont(font);
             painter.setPen(secondary);
             const QFontMetricsF metrics(font, &image);

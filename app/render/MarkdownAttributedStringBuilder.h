@@ -57,6 +57,10 @@ public:
         std::string code;
         MarkdownTheme theme = MarkdownTheme::sepia;
         Attachment attachment;
+        // The text size and font its placeholder was drawn in, for a message
+        // in its place when no picture can be made.
+        double fontSize = 0;
+        QString fontFamily;
     };
     struct PendingMath {
         QString formula;
@@ -170,9 +174,10 @@ public:
 
     // The picture that stands for an image still to come: 8s x 5s points
     // (drawn at twice that in pixels), a faint rounded box with a photo
-    // symbol and the label.
+    // symbol and the label, cut short to fit; with `widenToLabel` the box
+    // grows to hold a longer label whole (a message in place of a picture).
     static QImage placeholderImage(const QString& label, double size, MarkdownTheme theme,
-                                   const QString& fontFamily = {});
+                                   const QString& fontFamily = {}, bool widenToLabel = false);
 
     // "!\[([^\]]*)\]\(([^)]+)\)": an image with its alt text and target.
     static const base::Regex& inlineImagePattern();

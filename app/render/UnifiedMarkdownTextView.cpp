@@ -130,14 +130,19 @@ private:
     MathSnapshotter snapshotter_;
 };
 
+// The diagram's picture; a diagram the module parses and lays out but cannot
+// draw even scaled down (a side would be below a pixel, or the bitmap cannot
+// be made) gets a placeholder that says so, instead of waiting for good.
 std::optional<QImage> renderMermaidDiagram(const Builder::PendingMermaid& item) {
     dravix::MermaidImageRenderer renderer(MarkdownMermaidDiagramView::diagramTheme(item.theme),
                                           dravix::documentLayoutConfig);
     renderer.scale = 2.0;
     std::optional<dravix::DiagramImage> image = renderer.render(item.code);
-    if (!image) return std::nullopt;
-    QImage picture = dravix::toQImage(std::move(*image));
-    if (picture.isNull()) return std::nullopt;
+    QImage picture = image ? dravix::toQImage(std::move(*image)) : QImage();
+    if (picture.isNull()) {
+        return Builder::placeholderImage(L10n::string(QStringLiteral("render.mermaid.too_large")),
+                                         item.fontSize > 0 ? item.fontSize : 16, item.theme, item.fontFamily, true);
+    }
     return picture;
 }
 

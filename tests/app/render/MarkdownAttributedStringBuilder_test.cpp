@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -429,6 +431,17 @@ TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     bool drawn = false;
     for (int x = 100; x < 156 && !drawn; ++x) drawn = qAlpha(image.pixel(x, 60)) > 40;
     EXPECT_TRUE(drawn);
+
+    // A message in place of a picture widens the box to hold it whole; a
+    // short one keeps the usual size.
+    const QString message = "Diagram too large to draw, even scaled down to fit";
+    const QImage wide = Builder::placeholderImage(message, 16, MarkdownTheme::githubDark, {}, true);
+    QFont font(QGuiApplication::font().family());
+    platform::units::setFontSize(font, 12);
+    EXPECT_GT(wide.deviceIndependentSize().width(), QFontMetricsF(font).horizontalAdvance(message));
+    EXPECT_EQ(wide.deviceIndependentSize().height(), 80);
+    EXPECT_EQ(Builder::placeholderImage("Logo", 16, MarkdownTheme::githubDark, {}, true).deviceIndependentSize(),
+              QSizeF(128, 80));
 }
 
 // Formats compared without what ties a picture to its build.
