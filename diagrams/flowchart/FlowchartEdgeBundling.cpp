@@ -60,25 +60,44 @@ bool qualifies(const std::vector<PositionedEdgePayload>& edges, const std::vecto
                         [&](std::size_t i) { return edges[i].label.has_value() || edges[i].style != style; });
 }
 
-// The routes of the bundle's edges that keep clear, with the junction line
-// where most of them do: at j, or moved a few steps either way (staying 6
-// clear of both sides) where another bundle's line or a box is in the way.
+// The routes of the bundle's edges that keep clear and cross no more lines
+// than the engine's routes of those edges, with the junction line where most
+// of them do (fewest crossings among those): at j, or moved a few steps
+// either way (staying 6 clear of both sides) where another bundle's line or
+// a box is in the way. Crossings among the bundle's own edges are left out:
+// its lines join.
 template <class RouteAt>
 std::vector<std::pair<std::size_t, Route>> clearestBundle(
+    const std::vector<PositionedEdgePayload>& edges,
     const std::vector<std::pair<std::size_t, const PositionedNodePayload*>>& kept, double j, double nearSide,
     double farSide, const RouteAt& routeAt, const RouteClearance& clearance) {
     const double low = std::min(nearSide, farSide) + 6, high = std::max(nearSide, farSide) - 6;
+    std::vector<std::size_t> own;
+    for (const auto& [i, other] : kept) own.push_back(i);
+    std::sort(own.begin(), own.end());
+    std::vector<std::size_t> engineCrossings;
+    for (const auto& [i, other] : kept) engineCrossings.push_back(clearance.crossings(edges[i].points, i, own));
     std::vector<std::pair<std::size_t, Route>> best;
+    std::size_t bestCrossings = 0;
     for (double offset : {0.0, 8.0, -8.0, 16.0, -16.0, 24.0, -24.0}) {
         const double at = j + offset;
         if (offset != 0 && (at < low || at > high)) continue;
         std::vector<std::pair<std::size_t, Route>> routes;
-        for (const auto& [i, other] : kept) {
-            Route route = routeAt(*other, at);
-            if (clearance.keepsClear(route, i)) routes.emplace_back(i, std::move(route));
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const std::size_t i = kept[k].first;
+            Route route = routeAt(*kept[k].second, at);
+            if (!clearance.keepsClear(route, i)) continue;
+            const std::size_t crossed = clearance.crossings(route, i, own);
+            if (crossed > engineCrossings[k]) continue;
+            total += crossed;
+            routes.emplace_back(i, std::move(route));
         }
-        if (routes.size() > best.size()) best = std::move(routes);
-        if (best.size() == kept.size()) break;
+        if (routes.size() > best.size() || (routes.size() == best.size() && total < bestCrossings)) {
+            best = std::move(routes);
+            bestCrossings = total;
+        }
+        if (best.size() == kept.size() && bestCrossings == 0) break;
     }
     return best;
 }
@@ -193,7 +212,7 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
             return {{sc.x, nearSide}, {sc.x, at}, {tc.x, at}, {tc.x, end}};
         };
         std::vector<std::pair<std::size_t, Route>> routes =
-            clearestBundle(kept, j, nearSide, farSide, routeAt, clearance);
+            clearestBundle(edges, kept, j, nearSide, farSide, routeAt, clearance);
         if (routes.size() < 2) continue;
         for (auto& [i, route] : routes) {
             reroute(i, std::move(route));
@@ -253,7 +272,7 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
             return {{sc.x, begin}, {sc.x, at}, {tc.x, at}, {tc.x, nearSide}};
         };
         std::vector<std::pair<std::size_t, Route>> routes =
-            clearestBundle(kept, j, nearSide, farSide, routeAt, clearance);
+            clearestBundle(edges, kept, j, nearSide, farSide, routeAt, clearance);
         if (routes.size() < 2) continue;
         for (auto& [i, route] : routes) reroute(i, std::move(route));
     }

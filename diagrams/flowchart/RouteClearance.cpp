@@ -227,6 +227,48 @@ bool RouteClearance::runsAlongOtherLine(Point a, Point b, std::size_t index) con
     return false;
 }
 
+std::size_t RouteClearance::crossings(const std::vector<Point>& route, std::size_t index,
+                                      const std::vector<std::size_t>& ignored) const {
+    // Strictly inside both: a line that ends on another or meets it at a
+    // bend is a join, not a crossing.
+    auto between = [](double v, double u0, double u1) {
+        return std::min(u0, u1) + 0.5 < v && v < std::max(u0, u1) - 0.5;
+    };
+    std::size_t count = 0;
+    std::vector<std::size_t> near;
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        const Point a = route[k - 1], b = route[k];
+        const bool across = flat(a, b) && std::isfinite(a.y) && std::isfinite(a.x) && std::isfinite(b.x);
+        const bool along = !across && upright(a, b) && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.y);
+        if (!across && !along) continue;
+        // A flat piece crosses upright pieces standing in the columns it
+        // spans, and an upright piece flat pieces in the rows it spans.
+        const double from = across ? std::min(a.x, b.x) : std::min(a.y, b.y);
+        const double to = across ? std::max(a.x, b.x) : std::max(a.y, b.y);
+        const auto& pieces = across ? lineColumns_ : lineRows_;
+        const std::int64_t first = band(from, lineBand), last = band(to, lineBand);
+        near.clear();
+        if (static_cast<std::uint64_t>(last - first) < pieces.size()) {
+            for (std::int64_t v = first; v <= last; ++v) gather(pieces, v, near);
+        } else {
+            // A piece longer than there are bands in use looks at those.
+            for (const auto& [v, list] : pieces)
+                if (first <= v && v <= last) near.insert(near.end(), list.begin(), list.end());
+        }
+        settle(near);
+        for (std::size_t j : near) {
+            if (j == index || std::binary_search(ignored.begin(), ignored.end(), j)) continue;
+            const std::vector<Point>& other = edges_[j].points;
+            for (std::size_t m = 1; m < other.size(); ++m) {
+                const Point c = other[m - 1], d = other[m];
+                if (across && upright(c, d) && between(c.x, a.x, b.x) && between(a.y, c.y, d.y)) ++count;
+                if (along && flat(c, d) && between(c.y, a.y, b.y) && between(a.x, c.x, d.x)) ++count;
+            }
+        }
+    }
+    return count;
+}
+
 bool RouteClearance::keepsClear(const std::vector<Point>& route, std::size_t index) const {
     for (std::size_t k = 1; k < route.size(); ++k) {
         const Point a = route[k - 1], b = route[k];

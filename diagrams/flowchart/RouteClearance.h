@@ -44,6 +44,11 @@ public:
     // Whether the route, drawn for edges[index], keeps clear of everything
     // above; the other edges are taken with the routes they have now.
     bool keepsClear(const std::vector<PositionedPointPayload>& route, std::size_t index) const;
+    // How often the route, drawn for edges[index], crosses the straight
+    // pieces of the other edges' routes (a piece's end on the route does not
+    // count), leaving out the edges in `ignored` (sorted).
+    std::size_t crossings(const std::vector<PositionedPointPayload>& route, std::size_t index,
+                          const std::vector<std::size_t>& ignored) const;
     // edges[index] had the route before and has a new one now.
     void routeChanged(std::size_t index, const std::vector<PositionedPointPayload>& before);
 
