@@ -81,8 +81,8 @@ std::vector<std::string> overlappingBoxes(const CheckScene& scene);
 // Lines that do not start on their source's outline, leave it outwards, end
 // on their target's outline and reach it from outside.
 std::vector<std::string> looseLineEnds(const CheckScene& scene);
-// Labels on a box, on another label, or with their box further than
-// maxDistance from their own line.
+// Labels on a box, on another label, under another edge's line, or with
+// their box further than maxDistance from their own line.
 std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDistance = 20);
 // Self-loops too small to read beside an arrow head (reaching less than 16
 // out from their box, or less than 10 long), and loop labels more than 12

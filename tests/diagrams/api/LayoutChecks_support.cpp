@@ -304,8 +304,9 @@ void addErDiagram(CheckScene& scene, const ErContent& content) {
         CheckLine line = makeLine("r" + std::to_string(i) + " " + r.entity1 + " -> " + r.entity2, r.entity1, r.entity2);
         for (const auto& p : r.points) line.points.push_back({p.x, p.y});
         if (!r.label.empty() && r.points.size() >= 2) {
-            // Drawn as a pill on the route's midpoint.
-            const ErPoint m = er::renderer::polylineMidpoint(r.points);
+            // Drawn as a pill where the engine placed it, else on the
+            // route's midpoint.
+            const ErPoint m = r.labelPosition.value_or(er::renderer::polylineMidpoint(r.points));
             line.label = labelBox({m.x, m.y}, text_metrics::measureTextWidth(r.label, 11, 400) + 8, 17);
         }
         scene.lines.push_back(std::move(line));
@@ -488,6 +489,18 @@ std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDist
             const auto& other = scene.lines[j].label;
             if (other && !std::isnan(other->x) && overlap(label, *other))
                 faults.push_back(line.name + ": its label lies on the label of " + scene.lines[j].name);
+        }
+        // A label stands on the background: a line through it is cut there
+        // and reads as the line the label names.
+        for (std::size_t j = 0; j < scene.lines.size(); ++j) {
+            const std::vector<CheckPoint>& route = scene.lines[j].points;
+            if (j == i) continue;
+            for (std::size_t k = 1; k < route.size(); ++k) {
+                if (lengthInside(route[k - 1], route[k], shrunk(label, 1)) > 1) {
+                    faults.push_back(scene.lines[j].name + " runs through the label of " + line.name);
+                    break;
+                }
+            }
         }
     }
     return faults;

@@ -151,6 +151,7 @@ TEST(ErLayout, MapsTheLaidOutRoot) {
              "sections": [{"startPoint": {"x": 1, "y": 2}, "endPoint": {"x": 3, "y": 4},
                            "bendPoints": [{"x": 1, "y": 4}]}]},
             {"id": "e0", "sources": ["A"], "targets": ["B"],
+             "labels": [{"text": "owns", "width": 30, "height": 17, "x": 210, "y": 50}],
              "sections": [{"startPoint": {"x": 180, "y": 68}, "endPoint": {"x": 270, "y": 68}}]},
             {"id": "e9", "sources": ["A"], "targets": ["B"],
              "sections": [{"startPoint": {"x": 0, "y": 0}, "endPoint": {"x": 9, "y": 9}}]}]})"));
@@ -166,6 +167,9 @@ TEST(ErLayout, MapsTheLaidOutRoot) {
     ASSERT_EQ(d.relationships.size(), 3u);
     EXPECT_EQ(d.relationships[0].points, (std::vector<ErPoint>{{180, 68}, {270, 68}}));
     EXPECT_EQ(d.relationships[0].label, "owns");
+    // The label is centred in the room the engine made for it.
+    EXPECT_EQ(d.relationships[0].labelPosition, (ErPoint{225, 58.5}));
+    EXPECT_EQ(d.relationships[1].labelPosition, std::nullopt);
     EXPECT_EQ(d.relationships[1].points, (std::vector<ErPoint>{{1, 2}, {1, 4}, {3, 4}}));
     EXPECT_EQ(d.relationships[1].entity1, "B");
     EXPECT_TRUE(d.relationships[2].points.empty());
