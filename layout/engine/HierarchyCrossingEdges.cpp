@@ -1,5 +1,6 @@
 #include "layout/engine/HierarchyCrossingEdges.h"
 
+#include "layout/core/Cancellation.h"
 #include "layout/core/KVector.h"
 #include "layout/engine/VazUtil.h"
 #include "layout/engine/VazGraph.h"
@@ -22,6 +23,7 @@ template <class Visit>
 void walkNodes(VazNode& graph, Visit visit) {
     std::vector<VazNode*> pending{&graph};
     while (!pending.empty()) {
+        cancellationPoint();
         VazNode* node = pending.back();
         pending.pop_back();
         visit(*node);
