@@ -291,6 +291,16 @@ private:
         }
     }
 
+    // Whether every end in the list is the root or one of its ports.
+    bool onlyRoot(std::size_t edge, const char* key) const {
+        for (const json& end : *member(*places_[edge].map, key)) {
+            const std::size_t shape = shapeIds_.at(end.get<std::string>());
+            if (shape != 0 && places_[shape].parent != 0) return false;
+            if (shape != 0 && std::string_view(places_[shape].kind) != "port") return false;
+        }
+        return true;
+    }
+
     void edge(std::size_t place) {
         if (std::optional<std::string> id = text(place, "id")) {
             auto [at, fresh] = edgeIds_.emplace(*id, place);
@@ -301,6 +311,11 @@ private:
         }
         ends(place, "sources");
         ends(place, "targets");
+        // A loop is drawn around its node, at the level that holds the
+        // node: the root has none.
+        if (onlyRoot(place, "sources") && onlyRoot(place, "targets")) {
+            fail(place, "a loop on the root of the graph cannot be drawn: nothing holds the root");
+        }
         labels(place);
         optionMap(place, "layoutOptions");
         optionMap(place, "properties");

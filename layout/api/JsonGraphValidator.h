@@ -30,7 +30,8 @@ public:
     //   not finite (or, for paddings, negative), a value whose lists or maps
     //   nest deeper than kDeepestOptionValue;
     // - a node or port id used twice, an edge id used twice, an edge without
-    //   sources or targets, or one naming an id no node or port carries.
+    //   sources or targets, one naming an id no node or port carries, or a
+    //   loop on the root (which no level holds to draw it in).
     // A key given as null counts as absent. Inside a cancellation scope the
     // walk stops with LayoutCanceled once the scope's monitor is cancelled.
     static void validate(const nlohmann::json& graph);

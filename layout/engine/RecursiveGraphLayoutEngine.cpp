@@ -69,9 +69,13 @@ void RecursiveGraphLayoutEngine::layout(VazNode& graph, TestController* controll
             LayoutAlgorithmResolver resolver;
             VazUtil::applyVisitors(graph, {&resolver});
         }
+        // Loops listed away from their node's level join it for the run and
+        // go back, also when the run fails.
+        HierarchyCrossingEdges::LoopRelocation loops(graph);
         HierarchyCrossingEdges::assignLevels(graph);
         layoutRecursively(graph, controller, progressMonitor);
         HierarchyCrossingEdges::moveSectionsToContainers(graph);
+        loops.moveIntoListingFrames();
     } catch (const LayoutCanceled&) {
     }
     progressMonitor.done();

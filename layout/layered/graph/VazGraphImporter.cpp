@@ -739,8 +739,15 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
         }
     }
 
-    // Port creation above may have added flags of its own: keep them.
+    // Port creation above may have added flags of its own: keep them. An
+    // edge listed above the graph that holds its ends is laid out there:
+    // that graph needs the flags (its labels, loops) too.
     graph.setProperty(InternalProperties::GRAPH_PROPERTIES, graphPropertiesOf(graph).addAll(props));
+    for (LGraph* holder : {sourceL->graphField(), targetL->graphField()}) {
+        if (holder && holder != &graph) {
+            holder->setProperty(InternalProperties::GRAPH_PROPERTIES, graphPropertiesOf(*holder).addAll(props));
+        }
+    }
 
     if (section && !section->bendPoints().empty() &&
         (graph.typedValue(LayeredOptions::CROSSING_MINIMIZATION_STRATEGY) ==

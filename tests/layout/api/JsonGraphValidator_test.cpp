@@ -74,6 +74,11 @@ TEST(JsonGraphValidatorTest, BadTreesAreRefusedByName) {
          R"(edge at children[0].edges[0]: "targets" names no node or port: "q")"},
         {R"({"children": [{"id": "a"}], "edges": [{"id": "e", "sources": ["a"], "targets": ["a"], "labels": [1]}]})",
          R"(edge "e": "labels"[0] is not an object but a number)"},
+        // A loop is drawn around its node at the level that holds it: the
+        // root's once came back without a route and without a word.
+        {R"({"id": "root", "ports": [{"id": "p"}], "children": [{"id": "a"}],
+             "edges": [{"id": "rr", "sources": ["root"], "targets": ["p"]}]})",
+         R"(edge "rr": a loop on the root of the graph cannot be drawn: nothing holds the root)"},
         // Options.
         {R"({"id": "root", "layoutOptions": "DOWN"})", R"(graph "root": "layoutOptions" is not an object but a text)"},
         {R"({"id": "root", "layoutOptions": {"vaz.spacing.nodeNode": "NaN"}})",

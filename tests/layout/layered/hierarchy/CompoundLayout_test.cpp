@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,64 @@ TEST_P(CompoundLayoutTest, SameInputSameOutput) {
     EXPECT_EQ(vaz.layout(input, std::nullopt, 30), vaz.layout(input, std::nullopt, 30));
 }
 
+// A loop on the group W (a start circle s and two states inside), with a
+// label, listed in the group's parent O, in the root above it, or by W
+// itself. Listed anywhere but in O it once ran straight through W's inside
+// with its label on s, or got no route at all.
+json loopOnAGroup(const char* listedBy, const Variant& variant) {
+    json graph = withOptions(Fixture{"loop", R"({"id":"root","children":[
+        {"id":"O","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+         "children":[
+           {"id":"W","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+            "children":[{"id":"s","width":10,"height":10},{"id":"a","width":40,"height":20},
+                        {"id":"b","width":40,"height":20}],
+            "edges":[{"id":"sa","sources":["s"],"targets":["a"]},
+                     {"id":"ab","sources":["a"],"targets":["b"],"labels":[{"text":"go","width":14,"height":10}]}]},
+           {"id":"x","width":30,"height":20}],
+         "edges":[{"id":"Wx","sources":["W"],"targets":["x"],"labels":[{"text":"out","width":18,"height":10}]}]}]})"},
+                                 variant);
+    const json loop = {{"id", "tick"}, {"sources", {"W"}}, {"targets", {"W"}},
+                       {"labels", {{{"text", "tick"}, {"width", 24}, {"height", 12}}}}};
+    json& o = graph["children"][0];
+    json& lister = std::string(listedBy) == "root" ? graph : std::string(listedBy) == "O" ? o : o["children"][0];
+    lister["edges"].push_back(loop);
+    return graph;
+}
+
+TEST_P(CompoundLayoutTest, ALoopOnAGroupRunsAroundItWhereverItIsListed) {
+    VAZ vaz;
+    for (const char* listedBy : {"O", "root", "W"}) {
+        SCOPED_TRACE(std::string("listed by ") + listedBy);
+        const json input = loopOnAGroup(listedBy, GetParam());
+        const json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+        // The route stays outside W: no point of it lies inside W's box.
+        const testing::Box w = absoluteBox(laidOut, "W");
+        const json* lister = &laidOut;
+        testing::Box frame;
+        if (std::string(listedBy) == "O") {
+            lister = &laidOut["children"][0];
+            frame = absoluteBox(laidOut, "O");
+        } else if (std::string(listedBy) == "W") {
+            lister = &laidOut["children"][0]["children"][0];
+            frame = w;
+        }
+        const json& tick = (*lister)["edges"].back();
+        ASSERT_EQ(tick["id"], "tick");
+        ASSERT_EQ(tick["sections"].size(), 1u);
+        const json& section = tick["sections"][0];
+        std::vector<json> points{section["startPoint"]};
+        if (section.contains("bendPoints")) points.insert(points.end(), section["bendPoints"].begin(), section["bendPoints"].end());
+        points.push_back(section["endPoint"]);
+        for (const json& p : points) {
+            const double x = frame.x + p["x"].get<double>();
+            const double y = frame.y + p["y"].get<double>();
+            EXPECT_FALSE(x > w.x + 1e-6 && x < w.right() - 1e-6 && y > w.y + 1e-6 && y < w.bottom() - 1e-6)
+                << "(" << x << ", " << y << ") inside W";
+        }
+    }
+}
+
 // A random tree of groups (up to three deep) over leaves of varied sizes,
 // ports on the groups, and edges between any two nodes of which neither
 // holds the other.
@@ -246,6 +305,32 @@ json randomNested(std::int64_t seed) {
         root["edges"].push_back(
             {{"id", "e" + std::to_string(i)}, {"sources", json::array({ids[a]})}, {"targets", json::array({ids[b]})}});
     }
+
+    // Loops on groups, labelled, listed by the group's parent, by the root
+    // or by the group itself.
+    struct Holder {
+        json* node;
+        json* parent;
+    };
+    std::vector<Holder> groups;
+    std::vector<Holder> walkGroups{{&root, nullptr}};
+    while (!walkGroups.empty()) {
+        Holder h = walkGroups.back();
+        walkGroups.pop_back();
+        if (!h.node->contains("children")) continue;
+        if (h.parent) groups.push_back(h);
+        for (json& child : (*h.node)["children"]) walkGroups.push_back({&child, h.node});
+    }
+    for (const Holder& group : groups) {
+        if (random.nextBelow(2) != 0) continue;
+        const std::string id = (*group.node)["id"];
+        json loop = {{"id", id + "_loop"},
+                     {"sources", json::array({id})},
+                     {"targets", json::array({id})},
+                     {"labels", {{{"text", "loop"}, {"width", 20}, {"height", 10}}}}};
+        json* lister = std::array<json*, 3>{group.parent, &root, group.node}[random.nextBelow(3)];
+        (*lister)["edges"].push_back(loop);
+    }
     return root;
 }
 
@@ -257,6 +342,95 @@ TEST_P(CompoundLayoutTest, RandomNestedGraphsComeBackWhole) {
         input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling},
                                   {"vaz.direction", GetParam().direction}};
         json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    }
+}
+
+// One to three groups, each with up to two subgroups, over leaves of varied
+// sizes at every level; edges between any two leaves listed at the root,
+// half of them labelled; loops on groups listed by the group's parent, by
+// the root or by the group itself.
+json randomThreeLevels(std::int64_t seed) {
+    Random random(seed);
+    const json padding = {{"vaz.padding", "[top=16,left=12,bottom=12,right=12]"}};
+    json root = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    std::vector<std::string> leaves;
+    auto leaf = [&](json& parent) {
+        const std::string id = "n" + std::to_string(leaves.size());
+        parent["children"].push_back(
+            {{"id", id}, {"width", 20 + random.nextBelow(40)}, {"height", 15 + random.nextBelow(25)}});
+        leaves.push_back(id);
+    };
+    std::vector<std::string> groups;
+    std::vector<std::string> parents;
+    for (int g = 0, groupCount = 1 + random.nextBelow(3); g < groupCount; ++g) {
+        const std::string gid = "g" + std::to_string(g);
+        json group = {{"id", gid}, {"layoutOptions", padding}, {"children", json::array()}};
+        for (int s = 0, subgroups = random.nextBelow(3); s < subgroups; ++s) {
+            const std::string sid = gid + "s" + std::to_string(s);
+            json sub = {{"id", sid}, {"layoutOptions", padding}, {"children", json::array()}};
+            for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(sub);
+            group["children"].push_back(sub);
+            groups.push_back(sid);
+            parents.push_back(gid);
+        }
+        for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(group);
+        root["children"].push_back(group);
+        groups.push_back(gid);
+        parents.push_back("root");
+    }
+    for (int l = 0, n = random.nextBelow(3); l < n; ++l) leaf(root);
+    const int count = static_cast<int>(leaves.size());
+    for (int e = 0, edges = count + random.nextBelow(count + 1); e < edges; ++e) {
+        const int a = random.nextBelow(count);
+        const int b = random.nextBelow(count);
+        if (a == b) continue;
+        json edge = {{"id", "e" + std::to_string(e)}, {"sources", {leaves[a]}}, {"targets", {leaves[b]}}};
+        if (random.nextBelow(2) == 0) {
+            edge["labels"] = {{{"text", "e" + std::to_string(e)},
+                               {"width", 10 + random.nextBelow(30)},
+                               {"height", 8 + random.nextBelow(6)}}};
+        }
+        root["edges"].push_back(edge);
+    }
+    // The node of the given id, found by a walk.
+    auto find = [&root](const std::string& id) {
+        std::vector<json*> pending{&root};
+        while (!pending.empty()) {
+            json* node = pending.back();
+            pending.pop_back();
+            if ((*node)["id"] == id) return node;
+            if (node->contains("children")) {
+                for (json& child : (*node)["children"]) pending.push_back(&child);
+            }
+        }
+        return &root;
+    };
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (random.nextBelow(2) != 0) continue;
+        json loop = {{"id", groups[g] + "_loop"},
+                     {"sources", {groups[g]}},
+                     {"targets", {groups[g]}},
+                     {"labels", {{{"text", "loop"}, {"width", 20}, {"height", 10}}}}};
+        const std::string listers[] = {parents[g], "root", groups[g]};
+        (*find(listers[random.nextBelow(3)]))["edges"].push_back(loop);
+    }
+    return root;
+}
+
+TEST_P(CompoundLayoutTest, RandomThreeLevelGraphsWithLabelsAndLoops) {
+    // Under separate layouts most graphs once had routes that ran on from a
+    // group's border to their ends through the group's other nodes; loops
+    // listed away from their group's parent ran through the group or had
+    // no route; labels of edges listed above the group that holds both
+    // ends stayed at the group's corner.
+    VAZ vaz;
+    for (std::int64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        json input = randomThreeLevels(seed);
+        input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling},
+                                  {"vaz.direction", GetParam().direction}};
+        const json laidOut = vaz.layout(input, std::nullopt, 30);
         EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
     }
 }
