@@ -34,8 +34,8 @@ nlohmann::json deepOption(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const nlohmann::json graph = size > 0 && data[0] == 0 ? deepOption(data, size)
-                                                          : nlohmann::json::parse(data, data + size, nullptr, false);
+    const nlohmann::json graph =
+        size > 0 && data[0] == 0 ? deepOption(data, size) : nlohmann::json::parse(data, data + size, nullptr, false);
     if (graph.is_discarded()) return 0;
     static const kavel::VAZ facade;
     try {

@@ -5,9 +5,9 @@
 #include "layout/core/Cancellation.h"
 #include "layout/core/KVector.h"
 #include "layout/engine/CoreOptions.h"
-#include "layout/engine/VazUtil.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 

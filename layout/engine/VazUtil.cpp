@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "layout/core/Cancellation.h"
 #include "base/NumberText.h"
+#include "layout/core/Cancellation.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/VazGraphUtil.h"
 

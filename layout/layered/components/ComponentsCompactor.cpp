@@ -241,8 +241,8 @@ ComponentsCompactor::Hullpoints ComponentsCompactor::collectHullPoints(LGraph& g
                 // A label belongs to its component's outline wherever it
                 // hangs: another component must not be packed under it.
                 for (const LLabel* label : edge->labels()) {
-                    hull.addRectangle(VazRectangle(label->position().x, label->position().y, label->size().x,
-                                                   label->size().y));
+                    hull.addRectangle(
+                        VazRectangle(label->position().x, label->position().y, label->size().x, label->size().y));
                 }
                 if (isExternalEdge(*edge)) continue;
                 for (const KVector& point : edge->bendPoints()) hull.addVector(point);

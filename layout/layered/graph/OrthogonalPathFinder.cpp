@@ -48,7 +48,8 @@ void simplify(std::vector<KVector>& points) {
 // one pass of prefix sums.
 class Coverage {
 public:
-    Coverage(std::size_t columns, std::size_t rows) : columns_(columns), rows_(rows), counts_((columns + 1) * (rows + 1)) {}
+    Coverage(std::size_t columns, std::size_t rows)
+        : columns_(columns), rows_(rows), counts_((columns + 1) * (rows + 1)) {}
 
     // Covers columns i0...i1 and rows j0...j1 (signed, clipped to the grid).
     void cover(std::ptrdiff_t i0, std::ptrdiff_t i1, std::ptrdiff_t j0, std::ptrdiff_t j1) {
@@ -91,7 +92,7 @@ OrthogonalPathFinder::OrthogonalPathFinder(const Box& area, std::vector<Box> obs
     : area_(area), obstacles_(std::move(obstacles)), target_(target), clearance_(std::max(0.0, clearance)) {}
 
 std::optional<std::vector<KVector>> OrthogonalPathFinder::find(const KVector& start, const KVector& heading,
-                                                              const std::vector<Goal>& goals) const {
+                                                               const std::vector<Goal>& goals) const {
     if (goals.empty()) return std::nullopt;
     Box near{start.x, start.y, start.x, start.y};
     for (const Goal& g : goals) {
@@ -117,10 +118,9 @@ std::optional<std::vector<KVector>> OrthogonalPathFinder::find(const KVector& st
     }
 }
 
-std::optional<std::vector<KVector>> OrthogonalPathFinder::search(const Box& window, double margin,
-                                                                const KVector& start, const KVector& heading,
-                                                                const std::vector<Goal>& goals,
-                                                                bool& tooLarge) const {
+std::optional<std::vector<KVector>> OrthogonalPathFinder::search(const Box& window, double margin, const KVector& start,
+                                                                 const KVector& heading, const std::vector<Goal>& goals,
+                                                                 bool& tooLarge) const {
     // The boxes in the window: the obstacles grown by the margin and the
     // target as it is (the path ends on its border).
     std::vector<Box> blocked;
@@ -192,7 +192,8 @@ std::optional<std::vector<KVector>> OrthogonalPathFinder::search(const Box& wind
     std::vector<std::size_t> goalStates;
     for (const Goal& g : goals) {
         const std::ptrdiff_t gi = line(xs, g.point.x), gj = line(ys, g.point.y);
-        if (gi < 0 || gj < 0 || gi >= static_cast<std::ptrdiff_t>(nx) || gj >= static_cast<std::ptrdiff_t>(ny)) continue;
+        if (gi < 0 || gj < 0 || gi >= static_cast<std::ptrdiff_t>(nx) || gj >= static_cast<std::ptrdiff_t>(ny))
+            continue;
         goalStates.push_back(state(static_cast<std::size_t>(gi), static_cast<std::size_t>(gj), headingOf(g.arrival)));
     }
     if (goalStates.empty()) return std::nullopt;
@@ -235,8 +236,8 @@ std::optional<std::vector<KVector>> OrthogonalPathFinder::search(const Box& wind
             const auto uj = static_cast<std::size_t>(nj);
             if (points.covered(ui, uj)) continue;
             const bool alongRow = next == 0 || next == 2;
-            const bool stepBlocked = alongRow ? rowSteps.covered(std::min(i, ui), j)
-                                              : columnSteps.covered(i, std::min(j, uj));
+            const bool stepBlocked =
+                alongRow ? rowSteps.covered(std::min(i, ui), j) : columnSteps.covered(i, std::min(j, uj));
             if (stepBlocked) continue;
             const double length = alongRow ? std::fabs(xs[ui] - xs[i]) : std::fabs(ys[uj] - ys[j]);
             const double total = c + length + (next == h ? 0.0 : kBendPrice);

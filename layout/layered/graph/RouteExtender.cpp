@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "layout/engine/VazUtil.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"

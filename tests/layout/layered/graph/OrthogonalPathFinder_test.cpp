@@ -75,8 +75,7 @@ TEST(OrthogonalPathFinderTest, NothingWhenTheGoalIsWalledIn) {
     const Box target{160, 40, 180, 60};
     // A closed ring of boxes around the target.
     const std::vector<Box> ring{{150, 30, 190, 35}, {150, 65, 190, 70}, {150, 30, 155, 70}, {185, 30, 190, 70}};
-    const auto path =
-        OrthogonalPathFinder(area, ring, target, 5).find({0, 50}, {1, 0}, {Goal{{160, 50}, {1, 0}}});
+    const auto path = OrthogonalPathFinder(area, ring, target, 5).find({0, 50}, {1, 0}, {Goal{{160, 50}, {1, 0}}});
     EXPECT_FALSE(path.has_value());
 }
 

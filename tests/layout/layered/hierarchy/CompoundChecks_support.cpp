@@ -111,8 +111,7 @@ bool crossesInside(const Point& a, const Point& b, const Box& box) {
         }
         return true;
     };
-    return clip(-dx, a.x - left) && clip(dx, right - a.x) && clip(-dy, a.y - top) && clip(dy, bottom - a.y) &&
-           t0 < t1;
+    return clip(-dx, a.x - left) && clip(dx, right - a.x) && clip(-dy, a.y - top) && clip(dy, bottom - a.y) && t0 < t1;
 }
 
 double pointToBox(const Point& p, const Box& box) {

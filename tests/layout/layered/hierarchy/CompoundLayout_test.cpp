@@ -161,8 +161,10 @@ json loopOnAGroup(const char* listedBy, const Variant& variant) {
                      {"id":"ab","sources":["a"],"targets":["b"],"labels":[{"text":"go","width":14,"height":10}]}]},
            {"id":"x","width":30,"height":20}],
          "edges":[{"id":"Wx","sources":["W"],"targets":["x"],"labels":[{"text":"out","width":18,"height":10}]}]}]})"},
-                                 variant);
-    const json loop = {{"id", "tick"}, {"sources", {"W"}}, {"targets", {"W"}},
+                             variant);
+    const json loop = {{"id", "tick"},
+                       {"sources", {"W"}},
+                       {"targets", {"W"}},
                        {"labels", {{{"text", "tick"}, {"width", 24}, {"height", 12}}}}};
     json& o = graph["children"][0];
     json& lister = std::string(listedBy) == "root" ? graph : std::string(listedBy) == "O" ? o : o["children"][0];
@@ -193,7 +195,8 @@ TEST_P(CompoundLayoutTest, ALoopOnAGroupRunsAroundItWhereverItIsListed) {
         ASSERT_EQ(tick["sections"].size(), 1u);
         const json& section = tick["sections"][0];
         std::vector<json> points{section["startPoint"]};
-        if (section.contains("bendPoints")) points.insert(points.end(), section["bendPoints"].begin(), section["bendPoints"].end());
+        if (section.contains("bendPoints"))
+            points.insert(points.end(), section["bendPoints"].begin(), section["bendPoints"].end());
         points.push_back(section["endPoint"]);
         for (const json& p : points) {
             const double x = frame.x + p["x"].get<double>();

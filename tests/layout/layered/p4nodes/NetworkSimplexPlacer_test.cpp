@@ -162,9 +162,10 @@ TEST(NetworkSimplexPlacerTest, UnconnectedPartsAndTheIterationLimit) {
         Value thoroughness;
         std::int64_t factor;
     };
-    for (const Case& c : {Case{Value(), 1}, Case{Value::of(0), 1}, Case{Value::of(1), 1}, Case{Value::of(7), 7},
-                          // Beyond the bound the thoroughness counts as the bound.
-                          Case{Value::of(std::numeric_limits<std::int64_t>::max()), LayeredOptions::MAX_THOROUGHNESS}}) {
+    for (const Case& c :
+         {Case{Value(), 1}, Case{Value::of(0), 1}, Case{Value::of(1), 1}, Case{Value::of(7), 7},
+          // Beyond the bound the thoroughness counts as the bound.
+          Case{Value::of(std::numeric_limits<std::int64_t>::max()), LayeredOptions::MAX_THOROUGHNESS}}) {
         PlacementGraph g = PlacementGraph::withSpacings();
         if (c.thoroughness.kind() != ValueKind::None)
             g.graph->setProperty(LayeredOptions::THOROUGHNESS, c.thoroughness);
