@@ -243,7 +243,11 @@ std::vector<std::string> compoundLayoutProblems(const json& input, const json& l
                               number(label, "height")};
                 const std::string name = id + "'s label \"" + label.value("text", std::string()) + "\"";
                 for (const std::string& node : after.nodes) {
-                    if ((contains(sourceChain, node) && node != sourceChain.front()) ||
+                    // A node that holds the line: an ancestor of an end, or
+                    // an end that holds the other (a loop's node does not).
+                    const bool holdsBoth =
+                        source != target && contains(sourceChain, node) && contains(targetChain, node);
+                    if (holdsBoth || (contains(sourceChain, node) && node != sourceChain.front()) ||
                         (contains(targetChain, node) && node != targetChain.front())) {
                         continue;
                     }

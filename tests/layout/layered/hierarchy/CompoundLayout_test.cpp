@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,71 @@ TEST_P(CompoundLayoutTest, SameInputSameOutput) {
     VAZ vaz;
     json input = withOptions(kThreeLevels, GetParam());
     EXPECT_EQ(vaz.layout(input, std::nullopt, 30), vaz.layout(input, std::nullopt, 30));
+}
+
+// Edges between the group G and the nodes inside it, ended on G itself
+// rather than on a port of G, listed by G, by its parent H or by the root.
+// Laid out level by level they once got no route at all.
+json edgesOfAGroupWithItsContent(const char* listedBy, const Variant& variant) {
+    json graph = withOptions(Fixture{"group and content", R"({"id":"root","children":[
+        {"id":"H","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+         "children":[
+           {"id":"G","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+            "children":[{"id":"a","width":30,"height":20},{"id":"b","width":40,"height":25}],
+            "edges":[{"id":"ab","sources":["a"],"targets":["b"]}]},
+           {"id":"x","width":30,"height":20}],
+         "edges":[{"id":"Gx","sources":["G"],"targets":["x"]}]}]})"},
+                             variant);
+    json& h = graph["children"][0];
+    // Laid out on its own, G's content flows the same way as the root's.
+    h["children"][0]["layoutOptions"]["vaz.direction"] = variant.direction;
+    json& lister = std::string(listedBy) == "root" ? graph : std::string(listedBy) == "H" ? h : h["children"][0];
+    lister["edges"].push_back({{"id", "Ga"},
+                               {"sources", {"G"}},
+                               {"targets", {"a"}},
+                               {"labels", {{{"text", "in"}, {"width", 14}, {"height", 10}}}}});
+    lister["edges"].push_back({{"id", "bG"}, {"sources", {"b"}}, {"targets", {"G"}}});
+    return graph;
+}
+
+TEST_P(CompoundLayoutTest, AnEdgeBetweenAGroupAndItsContentRunsFromTheGroupsBorder) {
+    VAZ vaz;
+    const bool right = std::string(GetParam().direction) == "RIGHT";
+    for (const char* listedBy : {"G", "H", "root"}) {
+        SCOPED_TRACE(std::string("listed by ") + listedBy);
+        const json input = edgesOfAGroupWithItsContent(listedBy, GetParam());
+        const json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+        // Into the content from the side the flow enters by, out of it by
+        // the side it leaves by.
+        const testing::Box g = absoluteBox(laidOut, "G");
+        testing::Box frame;
+        const json* lister = &laidOut;
+        if (std::string(listedBy) != "root") {
+            lister = &laidOut["children"][0];
+            frame = absoluteBox(laidOut, "H");
+        }
+        if (std::string(listedBy) == "G") {
+            lister = &laidOut["children"][0]["children"][0];
+            frame = g;
+        }
+        const json& edges = (*lister)["edges"];
+        ASSERT_GE(edges.size(), 2u);
+        const json& in = edges[edges.size() - 2];
+        const json& out = edges.back();
+        ASSERT_EQ(in["id"], "Ga");
+        ASSERT_EQ(in["sections"].size(), 1u);
+        ASSERT_EQ(out["sections"].size(), 1u);
+        const json& start = in["sections"][0]["startPoint"];
+        const json& end = out["sections"][0]["endPoint"];
+        if (right) {
+            EXPECT_NEAR(frame.x + start["x"].get<double>(), g.x, 1e-6);
+            EXPECT_NEAR(frame.x + end["x"].get<double>(), g.right(), 1e-6);
+        } else {
+            EXPECT_NEAR(frame.y + start["y"].get<double>(), g.y, 1e-6);
+            EXPECT_NEAR(frame.y + end["y"].get<double>(), g.bottom(), 1e-6);
+        }
+    }
 }
 
 // A loop on the group W (a start circle s and two states inside), with a
@@ -352,17 +418,20 @@ TEST_P(CompoundLayoutTest, RandomNestedGraphsComeBackWhole) {
 // One to three groups, each with up to two subgroups, over leaves of varied
 // sizes at every level; edges between any two leaves listed at the root,
 // half of them labelled; loops on groups listed by the group's parent, by
-// the root or by the group itself.
+// the root or by the group itself; edges between groups and their content.
 json randomThreeLevels(std::int64_t seed) {
     Random random(seed);
     const json padding = {{"vaz.padding", "[top=16,left=12,bottom=12,right=12]"}};
     json root = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
     std::vector<std::string> leaves;
-    auto leaf = [&](json& parent) {
+    // The leaves inside each group, at any depth.
+    std::map<std::string, std::vector<std::string>> content;
+    auto leaf = [&](json& parent, std::initializer_list<std::string> holders) {
         const std::string id = "n" + std::to_string(leaves.size());
         parent["children"].push_back(
             {{"id", id}, {"width", 20 + random.nextBelow(40)}, {"height", 15 + random.nextBelow(25)}});
         leaves.push_back(id);
+        for (const std::string& holder : holders) content[holder].push_back(id);
     };
     std::vector<std::string> groups;
     std::vector<std::string> parents;
@@ -372,17 +441,17 @@ json randomThreeLevels(std::int64_t seed) {
         for (int s = 0, subgroups = random.nextBelow(3); s < subgroups; ++s) {
             const std::string sid = gid + "s" + std::to_string(s);
             json sub = {{"id", sid}, {"layoutOptions", padding}, {"children", json::array()}};
-            for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(sub);
+            for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(sub, {sid, gid});
             group["children"].push_back(sub);
             groups.push_back(sid);
             parents.push_back(gid);
         }
-        for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(group);
+        for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(group, {gid});
         root["children"].push_back(group);
         groups.push_back(gid);
         parents.push_back("root");
     }
-    for (int l = 0, n = random.nextBelow(3); l < n; ++l) leaf(root);
+    for (int l = 0, n = random.nextBelow(3); l < n; ++l) leaf(root, {});
     const int count = static_cast<int>(leaves.size());
     for (int e = 0, edges = count + random.nextBelow(count + 1); e < edges; ++e) {
         const int a = random.nextBelow(count);
@@ -417,6 +486,19 @@ json randomThreeLevels(std::int64_t seed) {
                      {"labels", {{{"text", "loop"}, {"width", 20}, {"height", 10}}}}};
         const std::string listers[] = {parents[g], "root", groups[g]};
         (*find(listers[random.nextBelow(3)]))["edges"].push_back(loop);
+    }
+    // Edges between a group itself and a leaf inside it, either way,
+    // listed by the group or by the root.
+    for (const std::string& group : groups) {
+        if (random.nextBelow(3) != 0) continue;
+        const std::vector<std::string>& inside = content[group];
+        const std::string& other = inside[random.nextBelow(static_cast<int>(inside.size()))];
+        const bool outward = random.nextBelow(2) == 0;
+        json edge = {{"id", group + "_" + other},
+                     {"sources", {outward ? other : group}},
+                     {"targets", {outward ? group : other}}};
+        if (random.nextBelow(2) == 0) edge["labels"] = {{{"text", "in"}, {"width", 16}, {"height", 10}}};
+        (*find(random.nextBelow(2) == 0 ? group : "root"))["edges"].push_back(edge);
     }
     return root;
 }
