@@ -22,13 +22,7 @@
 namespace dravix::index {
 
 std::string decodeCharacterReferences(std::string_view source) {
-    std::string text(source);
-    if (text.find('&') == std::string::npos) return text;
-    text = base::replaceAll(std::move(text), "&lt;", "<");
-    text = base::replaceAll(std::move(text), "&gt;", ">");
-    text = base::replaceAll(std::move(text), "&quot;", "\"");
-    text = base::replaceAll(std::move(text), "&apos;", "'");
-    return base::replaceAll(std::move(text), "&amp;", "&");
+    return MermaidParser::decodeEntities(source);
 }
 
 SvgDiagramKind detectSvgDiagramKind(std::string_view text) {
