@@ -20,9 +20,10 @@ using base::Regex;
 using types::NodeShape;
 
 // A node id is a run of word characters and hyphens, but never takes a
-// hyphen at which an arrow begins: "A-->B" is A, an arrow and B. The
-// look-ahead lists what follows the first hyphen of each arrow form.
-#define FOLIVO_NODE_ID "(?:\\w|-(?!-[->]|.->|\\.-|[-.]\\s+.+?\\s+(?:-->|---|\\.->|-\\.-|==>|===)))+"
+// hyphen at which an arrow begins: "A-->B" is A, an arrow and B, and
+// "A--text-->B" and "A-.text.->B" are A, a labelled arrow and B. Every arrow
+// that begins with a hyphen has a second "-" or a "." right after it.
+#define FOLIVO_NODE_ID "(?:\\w|-(?![-.]))+"
 
 const Regex& nodeIdPattern() {
     static const Regex pattern("^" FOLIVO_NODE_ID);
@@ -67,8 +68,10 @@ const Regex& arrowPattern() {
     return pattern;
 }
 
+// The label may stand with or without blanks around it: "A -- yes --> B",
+// "A--yes-->B", "A-.opt-in.->B", "A==go==>B".
 const Regex& labelledArrowPattern() {
-    static const Regex pattern("^(<)?(--|-\\.|==)\\s+(.+?)\\s+(-->|---|\\.\\->|-\\.\\-|==>|===)");
+    static const Regex pattern("^(<)?(--|-\\.|==)\\s*(.+?)\\s*(-->|---|\\.\\->|-\\.\\-|==>|===)");
     return pattern;
 }
 

@@ -77,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A[x]-->B", "A=rectangle'x', B=rectangle'B'", "A-solid->B"},
         Case{"sub-1 --> a-b-c", "sub-1=rectangle'sub-1', a-b-c=rectangle'a-b-c'", "sub-1-solid->a-b-c"},
         Case{"A- --> B", "A-=rectangle'A-', B=rectangle'B'", "A--solid->B"},
+        // Labelled arrows with or without blanks around the label.
+        Case{"A -.opt-in.-> B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|opt-in|"},
+        Case{"A-.opt-in.->B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|opt-in|"},
+        Case{"A--text-->F", "A=rectangle'A', F=rectangle'F'", "A-solid->F|text|"},
+        Case{"A==text==>B", "A=rectangle'A', B=rectangle'B'", "A-thick->B|text|"},
+        Case{"A--a-b---B", "A=rectangle'A', B=rectangle'B'", "A-solid-B|a-b|"},
+        Case{"A<--both-->B", "A=rectangle'A', B=rectangle'B'", "A<-solid->B|both|"},
+        Case{"A[x]--go-->B-.back.->A", "A=rectangle'x', B=rectangle'B'", "A-solid->B|go|, B-dotted->A|back|"},
+        Case{"A -. a.b .->B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|a.b|"},
         // Chains, groups and what is left over.
         Case{"A --> B --> C", "A=rectangle'A', B=rectangle'B', C=rectangle'C'", "A-solid->B, B-solid->C"},
         Case{"A & B --> C & D", "A=rectangle'A', B=rectangle'B', C=rectangle'C', D=rectangle'D'",
