@@ -103,7 +103,7 @@ public:
     explicit FlowchartReader(types::Direction direction) { graph_.direction = direction; }
 
     void readLines(const std::vector<std::string>& lines);
-    types::MermaidGraph finish() { return finalizeGraph(std::move(graph_)); }
+    types::MermaidGraph finish() { return finalizeGraph(std::move(graph_), NodeShape::rectangle); }
 
 private:
     std::vector<std::string> subgraphIdsInOrder(const std::vector<std::u16string>& lines);

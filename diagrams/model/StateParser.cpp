@@ -126,7 +126,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
             continue;
         }
     }
-    return finalizeGraph(std::move(graph));
+    return finalizeGraph(std::move(graph), NodeShape::rounded);
 }
 
 }  // namespace dravix::parser

@@ -67,7 +67,25 @@ bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph) {
     return true;
 }
 
-types::MermaidGraph finalizeGraph(WorkingGraph graph) {
+types::MermaidGraph finalizeGraph(WorkingGraph graph, types::NodeShape danglingShape) {
+    std::unordered_set<std::string> groups;
+    std::vector<const types::MermaidSubgraph*> pending;
+    for (const auto& group : graph.subgraphs)
+        if (group) pending.push_back(group.get());
+    while (!pending.empty()) {
+        const types::MermaidSubgraph* group = pending.back();
+        pending.pop_back();
+        groups.insert(group->id);
+        for (const auto& child : group->children)
+            if (child) pending.push_back(child.get());
+    }
+    for (const types::MermaidEdge& edge : graph.edges) {
+        for (const std::string* end : {&edge.source, &edge.target}) {
+            if (!graph.nodesById.contains(*end) && !groups.contains(*end))
+                registerNode({*end, *end, danglingShape}, graph);
+        }
+    }
+
     types::MermaidGraph out;
     out.direction = graph.direction;
     out.nodesInOrder.reserve(graph.nodeOrder.size());

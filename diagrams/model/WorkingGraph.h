@@ -37,7 +37,11 @@ void declareNode(WorkingGraph& graph, GroupStack& stack, const types::MermaidNod
 void mergeNodeStyle(const std::string& id, const types::StyleMap& props, WorkingGraph& graph);
 // Applies a linkStyle statement; false when the line is none.
 bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph);
-types::MermaidGraph finalizeGraph(WorkingGraph graph);
+// The model of the graph. A group still open at the end of the source is
+// dropped (its nodes stay); an edge that names such a group, or one nested
+// in it, then names a node of that id and the shape, made here, so that
+// every edge ends at a node or a group of the model.
+types::MermaidGraph finalizeGraph(WorkingGraph graph, types::NodeShape danglingShape);
 
 // Ids compare by canonical equivalence: they are kept in NFC.
 std::string idText(std::u16string_view written);

@@ -1,6 +1,7 @@
 // What every road (image, SVG, text art) reads from the same source alike:
 // the kind, the statements a ";" separates, and the character references of
 // a label, decoded by one decoder.
+#include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/api/SvgEntry.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/textart/Index.h"
@@ -79,6 +80,22 @@ TEST(SourceReading, OneDecoderForEveryRoad) {
     EXPECT_NE(svg.find("Tom &amp;lt;3 &#39;Jerry&#39; &amp; co"), std::string::npos) << svg;
     const std::string art = ascii::index::renderMermaidASCII(source);
     EXPECT_NE(art.find("Tom &lt;3 'Jerry' & co"), std::string::npos) << art;
+}
+
+// An edge to a group never closed (the SVG fuzz target's finding): every
+// road draws the group's name as a node with the edge to it.
+TEST(SourceReading, AnEdgeToAnUnclosedGroupIsDrawnOnEveryRoad) {
+    for (const char* source : {"flowchart TD\nA-->C\nsubgraph C", "stateDiagram-v2\n[*] --> C\nstate C {"}) {
+        SCOPED_TRACE(source);
+        const std::string svg = index::renderDiagramSvg(source, {});
+        EXPECT_NE(svg.find("data-id=\"C\""), std::string::npos) << svg;
+        EXPECT_NE(svg.find("data-to=\"C\""), std::string::npos) << svg;
+        MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
+        EXPECT_TRUE(renderer.render(source));
+        const std::string art = ascii::index::renderMermaidASCII(source);
+        EXPECT_NE(art.find("C"), std::string::npos) << art;
+        EXPECT_NE(art.find("\u25BC"), std::string::npos) << art;  // the edge's arrowhead
+    }
 }
 
 }  // namespace

@@ -175,6 +175,34 @@ TEST(FlowchartParser, SubgraphIdAsEdgeEnd) {
     EXPECT_EQ(describeNodes(graph), "A=rectangle'A', B=rectangle'B'");
 }
 
+// A group left open at the end is dropped with what it holds, its nodes
+// staying; an edge naming it, or a group inside it, ends at a node of that
+// name instead of at nothing.
+TEST(FlowchartParser, EdgesToUnclosedSubgraphsEndAtNodes) {
+    struct GroupCase {
+        const char* source;
+        const char* nodes;
+        const char* edges;
+    };
+    const GroupCase cases[] = {
+        {"A-->C\nsubgraph C", "A=rectangle'A', C=rectangle'C'", "A-solid->C"},
+        {"subgraph C\nB\nA-->C", "B=rectangle'B', A=rectangle'A', C=rectangle'C'", "A-solid->C"},
+        {"A-->C & X\nsubgraph X\nsubgraph C\nB\nend", "A=rectangle'A', B=rectangle'B', C=rectangle'C', X=rectangle'X'",
+         "A-solid->C, A-solid->X"},
+        // A closed group, even an empty one, stays the edge's end.
+        {"A-->C\nsubgraph C\nend", "A=rectangle'A'", "A-solid->C"},
+    };
+    for (const GroupCase& c : cases) {
+        const types::MermaidGraph graph = flowchart(c.source);
+        EXPECT_EQ(describeNodes(graph), c.nodes) << c.source;
+        EXPECT_EQ(describeEdges(graph), c.edges) << c.source;
+    }
+    const MermaidGraph state = parseFlowchartOrState("stateDiagram-v2\n[*] --> C\nstate C {\nX --> Y");
+    const auto& model = std::get<types::MermaidGraph>(state.payload);
+    EXPECT_TRUE(model.subgraphs.empty());
+    EXPECT_EQ(describeNodes(model), "_start=state-start'', X=rounded'X', Y=rounded'Y', C=rounded'C'");
+}
+
 TEST(FlowchartParser, Headers) {
     struct HeaderCase {
         const char* header;
