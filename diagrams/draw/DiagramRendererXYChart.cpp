@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace dravix {
@@ -125,8 +126,13 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.restoreState();
     }
 
+    // A series broken by gaps is several polylines; its points are marked
+    // when the whole series is short, and a value between two gaps always.
+    std::map<std::int64_t, std::size_t> seriesPoints;
+    for (const PositionedLine& line : chart.lines) seriesPoints[line.seriesIndex] += line.points.size();
     for (const PositionedLine& line : chart.lines) {
         if (line.points.empty()) continue;
+        const bool marked = seriesPoints[line.seriesIndex] <= mostMarkedPoints || line.points.size() == 1;
         const Color color = colorOf(line.colorIndex);
         std::vector<Point> points;
         points.reserve(line.points.size());
@@ -149,7 +155,7 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         Path stroke;
         addSplinePath(stroke, points, 0, chart.horizontal);
         context.strokePath(stroke);
-        if (points.size() <= mostMarkedPoints) {
+        if (marked) {
             for (const Point& p : points) {
                 context.setFillColor(color);
                 context.fillEllipse({p.x - 5, p.y - 5, 10, 10});

@@ -7,6 +7,7 @@
 #include "base/Regex.h"
 #include "base/Unicode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dravix {
@@ -56,17 +57,19 @@ std::optional<double> readNumber(std::string_view piece) {
     return value;
 }
 
+double clampedAxisEnd(double value) {
+    return std::clamp(value, -kXYChartAxisLimit, kXYChartAxisLimit);
+}
+
 }  // namespace
 
-std::vector<double> parseXYChartNumbers(std::string_view text) {
-    std::vector<double> numbers;
+std::vector<std::optional<double>> parseXYChartNumbers(std::string_view text) {
+    std::vector<std::optional<double>> numbers;
     const Characters chars = base::graphemes(text);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= chars.size(); ++i) {
         if (i < chars.size() && chars[i] != ",") continue;
-        if (i > start) {
-            if (auto value = readNumber(base::trimWhitespace(join(chars, start, i)))) numbers.push_back(*value);
-        }
+        if (i > start) numbers.push_back(readNumber(base::trimWhitespace(join(chars, start, i))));
         start = i + 1;
     }
     return numbers;
@@ -140,7 +143,7 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
             chart.xAxis.range = XYRange{range->first, range->second};
             if (range->title) chart.xAxis.title = std::move(range->title);
         } else if (auto yRange = parseXYChartAxisRange(line, "y-axis")) {
-            chart.yAxis.range = XYRange{yRange->first, yRange->second};
+            chart.yAxis.range = XYRange{clampedAxisEnd(yRange->first), clampedAxisEnd(yRange->second)};
             if (yRange->title) chart.yAxis.title = std::move(yRange->title);
         } else if (auto g = yAxisTitle.matchTexts(line); g && g->size() >= 2) {
             chart.yAxis.title = (*g)[1];
@@ -158,22 +161,25 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
             bool any = false;
             double minimum = 0, maximum = 0;
             for (const XYChartSeries& series : chart.series) {
-                for (double value : series.data) {
+                for (const std::optional<double>& value : series.data) {
+                    if (!value) continue;
+                    const double v = clampedAxisEnd(*value);
                     if (!any) {
-                        minimum = maximum = value;
+                        minimum = maximum = v;
                         any = true;
                     }
-                    if (value < minimum) minimum = value;
-                    if (maximum < value) maximum = value;
+                    if (v < minimum) minimum = v;
+                    if (maximum < v) maximum = v;
                 }
             }
+            // The values are clamped, so the span and the margins stay finite.
             double span = maximum - minimum;
             if (span == 0) span = 1;
             const double margin = span * 0.1;
             double low = minimum - margin;
             const double high = maximum + margin;
             if (low > 0 && low < span * 0.5) low = 0;
-            chart.yAxis.range = XYRange{low, high};
+            chart.yAxis.range = XYRange{clampedAxisEnd(low), clampedAxisEnd(high)};
         }
     }
     return chart;

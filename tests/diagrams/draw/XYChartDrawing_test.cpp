@@ -96,7 +96,13 @@ TEST(XYChartDrawing, BarsLinesAndMarkers) {
     thirteen.points.push_back({170, 60, 0, std::nullopt});
     two.points = {{50, 90, 0, std::nullopt}, {100, 95, 0, std::nullopt}};
     one.points = {{60, 60, 0, std::nullopt}};
-    chart.lines = {twelve, thirteen, two, one, PositionedLine{}};
+    // Each line a series of its own, as the layout numbers them.
+    thirteen.seriesIndex = 1;
+    two.seriesIndex = 2;
+    one.seriesIndex = 3;
+    PositionedLine none;
+    none.seriesIndex = 4;
+    chart.lines = {twelve, thirteen, two, one, none};
     const RecordingContext context = drawChart(chart);
 
     std::vector<Recorded> bars;
@@ -120,6 +126,20 @@ TEST(XYChartDrawing, BarsLinesAndMarkers) {
     // Markers for 12 points, 2 points and 1 point; none for 13 (and the
     // chart's background is one more fill in that colour).
     EXPECT_EQ(markers, 12u + 2u + 1u + 1u);
+
+    // A series broken by gaps: its runs of 8 and 6 points count together
+    // (no markers), while a lone value between two gaps is marked.
+    PositionedLine first, second, lone;
+    for (int i = 0; i < 8; ++i) first.points.push_back({50.0 + i * 10, 50, 0, std::nullopt});
+    for (int i = 0; i < 6; ++i) second.points.push_back({150.0 + i * 10, 50, 0, std::nullopt});
+    lone.points = {{220, 60, 0, std::nullopt}};
+    chart.bars.clear();
+    chart.lines = {first, second, lone};
+    std::size_t brokenMarkers = 0;
+    for (const Recorded& op : drawChart(chart).paints())
+        if (op.kind == Recorded::Kind::fill && op.state.fill == theme.background && op.state.alpha == 1)
+            ++brokenMarkers;
+    EXPECT_EQ(brokenMarkers, 1u + 1u);
     // Two points make a straight segment, its shadow 2 below.
     for (const Recorded& op : context.paints()) {
         if (op.state.alpha == 0.12 && op.devicePoints().front() == Point{50, 92}) {
