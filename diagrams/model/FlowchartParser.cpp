@@ -7,6 +7,7 @@
 #include "base/NumberText.h"
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/WorkingGraph.h"
 
@@ -144,6 +145,9 @@ std::vector<std::string> FlowchartReader::subgraphIdsInOrder(const std::vector<s
         if (!lines[i].starts_with(u"subgraph")) continue;
         auto groups = subgraphPattern().matchTexts(lines[i]);
         if (!groups || groups->size() < 2) continue;
+        // Every subgraph will count as a node: too many are refused before
+        // their ids are made unique.
+        limits::checkNodeCount(static_cast<std::int64_t>(found.size()) + 1);
         std::u16string rest(trimmed((*groups)[1]));
         auto title = subgraphTitlePattern().matchTexts(rest);
         if (title && title->size() >= 3) {
@@ -237,6 +241,7 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
             std::string id =
                 nextSubgraph_ < pendingSubgraphIds_.size() ? pendingSubgraphIds_[nextSubgraph_++] : idText(rest);
             graph_.subgraphIds.insert(id);
+            countGroup(graph_);
             stack_.push_back(std::make_shared<types::MermaidSubgraph>(std::move(id), std::move(label)));
             return true;
         }
@@ -290,6 +295,9 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
         rest = trimmed(rest.substr(static_cast<std::size_t>(consumed)));
         auto next = parseNodeGroup(rest);
         if (!next) return;
+        // "a & b & … --> c & d & …" joins every node of one group to every
+        // node of the other: counted before any of those edges is made.
+        countEdges(graph_, previous.size(), next->ids.size());
         for (const std::string& source : previous) {
             for (const std::string& target : next->ids) {
                 graph_.edges.push_back({source, target, label, style, arrowAtStart, arrowAtEnd, std::nullopt});

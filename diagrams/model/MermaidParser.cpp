@@ -2,6 +2,7 @@
 
 #include "base/Unicode.h"
 #include "diagrams/model/ClassParser.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/SequenceParser.h"
@@ -17,7 +18,7 @@ std::string decodeEntities(std::string_view input) {
     // One pass from left to right: a reference is decoded once, so
     // "&amp;lt;" ends as "&lt;", whatever the order of the table.
     static constexpr std::pair<std::string_view, char> references[] = {
-        {"&lt;", '<'},    {"&gt;", '>'},    {"&amp;", '&'},   {"&quot;", '"'},
+        {"&lt;", '<'},    {"&gt;", '>'},   {"&amp;", '&'},   {"&quot;", '"'},
         {"&apos;", '\''}, {"&#39;", '\''}, {"&#x27;", '\''}, {"&#X27;", '\''},
     };
     std::size_t at = input.find('&');
@@ -76,6 +77,7 @@ DiagramType detectType(std::string_view text) {
 }
 
 MermaidGraph parse(std::string_view source) {
+    limits::checkSource(source);
     const std::string text = decodeEntities(source);
     const DiagramType type = detectType(text);
     switch (type) {

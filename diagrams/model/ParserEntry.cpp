@@ -3,6 +3,7 @@
 
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 
 #include <cctype>
 
@@ -119,6 +120,7 @@ std::vector<std::string> statementLines(std::string_view text) {
 }
 
 MermaidGraph parseFlowchartOrState(std::string_view text) {
+    limits::checkSource(text);
     std::vector<std::string> lines = statementLines(text);
     if (lines.empty()) throw ParserEntryError::emptyDiagram();
     if (stateHeader().contains(lines.front())) return {DiagramType::stateDiagram, parseStateDiagram(lines)};

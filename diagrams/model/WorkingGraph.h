@@ -24,12 +24,22 @@ struct WorkingGraph {
     std::map<std::string, std::string> classAssignments;
     std::map<std::string, types::StyleMap> nodeStyles;
     std::map<std::int64_t, types::StyleMap> linkStyles;
+    // Groups opened so far; they count as nodes against the diagram's bound.
+    std::int64_t groupsOpened = 0;
 };
 
 // Open groups, innermost last.
 using GroupStack = std::vector<types::SubgraphRef>;
 
+// Registers a node under a new id, or replaces the one under its id. The
+// nodes and groups together are counted against the bound on nodes before
+// one more is made.
 void registerNode(const types::MermaidNode& node, WorkingGraph& graph);
+// Counts a group about to be opened against the same bound.
+void countGroup(WorkingGraph& graph);
+// Counts the edges about to join every node of one group to every node of
+// another, before one is made.
+void countEdges(const WorkingGraph& graph, std::size_t from, std::size_t to);
 void addToInnermostGroup(GroupStack& stack, const std::string& id);
 // Registers the node when its id is new (an existing node keeps its first
 // label and shape), then makes it a member of the innermost open group.

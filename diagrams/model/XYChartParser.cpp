@@ -6,6 +6,7 @@
 #include "base/NumberText.h"
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,13 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
     static const Regex lineSeries("^line\\s+\\[([^\\]]+)\\]");
 
     XYChart chart;
+    // Counted as each list is read, before the next is built.
+    std::int64_t seriesValues = 0;
+    auto checkValues = [&] {
+        const std::int64_t categories =
+            chart.xAxis.categories ? static_cast<std::int64_t>(chart.xAxis.categories->size()) : 0;
+        limits::checkChartValues(seriesValues + categories);
+    };
     for (const std::string& line : lines) {
         if (header.contains(line)) {
             if (horizontal.contains(line)) chart.horizontal = true;
@@ -139,6 +147,7 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
         } else if (auto categories = parseXYChartXAxisCategories(line)) {
             chart.xAxis.categories = std::move(categories->categories);
             if (categories->title) chart.xAxis.title = std::move(categories->title);
+            checkValues();
         } else if (auto range = parseXYChartAxisRange(line, "x-axis")) {
             chart.xAxis.range = XYRange{range->first, range->second};
             if (range->title) chart.xAxis.title = std::move(range->title);
@@ -149,8 +158,12 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
             chart.yAxis.title = (*g)[1];
         } else if (auto g = bar.matchTexts(line); g && g->size() >= 2) {
             chart.series.push_back({XYSeriesType::bar, parseXYChartNumbers((*g)[1])});
+            seriesValues += static_cast<std::int64_t>(chart.series.back().data.size());
+            checkValues();
         } else if (auto g = lineSeries.matchTexts(line); g && g->size() >= 2) {
             chart.series.push_back({XYSeriesType::line, parseXYChartNumbers((*g)[1])});
+            seriesValues += static_cast<std::int64_t>(chart.series.back().data.size());
+            checkValues();
         }
     }
 

@@ -128,6 +128,7 @@ const AsciiTheme& DEFAULT_ASCII_THEME() {
 }
 
 std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options) {
+    limits::checkSource(source);
     const Resolved resolved = resolveOptions(options);
     // A byte-order mark left at the start of a file is encoding, not text.
     if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
