@@ -1,8 +1,9 @@
-// The bounds on what one diagram may ask of the module: the length of a
-// label, the number of nodes, edges and chart values, the paddings of text
-// art and the size of a text-art drawing. Every road from source to output
-// (SVG, text art, image) checks the same bounds here, so that no source of up
-// to a megabyte costs more than about a second or 200 MB.
+// The bounds on what one diagram may ask of the module: the size of its
+// source, the length of a label, the number of nodes, edges, members and
+// chart values, the paddings of text art and the size of a text-art drawing.
+// Every road from source to output (SVG, text art, image) checks the same
+// bounds here, so that a source beyond one costs no more than reading it, and
+// one within them no more than a diagram at the bounds.
 #pragma once
 
 #include "diagrams/model/ClassDiagram.h"
