@@ -212,6 +212,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
             n.position = position == "left of" ? "left" : position == "right of" ? "right" : "over";
             n.afterIndex = messageCount() - 1;
             countEvent();
+            n.blocksClosedBefore = static_cast<std::int64_t>(diagram.blocks.size());
             diagram.notes.push_back(std::move(n));
             continue;
         }
