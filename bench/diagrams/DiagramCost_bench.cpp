@@ -300,6 +300,11 @@ std::string hostileSource(std::int64_t which) {
             for (int i = 0; s.size() + 32 < megabyte; ++i) s += "state X" + std::to_string(i) + " {\n}\n";
             return s;
         }
+        case 8: {  // a line of 10,000 values that zig-zags: the chart at its bound
+            std::string s = "xychart-beta\nline [0";
+            for (int i = 1; i < 10'000; ++i) s += i % 2 ? ",100" : ",0";
+            return s + "]\n";
+        }
         default: {  // a thousand classes and two thousand relationships
             std::mt19937 rng(3);
             std::string s = "classDiagram\n";
@@ -340,7 +345,7 @@ void BM_HostileSource(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileSource)
     ->ArgNames({"source", "road"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,6 +25,11 @@ constexpr double shadowWidth = 5;
 constexpr double shadowAlpha = 0.12;
 constexpr double shadowOffset = 2;
 constexpr std::size_t mostMarkedPoints = 12;
+// Cairo's cost for one stroke grows much faster than its length when the
+// line folds over itself (a long series zig-zags within a few pixels), so a
+// long line is stroked in pieces of this many curves. The spline is smooth
+// where two pieces meet, so their ends lie flush.
+constexpr std::size_t curvesPerStroke = 64;
 constexpr double swatchLength = 12;
 constexpr double legendLabelOffset = 17;
 constexpr double fillBlend = 0.25;
@@ -35,6 +40,28 @@ Anchor anchorOf(std::string_view textAnchor) {
     if (textAnchor == "start") return Anchor::start;
     if (textAnchor == "end") return Anchor::end;
     return Anchor::middle;
+}
+
+// The spline through `points`, moved down by `offset`, as paths of at most
+// curvesPerStroke curves each, one after the other.
+std::vector<Path> splinePieces(const std::vector<Point>& points, double offset, bool alongY) {
+    std::vector<Path> pieces;
+    if (points.size() <= 2) {
+        addSplinePath(pieces.emplace_back(), points, offset, alongY);
+        return pieces;
+    }
+    std::vector<LinePoint> spline;
+    spline.reserve(points.size());
+    for (const Point& p : points) spline.push_back({p.x, p.y + offset, 0, std::nullopt});
+    const std::vector<XYChartCurve> curves = xyChartSplineCurves(spline, alongY);
+    Point start{points[0].x, points[0].y + offset};
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (i % curvesPerStroke == 0) pieces.emplace_back().moveTo(start);
+        const XYChartCurve& c = curves[i];
+        pieces.back().curveTo({c.x1, c.y1}, {c.x2, c.y2}, {c.x, c.y});
+        start = {c.x, c.y};
+    }
+    return pieces;
 }
 
 // One line of text, its left edge placed by the anchor and its glyph box
@@ -142,9 +169,7 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.setStrokeColor(color);
         context.setLineWidth(shadowWidth);
         context.setAlpha(shadowAlpha);
-        Path shadow;
-        addSplinePath(shadow, points, shadowOffset, chart.horizontal);
-        context.strokePath(shadow);
+        for (const Path& piece : splinePieces(points, shadowOffset, chart.horizontal)) context.strokePath(piece);
         context.restoreState();
 
         context.saveState();
@@ -152,9 +177,7 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.setLineWidth(lineWidth);
         context.setLineCap(LineCap::round);
         context.setLineJoin(LineJoin::round);
-        Path stroke;
-        addSplinePath(stroke, points, 0, chart.horizontal);
-        context.strokePath(stroke);
+        for (const Path& piece : splinePieces(points, 0, chart.horizontal)) context.strokePath(piece);
         if (marked) {
             for (const Point& p : points) {
                 context.setFillColor(color);

@@ -162,6 +162,42 @@ TEST(XYChartDrawing, SplineThroughThePointsAndItsGuard) {
     EXPECT_EQ(vertical.elements()[2].points[2], (Point{5, 22}));
 }
 
+// A long line is stroked in pieces (one stroke of it costs seconds); laid end
+// to end, the pieces of the line and of its shadow are the whole spline.
+TEST(XYChartDrawing, LongLinesAreStrokedInPiecesThatMeet) {
+    PositionedXYChart chart = plot();
+    PositionedLine line;
+    std::vector<Point> points;
+    for (int i = 0; i < 300; ++i) {
+        points.push_back({50.0 + i, i % 2 ? 20.0 : 140.0});
+        line.points.push_back({points.back().x, points.back().y, 0, std::nullopt});
+    }
+    chart.lines = {line};
+    const RecordingContext context = drawChart(chart);
+    for (const auto& [width, offset] : {std::pair{2.5, 0.0}, std::pair{5.0, 2.0}}) {
+        SCOPED_TRACE(width);
+        Path whole;
+        addSplinePath(whole, points, offset);
+        std::vector<PathElement> joined;
+        std::size_t pieces = 0;
+        for (const Recorded& op : context.paints()) {
+            if (op.kind != Recorded::Kind::stroke || op.state.lineWidth != width) continue;
+            const std::vector<PathElement>& elements = op.path.elements();
+            ASSERT_FALSE(elements.empty());
+            ASSERT_EQ(elements[0].kind, PathElement::Kind::moveTo);
+            if (pieces++ > 0) {
+                // Each piece starts where the one before ended.
+                EXPECT_EQ(elements[0].points[0], joined.back().points[2]);
+                joined.insert(joined.end(), elements.begin() + 1, elements.end());
+            } else {
+                joined = elements;
+            }
+        }
+        EXPECT_GT(pieces, 1u);
+        EXPECT_EQ(joined, whole.elements());
+    }
+}
+
 TEST(XYChartDrawing, TextsAndSeriesColours) {
     PositionedXYChart chart = plot();
     chart.title = PositionedTitle{"Title", 200, 10};
