@@ -305,6 +305,13 @@ std::string hostileSource(std::int64_t which) {
             for (int i = 1; i < 10'000; ++i) s += i % 2 ? ",100" : ",0";
             return s + "]\n";
         }
+        case 9: {  // subgraphs nested as deep as the node bound allows, each almost the picture's size
+            std::string s = "flowchart TD\n";
+            for (int i = 0; i < 998; ++i) s += "subgraph " + numbered("g", i) + "\n";
+            s += "a --> b\n";
+            for (int i = 0; i < 998; ++i) s += "end\n";
+            return s;
+        }
         default: {  // a thousand classes and two thousand relationships
             std::mt19937 rng(3);
             std::string s = "classDiagram\n";
@@ -345,7 +352,7 @@ void BM_HostileSource(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileSource)
     ->ArgNames({"source", "road"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
