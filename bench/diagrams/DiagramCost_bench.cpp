@@ -259,9 +259,11 @@ void BM_SequenceText(benchmark::State& state) {
 }
 BENCHMARK(BM_SequenceText)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// Sources that cost seconds and gigabytes before a bound was met, each on
-// the image road (parse, lay out and draw), the SVG road and the text-art
-// road. Each is either refused at the cost of reading it, or drawn.
+// Sources that cost seconds and gigabytes before a bound was met, and
+// sources within the bounds whose drawing cost seconds (a long zig-zag line,
+// deeply nested groups), each on the image road (parse, lay out and draw),
+// the SVG road and the text-art road. Each is either refused at the cost of
+// reading it, or drawn.
 std::string hostileSource(std::int64_t which) {
     auto group = [](const char* prefix, int n) {
         std::string out;
