@@ -23,6 +23,8 @@
 #include <QTextImageFormat>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
@@ -97,10 +99,12 @@ private:
     qint64 imageBytes_ = 0;
 };
 
+// The custom properties of the ":root" rule by name ("--h1" to "16px").
+using StyleValues = std::map<std::string, std::string, std::less<>>;
+
 // The style element with every var(--name) replaced by the value the ":root"
-// rule gives it, and that rule removed.
-std::string resolvedStyle(std::string style) {
-    std::map<std::string, std::string, std::less<>> values;
+// rule gives it (kept in `values`), and that rule removed.
+std::string resolvedStyle(std::string style, StyleValues& values) {
     const std::size_t root = style.find(":root");
     const std::size_t open = root == std::string::npos ? root : style.find('{', root);
     const std::size_t close = open == std::string::npos ? open : style.find('}', open);
@@ -147,7 +151,7 @@ std::string resolvedStyle(std::string style) {
 // the block's margins), and tables out of their wrapping box (which it would
 // draw as an empty bar above the table). The document's own text is escaped
 // and holds none of the markup looked for here.
-std::string htmlForQt(const std::string& html) {
+std::string htmlForQt(const std::string& html, StyleValues& values) {
     std::string out;
     out.reserve(html.size() + html.size() / 16);
     std::size_t at = 0;
@@ -155,7 +159,7 @@ std::string htmlForQt(const std::string& html) {
     const std::size_t styleEnd = styleStart == std::string::npos ? styleStart : html.find("</style>", styleStart);
     if (styleEnd != std::string::npos) {
         out.append(html, 0, styleStart);
-        out += resolvedStyle(html.substr(styleStart, styleEnd - styleStart));
+        out += resolvedStyle(html.substr(styleStart, styleEnd - styleStart), values);
         at = styleEnd;
     }
     constexpr std::string_view tableOpen = R"(<div class="table-wrap"><table>)";
@@ -234,6 +238,44 @@ bool fitForPaper(QTextDocument& document) {
     return true;
 }
 
+// Qt's HTML reader gives h1 to h5 sizes of its own, steps up and down from
+// its default font that win over any font-size of the style sheet (level 5
+// came out smaller than the body, level 6 larger than 3 to 5). Each
+// heading's text takes the size the style sheet gives its level instead;
+// runs with a size of their own (inline code) keep it.
+void sizeHeadings(QTextDocument& document, const StyleValues& values) {
+    std::array<double, 7> pixels{};
+    for (int level = 1; level <= 6; ++level) {
+        const auto found = values.find("--h" + std::to_string(level));
+        if (found == values.end()) continue;
+        const std::string_view value = found->second;
+        double number = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error == std::errc() && std::string_view(end, value.data() + value.size()) == "px" && number > 0)
+            pixels[std::size_t(level)] = number;
+    }
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level < 1 || level > 6 || pixels[std::size_t(level)] <= 0) continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            const bool ownSize =
+                format.hasProperty(QTextFormat::FontPixelSize) && !format.hasProperty(QTextFormat::FontSizeAdjustment);
+            if (ownSize || format.isImageFormat()) continue;
+            if (!format.hasProperty(QTextFormat::FontPixelSize)) {
+                format.clearProperty(QTextFormat::FontPointSize);
+                format.setProperty(QTextFormat::FontPixelSize, int(std::lround(pixels[std::size_t(level)])));
+            }
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+}
+
 // The pages that show something: empty paragraphs at the end (the spacer of
 // a final blank line) open no page of their own.
 int pagesWithContent(QTextDocument& document) {
@@ -288,8 +330,10 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     if (std::count(html.begin(), html.end(), '\n') > kMaxBlocks) throw tooLong();
     ExportTextDocument document;
     document.setDocumentMargin(0);
-    document.setHtml(QString::fromStdString(htmlForQt(html)));
+    StyleValues values;
+    document.setHtml(QString::fromStdString(htmlForQt(html, values)));
     if (document.blockCount() > kMaxBlocks) throw tooLong();
+    sizeHeadings(document, values);
     if (!fitForPaper(document)) throw tooLong();
     // One unit of the document is one point of the page.
     document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));

@@ -234,8 +234,10 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     connect(&themeManager_, &ThemeManager::showTableOfContentsChanged, this, [this] { applyAppearance(); });
 
     // The floating bars keep their corners whenever the text's area changes
-    // (the column opening beside it, the note above it going).
+    // (the column opening beside it, the note above it going), and the find
+    // bar its place below the remote-images prompt.
     textStack_->installEventFilter(this);
+    textView_->imagePrompt()->installEventFilter(this);
 
     // The screen watches its own file, wherever it is shown (a document
     // window, or a book window's chapter).
@@ -320,6 +322,10 @@ bool MarkdownReaderViewUnified::eventFilter(QObject* watched, QEvent* event) {
     if (watched == textStack_ && event->type() == QEvent::Resize) {
         placeSearchBar();
         placeSpeechBar();
+    }
+    if (watched == textView_->imagePrompt() && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                                event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        placeSearchBar();
     }
     return QWidget::eventFilter(watched, event);
 }

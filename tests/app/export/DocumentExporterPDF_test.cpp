@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace folivo {
 namespace {
 
@@ -161,6 +164,55 @@ TEST(ExportPDF, RelativePicturesWithoutAFolderAreNotRead) {
     QDir::setCurrent(previous);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(areaOf(pages.front(), Qt::red).isEmpty());
+}
+
+// Heading sizes read back from the page at every text size the settings
+// offer: each level smaller than the one above, the last not below the body,
+// each in the proportion the style sheet gives it.
+TEST(ExportPDF, HeadingsAreSizedByLevelAtEveryTextSize) {
+    const double factors[] = {2.0, 1.8, 1.6, 1.4, 1.2, 1.0};
+    for (FontSize setting : allFontSizes) {
+        const double points = rawValue(setting);
+        SCOPED_TRACE(points);
+        const std::string markdown = "# One\n## Two\n### Three `code`\n#### Four\n##### Five\n###### Six\nBody text";
+        const std::vector<testing::PdfWord> words = testing::pdfWords(DocumentExporter::pdfData(
+            DocumentExporter::htmlDocument(markdown, "Doc", std::nullopt, MarkdownTheme::githubLight, points, "github"),
+            MarkdownTheme::githubLight));
+        const auto body = testing::pdfWord(words, "Body");
+        ASSERT_TRUE(body);
+        double above = std::numeric_limits<double>::infinity();
+        int level = 0;
+        for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"}) {
+            const auto word = testing::pdfWord(words, title);
+            ASSERT_TRUE(word) << title;
+            EXPECT_LT(word->height, above) << title;
+            above = word->height;
+            // Type sizes are whole pixels: a little off the plain factor.
+            const double factor = factors[level++];
+            EXPECT_NEAR(word->height / body->height, std::lround(points * factor) / points, 0.03) << title;
+        }
+        EXPECT_GE(above, body->height);
+        // Code in a heading keeps its own size.
+        const auto code = testing::pdfWord(words, "code");
+        ASSERT_TRUE(code);
+        EXPECT_LT(code->height, testing::pdfWord(words, "Three")->height);
+    }
+}
+
+// The value after an empty cell stands under its own header, not under the
+// empty cell's.
+TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
+    const std::vector<testing::PdfWord> words = testing::pdfWords(
+        pdf("| Name | Kind | Size |\n|---|---|---|\n| alpha | | large |\n| b | dir | small |", MarkdownTheme::docc));
+    const auto x = [&](const char* text) {
+        const auto word = testing::pdfWord(words, text);
+        EXPECT_TRUE(word) << text;
+        return word ? word->left : -1;
+    };
+    EXPECT_NEAR(x("large"), x("Size"), 0.5);
+    EXPECT_NEAR(x("small"), x("Size"), 0.5);
+    EXPECT_NEAR(x("dir"), x("Kind"), 0.5);
+    EXPECT_GT(x("Size") - x("Kind"), 20);
 }
 
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {
