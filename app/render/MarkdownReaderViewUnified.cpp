@@ -15,6 +15,7 @@
 #include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/render/UnifiedTextScrollController.h"
+#include "app/shell/Alerts.h"
 #include "app/shell/FileWatcher.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
@@ -361,7 +362,7 @@ void MarkdownReaderViewUnified::showSpeechError() {
     alert->setInformativeText(*error);
     alert->addButton(L10n::string(QStringLiteral("speech.error.dismiss")), QMessageBox::RejectRole);
     connect(alert, &QMessageBox::finished, this, [this] { speechCoordinator_->setLastError(std::nullopt); });
-    alert->open();
+    Alerts::present(alert);
 }
 
 void MarkdownReaderViewUnified::appear() {

@@ -52,6 +52,10 @@ struct AlertTexts {
     QString informativeText;
     QStringList buttons;
     bool warning = false;
+    // Whether it became the active window (given a moment to), and whether
+    // it came through the one way alerts are shown.
+    bool active = false;
+    bool raised = false;
 };
 
 // Runs the action; a message box it shows modally is read and closed with its

@@ -1,5 +1,7 @@
 #include "tests/app/export/ExportTestSupport.h"
 
+#include "app/shell/Alerts.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -135,10 +137,13 @@ std::optional<AlertTexts> alertShownBy(const std::function<void()>& action) {
     std::optional<AlertTexts> seen;
     QTimer poll;
     poll.setInterval(5);
+    int waited = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        AlertTexts texts{box->text(), box->informativeText(), {}, box->icon() == QMessageBox::Warning};
+        if (!box->isActiveWindow() && ++waited < 100) return;
+        AlertTexts texts{box->text(),           box->informativeText(),   {}, box->icon() == QMessageBox::Warning,
+                         box->isActiveWindow(), Alerts::raisesOnShow(box)};
         for (QAbstractButton* button : box->buttons()) texts.buttons << button->text();
         seen = texts;
         if (!box->buttons().isEmpty()) box->buttons().front()->click();
