@@ -1,46 +1,64 @@
 // The Folivo program: `folivo [files or folders…]` opens the named documents
 // (folders as books), or the welcome window when none is named.
 // `folivo --summary <file>` prints a document's title, contents and block
-// count without opening a window.
+// count without opening a window; a mistake on the command line prints the
+// usage and ends with status 2.
 #include "app/document/DocumentSummary.h"
+#include "app/shell/CommandLine.h"
 #include "app/shell/FolivoApp.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/Resources.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QStyleFactory>
 
 #include <unistd.h>
-#include <cstring>
 #include <iostream>
+#include <optional>
 
 namespace {
 
-void printUsage(std::ostream& out) {
-    out << "usage: folivo [files or folders...]\n"
-           "       folivo --summary <file>\n"
-           "       folivo --version"
-        << std::endl;
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The answers that need no window; none for opening windows.
+std::optional<int> answerWithoutWindow(const folivo::CommandLine& line) {
+    using Action = folivo::CommandLine::Action;
+    switch (line.action) {
+        case Action::summary:
+            return folivo::printDocumentSummary(QFile::encodeName(line.paths.front()).toStdString(), std::cout,
+                                                std::cerr);
+        case Action::version:
+            std::cout << "Folivo " << FOLIVO_VERSION << std::endl;
+            return 0;
+        case Action::help:
+            folivo::CommandLine::printUsage(std::cout);
+            return 0;
+        case Action::usageError:
+            std::cerr << "folivo: " << line.error.toStdString() << std::endl;
+            folivo::CommandLine::printUsage(std::cerr);
+            return 2;
+        case Action::open:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--summary") == 0) {
-        if (argc != 3) {
-            printUsage(std::cerr);
-            return 2;
-        }
-        return folivo::printDocumentSummary(argv[2], std::cout, std::cerr);
-    }
-    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        if (std::strcmp(argv[1], "--help") == 0) {
-            printUsage(std::cout);
-        } else {
-            std::cout << "Folivo " << FOLIVO_VERSION << std::endl;
-        }
-        return 0;
+    // Options of Qt's own (-platform, -style, ...) are known once the
+    // application object has taken them off; everything else is answered
+    // now, without a display.
+    const folivo::CommandLine early = folivo::CommandLine::parse(argumentsOf(argc, argv));
+    if (early.action != folivo::CommandLine::Action::usageError ||
+        !folivo::CommandLine::mayBeQtOption(early.offending)) {
+        if (const auto status = answerWithoutWindow(early)) return *status;
     }
 
     // Formulas render in the web engine, which shares GL contexts and, for
@@ -50,6 +68,10 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     QApplication application(argc, argv);
+    // A mistake on the command line opens no window.
+    const folivo::CommandLine line = folivo::CommandLine::parse(QApplication::arguments().mid(1));
+    if (const auto status = answerWithoutWindow(line)) return *status;
+
     QApplication::setOrganizationName(QStringLiteral("Folivo"));
     QApplication::setApplicationName(QStringLiteral("Folivo"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIVO_VERSION));
@@ -58,21 +80,7 @@ int main(int argc, char** argv) {
     const QString icon = folivo::platform::resourcePath(QStringLiteral("icons/folivo.svg"));
     if (!icon.isEmpty()) QApplication::setWindowIcon(QIcon(icon));
 
-    QStringList paths;
-    bool optionsEnded = false;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!optionsEnded && argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
-            std::cerr << "folivo: unknown option " << argument.toStdString() << std::endl;
-        } else {
-            paths << argument;
-        }
-    }
-
     folivo::FolivoApp app(folivo::ThemeManager::shared());
-    app.start(paths);
+    app.start(line.paths);
     return application.exec();
 }
