@@ -1,86 +1,59 @@
 // The Folivo program: `folivo [files or folders…]` opens the named documents
 // (folders as books), or the welcome window when none is named.
 // `folivo --summary <file>` prints a document's title, contents and block
-// count without opening a window; a mistake on the command line prints the
-// usage and ends with status 2.
-#include "app/document/DocumentSummary.h"
-#include "app/shell/CommandLine.h"
-#include "app/shell/FolivoApp.h"
-#include "app/shell/ThemeManager.h"
-#include "platform/Resources.h"
+// count without opening a window; it, `--version`, `--help` and a mistake on
+// the command line (the usage and status 2) need nothing of Qt, so the
+// windows live in a library (libfolivo_reader.so) that is loaded only when a
+// window opens.
+#include "app/document/CommandLine.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QIcon>
-#include <QStyleFactory>
-
+#include <dlfcn.h>
 #include <unistd.h>
+
+#include <filesystem>
 #include <iostream>
-#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
-QStringList argumentsOf(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
+std::filesystem::path programFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
 }
 
-// The answers that need no window; none for opening windows.
-std::optional<int> answerWithoutWindow(const folivo::CommandLine& line) {
-    using Action = folivo::CommandLine::Action;
-    switch (line.action) {
-        case Action::summary:
-            return folivo::printDocumentSummary(QFile::encodeName(line.paths.front()).toStdString(), std::cout,
-                                                std::cerr);
-        case Action::version:
-            std::cout << "Folivo " << FOLIVO_VERSION << std::endl;
-            return 0;
-        case Action::help:
-            folivo::CommandLine::printUsage(std::cout);
-            return 0;
-        case Action::usageError:
-            std::cerr << "folivo: " << line.error.toStdString() << std::endl;
-            folivo::CommandLine::printUsage(std::cerr);
-            return 2;
-        case Action::open:
-            break;
+// The reader library: beside the program (the build tree), else in the
+// library folder of an installation.
+void* openReaderLibrary(std::string& reasons) {
+    const std::filesystem::path folder = programFolder();
+    const std::vector<std::filesystem::path> candidates{folder / "libfolivo_reader.so",
+                                                        folder / ".." / FOLIVO_LIBRARY_SUBDIR / "libfolivo_reader.so"};
+    for (const std::filesystem::path& candidate : candidates) {
+        if (void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+        if (const char* reason = ::dlerror()) reasons += std::string("\n  ") + reason;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Options of Qt's own (-platform, -style, ...) are known once the
-    // application object has taken them off; everything else is answered
-    // now, without a display.
-    const folivo::CommandLine early = folivo::CommandLine::parse(argumentsOf(argc, argv));
-    if (early.action != folivo::CommandLine::Action::usageError ||
-        !folivo::CommandLine::mayBeQtOption(early.offending)) {
-        if (const auto status = answerWithoutWindow(early)) return *status;
+    // Options of Qt's own (-platform, -style, ...) are known once its
+    // application object has taken them off, in the reader library; every
+    // other answer is given here.
+    const folivo::CommandLine line = folivo::CommandLine::parse(argc, argv);
+    if (line.action != folivo::CommandLine::Action::usageError || !folivo::CommandLine::mayBeQtOption(line.offending)) {
+        if (const auto status = line.answerWithoutWindow(FOLIVO_VERSION, std::cout, std::cerr)) return *status;
     }
 
-    // Formulas render in the web engine, which shares GL contexts and, for
-    // root, needs its sandbox off.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-
-    QApplication application(argc, argv);
-    // A mistake on the command line opens no window.
-    const folivo::CommandLine line = folivo::CommandLine::parse(QApplication::arguments().mid(1));
-    if (const auto status = answerWithoutWindow(line)) return *status;
-
-    QApplication::setOrganizationName(QStringLiteral("Folivo"));
-    QApplication::setApplicationName(QStringLiteral("Folivo"));
-    QApplication::setApplicationVersion(QStringLiteral(FOLIVO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("org.folivo.Folivo"));
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
-    const QString icon = folivo::platform::resourcePath(QStringLiteral("icons/folivo.svg"));
-    if (!icon.isEmpty()) QApplication::setWindowIcon(QIcon(icon));
-
-    folivo::FolivoApp app(folivo::ThemeManager::shared());
-    app.start(line.paths);
-    return application.exec();
+    std::string reasons;
+    void* library = openReaderLibrary(reasons);
+    using ReaderMain = int (*)(int, char**);
+    const auto readerMain = library ? reinterpret_cast<ReaderMain>(::dlsym(library, "folivo_reader_main")) : nullptr;
+    if (!readerMain) {
+        std::cerr << "folivo: cannot load the reader library libfolivo_reader.so:" << reasons << std::endl;
+        return 1;
+    }
+    return readerMain(argc, argv);
 }

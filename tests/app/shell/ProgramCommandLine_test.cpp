@@ -1,7 +1,5 @@
-// The command line: what each form asks for, and the program itself
-// answering a mistake with its usage and status 2 instead of a window.
-#include "app/shell/CommandLine.h"
-
+// The program itself answering a mistake on its command line with its usage
+// and status 2 instead of a window.
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -9,43 +7,6 @@
 
 namespace folivo {
 namespace {
-
-using Action = CommandLine::Action;
-
-TEST(CommandLine, Forms) {
-    struct Case {
-        QStringList arguments;
-        Action action;
-        QStringList paths;
-        QString error;
-    };
-    const Case cases[] = {
-        {{}, Action::open, {}, {}},
-        {{"a.md", "book"}, Action::open, {"a.md", "book"}, {}},
-        {{"--", "-odd.md", "--help"}, Action::open, {"-odd.md", "--help"}, {}},
-        {{"--summary", "a.md"}, Action::summary, {"a.md"}, {}},
-        {{"--version"}, Action::version, {}, {}},
-        {{"a.md", "--help"}, Action::help, {}, {}},
-        {{"--bogus"}, Action::usageError, {}, "unknown option --bogus"},
-        {{"a.md", "-x", "b.md"}, Action::usageError, {}, "unknown option -x"},
-        {{"-"}, Action::usageError, {}, "unknown option -"},
-        {{"--summary"}, Action::usageError, {}, "--summary takes one file"},
-        {{"--summary", "a.md", "b.md"}, Action::usageError, {}, "--summary takes one file"},
-        {{"a.md", "--summary", "b.md"}, Action::usageError, {}, "--summary comes first, with one file"},
-    };
-    for (const Case& c : cases) {
-        const CommandLine line = CommandLine::parse(c.arguments);
-        const std::string trace = c.arguments.join(' ').toStdString();
-        EXPECT_EQ(line.action, c.action) << trace;
-        EXPECT_EQ(line.paths, c.paths) << trace;
-        EXPECT_EQ(line.error, c.error) << trace;
-    }
-    // Only Qt knows its options, once its application object exists.
-    for (const char* qt : {"-platform", "-style", "--platform", "--style=fusion", "-anything"})
-        EXPECT_TRUE(CommandLine::mayBeQtOption(qt)) << qt;
-    for (const char* ours : {"--bogus", "--summary", "--", "-", "file.md"})
-        EXPECT_FALSE(CommandLine::mayBeQtOption(ours)) << ours;
-}
 
 struct ProgramRun {
     int status = -1;
