@@ -72,8 +72,12 @@ TEST(CommandLine, Answers) {
         const CommandLine line = CommandLine::parse(c.arguments);
         EXPECT_EQ(line.answerWithoutWindow("9.9", out, err), c.status) << joined(c.arguments);
         EXPECT_TRUE(out.str().starts_with(c.out)) << out.str();
-        if (c.out.empty()) EXPECT_EQ(out.str(), "");
-        if (c.err.empty()) EXPECT_EQ(err.str(), "");
+        if (c.out.empty()) {
+            EXPECT_EQ(out.str(), "");
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(err.str(), "");
+        }
         EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
     }
 }

@@ -37,7 +37,7 @@ ProgramRun runProgram(const QStringList& arguments, bool display = true) {
             QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
 }
 
-TEST(CommandLine, AMistakeGetsTheUsageAndStatusTwoAndNoWindow) {
+TEST(ProgramCommandLine, AMistakeGetsTheUsageAndStatusTwoAndNoWindow) {
     // Qt's own options are taken first; what is left is the program's.
     for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"-platform", "offscreen", "--bogus"}}) {
         const ProgramRun run = runProgram(arguments);
