@@ -76,7 +76,8 @@ public:
     // dropped and broken UTF-8 becomes U+FFFD.
     static std::string escaped(std::string_view text);
 
-    // The exported HTML laid out on A4 pages with the theme's page colour.
+    // The exported HTML laid out on A4 pages with the theme's page colour;
+    // a link to a heading's anchor name jumps to the heading's page.
     // Throws Error when no PDF could be made.
     static QByteArray pdfData(const std::string& html, MarkdownTheme theme);
     // "#rrggbb" (blanks around it and the "#" optional) as an opaque colour;

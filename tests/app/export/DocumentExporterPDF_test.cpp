@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace folivo {
 namespace {
@@ -197,6 +198,49 @@ TEST(ExportPDF, HeadingsAreSizedByLevelAtEveryTextSize) {
         ASSERT_TRUE(code);
         EXPECT_LT(code->height, testing::pdfWord(words, "Three")->height);
     }
+}
+
+// A link to a heading of the document jumps to the page the heading is on,
+// as the screen and the exported HTML follow it; other links keep their
+// addresses, and a name no heading carries jumps nowhere.
+TEST(ExportPDF, LinksToHeadingsJumpToTheirPages) {
+    std::string markdown =
+        "[jump to Code](#code) [to Caf\u00e9](#caf\u00e9-au-lait) [nowhere](#nothing) "
+        "[web](https://example.org/) [to Japan](#\u65e5\u672c) [to China](#\u4e2d\u56fd)\n\n";
+    for (int i = 0; i < 60; ++i) markdown += "Paragraph " + std::to_string(i) + "\n\n";
+    markdown += "## Code\n\ntext\n\n";
+    for (int i = 0; i < 60; ++i) markdown += "More " + std::to_string(i) + "\n\n";
+    markdown += "### Caf\u00e9 `au lait`\n\n## \u65e5\u672c\n\n";
+    for (int i = 0; i < 60; ++i) markdown += "Last " + std::to_string(i) + "\n\n";
+    markdown += "## \u4e2d\u56fd\n\n## Code\n";
+    const QByteArray file = pdf(markdown, MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    const auto pageOf = [&](const char* heading) {
+        // The last of its words: the first are the links' own.
+        int page = 0;
+        for (const testing::PdfWord& word : words)
+            if (word.text == QString::fromUtf8(heading)) page = word.page;
+        return page;
+    };
+    // Two headings named alike lead to the first.
+    const auto firstPageOf = [&](const char* heading) {
+        for (const testing::PdfWord& word : words)
+            if (word.text == heading && word.page > 1) return word.page;
+        return 0;
+    };
+    ASSERT_GT(firstPageOf("Code"), 1);
+    ASSERT_GT(pageOf("Caf\u00e9"), firstPageOf("Code"));
+    std::map<QString, testing::PdfLink> links;
+    for (const testing::PdfLink& link : testing::pdfLinks(file)) links.emplace(link.text, link);
+    ASSERT_TRUE(links.contains("jump to Code"));
+    EXPECT_EQ(links["jump to Code"].page, firstPageOf("Code"));
+    EXPECT_EQ(links["to Caf\u00e9"].page, pageOf("Caf\u00e9"));
+    EXPECT_EQ(links["nowhere"].page, 0);
+    EXPECT_EQ(links["web"].address, "https://example.org/");
+    // Names outside Latin-1, which Qt's own links would write as "??" both.
+    EXPECT_EQ(links["to Japan"].page, pageOf("\u65e5\u672c"));
+    EXPECT_EQ(links["to China"].page, pageOf("\u4e2d\u56fd"));
+    EXPECT_NE(pageOf("\u65e5\u672c"), pageOf("\u4e2d\u56fd"));
 }
 
 // The value after an empty cell stands under its own header, not under the

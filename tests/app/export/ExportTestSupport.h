@@ -38,6 +38,18 @@ std::vector<PdfWord> pdfWords(const QByteArray& pdf);
 // The first word with that text; none when the PDF has no such word.
 std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString& text);
 
+// A link poppler reads from a PDF: the linked text, and either the page it
+// jumps to (from 1) or the address it opens.
+struct PdfLink {
+    QString text;
+    int page = 0;
+    QString address;
+};
+
+// The links of every page in reading order, one per piece of linked text
+// (through pdftohtml).
+std::vector<PdfLink> pdfLinks(const QByteArray& pdf);
+
 // How many pictures the PDF draws (through pdfimages).
 int pdfImageCount(const QByteArray& pdf);
 

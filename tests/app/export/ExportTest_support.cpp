@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -94,6 +95,24 @@ std::vector<PdfWord> pdfWords(const QByteArray& pdf) {
                          fields[8].toDouble(), fields[9].toDouble()});
     }
     return words;
+}
+
+std::vector<PdfLink> pdfLinks(const QByteArray& pdf) {
+    // A jump within the file is written as a link to the page of an HTML
+    // file named like the PDF: "in.html#5".
+    static const QRegularExpression link(R"re(<a href="([^"]*)">([^<]*)</a>)re");
+    static const QRegularExpression page(R"re(^in\.html#(\d+)$)re");
+    std::vector<PdfLink> links;
+    const QString xml = QString::fromUtf8(popplerOutput(pdf, "pdftohtml", {"-xml", "-i", "-stdout", "-q"}));
+    for (auto it = link.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString text = match.captured(2).trimmed();
+        if (text.isEmpty()) continue;
+        const QRegularExpressionMatch jump = page.match(match.captured(1));
+        links.push_back(
+            {text, jump.hasMatch() ? jump.captured(1).toInt() : 0, jump.hasMatch() ? QString() : match.captured(1)});
+    }
+    return links;
 }
 
 std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString& text) {
