@@ -56,13 +56,18 @@ void PortSideProcessor::spreadPortsOfUnportedEdges(LNode& node) {
                 fixed.push_back(across ? port->position().x : port->position().y);
             }
         }
+        if (placed.empty()) continue;
+        std::sort(fixed.begin(), fixed.end());
         const double length = across ? size.x : size.y;
         for (std::size_t i = 0; i < placed.size(); ++i) {
             double along = length * static_cast<double>(i + 1) / static_cast<double>(placed.size() + 1);
-            for (double at : fixed) {
-                if (std::abs(along - at) < gap)
-                    along = along < at ? std::max(0.0, at - gap) : std::min(length, at + gap);
-            }
+            // Off the nearest fixed port, away from it.
+            auto next = std::lower_bound(fixed.begin(), fixed.end(), along);
+            double nearest = next != fixed.end() ? *next : -gap * 2;
+            if (next != fixed.begin() && (next == fixed.end() || along - *(next - 1) < *next - along))
+                nearest = *(next - 1);
+            if (std::abs(along - nearest) < gap)
+                along = along < nearest ? std::max(0.0, nearest - gap) : std::min(length, nearest + gap);
             KVector& position = placed[i]->position();
             switch (side) {
                 case PortSide::NORTH:
