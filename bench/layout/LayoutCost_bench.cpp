@@ -1,24 +1,28 @@
-// What graphs of shapes a user can easily write cost: long chains, wide stars
-// (the widest refused by the orthogonal router), a complete bipartite graph,
-// random flowcharts, deep nesting, and the breadth-first model-order
-// layering. Each reports wall time and the peak heap
-// memory of one layout (counted by the allocation functions below), also per
-// node and edge; dot lays out the same graphs (its peak resident size), and is
-// stopped when it takes longer than a minute. Two more show how soon a
-// layout that misses its time-out stops.
+// What graphs of shapes a user can easily write cost: long chains, wide stars,
+// a complete bipartite graph, random flowcharts, deep nesting, and the
+// breadth-first model-order layering. Each reports wall time and the peak
+// heap memory of one layout (counted by the allocation functions below),
+// also per node and edge; dot lays out the same graphs (its peak resident
+// size), and is stopped when it takes longer than two minutes. Two more show how
+// soon a layout that misses its time-out stops, and one what the first
+// layout of a fresh process costs beside the ones after it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "BenchGraphs.h"
 #include "layout/kavel.h"
@@ -135,6 +139,9 @@ void BM_KavelStar(benchmark::State& state) {
 void BM_KavelBipartite(benchmark::State& state) {
     runKavel(state, Shape::bipartite, {});
 }
+void BM_KavelBipartitePolyline(benchmark::State& state) {
+    runKavel(state, Shape::bipartite, {{"vaz.edgeRouting", "POLYLINE"}});
+}
 void BM_KavelFlowchart(benchmark::State& state) {
     runKavel(state, Shape::flowchart, {});
 }
@@ -184,8 +191,77 @@ void BM_KavelTimeoutStar(benchmark::State& state) {
     runTimeout(state, Shape::star);
 }
 
+// The first layout of a fresh process beside the ones after it. The bench
+// runs itself again, only this benchmark, with KAVEL_BENCH_FIRST_LAYOUT_FD
+// naming a pipe; that child lays a flowchart out once cold and five times
+// warm (each through a new facade, as a caller would) and writes the cold
+// time and the median warm time to the pipe.
+void firstLayoutChild(int size, int fd) {
+    const BenchGraph& g = cached(Shape::flowchart, size);
+    auto once = [&g] {
+        const auto start = std::chrono::steady_clock::now();
+        kavel::VAZ vaz;
+        json out = vaz.layout(g.graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        benchmark::DoNotOptimize(out);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double times[2];
+    times[0] = once();
+    std::vector<double> warm;
+    for (int i = 0; i < 5; ++i) warm.push_back(once());
+    std::sort(warm.begin(), warm.end());
+    times[1] = warm[2];
+    if (write(fd, times, sizeof times) != static_cast<ssize_t>(sizeof times)) _exit(1);
+    _exit(0);
+}
+
+void BM_KavelFirstLayout(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    if (const char* fd = std::getenv("KAVEL_BENCH_FIRST_LAYOUT_FD")) firstLayoutChild(size, std::atoi(fd));
+    double firstSum = 0;
+    double warmSum = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const std::string filter = "--benchmark_filter=^BM_KavelFirstLayout/" + std::to_string(size) + "/";
+        pid_t child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            // Only the pipe speaks; the child's own report goes nowhere.
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            setenv("KAVEL_BENCH_FIRST_LAYOUT_FD", std::to_string(ends[1]).c_str(), 1);
+            execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        double times[2] = {0, 0};
+        const bool read = child > 0 && ::read(ends[0], times, sizeof times) == static_cast<ssize_t>(sizeof times);
+        close(ends[0]);
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+        if (!read) {
+            state.SkipWithError("the child process gave no times");
+            break;
+        }
+        state.SetIterationTime(times[0]);
+        firstSum += times[0];
+        warmSum += times[1];
+        ++runs;
+    }
+    if (runs == 0) return;
+    state.counters["firstMs"] = firstSum / runs * 1000;
+    state.counters["warmMs"] = warmSum / runs * 1000;
+    state.counters["firstToWarm"] = firstSum / warmSum;
+}
+
 // dot in a child process of its own, so its peak resident size is its own;
-// stopped by an alarm after a minute.
+// stopped by an alarm after two minutes.
 void runDot(benchmark::State& state, Shape shape) {
     if (!kavel::bench::dotInstalled()) {
         state.SkipWithError("dot is not installed");
@@ -200,7 +276,7 @@ void runDot(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         pid_t child = fork();
         if (child == 0) {
-            alarm(60);
+            alarm(120);
             execlp("dot", "dot", "-Tplain", "-o", "/dev/null", path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -211,7 +287,7 @@ void runDot(benchmark::State& state, Shape shape) {
             break;
         }
         if (WIFSIGNALED(status)) {
-            state.SkipWithError(WTERMSIG(status) == SIGALRM ? "dot did not finish within 60 s" : "dot crashed");
+            state.SkipWithError(WTERMSIG(status) == SIGALRM ? "dot did not finish within 120 s" : "dot crashed");
             break;
         }
         if (WEXITSTATUS(status) != 0) {
@@ -246,20 +322,18 @@ void BM_DotNesting(benchmark::State& state) {
 #define DOT_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 
 KAVEL_BENCH(BM_KavelChain)->Arg(10000)->Arg(100000);
-// 20,000 leaves: the orthogonal router's refusal, in milliseconds and
-// megabytes, not the gigabytes the dependencies of its gap would take.
-KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(20000);
+KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(5600)->Arg(20000);
 KAVEL_BENCH(BM_KavelBipartite)->Arg(40);
-KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
+KAVEL_BENCH(BM_KavelBipartitePolyline)->Arg(40);
+KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(3000)->Arg(10000);
 KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
 KAVEL_BENCH(BM_KavelNesting)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
 KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
+BENCHMARK(BM_KavelFirstLayout)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);
-// The 20,000-leaf star is refused by the orthogonal router (too many
-// overlapping edges in one gap): no comparison to make.
-DOT_BENCH(BM_DotStar)->Arg(4000);
+DOT_BENCH(BM_DotStar)->Arg(4000)->Arg(5600)->Arg(20000);
 DOT_BENCH(BM_DotBipartite)->Arg(40);
-DOT_BENCH(BM_DotFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
+DOT_BENCH(BM_DotFlowchart)->Arg(1000)->Arg(3000)->Arg(10000);
 DOT_BENCH(BM_DotNesting)->Arg(10000)->Arg(50000);
