@@ -75,8 +75,25 @@ std::vector<HyperEdgeSegment*> HyperEdgeSegmentSplitter::pickSegmentsToSplit(
     return chosen;
 }
 
+std::vector<const HyperEdgeSegment*> HyperEdgeSegmentSplitter::neighboursOf(const HyperEdgeSegment* segment) {
+    std::vector<const HyperEdgeSegment*> neighbours;
+    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
+        if (dependency->source) neighbours.push_back(dependency->source);
+    }
+    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
+        if (dependency->target) neighbours.push_back(dependency->target);
+    }
+    return neighbours;
+}
+
 double HyperEdgeSegmentSplitter::chooseSplitPosition(HyperEdgeSegment* segment, std::vector<FreeArea>& freeAreas,
                                                      double threshold) {
+    return chooseSplitPosition(segment, neighboursOf(segment), freeAreas, threshold);
+}
+
+double HyperEdgeSegmentSplitter::chooseSplitPosition(HyperEdgeSegment* segment,
+                                                     const std::vector<const HyperEdgeSegment*>& neighbours,
+                                                     std::vector<FreeArea>& freeAreas, double threshold) {
     std::size_t firstUsable = freeAreas.size();
     std::size_t lastUsable = freeAreas.size();
     for (std::size_t i = 0; i < freeAreas.size(); ++i) {
@@ -90,18 +107,20 @@ double HyperEdgeSegmentSplitter::chooseSplitPosition(HyperEdgeSegment* segment, 
     if (firstUsable == freeAreas.size()) return (segment->startPosition + segment->endPosition) / 2;
 
     std::size_t best = firstUsable;
-    if (lastUsable > firstUsable) best = bestFreeAreaIndex(segment, freeAreas, firstUsable, lastUsable);
+    if (lastUsable > firstUsable) best = bestFreeAreaIndex(segment, neighbours, freeAreas, firstUsable, lastUsable);
     double position = (freeAreas[best].startPosition + freeAreas[best].endPosition) / 2;
     consumeFreeArea(freeAreas, best, threshold);
     return position;
 }
 
 std::size_t HyperEdgeSegmentSplitter::bestFreeAreaIndex(HyperEdgeSegment* segment,
+                                                        const std::vector<const HyperEdgeSegment*>& neighbours,
                                                         const std::vector<FreeArea>& freeAreas, std::size_t firstIndex,
                                                         std::size_t lastIndex) {
     // One simulated split, rated in every usable area.
     auto [first, second] = segment->trialSplit();
-    std::vector<AreaRating> ratings = rateFreeAreas(segment, first, second, freeAreas, firstIndex, lastIndex);
+    std::vector<AreaRating> ratings =
+        rateFreeAreas(segment, neighbours, first, second, freeAreas, firstIndex, lastIndex);
     std::size_t best = firstIndex;
     AreaRating bestRating = ratings[0];
     double bestSize = freeAreas[firstIndex].size;
@@ -129,6 +148,12 @@ void addRating(HyperEdgeSegmentSplitter::AreaRating& to, const HyperEdgeSegmentS
 std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rateFreeAreas(
     const HyperEdgeSegment* segment, HyperEdgeSegment* first, HyperEdgeSegment* second,
     const std::vector<FreeArea>& areas, std::size_t firstIndex, std::size_t lastIndex) {
+    return rateFreeAreas(segment, neighboursOf(segment), first, second, areas, firstIndex, lastIndex);
+}
+
+std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rateFreeAreas(
+    const HyperEdgeSegment* segment, const std::vector<const HyperEdgeSegment*>& neighbours, HyperEdgeSegment* first,
+    HyperEdgeSegment* second, const std::vector<FreeArea>& areas, std::size_t firstIndex, std::size_t lastIndex) {
     // The split's centre enters only the first piece's outgoing and the
     // second's incoming coordinates (the pieces' extents stay those of the
     // trial split), and each count of it asks only whether the centre lies
@@ -148,7 +173,7 @@ std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rate
     ratings.reserve(centres.size());
     if (!ascending) {
         for (std::size_t i = firstIndex; i <= lastIndex; ++i)
-            ratings.push_back(rateFreeArea(segment, first, second, areas[i]));
+            ratings.push_back(rateFreeArea(segment, neighbours, first, second, areas[i]));
         return ratings;
     }
 
@@ -186,12 +211,7 @@ std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rate
         addOrderingRating(inside, secondLeft, secondRight + 1);
         addSpan(other, inside, outside);
     };
-    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
-        if (dependency->source) addNeighbour(dependency->source);
-    }
-    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
-        if (dependency->target) addNeighbour(dependency->target);
-    }
+    for (const HyperEdgeSegment* neighbour : neighbours) addNeighbour(neighbour);
     if (segment->splitBy) {
         AreaRating outside;
         outside.crossings =
@@ -213,20 +233,20 @@ HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(cons
                                                                             HyperEdgeSegment* first,
                                                                             HyperEdgeSegment* second,
                                                                             const FreeArea& area) {
+    return rateFreeArea(segment, neighboursOf(segment), first, second, area);
+}
+
+HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(
+    const HyperEdgeSegment* segment, const std::vector<const HyperEdgeSegment*>& neighbours, HyperEdgeSegment* first,
+    HyperEdgeSegment* second, const FreeArea& area) {
     double centre = (area.startPosition + area.endPosition) / 2;
     first->outgoingConnectionCoordinates.assign(1, centre);
     second->incomingConnectionCoordinates.assign(1, centre);
 
     AreaRating rating;
-    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
-        if (!dependency->source) continue;
-        addOrderingRating(rating, first, dependency->source);
-        addOrderingRating(rating, second, dependency->source);
-    }
-    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
-        if (!dependency->target) continue;
-        addOrderingRating(rating, first, dependency->target);
-        addOrderingRating(rating, second, dependency->target);
+    for (const HyperEdgeSegment* neighbour : neighbours) {
+        addOrderingRating(rating, first, neighbour);
+        addOrderingRating(rating, second, neighbour);
     }
     // The two pieces depend on each other.
     rating.dependencies += 2;

@@ -2,9 +2,11 @@
 // it runs along: a loop that spans another loop's ports runs outside it,
 // loops sharing ports of a side never share a lane there, and loops whose
 // label blocks overlap get different lanes. The outside-of relation reuses
-// the orthogonal router's segment dependencies and cycle breaking.
+// the orthogonal router's cycle breaking, on dependencies weighed when it
+// asks for them.
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -41,12 +43,26 @@ public:
 private:
     using Segment = p5edges::orthogonal::HyperEdgeSegment;
 
-    void createHyperEdgeSegments(const SelfLoopHolder& holder, const LabelCrossingMatrix& matrix);
+    // The dependencies between two loops: from the first to the second or
+    // back, with a weight.
+    struct PairDependencies {
+        struct Item {
+            bool fromFirst;
+            std::int64_t weight;
+        };
+        Item items[2];
+        int count = 0;
+        void add(bool fromFirst, std::int64_t weight) { items[count++] = Item{fromFirst, weight}; }
+    };
+    class LoopDependencies;
+
+    void createHyperEdgeSegments(const SelfLoopHolder& holder);
     void computeLoopActivity(const SelfLoopHolder& holder);
     // How many of a's ports lie in b's span.
     int countActivePorts(const SelfHyperLoop& a, const SelfHyperLoop& b) const;
-    void createDependencies(const SelfHyperLoop& first, const SelfHyperLoop& second, const LabelCrossingMatrix& matrix);
-    void assignSlotsToSegments(SelfLoopHolder& holder, const LabelCrossingMatrix& matrix);
+    PairDependencies pairDependencies(const SelfHyperLoop& first, const SelfHyperLoop& second,
+                                      const LabelCrossingMatrix& matrix) const;
+    void assignSlotsToLoops(SelfLoopHolder& holder, const LabelCrossingMatrix& matrix);
     void transferSlotsToLoops(SelfLoopHolder& holder);
     void assignSlotsOnSide(SelfLoopHolder& holder, PortSide side, std::vector<int>& nextFreeSlot,
                            const LabelCrossingMatrix& matrix);
