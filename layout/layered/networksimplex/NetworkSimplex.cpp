@@ -2,6 +2,7 @@
 #include "layout/core/Cancellation.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "layout/core/KernelSupport.h"
 
@@ -82,28 +83,59 @@ bool NetworkSimplex::wellFormed() {
 void NetworkSimplex::removeLeafSubtrees() {
     std::vector<NNode*>& nodes = graph->nodes;
     subtreeNodesStack_.clear();
+    // A leaf's edge leaves the list of the node at its far end; the leaf
+    // keeps it. Those lists are shortened in one pass at the end, keeping the
+    // order of what stays as removing one edge at a time would: a hub losing
+    // its leaves one by one would otherwise shift its list once per leaf.
+    // Meanwhile each node counts the edges it still has, and an edge that
+    // left its far end's list is marked through its internal id, which
+    // prepare() numbers afresh. A node is taken once at most, before its own
+    // edge is marked, so a mark on an edge of its lists always means the
+    // edge has left them.
+    constexpr std::int64_t kRemoved = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::size_t> live(nodes.size());
     ArrayDeque<NNode*> queue;
     for (NNode* node : nodes) {
-        if (node->connectedEdges().size() == 1) queue.append(node);
+        for (NEdge* edge : node->incomingEdges) edge->internalId = 0;
+        live[index(node)] = node->incomingEdges.count() + node->outgoingEdges.count();
+        if (live[index(node)] == 1) queue.append(node);
     }
-    // The nodes carry their positions (wellFormed numbered them), so the
-    // detached ones are dropped from the list in one pass at the end.
+    auto firstLeft = [](const ChangeAwareArrayList<NEdge>& edges) -> NEdge* {
+        for (NEdge* edge : edges) {
+            if (edge->internalId != kRemoved) return edge;
+        }
+        return nullptr;
+    };
     std::vector<char> detached(nodes.size(), 0);
+    // (far end, edge) in the order the edges left.
+    std::vector<std::pair<NNode*, NEdge*>> removals;
     while (!queue.isEmpty()) {
         NNode* node = queue.removeFirst();
-        const std::vector<NEdge*>& edges = node->connectedEdges();
-        if (edges.empty()) continue;
-        NEdge* edge = edges.front();
-        const bool hasOutgoing = !node->outgoingEdges.isEmpty();
+        if (live[index(node)] == 0) continue;
+        NEdge* incoming = firstLeft(node->incomingEdges);
+        NEdge* edge = incoming ? incoming : firstLeft(node->outgoingEdges);
         NNode* other = edge->otherEnd(node);
-        if (hasOutgoing) {
-            other->incomingEdges.remove(edge);
-        } else {
-            other->outgoingEdges.remove(edge);
-        }
-        if (other->connectedEdges().size() == 1) queue.append(other);
+        edge->internalId = kRemoved;
+        removals.emplace_back(other, edge);
+        if (--live[index(other)] == 1) queue.append(other);
         subtreeNodesStack_.emplace_back(node, edge);
         detached[index(node)] = 1;
+    }
+    for (const auto& [node, edge] : removals) edge->internalId = 0;
+    // Each far end once, its removed edges marked only while its own lists
+    // are shortened (a leaf's list keeps its edge).
+    std::sort(removals.begin(), removals.end(), [this](const auto& a, const auto& b) {
+        return index(a.first) < index(b.first);
+    });
+    for (std::size_t from = 0; from < removals.size();) {
+        std::size_t to = from;
+        while (to < removals.size() && removals[to].first == removals[from].first) ++to;
+        for (std::size_t k = from; k < to; ++k) removals[k].second->internalId = kRemoved;
+        auto removed = [](const NEdge* edge) { return edge->internalId == kRemoved; };
+        removals[from].first->incomingEdges.removeIf(removed);
+        removals[from].first->outgoingEdges.removeIf(removed);
+        for (std::size_t k = from; k < to; ++k) removals[k].second->internalId = 0;
+        from = to;
     }
     std::erase_if(nodes, [&](const NNode* node) { return detached[index(node)] != 0; });
 }
