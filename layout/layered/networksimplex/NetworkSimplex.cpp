@@ -124,9 +124,8 @@ void NetworkSimplex::removeLeafSubtrees() {
     for (const auto& [node, edge] : removals) edge->internalId = 0;
     // Each far end once, its removed edges marked only while its own lists
     // are shortened (a leaf's list keeps its edge).
-    std::sort(removals.begin(), removals.end(), [this](const auto& a, const auto& b) {
-        return index(a.first) < index(b.first);
-    });
+    std::sort(removals.begin(), removals.end(),
+              [this](const auto& a, const auto& b) { return index(a.first) < index(b.first); });
     for (std::size_t from = 0; from < removals.size();) {
         std::size_t to = from;
         while (to < removals.size() && removals[to].first == removals[from].first) ++to;

@@ -48,8 +48,8 @@ bool ChainedSegments::numberRoutingSlots(const std::vector<HyperEdgeSegment*>& s
             OrthogonalRoutingGenerator::straightnessTolerance) {
             continue;
         }
-        if (segment->incomingConnectionCoordinates.size() != 1 ||
-            segment->outgoingConnectionCoordinates.size() != 1 || segment->routingSlot != 0) {
+        if (segment->incomingConnectionCoordinates.size() != 1 || segment->outgoingConnectionCoordinates.size() != 1 ||
+            segment->routingSlot != 0) {
             return false;
         }
         const double in = segment->incomingConnectionCoordinates[0];
@@ -74,8 +74,7 @@ bool ChainedSegments::numberRoutingSlots(const std::vector<HyperEdgeSegment*>& s
     for (const std::vector<Piece>* pieces : {&up, &down}) {
         for (const Piece& piece : *pieces) incoming.emplace_back(piece.in, piece.segment);
     }
-    std::sort(incoming.begin(), incoming.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(incoming.begin(), incoming.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const std::vector<Piece>* pieces : {&up, &down}) {
         for (const Piece& piece : *pieces) {
             auto above = std::lower_bound(incoming.begin(), incoming.end(), piece.out,

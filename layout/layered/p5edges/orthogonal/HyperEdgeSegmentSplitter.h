@@ -69,16 +69,22 @@ private:
     static void addOrderingRating(AreaRating& rating, const HyperEdgeSegment* a, const HyperEdgeSegment* b);
     // With x crossings when a lies left of b and y when right of it.
     static void addOrderingRating(AreaRating& rating, std::int64_t x, std::int64_t y);
-    static std::size_t bestFreeAreaIndex(HyperEdgeSegment* segment, const std::vector<const HyperEdgeSegment*>& neighbours,
+    static std::size_t bestFreeAreaIndex(HyperEdgeSegment* segment,
+                                         const std::vector<const HyperEdgeSegment*>& neighbours,
                                          const std::vector<FreeArea>& freeAreas, std::size_t firstIndex,
                                          std::size_t lastIndex);
-    static AreaRating rateFreeArea(const HyperEdgeSegment* segment, const std::vector<const HyperEdgeSegment*>& neighbours,
-                                   HyperEdgeSegment* first, HyperEdgeSegment* second, const FreeArea& area);
+    static AreaRating rateFreeArea(const HyperEdgeSegment* segment,
+                                   const std::vector<const HyperEdgeSegment*>& neighbours, HyperEdgeSegment* first,
+                                   HyperEdgeSegment* second, const FreeArea& area);
+    // With `relative`, what a neighbour adds alike to every area (its span
+    // holds none of the areas' centres, or all of them) is left out: the
+    // ratings then differ from rateFreeArea's by one amount for all areas,
+    // which keeps their order.
     static std::vector<AreaRating> rateFreeAreas(const HyperEdgeSegment* segment,
                                                  const std::vector<const HyperEdgeSegment*>& neighbours,
                                                  HyperEdgeSegment* first, HyperEdgeSegment* second,
                                                  const std::vector<FreeArea>& areas, std::size_t firstIndex,
-                                                 std::size_t lastIndex);
+                                                 std::size_t lastIndex, bool relative = false);
 };
 
 }  // namespace kavel::layered::p5edges::orthogonal

@@ -167,45 +167,33 @@ void OrthogonalRoutingGenerator::assignRoutingSlots(std::vector<HyperEdgeSegment
     // The steps of pairs, splits, cycle breaking and numbering, with the
     // dependencies weighed when they are needed instead of made.
     SegmentDependencyGraph graph(*this, segments);
-    std::vector<SegmentWeights> weights(segments.size());
     CriticalView critical(segments.size());
     int criticalDependencyCount = 0;
-    graph.forEachPair([&](const SegmentDependencyGraph::Dependencies& dependencies) {
-        for (int k = 0; k < dependencies.count; ++k) {
-            const SegmentDependencyGraph::Dependency& d = dependencies.items[k];
-            weights[d.source].out += d.weight;
-            weights[d.target].in += d.weight;
-            if (d.type != Type::CRITICAL) continue;
-            weights[d.source].criticalOut += d.weight;
-            weights[d.target].criticalIn += d.weight;
-            critical.add(d.source, d.target);
-            ++criticalDependencyCount;
-        }
+    graph.weighPairs([&](std::size_t source, std::size_t target) {
+        critical.add(source, target);
+        ++criticalDependencyCount;
     });
 
-    bool split = false;
     if (criticalDependencyCount >= 2) {
         if (!segmentSplitter) segmentSplitter = std::make_unique<HyperEdgeSegmentSplitter>(this);
         SegmentOrdering<CriticalView> ordering(critical, true, std::nullopt, *random_);
         ordering.run();
-        split = splitSegments(graph, critical.backwards(ordering.marks()), segments);
+        splitSegments(graph, critical.backwards(ordering.marks()), segments);
     }
 
-    // Without splits the pair pass's weights are the tally's.
-    if (!split) graph.keepTally(std::move(weights));
     SegmentOrdering<SegmentDependencyGraph> ordering(graph, false, std::nullopt, *random_);
     ordering.run();
     graph.numberRoutingSlots(ordering.marks());
 }
 
-bool OrthogonalRoutingGenerator::splitSegments(SegmentDependencyGraph& graph,
+void OrthogonalRoutingGenerator::splitSegments(SegmentDependencyGraph& graph,
                                                const std::vector<std::pair<std::size_t, std::size_t>>& cycles,
                                                std::vector<HyperEdgeSegment*>& segments) {
     // The splitter's steps on dependencies that are not stored: which
     // segments to split, where (rated against the neighbours the segment's
     // lists hold at that moment), and the links between the pieces, which
     // the graph replays.
-    if (cycles.empty()) return false;
+    if (cycles.empty()) return;
     std::vector<HyperEdgeSegmentDependency*> dependencies;
     for (auto [source, target] : cycles) {
         HyperEdgeSegmentDependency* dependency = pool_.newDependency(Type::CRITICAL, 1);
@@ -229,10 +217,10 @@ bool OrthogonalRoutingGenerator::splitSegments(SegmentDependencyGraph& graph,
             [&](std::size_t s, std::int64_t, Type) { neighbours.push_back(segments[s]); });
         double position =
             HyperEdgeSegmentSplitter::chooseSplitPosition(segment, neighbours, freeAreas, criticalConflictThreshold);
+        graph.beforeSplit(index);
         segments.push_back(segment->splitAtPosition(position, false));
         graph.recordSplit(index, segment->splitBy->scratch);
     }
-    return true;
 }
 
 int OrthogonalRoutingGenerator::addPairDependencies(HyperEdgeSegment* he1, HyperEdgeSegment* he2) {
@@ -313,15 +301,6 @@ int OrthogonalRoutingGenerator::countCoordinateConflicts(const std::vector<doubl
             return conflicts;
         }
     }
-}
-
-int OrthogonalRoutingGenerator::countCoordinatesWithin(const std::vector<double>& list, double start, double end) {
-    int count = 0;
-    for (double value : list) {
-        if (value > end) break;
-        if (value >= start) ++count;
-    }
-    return count;
 }
 
 double OrthogonalRoutingGenerator::smallestCoordinateGap(std::vector<double> list) {

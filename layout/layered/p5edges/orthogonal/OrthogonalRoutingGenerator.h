@@ -88,7 +88,14 @@ public:
     // Conflicts between two ascending lists, or criticalConflictMarker.
     int countCoordinateConflicts(const std::vector<double>& a, const std::vector<double>& b) const;
     // Values of the ascending list within [start, end].
-    static int countCoordinatesWithin(const std::vector<double>& list, double start, double end);
+    static int countCoordinatesWithin(const std::vector<double>& list, double start, double end) {
+        int count = 0;
+        for (double value : list) {
+            if (value > end) break;
+            if (value >= start) ++count;
+        }
+        return count;
+    }
     // The smallest difference between distinct values; the largest double
     // when there are fewer than two.
     static double smallestCoordinateGap(std::vector<double> list);
@@ -115,8 +122,8 @@ private:
     static double smallestGapInPlace(std::vector<double>& list);
     void createSegments(const std::vector<LNode*>* nodes, PortSide side);
     // Splits the sources (or targets) of the critical dependencies that close
-    // cycles, given by index, as the splitter does; answers whether any.
-    bool splitSegments(SegmentDependencyGraph& graph, const std::vector<std::pair<std::size_t, std::size_t>>& cycles,
+    // cycles, given by index, as the splitter does.
+    void splitSegments(SegmentDependencyGraph& graph, const std::vector<std::pair<std::size_t, std::size_t>>& cycles,
                        std::vector<HyperEdgeSegment*>& segments);
 
     std::unique_ptr<direction::BaseRoutingDirectionStrategy> routingStrategy_;

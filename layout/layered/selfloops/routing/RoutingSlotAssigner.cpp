@@ -38,7 +38,7 @@ class RoutingSlotAssigner::LoopDependencies {
 public:
     LoopDependencies(const RoutingSlotAssigner& assigner, const SelfLoopHolder& holder,
                      const LabelCrossingMatrix& matrix)
-        : assigner_(assigner), loops_(holder.slHyperLoops), matrix_(matrix) {}
+        : assigner_(assigner), holder_(holder), loops_(holder.slHyperLoops), matrix_(matrix) {}
 
     std::size_t size() const { return loops_.size(); }
 
@@ -146,11 +146,9 @@ private:
     };
 
     PairDependencies evaluate(std::size_t a, std::size_t b) const {
-        return assigner_.pairDependencies(*loops_[a], *loops_[b], matrix_);
+        return assigner_.pairDependencies(a, b, holder_, matrix_);
     }
-    PairDependencies between(std::size_t a, std::size_t b) const {
-        return a < b ? evaluate(a, b) : evaluate(b, a);
-    }
+    PairDependencies between(std::size_t a, std::size_t b) const { return a < b ? evaluate(a, b) : evaluate(b, a); }
     Remaining remainingBetween(std::size_t u, std::size_t v, const std::vector<std::int64_t>& marks) const {
         const std::size_t a = std::min(u, v);
         const std::size_t b = std::max(u, v);
@@ -166,13 +164,13 @@ private:
         }
         return remaining;
     }
-    static std::pair<std::size_t, std::size_t> ends(std::size_t a, std::size_t b,
-                                                    const PairDependencies::Item& item) {
+    static std::pair<std::size_t, std::size_t> ends(std::size_t a, std::size_t b, const PairDependencies::Item& item) {
         return item.fromFirst ? std::make_pair(a, b) : std::make_pair(b, a);
     }
 
     using Type = p5edges::orthogonal::HyperEdgeSegmentDependency::DependencyType;
     const RoutingSlotAssigner& assigner_;
+    const SelfLoopHolder& holder_;
     const std::vector<SelfHyperLoop*>& loops_;
     const LabelCrossingMatrix& matrix_;
 };
@@ -192,6 +190,7 @@ void RoutingSlotAssigner::assignRoutingSlots(SelfLoopHolder& holder, Random& ran
 
     hyperEdgeSegments_.clear();
     slLoopActivityOverPorts_.clear();
+    loopPortIndices_.clear();
     loopIndices_.clear();
     pool_.reset();
 }
@@ -244,38 +243,71 @@ void RoutingSlotAssigner::createHyperEdgeSegments(const SelfLoopHolder& holder) 
 }
 
 void RoutingSlotAssigner::computeLoopActivity(const SelfLoopHolder& holder) {
-    std::size_t n = holder.lNode->ports().size();
-    slLoopActivityOverPorts_.assign(holder.slHyperLoops.size(), {});
+    const std::size_t n = holder.lNode->ports().size();
+    portCount_ = n;
+    slLoopActivityOverPorts_.assign(holder.slHyperLoops.size(), Activity{});
+    loopPortIndices_.assign(holder.slHyperLoops.size(), {});
     for (std::size_t i = 0; i < holder.slHyperLoops.size(); ++i) {
         const SelfHyperLoop& loop = *holder.slHyperLoops[i];
+        for (const SelfLoopPort* port : loop.slPorts) loopPortIndices_[i].push_back(portIndex(port));
         if (!loop.leftmostPort || !loop.rightmostPort || n == 0) continue;
-        std::vector<bool> active(n, false);
         // From the leftmost port up to the rightmost, wrapping past the last
         // index; one round at most, should an end lie outside the list.
-        auto last = static_cast<std::int64_t>(portIndex(loop.rightmostPort));
-        auto k = static_cast<std::int64_t>(portIndex(loop.leftmostPort)) - 1;
-        auto size = static_cast<std::int64_t>(n);
-        for (std::size_t steps = 0; steps < n && k != last; ++steps) {
+        Activity& activity = slLoopActivityOverPorts_[i];
+        activity.present = true;
+        const std::size_t first = portIndex(loop.leftmostPort);
+        const std::size_t last = portIndex(loop.rightmostPort);
+        if (first < n && last < n) {
+            // Where the walk would end before it starts (first is last + 1)
+            // the span holds no port: an empty set.
+            activity.walked = first != last + 1;
+            activity.first = first;
+            activity.last = last;
+            continue;
+        }
+        std::vector<bool> active(n, false);
+        auto k = static_cast<std::int64_t>(first) - 1;
+        const auto size = static_cast<std::int64_t>(n);
+        for (std::size_t steps = 0; steps < n && k != static_cast<std::int64_t>(last); ++steps) {
             k = (k + 1) % size;
             active[static_cast<std::size_t>(k)] = true;
         }
-        slLoopActivityOverPorts_[i] = std::move(active);
+        activity.set = std::move(active);
     }
 }
 
-int RoutingSlotAssigner::countActivePorts(const SelfHyperLoop& a, const SelfHyperLoop& b) const {
-    const std::vector<bool>& active = slLoopActivityOverPorts_[loopIndex(b)];
+template <class F>
+void RoutingSlotAssigner::forEachActive(const Activity& activity, std::size_t from, std::size_t to, F&& f) {
+    if (!activity.walked) {
+        for (std::size_t k = from; k <= to; ++k) {
+            if (activity.active(k)) f(k);
+        }
+        return;
+    }
+    auto run = [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = std::max(a, from); k <= std::min(b, to); ++k) f(k);
+    };
+    if (activity.first <= activity.last) {
+        run(activity.first, activity.last);
+    } else {
+        run(0, activity.last);
+        run(activity.first, std::numeric_limits<std::size_t>::max() - 1);
+    }
+}
+
+int RoutingSlotAssigner::countActivePorts(std::size_t a, std::size_t b) const {
+    const Activity& activity = slLoopActivityOverPorts_[b];
+    if (!activity.present) return 0;
     int count = 0;
-    for (const SelfLoopPort* port : a.slPorts) {
-        std::size_t index = portIndex(port);
-        if (index < active.size() && active[index]) ++count;
+    for (std::size_t index : loopPortIndices_[a]) {
+        if (index < portCount_ && activity.active(index)) ++count;
     }
     return count;
 }
 
-RoutingSlotAssigner::PairDependencies RoutingSlotAssigner::pairDependencies(const SelfHyperLoop& first,
-                                                                          const SelfHyperLoop& second,
-                                                                          const LabelCrossingMatrix& matrix) const {
+RoutingSlotAssigner::PairDependencies RoutingSlotAssigner::pairDependencies(std::size_t first, std::size_t second,
+                                                                            const SelfLoopHolder& holder,
+                                                                            const LabelCrossingMatrix& matrix) const {
     // The loop that spans fewer of the other's ports runs inside it, weighted
     // by the difference; equal spans that touch, or labels in each other's
     // way, leave the order open both ways.
@@ -286,7 +318,7 @@ RoutingSlotAssigner::PairDependencies RoutingSlotAssigner::pairDependencies(cons
         pair.add(true, a2 - a1);
     } else if (a2 < a1) {
         pair.add(false, a1 - a2);
-    } else if (a1 != 0 || labelsCross(first, second, matrix)) {
+    } else if (a1 != 0 || labelsCross(*holder.slHyperLoops[first], *holder.slHyperLoops[second], matrix)) {
         pair.add(true, 0);
         pair.add(false, 0);
     }
@@ -331,12 +363,10 @@ void RoutingSlotAssigner::assignSlotsOnSide(SelfLoopHolder& holder, PortSide sid
 
     std::vector<int> labelSlots(matrix.size(), -1);
     for (SelfHyperLoop* loop : loops) {
-        const std::vector<bool>& active = slLoopActivityOverPorts_[loopIndex(*loop)];
-        if (active.empty()) continue;
+        const Activity& activity = slLoopActivityOverPorts_[loopIndex(*loop)];
+        if (!activity.present) continue;
         int slot = 0;
-        for (std::size_t k = minIndex; k <= maxIndex; ++k) {
-            if (active[k]) slot = std::max(slot, nextFreeSlot[k]);
-        }
+        forEachActive(activity, minIndex, maxIndex, [&](std::size_t k) { slot = std::max(slot, nextFreeSlot[k]); });
         if (loop->slLabels) {
             const std::vector<bool>& crossings = matrix[static_cast<std::size_t>(loop->slLabels->id)];
             // Lanes taken by placed blocks that overlap this one; the loop
@@ -348,9 +378,7 @@ void RoutingSlotAssigner::assignSlotsOnSide(SelfLoopHolder& holder, PortSide sid
             while (taken.contains(slot)) ++slot;
         }
         loop->setRoutingSlot(side, slot);
-        for (std::size_t k = minIndex; k <= maxIndex; ++k) {
-            if (active[k]) nextFreeSlot[k] = slot + 1;
-        }
+        forEachActive(activity, minIndex, maxIndex, [&](std::size_t k) { nextFreeSlot[k] = slot + 1; });
         if (loop->slLabels) labelSlots[static_cast<std::size_t>(loop->slLabels->id)] = slot;
     }
 }

@@ -58,9 +58,10 @@ private:
 
     void createHyperEdgeSegments(const SelfLoopHolder& holder);
     void computeLoopActivity(const SelfLoopHolder& holder);
-    // How many of a's ports lie in b's span.
-    int countActivePorts(const SelfHyperLoop& a, const SelfHyperLoop& b) const;
-    PairDependencies pairDependencies(const SelfHyperLoop& first, const SelfHyperLoop& second,
+    // How many of a's ports lie in b's span (by the loops' indices).
+    int countActivePorts(std::size_t a, std::size_t b) const;
+    // The loops by their indices in the holder.
+    PairDependencies pairDependencies(std::size_t first, std::size_t second, const SelfLoopHolder& holder,
                                       const LabelCrossingMatrix& matrix) const;
     void assignSlotsToLoops(SelfLoopHolder& holder, const LabelCrossingMatrix& matrix);
     void transferSlotsToLoops(SelfLoopHolder& holder);
@@ -71,8 +72,31 @@ private:
 
     // Working state of one call, by the loop's index in the holder.
     std::vector<Segment*> hyperEdgeSegments_;
-    // Per loop, the ports its route spans (empty: the loop has no span).
-    std::vector<std::vector<bool>> slLoopActivityOverPorts_;
+    // The ports a loop's route spans: the indices from `first` up to `last`,
+    // round the end of the port list when first > last; none when first is
+    // last + 1 (the walk stops before it starts). A span with an end outside
+    // the list keeps the walked indices as a set instead.
+    struct Activity {
+        // Whether the loop has a span at all.
+        bool present = false;
+        bool walked = false;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::vector<bool> set;
+        bool active(std::size_t k) const {
+            if (!walked) return k < set.size() && set[k];
+            if (first <= last) return first <= k && k <= last;
+            return k >= first || k <= last;
+        }
+    };
+    // Calls f(k) for every k from `from` to `to` the loop's span holds.
+    template <class F>
+    static void forEachActive(const Activity& activity, std::size_t from, std::size_t to, F&& f);
+
+    // Per loop, the ports its route spans, and the indices of its ports.
+    std::vector<Activity> slLoopActivityOverPorts_;
+    std::vector<std::vector<std::size_t>> loopPortIndices_;
+    std::size_t portCount_ = 0;
     // Loop to its index in the holder (lookups only, never walked).
     std::unordered_map<const SelfHyperLoop*, std::size_t> loopIndices_;
 
