@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <new>
@@ -260,15 +262,21 @@ void BM_KavelFirstLayout(benchmark::State& state) {
     state.counters["firstToWarm"] = firstSum / warmSum;
 }
 
-// dot in a child process of its own, so its peak resident size is its own;
-// stopped by an alarm after two minutes.
+// dot runs under /usr/bin/time, which reports dot's own peak resident size:
+// the bench's own child would count the bench's pages until it execs. dot is
+// stopped after two minutes.
 void runDot(benchmark::State& state, Shape shape) {
     if (!kavel::bench::dotInstalled()) {
         state.SkipWithError("dot is not installed");
         return;
     }
+    if (access("/usr/bin/time", X_OK) != 0) {
+        state.SkipWithError("/usr/bin/time is not installed");
+        return;
+    }
     const std::string path = kavel::bench::writeDotFile(cached(shape, static_cast<int>(state.range(0))).dot);
-    if (path.empty()) {
+    const std::string report = kavel::bench::writeDotFile("");
+    if (path.empty() || report.empty()) {
         state.SkipWithError("no temporary file");
         return;
     }
@@ -276,28 +284,53 @@ void runDot(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         pid_t child = fork();
         if (child == 0) {
-            alarm(120);
-            execlp("dot", "dot", "-Tplain", "-o", "/dev/null", path.c_str(), static_cast<char*>(nullptr));
+            setpgid(0, 0);
+            execl("/usr/bin/time", "time", "-f", "%M", "-o", report.c_str(), "dot", "-Tplain", "-o", "/dev/null",
+                  path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        int status = 0;
-        rusage usage{};
-        if (child < 0 || wait4(child, &status, 0, &usage) < 0) {
+        if (child < 0) {
             state.SkipWithError("dot did not start");
             break;
         }
-        if (WIFSIGNALED(status)) {
-            state.SkipWithError(WTERMSIG(status) == SIGALRM ? "dot did not finish within 120 s" : "dot crashed");
+        setpgid(child, child);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int status = 0;
+        bool finished = false;
+        while (true) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child) {
+                finished = true;
+                break;
+            }
+            if (done < 0) break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(-child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            usleep(2000);
+        }
+        if (!finished) {
+            state.SkipWithError("dot did not finish within 120 s");
             break;
         }
-        if (WEXITSTATUS(status) != 0) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("dot failed");
             break;
         }
-        peakKb = std::max(peakKb, usage.ru_maxrss);
+        // The last line holds the peak in KB.
+        std::ifstream in(report);
+        std::string line;
+        long kb = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty()) kb = std::atol(line.c_str());
+        }
+        peakKb = std::max(peakKb, kb);
     }
     state.counters["peakMB"] = static_cast<double>(peakKb) / 1024;
     std::remove(path.c_str());
+    std::remove(report.c_str());
 }
 
 void BM_DotChain(benchmark::State& state) {
