@@ -220,9 +220,11 @@ void firstLayoutChild(int size, int fd) {
 void BM_KavelFirstLayout(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     if (const char* fd = std::getenv("KAVEL_BENCH_FIRST_LAYOUT_FD")) firstLayoutChild(size, std::atoi(fd));
-    double firstSum = 0;
-    double warmSum = 0;
-    int runs = 0;
+    // Per fresh process: the cold time and the median warm one. A busy
+    // machine slows single runs at random, so the medians are reported.
+    std::vector<double> first;
+    std::vector<double> warm;
+    std::vector<double> ratio;
     for (auto _ : state) {
         int ends[2];
         if (pipe(ends) != 0) {
@@ -252,14 +254,18 @@ void BM_KavelFirstLayout(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(times[0]);
-        firstSum += times[0];
-        warmSum += times[1];
-        ++runs;
+        first.push_back(times[0]);
+        warm.push_back(times[1]);
+        ratio.push_back(times[0] / times[1]);
     }
-    if (runs == 0) return;
-    state.counters["firstMs"] = firstSum / runs * 1000;
-    state.counters["warmMs"] = warmSum / runs * 1000;
-    state.counters["firstToWarm"] = firstSum / warmSum;
+    if (first.empty()) return;
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["firstMs"] = median(first) * 1000;
+    state.counters["warmMs"] = median(warm) * 1000;
+    state.counters["firstToWarm"] = median(ratio);
 }
 
 // dot runs under /usr/bin/time, which reports dot's own peak resident size:
@@ -364,7 +370,7 @@ KAVEL_BENCH(BM_KavelNesting)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
 KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
-BENCHMARK(BM_KavelFirstLayout)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_KavelFirstLayout)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);
 DOT_BENCH(BM_DotStar)->Arg(4000)->Arg(5600)->Arg(20000);
 DOT_BENCH(BM_DotBipartite)->Arg(40);
