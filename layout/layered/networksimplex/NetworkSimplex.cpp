@@ -2,6 +2,7 @@
 #include "layout/core/Cancellation.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "layout/core/KernelSupport.h"
@@ -165,6 +166,8 @@ void NetworkSimplex::prepare() {
     // index arrays: the tree walks after each exchange read these instead
     // of chasing edge objects.
     inTree_.assign(edges_.size(), 0);
+    negativeCuts_.clear();
+    queued_.assign(edges_.size(), 0);
     adjStart_.assign(n + 1, 0);
     adjEdge_.clear();
     adjOther_.clear();
@@ -360,14 +363,39 @@ void NetworkSimplex::computeCutValues() {
             node = node == tree->source ? tree->target : tree->source;
         }
     }
+    queueAllNegative();
 }
 
-NEdge* NetworkSimplex::leavingEdge() const {
-    // The tree edges in edge order: one input gives one result.
-    for (NEdge* edge : edges_) {
-        if (edge->treeEdge && cutvalue_[index(edge)] < cutValueThreshold) return edge;
+NEdge* NetworkSimplex::leavingEdge() {
+    // The first tree edge in edge order with a negative cut: one input gives
+    // one result.
+    while (!negativeCuts_.empty()) {
+        const std::uint32_t e = negativeCuts_.front();
+        if (inTree_[e] && cutvalue_[e] < cutValueThreshold) return edges_[e];
+        std::pop_heap(negativeCuts_.begin(), negativeCuts_.end(), std::greater<>());
+        negativeCuts_.pop_back();
+        queued_[e] = 0;
     }
     return nullptr;
+}
+
+void NetworkSimplex::queueIfNegative(std::size_t edge) {
+    if (queued_[edge] || !inTree_[edge] || !(cutvalue_[edge] < cutValueThreshold)) return;
+    queued_[edge] = 1;
+    negativeCuts_.push_back(static_cast<std::uint32_t>(edge));
+    std::push_heap(negativeCuts_.begin(), negativeCuts_.end(), std::greater<>());
+}
+
+void NetworkSimplex::queueAllNegative() {
+    negativeCuts_.clear();
+    queued_.assign(edges_.size(), 0);
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+        if (inTree_[e] && cutvalue_[e] < cutValueThreshold) {
+            queued_[e] = 1;
+            negativeCuts_.push_back(static_cast<std::uint32_t>(e));
+        }
+    }
+    // Pushed in increasing order: already a min-heap.
 }
 
 NetworkSimplex::Cut NetworkSimplex::cutOf(const NEdge* tree) const {
@@ -473,17 +501,24 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering) {
     while (!contains(lca, to)) {
         if (parentEdge_[index(lca)] < 0) return false;
         NEdge* up = edges_[static_cast<std::size_t>(parentEdge_[index(lca)])];
-        if (up != leaving) cutvalue_[index(up)] -= up->source == lca ? leavingValue : -leavingValue;
+        if (up != leaving) {
+            cutvalue_[index(up)] -= up->source == lca ? leavingValue : -leavingValue;
+            queueIfNegative(index(up));
+        }
         lca = up->otherEnd(lca);
     }
     for (NNode* node = to; node != lca;) {
         if (parentEdge_[index(node)] < 0) return false;
         NEdge* up = edges_[static_cast<std::size_t>(parentEdge_[index(node)])];
-        if (up != leaving) cutvalue_[index(up)] -= up->target == node ? leavingValue : -leavingValue;
+        if (up != leaving) {
+            cutvalue_[index(up)] -= up->target == node ? leavingValue : -leavingValue;
+            queueIfNegative(index(up));
+        }
         node = up->otherEnd(node);
     }
     cutvalue_[index(entering)] = -leavingValue;
     cutvalue_[index(leaving)] = 0;
+    queueIfNegative(index(entering));
 
     postOrder_ = lowestPoID_[index(lca)];
     numberPostorder(lca);
@@ -581,6 +616,8 @@ void NetworkSimplex::releaseWorkingState() {
     parentEdge_ = {};
     nodeAtPo_ = {};
     inTree_ = {};
+    negativeCuts_ = {};
+    queued_ = {};
     adjStart_ = {};
     adjEdge_ = {};
     adjOther_ = {};
