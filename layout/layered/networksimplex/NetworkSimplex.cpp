@@ -111,6 +111,7 @@ void NetworkSimplex::removeLeafSubtrees() {
     // (far end, edge) in the order the edges left.
     std::vector<std::pair<NNode*, NEdge*>> removals;
     while (!queue.isEmpty()) {
+        cancellationPoint();
         NNode* node = queue.removeFirst();
         if (live[index(node)] == 0) continue;
         NEdge* incoming = firstLeft(node->incomingEdges);
@@ -148,6 +149,7 @@ void NetworkSimplex::prepare() {
     sources_.clear();
     edges_.clear();
     for (std::size_t i = 0; i < n; ++i) {
+        cancellationPoint();
         NNode* node = nodes[i];
         node->treeNode = false;
         node->internalId = static_cast<std::int64_t>(i);
@@ -191,6 +193,7 @@ void NetworkSimplex::initialLayering(const std::vector<NNode*>& roots) {
     ArrayDeque<NNode*> queue;
     for (NNode* root : roots) queue.append(root);
     while (!queue.isEmpty()) {
+        cancellationPoint();
         NNode* node = queue.removeFirst();
         for (NEdge* edge : node->outgoingEdges) {
             NNode* target = edge->target;
