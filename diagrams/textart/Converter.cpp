@@ -1,6 +1,7 @@
 // Parsed-diagram description to the layout graph.
 #include "diagrams/textart/Converter.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace dravix::ascii::converter {
@@ -65,6 +66,98 @@ std::map<std::string, AsciiSubgraph*> assignSubgraphOwners(
     return owners;
 }
 
+// The member that stands for a subgraph where an edge enters it (`entry`)
+// or leaves it: the first member, in node order, that no other member points
+// to, or the last that points to no other member; failing that (members in
+// a cycle), the first or the last member.
+NodeRef standIn(const AsciiSubgraph& subgraph, const std::vector<std::pair<NodeRef, NodeRef>>& links, bool entry) {
+    std::vector<NodeRef> members = subgraph.nodes;
+    std::sort(members.begin(), members.end(), [](const NodeRef& a, const NodeRef& b) { return a->index < b->index; });
+    std::unordered_set<const AsciiNode*> inside;
+    for (const NodeRef& node : members) inside.insert(node.get());
+    std::unordered_set<const AsciiNode*> linked;
+    for (const auto& [from, to] : links) {
+        if (from == to || !inside.contains(from.get()) || !inside.contains(to.get())) continue;
+        linked.insert(entry ? to.get() : from.get());
+    }
+    if (entry) {
+        for (const NodeRef& node : members)
+            if (!linked.contains(node.get())) return node;
+        return members.front();
+    }
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        if (!linked.contains(it->get())) return *it;
+    return members.back();
+}
+
+// The edges whose two ends exist, as nodes or as subgraphs, in input order.
+std::vector<EdgeRef> connectEdges(const std::vector<MermaidEdgeInput>& inputs,
+                                  const std::map<std::string, NodeRef>& nodeMap, const std::vector<SubgraphRef>& flat,
+                                  std::vector<NodeRef>& nodes) {
+    // A node's id wins over a subgraph's; of subgraphs with one id the first.
+    std::map<std::string, SubgraphRef> frames;
+    for (const SubgraphRef& subgraph : flat)
+        if (!subgraph->id.empty() && !nodeMap.contains(subgraph->id)) frames.emplace(subgraph->id, subgraph);
+    std::vector<std::pair<NodeRef, NodeRef>> links;  // the edges between nodes
+    bool framed = false;
+    for (const MermaidEdgeInput& edge : inputs) {
+        auto from = nodeMap.find(edge.source);
+        auto to = nodeMap.find(edge.target);
+        if (from != nodeMap.end() && to != nodeMap.end())
+            links.emplace_back(from->second, to->second);
+        else if ((from != nodeMap.end() || frames.contains(edge.source)) &&
+                 (to != nodeMap.end() || frames.contains(edge.target)))
+            framed = true;
+    }
+
+    std::map<const AsciiSubgraph*, std::pair<NodeRef, NodeRef>> standIns;  // entry, exit
+    auto frameEnds = [&](const SubgraphRef& subgraph) -> const std::pair<NodeRef, NodeRef>& {
+        auto found = standIns.find(subgraph.get());
+        if (found != standIns.end()) return found->second;
+        if (subgraph->nodes.empty()) {
+            // An empty subgraph still has a frame to draw to: a member that
+            // takes room and draws nothing.
+            auto placeholder = std::make_shared<AsciiNode>(std::string("\x1f") + subgraph->id, subgraph->name,
+                                                           "rectangle", static_cast<std::int64_t>(nodes.size()));
+            placeholder->placeholder = true;
+            nodes.push_back(placeholder);
+            for (AsciiSubgraph* s = subgraph.get(); s;) {
+                s->nodes.push_back(placeholder);
+                auto parent = s->parent.lock();
+                s = parent.get();
+            }
+        }
+        return standIns
+            .emplace(subgraph.get(), std::pair{standIn(*subgraph, links, true), standIn(*subgraph, links, false)})
+            .first->second;
+    };
+
+    std::vector<EdgeRef> edges;
+    for (const MermaidEdgeInput& edge : inputs) {
+        NodeRef from, to;
+        SubgraphRef fromFrame, toFrame;
+        if (auto node = nodeMap.find(edge.source); node != nodeMap.end()) {
+            from = node->second;
+        } else if (framed) {
+            if (auto frame = frames.find(edge.source); frame != frames.end()) fromFrame = frame->second;
+        }
+        if (auto node = nodeMap.find(edge.target); node != nodeMap.end()) {
+            to = node->second;
+        } else if (framed) {
+            if (auto frame = frames.find(edge.target); frame != frames.end()) toFrame = frame->second;
+        }
+        if ((!from && !fromFrame) || (!to && !toFrame)) continue;
+        if (fromFrame) from = frameEnds(fromFrame).second;
+        if (toFrame) to = frameEnds(toFrame).first;
+        auto made = std::make_shared<AsciiEdge>(from, to, edge.label.value_or(""), edge.style, edge.hasArrowStart,
+                                                edge.hasArrowEnd);
+        made->fromFrame = std::move(fromFrame);
+        made->toFrame = std::move(toFrame);
+        edges.push_back(std::move(made));
+    }
+    return edges;
+}
+
 }  // namespace
 
 bool liesInside(const AsciiSubgraph* inner, const AsciiSubgraph* outer) {
@@ -82,7 +175,7 @@ SubgraphRef buildSubgraph(const MermaidSubgraphInput& input, const SubgraphRef& 
         std::size_t next = 0;
     };
     auto open = [&](const MermaidSubgraphInput& in, const SubgraphRef& up) {
-        Frame frame{&in, std::make_shared<AsciiSubgraph>(in.label, up, subgraphDirection(in.direction)), {}, 0};
+        Frame frame{&in, std::make_shared<AsciiSubgraph>(in.label, up, subgraphDirection(in.direction), in.id), {}, 0};
         for (const std::string& id : in.nodeIds) {
             auto found = nodeMap.find(id);
             if (found == nodeMap.end()) continue;
@@ -138,20 +231,12 @@ std::shared_ptr<AsciiGraph> convertToAsciiGraph(const MermaidGraphInput& input, 
     nodes.reserve(input.nodes.size());
     for (const auto& [id, node] : input.nodes) nodes.push_back(nodeMap.at(id));
 
-    std::vector<EdgeRef> edges;
-    for (const MermaidEdgeInput& edge : input.edges) {
-        auto from = nodeMap.find(edge.source);
-        if (from == nodeMap.end()) continue;
-        auto to = nodeMap.find(edge.target);
-        if (to == nodeMap.end()) continue;
-        edges.push_back(std::make_shared<AsciiEdge>(from->second, to->second, edge.label.value_or(""), edge.style,
-                                                    edge.hasArrowStart, edge.hasArrowEnd));
-    }
-
     std::vector<SubgraphRef> flat;
     for (const SubgraphInputRef& top : input.subgraphs)
         if (top) buildSubgraph(*top, nullptr, nodeMap, flat);
     resolveSubgraphMembership(input.subgraphs, flat);
+
+    std::vector<EdgeRef> edges = connectEdges(input.edges, nodeMap, flat, nodes);
 
     for (const auto& [nodeId, className] : input.classAssignments) {
         auto node = nodeMap.find(nodeId);

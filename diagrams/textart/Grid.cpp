@@ -419,13 +419,128 @@ void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
     }
 }
 
+// The grid cells that each subgraph's members span, and how many frames
+// deep its frame is (itself and the deepest nesting under it).
+class FrameAreas {
+public:
+    explicit FrameAreas(const AsciiGraph& graph) {
+        for (std::size_t i = 0; i < graph.subgraphs.size(); ++i) position_.emplace(graph.subgraphs[i].get(), i);
+        for (auto it = graph.subgraphs.rbegin(); it != graph.subgraphs.rend(); ++it) {
+            const AsciiSubgraph& s = **it;
+            if (s.nodes.empty()) continue;
+            std::int64_t& h = depth_[&s];
+            h = std::max<std::int64_t>(h, 1);
+            if (auto parent = s.parent.lock()) depth_[parent.get()] = std::max(depth_[parent.get()], h + 1);
+        }
+        nodeCount_ = static_cast<std::int64_t>(graph.nodes.size());
+    }
+    // The members' cells; absent when no member has a cell.
+    std::optional<pathfinder::RoutingGrid::Area> area(const AsciiSubgraph& s) {
+        auto found = areas_.find(&s);
+        if (found != areas_.end()) return found->second;
+        std::optional<pathfinder::RoutingGrid::Area> out;
+        for (const NodeRef& node : s.nodes) {
+            if (!node->gridCoord) continue;
+            const GridCoord c = *node->gridCoord;
+            if (!out) {
+                out = pathfinder::RoutingGrid::Area{c, {c.x + 2, c.y + 2}, true, false};
+                continue;
+            }
+            out->min = {std::min(out->min.x, c.x), std::min(out->min.y, c.y)};
+            out->max = {std::max(out->max.x, c.x + 2), std::max(out->max.y, c.y + 2)};
+        }
+        areas_.emplace(&s, out);
+        return out;
+    }
+    std::int64_t depth(const AsciiSubgraph& s) const {
+        auto found = depth_.find(&s);
+        return found == depth_.end() ? 1 : found->second;
+    }
+    // The routing grid tells edge ends apart by number: nodes by their index,
+    // frames after them.
+    std::int64_t id(const AsciiSubgraph& s) const { return nodeCount_ + static_cast<std::int64_t>(position_.at(&s)); }
+
+private:
+    std::unordered_map<const AsciiSubgraph*, std::optional<pathfinder::RoutingGrid::Area>> areas_;  // looked up only
+    std::unordered_map<const AsciiSubgraph*, std::int64_t> depth_;                                  // looked up only
+    std::unordered_map<const AsciiSubgraph*, std::size_t> position_;                                // looked up only
+    std::int64_t nodeCount_ = 0;
+};
+
+// The side of a block or a frame that a route's end cell lies on.
+Direction sideOf(const pathfinder::RoutingGrid::Area& area, GridCoord cell) {
+    if (!area.frame) return {cell.x - area.min.x, cell.y - area.min.y};
+    if (cell.x < area.min.x) return types::Left;
+    if (cell.x > area.max.x) return types::Right;
+    if (cell.y < area.min.y) return types::Up;
+    return types::Down;
+}
+
+// Routes an edge that ends at a subgraph's frame: from a side of its node
+// or from its frame, to a side of its node or onto its frame, straight on,
+// on the shortest route under the rules that keep unrelated lines apart. A
+// frame is met from outside unless the other end lies within it. The gap
+// where the route meets a frame is widened to hold the frames and titles
+// nested there, the arrow head and a step of line.
+void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, pathfinder::RoutingGrid& grid,
+                    FrameAreas& frames) {
+    using Area = pathfinder::RoutingGrid::Area;
+    auto nodeArea = [](const AsciiNode& node) -> std::optional<Area> {
+        if (!node.gridCoord) return std::nullopt;
+        const GridCoord c = *node.gridCoord;
+        return Area{c, {c.x + 2, c.y + 2}, false, false};
+    };
+    auto holds = [](const AsciiSubgraph& frame, const AsciiNode* node, const AsciiSubgraph* other) {
+        if (other) return converter::liesInside(other, &frame);
+        return std::any_of(frame.nodes.begin(), frame.nodes.end(), [&](const NodeRef& n) { return n.get() == node; });
+    };
+    std::optional<Area> from = edge.fromFrame ? frames.area(*edge.fromFrame) : nodeArea(*edge.from);
+    std::optional<Area> to = edge.toFrame ? frames.area(*edge.toFrame) : nodeArea(*edge.to);
+    if (!from || !to) return;
+    if (edge.fromFrame)
+        from->inward = holds(*edge.fromFrame, edge.to.get(), edge.toFrame ? edge.toFrame.get() : nullptr);
+    if (edge.toFrame)
+        to->inward = holds(*edge.toFrame, edge.from.get(), edge.fromFrame ? edge.fromFrame.get() : nullptr);
+    const pathfinder::RoutingGrid::Ends ends{edge.fromFrame ? frames.id(*edge.fromFrame) : edge.from->index,
+                                             edge.toFrame ? frames.id(*edge.toFrame) : edge.to->index, edgeIndex,
+                                             !edge.text.empty()};
+    using Rules = pathfinder::RoutingGrid::Rules;
+    std::optional<std::vector<GridCoord>> found;
+    if (!grid.exhausted()) found = grid.route(*from, *to, ends, Rules::keep);
+    if (!found && !grid.exhausted()) found = grid.route(*from, *to, ends, Rules::weigh);
+    // The free cells round the blocks are all connected: a route that sets
+    // the rules aside always exists.
+    if (!found) found = grid.route(*from, *to, ends, Rules::ignore);
+    if (!found || found->empty()) return;
+    edge.path = pathfinder::mergePath(*found);
+    edge.startDir = sideOf(*from, edge.path.front());
+    edge.endDir = sideOf(*to, edge.path.back());
+    grid.addRoute(edge.path, ends);
+    increaseGridSizeForPath(graph, edge.path);
+    auto widen = [&](const AsciiSubgraph* frame, GridCoord cell, Direction side) {
+        if (!frame) return;
+        const std::int64_t depth = frames.depth(*frame);
+        if (side == types::Left || side == types::Right)
+            keepLarger(graph.columnWidth, cell.x, 2 * depth + 3);
+        else
+            keepLarger(graph.rowHeight, cell.y, (side == types::Up ? 4 : 2) * depth + 3);
+    };
+    widen(edge.fromFrame.get(), edge.path.front(), edge.startDir);
+    widen(edge.toFrame.get(), edge.path.back(), edge.endDir);
+}
+
 // Routes every edge over the routing grid, which remembers the lines and
 // labels of the edges before: the rules of Edge routing pick the sides and
 // compare the two attempts, the grid keeps unrelated lines apart.
 void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
     pathfinder::RoutingGrid grid(pathfinder::Occupancy::fromGrid(graph.grid));
+    FrameAreas frames(graph);
     std::int64_t edgeIndex = 0;
     for (const auto& edge : graph.edges) {
+        if (edge->fromFrame || edge->toFrame) {
+            routeFrameEdge(graph, *edge, edgeIndex++, grid, frames);
+            continue;
+        }
         AsciiSubgraph* fromGroup = index.innermost(*edge->from);
         std::string direction = graph.config.graphDirection;
         if (fromGroup && fromGroup == index.innermost(*edge->to) && fromGroup->direction)
@@ -568,12 +683,27 @@ void createMapping(AsciiGraph& graph) {
         node->drawingCoord = DrawingCoord{columns.centre(node->gridCoord->x) + graph.offsetX,
                                           rows.centre(node->gridCoord->y) + graph.offsetY};
         node->drawing = drawNodeBox(*node, graph);
+        if (node->placeholder)
+            for (auto& column : node->drawing.edit())
+                for (std::string& cell : column) cell = " ";
     }
     if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
     setCanvasSizeToGrid(graph.canvas, graph.columnWidth, graph.rowHeight);
     initRoleCanvas(graph);
     calculateSubgraphBoundingBoxes(graph);
     offsetDrawingForSubgraphs(graph);
+    // A route may pass right of or below every box (round a frame, say), and
+    // the shift that makes room for frames moves it further: the canvas
+    // holds every path point, or the line would be cut off there.
+    std::int64_t lastColumn = 0, lastRow = 0;
+    for (const auto& edge : graph.edges) {
+        for (const GridCoord& cell : edge->path) {
+            lastColumn = std::max(lastColumn, columns.centre(cell.x) + graph.offsetX);
+            lastRow = std::max(lastRow, rows.centre(cell.y) + graph.offsetY);
+        }
+    }
+    limits::checkOutputCells(lastColumn + 1, lastRow + 1);
+    increaseSize(graph.canvas, lastColumn, lastRow);
     // Frames reach beyond the grid, nested ones the more the deeper.
     std::int64_t right = static_cast<std::int64_t>(graph.canvas.size()) + graph.offsetX;
     std::int64_t bottom = static_cast<std::int64_t>(graph.canvas.front().size()) + graph.offsetY;

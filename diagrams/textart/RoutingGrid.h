@@ -45,6 +45,23 @@ public:
     // that routing costs about as much as the routes are long.
     std::optional<std::vector<GridCoord>> route(GridCoord from, GridCoord to, Ends ends, Rules rules);
 
+    // An end of a route that may leave or enter on several cells: a node's
+    // block (at the middle of any of its four sides), or the frame round a
+    // block of cells (`min` to `max`, a subgraph's members), which a route
+    // meets straight on through one of the cells just outside the block,
+    // corners left out. `inward` makes the route meet the frame from inside
+    // (the other end lies within it), else from outside.
+    struct Area {
+        GridCoord min;
+        GridCoord max;
+        bool frame = false;
+        bool inward = false;
+    };
+    // A shortest route under the rules from any cell of `from` to any cell
+    // of `to` (both ends included), with the same costs and bound as route;
+    // absent when none exists.
+    std::optional<std::vector<GridCoord>> route(const Area& from, const Area& to, Ends ends, Rules rules);
+
     // Whether the searches that mind the rules have used up the work one
     // drawing may spend on them. A crowded drawing, where most of them fail,
     // then routes its remaining edges setting the rules aside: the rules cost
@@ -128,6 +145,25 @@ private:
     }
     // The unit cells of a path of corner cells, in order.
     static std::vector<GridCoord> unitCells(const std::vector<GridCoord>& path);
+
+    // Where a search may begin: a cell, and the one step it must take first
+    // (-1: any step, at no bend cost).
+    struct Start {
+        GridCoord cell;
+        int step = -1;
+    };
+    // The search behind both routes. `goal(x, y, step)` tells whether a
+    // route that reached the cell with that step (an index into the step
+    // tables, -1 at a start) ends there; `target(x, y)` whether a cell is an
+    // end that may be entered although it is a wall, without the rules;
+    // `estimate(x, y)` a lower bound of the steps left; `distance` sets the
+    // bound of a search that minds the rules.
+    template <typename Goal, typename Target, typename Estimate>
+    std::optional<std::vector<GridCoord>> search(const std::vector<Start>& starts, Goal goal, Target target,
+                                                 Estimate estimate, std::int64_t distance, Ends ends, Rules rules);
+    // The extra cost of stepping into free cell `n` along `axis` under the
+    // rules, -1 when the rules forbid it.
+    std::int32_t entryCost(std::size_t n, int axis, Ends ends, Rules rules) const;
 
     std::int64_t width_;
     std::int64_t height_;
