@@ -79,8 +79,8 @@ public:
     bool hasArrowEnd;
     std::optional<EdgeBundle> bundle;
     // An end that is a subgraph: the edge is drawn to its frame. `from` and
-    // `to` then name one of its members, which stands for the subgraph when
-    // nodes are placed: the first it is entered at, the last it is left from.
+    // `to` then name the member it is left from, or the first it is entered
+    // at, which stand for the subgraph when nodes are placed.
     std::shared_ptr<AsciiSubgraph> fromFrame;
     std::shared_ptr<AsciiSubgraph> toFrame;
 };
@@ -103,6 +103,11 @@ public:
     std::int64_t maxY = 0;
     std::optional<std::string> direction;
     std::string id;  // the name edges use for it
+    // Where the edges that name the subgraph enter and leave it when nodes
+    // are placed: the members that nothing within it enters, and the last
+    // member that leads nowhere within it. Set when an edge names it.
+    std::vector<std::shared_ptr<AsciiNode>> entries;
+    std::shared_ptr<AsciiNode> exit;
 };
 
 using SubgraphRef = std::shared_ptr<AsciiSubgraph>;

@@ -50,9 +50,15 @@ public:
                 if (!current || current == s.get() || converter::liesInside(s.get(), current)) current = s.get();
             }
         }
+        // An edge into a subgraph enters it at every member that no other
+        // member points to, so that all of them are placed after the edge's
+        // source, as the members of a node's frame follow it.
         for (const auto& edge : graph.edges) {
-            children_[edge->from->name].push_back(edge->to);
-            incoming_[edge->to.get()].push_back(edge->from.get());
+            const bool framed = edge->toFrame && !edge->toFrame->entries.empty();
+            for (const NodeRef& to : framed ? edge->toFrame->entries : std::vector<NodeRef>{edge->to}) {
+                children_[edge->from->name].push_back(to);
+                incoming_[to.get()].push_back(edge->from.get());
+            }
         }
     }
     AsciiSubgraph* innermost(const AsciiNode& node) const {
@@ -194,9 +200,9 @@ void placeNodes(AsciiGraph& graph, const LayoutIndex& index) {
         std::erase_if(roots, [&](const NodeRef& root) {
             AsciiSubgraph* group = index.innermost(*root);
             if (!group) return false;
-            return std::any_of(graph.edges.begin(), graph.edges.end(), [&](const converter::EdgeRef& edge) {
-                return edge->to == root && index.innermost(*edge->from) != group;
-            });
+            const auto& sources = index.sources(*root);
+            return std::any_of(sources.begin(), sources.end(),
+                               [&](const AsciiNode* from) { return index.innermost(*from) != group; });
         });
     }
 
@@ -515,18 +521,45 @@ void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, 
     edge.path = pathfinder::mergePath(*found);
     edge.startDir = sideOf(*from, edge.path.front());
     edge.endDir = sideOf(*to, edge.path.back());
+    const GridCoord first = edge.path.front();
+    const GridCoord last = edge.path.back();
+    if (edge.path.size() == 1) {
+        // Two frames face each other across the one cell: the path names the
+        // cell it heads for as its second, so it has a direction, and both
+        // ends are drawn on their frames.
+        const GridCoord cell = edge.path.front();
+        const Direction side = edge.endDir;
+        const std::int64_t sign = to->inward ? -1 : 1;
+        GridCoord next = cell;
+        if (side == types::Left) next.x += sign;
+        if (side == types::Right) next.x -= sign;
+        if (side == types::Up) next.y += sign;
+        if (side == types::Down) next.y -= sign;
+        edge.path.push_back(next);
+    }
     grid.addRoute(edge.path, ends);
     increaseGridSizeForPath(graph, edge.path);
-    auto widen = [&](const AsciiSubgraph* frame, GridCoord cell, Direction side) {
-        if (!frame) return;
+    // A frame stands two characters outside the frame or box inside it, four
+    // above it for the title; outside it go the arrow head and a step of line.
+    auto widen = [&](const AsciiSubgraph* frame, const Area& area, GridCoord cell, Direction side) {
+        if (!frame || area.inward) return;
         const std::int64_t depth = frames.depth(*frame);
         if (side == types::Left || side == types::Right)
-            keepLarger(graph.columnWidth, cell.x, 2 * depth + 3);
+            keepLarger(graph.columnWidth, cell.x, 2 * depth + 2);
         else
-            keepLarger(graph.rowHeight, cell.y, (side == types::Up ? 4 : 2) * depth + 3);
+            keepLarger(graph.rowHeight, cell.y, (side == types::Up ? 4 : 2) * depth + 2);
     };
-    widen(edge.fromFrame.get(), edge.path.front(), edge.startDir);
-    widen(edge.toFrame.get(), edge.path.back(), edge.endDir);
+    widen(edge.fromFrame.get(), *from, first, edge.startDir);
+    widen(edge.toFrame.get(), *to, last, edge.endDir);
+    if (edge.path.size() == 2 && first == last && edge.fromFrame && edge.toFrame && !from->inward && !to->inward) {
+        // Both frames in the one gap, a step of line and the arrow head
+        // between them.
+        const std::int64_t need = 2 * frames.depth(*edge.fromFrame) + 2 * frames.depth(*edge.toFrame) + 2;
+        if (edge.endDir == types::Left || edge.endDir == types::Right)
+            keepLarger(graph.columnWidth, first.x, need);
+        else
+            keepLarger(graph.rowHeight, first.y, need + 2);
+    }
 }
 
 // Routes every edge over the routing grid, which remembers the lines and

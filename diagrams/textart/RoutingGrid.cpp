@@ -146,8 +146,15 @@ bool RoutingGrid::exclusive(GridCoord a, GridCoord b, std::int64_t edge) const {
     return true;
 }
 
-std::int32_t RoutingGrid::entryCost(std::size_t n, int axis, Ends ends, Rules rules) const {
+std::int32_t RoutingGrid::entryCost(std::size_t n, int axis, Ends ends, Rules rules, bool end) const {
     if (rules == Rules::ignore) return 0;
+    if (end) {
+        // An arrow head or an exit tee on the cell would hide any other line
+        // there.
+        const Lane& along = lanes_[n * 2 + static_cast<std::size_t>(axis)];
+        const Lane& across = lanes_[n * 2 + static_cast<std::size_t>(1 - axis)];
+        if (!accepts(along, ends) || !accepts(across, ends) || (joined_[n] && !oneFan(along, across, ends))) return -1;
+    }
     std::int32_t cost = 0;
     const Lane& along = lanes_[n * 2 + static_cast<std::size_t>(axis)];
     if (!accepts(along, ends)) {
@@ -202,9 +209,9 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
         const int axis = start.step < 0 ? 0 : kAxis[start.step];
         std::int32_t cost = 0;
         if (!walls_[cell]) {
-            // A start on a free cell (beside a frame) takes its lanes as any
-            // step into it would.
-            cost = entryCost(cell, axis, ends, rules);
+            // A start on a free cell (beside a frame) takes its lanes as the
+            // end of a route does.
+            cost = entryCost(cell, axis, ends, rules, true);
             if (cost < 0) continue;
             cost += costs_[cell];
         }
@@ -232,12 +239,15 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
         const auto cellIndex = static_cast<std::size_t>(state / 2);
         const bool atStart = record.pred < 0;
         int arrival = -1;
+        std::int64_t previous = -1;  // the cell it came from
         if (!atStart) {
-            const auto from = static_cast<std::int64_t>(record.pred / 2);
-            const std::int64_t moved = static_cast<std::int64_t>(cellIndex) - from;
+            previous = static_cast<std::int64_t>(record.pred / 2);
+            const std::int64_t moved = static_cast<std::int64_t>(cellIndex) - previous;
             arrival = moved == 1 ? 0 : moved == -1 ? 1 : moved == width_ ? 2 : 3;
         }
-        if (goal(entry.x, entry.y, arrival)) {
+        // A start is reached with the step it must take: two frames that
+        // face each other across one cell are joined by that cell alone.
+        if (goal(entry.x, entry.y, atStart ? -2 - record.pred : arrival)) {
             std::vector<GridCoord> out;
             for (std::int32_t s = state; s >= 0; s = records_[static_cast<std::size_t>(s)].pred)
                 out.push_back(cellAt(static_cast<std::size_t>(s / 2)));
@@ -263,9 +273,12 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
                 step += turnCost;
             }
             const auto n = static_cast<std::size_t>(static_cast<std::int64_t>(cellIndex) + steps[k]);
+            // Never straight back: a line that doubles back on itself reads
+            // as none, and would slip past a turn the rules forbid.
+            if (static_cast<std::int64_t>(n) == previous) continue;
             if (!target(nx, ny)) {
                 if (nx < -1 || ny < -1 || nx >= width_ - 1 || ny >= height_ - 1 || walls_[n]) continue;
-                const std::int32_t entering = entryCost(n, axis, ends, rules);
+                const std::int32_t entering = entryCost(n, axis, ends, rules, goal(nx, ny, k));
                 if (entering < 0) continue;
                 step += entering;
             }
@@ -301,16 +314,29 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(const Area& from, const
     // Frames are met straight on: a route leaves a frame with a step away
     // from its block (towards it, from inside) and enters one the same way.
     // Node blocks are left and entered at the middles of their sides.
+    // A frame's edge to itself leaves on the right and comes back from
+    // below, where the grid always has room: a route that began where it
+    // ends would be no route.
+    const bool loop = from.frame && to.frame && from.min == to.min && from.max == to.max;
+    // Blocks stand 4 cells apart: a frame is met in line with the middle of
+    // a block or with a gap between blocks, never along a block's border
+    // column or row, where a label would widen the boxes.
+    auto meets = [](std::int64_t along) {
+        const std::int64_t place = ((along % 4) + 4) % 4;
+        return place == 1 || place == 3;
+    };
     std::vector<Start> starts;
     if (from.frame) {
         // Leaving outward: left side steps left, right side right, top up,
         // bottom down; inward the other way.
         const bool out = !from.inward;
-        for (std::int64_t y = from.min.y; y <= from.max.y; ++y) {
-            starts.push_back({{from.min.x - 1, y}, out ? 1 : 0});
+        for (std::int64_t y = from.min.y; y < from.max.y; ++y) {
+            if (!meets(y)) continue;
+            if (!loop) starts.push_back({{from.min.x - 1, y}, out ? 1 : 0});
             starts.push_back({{from.max.x + 1, y}, out ? 0 : 1});
         }
-        for (std::int64_t x = from.min.x; x <= from.max.x; ++x) {
+        for (std::int64_t x = from.min.x; x < from.max.x && !loop; ++x) {
+            if (!meets(x)) continue;
             starts.push_back({{x, from.min.y - 1}, out ? 3 : 2});
             starts.push_back({{x, from.max.y + 1}, out ? 2 : 3});
         }
@@ -318,7 +344,7 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(const Area& from, const
         const GridCoord o = from.min;
         starts = {{{o.x + 1, o.y}, 3}, {{o.x + 1, o.y + 2}, 2}, {{o.x, o.y + 1}, 1}, {{o.x + 2, o.y + 1}, 0}};
     }
-    auto goal = [&to](std::int64_t x, std::int64_t y, int step) {
+    auto goal = [&to, loop, meets](std::int64_t x, std::int64_t y, int step) {
         if (!to.frame) {
             const GridCoord o = to.min;
             return (x == o.x + 1 && (y == o.y || y == o.y + 2)) || (y == o.y + 1 && (x == o.x || x == o.x + 2));
@@ -326,12 +352,13 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(const Area& from, const
         // Entering from outside: the left side with a step right, and so on;
         // from inside the other way.
         const bool in = !to.inward;
-        const bool besideRows = y >= to.min.y && y <= to.max.y;
-        const bool besideColumns = x >= to.min.x && x <= to.max.x;
+        const bool besideRows = y >= to.min.y && y < to.max.y && meets(y);
+        const bool besideColumns = x >= to.min.x && x < to.max.x && meets(x);
+        if (besideColumns && y == to.max.y + 1) return step == (in ? 3 : 2);
+        if (loop) return false;
         if (besideRows && x == to.min.x - 1) return step == (in ? 0 : 1);
         if (besideRows && x == to.max.x + 1) return step == (in ? 1 : 0);
         if (besideColumns && y == to.min.y - 1) return step == (in ? 2 : 3);
-        if (besideColumns && y == to.max.y + 1) return step == (in ? 3 : 2);
         return false;
     };
     auto target = [&to](std::int64_t x, std::int64_t y) {
@@ -353,9 +380,13 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(const Area& from, const
         }
         return static_cast<std::int32_t>(dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
     };
+    if (starts.empty()) return std::nullopt;
     std::int64_t distance = std::numeric_limits<std::int64_t>::max();
     for (const Start& start : starts) distance = std::min<std::int64_t>(distance, estimate(start.cell.x, start.cell.y));
-    if (starts.empty()) return std::nullopt;
+    // A frame's free sides may lie round the far side of its block, and the
+    // lines near it all belong to other edges: the search may go as far as
+    // the grid is wide and high to find a side.
+    if (from.frame || to.frame) distance += width_ + height_;
     return search(starts, goal, target, estimate, distance, ends, rules);
 }
 

@@ -48,9 +48,9 @@ public:
     // An end of a route that may leave or enter on several cells: a node's
     // block (at the middle of any of its four sides), or the frame round a
     // block of cells (`min` to `max`, a subgraph's members), which a route
-    // meets straight on through one of the cells just outside the block,
-    // corners left out. `inward` makes the route meet the frame from inside
-    // (the other end lies within it), else from outside.
+    // meets straight on through one of the cells just outside the block in
+    // line with the middle of a node block or with a gap between two. `inward` makes the route meet the frame from
+    // inside (the other end lies within it), else from outside.
     struct Area {
         GridCoord min;
         GridCoord max;
@@ -162,8 +162,9 @@ private:
     std::optional<std::vector<GridCoord>> search(const std::vector<Start>& starts, Goal goal, Target target,
                                                  Estimate estimate, std::int64_t distance, Ends ends, Rules rules);
     // The extra cost of stepping into free cell `n` along `axis` under the
-    // rules, -1 when the rules forbid it.
-    std::int32_t entryCost(std::size_t n, int axis, Ends ends, Rules rules) const;
+    // rules, -1 when the rules forbid it. On the `end` cell of a route no
+    // other line may run, unless the rules are set aside.
+    std::int32_t entryCost(std::size_t n, int axis, Ends ends, Rules rules, bool end = false) const;
 
     std::int64_t width_;
     std::int64_t height_;
