@@ -139,25 +139,25 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
         if (!found && !grid.exhausted()) {
             // The facing sides are taken (a line back between the same two
             // boxes, say): the shortest route between any two sides, from
-            // their middles; then one through free cells whatever it meets.
-            for (Side a : {Side::top, Side::bottom, Side::left, Side::right}) {
-                for (Side b : {Side::top, Side::bottom, Side::left, Side::right}) {
-                    const Box& fromBox = boxes[link.from];
-                    const Box& toBox = boxes[link.to];
-                    const GridCoord start =
-                        portCells(fromBox, a, (horizontalSide(a) ? fromBox.width : fromBox.height) / 2).first;
-                    const GridCoord goal =
-                        portCells(toBox, b, (horizontalSide(b) ? toBox.width : toBox.height) / 2).first;
-                    if (start == goal) continue;
-                    auto other = grid.route(start, goal, ends, Rules::keep);
-                    if (other && (!found || other->size() < found->size())) {
-                        found = std::move(other);
-                        route.fromSide = a;
-                        route.toSide = b;
-                        fromPort = start;
-                        toPort = goal;
-                    }
+            // their middles, in one search; then one through free cells
+            // whatever it meets.
+            constexpr Side kSides[] = {Side::top, Side::bottom, Side::left, Side::right};
+            auto middles = [&](const Box& box) {
+                std::vector<GridCoord> out;
+                for (Side side : kSides)
+                    out.push_back(portCells(box, side, (horizontalSide(side) ? box.width : box.height) / 2).first);
+                return out;
+            };
+            const std::vector<GridCoord> starts = middles(boxes[link.from]);
+            const std::vector<GridCoord> goals = middles(boxes[link.to]);
+            if (auto other = grid.route(starts, goals, ends, Rules::keep)) {
+                for (std::size_t i = 0; i < 4; ++i) {
+                    if (starts[i] == other->front()) route.fromSide = kSides[i];
+                    if (goals[i] == other->back()) route.toSide = kSides[i];
                 }
+                fromPort = other->front();
+                toPort = other->back();
+                found = std::move(other);
             }
         }
         if (!found && !grid.exhausted()) found = grid.route(fromPort, toPort, ends, Rules::weigh);

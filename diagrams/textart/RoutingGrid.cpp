@@ -310,6 +310,36 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
     return search({Start{from, -1}}, goal, target, estimate, distance, ends, rules);
 }
 
+std::optional<std::vector<GridCoord>> RoutingGrid::route(const std::vector<GridCoord>& from,
+                                                         const std::vector<GridCoord>& to, Ends ends, Rules rules) {
+    std::vector<Start> starts;
+    for (const GridCoord& cell : from)
+        if (inside(cell)) starts.push_back({cell, -1});
+    std::vector<GridCoord> goals;
+    for (const GridCoord& cell : to)
+        if (inside(cell)) goals.push_back(cell);
+    if (starts.empty() || goals.empty()) return std::nullopt;
+    auto isGoal = [&goals](std::int64_t x, std::int64_t y) {
+        return std::any_of(goals.begin(), goals.end(), [&](const GridCoord& g) { return g.x == x && g.y == y; });
+    };
+    auto goal = [&](std::int64_t x, std::int64_t y, int step) { return step >= 0 && isGoal(x, y); };
+    auto estimate = [&goals](std::int64_t x, std::int64_t y) {
+        std::int64_t best = std::numeric_limits<std::int64_t>::max();
+        for (const GridCoord& g : goals) {
+            const std::int64_t dx = std::llabs(x - g.x);
+            const std::int64_t dy = std::llabs(y - g.y);
+            best = std::min(best, dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
+        }
+        return static_cast<std::int32_t>(best);
+    };
+    std::int64_t distance = std::numeric_limits<std::int64_t>::max();
+    for (const Start& start : starts)
+        for (const GridCoord& g : goals)
+            distance =
+                std::min<std::int64_t>(distance, std::llabs(start.cell.x - g.x) + std::llabs(start.cell.y - g.y));
+    return search(starts, goal, isGoal, estimate, distance, ends, rules);
+}
+
 std::optional<std::vector<GridCoord>> RoutingGrid::route(const Area& from, const Area& to, Ends ends, Rules rules) {
     // Frames are met straight on: a route leaves a frame with a step away
     // from its block (towards it, from inside) and enters one the same way.

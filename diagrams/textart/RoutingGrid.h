@@ -61,6 +61,11 @@ public:
     // of `to` (both ends included), with the same costs and bound as route;
     // absent when none exists.
     std::optional<std::vector<GridCoord>> route(const Area& from, const Area& to, Ends ends, Rules rules);
+    // The same between any of the `from` cells and any of the `to` cells
+    // (either may lie on a box's border), at least one step long: one search
+    // where a route for each pair would cost as many.
+    std::optional<std::vector<GridCoord>> route(const std::vector<GridCoord>& from, const std::vector<GridCoord>& to,
+                                                Ends ends, Rules rules);
 
     // Whether the searches that mind the rules have used up the work one
     // drawing may spend on them. A crowded drawing, where most of them fail,
