@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace dravix::ascii {
@@ -54,6 +55,40 @@ std::vector<std::vector<std::string>> entitySections(const AsciiErEntity& entity
     }
     sections.push_back(std::move(lines));
     return sections;
+}
+
+// A group of up to this many boxes (a grid of four by four) keeps the order
+// in which its entities were declared: every box stands near every other.
+constexpr std::size_t kDeclaredOrderBoxes = 16;
+
+// The entities of a larger group in the order a walk along the relationships
+// from its first entity meets them, each entity's relationships taken in
+// the order they were declared: related entities then stand near each other
+// in the grid, where declaration order may scatter them over the whole
+// drawing, and lines as long as the drawing cost the routing their length
+// each.
+std::vector<const AsciiErEntity*> connectedOrder(const std::vector<const AsciiErEntity*>& group,
+                                                 const std::map<std::string, std::vector<std::string>>& neighbours) {
+    std::map<std::string, const AsciiErEntity*> declared;
+    for (const AsciiErEntity* entity : group) declared.emplace(entity->id, entity);
+    std::vector<const AsciiErEntity*> out;
+    std::set<std::string> seen;
+    std::vector<std::string> stack{group.front()->id};
+    while (!stack.empty()) {
+        std::string id = std::move(stack.back());
+        stack.pop_back();
+        if (!seen.insert(id).second) continue;
+        if (auto entity = declared.find(id); entity != declared.end()) out.push_back(entity->second);
+        auto next = neighbours.find(id);
+        if (next == neighbours.end()) continue;
+        for (auto other = next->second.rbegin(); other != next->second.rend(); ++other)
+            if (!seen.contains(*other)) stack.push_back(*other);
+    }
+    // An entity declared twice under one id is met once.
+    std::set<const AsciiErEntity*> met(out.begin(), out.end());
+    for (const AsciiErEntity* entity : group)
+        if (!met.contains(entity)) out.push_back(entity);
+    return out;
 }
 
 std::int64_t ceilSqrt(std::int64_t n) {
@@ -134,6 +169,8 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     }
     std::vector<std::vector<const AsciiErEntity*>> groups(groupCount);
     for (const auto& entity : diagram.entities) groups[groupOf.at(entity.id)].push_back(&entity);
+    for (auto& group : groups)
+        if (group.size() > kDeclaredOrderBoxes) group = connectedOrder(group, neighbours);
 
     // Each box is drawn once, and its drawing gives its size.
     std::vector<AsciiPlacedEntity> boxes;
