@@ -136,6 +136,7 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
                                                  static_cast<std::int64_t>(link.to), static_cast<std::int64_t>(k)};
         using Rules = pathfinder::RoutingGrid::Rules;
         auto found = grid.route(fromPort, toPort, ends, grid.exhausted() ? Rules::ignore : Rules::keep);
+        const bool gaveUp = grid.gaveUp();
         if (!found && !grid.exhausted()) {
             // The facing sides are taken (a line back between the same two
             // boxes, say): the shortest route between any two sides, from
@@ -150,7 +151,8 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
             };
             const std::vector<GridCoord> starts = middles(boxes[link.from]);
             const std::vector<GridCoord> goals = middles(boxes[link.to]);
-            if (auto other = grid.route(starts, goals, ends, Rules::keep)) {
+            auto other = grid.route(starts, goals, ends, Rules::keep);
+            if (other) {
                 for (std::size_t i = 0; i < 4; ++i) {
                     if (starts[i] == other->front()) route.fromSide = kSides[i];
                     if (goals[i] == other->back()) route.toSide = kSides[i];
@@ -160,7 +162,10 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
                 found = std::move(other);
             }
         }
-        if (!found && !grid.exhausted()) found = grid.route(fromPort, toPort, ends, Rules::weigh);
+        // Weighing the rules pays where no route between the ports keeps
+        // them; where the search for one only stopped at its bound, one
+        // that weighs them stops there too.
+        if (!found && !grid.exhausted() && !gaveUp) found = grid.route(fromPort, toPort, ends, Rules::weigh);
         if (!found) found = grid.route(fromPort, toPort, ends, Rules::ignore);
         std::vector<GridCoord> cells;
         if (found && found->size() >= 2) {

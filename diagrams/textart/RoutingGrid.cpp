@@ -291,6 +291,7 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
                  {next, static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny)});
         }
     }
+    gaveUp_ = !found && open > 0;
     // Leave the ring empty for the next search.
     if (open > 0)
         for (auto& bucket : buckets_) bucket.clear();

@@ -67,6 +67,12 @@ public:
     std::optional<std::vector<GridCoord>> route(const std::vector<GridCoord>& from, const std::vector<GridCoord>& to,
                                                 Ends ends, Rules rules);
 
+    // Whether the last search stopped at its bound with ways still open:
+    // a way round exists, but further off than the search may go. A search
+    // that weighs the rules goes wider still for the same way and stops
+    // at the same bound.
+    bool gaveUp() const { return gaveUp_; }
+
     // Whether the searches that mind the rules have used up the work one
     // drawing may spend on them. A crowded drawing, where most of them fail,
     // then routes its remaining edges setting the rules aside: the rules cost
@@ -191,6 +197,7 @@ private:
     std::uint32_t search_ = 0;
     static constexpr std::int64_t kWork = 8'000'000;  // states taken by searches that keep the rules
     std::int64_t work_ = 0;
+    bool gaveUp_ = false;
     // An open state with its cell.
     struct Open {
         std::int32_t state;
