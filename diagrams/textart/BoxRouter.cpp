@@ -116,6 +116,7 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
         for (std::int64_t x = box.x; x < box.x + box.width; ++x)
             for (std::int64_t y = box.y; y < box.y + box.height; ++y) occupancy.add({x, y});
     pathfinder::RoutingGrid grid(occupancy);
+    grid.headForGoal();
     for (const Box& box : boxes) {
         for (std::int64_t x = box.x - 1; x <= box.x + box.width; ++x) {
             grid.addCost({x, box.y - 1}, kAlongBox);

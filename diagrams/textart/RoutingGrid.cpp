@@ -191,12 +191,56 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
     // them. A step changes the priority by less than the buckets span, so a
     // ring of them holds every open priority.
     if (buckets_.empty()) buckets_.resize(kBuckets);
+    // A search that heads for its goal counts each step still to go a
+    // thirty-second of a step more: of two ways that cost the same, the one
+    // further on is followed first, and the search no longer widens over
+    // every way of one cost between the ends (all of the rectangle between
+    // them, for a line that must bend). A bend still outweighs the lead of
+    // one step. Its priorities fall along a route by more than the ring of
+    // buckets spans, so it keeps its open states in a heap, in the same
+    // order: lowest first, and the one pushed last of equals.
+    const bool ring = !headForGoal_ || rules != Rules::ignore;
+    auto priorityOf = [&](std::int64_t cost, std::int64_t left) {
+        return ring ? cost + left * kStep : 2 * cost + left * (2 * kStep + 1);
+    };
+    struct Queued {
+        std::int64_t priority;
+        std::uint64_t serial;
+        Open entry;
+    };
+    auto later = [](const Queued& a, const Queued& b) {
+        return a.priority != b.priority ? a.priority > b.priority : a.serial < b.serial;
+    };
+    std::vector<Queued> heap;
+    std::uint64_t serial = 0;
     std::int64_t open = 0;
     std::int64_t lowest = 0;
     auto push = [&](std::int64_t priority, Open entry) {
-        buckets_[static_cast<std::size_t>(priority & (kBuckets - 1))].push_back(entry);
-        if (open == 0 || priority < lowest) lowest = priority;
         ++open;
+        if (!ring) {
+            heap.push_back({priority, serial++, entry});
+            std::push_heap(heap.begin(), heap.end(), later);
+            return;
+        }
+        buckets_[static_cast<std::size_t>(priority & (kBuckets - 1))].push_back(entry);
+        if (open == 1 || priority < lowest) lowest = priority;
+    };
+    // The open state of lowest priority, the one pushed last of equals;
+    // `lowest` becomes its priority.
+    auto pop = [&]() {
+        --open;
+        if (!ring) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const Queued top = heap.back();
+            heap.pop_back();
+            lowest = top.priority;
+            return top.entry;
+        }
+        std::vector<Open>* bucket = &buckets_[static_cast<std::size_t>(lowest & (kBuckets - 1))];
+        while (bucket->empty()) bucket = &buckets_[static_cast<std::size_t>(++lowest & (kBuckets - 1))];
+        const Open entry = bucket->back();
+        bucket->pop_back();
+        return entry;
     };
     const std::int64_t steps[] = {1, -1, width_, -width_};  // cell index of each neighbour
 
@@ -219,7 +263,7 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
         Record& record = records_[static_cast<std::size_t>(state)];
         if (record.stamp == search_ && record.cost <= cost) continue;
         record = {search_, cost, -2 - start.step};
-        push(cost + estimate(start.cell.x, start.cell.y) * kStep,
+        push(priorityOf(cost, estimate(start.cell.x, start.cell.y)),
              {state, static_cast<std::int32_t>(start.cell.x), static_cast<std::int32_t>(start.cell.y)});
     }
     std::optional<std::vector<GridCoord>> found;
@@ -227,15 +271,11 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
     while (open > 0) {
         if (budget >= 0 && budget-- == 0) break;
         if (rules != Rules::ignore) ++work_;
-        std::vector<Open>* bucket = &buckets_[static_cast<std::size_t>(lowest & (kBuckets - 1))];
-        while (bucket->empty()) bucket = &buckets_[static_cast<std::size_t>(++lowest & (kBuckets - 1))];
-        const Open entry = bucket->back();
-        bucket->pop_back();
-        --open;
+        const Open entry = pop();
         const std::int32_t state = entry.state;
         const Record& record = records_[static_cast<std::size_t>(state)];
         // An entry left from before the state's cost fell.
-        if (record.cost + estimate(entry.x, entry.y) * kStep != lowest) continue;
+        if (priorityOf(record.cost, estimate(entry.x, entry.y)) != lowest) continue;
         const auto cellIndex = static_cast<std::size_t>(state / 2);
         const bool atStart = record.pred < 0;
         int arrival = -1;
@@ -287,13 +327,13 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
             Record& next_record = records_[static_cast<std::size_t>(next)];
             if (next_record.stamp == search_ && newCost >= next_record.cost) continue;
             next_record = {search_, newCost, state};
-            push(newCost + estimate(nx, ny) * kStep,
+            push(priorityOf(newCost, estimate(nx, ny)),
                  {next, static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny)});
         }
     }
     gaveUp_ = !found && open > 0;
     // Leave the ring empty for the next search.
-    if (open > 0)
+    if (open > 0 && ring)
         for (auto& bucket : buckets_) bucket.clear();
     return found;
 }

@@ -67,6 +67,11 @@ public:
     std::optional<std::vector<GridCoord>> route(const std::vector<GridCoord>& from, const std::vector<GridCoord>& to,
                                                 Ends ends, Rules rules);
 
+    // Makes the searches follow the way that has come furthest among ways
+    // of one cost, where they would widen over all of them: for a drawing
+    // whose long lines must bend round many boxes.
+    void headForGoal() { headForGoal_ = true; }
+
     // Whether the last search stopped at its bound with ways still open:
     // a way round exists, but further off than the search may go. A search
     // that weighs the rules goes wider still for the same way and stops
@@ -198,6 +203,7 @@ private:
     static constexpr std::int64_t kWork = 8'000'000;  // states taken by searches that keep the rules
     std::int64_t work_ = 0;
     bool gaveUp_ = false;
+    bool headForGoal_ = false;
     // An open state with its cell.
     struct Open {
         std::int32_t state;
