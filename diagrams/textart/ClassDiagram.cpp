@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace dravix::ascii {
@@ -465,12 +466,8 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     limits::checkOutputCells(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
     Canvas canvas = mkCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
     RoleCanvas roles = mkRoleCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
-    auto inBox = [&](std::int64_t x, std::int64_t y) {
-        return std::any_of(order.begin(), order.end(), [&](const AsciiPlacedClass* b) {
-            return x >= b->x + offset.x && x < b->x + offset.x + b->width && y >= b->y + offset.y &&
-                   y < b->y + offset.y + b->height;
-        });
-    };
+    kinds::BoxCells inBox(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
+    for (const AsciiPlacedClass* box : order) inBox.add(box->x + offset.x, box->y + offset.y, box->width, box->height);
 
     for (std::size_t k = 0; k < links.size(); ++k) {
         const bool dashed = isDashed(linked[k]->type);
@@ -490,7 +487,7 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     for (std::size_t k = 0; k < links.size(); ++k) {
         const auto& label = linked[k]->label;
         if (label && !label->empty())
-            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*label), inBox);
+            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*label), std::cref(inBox));
     }
     for (const AsciiPlacedClass* box : order)
         kinds::stampBox(canvas, roles, boxOf.at(box->cls.id), box->x + offset.x, box->y + offset.y);

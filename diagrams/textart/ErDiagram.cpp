@@ -13,6 +13,7 @@
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -242,12 +243,8 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     auto put = [&](std::int64_t x, std::int64_t yy, std::string_view c, CharRole role) {
         setCharWithRole(canvas, roles, x, yy, c, role);
     };
-    auto inBox = [&](std::int64_t x, std::int64_t yy) {
-        return std::any_of(boxes.begin(), boxes.end(), [&](const AsciiPlacedEntity& b) {
-            return x >= b.x + offset.x && x < b.x + offset.x + b.width && yy >= b.y + offset.y &&
-                   yy < b.y + offset.y + b.height;
-        });
-    };
+    kinds::BoxCells inBox(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
+    for (const auto& box : boxes) inBox.add(box.x + offset.x, box.y + offset.y, box.width, box.height);
 
     for (std::size_t k = 0; k < links.size(); ++k) {
         const AsciiErRelationship& r = *linked[k];
@@ -280,7 +277,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     for (std::size_t k = 0; k < links.size(); ++k) {
         const AsciiErRelationship& r = *linked[k];
         if (r.label && !r.label->empty())
-            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*r.label), inBox);
+            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*r.label), std::cref(inBox));
     }
     for (std::size_t i = 0; i < boxes.size(); ++i)
         kinds::stampBox(canvas, roles, drawings[i], boxes[i].x + offset.x, boxes[i].y + offset.y);
