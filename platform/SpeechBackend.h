@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace folivo::platform {
@@ -48,5 +49,10 @@ signals:
     void utteranceStarted(quint64 utterance);
     void utteranceFinished(quint64 utterance);
 };
+
+// The desktop's backends, eSpeak NG first, then the desktop's text-to-speech
+// service; made in the multimedia library, loaded now. None when it cannot be
+// loaded.
+std::vector<std::unique_ptr<SpeechBackend>> createDesktopSpeechBackends();
 
 }  // namespace folivo::platform

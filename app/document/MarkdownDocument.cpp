@@ -182,6 +182,12 @@ std::string MarkdownDocument::decodeText(std::string_view bytes) {
     return std::string(dropByteOrderMark(repaired));
 }
 
+std::string MarkdownDocument::decodeOwnedBytes(std::string&& bytes) {
+    if (!repairUtf8(bytes, nullptr)) return decodeText(std::string_view(bytes));
+    if (std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") bytes.erase(0, 3);
+    return std::move(bytes);
+}
+
 MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -190,6 +196,8 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
     if (error) throw ReadError(ReadError::Code::fileReadUnknown, error.message());
     if (status.type() != std::filesystem::file_type::regular)
         throw ReadError(ReadError::Code::fileReadCorruptFile, "not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > maximumFileBytes) throw ReadError(ReadError::Code::fileTooLarge, "larger than 128 MiB");
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
@@ -198,11 +206,15 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
             code == EACCES || code == EPERM ? ReadError::Code::fileReadNoPermission : ReadError::Code::fileReadUnknown,
             errnoText(code));
     }
+    // Read into one string of the file's size, not a growing one; a file
+    // that grows past the limit while it is read is refused all the same.
     std::string bytes;
+    if (!error) bytes.reserve(std::size_t(size));
     std::array<char, 1 << 16> buffer;
     for (;;) {
         std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
         bytes.append(buffer.data(), n);
+        if (bytes.size() > maximumFileBytes) throw ReadError(ReadError::Code::fileTooLarge, "larger than 128 MiB");
         if (n < buffer.size()) break;
     }
     if (std::ferror(file.get())) {
@@ -211,7 +223,7 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
         throw ReadError(code == EISDIR ? ReadError::Code::fileReadCorruptFile : ReadError::Code::fileReadUnknown,
                         errnoText(code));
     }
-    return MarkdownDocument(decodeText(bytes));
+    return MarkdownDocument(decodeOwnedBytes(std::move(bytes)));
 }
 
 std::span<const std::string_view> MarkdownDocument::readableContentTypes() {
@@ -242,9 +254,13 @@ std::string MarkdownDocument::displayTitle() const {
 }
 
 std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents() const {
+    return tableOfContents(content);
+}
+
+std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents(std::string_view text) {
     std::vector<TableOfContentsItem> items;
     markdown::FenceTracker fences;
-    markdown::Lines lines(content);
+    markdown::Lines lines(text);
     std::string_view line;
     for (std::size_t index; lines.next(line, index);) {
         std::int64_t lineNumber = static_cast<std::int64_t>(index);

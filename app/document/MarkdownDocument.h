@@ -30,7 +30,13 @@ struct MarkdownDocument {
     // Why a read failed; the names follow the platform's file errors.
     class ReadError : public std::runtime_error {
     public:
-        enum class Code { fileReadCorruptFile, fileReadNoSuchFile, fileReadNoPermission, fileReadUnknown };
+        enum class Code {
+            fileReadCorruptFile,
+            fileReadNoSuchFile,
+            fileReadNoPermission,
+            fileReadUnknown,
+            fileTooLarge
+        };
         ReadError(Code code, const std::string& reason) : std::runtime_error(reason), code_(code) {}
         Code code() const { return code_; }
 
@@ -46,10 +52,15 @@ struct MarkdownDocument {
     explicit MarkdownDocument(std::string content, std::optional<std::filesystem::path> fileURL = std::nullopt)
         : content(std::move(content)), fileURL(std::move(fileURL)) {}
 
+    // The largest file the reader reads: its text and what is made of it
+    // take several times its size in memory.
+    static constexpr std::uintmax_t maximumFileBytes = std::uintmax_t(128) << 20;
+
     // Reads a regular file (symbolic links followed) and decodes it. The
     // document's fileURL stays empty: the caller knows where it came from.
     // Throws ReadError for a folder or other non-regular file (code
-    // fileReadCorruptFile), a missing or unreadable file.
+    // fileReadCorruptFile), a missing or unreadable file, and a file of more
+    // than maximumFileBytes (code fileTooLarge), before reading it.
     static MarkdownDocument read(const std::filesystem::path& path);
 
     // Decodes file bytes: strict UTF-8; else UTF-16 when the bytes carry a
@@ -57,6 +68,9 @@ struct MarkdownDocument {
     // each unit); else UTF-8 with every invalid sequence replaced by U+FFFD.
     // A leading byte-order mark is dropped. Never fails.
     static std::string decodeText(std::string_view bytes);
+    // The same, taking the bytes over: valid UTF-8 becomes the text without
+    // a copy.
+    static std::string decodeOwnedBytes(std::string&& bytes);
 
     // Content types the reader opens, as MIME types, in preference order; it
     // writes none.
@@ -70,6 +84,8 @@ struct MarkdownDocument {
     // Every line that begins with "#" and has a title after its marks, in
     // line order; lines inside fenced code are skipped.
     std::vector<TableOfContentsItem> tableOfContents() const;
+    // The same for any text.
+    static std::vector<TableOfContentsItem> tableOfContents(std::string_view text);
 
     bool operator==(const MarkdownDocument&) const = default;
 };
