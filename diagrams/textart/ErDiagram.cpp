@@ -218,6 +218,14 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
         links.push_back({first->second, second->second});
         linked.push_back(&r);
     }
+    // The boxes alone fix the least size of the drawing: one too large is
+    // refused before its relationships are routed over it.
+    std::int64_t boxesRight = 0, boxesBottom = 0;
+    for (const BoxRouter::Box& wall : walls) {
+        boxesRight = std::max(boxesRight, wall.x + wall.width);
+        boxesBottom = std::max(boxesBottom, wall.y + wall.height);
+    }
+    limits::checkOutputCells(boxesRight + 4, boxesBottom + 2);
     const std::vector<BoxRouter::Route> routes = BoxRouter::route(walls, links);
 
     // A route may pass left of or above the first boxes: the drawing then

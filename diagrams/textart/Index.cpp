@@ -136,9 +136,14 @@ const AsciiTheme& DEFAULT_ASCII_THEME() {
 }
 
 std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options) {
+    limits::checkSource(source);
     const Resolved resolved = resolveOptions(options);
     // A byte-order mark left at the start of a file is encoding, not text.
     if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
+    // Character references are decoded as on the other roads, by the same
+    // decoder, so a label reads the same in every output.
+    const std::string decoded = MermaidParser::decodeEntities(source);
+    source = decoded;
     switch (detectDiagramKind(source)) {
         case 1:
             return renderSequenceAscii(source, resolved.config, resolved.mode,

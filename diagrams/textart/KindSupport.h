@@ -29,7 +29,8 @@ enum class LineBreaks : std::uint8_t {
     lineFeedSpacesOnly,
 };
 
-// The trimmed lines that are not empty and do not begin with "%%".
+// The statements: lines cut as `breaks` says and at ";" outside brackets
+// and quotes, trimmed, neither empty nor beginning with "%%".
 std::vector<std::string> significantLines(std::string_view source, LineBreaks breaks);
 
 // Division rounding towards negative infinity.
