@@ -279,8 +279,7 @@ TEST(FrameEdges, EdgesInsideAndAroundNestedFrames) {
 }
 
 TEST(FrameEdges, EmptySubgraphAnEdgeNamesIsDrawnAsAFrame) {
-    // Closed with "end" or left open at the end of the source, the subgraph
-    // is drawn and the edge reaches it.
+    // Closed with "end", the subgraph is drawn and the edge reaches it.
     for (const char* source : {"flowchart TD\nA-->C\nsubgraph C\nend\n"}) {
         const std::string text = index::renderMermaidASCII(source);
         const testing::TextCells cells(text);
@@ -290,6 +289,11 @@ TEST(FrameEdges, EmptySubgraphAnEdgeNamesIsDrawnAsAFrame) {
         EXPECT_NE(cells.row(title - 2).find("▼"), std::string::npos) << text;
     }
     expectAllEdgesDrawn("flowchart TD\nA-->C\nsubgraph C\nend\n", 1);
+    // Left open at the end of the source, it is no group: C stands as a
+    // node, and the edge reaches it.
+    const std::string open = index::renderMermaidASCII("flowchart TD\nA-->C\nsubgraph C");
+    EXPECT_NE(open.find("│ C │"), std::string::npos) << open;
+    expectAllEdgesDrawn("flowchart TD\nA-->C\nsubgraph C", 1);
 }
 
 TEST(FrameEdges, ConversionResolvesSubgraphEnds) {
