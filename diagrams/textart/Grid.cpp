@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -612,13 +614,45 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         increaseGridSizeForPath(graph, edge->path);
     }
     // Labels once every line is known, each on a segment of its own edge
-    // where there is one.
+    // where there is one, and off the segments earlier labels stand on:
+    // two labels on one stretch of line were written over each other. Two
+    // edges of one text that can only be labelled on the stretch they share
+    // get the one label.
+    struct Placed {
+        std::int64_t from, to;  // along the line
+        std::string text;
+    };
+    // Placed labels by the row (horizontal segments) or column (vertical
+    // ones) they stand on.
+    std::map<std::pair<bool, std::int64_t>, std::vector<Placed>> placed;
+    auto lineOf = [](GridCoord a, GridCoord b) {
+        const bool vertical = a.x == b.x && a.y != b.y;
+        return std::make_pair(std::make_pair(vertical, vertical ? a.x : a.y),
+                              std::make_pair(vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
+                                             vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)));
+    };
+    auto overlapping = [&](GridCoord a, GridCoord b) -> const Placed* {
+        const auto [key, span] = lineOf(a, b);
+        auto found = placed.find(key);
+        if (found == placed.end()) return nullptr;
+        for (const Placed& p : found->second)
+            if (p.from <= span.second && span.first <= p.to) return &p;
+        return nullptr;
+    };
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
         AsciiEdge& edge = *graph.edges[k];
         const auto id = static_cast<std::int64_t>(k);
-        auto chosen = routing::chooseLabelLine(edge.path, graph.columnWidth, edge.text,
-                                               [&](GridCoord a, GridCoord b) { return grid.exclusive(a, b, id); });
+        auto chosen = routing::chooseLabelLine(edge.path, graph.columnWidth, edge.text, [&](GridCoord a, GridCoord b) {
+            return grid.exclusive(a, b, id) && !overlapping(a, b);
+        });
         if (!chosen) continue;
+        if (chosen->line.size() >= 2) {
+            const GridCoord a = chosen->line.front();
+            const GridCoord b = chosen->line.back();
+            if (const Placed* other = overlapping(a, b); other && other->text == edge.text) continue;
+            const auto [key, span] = lineOf(a, b);
+            placed[key].push_back({span.first, span.second, edge.text});
+        }
         keepLarger(graph.columnWidth, chosen->middleColumn, characterCount(edge.text) + 2);
         edge.labelLine = std::move(chosen->line);
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <set>
 #include <string>
@@ -231,9 +232,32 @@ const char* const kArchitecture =
     "    api --> files\n"
     "    storage --> backup\n";
 
+// Every run of letters in the drawing is one of the words given: labels
+// written over each other (two "stop" labels on one line read "ststop")
+// make a word that is none of them.
+void expectOnlyWords(const std::string& text, const std::set<std::string>& words) {
+    std::string run;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            run += c;
+            continue;
+        }
+        if (!run.empty()) {
+            EXPECT_TRUE(words.contains(run)) << run << "\n" << text;
+        }
+        run.clear();
+    }
+}
+
 TEST(FrameEdges, StateMachinesKeepTheirTransitionsToCompositeStates) {
     expectAllEdgesDrawn(kDoor, 7);
     expectAllEdgesDrawn(kMediaPlayer, 15);
+    // Both stop transitions end in one line into Stopped: one label names
+    // them, instead of two written over each other.
+    expectOnlyWords(canvasToString(draw(kMediaPlayer).graph.canvas),
+                    {"Off", "On", "Stopped", "Playing", "Normal", "Fast", "Paused", "Error", "power", "play", "ff",
+                     "release", "pause", "resume", "stop", "fail", "reset"});
     // The lock and unlock transitions leave and enter the composite frames:
     // an exit tee on one frame, an arrow head at the other.
     const Drawing door = draw(kDoor);
