@@ -4,6 +4,7 @@
 
 #include "app/render/HeadingExtractor.h"
 #include "app/render/LinkAccessAlert.h"
+#include "app/shell/Alerts.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "app/shell/SceneEnvironment.h"
@@ -116,7 +117,7 @@ void MarkdownReaderView::openLocalFile(const QString& path) {
     question->addButton(L10n::string(QStringLiteral("link.open_outside.cancel")), QMessageBox::RejectRole);
     connect(question, &QMessageBox::buttonClicked, this,
             [open, decided](QAbstractButton* button) { decided(button == open); });
-    question->open();
+    Alerts::present(question);
 }
 
 bool MarkdownReaderView::isInsideFolder(const QString& path, const QString& folder) {
