@@ -79,7 +79,11 @@ struct ViewFixture {
         settings->setImageLoadingPolicy(policy);
     }
 
-    UnifiedMarkdownTextView& open(const std::string& content, UnifiedMarkdownTextView::Services services = {}) {
+    // `beforeShown` runs on the new view before its first build is shown:
+    // there a test connects to signals that work started by that build may
+    // send while the fixture waits.
+    UnifiedMarkdownTextView& open(const std::string& content, UnifiedMarkdownTextView::Services services = {},
+                                  const std::function<void(UnifiedMarkdownTextView&)>& beforeShown = {}) {
         if (!services.imageFetcher) services.imageFetcher = fetcher;
         if (!services.makeFormulaTypesetter && fakeTypesetting) {
             services.makeFormulaTypesetter = [log = typesetting] {
@@ -90,6 +94,7 @@ struct ViewFixture {
         view = std::make_unique<UnifiedMarkdownTextView>(
             *settings, content, std::nullopt, [this](const QUrl& url) { clicked.push_back(url); }, &controller, nullptr,
             std::move(services));
+        if (beforeShown) beforeShown(*view);
         view->resize(600, 800);
         view->show();
         settle();
@@ -548,9 +553,13 @@ TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
     const std::string text = "![a](" + server.url("/picture.png").toString().toStdString() + ")\n![b](" +
                              server.url("/page").toString().toStdString() +
                              ")\n![c](http://127.0.0.1:" + std::to_string(closedPort) + "/gone.png)";
-    auto& view = f.open(text, std::move(services));
-    QSignalSpy finished(&view, &UnifiedMarkdownTextView::resolutionFinished);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    // Loopback answers can all arrive while the fixture waits for the build
+    // to show, so the count starts with the view.
+    int finished = 0;
+    auto& view = f.open(text, std::move(services), [&finished](UnifiedMarkdownTextView& v) {
+        QObject::connect(&v, &UnifiedMarkdownTextView::resolutionFinished, [&finished] { ++finished; });
+    });
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
     const auto shown = attachmentsShown(view);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(versionOf(shown[0]), 1);
