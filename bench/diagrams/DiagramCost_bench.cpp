@@ -314,6 +314,8 @@ std::string hostileSource(std::int64_t which) {
             for (int i = 0; i < 998; ++i) s += "end\n";
             return s;
         }
+        case 10:  // two groups joined at the edge bound: one gap holding 1,980 lines
+            return "flowchart TD\n" + group("a", 44) + " --> " + group("b", 45) + "\n";
         default: {  // a thousand classes and two thousand relationships
             std::mt19937 rng(3);
             std::string s = "classDiagram\n";
@@ -354,7 +356,7 @@ void BM_HostileSource(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileSource)
     ->ArgNames({"source", "road"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

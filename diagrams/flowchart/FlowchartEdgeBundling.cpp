@@ -14,6 +14,13 @@ namespace dravix::layout {
 namespace {
 
 using types::Direction;
+
+// Line pieces the clearance tests may look at for all bundles of one
+// diagram. A few thousand lines in one dense gap would otherwise make every
+// trial route look at every other line (seconds at the module's bounds);
+// real diagrams spend far less, and past the budget the remaining edges keep
+// the engine's routes.
+constexpr std::size_t bundlingBudget = 200'000;
 using Route = std::vector<PositionedPointPayload>;
 
 bool isHorizontal(Direction direction) {
@@ -165,6 +172,7 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
     }
     std::unordered_set<std::size_t> gathered;
     for (const std::string& key : bySource.keys) {
+        if (clearance.piecesExamined() > bundlingBudget) break;
         const std::vector<std::size_t>& list = bySource.lists[key];
         if (list.size() < 2 || !qualifies(edges, list)) continue;
         const PositionedNodePayload* s = find(key);
@@ -225,6 +233,7 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         if (edges[i].source != edges[i].target && !gathered.contains(i)) byTarget.add(edges[i].target, i);
     }
     for (const std::string& key : byTarget.keys) {
+        if (clearance.piecesExamined() > bundlingBudget) break;
         const std::vector<std::size_t>& list = byTarget.lists[key];
         if (list.size() < 2 || !qualifies(edges, list)) continue;
         const PositionedNodePayload* t = find(key);

@@ -210,6 +210,7 @@ bool RouteClearance::runsAlongOtherLine(Point a, Point b, std::size_t index) con
     } else {
         return false;
     }
+    examined_ += near.size();
     settle(near);
     const PositionedEdgePayload& edge = edges_[index];
     for (std::size_t j : near) {
@@ -255,6 +256,7 @@ std::size_t RouteClearance::crossings(const std::vector<Point>& route, std::size
             for (const auto& [v, list] : pieces)
                 if (first <= v && v <= last) near.insert(near.end(), list.begin(), list.end());
         }
+        examined_ += near.size();
         settle(near);
         for (std::size_t j : near) {
             if (j == index || std::binary_search(ignored.begin(), ignored.end(), j)) continue;

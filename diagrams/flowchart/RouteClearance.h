@@ -49,6 +49,10 @@ public:
     // count), leaving out the edges in `ignored` (sorted).
     std::size_t crossings(const std::vector<PositionedPointPayload>& route, std::size_t index,
                           const std::vector<std::size_t>& ignored) const;
+    // How many line pieces the tests have looked at so far: the clean-up
+    // passes stop asking once a dense diagram has cost them their budget.
+    std::size_t piecesExamined() const { return examined_; }
+
     // edges[index] had the route before and has a new one now.
     void routeChanged(std::size_t index, const std::vector<PositionedPointPayload>& before);
 
@@ -84,6 +88,7 @@ private:
     // of their flat pieces and the column of their upright pieces.
     std::unordered_map<std::int64_t, std::vector<std::size_t>> nodeRows_, nodeColumns_;
     std::unordered_map<std::int64_t, std::vector<std::size_t>> lineRows_, lineColumns_;
+    mutable std::size_t examined_ = 0;
 };
 
 // Whether the part of segment ab inside the box, kept 1 in from its sides,
