@@ -182,6 +182,33 @@ std::string MarkdownDocument::decodeText(std::string_view bytes) {
     return std::string(dropByteOrderMark(repaired));
 }
 
+bool MarkdownDocument::looksLikeText(std::string_view bytes) {
+    bool hasMark = false;
+    const ByteOrder order = utf16ByteOrder(bytes, hasMark);
+    if (order != ByteOrder::none && decodeUtf16(bytes, order)) return true;
+    const std::string_view sample = bytes.substr(0, std::size_t(64) * 1024);
+    if (sample.find('\0') != std::string_view::npos) return false;
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < sample.size();) {
+        const auto c = static_cast<unsigned char>(sample[i]);
+        if (c < 0x80) {
+            const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B;
+            bad += control;
+            ++i;
+            continue;
+        }
+        std::size_t valid = 0;
+        const std::size_t length = sequenceLength(sample, i, valid);
+        if (length == 0) {
+            bad += valid;
+            i += valid;
+        } else {
+            i += length;
+        }
+    }
+    return bad * 3 <= sample.size();
+}
+
 MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -211,6 +238,8 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
         throw ReadError(code == EISDIR ? ReadError::Code::fileReadCorruptFile : ReadError::Code::fileReadUnknown,
                         errnoText(code));
     }
+    // A program or a picture named ".md" would open as a page of garbage.
+    if (!looksLikeText(bytes)) throw ReadError(ReadError::Code::fileReadNotText, "not a Markdown or plain-text file");
     return MarkdownDocument(decodeText(bytes));
 }
 

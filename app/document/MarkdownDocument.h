@@ -30,7 +30,14 @@ struct MarkdownDocument {
     // Why a read failed; the names follow the platform's file errors.
     class ReadError : public std::runtime_error {
     public:
-        enum class Code { fileReadCorruptFile, fileReadNoSuchFile, fileReadNoPermission, fileReadUnknown };
+        enum class Code {
+            fileReadCorruptFile,
+            fileReadNoSuchFile,
+            fileReadNoPermission,
+            fileReadUnknown,
+            // The bytes are no text (a program, a picture, an archive...).
+            fileReadNotText
+        };
         ReadError(Code code, const std::string& reason) : std::runtime_error(reason), code_(code) {}
         Code code() const { return code_; }
 
@@ -49,8 +56,17 @@ struct MarkdownDocument {
     // Reads a regular file (symbolic links followed) and decodes it. The
     // document's fileURL stays empty: the caller knows where it came from.
     // Throws ReadError for a folder or other non-regular file (code
-    // fileReadCorruptFile), a missing or unreadable file.
+    // fileReadCorruptFile), a missing or unreadable file, and for content
+    // that is not text whatever the file's name (code fileReadNotText, see
+    // looksLikeText).
     static MarkdownDocument read(const std::filesystem::path& path);
+
+    // Whether file bytes are text: UTF-16 as decodeText recognises it, or
+    // bytes without NUL of which at most a third (in the first 64 KiB) are
+    // ill-formed UTF-8 or control characters other than tab, line breaks,
+    // form feed and escape. A legacy 8-bit text with a few accented letters
+    // passes; a program, a picture or random bytes do not.
+    static bool looksLikeText(std::string_view bytes);
 
     // Decodes file bytes: strict UTF-8; else UTF-16 when the bytes carry a
     // byte-order mark or plainly look like UTF-16 (zero bytes on one side of

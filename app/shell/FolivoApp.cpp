@@ -8,12 +8,12 @@
 #include "app/shell/SceneWindows.h"
 #include "app/shell/ThemeManager.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QApplication>
 #include <QMessageBox>
 #include <QMimeDatabase>
 
@@ -33,6 +33,8 @@ QString reasonText(const MarkdownDocument::ReadError& error) {
             return L10n::string(QStringLiteral("document.error.no_permission"));
         case MarkdownDocument::ReadError::Code::fileReadCorruptFile:
             return L10n::string(QStringLiteral("document.error.not_a_file"));
+        case MarkdownDocument::ReadError::Code::fileReadNotText:
+            return L10n::string(QStringLiteral("document.error.unsupported_type"));
         case MarkdownDocument::ReadError::Code::fileReadUnknown:
             break;
     }
@@ -218,8 +220,8 @@ void FolivoApp::alert(const QString& title, const QString& reason) {
     }
     // The alert belongs to the window in front, so it shows over it rather
     // than behind it.
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title, QMessageBox::Ok, frontWindow());
+    auto* box = new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title, QMessageBox::Ok,
+                                frontWindow());
     box->setInformativeText(reason);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
