@@ -17,9 +17,12 @@
 #include "app/speech/SpeechCoordinator.h"
 #include "platform/FakeDesktopServices.h"
 #include "platform/SavePanel.h"
+#include "platform/UserDefaults.h"
+#include "platform/text/ChunkedDocument.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/app/speech/SpeechTestSupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -35,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace folivo {
 namespace {
@@ -60,6 +65,13 @@ protected:
         screen->show();
         EXPECT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
         return screen;
+    }
+
+    // Reads with an engine that plays nothing and reports only what the
+    // test plays.
+    static void quietly(MarkdownReaderViewUnified& screen) {
+        screen.speechCoordinator()->replaceEngine(
+            std::make_unique<testing::FakeSpeechEngine>(std::make_shared<testing::FakeSpeechEngine::Log>()), {});
     }
 
     std::unique_ptr<ThemeManager> settings = testing::makeThemeManager();
@@ -157,9 +169,11 @@ TEST_F(DocumentScreenChrome, ZoomKeysStepTheTextSize) {
 
 TEST_F(DocumentScreenChrome, SpeechItemFollowsTheReading) {
     auto screen = open("---\ntitle: Hidden\n---\nOne sentence. Another one.");
+    quietly(*screen);
     QAction* speech = screen->toolbarAction("toolbar.speech");
     EXPECT_EQ(speech->text(), L10n::string("toolbar.speech_play"));
     speech->trigger();
+    ASSERT_TRUE(testing::waitForPreparation(*screen->speechCoordinator()));
     EXPECT_EQ(speech->text(), L10n::string("toolbar.speech_pause"));
     EXPECT_EQ(screen->speechCoordinator()->segments().front().text, "One sentence.");
     speech->trigger();
@@ -307,7 +321,9 @@ TEST_F(DocumentScreenChrome, ReloadsAndFollowsItsFile) {
     Folder folder;
     const QString path = folder.write("live.md", "# One\n\nFirst text. More text.\n");
     auto screen = open("# One\n\nFirst text. More text.\n", QUrl::fromLocalFile(path));
+    quietly(*screen);
     screen->toggleSpeech();
+    ASSERT_TRUE(testing::waitForPreparation(*screen->speechCoordinator()));
     ASSERT_TRUE(screen->speechCoordinator()->isActive());
     // A save that leaves the text as it was does not stop the reading.
     screen->reloadFromDisk();
@@ -366,10 +382,22 @@ TEST_F(DocumentScreenChrome, ABookChapterReloads) {
     EXPECT_TRUE(waitUntil([&] { return view.chapterScreen()->displayedText() == "# Welcome back\n"; }));
 }
 
-// Pictures of the document's folder that cannot be read make the screen ask
-// for the folder once; a grant builds the text again. Under the "never"
-// policy, or with every picture readable, nothing is asked.
-TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
+// A picture that is a named pipe next to the document would block whoever
+// opens it; the text is shown all the same, the picture as its alt text.
+TEST_F(DocumentScreenChrome, APictureThatBlocksOnOpenDoesNotHoldTheText) {
+    Folder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("imgfifo.png")).constData(), 0600), 0);
+    const QString path = folder.write("doc.md", "# Pipe\n\n![fifo](imgfifo.png)\n");
+    auto screen = open("# Pipe\n\n![fifo](imgfifo.png)\n", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(screen->isTextShown());
+    const platform::ChunkedDocument& text = screen->textView()->textView()->document();
+    EXPECT_TRUE(text.plainText(0, text.characterCount() - 1).contains("[fifo]"));
+}
+
+// A missing picture in a folder that can be read asks for nothing: it shows
+// its alternative text. Only a folder that cannot be read is asked for, once;
+// a grant builds the text again. Under the "never" policy nothing is asked.
+TEST_F(DocumentScreenChrome, AsksOnceOnlyForAFolderThatCannotBeRead) {
     Folder folder;
     folder.write("seen.png", testing::pngBytes(4, 4, Qt::blue));
     const auto settled = [](MarkdownReaderViewUnified& screen) {
@@ -378,18 +406,33 @@ TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
     const QString readable = folder.write("readable.md", "![x](seen.png)\n");
     auto fine = open("![x](seen.png)\n", QUrl::fromLocalFile(readable));
     ASSERT_TRUE(settled(*fine));
-    EXPECT_TRUE(panels->shown().empty());
+    const QString path = folder.write("doc.md", "![x](does-not-exist.png)\n");
+    auto missing = open("![x](does-not-exist.png)\n", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(settled(*missing));
+    EXPECT_TRUE(panels->shown().empty()) << "a missing picture is no reason to ask";
+
+    // As root every folder reads: this one is made unreadable for the manager.
+    FolderAccessManager& access = FolderAccessManager::shared();
+    const QString root = folder.path();
+    access.setReadableCheck([root](const QString& item) { return !item.startsWith(root); });
+    access.setDefaults(std::make_shared<platform::MemoryUserDefaults>());
+    struct Restore {
+        ~Restore() {
+            FolderAccessManager::shared().setReadableCheck(nullptr);
+            FolderAccessManager::shared().setDefaults(platform::UserDefaults::standard());
+        }
+    } restore;
 
     settings->setImageLoadingPolicy(ImageLoadingPolicy::never);
-    const QString path = folder.write("doc.md", "![x](missing.png)\n");
-    auto never = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
+    auto never = open("![x](does-not-exist.png)\n", QUrl::fromLocalFile(path));
     ASSERT_TRUE(settled(*never));
     EXPECT_TRUE(panels->shown().empty());
 
     settings->setImageLoadingPolicy(ImageLoadingPolicy::always);
-    auto screen = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
+    auto screen = open("![x](does-not-exist.png)\n", QUrl::fromLocalFile(path));
     ASSERT_TRUE(waitUntil([&] { return panels->shown().size() == 1; }));
     EXPECT_EQ(panels->shown().front().directoryURL, QUrl::fromLocalFile(folder.path()));
+    EXPECT_TRUE(panels->shown().front().message.contains(QDir::toNativeSeparators(folder.path())));
     const std::int64_t generation = screen->textView()->renderGeneration();
     panels->answer(QUrl::fromLocalFile(folder.path()));
     EXPECT_EQ(screen->resourceAccessRevision(), 1);
@@ -405,7 +448,9 @@ TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
 TEST_F(DocumentScreenChrome, ReadingScrollsToEachSectionOnce) {
     auto screen = open(sections());
     SpeechCoordinator& speech = *screen->speechCoordinator();
+    quietly(*screen);
     screen->toggleSpeech();
+    ASSERT_TRUE(testing::waitForPreparation(speech));
     // The first sentence read under a heading line's section.
     const auto firstUnder = [&](std::int64_t heading) {
         const auto& segments = speech.segments();

@@ -4,6 +4,9 @@
 #include "app/speech/SpeechKeychain.h"
 #include "tests/app/speech/SpeechTestSupport.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 namespace folivo {
@@ -35,7 +38,10 @@ protected:
     }
     ~SpeechCoordination() override { SpeechKeychain::setStore(nullptr); }
 
-    void toggle(SpeechEngineConfig config = {}) { coordinator->togglePlayback(kText, options, config); }
+    void toggle(SpeechEngineConfig config = {}) {
+        coordinator->togglePlayback(kText, options, config);
+        EXPECT_TRUE(testing::waitForPreparation(*coordinator));
+    }
     SpeechSynthesizing& engine() { return coordinator->synthesizer(); }
 
     std::shared_ptr<platform::MemorySecretStore> store = std::make_shared<platform::MemorySecretStore>();
@@ -77,6 +83,7 @@ TEST_F(SpeechCoordination, PauseAndResumeOutOfTurnDoNothing) {
 
 TEST_F(SpeechCoordination, NothingSpeakableStartsNothing) {
     coordinator->togglePlayback(QStringLiteral("```\ncode\n```\n"), options, {});
+    ASSERT_TRUE(testing::waitForPreparation(*coordinator));
     EXPECT_EQ(coordinator->state(), State::idle);
     EXPECT_TRUE(published.isEmpty());
     EXPECT_TRUE(first->calls.isEmpty());
@@ -169,6 +176,40 @@ TEST_F(SpeechCoordination, NewRegionAppKeyOrCredentialBuildsANewEngine) {
     coordinator->stop();
     toggle({SpeechEngine::system, QStringLiteral("z"), {}});
     EXPECT_EQ(built.size(), 6u);
+}
+
+// The sentences are cut on a worker: the press returns at once, presses meanwhile
+// start nothing more, and a stop before they are in abandons the start.
+TEST_F(SpeechCoordination, StartCutsOffTheGuiThreadAndStopAbandonsIt) {
+    coordinator->togglePlayback(kText, options, {});
+    EXPECT_TRUE(coordinator->isPreparing());
+    EXPECT_EQ(coordinator->state(), State::idle);
+    coordinator->togglePlayback(kText, options, {});
+    ASSERT_TRUE(testing::waitForPreparation(*coordinator));
+    EXPECT_EQ(first->calls, (QStringList{"speak 3"}));
+    EXPECT_EQ(coordinator->state(), State::speaking);
+
+    coordinator->stop();
+    first->calls.clear();
+    published.clear();
+    coordinator->togglePlayback(kText, options, {});
+    coordinator->stop();
+    EXPECT_FALSE(coordinator->isPreparing());
+    // The worker's answer still arrives, and is dropped.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(coordinator->state(), State::idle);
+    EXPECT_EQ(first->calls, (QStringList{"stop"}));
+    EXPECT_FALSE(published.contains("state 1"));
+}
+
+// A coordinator closed while its sentences are cut hears nothing of them.
+TEST_F(SpeechCoordination, CoordinatorGoneBeforeTheSentencesAreInIsHarmless) {
+    coordinator->togglePlayback(kText, options, {});
+    coordinator.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->calls.isEmpty());
 }
 
 TEST_F(SpeechCoordination, ReportsAfterTheCoordinatorIsGoneAreHarmless) {
