@@ -11,6 +11,14 @@ if(FOLIVO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${FOLIVO_CCACHE})
 endif()
 
+# Debug sections are written compressed: a full build with its tests and
+# benchmarks statically links the libraries into many binaries, and
+# uncompressed debug information made up most of its disk use.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(FOLIVO_BUILD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "FOLIVO_BUILD_FUZZ needs clang (libFuzzer); scripts/fuzz configures it")
