@@ -1,19 +1,19 @@
 // The Folivo program: `folivo [files or folders…]` opens the named documents
 // (folders as books), or the welcome window when none is named.
 // `folivo --summary <file>` prints a document's title, contents and block
-// count without opening a window.
+// count without opening a window; it and `--version` need nothing of Qt, so
+// the windows live in a library (libfolivo_reader.so) that is loaded only
+// when a window opens.
 #include "app/document/DocumentSummary.h"
-#include "app/shell/FolivoApp.h"
-#include "app/shell/ThemeManager.h"
-#include "platform/Resources.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QStyleFactory>
-
+#include <dlfcn.h>
 #include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +22,25 @@ void printUsage(std::ostream& out) {
            "       folivo --summary <file>\n"
            "       folivo --version"
         << std::endl;
+}
+
+std::filesystem::path programFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+// The reader library: beside the program (the build tree), else in the
+// library folder of an installation.
+void* openReaderLibrary(std::string& reasons) {
+    const std::filesystem::path folder = programFolder();
+    const std::vector<std::filesystem::path> candidates{folder / "libfolivo_reader.so",
+                                                        folder / ".." / FOLIVO_LIBRARY_SUBDIR / "libfolivo_reader.so"};
+    for (const std::filesystem::path& candidate : candidates) {
+        if (void* library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+        if (const char* reason = ::dlerror()) reasons += std::string("\n  ") + reason;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -43,36 +62,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Formulas render in the web engine, which shares GL contexts and, for
-    // root, needs its sandbox off.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Folivo"));
-    QApplication::setApplicationName(QStringLiteral("Folivo"));
-    QApplication::setApplicationVersion(QStringLiteral(FOLIVO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("org.folivo.Folivo"));
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
-    const QString icon = folivo::platform::resourcePath(QStringLiteral("icons/folivo.svg"));
-    if (!icon.isEmpty()) QApplication::setWindowIcon(QIcon(icon));
-
-    QStringList paths;
-    bool optionsEnded = false;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!optionsEnded && argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
-            std::cerr << "folivo: unknown option " << argument.toStdString() << std::endl;
-        } else {
-            paths << argument;
-        }
+    std::string reasons;
+    void* library = openReaderLibrary(reasons);
+    using ReaderMain = int (*)(int, char**);
+    const auto readerMain = library ? reinterpret_cast<ReaderMain>(::dlsym(library, "folivo_reader_main")) : nullptr;
+    if (!readerMain) {
+        std::cerr << "folivo: cannot load the reader library libfolivo_reader.so:" << reasons << std::endl;
+        return 1;
     }
-
-    folivo::FolivoApp app(folivo::ThemeManager::shared());
-    app.start(paths);
-    return application.exec();
+    return readerMain(argc, argv);
 }

@@ -83,8 +83,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioClipPlayer> createAudioClipPlayer(const QByteArray& encodedAudio) {
-    return std::make_unique<QtAudioClipPlayer>(encodedAudio);
-}
-
 }  // namespace folivo::platform
+
+// The entry the reader finds by name (createAudioClipPlayer).
+extern "C" __attribute__((visibility("default"))) folivo::platform::AudioClipPlayer* folivo_multimedia_make_clip_player(
+    const QByteArray& encodedAudio) {
+    return new folivo::platform::QtAudioClipPlayer(encodedAudio);
+}

@@ -108,8 +108,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediaPlayerBackend> createMediaPlayer() {
-    return std::make_unique<QtMediaPlayerBackend>();
-}
-
 }  // namespace folivo::platform
+
+// The entry the reader finds by name (createMediaPlayer).
+extern "C" __attribute__((visibility("default"))) folivo::platform::MediaPlayerBackend*
+folivo_multimedia_make_player() {
+    return new folivo::platform::QtMediaPlayerBackend();
+}

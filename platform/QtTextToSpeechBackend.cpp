@@ -1,6 +1,8 @@
 // Qt's text-to-speech service on its own thread.
 #include "platform/QtTextToSpeechBackend.h"
 
+#include "platform/EspeakSpeechBackend.h"
+
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -262,3 +264,10 @@ void QtTextToSpeechBackend::stopAll() {
 }
 
 }  // namespace folivo::platform
+
+// The entry the reader finds by name (createDesktopSpeechBackends).
+extern "C" __attribute__((visibility("default"))) void folivo_multimedia_make_speech_backends(
+    std::vector<std::unique_ptr<folivo::platform::SpeechBackend>>& backends) {
+    backends.push_back(std::make_unique<folivo::platform::EspeakSpeechBackend>());
+    backends.push_back(std::make_unique<folivo::platform::QtTextToSpeechBackend>());
+}

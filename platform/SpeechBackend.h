@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace folivo::platform {
@@ -51,5 +52,10 @@ signals:
     // queued utterance is dropped and no other signal follows for them.
     void failed(const QString& message);
 };
+
+// The desktop's backends, eSpeak NG first, then the desktop's text-to-speech
+// service; made in the multimedia library, loaded now. None when it cannot be
+// loaded.
+std::vector<std::unique_ptr<SpeechBackend>> createDesktopSpeechBackends();
 
 }  // namespace folivo::platform

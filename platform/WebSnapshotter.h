@@ -9,21 +9,15 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QWebEngineView;
-
 namespace folivo::platform {
-
-class RestrictedWebPage;
 
 class WebSnapshotter : public QObject {
     Q_OBJECT
@@ -65,7 +59,8 @@ public:
     // Queues a picture. `done` is called later on this object's thread, once,
     // with the picture (device pixel ratio `scale`) or nothing. Requests run one
     // after another in the order given. Work still queued when the snapshotter
-    // is destroyed is dropped without a call.
+    // is destroyed is dropped without a call. The web engine is loaded with
+    // the first request.
     void snapshot(Request request, Done done);
 
     // Starts the web engine now (its first page takes most of a second on
@@ -74,45 +69,18 @@ public:
     static void prepareEngine();
 
     // Whether a request is running or waiting.
-    bool isBusy() const { return current_.has_value() || !queue_.empty(); }
+    bool isBusy() const;
 
-private:
-    enum class Stage { Idle, Updating, Loading, Settling, Measuring, Grabbing };
-    struct Job {
-        Request request;
-        Done done;
+    // What does the work, in the web engine's library.
+    class Engine {
+    public:
+        virtual ~Engine() = default;
+        virtual void snapshot(Request request, Done done) = 0;
+        virtual bool isBusy() const = 0;
     };
 
-    void startNext();
-    bool prepareView();
-    void load();
-    void updateInPlace();
-    void ensureView();
-    void onLoadFinished();
-    void pollSettled();
-    void measure();
-    void applyCrop(const QVariant& measured);
-    QRgb markerColour() const;
-    void grabWhenCurrent();
-    bool showsMarker(const QImage& grabbed) const;
-    void cropAndFinish(const QImage& grabbed);
-    void finish(std::optional<QImage> image);
-    void onStageTimeout();
-    void enterStage(Stage stage, std::chrono::milliseconds timeout);
-    double zoom() const;
-
-    std::unique_ptr<QWebEngineView> view_;
-    RestrictedWebPage* page_ = nullptr;  // owned by view_
-    bool viewSuspect_ = false;           // a page ran out of time: use a fresh view next
-    std::optional<QUrl> pageBase_;       // base folder of the page on show, when it loaded well
-    std::deque<Job> queue_;
-    std::optional<Job> current_;
-    Stage stage_ = Stage::Idle;
-    quint64 step_ = 0;    // tells late script results and signals from current ones
-    quint64 serial_ = 0;  // counts settled pages; picks the marker colour
-    QTimer stageTimer_;
-    QTimer pollTimer_;
-    QRectF cropRect_;
+private:
+    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace folivo::platform

@@ -17,8 +17,12 @@ std::string documentSummary(const MarkdownDocument& document) {
         for (const TableOfContentsItem& item : contents)
             out += std::string(2 * static_cast<std::size_t>(item.level), ' ') + item.title + "\n";
     }
-    std::string body = FrontMatterParser::parse(document.content).body;
-    out += "Blocks: " + base::formatInteger(std::int64_t(MarkdownBlockParser::parse(body).size())) + "\n";
+    // The body is the text itself unless front matter is cut off, and the
+    // blocks are counted one at a time: a long file takes little more
+    // memory than its text.
+    const FrontMatterParser::Split split = FrontMatterParser::split(document.content);
+    const std::string_view body = split.body ? std::string_view(*split.body) : std::string_view(document.content);
+    out += "Blocks: " + base::formatInteger(std::int64_t(MarkdownBlockParser::countBlocks(body))) + "\n";
     return out;
 }
 

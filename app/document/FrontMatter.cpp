@@ -299,14 +299,16 @@ std::map<std::string, FrontMatterValue> FrontMatterParser::parseMetadata(std::st
 }
 
 FrontMatterParser::Result FrontMatterParser::parse(std::string_view text) {
-    Result result;
+    Split split = FrontMatterParser::split(text);
+    return {std::move(split.frontMatter), split.body ? std::move(*split.body) : std::string(text)};
+}
+
+FrontMatterParser::Split FrontMatterParser::split(std::string_view text) {
+    Split result;
     markdown::Lines lines(text);
     std::string_view line;
     std::size_t index = 0;
-    if (!lines.next(line, index) || markdown::trimmed(line) != "---") {
-        result.body = std::string(text);
-        return result;
-    }
+    if (!lines.next(line, index) || markdown::trimmed(line) != "---") return result;
     // The block's lines, joined with LF, up to the first closing line.
     std::string block;
     bool closed = false;
@@ -320,17 +322,15 @@ FrontMatterParser::Result FrontMatterParser::parse(std::string_view text) {
         block += line;
     }
     // No closing line, or nothing between the two: no front matter.
-    if (!closed || index < 2) {
-        result.body = std::string(text);
-        return result;
-    }
+    if (!closed || index < 2) return result;
     FrontMatter frontMatter;
     read(block, frontMatter);
     result.frontMatter = std::move(frontMatter);
-    result.body.reserve(text.size() - static_cast<std::size_t>(line.data() + line.size() - text.data()));
+    std::string& body = result.body.emplace();
+    body.reserve(text.size() - static_cast<std::size_t>(line.data() + line.size() - text.data()));
     for (bool first = true; lines.next(line, index); first = false) {
-        if (!first) result.body += '\n';
-        result.body += line;
+        if (!first) body += '\n';
+        body += line;
     }
     return result;
 }

@@ -105,6 +105,14 @@ public:
     // that is empty or never closed is no front matter.
     static Result parse(std::string_view text);
 
+    // The same without copying the text of a document that has no front
+    // matter: `body` is then empty, and the body is the text itself.
+    struct Split {
+        std::optional<FrontMatter> frontMatter;
+        std::optional<std::string> body;
+    };
+    static Split split(std::string_view text);
+
     // Reads "key: value" lines; keys are trimmed and lower-cased, a later key
     // replaces an earlier one, lines without a colon or starting with "#" are
     // skipped.

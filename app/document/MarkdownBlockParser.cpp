@@ -75,7 +75,11 @@ bool MarkdownBlockParser::isHorizontalRule(std::string_view line) {
     return count >= 3;
 }
 
-std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
+namespace {
+
+// Classifies the lines and hands each block to `emit` in text order.
+template <typename Emit>
+void classify(std::string_view text, Emit&& emit) {
     // The current line; `advance` consumes it.
     struct Cursor {
         markdown::Lines lines;
@@ -86,12 +90,6 @@ std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
     } cursor{markdown::Lines(text), {}, 0, false};
     cursor.advance();
 
-    // Blocks never outnumber lines: one allocation instead of a growing array
-    // whose moves and fresh pages dominate on large documents.
-    std::vector<MarkdownBlock> blocks;
-    blocks.reserve(static_cast<std::size_t>(
-                       std::count_if(text.begin(), text.end(), [](char c) { return c >= '\n' && c <= '\r'; })) +
-                   1);
     while (cursor.valid) {
         const std::int64_t at = static_cast<std::int64_t>(cursor.index);
         const std::string_view raw = cursor.line;
@@ -99,11 +97,11 @@ std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
         cursor.advance();
 
         if (t.empty()) {
-            blocks.push_back({MarkdownBlock::Empty{}, at});
+            emit(MarkdownBlock{MarkdownBlock::Empty{}, at});
             continue;
         }
-        if (isHorizontalRule(t)) {
-            blocks.push_back({MarkdownBlock::HorizontalRule{}, at});
+        if (MarkdownBlockParser::isHorizontalRule(t)) {
+            emit(MarkdownBlock{MarkdownBlock::HorizontalRule{}, at});
             continue;
         }
         if (markdown::startsWithMarker(t, "|")) {
@@ -117,13 +115,13 @@ std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
                 cursor.advance();
             }
             // A run of separator lines alone makes no block, its lines stay consumed.
-            if (!table.rows.empty()) blocks.push_back({std::move(table), at});
+            if (!table.rows.empty()) emit(MarkdownBlock{std::move(table), at});
             continue;
         }
         if (markdown::startsWithMarker(t, "#")) {
             std::size_t level = std::min<std::size_t>(markdown::leadingMarkerCount(t, '#'), 6);
-            blocks.push_back(
-                {MarkdownBlock::Heading{static_cast<int>(level), std::string(markdown::trimmed(t.substr(level)))}, at});
+            emit(MarkdownBlock{
+                MarkdownBlock::Heading{static_cast<int>(level), std::string(markdown::trimmed(t.substr(level)))}, at});
             continue;
         }
         if (markdown::isFenceLine(t)) {
@@ -136,30 +134,48 @@ std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
                 if (!first) code.code += '\n';
                 code.code += line;
             }
-            blocks.push_back({std::move(code), at});
+            emit(MarkdownBlock{std::move(code), at});
             continue;
         }
         if (markdown::startsWithMarker(t, "- ") || markdown::startsWithMarker(t, "* ")) {
-            blocks.push_back({MarkdownBlock::ListItem{std::string(t.substr(2))}, at});
+            emit(MarkdownBlock{MarkdownBlock::ListItem{std::string(t.substr(2))}, at});
             continue;
         }
         if (t.front() == '!') {
             if (auto image = wholeBracketTarget(t.substr(1), true)) {
-                blocks.push_back({MarkdownBlock::Image{std::string(image->label), std::string(image->url)}, at});
+                emit(MarkdownBlock{MarkdownBlock::Image{std::string(image->label), std::string(image->url)}, at});
                 continue;
             }
         }
         if (auto link = wholeBracketTarget(t, false)) {
-            blocks.push_back({MarkdownBlock::Link{std::string(link->label), std::string(link->url)}, at});
+            emit(MarkdownBlock{MarkdownBlock::Link{std::string(link->label), std::string(link->url)}, at});
             continue;
         }
         if (auto video = videotag::nextTagWithSource(t, 0)) {
-            blocks.push_back({MarkdownBlock::Video{std::string(video->source)}, at});
+            emit(MarkdownBlock{MarkdownBlock::Video{std::string(video->source)}, at});
             continue;
         }
-        blocks.push_back({MarkdownBlock::RawLine{std::string(raw)}, at});
+        emit(MarkdownBlock{MarkdownBlock::RawLine{std::string(raw)}, at});
     }
+}
+
+}  // namespace
+
+std::vector<MarkdownBlock> MarkdownBlockParser::parse(std::string_view text) {
+    // Blocks never outnumber lines: one allocation instead of a growing array
+    // whose moves and fresh pages dominate on large documents.
+    std::vector<MarkdownBlock> blocks;
+    blocks.reserve(static_cast<std::size_t>(
+                       std::count_if(text.begin(), text.end(), [](char c) { return c >= '\n' && c <= '\r'; })) +
+                   1);
+    classify(text, [&](MarkdownBlock&& block) { blocks.push_back(std::move(block)); });
     return blocks;
+}
+
+std::size_t MarkdownBlockParser::countBlocks(std::string_view text) {
+    std::size_t count = 0;
+    classify(text, [&](MarkdownBlock&&) { ++count; });
+    return count;
 }
 
 }  // namespace folivo

@@ -16,6 +16,9 @@ public:
     // (lines cut as the table of contents cuts them). Never fails.
     static std::vector<MarkdownBlock> parse(std::string_view text);
 
+    // How many blocks parse would give, holding one block at a time.
+    static std::size_t countBlocks(std::string_view text);
+
     // A thematic break: without its spaces (U+0020), three or more characters,
     // all "-", all "*" or all "_".
     static bool isHorizontalRule(std::string_view line);

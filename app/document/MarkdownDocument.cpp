@@ -185,8 +185,19 @@ std::string MarkdownDocument::decodeText(std::string_view bytes) {
 bool MarkdownDocument::looksLikeText(std::string_view bytes) {
     bool hasMark = false;
     const ByteOrder order = utf16ByteOrder(bytes, hasMark);
-    if (order != ByteOrder::none && decodeUtf16(bytes, order)) return true;
     const std::string_view sample = bytes.substr(0, std::size_t(64) * 1024);
+    if (order != ByteOrder::none) {
+        // The sample decoded, not the whole file: its end may not split a
+        // surrogate pair.
+        std::string_view units = sample.substr(0, sample.size() & ~std::size_t(1));
+        if (units.size() < bytes.size() && units.size() >= 2) {
+            const auto at = [&](std::size_t k) { return static_cast<unsigned char>(units[k]); };
+            const std::size_t last = units.size() - 2;
+            const unsigned high = order == ByteOrder::little ? at(last + 1) : at(last);
+            if (high >= 0xD8 && high <= 0xDB) units.remove_suffix(2);
+        }
+        if (decodeUtf16(units, order)) return true;
+    }
     if (sample.find('\0') != std::string_view::npos) return false;
     std::size_t bad = 0;
     for (std::size_t i = 0; i < sample.size();) {
@@ -209,6 +220,12 @@ bool MarkdownDocument::looksLikeText(std::string_view bytes) {
     return bad * 3 <= sample.size();
 }
 
+std::string MarkdownDocument::decodeOwnedBytes(std::string&& bytes) {
+    if (!repairUtf8(bytes, nullptr)) return decodeText(std::string_view(bytes));
+    if (std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") bytes.erase(0, 3);
+    return std::move(bytes);
+}
+
 MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -217,6 +234,8 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
     if (error) throw ReadError(ReadError::Code::fileReadUnknown, error.message());
     if (status.type() != std::filesystem::file_type::regular)
         throw ReadError(ReadError::Code::fileReadCorruptFile, "not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > maximumFileBytes) throw ReadError(ReadError::Code::fileTooLarge, "larger than 128 MiB");
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
@@ -225,11 +244,15 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
             code == EACCES || code == EPERM ? ReadError::Code::fileReadNoPermission : ReadError::Code::fileReadUnknown,
             errnoText(code));
     }
+    // Read into one string of the file's size, not a growing one; a file
+    // that grows past the limit while it is read is refused all the same.
     std::string bytes;
+    if (!error) bytes.reserve(std::size_t(size));
     std::array<char, 1 << 16> buffer;
     for (;;) {
         std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
         bytes.append(buffer.data(), n);
+        if (bytes.size() > maximumFileBytes) throw ReadError(ReadError::Code::fileTooLarge, "larger than 128 MiB");
         if (n < buffer.size()) break;
     }
     if (std::ferror(file.get())) {
@@ -240,7 +263,7 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
     }
     // A program or a picture named ".md" would open as a page of garbage.
     if (!looksLikeText(bytes)) throw ReadError(ReadError::Code::fileReadNotText, "not a Markdown or plain-text file");
-    return MarkdownDocument(decodeText(bytes));
+    return MarkdownDocument(decodeOwnedBytes(std::move(bytes)));
 }
 
 std::span<const std::string_view> MarkdownDocument::readableContentTypes() {
@@ -271,9 +294,13 @@ std::string MarkdownDocument::displayTitle() const {
 }
 
 std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents() const {
+    return tableOfContents(content);
+}
+
+std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents(std::string_view text) {
     std::vector<TableOfContentsItem> items;
     markdown::FenceTracker fences;
-    markdown::Lines lines(content);
+    markdown::Lines lines(text);
     std::string_view line;
     for (std::size_t index; lines.next(line, index);) {
         std::int64_t lineNumber = static_cast<std::int64_t>(index);

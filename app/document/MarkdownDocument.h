@@ -35,6 +35,7 @@ struct MarkdownDocument {
             fileReadNoSuchFile,
             fileReadNoPermission,
             fileReadUnknown,
+            fileTooLarge,
             // The bytes are no text (a program, a picture, an archive...).
             fileReadNotText
         };
@@ -53,12 +54,17 @@ struct MarkdownDocument {
     explicit MarkdownDocument(std::string content, std::optional<std::filesystem::path> fileURL = std::nullopt)
         : content(std::move(content)), fileURL(std::move(fileURL)) {}
 
+    // The largest file the reader reads: its text and what is made of it
+    // take several times its size in memory.
+    static constexpr std::uintmax_t maximumFileBytes = std::uintmax_t(128) << 20;
+
     // Reads a regular file (symbolic links followed) and decodes it. The
     // document's fileURL stays empty: the caller knows where it came from.
     // Throws ReadError for a folder or other non-regular file (code
-    // fileReadCorruptFile), a missing or unreadable file, and for content
-    // that is not text whatever the file's name (code fileReadNotText, see
-    // looksLikeText).
+    // fileReadCorruptFile), a missing or unreadable file, a file of more
+    // than maximumFileBytes (code fileTooLarge), before reading it, and
+    // content that is not text whatever the file's name (code
+    // fileReadNotText, see looksLikeText).
     static MarkdownDocument read(const std::filesystem::path& path);
 
     // Whether file bytes are text: UTF-16 as decodeText recognises it, or
@@ -73,6 +79,9 @@ struct MarkdownDocument {
     // each unit); else UTF-8 with every invalid sequence replaced by U+FFFD.
     // A leading byte-order mark is dropped. Never fails.
     static std::string decodeText(std::string_view bytes);
+    // The same, taking the bytes over: valid UTF-8 becomes the text without
+    // a copy.
+    static std::string decodeOwnedBytes(std::string&& bytes);
 
     // Content types the reader opens, as MIME types, in preference order; it
     // writes none.
@@ -86,6 +95,8 @@ struct MarkdownDocument {
     // Every line that begins with "#" and has a title after its marks, in
     // line order; lines inside fenced code are skipped.
     std::vector<TableOfContentsItem> tableOfContents() const;
+    // The same for any text.
+    static std::vector<TableOfContentsItem> tableOfContents(std::string_view text);
 
     bool operator==(const MarkdownDocument&) const = default;
 };

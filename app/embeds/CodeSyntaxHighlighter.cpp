@@ -166,10 +166,26 @@ std::optional<platform::AttributedString> CodeSyntaxHighlighter::cachedHighlight
 }
 
 std::optional<QColor> CodeSyntaxHighlighter::themeBackgroundColor(const QString& themeName) {
+    // A colour one thread found serves every other: a build on a thread
+    // whose highlighter is still cold need not start one for it.
+    {
+        std::lock_guard<std::mutex> lock(colorsMutex_);
+        if (const auto found = colors_.find(themeName); found != colors_.end()) return found->second;
+    }
     if (!vesperin()) return std::nullopt;
     ThreadState& state = threadState();
     if (!prepare(state, themeName)) return std::nullopt;
-    return state.vesperin->theme()->themeBackgroundColor();
+    const QColor color = state.vesperin->theme()->themeBackgroundColor();
+    std::lock_guard<std::mutex> lock(colorsMutex_);
+    colors_.emplace(themeName, color);
+    return color;
+}
+
+void CodeSyntaxHighlighter::warmUp(const QString& themeName) {
+    if (!themeBackgroundColor(themeName)) return;
+    // The first detection compiles every grammar: the slow part of a cold
+    // highlighter.
+    highlight(QStringLiteral("int main() { return 0; }\n"), std::nullopt, themeName);
 }
 
 }  // namespace folivo

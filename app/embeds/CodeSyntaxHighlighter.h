@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace folivo {
@@ -47,6 +49,9 @@ public:
                                                               const QString& themeName);
     // The base background colour of a code theme; nothing as above.
     std::optional<QColor> themeBackgroundColor(const QString& themeName);
+    // Makes this thread's highlighter and puts it through its first
+    // detection in the theme, so that later requests find it warm.
+    void warmUp(const QString& themeName);
 
     // This thread's highlighter, made now when it was not yet tried; null
     // when making it failed (it is not tried again).
@@ -66,6 +71,8 @@ private:
     Factory factory_;
     std::uint64_t serial_;
     std::unique_ptr<Cache> cache_;
+    std::mutex colorsMutex_;
+    std::map<QString, std::optional<QColor>> colors_;
 };
 
 }  // namespace folivo

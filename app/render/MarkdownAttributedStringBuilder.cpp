@@ -200,37 +200,51 @@ public:
         // An empty line takes its height from its block's character format.
         const QTextCharFormat& blockCharFormat =
             paragraph.text.isEmpty() ? paragraph.newlineFormat : paragraph.text.runs().front().format;
+        const QString& text = paragraph.text.text();
+        paragraphStart_ = position_;
+        // A paragraph too long to lay out in one go (a pasted log, minified
+        // JSON) is shown as pieces cut at spaces: each cut space becomes the
+        // break between two blocks that mark themselves as one paragraph, so
+        // positions stay those of the whole paragraph and copy and find see
+        // the space. Only the last piece keeps the paragraph's spacing below.
+        const std::vector<qsizetype> cuts = displayCuts(text);
+        QTextBlockFormat pieceFormat = paragraph.blockFormat;
+        if (!cuts.empty()) pieceFormat.setBottomMargin(0);
         // The break before a paragraph is written with it, so the new block
         // gets its formats in one step.
-        if (first_) {
-            cursor_.setBlockFormat(paragraph.blockFormat);
-            cursor_.setBlockCharFormat(blockCharFormat);
-            first_ = false;
-        } else {
-            cursor_.insertBlock(paragraph.blockFormat, blockCharFormat);
-        }
-        const QString& text = paragraph.text.text();
+        beginBlock(cuts.empty() ? paragraph.blockFormat : pieceFormat, blockCharFormat);
+        const auto& runs = paragraph.text.runs();
+        std::size_t run = 0;
         double objectHeight = 0;
         qsizetype objects = 0;
-        for (const auto& run : paragraph.text.runs()) {
-            cursor_.insertText(text.mid(run.start, run.length), run.format);
-            if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) {
-                const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
-                const auto found = identity ? attachments_.find(*identity) : attachments_.end();
-                if (found != attachments_.end()) {
-                    for (qsizetype i = 0; i < run.length; ++i) found->second->addPosition(position_ + run.start + i);
-                    const auto& attachment = *found->second;
-                    const double height = platform::FlexibleImageAttachment::displaySize(attachment.originalSize(),
-                                                                                         attachment.maxHeight(), 0)
-                                              .height();
-                    objectHeight = std::max(objectHeight, std::min(height, 600.0));
-                }
-                objects += run.length;
+        qsizetype pieceStart = 0;
+        for (std::size_t c = 0; c <= cuts.size(); ++c) {
+            const qsizetype pieceEnd = c < cuts.size() ? cuts[c] : text.size();
+            // The runs' characters of [pieceStart, pieceEnd).
+            for (; run < runs.size() && runs[run].start < pieceEnd; ++run) {
+                const qsizetype from = std::max(runs[run].start, pieceStart);
+                const qsizetype to = std::min(runs[run].end(), pieceEnd);
+                if (from < to) insertRun(text, runs[run], from, to, objectHeight, objects);
+                if (runs[run].end() > pieceEnd) break;
             }
+            addToHint(c < cuts.size() ? pieceFormat : paragraph.blockFormat, blockCharFormat,
+                      pieceEnd - pieceStart - objects, objectHeight);
+            objects = 0;
+            objectHeight = 0;
+            if (c == cuts.size()) break;
+            // The cut space is the break; a long paragraph may end a chunk here.
+            position_ += pieceEnd + 1 - pieceStart;
+            pieceStart = pieceEnd + 1;
+            QTextBlockFormat continuation = c + 1 < cuts.size() ? pieceFormat : paragraph.blockFormat;
+            continuation.setProperty(platform::ChunkedDocument::continuesParagraphKey, true);
+            if (position_ - chunkStart_ >= environment_.chunkLength) {
+                closeChunk();
+                startChunk();
+            }
+            beginBlock(continuation, runFormatAt(runs, pieceStart, blockCharFormat));
         }
-        addToHint(paragraph, blockCharFormat, text.size() - objects, objectHeight);
         lastNewlineFormat_ = paragraph.newlineFormat;
-        position_ += text.size() + 1;
+        position_ += text.size() + 1 - pieceStart;
     }
 
     // Between Markdown blocks: a chunk that is long enough ends here (the
@@ -243,37 +257,94 @@ public:
     // its last paragraph and the empty line after it.
     void finish(bool endOfText) {
         // The empty line after the last break carries no spacing of its own.
-        if (endOfText && !first_) cursor_.insertBlock(QTextBlockFormat(), lastNewlineFormat_);
+        if (endOfText && !first_) chunks_.back().beginBlock(QTextBlockFormat(), lastNewlineFormat_);
         closeChunk();
     }
 
-    std::vector<std::unique_ptr<QTextDocument>> takeChunks() { return std::move(chunks_); }
+    std::vector<platform::ChunkedDocument::Text> takeChunks() { return std::move(chunks_); }
     std::vector<platform::ChunkedDocument::HeightHint> takeHints() { return std::move(hints_); }
 
 private:
+    // Paragraphs longer than this many UTF-16 units are cut for display.
+    static constexpr qsizetype kLongestBlock = 4096;
+
+    // Where a long paragraph is cut: at the last space before each piece
+    // would grow past the limit (a piece without a space is cut at the
+    // limit's space after all, so every cut is a space).
+    static std::vector<qsizetype> displayCuts(const QString& text) {
+        std::vector<qsizetype> cuts;
+        if (text.size() <= kLongestBlock) return cuts;
+        qsizetype start = 0;
+        while (text.size() - start > kLongestBlock) {
+            qsizetype cut = text.lastIndexOf(u' ', start + kLongestBlock);
+            if (cut <= start) cut = text.indexOf(u' ', start + kLongestBlock);
+            if (cut < 0) break;
+            cuts.push_back(cut);
+            start = cut + 1;
+        }
+        return cuts;
+    }
+
+    static const QTextCharFormat& runFormatAt(const std::vector<AttributedString::Run>& runs, qsizetype at,
+                                              const QTextCharFormat& fallback) {
+        for (const auto& run : runs) {
+            if (run.start <= at && at < run.end()) return run.format;
+        }
+        return fallback;
+    }
+
+    void beginBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat) {
+        chunks_.back().beginBlock(format, charFormat);
+        first_ = false;
+    }
+
+    // Inserts the characters [from, to) of a run of the paragraph being
+    // written.
+    void insertRun(const QString& text, const AttributedString::Run& run, qsizetype from, qsizetype to,
+                   double& objectHeight, qsizetype& objects) {
+        chunks_.back().append(QStringView(text).mid(from, to - from), run.format);
+        if (run.format.objectType() != platform::FlexibleImageAttachment::objectType) return;
+        const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
+        const auto found = identity ? attachments_.find(*identity) : attachments_.end();
+        if (found != attachments_.end()) {
+            for (qsizetype i = from; i < to; ++i) found->second->addPosition(paragraphStart_ + i);
+            const auto& attachment = *found->second;
+            const double height =
+                platform::FlexibleImageAttachment::displaySize(attachment.originalSize(), attachment.maxHeight(), 0)
+                    .height();
+            objectHeight = std::max(objectHeight, std::min(height, 600.0));
+        }
+        objects += to - from;
+    }
+
+    // The root frame of a new document, as the chunk's document will have it.
+    static QTextFrameFormat rootFrameFormat() {
+        thread_local const QTextFrameFormat format = QTextDocument().rootFrame()->frameFormat();
+        return format;
+    }
+
     void startChunk() {
-        auto document = std::make_unique<QTextDocument>();
-        document->setUndoRedoEnabled(false);
-        document->setDefaultFont(defaultFont_);
-        cursor_ = QTextCursor(document.get());
-        cursor_.beginEditBlock();
-        chunks_.push_back(std::move(document));
+        // The text of a document, not the document: the view makes the
+        // documents of the parts it shows.
+        platform::ChunkedDocument::Text text;
+        text.defaultFont = defaultFont_;
+        text.frame = rootFrameFormat();
+        chunks_.push_back(std::move(text));
         hints_.emplace_back();
         chunkStart_ = position_;
         first_ = true;
         chunkFull_ = false;
     }
 
-    void closeChunk() { cursor_.endEditBlock(); }
+    void closeChunk() { chunks_.back().squeeze(); }
 
     // The rough height a paragraph adds: lines of about 1.3 times its font
     // size plus its spacing, one of them at least, more as its characters
     // (about half the font size wide each) wrap.
-    void addToHint(const Paragraph& paragraph, const QTextCharFormat& format, qsizetype characters,
+    void addToHint(const QTextBlockFormat& block, const QTextCharFormat& format, qsizetype characters,
                    double objectHeight) {
         double size = platform::units::designPoints(format.fontPointSize());
         if (!(size > 0)) size = 16;
-        const QTextBlockFormat& block = paragraph.blockFormat;
         double line = 1.3 * size;
         if (block.lineHeightType() == QTextBlockFormat::LineDistanceHeight) line += block.lineHeight();
         if (block.lineHeightType() == QTextBlockFormat::FixedHeight) line = block.lineHeight();
@@ -285,10 +356,10 @@ private:
     const Builder::Environment& environment_;
     const std::unordered_map<std::int64_t, Builder::Attachment>& attachments_;
     QFont defaultFont_;
-    std::vector<std::unique_ptr<QTextDocument>> chunks_;
+    std::vector<platform::ChunkedDocument::Text> chunks_;
     std::vector<platform::ChunkedDocument::HeightHint> hints_;
-    QTextCursor cursor_;
     qsizetype position_ = 0;
+    qsizetype paragraphStart_ = 0;
     qsizetype chunkStart_ = 0;
     bool first_ = true;
     bool chunkFull_ = false;
@@ -587,7 +658,9 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
                 if (language == u"mermaid") {
                     auto attachment = placeholderBlock(QStringLiteral("Mermaid\u2026"),
                                                        QStringLiteral("Mermaid diagram"), context, writer);
-                    context.result.pendingMermaid.push_back({b.code, context.theme, attachment});
+                    context.result.pendingMermaid.push_back({b.code, context.theme, attachment,
+                                                             context.metrics.fontSize,
+                                                             context.environment.systemFontFamily});
                 } else if (language == u"math" || language == u"latex" || language == u"tex") {
                     auto attachment =
                         placeholderBlock(QStringLiteral("TeX\u2026"), QStringLiteral("Math formula"), context, writer);
@@ -667,7 +740,7 @@ namespace {
 // positions counted from the piece's start.
 struct Piece {
     Builder::BuildResult result;
-    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::Text> chunks;
     std::vector<platform::ChunkedDocument::HeightHint> hints;
     std::unordered_map<std::int64_t, Builder::Attachment> attachments;
     qsizetype length = 0;
@@ -718,7 +791,7 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
 // Threads that build pieces of one long text side by side, the building
 // thread included.
 std::size_t pieceThreads() {
-    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 4));
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
 }
 
 // A run of whole lines of the Markdown, parsed and built on its own.
@@ -806,8 +879,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     if (bounds.size() == 1) {
         pieces[0] = buildPieceOfText(markdown, bounds[0], true, inputs, environment);
     } else {
-        // Each thread takes the next piece not taken; the documents of pieces
-        // built elsewhere come back with no thread and are taken here.
+        // Each thread takes the next piece not taken.
         std::atomic<std::size_t> next{0};
         const QThread* here = QThread::currentThread();
         const auto work = [&] {
@@ -815,9 +887,6 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
             if (elsewhere) platform::lowerCurrentThreadPriority();
             for (std::size_t k = next++; k < bounds.size(); k = next++) {
                 pieces[k] = buildPieceOfText(markdown, bounds[k], k + 1 == bounds.size(), inputs, environment);
-                if (elsewhere) {
-                    for (auto& chunk : pieces[k].chunks) chunk->moveToThread(nullptr);
-                }
             }
         };
         std::vector<std::future<void>> helpers;
@@ -826,14 +895,9 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
         }
         work();
         for (auto& helper : helpers) helper.get();
-        for (Piece& piece : pieces) {
-            for (auto& chunk : piece.chunks) {
-                if (!chunk->thread()) chunk->moveToThread(QThread::currentThread());
-            }
-        }
     }
 
-    std::vector<std::unique_ptr<QTextDocument>> chunks;
+    std::vector<platform::ChunkedDocument::Text> chunks;
     std::vector<platform::ChunkedDocument::HeightHint> hints;
     qsizetype offset = 0;
     for (Piece& piece : pieces) {
@@ -853,12 +917,10 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     }
     // The chunks stack without seams: only the text's first and last edge
     // keep the document margin.
+    const double margin = QTextDocument().documentMargin();
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        QTextFrameFormat frame = chunks[i]->rootFrame()->frameFormat();
-        const double margin = chunks[i]->documentMargin();
-        frame.setTopMargin(i == 0 ? margin : 0);
-        frame.setBottomMargin(i + 1 == chunks.size() ? margin : 0);
-        chunks[i]->rootFrame()->setFrameFormat(frame);
+        chunks[i].frame.setTopMargin(i == 0 ? margin : 0);
+        chunks[i].frame.setBottomMargin(i + 1 == chunks.size() ? margin : 0);
     }
     result.attributedString =
         std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints), result.codeBlockBands);
@@ -912,9 +974,13 @@ platform::AttributedString Builder::codeBlockText(const platform::AttributedStri
     return text;
 }
 
-QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
+QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily,
+                                 bool widenToLabel) {
     constexpr double pixelRatio = 2;
-    const double width = 8 * size;
+    QFont font(fontFamily.isEmpty() ? QGuiApplication::font().family() : fontFamily);
+    platform::units::setFontSize(font, 0.75 * size);
+    double width = 8 * size;
+    if (widenToLabel) width = std::max(width, QFontMetricsF(font).horizontalAdvance(label) + 2 * size);
     const double height = 5 * size;
     QImage image(
         QSize(std::max(1, int(std::ceil(width * pixelRatio))), std::max(1, int(std::ceil(height * pixelRatio)))),
@@ -944,8 +1010,6 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
             painter.setOpacity(1);
         }
         if (!label.isEmpty()) {
-            QFont font(fontFamily.isEmpty() ? QGuiApplication::font().family() : fontFamily);
-            platform::units::setFontSize(font, 0.75 * size);
             painter.setFont(font);
             painter.setPen(secondary);
             const QFontMetricsF metrics(font, &image);

@@ -2,11 +2,12 @@
 // text view: one pass over the block parser's blocks, one styled paragraph
 // per line, placeholders for what is finished later (remote images, Mermaid
 // diagrams, formulas), the character range of every heading, and the
-// code-block bands. The text is written as a row of documents cut between
+// code-block bands. The text is written as a row of chunks cut between
 // Markdown blocks (a ChunkedDocument), so that no document grows too tall to
-// lay out; a long text is built in several pieces at once. Stateless: a
-// build may run on any thread, and several at once; the documents it returns
-// live on the building thread until moved.
+// lay out; a long text is built in several pieces at once. The chunks are
+// written as bare text: the view makes documents only of the parts it
+// shows. Stateless: a build may run on any thread, and several at once; a
+// document made of its result lives on the thread that asked for it.
 #pragma once
 
 #include "app/shell/AppearanceTypes.h"
@@ -56,6 +57,10 @@ public:
         std::string code;
         MarkdownTheme theme = MarkdownTheme::sepia;
         Attachment attachment;
+        // The text size and font its placeholder was drawn in, for a message
+        // in its place when no picture can be made.
+        double fontSize = 0;
+        QString fontFamily;
     };
     struct PendingMath {
         QString formula;
@@ -169,9 +174,10 @@ public:
 
     // The picture that stands for an image still to come: 8s x 5s points
     // (drawn at twice that in pixels), a faint rounded box with a photo
-    // symbol and the label.
+    // symbol and the label, cut short to fit; with `widenToLabel` the box
+    // grows to hold a longer label whole (a message in place of a picture).
     static QImage placeholderImage(const QString& label, double size, MarkdownTheme theme,
-                                   const QString& fontFamily = {});
+                                   const QString& fontFamily = {}, bool widenToLabel = false);
 
     // "!\[([^\]]*)\]\(([^)]+)\)": an image with its alt text and target.
     static const base::Regex& inlineImagePattern();

@@ -129,7 +129,7 @@ private:
 MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, ThemeManager& themeManager,
                                                      std::optional<QUrl> fileURL, QWidget* parent)
     : QWidget(parent),
-      document_(std::move(document)),
+      document_(std::make_shared<MarkdownDocument>(std::move(document))),
       themeManager_(themeManager),
       fileURL_(std::move(fileURL)),
       splitter_(new QSplitter(Qt::Horizontal, this)),
@@ -144,8 +144,8 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     setObjectName(QStringLiteral("documentScreen"));
     if (fileURL_ && fileURL_->isLocalFile()) {
         baseURL_ = folderOf(*fileURL_);
-    } else if (document_.fileURL) {
-        baseURL_ = QUrl::fromLocalFile(QString::fromStdString(document_.fileURL->parent_path().string()));
+    } else if (document_->fileURL) {
+        baseURL_ = QUrl::fromLocalFile(QString::fromStdString(document_->fileURL->parent_path().string()));
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -256,10 +256,10 @@ QColor MarkdownReaderViewUnified::backgroundColor(MarkdownTheme theme) {
 }
 
 void MarkdownReaderViewUnified::setDocument(MarkdownDocument document) {
-    if (document == document_) return;
+    if (document == *document_) return;
     stopSpeech();
     lastFollowHeadingLine_.reset();
-    document_ = std::move(document);
+    document_ = std::make_shared<MarkdownDocument>(std::move(document));
     parse();
     showFrontMatter();
     updateBanner();
@@ -270,13 +270,13 @@ void MarkdownReaderViewUnified::setDocument(MarkdownDocument document) {
 
 void MarkdownReaderViewUnified::reloadFromDisk() {
     std::optional<QUrl> file = fileURL_;
-    if (!file && document_.fileURL) file = QUrl::fromLocalFile(QString::fromStdString(document_.fileURL->string()));
+    if (!file && document_->fileURL) file = QUrl::fromLocalFile(QString::fromStdString(document_->fileURL->string()));
     if (!file) return;
     const QString path = file->toLocalFile();
     try {
         MarkdownDocument reloaded = MarkdownDocument::read(path.toStdString());
         // Only the text is new: the same text again changes nothing.
-        reloaded.fileURL = document_.fileURL;
+        reloaded.fileURL = document_->fileURL;
         setDocument(std::move(reloaded));
         platform::logLine(QStringLiteral("Reloaded file: ") + path);
     } catch (const MarkdownDocument::ReadError& error) {
@@ -289,7 +289,7 @@ void MarkdownReaderViewUnified::reloadFromDisk() {
 void MarkdownReaderViewUnified::moveToFile(const QUrl& file) {
     if (!file.isLocalFile() || file == fileURL_) return;
     fileURL_ = file;
-    if (document_.fileURL) document_.fileURL = std::filesystem::path(file.toLocalFile().toStdString());
+    if (document_->fileURL) document_->fileURL = std::filesystem::path(file.toLocalFile().toStdString());
     baseURL_ = folderOf(file);
     parsedContent_.reset();
     textView_->setBaseURL(baseURL_);
@@ -376,12 +376,14 @@ void MarkdownReaderViewUnified::disappear() {
 }
 
 void MarkdownReaderViewUnified::parse() {
-    FrontMatterParser::Result split = FrontMatterParser::parse(document_.content);
+    FrontMatterParser::Split split = FrontMatterParser::split(document_->content);
     frontMatter_ = std::move(split.frontMatter);
-    // The body read as a document of its own for its headings, and kept.
-    MarkdownDocument body(std::move(split.body));
-    headings_ = body.tableOfContents();
-    body_ = std::make_shared<const std::string>(std::move(body.content));
+    // The body is the document's own text unless front matter was cut off:
+    // a long text is held once.
+    body_ = split.body ? std::make_shared<const std::string>(std::move(*split.body))
+                       : std::shared_ptr<const std::string>(document_, &document_->content);
+    // The body read as a document of its own for its headings.
+    headings_ = MarkdownDocument::tableOfContents(*body_);
     bodyLineCount_ = lineCount(*body_);
     parsedContent_.reset();
     // The find bar's index of the body is made meanwhile elsewhere; the job
@@ -430,7 +432,7 @@ void MarkdownReaderViewUnified::toggleFrontMatter() {
 }
 
 bool MarkdownReaderViewUnified::showsLargeDocumentBanner() const {
-    return LargeDocumentLimits::isLarge(document_.content) && !largeDocumentBannerDismissed_;
+    return LargeDocumentLimits::isLarge(document_->content) && !largeDocumentBannerDismissed_;
 }
 
 void MarkdownReaderViewUnified::dismissLargeDocumentBanner() {

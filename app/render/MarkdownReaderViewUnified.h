@@ -71,7 +71,7 @@ public:
                               QWidget* parent = nullptr);
     ~MarkdownReaderViewUnified() override;
 
-    const MarkdownDocument& document() const { return document_; }
+    const MarkdownDocument& document() const { return *document_; }
     const std::optional<QUrl>& fileURL() const { return fileURL_; }
     // The folder relative links and images resolve against.
     const std::optional<QUrl>& baseURL() const { return baseURL_; }
@@ -228,7 +228,8 @@ private:
     using LineIndex = LineSearch::LineIndex;
     const LineIndex& lineIndex();
 
-    MarkdownDocument document_;
+    // Shared with the body when the body is the whole text.
+    std::shared_ptr<MarkdownDocument> document_;
     ThemeManager& themeManager_;
     std::optional<QUrl> fileURL_;
     std::optional<QUrl> baseURL_;

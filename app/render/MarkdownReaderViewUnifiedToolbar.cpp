@@ -37,7 +37,7 @@ void MarkdownReaderViewUnified::buildToolbar() {
 void MarkdownReaderViewUnified::updateToolbar() {
     if (!toolbar_) return;
     toolbar_->restyle(themeManager_.currentTheme(), themeManager_.showTableOfContents(),
-                      fileURL_.has_value() || document_.fileURL.has_value());
+                      fileURL_.has_value() || document_->fileURL.has_value());
     updateSpeechItem();
 }
 
@@ -62,18 +62,18 @@ void MarkdownReaderViewUnified::zoomOut() {
 
 void MarkdownReaderViewUnified::showInFinder() {
     std::optional<QUrl> file = fileURL_;
-    if (!file && document_.fileURL) file = QUrl::fromLocalFile(QString::fromStdString(document_.fileURL->string()));
+    if (!file && document_->fileURL) file = QUrl::fromLocalFile(QString::fromStdString(document_->fileURL->string()));
     if (file) platform::DesktopServices::shared().showInFileManager(*file);
 }
 
 void MarkdownReaderViewUnified::exportDocument(ExportOperation operation) {
     // The title falls back on the name of the file shown (lent to the
     // document for the moment rather than copying its text).
-    const std::optional<std::filesystem::path> own = document_.fileURL;
-    if (!own && fileURL_) document_.fileURL = std::filesystem::path(fileURL_->toLocalFile().toStdString());
-    const std::string title = document_.displayTitle();
-    document_.fileURL = own;
-    operation(document_.content, title, baseURL_, themeManager_.currentTheme(), rawValue(themeManager_.fontSize()),
+    const std::optional<std::filesystem::path> own = document_->fileURL;
+    if (!own && fileURL_) document_->fileURL = std::filesystem::path(fileURL_->toLocalFile().toStdString());
+    const std::string title = document_->displayTitle();
+    document_->fileURL = own;
+    operation(document_->content, title, baseURL_, themeManager_.currentTheme(), rawValue(themeManager_.fontSize()),
               themeManager_.codeTheme().toStdString());
 }
 

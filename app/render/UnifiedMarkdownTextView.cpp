@@ -7,6 +7,7 @@
 #include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
+#include "app/shell/StartupTrace.h"
 #include "app/shell/ThemeManager.h"
 #include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/qt/DiagramImageConversion.h"
@@ -50,13 +51,19 @@ QThreadPool& renderPool() {
 constexpr std::size_t kPreviewLength = 48 * 1024;
 
 // Where the first part ends: at the first line break after kPreviewLength
-// bytes that is outside fenced code. None when the text is not longer.
+// bytes that is outside fenced code; inside a line far longer than that (a
+// pasted log), at a space after kPreviewLength bytes of it. None when the
+// text is not longer.
 std::optional<std::size_t> previewLength(std::string_view text) {
     bool inFence = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
+        if (!inFence && end - start > 4 * kPreviewLength) {
+            const std::size_t space = text.find(' ', std::max(start, kPreviewLength));
+            if (space < end) return space;
+        }
         std::string_view line = text.substr(start, end - start);
         const std::size_t first = line.find_first_not_of(" \t");
         if (first != std::string_view::npos && line.substr(first).starts_with("```")) inFence = !inFence;
@@ -123,14 +130,19 @@ private:
     MathSnapshotter snapshotter_;
 };
 
+// The diagram's picture; a diagram the module parses and lays out but cannot
+// draw even scaled down (a side would be below a pixel, or the bitmap cannot
+// be made) gets a placeholder that says so, instead of waiting for good.
 std::optional<QImage> renderMermaidDiagram(const Builder::PendingMermaid& item) {
     dravix::MermaidImageRenderer renderer(MarkdownMermaidDiagramView::diagramTheme(item.theme),
                                           dravix::documentLayoutConfig);
     renderer.scale = 2.0;
     std::optional<dravix::DiagramImage> image = renderer.render(item.code);
-    if (!image) return std::nullopt;
-    QImage picture = dravix::toQImage(std::move(*image));
-    if (picture.isNull()) return std::nullopt;
+    QImage picture = image ? dravix::toQImage(std::move(*image)) : QImage();
+    if (picture.isNull()) {
+        return Builder::placeholderImage(L10n::string(QStringLiteral("render.mermaid.too_large")),
+                                         item.fontSize > 0 ? item.fontSize : 16, item.theme, item.fontFamily, true);
+    }
     return picture;
 }
 
@@ -245,6 +257,7 @@ public:
                 // What is left of the result is freed elsewhere too.
                 platform::disposeInBackground(std::move(result));
                 platform::disposeInBackground(std::move(headings));
+                platform::releaseFreedMemoryInBackground();
             });
         });
     }
@@ -747,6 +760,9 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
 
     applyThemeColors();
     setScrollController(scrollController);
+    StartupTrace::watchText(
+        textView_->viewport(), [this] { return !textView_->document().isEmpty(); },
+        [this] { return appliedGeneration() > 0 && appliedGeneration() == renderGeneration(); });
     coordinator_->startBuild(coordinator_->currentInputs());
     // Typesetting formulas needs the web engine, whose start would stall the
     // window once it shows: it starts now, while the first build runs.
@@ -754,6 +770,14 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
 }
 
 UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
+
+void UnifiedMarkdownTextView::warmUpHighlighting(const QString& codeTheme) {
+    // One thread only: the other stays free for the first build.
+    renderPool().start([codeTheme] {
+        platform::lowerCurrentThreadPriority();
+        CodeSyntaxHighlighter::shared().warmUp(codeTheme);
+    });
+}
 
 void UnifiedMarkdownTextView::setContent(std::string content) {
     if (content == *content_) {

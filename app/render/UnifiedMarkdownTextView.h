@@ -100,6 +100,10 @@ public:
 
     platform::RichTextView* textView() const { return textView_; }
 
+    // Readies a code highlighter on a build thread, off the GUI thread, so
+    // that the first text's code does not wait for one; call at start.
+    static void warmUpHighlighting(const QString& codeTheme);
+
     // Where the block of a Markdown line (0-based in the content) begins in
     // the text shown: the block that holds the line, or the last one before
     // it; none before the first build is shown.

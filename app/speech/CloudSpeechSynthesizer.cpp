@@ -1,6 +1,8 @@
 // Sequencing, look-ahead, caching and playback of the cloud engines.
 #include "app/speech/CloudSpeechSynthesizer.h"
 
+#include "app/shell/L10n.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -47,6 +49,10 @@ void CloudSpeechSynthesizer::runSynthesis(int index, quint64 generation) {
         }
         releasePlayer();
         player_ = players_(std::get<QByteArray>(result));
+        if (!player_) {
+            reportFailure(L10n::string(QStringLiteral("speech.error.no_audio")));
+            return;
+        }
         playerIndex_ = index;
         playerEnded_ = false;
         const quint64 serial = ++playerSerial_;

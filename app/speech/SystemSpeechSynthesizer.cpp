@@ -1,21 +1,14 @@
 // The system voice over the desktop's speech backends.
 #include "app/speech/SystemSpeechSynthesizer.h"
 
-#include "platform/EspeakSpeechBackend.h"
-#include "platform/QtTextToSpeechBackend.h"
+#include "app/shell/L10n.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace folivo {
 
 namespace {
-
-std::vector<std::unique_ptr<platform::SpeechBackend>> desktopBackends() {
-    std::vector<std::unique_ptr<platform::SpeechBackend>> backends;
-    backends.push_back(std::make_unique<platform::EspeakSpeechBackend>());
-    backends.push_back(std::make_unique<platform::QtTextToSpeechBackend>());
-    return backends;
-}
 
 // Code-point order, as plain string comparison on the design's platform.
 bool lessByCodePoints(const QString& a, const QString& b) {
@@ -27,18 +20,29 @@ bool lessByCodePoints(const QString& a, const QString& b) {
 }  // namespace
 
 SystemSpeechSynthesizer::SystemSpeechSynthesizer(QObject* parent)
-    : SystemSpeechSynthesizer(desktopBackends(), parent) {}
+    : QObject(parent), makeBackends_(platform::createDesktopSpeechBackends) {}
 
 SystemSpeechSynthesizer::SystemSpeechSynthesizer(std::vector<std::unique_ptr<platform::SpeechBackend>> backends,
                                                  QObject* parent)
     : QObject(parent) {
+    adopt(std::move(backends));
+}
+
+void SystemSpeechSynthesizer::ensureBackends() {
+    // The desktop's voices (and the libraries behind them) are made when
+    // first needed: a document screen that never reads aloud loads none.
+    if (!makeBackends_) return;
+    adopt(std::exchange(makeBackends_, nullptr)());
+}
+
+void SystemSpeechSynthesizer::adopt(std::vector<std::unique_ptr<platform::SpeechBackend>> backends) {
     for (auto& backend : backends) {
         platform::SpeechBackend* owned = backend.release();
         owned->setParent(this);
         backends_.push_back(owned);
         connectBackend(owned);
     }
-    active_ = backends_.front();
+    active_ = backends_.empty() ? nullptr : backends_.front();
 }
 
 SystemSpeechSynthesizer::~SystemSpeechSynthesizer() {
@@ -63,6 +67,7 @@ void SystemSpeechSynthesizer::connectBackend(platform::SpeechBackend* backend) {
 }
 
 std::vector<SpeechVoice> SystemSpeechSynthesizer::availableVoices() {
+    ensureBackends();
     std::vector<SpeechVoice> voices;
     for (platform::SpeechBackend* backend : backends_) {
         for (const platform::SpeechBackend::Voice& voice : backend->voices()) {
@@ -82,6 +87,11 @@ double SystemSpeechSynthesizer::utteranceRate(double rate) {
 }
 
 void SystemSpeechSynthesizer::speak(const QStringList& segments, const SpeechOptions& options) {
+    ensureBackends();
+    if (backends_.empty()) {
+        if (onError) onError(L10n::string(QStringLiteral("speech.error.no_system_voice")));
+        return;
+    }
     for (platform::SpeechBackend* backend : backends_) backend->stopAll();
     indexByUtterance_.clear();
     totalCount_ = int(segments.size());
@@ -107,11 +117,11 @@ void SystemSpeechSynthesizer::speak(const QStringList& segments, const SpeechOpt
 }
 
 void SystemSpeechSynthesizer::pause() {
-    active_->pauseAtWordEnd();
+    if (active_) active_->pauseAtWordEnd();
 }
 
 void SystemSpeechSynthesizer::resume() {
-    active_->resume();
+    if (active_) active_->resume();
 }
 
 void SystemSpeechSynthesizer::stop() {

@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ namespace folivo {
 class SystemSpeechSynthesizer final : public QObject, public SpeechSynthesizing {
     Q_OBJECT
 public:
+    // Over the desktop's backends, made when first needed.
     explicit SystemSpeechSynthesizer(QObject* parent = nullptr);
     // Over the given backends; the first speaks every voice that no other
     // owns, and the default voice.
@@ -40,12 +42,15 @@ public:
     static double utteranceRate(double rate);
 
 private:
+    void ensureBackends();
+    void adopt(std::vector<std::unique_ptr<platform::SpeechBackend>> backends);
     void connectBackend(platform::SpeechBackend* backend);
     void started(quint64 utterance);
     void finished(quint64 utterance);
 
     std::vector<platform::SpeechBackend*> backends_;
-    platform::SpeechBackend* active_;
+    std::function<std::vector<std::unique_ptr<platform::SpeechBackend>>()> makeBackends_;
+    platform::SpeechBackend* active_ = nullptr;
     std::map<quint64, int> indexByUtterance_;
     int totalCount_ = 0;
     int finishedCount_ = 0;

@@ -1,11 +1,15 @@
-// PNG through Cairo, JPEG through libjpeg.
+// PNG by our own writer, JPEG through libjpeg.
 #include "diagrams/api/DiagramImage.h"
+
+#include "diagrams/api/PngEncoder.h"
 
 #include <cairo.h>
 #include <jpeglib.h>
-#include <png.h>
+#include <sys/mman.h>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include <algorithm>
 #include <cmath>
@@ -16,56 +20,7 @@ namespace dravix {
 
 namespace {
 
-void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-void flushNothing(png_structp) {}
-
-// One row as RGBA bytes, alpha no longer premultiplied.
-void unpremultiplyRow(const std::uint32_t* in, int width, unsigned char* out) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = in[x];
-        const unsigned a = p >> 24;
-        unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        if (a != 0 && a != 255) {
-            r = (r * 255 + a / 2) / a;
-            g = (g * 255 + a / 2) / a;
-            b = (b * 255 + a / 2) / a;
-        }
-        out[x * 4] = static_cast<unsigned char>(std::min(255u, r));
-        out[x * 4 + 1] = static_cast<unsigned char>(std::min(255u, g));
-        out[x * 4 + 2] = static_cast<unsigned char>(std::min(255u, b));
-        out[x * 4 + 3] = static_cast<unsigned char>(a);
-    }
-}
-
-// Kept apart from pngData so that nothing with a destructor lives in the
-// frame that libpng's longjmp leaves. Fast compression: diagrams are large
-// areas of one colour, which compress well at any level.
-bool encodePng(const DiagramImage& image, std::string& bytes, unsigned char* row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &bytes, appendPngBytes, flushNothing);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.pixelWidth), static_cast<png_uint_32>(image.pixelHeight), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    for (int y = 0; y < image.pixelHeight; ++y) {
-        unpremultiplyRow(image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.pixelWidth),
-                         image.pixelWidth, row);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
+constexpr std::size_t hugePageSize = std::size_t{2} << 20;
 
 // libjpeg reports errors by calling error_exit, which must not return: it
 // jumps back to the encoder's set-up point.
@@ -127,6 +82,23 @@ bool encodeJpeg(const unsigned char* rgb, int width, int height, int quality, un
 
 }  // namespace
 
+void* allocateBitmap(std::size_t bytes) {
+    if (bytes < hugePageSize) return ::operator new(bytes);
+    void* memory = nullptr;
+    if (posix_memalign(&memory, hugePageSize, bytes) != 0) throw std::bad_alloc();
+    // Only advice: where huge pages are off, small pages serve as before.
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
+}
+
+void releaseBitmap(void* memory, std::size_t bytes) noexcept {
+    if (bytes < hugePageSize) {
+        ::operator delete(memory);
+    } else {
+        std::free(memory);
+    }
+}
+
 DiagramImage DiagramImage::fromCairoSurface(cairo_surface_t* surface, double width, double height) {
     DiagramImage image;
     image.width = width;
@@ -148,9 +120,8 @@ DiagramImage DiagramImage::fromCairoSurface(cairo_surface_t* surface, double wid
 
 std::optional<std::string> DiagramImage::pngData() const {
     if (!hasPixels()) return std::nullopt;
-    std::vector<unsigned char> row(static_cast<std::size_t>(pixelWidth) * 4);
-    std::string bytes;
-    if (!encodePng(*this, bytes, row.data()) || bytes.empty()) return std::nullopt;
+    std::string bytes = png::encode(pixels.data(), pixelWidth, pixelHeight);
+    if (bytes.empty()) return std::nullopt;
     return bytes;
 }
 

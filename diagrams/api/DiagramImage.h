@@ -2,6 +2,7 @@
 // how many pixels each point holds), and its PNG and JPEG forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,12 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace dravix {
+
+// Memory for a bitmap of `bytes`: one of many megabytes is aligned to and
+// backed by huge pages where the system offers them, so painting it first
+// takes a few hundred page faults instead of tens of thousands.
+void* allocateBitmap(std::size_t bytes);
+void releaseBitmap(void* memory, std::size_t bytes) noexcept;
 
 // Leaves new elements uninitialised: a bitmap is painted whole before anyone
 // reads it, so zeroing megabytes first would only cost time.
@@ -24,6 +31,9 @@ struct UninitializedAllocator : std::allocator<T> {
     UninitializedAllocator() = default;
     template <class U>
     UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}  // NOLINT: rebinding copies
+
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateBitmap(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { releaseBitmap(p, n * sizeof(T)); }
 
     template <class U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {

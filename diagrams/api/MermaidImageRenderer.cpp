@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dravix {
@@ -19,6 +20,16 @@ std::optional<int> pixelCount(double points, double scale) {
     const double pixels = std::trunc(points * scale);
     if (!(pixels >= 1) || pixels > MermaidImageRenderer::maxImageSide) return std::nullopt;
     return static_cast<int>(pixels);
+}
+
+// `w` by `h` points at `scale` pixels per point, or at the largest scale
+// below it whose bitmap keeps within the caps.
+double scaleWithinCaps(double w, double h, double scale) {
+    const double side = MermaidImageRenderer::maxImageSide;
+    double s = std::min({scale, side / w, side / h});
+    const double area = w * s * h * s;
+    if (area > MermaidImageRenderer::maxImagePixels) s *= std::sqrt(MermaidImageRenderer::maxImagePixels / area);
+    return s;
 }
 
 // A bitmap of the given pixel size and point size: every pixel set once to
@@ -73,10 +84,12 @@ PreparedDiagram MermaidImageRenderer::prepare(std::string_view source) const {
 
 std::optional<DiagramImage> MermaidImageRenderer::drawImage(const PreparedDiagram& prepared, double scale) {
     const double w = prepared.bounds().width, h = prepared.bounds().height;
-    if (!(w > 0) || !(h > 0)) return std::nullopt;
-    const std::optional<int> pixelWidth = pixelCount(w, scale), pixelHeight = pixelCount(h, scale);
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
+    if (!std::isfinite(scale) || !(scale > 0)) return std::nullopt;
+    const double s = scaleWithinCaps(w, h, scale);
+    const std::optional<int> pixelWidth = pixelCount(w, s), pixelHeight = pixelCount(h, s);
     if (!pixelWidth || !pixelHeight) return std::nullopt;
-    return paint(prepared, *pixelWidth, *pixelHeight, w, h, AffineTransform::scaling(scale, scale));
+    return paint(prepared, *pixelWidth, *pixelHeight, w, h, AffineTransform::scaling(s, s));
 }
 
 std::optional<DiagramImage> MermaidImageRenderer::drawImageFitting(const PreparedDiagram& prepared, Size size) {

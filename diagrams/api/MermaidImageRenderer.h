@@ -5,9 +5,13 @@
 //
 // Nothing is cached: every call parses and lays out again, so changing a
 // property affects only later calls. Parse and layout errors are thrown
-// unchanged; every drawing failure (no area, a side below one pixel or above
-// maxImageSide, a bitmap that cannot be made) gives no image, without error.
-// One object is meant for one caller at a time.
+// unchanged. A diagram whose bitmap at the asked scale would pass the caps
+// (maxImageSide a side, maxImagePixels in all) is drawn at the largest scale
+// that keeps within them; the image still has the diagram's size in points,
+// with fewer pixels per point. Every drawing failure (no area, a scale that
+// is not a positive number, a side below one pixel even so, a bitmap that
+// cannot be made) gives no image, without error. One object is meant for
+// one caller at a time.
 #pragma once
 
 #include "diagrams/api/DiagramImage.h"
@@ -25,9 +29,10 @@ namespace dravix {
 
 class MermaidImageRenderer {
 public:
-    // Pixels on each side of a bitmap at most: a larger diagram gives no
-    // image rather than gigabytes.
+    // Pixels on each side of a bitmap, and pixels in all, at most: a larger
+    // diagram is drawn smaller rather than into gigabytes.
     static constexpr int maxImageSide = 16'384;
+    static constexpr double maxImagePixels = 8'192.0 * 8'192.0;
 
     MermaidImageRenderer(DiagramTheme theme, LayoutConfig layoutConfig)
         : theme(std::move(theme)), layoutConfig(layoutConfig) {}
@@ -41,7 +46,7 @@ public:
     PreparedDiagram prepare(std::string_view source) const;
     std::optional<DiagramImage> render(std::string_view source, std::optional<double> scale = std::nullopt) const;
     // An image of exactly the size, one pixel per point, the diagram scaled
-    // to fit and centred over the background.
+    // to fit and centred over the background; none for a size past the caps.
     std::optional<DiagramImage> renderFitting(std::string_view source, Size size) const;
     // At the renderer's scale.
     std::optional<std::string> pngData(std::string_view source) const;

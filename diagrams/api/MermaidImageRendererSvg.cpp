@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dravix {
@@ -53,8 +54,12 @@ std::optional<DiagramImage> MermaidImageRenderer::renderSVGImage(std::string_vie
     std::optional<DiagramImage> image;
     gdouble width = 0, height = 0;
     if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0) {
-        const double pixelWidth = std::trunc(width * scale), pixelHeight = std::trunc(height * scale);
-        if (pixelWidth >= 1 && pixelHeight >= 1 && pixelWidth <= maxImageSide && pixelHeight <= maxImageSide) {
+        // Past the caps, drawn smaller, as the native road does.
+        double s = std::min({scale, maxImageSide / width, maxImageSide / height});
+        if (width * s * height * s > maxImagePixels) s *= std::sqrt(maxImagePixels / (width * s * height * s));
+        const double pixelWidth = std::min<double>(std::trunc(width * s), maxImageSide);
+        const double pixelHeight = std::min<double>(std::trunc(height * s), maxImageSide);
+        if (std::isfinite(scale) && scale > 0 && pixelWidth >= 1 && pixelHeight >= 1) {
             cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelWidth),
                                                                   static_cast<int>(pixelHeight));
             cairo_t* cairo = cairo_create(surface);

@@ -14,6 +14,8 @@ namespace {
 // Font sizes past this are refused: Pango keeps sizes in 32-bit fixed point.
 constexpr double largestFontSize = 100000;
 
+constexpr const char* systemFamilies = "Inter, sans-serif";
+
 PangoWeight pangoWeight(FontWeight weight) {
     switch (weight) {
         case FontWeight::ultraLight:
@@ -241,8 +243,11 @@ PangoLayout* CairoDrawingContext::layout(std::string_view text, const DiagramFon
     if (!pango_ || text.empty() || !(font.size > 0) || font.size > largestFontSize) return nullptr;
     PangoLayout* layout = pango_layout_new(pango_);
     PangoFontDescription* description = pango_font_description_new();
+    // Labels are sized by a width table made to fit Inter: the system font
+    // asks for Inter first. Glyphs it lacks (CJK, emoji) come from the
+    // fallback fonts fontconfig finds for them.
     const bool isSystem = font.family.empty();
-    pango_font_description_set_family(description, isSystem ? "sans-serif" : font.family.c_str());
+    pango_font_description_set_family(description, isSystem ? systemFamilies : font.family.c_str());
     pango_font_description_set_weight(description, pangoWeight(font.weight));
     pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(description, font.size * PANGO_SCALE);

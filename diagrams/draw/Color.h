@@ -26,6 +26,12 @@ struct Color {
     // "#rrggbb" or "#rrggbbaa" (the "#" optional, blanks around allowed);
     // anything else is no colour, so callers can fall back to theirs.
     static std::optional<Color> parseHex(std::string_view text);
+    // A colour of an inline style as CSS writes it: a hex colour as
+    // parseHex reads it, a CSS colour keyword in any letter case, "rgb()"
+    // or "rgba()" with numbers or percentages separated by commas or by
+    // blanks (alpha after a "/"), and "none" or "transparent" as no paint.
+    // Anything else is no colour.
+    static std::optional<Color> parseCss(std::string_view text);
 
     // This colour moved toward `other` by `fraction`, clamped to [0, 1].
     Color mix(const Color& other, double fraction) const;

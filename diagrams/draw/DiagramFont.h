@@ -16,7 +16,7 @@ struct DiagramFont {
     // the named monospaced fonts ("Menlo") of member and attribute rows.
     static constexpr std::string_view monospaceFamily = "monospace";
 
-    std::string family;  // empty: the system font
+    std::string family;  // empty: the system font, Inter where installed
     double size = 14;
     FontWeight weight = FontWeight::regular;
     bool italic = false;

@@ -3,6 +3,8 @@
 // relationship labels and cardinalities over everything.
 #include "diagrams/draw/DiagramRenderer.h"
 
+#include "diagrams/model/TextMetrics.h"
+
 #include <cmath>
 
 namespace dravix {
@@ -61,14 +63,16 @@ void DiagramRenderer::drawClassDiagramContents(DrawingContext& context, const st
         context.restoreState();
 
         double nameY = y + hh / 2;
+        const double room = w - 2 * config_.classBoxPadX;
         if (node.annotation && !node.annotation->empty()) {
-            drawAnchoredText("<<" + *node.annotation + ">>", {x + w / 2, y + 12}, annotationFont,
+            const std::string annotation = "<<" + *node.annotation + ">>";
+            drawAnchoredText(annotation, {x + w / 2, y + 12}, fitFont(annotation, annotationFont, room, context),
                              theme_.mutedTextColor(), TextAlignment::center, context);
             nameY += 6;
         }
         if (!node.label.empty()) {
-            drawAnchoredText(node.label, {x + w / 2, nameY}, nameFont, theme_.textColor(), TextAlignment::center,
-                             context);
+            drawAnchoredText(node.label, {x + w / 2, nameY}, fitFont(node.label, nameFont, room, context),
+                             theme_.textColor(), TextAlignment::center, context);
         }
 
         context.saveState();
@@ -99,7 +103,10 @@ void DiagramRenderer::drawClassDiagramContents(DrawingContext& context, const st
             const Point anchor = relationship.labelPosition
                                      ? Point{relationship.labelPosition->x, relationship.labelPosition->y}
                                      : p[n / 2];
-            drawAnchoredText(*relationship.label, {anchor.x, anchor.y - 8}, font, theme_.mutedTextColor(),
+            // The layout kept the label's table width for it.
+            const double room = text_metrics::measureMultilineText(*relationship.label, 11, 400).width + 8;
+            drawAnchoredText(*relationship.label, {anchor.x, anchor.y - 8},
+                             fitFont(*relationship.label, font, room, context), theme_.mutedTextColor(),
                              TextAlignment::center, context);
         }
         if (relationship.fromCardinality && !relationship.fromCardinality->empty()) {

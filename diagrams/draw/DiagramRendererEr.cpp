@@ -87,8 +87,8 @@ void DiagramRenderer::drawErDiagramContents(DrawingContext& context, const std::
         context.strokeLine({x, y + hh}, {x + w, y + hh});
         context.restoreState();
         if (!entity.label.empty()) {
-            drawAnchoredText(entity.label, {x + w / 2, y + hh / 2}, nameFont, theme_.textColor(), TextAlignment::center,
-                             context);
+            drawAnchoredText(entity.label, {x + w / 2, y + hh / 2}, fitFont(entity.label, nameFont, w - 16, context),
+                             theme_.textColor(), TextAlignment::center, context);
         }
         if (entity.attributes.empty()) {
             drawAnchoredText("(no attributes)", {x + w / 2, y + hh + rh / 2}, emptyFont, theme_.faintTextColor(),
@@ -149,7 +149,8 @@ void DiagramRenderer::drawErDiagramContents(DrawingContext& context, const std::
         context.setLineWidth(0.5);
         context.strokePath(pill);
         context.restoreState();
-        drawAnchoredText(relationship.label, m, labelFont, theme_.mutedTextColor(), TextAlignment::center, context);
+        drawAnchoredText(relationship.label, m, fitFont(relationship.label, labelFont, tw + 4, context),
+                         theme_.mutedTextColor(), TextAlignment::center, context);
     }
 }
 

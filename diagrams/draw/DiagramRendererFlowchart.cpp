@@ -4,7 +4,9 @@
 #include "diagrams/draw/DiagramRenderer.h"
 
 #include "base/Unicode.h"
+#include "diagrams/flowchart/NodeSizes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -93,10 +95,15 @@ void DiagramRenderer::drawFlowchartContents(DrawingContext& context, const std::
                                 node.inlineStyle);
     }
 
-    const DiagramFont nodeFont = config_.nodeLabelFont();
+    const DiagramFont nodeLabelFont = config_.nodeLabelFont();
     for (const PositionedNodePayload& node : nodes) {
         if (node.label.empty()) continue;
         const Color color = theme_.inlineTextColor(node.inlineStyle);
+        const double lines = static_cast<double>(std::count(node.label.begin(), node.label.end(), '\n') + 1);
+        const DiagramFont nodeFont = fitFont(node.label, nodeLabelFont,
+                                             layout::nodeLabelRoom(node.shape, node.width, node.height,
+                                                                   lines * nodeLabelFont.size * labelLineHeightFactor),
+                                             context);
         if (node.label.find('\n') != std::string::npos) {
             labelRenderer_.drawMultilineText(node.label, Rect{node.x, node.y, node.width, node.height}.insetBy(4, 2),
                                              nodeFont, color, TextAlignment::center, context);
@@ -132,7 +139,8 @@ void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& 
 }
 
 void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& context, Point position) const {
-    const DiagramFont font = config_.edgeLabelFont();
+    // The layout kept a box of the label's table width and 8 for it.
+    const DiagramFont font = fitFont(text, config_.edgeLabelFont(), layout::edgeLabelSize(text).width, context);
     const Size size = labelRenderer_.measureText(text, font, context);
     const double p = config_.edgeLabelPadding;
     const Rect box{position.x - size.width / 2 - p, position.y - size.height / 2 - p / 2, size.width + 2 * p,
@@ -151,12 +159,19 @@ void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& conte
 
 void DiagramRenderer::drawGroupLabels(const std::vector<PositionedGroupPayload>& groups,
                                       DrawingContext& context) const {
-    const DiagramFont font = config_.groupHeaderFont();
     const Color color = theme_.secondaryTextColor();
     forEachGroup(groups, [&](const PositionedGroupPayload& group) {
         if (group.label.empty()) return;
-        drawAnchoredText(group.label, {group.x + 8, group.y + group.headerHeight / 2}, font, color, TextAlignment::left,
-                         context);
+        // Every line starts 8 in and keeps 8 from the right side. (Lines
+        // centred on the anchor 8 in would reach out of the box's left.)
+        const DiagramFont font = fitFont(group.label, config_.groupHeaderFont(), group.width - 16, context);
+        const double middle = group.y + group.headerHeight / 2;
+        if (group.label.find('\n') == std::string::npos) {
+            labelRenderer_.drawText(group.label, {group.x + 8, middle}, font, color, TextAlignment::left, context);
+        } else {
+            labelRenderer_.drawMultilineText(group.label, {group.x + 8, middle - 500, 1000, 1000}, font, color,
+                                             TextAlignment::left, context);
+        }
     });
 }
 

@@ -35,6 +35,13 @@ constexpr double noteInsetX = 6;
 constexpr double noteInsetY = 4;
 constexpr double fallbackBelowLastMessage = 60;
 constexpr double fallbackBottom = 360;
+constexpr double actorLabelInset = 8;
+
+// The width the layout counted for a message label: its widest line by the
+// character table, and a little over.
+double messageLabelRoom(std::string_view label) {
+    return layout::widestLine(label, 11, 400) + 8;
+}
 
 // Half the height the extra lines of a label add, at the font's pitch.
 double halfExtra(std::size_t lines, const DiagramFont& font) {
@@ -70,29 +77,36 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
     const DiagramFont edgeFont = config_.edgeLabelFont();
     const DiagramFont headerFont = config_.groupHeaderFont();
     const DiagramFont nodeFont = config_.nodeLabelFont();
-
-    for (const PositionedSequenceBlock& block : blocks) {
-        const std::string header = layout::blockHeader(block.type, block.label);
-        const double tabHeight = layout::blockTabHeight(header, config_.sequenceTabHeight,
-                                                        config_.fontSizeGroupHeader * labelLineHeightFactor);
-        // The tab fits the header as drawn, in the header font.
-        double widest = 0;
-        const std::string headerLines = layout::breakAtBrTags(header);
-        for (std::string_view line : multiline_utils::splitAtLineFeeds(headerLines)) {
-            widest = std::max(widest, labelRenderer_.measureText(line, headerFont, context).width);
+    // The background under a label's lines, a little larger than they are,
+    // placed as drawSequenceLabel places them.
+    const auto paintLabelGround = [&](std::string_view label, Point anchor, const DiagramFont& font,
+                                      TextAlignment alignment, DrawingContext& target) {
+        const std::string text = layout::breakAtBrTags(label);
+        if (text.empty()) return;
+        const std::vector<std::string_view> lines = multiline_utils::splitAtLineFeeds(text);
+        double width = 0, height = 0;
+        for (std::string_view line : lines) {
+            const Size size = target.measureText(line, font);
+            width = std::max(width, size.width);
+            height = std::max(height, size.height);
         }
-        const double tabWidth = widest + tabExtraWidth;
+        if (lines.size() > 1) height = static_cast<double>(lines.size()) * font.size * labelLineHeightFactor;
+        const double x = alignment == TextAlignment::left ? anchor.x : anchor.x - width / 2;
+        target.saveState();
+        target.setFillColor(theme_.groupFillColor());
+        target.fillRect({x - 2, anchor.y - height / 2 - 1, width + 4, height + 2});
+        target.restoreState();
+    };
+
+    // Frames and dividers go under the lifelines; their tabs and labels,
+    // like the messages' labels, go over the lifelines and activation bars
+    // on ground of the background, so no line strikes through a text.
+    for (const PositionedSequenceBlock& block : blocks) {
         context.saveState();
         context.setStrokeColor(theme_.nodeStrokeColor());
         context.setLineWidth(config_.strokeWidthOuterBox);
         context.strokeRect({block.x, block.y, block.width, block.height});
-        context.setFillColor(theme_.groupHeaderColor());
-        const Rect tab{block.x, block.y, tabWidth, tabHeight};
-        context.fillRect(tab);
-        context.strokeRect(tab);
         context.restoreState();
-        drawSequenceLabel(labelRenderer_, header, {block.x + tabTextInset, block.y + tabHeight / 2}, headerFont,
-                          theme_.secondaryTextColor(), TextAlignment::left, context);
         for (const PositionedSequenceBlockDivider& divider : block.dividers) {
             context.saveState();
             context.setStrokeColor(theme_.lineColor());
@@ -100,11 +114,6 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
             context.setLineDash(0, sequenceDash);
             context.strokeLine({block.x, divider.y}, {block.x + block.width, divider.y});
             context.restoreState();
-            if (divider.label.empty()) continue;
-            const std::string label = "[" + divider.label + "]";
-            const double y = divider.y + dividerLabelDrop + halfExtra(layout::labelLineCount(label), edgeFont);
-            drawSequenceLabel(labelRenderer_, label, {block.x + dividerLabelInset, y}, edgeFont,
-                              theme_.mutedTextColor(), TextAlignment::left, context);
         }
     }
 
@@ -141,6 +150,41 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
         context.restoreState();
     }
 
+    for (const PositionedSequenceBlock& block : blocks) {
+        const std::string header = layout::blockHeader(block.type, block.label);
+        const double tabHeight = layout::blockTabHeight(header, config_.sequenceTabHeight,
+                                                        config_.fontSizeGroupHeader * labelLineHeightFactor);
+        // The tab fits the header as drawn, in the header font, and the
+        // header fits the frame.
+        const std::string headerLines = layout::breakAtBrTags(header);
+        const DiagramFont tabFont = fitFont(headerLines, headerFont, block.width - tabExtraWidth, context);
+        double widest = 0;
+        for (std::string_view line : multiline_utils::splitAtLineFeeds(headerLines)) {
+            widest = std::max(widest, labelRenderer_.measureText(line, tabFont, context).width);
+        }
+        const double tabWidth = widest + tabExtraWidth;
+        context.saveState();
+        context.setStrokeColor(theme_.nodeStrokeColor());
+        context.setLineWidth(config_.strokeWidthOuterBox);
+        context.setFillColor(theme_.groupHeaderColor());
+        const Rect tab{block.x, block.y, tabWidth, tabHeight};
+        context.fillRect(tab);
+        context.strokeRect(tab);
+        context.restoreState();
+        drawSequenceLabel(labelRenderer_, header, {block.x + tabTextInset, block.y + tabHeight / 2}, tabFont,
+                          theme_.secondaryTextColor(), TextAlignment::left, context);
+        for (const PositionedSequenceBlockDivider& divider : block.dividers) {
+            if (divider.label.empty()) continue;
+            const std::string label = "[" + divider.label + "]";
+            const double y = divider.y + dividerLabelDrop + halfExtra(layout::labelLineCount(label), edgeFont);
+            const DiagramFont font =
+                fitFont(layout::breakAtBrTags(label), edgeFont, block.width - 2 * dividerLabelInset, context);
+            paintLabelGround(label, {block.x + dividerLabelInset, y}, font, TextAlignment::left, context);
+            drawSequenceLabel(labelRenderer_, label, {block.x + dividerLabelInset, y}, font, theme_.mutedTextColor(),
+                              TextAlignment::left, context);
+        }
+    }
+
     for (const PositionedSequenceMessage& message : messages) {
         context.saveState();
         context.setStrokeColor(theme_.lineColor());
@@ -149,12 +193,17 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
         context.setLineJoin(LineJoin::round);
         if (message.lineStyle == "dashed") context.setLineDash(0, sequenceDash);
         const double lift = halfExtra(layout::labelLineCount(message.label), edgeFont);
+        // The layout counted the label at its table width.
+        const std::string lines = layout::breakAtBrTags(message.label);
+        const DiagramFont labelFont = fitFont(lines, edgeFont, messageLabelRoom(message.label), context);
         if (!message.isSelf) {
             context.strokeLine({message.x1, message.y}, {message.x2, message.y});
             context.restoreState();
             drawSequenceArrowHead(message.arrowHead, context, {message.x2, message.y}, {message.x1, message.y});
+            paintLabelGround(message.label, {(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift},
+                             labelFont, TextAlignment::center, context);
             drawSequenceLabel(labelRenderer_, message.label,
-                              {(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift}, edgeFont,
+                              {(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift}, labelFont,
                               theme_.mutedTextColor(), TextAlignment::center, context);
         } else {
             const double loopX = message.x1 + selfLoopWidth, loopY = message.y + selfLoopHeight;
@@ -163,8 +212,11 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
             context.strokePath(loop);
             context.restoreState();
             drawSequenceArrowHead(message.arrowHead, context, {message.x2, loopY}, {loopX, loopY});
+            paintLabelGround(message.label,
+                             {message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}, labelFont,
+                             TextAlignment::left, context);
             drawSequenceLabel(labelRenderer_, message.label,
-                              {message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}, edgeFont,
+                              {message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}, labelFont,
                               theme_.mutedTextColor(), TextAlignment::left, context);
         }
     }
@@ -187,8 +239,10 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
         context.fillPath(fold, FillRule::nonZero);
         context.restoreState();
         if (!note.text.empty()) {
-            labelRenderer_.drawMultilineText(layout::breakAtBrTags(note.text), r.insetBy(noteInsetX, noteInsetY),
-                                             edgeFont, theme_.mutedTextColor(), TextAlignment::center, context);
+            const std::string text = layout::breakAtBrTags(note.text);
+            const Rect inside = r.insetBy(noteInsetX, noteInsetY);
+            labelRenderer_.drawMultilineText(text, inside, fitFont(text, edgeFont, inside.width, context),
+                                             theme_.mutedTextColor(), TextAlignment::center, context);
         }
     }
 
@@ -207,8 +261,10 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
         context.setLineWidth(1.0);
         context.strokePath(path);
         context.restoreState();
-        drawSequenceLabel(labelRenderer_, actor.label, {box.midX(), box.midY()}, nodeFont, theme_.textColor(),
-                          TextAlignment::center, context);
+        drawSequenceLabel(
+            labelRenderer_, actor.label, {box.midX(), box.midY()},
+            fitFont(layout::breakAtBrTags(actor.label), nodeFont, box.width - 2 * actorLabelInset, context),
+            theme_.textColor(), TextAlignment::center, context);
     }
 }
 
@@ -258,8 +314,9 @@ void DiagramRenderer::drawActorFigure(const PositionedSequenceActor& actor, Draw
         context.strokePath(shoulders);
         context.restoreState();
     }
-    drawSequenceLabel(labelRenderer_, actor.label, {x, y + actor.height - 8 - extra / 2}, font, theme_.textColor(),
-                      TextAlignment::center, context);
+    drawSequenceLabel(labelRenderer_, actor.label, {x, y + actor.height - 8 - extra / 2},
+                      fitFont(layout::breakAtBrTags(actor.label), font, actor.width - 2 * actorLabelInset, context),
+                      theme_.textColor(), TextAlignment::center, context);
 }
 
 }  // namespace dravix

@@ -9,7 +9,7 @@ namespace {
 Color inlineColor(const DiagramTheme::InlineStyle& style, const std::string& key, const Color& fallback) {
     auto it = style.find(key);
     if (it == style.end()) return fallback;
-    return Color::parseHex(it->second).value_or(fallback);
+    return Color::parseCss(it->second).value_or(fallback);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ Color DiagramTheme::inlineStrokeColor(const InlineStyle& style) const {
 Color DiagramTheme::edgeColor(const EdgeStyle& style) const {
     const Color fallback = lineColor();
     if (!style.color) return fallback;
-    return Color::parseHex(*style.color).value_or(fallback);
+    return Color::parseCss(*style.color).value_or(fallback);
 }
 
 }  // namespace dravix

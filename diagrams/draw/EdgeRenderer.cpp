@@ -45,7 +45,7 @@ void EdgeRenderer::drawArrowHeads(const std::vector<Point>& points, const EdgeSt
     if (points.size() < 2) return;
     const double width = edgeWidth(style);
     const Color fallback = theme.arrowColor();
-    const Color color = style.color ? Color::parseHex(*style.color).value_or(fallback) : fallback;
+    const Color color = style.color ? Color::parseCss(*style.color).value_or(fallback) : fallback;
     const auto place = [&](ArrowHead kind, Point tip, Point from) {
         if (kind == ArrowHead::none) return;
         context.saveState();

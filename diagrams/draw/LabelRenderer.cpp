@@ -3,6 +3,9 @@
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/Styles.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace dravix {
 
 void drawAttributedTextUpright(std::string_view text, const DiagramFont& font, const Color& color,
@@ -68,6 +71,26 @@ void drawAnchoredText(std::string_view text, Point anchor, const DiagramFont& fo
     } else {
         renderer.drawText(text, anchor, font, color, alignment, context);
     }
+}
+
+DiagramFont fitFont(std::string_view text, const DiagramFont& font, double room, DrawingContext& context) {
+    if (text.empty() || !std::isfinite(room) || !(room > 0)) return font;
+    const auto widest = [&](const DiagramFont& f) {
+        double width = 0;
+        for (std::string_view line : multiline_utils::splitAtLineFeeds(text)) {
+            width = std::max(width, context.measureText(line, f).width);
+        }
+        return width;
+    };
+    DiagramFont fitted = font;
+    // Widths grow nearly in proportion to the size; a second step takes up
+    // what kerning and rounding leave over.
+    for (int step = 0; step < 3; ++step) {
+        const double width = widest(fitted);
+        if (!(width > room)) break;
+        fitted.size *= room / width * 0.999;
+    }
+    return fitted;
 }
 
 double estimateMonospaceWidth(std::string_view text, double fontSize) {

@@ -44,6 +44,13 @@ void drawAttributedTextUpright(std::string_view text, const DiagramFont& font, c
 void drawAnchoredText(std::string_view text, Point anchor, const DiagramFont& font, const Color& color,
                       TextAlignment alignment, DrawingContext& context);
 
+// Layouts size boxes from the character-width table, while the drawing
+// measures the font it resolves, which can be wider (a fallback font, or
+// glyphs the table underrates). The font returned is `font` made smaller,
+// where needed, so that the widest line of `text` measures at most `room`;
+// `font` unchanged when it fits, or when `room` is not a positive number.
+DiagramFont fitFont(std::string_view text, const DiagramFont& font, double room, DrawingContext& context);
+
 // Characters (user-perceived) x font size x 0.6: the width of monospaced
 // member rows, estimated without measuring.
 double estimateMonospaceWidth(std::string_view text, double fontSize);

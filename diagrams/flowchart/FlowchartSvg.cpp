@@ -108,7 +108,7 @@ std::string renderGroup(const SvgGroup& group, std::string_view) {
                         "stroke-width=\"1.0\" />");
         lines.push_back("  " + svg::labelText(g->label, g->x + 12, g->y + 14,
                                               "font-size=\"12.0\" font-weight=\"600\" fill=\"var(--_text-sec)\"",
-                                              groupHeaderShift, groupHeaderLineHeight));
+                                              groupHeaderShift, groupHeaderLineHeight, {g->width - 24, 12, 600}));
         stack.emplace_back(g, true);
         for (auto child = g->children.rbegin(); child != g->children.rend(); ++child)
             stack.emplace_back(&*child, false);

@@ -158,7 +158,7 @@ std::string renderEdgeLabel(const SvgEdge& edge) {
     const std::string text =
         svg::labelText(label, centre.x, centre.y,
                        "text-anchor=\"middle\" font-size=\"11.0\" font-weight=\"400\" fill=\"var(--_text-sec)\"",
-                       edgeLabelShift, edgeLabelLineHeight);
+                       edgeLabelShift, edgeLabelLineHeight, {metrics.width + 8, edgeLabelFontSize, 400});
     return "<g class=\"edge-label\" data-from=\"" + base::escapeXmlAttribute(edge.source) + "\" data-to=\"" +
            base::escapeXmlAttribute(edge.target) + "\" data-label=\"" + base::escapeXmlAttribute(label) + "\">\n  " +
            box + "\n  " + text + "\n</g>";

@@ -6,6 +6,7 @@
 #include "diagrams/class_er/SvgText.h"
 #include "diagrams/flowchart/FlowchartSvg.h"
 #include "diagrams/flowchart/FlowchartSvgText.h"
+#include "diagrams/flowchart/NodeSizes.h"
 
 #include <algorithm>
 #include <utility>
@@ -153,9 +154,12 @@ std::string renderNodeLabel(const SvgNode& node) {
     const auto colour = node.inlineStyle.find("color");
     const std::string fill =
         base::escapeXmlAttribute(colour == node.inlineStyle.end() ? "var(--_text)" : std::string_view(colour->second));
+    const auto lines = static_cast<double>(std::count(node.label.begin(), node.label.end(), '\n') + 1);
+    const multiline_utils::TextRoom room{
+        layout::nodeLabelRoom(node.shape, node.width, node.height, lines * nodeLabelLineHeight), nodeFontSize, 500};
     return svg::labelText(node.label, node.width * 0.5 + node.x, 0.5 * node.height + node.y,
                           "text-anchor=\"middle\" font-size=\"13.0\" font-weight=\"500\" fill=\"" + fill + "\"",
-                          nodeLabelShift, nodeLabelLineHeight);
+                          nodeLabelShift, nodeLabelLineHeight, room);
 }
 
 std::string renderNode(const SvgNode& node) {

@@ -3,6 +3,8 @@
 // the SVG writers' shared joinLines.)
 #pragma once
 
+#include "diagrams/model/MultilineUtils.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,8 @@ namespace dravix::renderer::svg {
 // lines (((n - 1) x -0.5) x lineHeight + shift), the others by lineHeight.
 // `attributes` goes in as written; each line's content is its formatted
 // text.
+// Each line is held to `room` (multiline_utils::textLengthAttributes).
 std::string labelText(std::string_view label, double x, double y, std::string_view attributes, double shift,
-                      double lineHeight);
+                      double lineHeight, const multiline_utils::TextRoom& room = {});
 
 }  // namespace dravix::renderer::svg

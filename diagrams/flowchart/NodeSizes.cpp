@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace dravix::layout {
 
@@ -54,6 +55,34 @@ BoxSize edgeLabelSize(std::string_view label) {
     const text_metrics::MultilineMetrics text =
         text_metrics::measureMultilineText(label, edgeLabelFontSize, edgeLabelFontWeight);
     return {text.width + 8, text.height + 6};
+}
+
+// The width a node's label may take: the narrowest chord of the shape
+// across the band of the label's lines, centred in the node, less 4 on each
+// side.
+double nodeLabelRoom(std::string_view shape, double w, double h, double textHeight) {
+    const double t = h > 0 ? std::clamp(textHeight / h, 0.0, 1.0) : 1.0;
+    double chord = w;
+    if (shape == "diamond" || shape == "rhombus") {
+        chord = w * (1 - t);
+    } else if (shape == "circle" || shape == "state-choice") {
+        chord = w * std::sqrt(1 - t * t);
+    } else if (shape == "doublecircle") {
+        // Inside the inner ring.
+        chord = w * std::sqrt(1 - t * t) - 10;
+    } else if (shape == "stadium") {
+        const double r = h / 2, d = textHeight / 2;
+        chord = w - 2 * r + 2 * std::sqrt(std::max(0.0, r * r - d * d));
+    } else if (shape == "hexagon") {
+        chord = w - 2 * (h * 0.25) * t;
+    } else if (shape == "parallelogram" || shape == "parallelogram-alt") {
+        chord = w - 0.2 * w * (1 + t);
+    } else if (shape == "trapezoid" || shape == "trapezoid-alt") {
+        chord = w - 0.15 * w * (1 + t);
+    } else if (shape == "asymmetric") {
+        chord = w - 2 * 12 * t;
+    }
+    return chord - 8;
 }
 
 std::unordered_map<std::string, const types::MermaidNode*> indexNodesById(

@@ -28,6 +28,11 @@ BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape);
 // The edge-label box rule: the label measured at 11/400, plus 8 and 6.
 BoxSize edgeLabelSize(std::string_view label);
 
+// The width a label of lines `textHeight` high may take, centred in a node
+// of the shape (its name as drawn, "diamond", "stadium"...) and size: the
+// narrowest chord of the shape across the label's band, less 4 a side.
+double nodeLabelRoom(std::string_view shape, double w, double h, double textHeight);
+
 // Id maps; a later entry with the same id replaces an earlier one. The
 // pointer maps point into their argument, which must outlive them.
 std::unordered_map<std::string, const types::MermaidNode*> indexNodesById(

@@ -6,6 +6,9 @@
 #include "base/Xml.h"
 #include "diagrams/model/TextMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace dravix::multiline_utils {
 
 namespace {
@@ -112,20 +115,29 @@ std::string renderFormattedText(std::string_view line) {
     return out;
 }
 
+std::string textLengthAttributes(std::string_view line, const TextRoom& room) {
+    if (line.empty() || !(room.fontSize > 0) || !std::isfinite(room.width)) return {};
+    const double width = text_metrics::measureMultilineText(line, room.fontSize, room.fontWeight).width;
+    if (!(width > 0) || width * 1.2 <= room.width) return {};
+    const double length = room.width > 0 ? std::min(width, room.width) : width;
+    return " textLength=\"" + base::formatDoubleOrZero(length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
+}
+
 std::string renderMultilineText(std::string_view text, std::string_view attributes, double x, double y, double fontSize,
-                                double baselineShift) {
+                                double baselineShift, const TextRoom& room) {
     const std::vector<std::string_view> lines = splitAtLineFeeds(text);
     const std::string xs = base::formatDoubleOrZero(x), ys = base::formatDoubleOrZero(y);
     if (lines.size() == 1) {
         return "<text x=\"" + xs + "\" y=\"" + ys + "\" " + std::string(attributes) + " dy=\"" +
-               base::formatDoubleOrZero(fontSize * baselineShift) + "\">" + renderFormattedText(lines[0]) + "</text>";
+               base::formatDoubleOrZero(fontSize * baselineShift) + "\"" + textLengthAttributes(lines[0], room) + ">" +
+               renderFormattedText(lines[0]) + "</text>";
     }
     const double lineHeight = text_metrics::lineHeightRatio * fontSize;
     const double first = baselineShift * fontSize + (static_cast<double>(lines.size() - 1) * -0.5) * lineHeight;
     std::string out = "<text x=\"" + xs + "\" y=\"" + ys + "\" " + std::string(attributes) + ">";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += "<tspan x=\"" + xs + "\" dy=\"" + base::formatDoubleOrZero(i == 0 ? first : lineHeight) + "\">" +
-               renderFormattedText(lines[i]) + "</tspan>";
+        out += "<tspan x=\"" + xs + "\" dy=\"" + base::formatDoubleOrZero(i == 0 ? first : lineHeight) + "\"" +
+               textLengthAttributes(lines[i], room) + ">" + renderFormattedText(lines[i]) + "</tspan>";
     }
     return out + "</text>";
 }

@@ -46,6 +46,10 @@ struct SequenceNote {
     std::string text;      // line breaks as "\n"
     std::string position;  // "left", "right" or "over"
     std::int64_t afterIndex = -1;
+    // How many blocks had ended when the note was written: those come
+    // first in the diagram's list of blocks, so a note written after a
+    // block's "end" is known to lie outside it.
+    std::int64_t blocksClosedBefore = 0;
     bool operator==(const SequenceNote&) const = default;
 };
 

@@ -126,6 +126,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
             const std::string position = base::toLower((*g)[1]);
             n.position = position == "left of" ? "left" : position == "right of" ? "right" : "over";
             n.afterIndex = messageCount() - 1;
+            n.blocksClosedBefore = static_cast<std::int64_t>(diagram.blocks.size());
             diagram.notes.push_back(std::move(n));
             continue;
         }

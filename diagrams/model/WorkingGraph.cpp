@@ -95,9 +95,19 @@ types::StyleMap parseStyleProps(std::string_view input) {
     std::string text =
         input.find(';') == std::string_view::npos ? std::string(input) : trailingSemicolon.replaceAll(input, "");
     types::StyleMap props;
+    // Commas inside parentheses belong to the value: fill:rgb(0, 128, 0).
+    const auto nextComma = [&](std::size_t from) {
+        int depth = 0;
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (text[i] == '(') ++depth;
+            if (text[i] == ')' && depth > 0) --depth;
+            if (text[i] == ',' && depth == 0) return i;
+        }
+        return std::string::npos;
+    };
     std::size_t start = 0;
     while (true) {
-        std::size_t comma = text.find(',', start);
+        std::size_t comma = nextComma(start);
         std::string_view piece =
             std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::size_t colon = piece.find(':');

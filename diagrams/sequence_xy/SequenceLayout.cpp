@@ -49,6 +49,19 @@ constexpr double labelFontSize = 11;
 constexpr int labelFontWeight = 400;
 constexpr double selfLabelStart = 38;
 constexpr double selfLabelEnd = 8;
+// A block inside another keeps this far from its parent's sides, and from
+// its bottom when both end at one message; stacked tabs of blocks that start
+// at one message keep this far apart.
+constexpr double nestInset = 10;
+constexpr double tabGap = 4;
+constexpr double selfLoopDepth = 20;
+// A note written after a block's end keeps this far below the block.
+constexpr double noteBelowBlock = 8;
+// The tab text as the drawing sets it (12/600, wider than the SVG's
+// 11/600), and the tab's room beyond it.
+constexpr double tabFontSize = 12;
+constexpr int tabFontWeight = 600;
+constexpr double tabPadding = 16;
 
 double noteHeight(std::size_t lines) {
     const auto n = static_cast<double>(lines);
@@ -181,18 +194,54 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     const auto dividerExtra = [](const std::string& label) {
         return static_cast<double>(labelLineCount(label) - 1) * messageLineHeight;
     };
-    for (const SequenceBlock& block : diagram.blocks) {
-        raise(block.startIndex, blockStartSpace + tabExtra(block));
+    // Nesting, from the blocks' order of closing: a block's parent is the
+    // first block closed after it that had opened by its start.
+    const std::size_t blockCount = diagram.blocks.size();
+    std::vector<std::size_t> parent(blockCount, blockCount);
+    for (std::size_t i = 0; i < blockCount; ++i) {
+        for (std::size_t j = i + 1; j < blockCount; ++j) {
+            if (diagram.blocks[j].startIndex <= diagram.blocks[i].startIndex) {
+                parent[i] = j;
+                break;
+            }
+        }
+    }
+    // Blocks that open at one message stack their tabs, the outer above the
+    // inner: stackAbove is the room the tabs inside a block take above its
+    // own top's place. Children close first, so come first.
+    std::vector<double> stackAbove(blockCount, 0.0);
+    for (std::size_t i = 0; i < blockCount; ++i) {
+        const SequenceBlock& block = diagram.blocks[i];
+        raise(block.startIndex, blockStartSpace + tabExtra(block) + stackAbove[i]);
         for (const SequenceBlockDivider& divider : block.dividers) {
             raise(divider.index, dividerSpace + dividerExtra(divider.label));
         }
+        const std::size_t p = parent[i];
+        if (p < blockCount && diagram.blocks[p].startIndex == block.startIndex) {
+            stackAbove[p] =
+                std::max(stackAbove[p], stackAbove[i] + blockTabHeight(blockHeader(block.type, block.label)) + tabGap);
+        }
+    }
+    // Blocks that end at one message keep their bottoms apart; the row
+    // after them moves down by as much.
+    std::vector<double> stackBelow(blockCount, 0.0);
+    std::map<std::int64_t, double> pushAfter;
+    for (std::size_t i = 0; i < blockCount; ++i) {
+        const std::size_t p = parent[i];
+        if (p < blockCount && diagram.blocks[p].endIndex == diagram.blocks[i].endIndex) {
+            stackBelow[p] = std::max(stackBelow[p], stackBelow[i] + nestInset);
+        }
+        double& push = pushAfter[diagram.blocks[i].endIndex];
+        push = std::max(push, stackBelow[i]);
     }
 
     // The notes that follow each message, in note order, by the message index.
-    std::map<std::int64_t, std::vector<double>> notesAfter;
-    for (const SequenceNote& note : diagram.notes) {
-        notesAfter[note.afterIndex].push_back(noteHeight(multiline_utils::splitAtLineFeeds(note.text).size()));
-    }
+    std::map<std::int64_t, std::vector<std::size_t>> notesAfter;
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n) notesAfter[diagram.notes[n].afterIndex].push_back(n);
+    std::vector<double> noteTops(diagram.notes.size(), 0.0);
+    const auto noteHeightOf = [&](std::size_t n) {
+        return noteHeight(multiline_utils::splitAtLineFeeds(diagram.notes[n].text).size());
+    };
 
     // Activation stacks by actor id, in the order the ids were first used.
     std::vector<std::pair<std::string, std::vector<OpenActivation>>> stacks;
@@ -207,7 +256,64 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     // between two actors (its last line stays where one line sits), below
     // the first line for a self-message, beside its loop.
     std::vector<double> labelExtra(diagram.messages.size());
+    // Block bottoms, set once the notes in each block below its last
+    // message are placed.
+    std::vector<double> bottoms(blockCount, 0.0);
+    std::vector<bool> bottomSet(blockCount, false);
+    const auto messageBottom = [&](std::int64_t index) {
+        const PositionedSequenceMessage* message = messageAt(out.messages, index);
+        if (!message) return 0.0;
+        // A self-message's loop reaches 20 below its row, and its label's
+        // extra lines further.
+        const double self = message->isSelf ? selfLoopDepth + labelExtra[static_cast<std::size_t>(index)] : 0.0;
+        return message->y + self;
+    };
+    // The bottom of a block, from its last message row, the notes inside it
+    // after that row and the blocks inside it that end there too; blocks
+    // inside it close first, so theirs are known.
+    const auto bottomOf = [&](std::size_t b, double fallback) {
+        if (bottomSet[b]) return bottoms[b];
+        const SequenceBlock& block = diagram.blocks[b];
+        double bottom =
+            (messageAt(out.messages, block.endIndex) ? messageBottom(block.endIndex) : fallback) + blockBelow;
+        if (auto it = notesAfter.find(block.endIndex); it != notesAfter.end()) {
+            for (std::size_t n : it->second) {
+                if (static_cast<std::int64_t>(b) >= diagram.notes[n].blocksClosedBefore) {
+                    bottom = std::max(bottom, noteTops[n] + noteHeightOf(n) + blockBelow / 2);
+                }
+            }
+        }
+        for (std::size_t c = 0; c < b; ++c) {
+            if (parent[c] == b && diagram.blocks[c].endIndex == block.endIndex && bottomSet[c]) {
+                bottom = std::max(bottom, bottoms[c] + nestInset);
+            }
+        }
+        bottoms[b] = bottom;
+        bottomSet[b] = true;
+        return bottom;
+    };
+    // Places the notes written after message `index` (or after the actor
+    // row for -1) from `top` down, one below the other, each below the
+    // blocks that had ended before it was written; the bottom of the last.
+    const auto placeNotes = [&](std::int64_t index, double top, double fallback) {
+        auto it = notesAfter.find(index);
+        if (it == notesAfter.end()) return top;
+        double bottom = top;
+        for (std::size_t n : it->second) {
+            for (std::int64_t b = 0;
+                 b < diagram.notes[n].blocksClosedBefore && b < static_cast<std::int64_t>(blockCount); ++b) {
+                if (diagram.blocks[static_cast<std::size_t>(b)].endIndex == index) {
+                    top = std::max(top, bottomOf(static_cast<std::size_t>(b), fallback) + noteBelowBlock);
+                }
+            }
+            noteTops[n] = top;
+            bottom = top + noteHeightOf(n);
+            top = bottom + noteBelowMessage + noteAboveNext;
+        }
+        return bottom;
+    };
     double cursor = firstRow + actorsExtra;
+    double previousY = actorsBottom;
     for (std::size_t i = 0; i < diagram.messages.size(); ++i) {
         const SequenceMessage& message = diagram.messages[i];
         const auto index = static_cast<std::int64_t>(i);
@@ -215,8 +321,10 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         labelExtra[i] = static_cast<double>(labelLineCount(message.label) - 1) * messageLineHeight;
         double y = cursor;
         if (auto it = extraSpace.find(index); it != extraSpace.end() && it->second > 0) y += it->second;
-        if (auto it = notesAfter.find(index - 1); it != notesAfter.end()) {
-            for (double height : it->second) y += noteBelowMessage + height + noteAboveNext;
+        if (auto it = pushAfter.find(index - 1); it != pushAfter.end()) y += it->second;
+        if (notesAfter.count(index - 1) != 0) {
+            const double top = previousY + noteBelowMessage;
+            y += placeNotes(index - 1, top, cursor) - top + noteBelowMessage + noteAboveNext;
         }
         if (!isSelf) y += labelExtra[i];
         out.messages.push_back({message.from, message.to, message.label, message.lineStyle, message.arrowHead,
@@ -237,7 +345,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             }
         }
         cursor = y + (isSelf ? selfRowAdvance + labelExtra[i] : rowAdvance);
+        previousY = y;
     }
+    // Notes after the last message (or of a diagram without messages).
+    const auto lastIndex = static_cast<std::int64_t>(diagram.messages.size()) - 1;
+    placeNotes(lastIndex, previousY + noteBelowMessage, cursor);
     // How far a message's label reaches above the place of a one-line label.
     const auto extraOf = [&](const PositionedSequenceMessage* message) {
         return message ? labelExtra[static_cast<std::size_t>(message - out.messages.data())] : 0.0;
@@ -255,11 +367,12 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     }
 
     const std::size_t messageCount = out.messages.size();
-    for (const SequenceBlock& block : diagram.blocks) {
+    std::vector<double> lefts(blockCount, 0.0), rights(blockCount, 0.0);
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        const SequenceBlock& block = diagram.blocks[b];
         const PositionedSequenceMessage* first = messageAt(out.messages, block.startIndex);
-        const PositionedSequenceMessage* last = messageAt(out.messages, block.endIndex);
-        const double top = (first ? first->y : cursor) - raisedBy(first) - blockAbove - tabExtra(block);
-        const double bottom = (last ? last->y + (last->isSelf ? extraOf(last) : 0.0) : cursor) + blockBelow;
+        const double top = (first ? first->y : cursor) - raisedBy(first) - blockAbove - tabExtra(block) - stackAbove[b];
+        const double bottom = bottomOf(b, cursor);
 
         std::size_t lowest = actorCount, highest = 0;
         const std::int64_t from = std::max<std::int64_t>(block.startIndex, 0);
@@ -276,8 +389,19 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             lowest = 0;
             highest = actorCount - 1;
         }
-        const double left = centres[lowest] - widths[lowest] / 2 - blockSide;
-        const double right = centres[highest] + widths[highest] / 2 + blockSide;
+        // Wide enough for its tab, and around the blocks inside it with room
+        // to spare, so no two frames share a side.
+        double left = centres[lowest] - widths[lowest] / 2 - blockSide;
+        double right = centres[highest] + widths[highest] / 2 + blockSide;
+        for (std::size_t c = 0; c < b; ++c) {
+            if (parent[c] != b) continue;
+            left = std::min(left, lefts[c] - nestInset);
+            right = std::max(right, rights[c] + nestInset);
+        }
+        right = std::max(
+            right, left + widestLine(blockHeader(block.type, block.label), tabFontSize, tabFontWeight) + tabPadding);
+        lefts[b] = left;
+        rights[b] = right;
 
         std::vector<PositionedSequenceBlockDivider> dividers;
         for (const SequenceBlockDivider& divider : block.dividers) {
@@ -300,8 +424,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         out.blocks.push_back({block.type, block.label, left, top, right - left, bottom - top, std::move(dividers)});
     }
 
-    for (const SequenceNote& note : diagram.notes) {
-        out.notes.push_back(positionNote(note, out.messages, actorIndex, centres, widths, actorsBottom));
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
+        PositionedSequenceNote note =
+            positionNote(diagram.notes[n], out.messages, actorIndex, centres, widths, actorsBottom);
+        note.y = noteTops[n];
+        out.notes.push_back(std::move(note));
     }
 
     // Horizontal extent. Every label counts, so nothing is cut off by the view

@@ -6,6 +6,8 @@
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
+#include <limits>
+
 namespace dravix::sequence::renderer {
 
 namespace {
@@ -34,9 +36,12 @@ std::string point(double x, double y) {
 // The parser keeps a line break in a label as the canonical "<br>" (notes
 // already hold "\n"); written as text it would show as markup, so it breaks
 // the line here.
-std::string multilineText(std::string_view text, double x, double y, double fontSize, std::string_view attributes) {
+// Each line is held to `room` across, measured at the font size and weight.
+std::string multilineText(std::string_view text, double x, double y, double fontSize, std::string_view attributes,
+                          double room = std::numeric_limits<double>::infinity(), int weight = 400) {
     const std::string lines = layout::breakAtBrTags(text);
-    return multiline_utils::renderMultilineText(lines, attributes, x, y, fontSize, baselineShift);
+    return multiline_utils::renderMultilineText(lines, attributes, x, y, fontSize, baselineShift,
+                                                {room, fontSize, weight});
 }
 
 std::string markerOpen(std::string_view id) {
@@ -75,7 +80,8 @@ std::string renderBlock(const PositionedSequenceBlock& block) {
     out += "\n  <rect" + attr("x", block.x) + attr("y", block.y) + attr("width", tabWidth) + attr("height", tabHeight) +
            " fill=\"var(--_group-hdr)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
     out += "\n  " + multilineText(header, block.x + 6, block.y + tabHeight / 2, labelFontSize,
-                                  "font-size=\"11.0\" font-weight=\"600\" fill=\"var(--_text-sec)\"");
+                                  "font-size=\"11.0\" font-weight=\"600\" fill=\"var(--_text-sec)\"", block.width - 12,
+                                  600);
     for (const PositionedSequenceBlockDivider& divider : block.dividers) {
         out += "\n  <line" + attr("x1", block.x) + attr("y1", divider.y) + attr("x2", block.x + block.width) +
                attr("y2", divider.y) + " stroke=\"var(--_line)\" stroke-width=\"0.75\" stroke-dasharray=\"6 4\" />";
@@ -84,7 +90,8 @@ std::string renderBlock(const PositionedSequenceBlock& block) {
             out += "\n  " + multilineText(label, block.x + 8,
                                           divider.y + 14 + halfExtra(label, layout::messageLineHeight), labelFontSize,
                                           "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
-                                          "fill=\"var(--_text-muted)\"");
+                                          "fill=\"var(--_text-muted)\"",
+                                          block.width - 16);
         }
     }
     return out + "\n</g>";
@@ -137,7 +144,8 @@ std::string renderNote(const PositionedSequenceNote& note) {
            point(right - 6, note.y + 6) + "\" fill=\"var(--_inner-stroke)\" />";
     out += "\n  " + multilineText(note.text, note.x + note.width / 2, note.y + note.height / 2, labelFontSize,
                                   "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
-                                  "fill=\"var(--_text-muted)\"");
+                                  "fill=\"var(--_text-muted)\"",
+                                  note.width - 12);
     return out + "\n</g>";
 }
 
@@ -171,9 +179,9 @@ std::string renderActor(const PositionedSequenceActor& actor) {
                " rx=\"4\" ry=\"4\" fill=\"var(--_node-fill)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
     }
     const double labelY = stickFigure ? actor.y + figureHeight + 14 + extraLines / 2 : actor.y + actor.height / 2;
-    out +=
-        "\n  " + multilineText(actor.label, actor.x, labelY, actorFontSize,
-                               "font-size=\"13.0\" text-anchor=\"middle\" font-weight=\"500\" fill=\"var(--_text)\"");
+    out += "\n  " + multilineText(actor.label, actor.x, labelY, actorFontSize,
+                                  "font-size=\"13.0\" text-anchor=\"middle\" font-weight=\"500\" fill=\"var(--_text)\"",
+                                  actor.width - 16, 500);
     return out + "\n</g>";
 }
 

@@ -3,9 +3,11 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace folivo::platform {
 
@@ -17,13 +19,143 @@ std::unique_ptr<QTextDocument> emptyDocument() {
     return document;
 }
 
+// The document a bare text describes, written as a cursor wrote it.
+std::unique_ptr<QTextDocument> make(const ChunkedDocument::Text& text) {
+    auto document = emptyDocument();
+    document->setDefaultFont(text.defaultFont);
+    const QString characters = text.allCharacters();
+    QTextCursor cursor(document.get());
+    cursor.beginEditBlock();
+    std::size_t run = 0;
+    qsizetype at = 0;
+    bool first = true;
+    for (const ChunkedDocument::Text::Block& block : text.blocks) {
+        if (first) {
+            cursor.setBlockFormat(text.blockFormat(block));
+            cursor.setBlockCharFormat(text.blockCharFormat(block));
+            first = false;
+        } else {
+            cursor.insertBlock(text.blockFormat(block), text.blockCharFormat(block));
+        }
+        for (std::size_t k = 0; k < block.runs; ++k, ++run) {
+            const ChunkedDocument::Text::Run& piece = text.runs[run];
+            cursor.insertText(characters.mid(at, piece.length), text.runFormat(piece));
+            at += piece.length;
+        }
+    }
+    cursor.endEditBlock();
+    document->rootFrame()->setFrameFormat(text.frame);
+    return document;
+}
+
+// The bare text of a document: its blocks, their fragments and formats.
+ChunkedDocument::Text textOf(const QTextDocument& document) {
+    ChunkedDocument::Text text;
+    text.defaultFont = document.defaultFont();
+    text.frame = document.rootFrame()->frameFormat();
+    text.characters.reserve(document.characterCount());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        text.beginBlock(block.blockFormat(), block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid()) text.append(fragment.text(), fragment.charFormat());
+        }
+    }
+    text.squeeze();
+    return text;
+}
+
 }  // namespace
 
+std::uint32_t ChunkedDocument::Text::intern(const QTextFormat& format) {
+    // Comparing two formats compares their cached hashes first.
+    const auto found =
+        std::find_if(recent_.begin(), recent_.end(), [&](std::uint32_t index) { return formats[index] == format; });
+    if (found != recent_.end()) {
+        std::rotate(recent_.begin(), found, found + 1);
+        return recent_.front();
+    }
+    constexpr std::size_t kRemembered = 64;
+    if (recent_.size() == kRemembered) recent_.pop_back();
+    formats.push_back(format);
+    recent_.insert(recent_.begin(), std::uint32_t(formats.size() - 1));
+    return recent_.front();
+}
+
+void ChunkedDocument::Text::beginBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat) {
+    blocks.push_back({0, 0, intern(format), intern(charFormat)});
+}
+
+void ChunkedDocument::Text::append(QStringView text, const QTextCharFormat& format) {
+    if (text.isEmpty()) return;
+    if (blocks.empty()) blocks.push_back({});
+    characters.append(text);
+    Block& block = blocks.back();
+    block.length += std::uint32_t(text.size());
+    const std::uint32_t index = intern(format);
+    // A run of the same look goes on the one before.
+    if (block.runs > 0 && runs.back().format == index) {
+        runs.back().length += std::uint32_t(text.size());
+        return;
+    }
+    ++block.runs;
+    runs.push_back({std::uint32_t(text.size()), index});
+}
+
+void ChunkedDocument::Text::squeeze() {
+    recent_.clear();
+    recent_.shrink_to_fit();
+    formats.shrink_to_fit();
+    // Text that UTF-8 cannot hold unchanged (a lone surrogate) stays as it is.
+    if (!characters.isEmpty() && QStringView(characters).isValidUtf16()) {
+        utf8 = characters.toUtf8();
+        utf8Length = characters.size();
+        characters = QString();
+    }
+    characters.squeeze();
+    blocks.shrink_to_fit();
+    runs.shrink_to_fit();
+}
+
 ChunkedDocument::ChunkedDocument() {
-    chunks_.push_back({emptyDocument(), 0, {}, {}});
+    qsizetype start = 0;
+    addChunk(emptyDocument(), std::nullopt, 1, {}, start);
 }
 
 ChunkedDocument::~ChunkedDocument() = default;
+
+void ChunkedDocument::addChunk(std::unique_ptr<QTextDocument> document, std::optional<Text> text, qsizetype count,
+                               HeightHint hint, qsizetype& start) {
+    bool continues = false;
+    if (document) {
+        for (QTextBlock block = document->begin(); block.isValid() && !continues; block = block.next())
+            continues = block.blockFormat().boolProperty(continuesParagraphKey);
+    } else {
+        for (const Text::Block& block : text->blocks) {
+            if ((continues = text->blockFormat(block).boolProperty(continuesParagraphKey))) break;
+        }
+    }
+    Chunk chunk;
+    chunk.document = std::move(document);
+    chunk.text = std::move(text);
+    chunk.start = start;
+    chunk.count = count;
+    chunk.hint = hint;
+    chunk.continues = continues;
+    chunks_.push_back(std::move(chunk));
+    start += count;
+}
+
+void ChunkedDocument::cutBands(const std::vector<CodeBlockBand>& bands) {
+    for (const CodeBlockBand& band : bands) {
+        for (int i = chunkAt(band.start); i < chunkCount() && chunkStart(i) < band.end; ++i) {
+            const qsizetype from = std::max(band.start, chunkStart(i));
+            const qsizetype to = std::min(band.end, chunkEnd(i));
+            if (from < to)
+                chunks_[std::size_t(i)].bands.push_back({from - chunkStart(i), to - chunkStart(i), band.color});
+        }
+    }
+}
 
 ChunkedDocument::ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chunks, std::vector<HeightHint> hints,
                                  const std::vector<CodeBlockBand>& bands) {
@@ -37,23 +169,47 @@ ChunkedDocument::ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chu
             hint.fixed = 20.0 * chunks[i]->blockCount();
             hint.wrapArea = 20.0 * 8.0 * double(count);
         }
-        chunks_.push_back({std::move(chunks[i]), start, hint, {}});
-        start += count;
+        addChunk(std::move(chunks[i]), std::nullopt, count, hint, start);
     }
-    if (chunks_.empty()) chunks_.push_back({emptyDocument(), 0, {}, {}});
-    for (const CodeBlockBand& band : bands) {
-        for (int i = chunkAt(band.start); i < chunkCount() && chunkStart(i) < band.end; ++i) {
-            const qsizetype from = std::max(band.start, chunkStart(i));
-            const qsizetype to = std::min(band.end, chunkEnd(i));
-            if (from < to)
-                chunks_[std::size_t(i)].bands.push_back({from - chunkStart(i), to - chunkStart(i), band.color});
+    if (chunks_.empty()) addChunk(emptyDocument(), std::nullopt, 1, {}, start);
+    cutBands(bands);
+}
+
+ChunkedDocument::ChunkedDocument(std::vector<Text> chunks, std::vector<HeightHint> hints,
+                                 const std::vector<CodeBlockBand>& bands) {
+    qsizetype start = 0;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const qsizetype count = chunks[i].characterCount();
+        HeightHint hint = i < hints.size() ? hints[i] : HeightHint{};
+        if (hint == HeightHint{}) {
+            hint.fixed = 20.0 * double(std::max<std::size_t>(chunks[i].blocks.size(), 1));
+            hint.wrapArea = 20.0 * 8.0 * double(count);
         }
+        addChunk(nullptr, std::move(chunks[i]), count, hint, start);
     }
+    if (chunks_.empty()) addChunk(emptyDocument(), std::nullopt, 1, {}, start);
+    cutBands(bands);
+}
+
+QTextDocument& ChunkedDocument::chunk(int index) const {
+    const Chunk& part = chunks_[std::size_t(index)];
+    if (!part.document) {
+        part.document = make(*part.text);
+        part.text.reset();
+    }
+    return *part.document;
+}
+
+void ChunkedDocument::release(int index) {
+    Chunk& part = chunks_[std::size_t(index)];
+    if (!part.document) return;
+    part.text = textOf(*part.document);
+    part.document.reset();
 }
 
 qsizetype ChunkedDocument::chunkEnd(int index) const {
     const Chunk& chunk = chunks_[std::size_t(index)];
-    return chunk.start + chunk.document->characterCount();
+    return chunk.start + chunk.count;
 }
 
 qsizetype ChunkedDocument::characterCount() const {
@@ -66,23 +222,66 @@ int ChunkedDocument::chunkAt(qsizetype position) const {
     return std::max(0, int(after - chunks_.begin()) - 1);
 }
 
+bool ChunkedDocument::isContinuation(int chunk, qsizetype localPosition) const {
+    const Chunk& part = chunks_[std::size_t(chunk)];
+    if (!part.continues) return false;
+    if (part.document) {
+        const QTextBlock block = part.document->findBlock(int(localPosition));
+        return block.isValid() && block.position() == localPosition &&
+               block.blockFormat().boolProperty(continuesParagraphKey);
+    }
+    qsizetype at = 0;
+    for (const Text::Block& block : part.text->blocks) {
+        if (at == localPosition) return part.text->blockFormat(block).boolProperty(continuesParagraphKey);
+        if (at > localPosition) return false;
+        at += block.length + 1;
+    }
+    return false;
+}
+
+QString ChunkedDocument::rawText(int chunk) const {
+    const Chunk& part = chunks_[std::size_t(chunk)];
+    if (part.document) return part.document->toRawText();
+    const Text& text = *part.text;
+    const QString characters = text.allCharacters();
+    QString raw;
+    raw.reserve(text.characterCount());
+    qsizetype at = 0;
+    for (std::size_t b = 0; b < text.blocks.size(); ++b) {
+        if (b > 0) raw += QChar(QChar::ParagraphSeparator);
+        raw += QStringView(characters).mid(at, text.blocks[b].length);
+        at += text.blocks[b].length;
+    }
+    return raw;
+}
+
+QString ChunkedDocument::rawTextWithCuts(int chunk) const {
+    QString raw = rawText(chunk);
+    if (!chunks_[std::size_t(chunk)].continues) return raw;
+    QChar* characters = raw.data();
+    const QChar* const end = characters + raw.size();
+    for (QChar* c = characters; (c = std::find(c, const_cast<QChar*>(end), QChar(QChar::ParagraphSeparator))) != end;
+         ++c) {
+        if (isContinuation(chunk, c - characters + 1)) *c = u' ';
+    }
+    return raw;
+}
+
 QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, characterCount());
     to = std::clamp<qsizetype>(to, from, characterCount());
     QString text;
     for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
-        QTextDocument& document = chunk(i);
-        const qsizetype last = document.characterCount() - 1;  // the final break is no cursor position
+        const qsizetype count = chunkEnd(i) - chunkStart(i);
+        const qsizetype last = count - 1;  // the final break is no cursor position
         const qsizetype localFrom = std::max<qsizetype>(from - chunkStart(i), 0);
-        const qsizetype localTo = std::min<qsizetype>(to - chunkStart(i), document.characterCount());
+        const qsizetype localTo = std::min<qsizetype>(to - chunkStart(i), count);
         if (localFrom < std::min(localTo, last)) {
-            QTextCursor cursor(&document);
-            cursor.setPosition(int(localFrom));
-            cursor.setPosition(int(std::min(localTo, last)), QTextCursor::KeepAnchor);
-            text += cursor.selectedText();
+            text += QStringView(rawTextWithCuts(i)).mid(localFrom, std::min(localTo, last) - localFrom);
         }
         // The break that ends the chunk, when the range runs over it.
-        if (localTo > last && i + 1 < chunkCount()) text += QChar(QChar::ParagraphSeparator);
+        if (localTo > last && i + 1 < chunkCount())
+            text += isContinuation(i + 1, 0) ? QChar(u' ') : QChar(QChar::ParagraphSeparator);
     }
     QString plain;
     plain.reserve(text.size());
@@ -107,9 +306,29 @@ QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
 QTextCharFormat ChunkedDocument::charFormatAt(qsizetype position) const {
     if (position < 0 || position >= characterCount()) return {};
     const int index = chunkAt(position);
-    QTextDocument& document = chunk(index);
-    const int local = int(position - chunkStart(index));
-    const QTextBlock block = document.findBlock(local);
+    const Chunk& part = chunks_[std::size_t(index)];
+    const qsizetype local = position - chunkStart(index);
+    if (!part.document) {
+        const Text& text = *part.text;
+        qsizetype at = 0;
+        std::size_t run = 0;
+        for (const Text::Block& block : text.blocks) {
+            if (local <= at + block.length) {
+                // Inside the block, or on its break.
+                for (std::size_t k = 0; k < block.runs; ++k) {
+                    const Text::Run& piece = text.runs[run + k];
+                    if (local < at + piece.length) return text.runFormat(piece);
+                    at += piece.length;
+                }
+                return text.blockCharFormat(block);
+            }
+            at += block.length + 1;
+            run += block.runs;
+        }
+        return {};
+    }
+    QTextDocument& document = *part.document;
+    const QTextBlock block = document.findBlock(int(local));
     if (!block.isValid()) return {};
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -125,12 +344,38 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
     if (text.isEmpty()) return std::nullopt;
     from = std::max<qsizetype>(from, 0);
     to = std::min(to, characterCount());
+    // Whole words and backward searches take the documents' own search;
+    // otherwise the characters are searched as they are held, without
+    // making documents of them.
+    const bool ownSearch = flags.testFlag(QTextDocument::FindWholeWords) || flags.testFlag(QTextDocument::FindBackward);
+    const Qt::CaseSensitivity sensitivity =
+        flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // The characters of the chunk after the one searched, when a cut
+    // paragraph goes on there; kept for that chunk's own turn.
+    std::optional<QString> next;
     for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
-        QTextDocument& document = chunk(i);
         const int localFrom = int(std::max<qsizetype>(from - chunkStart(i), 0));
-        const QTextCursor found = document.find(text, localFrom, flags);
-        if (found.isNull()) continue;
-        const Range range{chunkStart(i) + found.selectionStart(), chunkStart(i) + found.selectionEnd()};
+        std::optional<Range> local;
+        const bool nextContinues = i + 1 < chunkCount() && isContinuation(i + 1, 0);
+        std::optional<QString> own = std::exchange(next, std::nullopt);
+        if (ownSearch && !chunks_[std::size_t(i)].continues && !nextContinues) {
+            const QTextCursor found = chunk(i).find(text, localFrom, flags);
+            if (!found.isNull()) local = Range{found.selectionStart(), found.selectionEnd()};
+        } else {
+            // Blocks of a cut paragraph are searched as the one line they
+            // are, on into the next chunk when the paragraph goes on there;
+            // a match never spans other breaks (a query holds none).
+            QString raw = own ? std::move(*own) : rawTextWithCuts(i);
+            const qsizetype ownLength = raw.size() + 1;
+            if (nextContinues) {
+                next = rawTextWithCuts(i + 1);
+                raw += u' ' + next->left(text.size() - 1);
+            }
+            const qsizetype at = raw.indexOf(text, localFrom, sensitivity);
+            if (at >= 0 && at < ownLength) local = Range{at, at + text.size()};
+        }
+        if (!local) continue;
+        const Range range{chunkStart(i) + local->start, chunkStart(i) + local->end};
         if (range.start < to && range.end <= to) return range;
         // A later match in this chunk begins later still.
         return std::nullopt;
@@ -145,12 +390,18 @@ std::unique_ptr<QTextDocument> ChunkedDocument::joined() const {
     cursor.beginEditBlock();
     bool first = true;
     for (int i = 0; i < chunkCount(); ++i) {
-        QTextDocument& document = chunk(i);
+        // A chunk held as bare text is made only for the copy.
+        const std::unique_ptr<QTextDocument> made = isMade(i) ? nullptr : make(*chunks_[std::size_t(i)].text);
+        QTextDocument& document = made ? *made : chunk(i);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             if (first) {
                 cursor.setBlockFormat(block.blockFormat());
                 cursor.setBlockCharFormat(block.charFormat());
                 first = false;
+            } else if (block.blockFormat().boolProperty(continuesParagraphKey)) {
+                // One paragraph again, with the spacing of its last piece.
+                cursor.insertText(QStringLiteral(" "), block.charFormat());
+                cursor.setBlockFormat(block.blockFormat());
             } else {
                 cursor.insertBlock(block.blockFormat(), block.charFormat());
             }
@@ -165,7 +416,9 @@ std::unique_ptr<QTextDocument> ChunkedDocument::joined() const {
 }
 
 void ChunkedDocument::moveToThread(QThread* thread) {
-    for (Chunk& chunk : chunks_) chunk.document->moveToThread(thread);
+    for (Chunk& chunk : chunks_) {
+        if (chunk.document) chunk.document->moveToThread(thread);
+    }
 }
 
 }  // namespace folivo::platform

@@ -2,6 +2,10 @@
 // boundaries, so that no single document grows as tall as Qt's layout can
 // handle only with great pain (one very tall document keeps its layout timer
 // running for good) and so that each part can be laid out on its own.
+// A chunk may also be held as its bare text (characters, blocks and runs
+// with their formats), a few bytes a character where a QTextDocument takes
+// many: its document is made the first time it is asked for, and can be let
+// go again (with every change made to it kept) once it is out of the way.
 // Positions are counted over the whole text as one QTextDocument would count
 // them: a chunk's last block ends with the break that the next chunk's first
 // block would have after it, and only the last chunk has the final empty
@@ -10,11 +14,13 @@
 
 #include "platform/text/CodeBlockLayoutManager.h"
 
+#include <QFont>
 #include <QString>
 #include <QTextDocument>
 #include <QTextFormat>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,6 +49,64 @@ public:
         friend bool operator==(const HeightHint&, const HeightHint&) = default;
     };
 
+    // A block format property: the block goes on the paragraph of the block
+    // before it, of which it was cut for display at a space (a paragraph too
+    // long to lay out in one go). The break between them is that space:
+    // plain text, find and the joined document see a space there.
+    static constexpr int continuesParagraphKey = QTextFormat::UserProperty + 0x30;
+
+    // A chunk's bare text: what a QTextDocument would be made of, in the
+    // order a cursor writes it. Each block has its formats and its number of
+    // runs; the runs cover `characters` in order (no breaks in between).
+    // Formats are held once each, by their index in `formats`.
+    struct Text {
+        struct Run {
+            std::uint32_t length = 0;
+            std::uint32_t format = 0;
+        };
+        struct Block {
+            std::uint32_t length = 0;
+            std::uint32_t runs = 0;
+            std::uint32_t format = 0;
+            std::uint32_t charFormat = 0;
+        };
+        // The characters while they are written; once squeezed, held as
+        // UTF-8 (a byte for most characters of a text), with their count.
+        QString characters;
+        QByteArray utf8;
+        qsizetype utf8Length = 0;
+        std::vector<Block> blocks;
+        std::vector<Run> runs;
+        std::vector<QTextFormat> formats;
+        QFont defaultFont;
+        QTextFrameFormat frame;
+
+        QTextBlockFormat blockFormat(const Block& block) const { return formats[block.format].toBlockFormat(); }
+        QTextCharFormat blockCharFormat(const Block& block) const { return formats[block.charFormat].toCharFormat(); }
+        QTextCharFormat runFormat(const Run& run) const { return formats[run.format].toCharFormat(); }
+
+        // Starts a block (the first one takes the formats of the document's
+        // own first block).
+        void beginBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat);
+        // Adds characters with a format to the current block.
+        void append(QStringView text, const QTextCharFormat& format);
+        // Characters and breaks, as QTextDocument::characterCount counts them.
+        qsizetype characterCount() const {
+            return characters.size() + utf8Length + qsizetype(std::max<std::size_t>(blocks.size(), 1));
+        }
+        // Every character, however held.
+        QString allCharacters() const { return utf8.isEmpty() ? characters : QString::fromUtf8(utf8); }
+        // Gives back what growing left unused; ends the writing.
+        void squeeze();
+
+    private:
+        // The index of an equal format, or of the format added now: a long
+        // text repeats a few looks thousands of times. Only the formats used
+        // last are compared, the most recent first.
+        std::uint32_t intern(const QTextFormat& format);
+        std::vector<std::uint32_t> recent_;
+    };
+
     // One empty chunk.
     ChunkedDocument();
     ~ChunkedDocument();
@@ -54,9 +118,19 @@ public:
     // cut there.
     explicit ChunkedDocument(std::vector<std::unique_ptr<QTextDocument>> chunks, std::vector<HeightHint> hints = {},
                              const std::vector<CodeBlockBand>& bands = {});
+    // The same from bare texts; no document is made yet.
+    explicit ChunkedDocument(std::vector<Text> chunks, std::vector<HeightHint> hints = {},
+                             const std::vector<CodeBlockBand>& bands = {});
 
     int chunkCount() const { return int(chunks_.size()); }
-    QTextDocument& chunk(int index) const { return *chunks_[std::size_t(index)].document; }
+    // A chunk's document, made now when it is held as bare text (on the
+    // calling thread, which must be the one the documents live on).
+    QTextDocument& chunk(int index) const;
+    // Whether a chunk is a document now.
+    bool isMade(int index) const { return bool(chunks_[std::size_t(index)].document); }
+    // Lets a chunk's document go, keeping it as bare text with every change
+    // made to it; it is made again when next asked for.
+    void release(int index);
     // The position of a chunk's first character in the whole text.
     qsizetype chunkStart(int index) const { return chunks_[std::size_t(index)].start; }
     qsizetype chunkEnd(int index) const;
@@ -79,7 +153,8 @@ public:
     // The format of the character at a position; the empty format outside.
     QTextCharFormat charFormatAt(qsizetype position) const;
     // The first match of `text` that starts in [from, to) and ends by `to`,
-    // searched chunk by chunk (a match cannot span two chunks).
+    // searched chunk by chunk (a match spans two chunks only inside a cut
+    // paragraph). Only case is told apart by the flags in a cut paragraph.
     std::optional<Range> find(const QString& text, qsizetype from, qsizetype to,
                               QTextDocument::FindFlags flags = {}) const;
 
@@ -93,11 +168,24 @@ public:
 
 private:
     struct Chunk {
-        std::unique_ptr<QTextDocument> document;
+        // Exactly one of the two holds the chunk.
+        mutable std::unique_ptr<QTextDocument> document;
+        mutable std::optional<Text> text;
         qsizetype start = 0;
+        qsizetype count = 0;
         HeightHint hint;
         std::vector<CodeBlockBand> bands;
+        // Whether a block of it goes on the paragraph before.
+        bool continues = false;
     };
+    bool isContinuation(int chunk, qsizetype localPosition) const;
+    // A chunk's characters, its cut breaks as spaces (other breaks stay).
+    QString rawTextWithCuts(int chunk) const;
+    // A chunk's characters with its breaks (U+2029) between blocks.
+    QString rawText(int chunk) const;
+    void addChunk(std::unique_ptr<QTextDocument> document, std::optional<Text> text, qsizetype count, HeightHint hint,
+                  qsizetype& start);
+    void cutBands(const std::vector<CodeBlockBand>& bands);
     std::vector<Chunk> chunks_;
 };
 

@@ -152,7 +152,7 @@ void RichTextView::ensureLaidOut(int chunk) {
     emit chunkLaidOut(chunk);
 }
 
-void RichTextView::dropLayout(int chunk) {
+void RichTextView::dropLayout(int chunk, bool keepDocument) {
     ChunkView& view = chunks_[std::size_t(chunk)];
     if (!view.laidOut) return;
     for (const auto& connection : view.connections) disconnect(connection);
@@ -160,6 +160,9 @@ void RichTextView::dropLayout(int chunk) {
     view.laidOut = false;
     // Deleting the layout frees every block's lines; the height stays known.
     document_->chunk(chunk).setDocumentLayout(nullptr);
+    // Far from the view the chunk goes back to its bare text, a fraction of
+    // its document's memory.
+    if (!keepDocument) document_->release(chunk);
 }
 
 void RichTextView::dropFarLayouts() {
@@ -177,8 +180,12 @@ void RichTextView::dropFarLayouts() {
         if (count <= maxLaidOutChunks) break;
         // Never one on screen or next to it.
         if (chunkTop(chunk + 1) > top && chunkTop(chunk) < bottom) continue;
-        dropLayout(chunk);
+        dropLayout(chunk, false);
         --count;
+    }
+    // Documents made for other work (a picture that came in) but not shown.
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        if (!chunks_[std::size_t(i)].laidOut && document_->isMade(i)) document_->release(i);
     }
 }
 

@@ -144,7 +144,9 @@ private:
 
     double laidOutHeight(int chunk) const;
     void ensureLaidOut(int chunk);
-    void dropLayout(int chunk);
+    // Lets a chunk's layout go; its document too unless kept (the view lets
+    // the whole text go next).
+    void dropLayout(int chunk, bool keepDocument = true);
     void dropFarLayouts();
     void chunkResized(int chunk, const QTextDocument* document);
     void setMeasuredHeight(int chunk, double height);

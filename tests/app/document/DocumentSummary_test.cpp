@@ -1,5 +1,8 @@
 #include "app/document/DocumentSummary.h"
 
+#include "app/document/FrontMatter.h"
+#include "app/document/MarkdownBlockParser.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,6 +26,24 @@ TEST(DocumentSummary, PrintsOrExplains) {
     EXPECT_EQ(out.str(), "a\nBlocks: 2\n");
     EXPECT_EQ(printDocumentSummary(dir, out, err), 1);
     EXPECT_EQ(err.str(), "Cannot read " + dir.string() + ": not a regular file\n");
+}
+
+// The summary counts the blocks the block parser gives, front matter or not,
+// without holding them.
+TEST(DocumentSummary, CountsTheBlocksOfTheBody) {
+    for (const std::string text : {"", "a\n\n| x |\n|---|\n```\ncode\n\n```\n- item\n", "---\nk: v\n---\nbody\n\n",
+                                   "---\nunclosed\n# T\n", "\r\n\r\n---\n"}) {
+        SCOPED_TRACE(text);
+        const std::string body = FrontMatterParser::parse(text).body;
+        EXPECT_EQ(MarkdownBlockParser::countBlocks(body), MarkdownBlockParser::parse(body).size());
+        const std::string summary = documentSummary(MarkdownDocument(text));
+        EXPECT_NE(summary.find("Blocks: " + std::to_string(MarkdownBlockParser::parse(body).size()) + "\n"),
+                  std::string::npos);
+        // Without front matter the split hands no copy of the body.
+        const FrontMatterParser::Split split = FrontMatterParser::split(text);
+        EXPECT_EQ(split.body.has_value(), split.frontMatter.has_value());
+        EXPECT_EQ(split.body.value_or(text), body);
+    }
 }
 
 }  // namespace

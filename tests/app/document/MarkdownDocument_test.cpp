@@ -53,7 +53,11 @@ TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
          "a\x00"
          "b\x00\x00\uFFFD"s},
     };
-    for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
+        // Taking the bytes over decodes them the same.
+        EXPECT_EQ(MarkdownDocument::decodeOwnedBytes(std::string(c.bytes)), c.text) << c.name;
+    }
 }
 
 TEST(MarkdownDocumentDecoding, ValidUtf8IsNeverReadAsUtf16) {
@@ -145,6 +149,29 @@ TEST_F(MarkdownDocumentFiles, ContentThatIsNoTextFailsWhateverTheName) {
         } catch (const MarkdownDocument::ReadError& e) {
             EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNotText) << name;
         }
+    }
+}
+
+// A file past the limit is refused by its size, before it is read: a sparse
+// file of one byte too many takes no disk and no memory.
+TEST_F(MarkdownDocumentFiles, FileLargerThanTheLimitIsRefusedUnread) {
+    const auto file = write("huge.md", "# Huge\n");
+    std::filesystem::resize_file(file, MarkdownDocument::maximumFileBytes + 1);
+    try {
+        MarkdownDocument::read(file);
+        FAIL() << "a file over the limit was read";
+    } catch (const MarkdownDocument::ReadError& e) {
+        EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileTooLarge);
+        EXPECT_STREQ(e.what(), "larger than 128 MiB");
+    }
+    // At the limit the file is read, and its content decides: the zeros of
+    // a sparse file are no text.
+    std::filesystem::resize_file(file, MarkdownDocument::maximumFileBytes);
+    try {
+        MarkdownDocument::read(file);
+        FAIL() << "zeros were read as text";
+    } catch (const MarkdownDocument::ReadError& e) {
+        EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNotText);
     }
 }
 

@@ -3,7 +3,7 @@
 // the contents), finds a word near the end and goes back to the start, in a
 // wide and in a narrow window, while a heartbeat timer checks that the event
 // loop keeps turning. The size is 48 MiB (FOLIVO_LARGE_DOCUMENT_MIB sets
-// another).
+// another). One line of 15 MB is read the same way.
 #include "app/render/MarkdownReaderViewUnified.h"
 
 #include "app/blockview/SearchBar.h"
@@ -136,6 +136,61 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
         EXPECT_EQ(screen->firstVisibleLine(), 0);
     }
     std::cout << "[ LARGE    ] " << (text.size() >> 20) << " MiB, the event loop waited at most "
+              << heartbeat.worstDelayMs() << " ms after the first screen\n";
+    EXPECT_LT(heartbeat.worstDelayMs(), 1000);
+}
+
+// One line of 15 MB (a pasted log, minified JSON): the window answers while
+// it is built and laid out, its end can be reached, a phrase at its end is
+// found and marked, and copying a stretch of it gives its spaces.
+TEST(LargeDocument, SingleHugeLineStaysResponsive) {
+    std::string text = "# T\n";
+    text.reserve(16 << 20);
+    for (int i = 0; i < 3 << 20; ++i) text += "word ";
+    text += "quokkaprism ends it";
+
+    Heartbeat heartbeat;
+    auto settings = testing::makeThemeManager();
+    QWidget window;
+    window.resize(1200, 900);
+    auto* screen = new MarkdownReaderViewUnified(MarkdownDocument(text), *settings, std::nullopt, &window);
+    screen->resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::RichTextView& view = *screen->textView()->textView();
+    ASSERT_TRUE(testing::waitUntil([&] { return !view.document().isEmpty(); }, std::chrono::seconds(60)));
+    heartbeat.startCounting();
+    ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }, std::chrono::seconds(120)));
+    const qsizetype end = view.document().characterCount();
+    ASSERT_GT(end, qsizetype(text.size() - 10));
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(150);
+    const QRectF last = view.lineRect(end - 2);
+    ASSERT_GT(last.height(), 0);
+    EXPECT_LE(last.bottom(), view.viewport()->height());
+
+    screen->setSearchVisible(true);
+    // Typed a key at a time, as a reader types.
+    for (const char key : std::string("quokkaprism ends")) {
+        QTest::keyClick(screen->searchBar()->field(), key);
+        QTest::qWait(30);
+    }
+    QTest::qWait(150);
+    ASSERT_EQ(screen->searchMatchLineNumbers().size(), 1u);
+    ASSERT_TRUE(view.findHighlight());
+    EXPECT_EQ(view.document().plainText(view.findHighlight()->start, view.findHighlight()->end), "quokkaprism ends");
+    const QRectF found = view.lineRect(view.findHighlight()->start);
+    ASSERT_GT(found.height(), 0);
+    EXPECT_GE(found.top(), 0);
+    EXPECT_LE(found.bottom(), view.viewport()->height());
+
+    view.setSelection(2, 2 + 50000);
+    EXPECT_EQ(view.selectedText(), QString::fromStdString(text.substr(4, 50000)));
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::qWait(150);
+    EXPECT_EQ(view.contentY(), 0);
+    std::cout << "[ LARGE    ] one line of " << (text.size() >> 20) << " MiB, the event loop waited at most "
               << heartbeat.worstDelayMs() << " ms after the first screen\n";
     EXPECT_LT(heartbeat.worstDelayMs(), 1000);
 }

@@ -10,12 +10,15 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextFrame>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -428,6 +431,17 @@ TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     bool drawn = false;
     for (int x = 100; x < 156 && !drawn; ++x) drawn = qAlpha(image.pixel(x, 60)) > 40;
     EXPECT_TRUE(drawn);
+
+    // A message in place of a picture widens the box to hold it whole; a
+    // short one keeps the usual size.
+    const QString message = "Diagram too large to draw, even scaled down to fit";
+    const QImage wide = Builder::placeholderImage(message, 16, MarkdownTheme::githubDark, {}, true);
+    QFont font(QGuiApplication::font().family());
+    platform::units::setFontSize(font, 12);
+    EXPECT_GT(wide.deviceIndependentSize().width(), QFontMetricsF(font).horizontalAdvance(message));
+    EXPECT_EQ(wide.deviceIndependentSize().height(), 80);
+    EXPECT_EQ(Builder::placeholderImage("Logo", 16, MarkdownTheme::githubDark, {}, true).deviceIndependentSize(),
+              QSizeF(128, 80));
 }
 
 // Formats compared without what ties a picture to its build.
@@ -496,6 +510,68 @@ TEST(Builder, ChunksAndPiecesGiveTheTextOfOnePass) {
         EXPECT_EQ(frame.topMargin(), i == 0 ? chunks.chunk(i).documentMargin() : 0) << i;
         EXPECT_EQ(frame.bottomMargin(), i + 1 == chunks.chunkCount() ? chunks.chunk(i).documentMargin() : 0) << i;
     }
+}
+
+// A paragraph too long to lay out at once (one pasted line of a log) is
+// shown as blocks cut at spaces, each short enough to lay out quickly, while
+// positions, plain text, find and the joined document still see one
+// paragraph with its spaces.
+TEST(Builder, LongParagraphIsCutForDisplayAtSpacesOnly) {
+    std::string line = "lorem **bold**";
+    for (int i = 0; i < 6000; ++i) line += " w" + std::to_string(i);
+    const QString paragraph = QString::fromStdString("lorem bold" + line.substr(std::string("lorem **bold**").size()));
+    auto environment = Builder::Environment::current();
+    environment.chunkLength = 16 * 1024;
+    const auto result = Builder::build("# T\n" + line + "\n\nAfter.\n", MarkdownTheme::githubLight, "atom-one-dark",
+                                       std::nullopt, 16, 1.5, ImageLoadingPolicy::ask, environment);
+    const platform::ChunkedDocument& text = *result.attributedString;
+    ASSERT_GT(text.chunkCount(), 1);
+
+    // Positions are those of one paragraph: "After." begins past the heading,
+    // the paragraph and the empty line, and plain text has no break inside.
+    const qsizetype start = 2;                    // "T" and its break
+    ASSERT_EQ(result.blockPositions.size(), 5u);  // the text ends with an empty line
+    EXPECT_EQ(result.blockPositions[1], std::make_pair(start, std::int64_t(1)));
+    EXPECT_EQ(result.blockPositions[3], std::make_pair(start + paragraph.size() + 2, std::int64_t(3)));
+    EXPECT_EQ(text.plainText(start, start + paragraph.size()), paragraph);
+    EXPECT_EQ(text.plainText(result.blockPositions[3].first, result.blockPositions[3].first + 6), "After.");
+
+    // Every block is short; each cut stands where the paragraph had a space,
+    // and only the last piece keeps the paragraph's spacing below.
+    std::vector<qsizetype> cuts;
+    double lastMargin = -1;
+    for (int c = 0; c < text.chunkCount(); ++c) {
+        for (QTextBlock block = text.chunk(c).begin(); block.isValid(); block = block.next()) {
+            EXPECT_LE(block.length(), 4097);
+            const qsizetype at = text.chunkStart(c) + block.position();
+            if (at <= start || at > start + paragraph.size()) continue;
+            const bool continues = block.blockFormat().boolProperty(platform::ChunkedDocument::continuesParagraphKey);
+            EXPECT_TRUE(continues) << at;
+            cuts.push_back(at - 1);
+            if (block.next().isValid() || c + 1 == text.chunkCount()) lastMargin = block.blockFormat().bottomMargin();
+        }
+    }
+    ASSERT_GE(cuts.size(), std::size_t(paragraph.size() / 4097));
+    for (qsizetype cut : cuts) EXPECT_EQ(paragraph[cut - start], u' ') << cut;
+    EXPECT_GT(lastMargin, 0);
+    EXPECT_EQ(text.chunk(0).findBlockByNumber(1).blockFormat().bottomMargin(), 0);
+
+    // A phrase across a cut is found where it stands, one across a chunk's
+    // end too.
+    const qsizetype chunkEnd = text.chunkStart(1) - 1;
+    ASSERT_NE(std::find(cuts.begin(), cuts.end(), chunkEnd), cuts.end());
+    for (qsizetype cut : {cuts.front(), chunkEnd}) {
+        const QString phrase = paragraph.mid(cut - start - 6, 13);
+        const auto found = text.find(phrase, start, start + paragraph.size());
+        ASSERT_TRUE(found) << phrase.toStdString();
+        EXPECT_EQ(found->start, cut - 6);
+        EXPECT_EQ(text.plainText(found->start, found->end), phrase);
+    }
+
+    // Joined for printing, it is one paragraph again.
+    const auto joined = text.joined();
+    EXPECT_EQ(joined->findBlockByNumber(1).text(), paragraph);
+    EXPECT_EQ(joined->findBlockByNumber(3).text(), "After.");
 }
 
 // With highlighting left for later, code is written in the code theme's

@@ -78,15 +78,70 @@ TEST(MermaidImageRenderer, ScalesAndSides) {
     EXPECT_EQ(decoded->pixelHeight, static_cast<int>(prepared.bounds().height * 3));
 }
 
-TEST(MermaidImageRenderer, SidesAreCapped) {
-    MermaidImageRenderer renderer(DiagramTheme::zincLight(), config);
-    const PositionedGraph wide = redSquare(9000, 1, 1);
-    EXPECT_FALSE(renderer.renderPositioned(wide, 2));  // 18,000 pixels wide
-    const std::optional<DiagramImage> image = renderer.renderPositioned(wide, 1);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixelWidth, 9000);
-    EXPECT_FALSE(MermaidImageRenderer::drawImageFitting(PreparedDiagram(wide, renderer.theme), {20'000, 10}));
+// A diagram whose bitmap would pass the side cap is drawn at the scale that
+// fits it, keeping its size in points; only one that would then lose a side
+// altogether gives no image.
+TEST(MermaidImageRenderer, LargeDiagramsAreDrawnSmaller) {
+    const DiagramTheme theme = DiagramTheme::zincLight();
+    MermaidImageRenderer renderer(theme, config);
+    const std::optional<DiagramImage> wide = renderer.renderPositioned(redSquare(9000, 4, 4), 2);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->pixelWidth, MermaidImageRenderer::maxImageSide);
+    EXPECT_EQ(wide->pixelHeight, 7);  // 4 points at 16,384 / 9,000 pixels each
+    EXPECT_EQ(wide->width, 9000);
+    EXPECT_TRUE(near(colorAt(*wide, 2, 3), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(colorAt(*wide, 100, 3), theme.background));
+    const std::optional<DiagramImage> same = renderer.renderPositioned(redSquare(9000, 4, 4), 1);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->pixelWidth, 9000);
+
+    // Sources that used to give nothing: a long chain, a long conversation,
+    // one very long label. Each comes out within the cap with its shapes in
+    // it, not as a blank picture.
+    std::string chain = "flowchart TD\n";
+    for (int i = 0; i < 400; ++i) chain += "  n" + std::to_string(i) + " --> n" + std::to_string(i + 1) + "\n";
+    std::string conversation = "sequenceDiagram\n";
+    for (int i = 0; i < 2000; ++i) conversation += i % 2 ? "  B->>A: fine\n" : "  A->>B: how are you\n";
+    const std::string label = "flowchart LR\n  A[\"" + std::string(4999, 'w') + "\"]\n";
+    for (const std::string& source : {chain, conversation, label}) {
+        const std::optional<DiagramImage> image = renderer.render(source, 2);
+        ASSERT_TRUE(image) << source.substr(0, 20);
+        EXPECT_LE(std::max(image->pixelWidth, image->pixelHeight), MermaidImageRenderer::maxImageSide);
+        EXPECT_GT(std::max(image->width, image->height) * 2, MermaidImageRenderer::maxImageSide);
+        EXPECT_GT(pixelsOtherThan(*image, theme.background), 0u);
+    }
+
+    // Fitted into the cap, its height would be below a pixel.
+    EXPECT_FALSE(renderer.renderPositioned(redSquare(40'000, 1, 1), 2));
+    EXPECT_FALSE(MermaidImageRenderer::drawImageFitting(PreparedDiagram(redSquare(9000, 1, 1), theme), {20'000, 10}));
     EXPECT_FALSE(renderer.renderPositioned(redSquare(std::numeric_limits<double>::infinity(), 5, 1), 1));
+}
+
+// Colours of style, classDef and linkStyle are painted as CSS reads them:
+// keywords and rgb() too, not only hex.
+TEST(MermaidImageRenderer, StyleColoursByNameAndFunction) {
+    const DiagramTheme theme = DiagramTheme::zincLight();
+    MermaidImageRenderer renderer(theme, config);
+    const char* source =
+        "flowchart LR\n  A[Alpha] --> B[Beta] --> C[Gamma]\n  style A fill:red,stroke:red\n"
+        "  classDef hot fill:rgb(0, 128, 0)\n  class B hot\n  style C fill:none\n"
+        "  linkStyle 0 stroke:Blue,stroke-width:4px\n";
+    const PreparedDiagram prepared = renderer.prepare(source);
+    const std::optional<DiagramImage> image = MermaidImageRenderer::drawImage(prepared, 1);
+    ASSERT_TRUE(image);
+    const auto& nodes = *prepared.graph().nodes();
+    ASSERT_EQ(nodes.size(), 3u);
+    // Just inside each node's top-left corner, clear of its label.
+    const auto inside = [&](const PositionedNodePayload& node) {
+        return colorAt(*image, static_cast<int>(node.x + 4), static_cast<int>(node.y + 4));
+    };
+    EXPECT_TRUE(near(inside(nodes[0]), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(inside(nodes[1]), {0, 128 / 255.0, 0, 1}));
+    EXPECT_TRUE(near(inside(nodes[2]), theme.background));
+    const PositionedEdgePayload& edge = prepared.graph().edges()->front();
+    ASSERT_GE(edge.points.size(), 2u);
+    const double x = (edge.points[0].x + edge.points[1].x) / 2, y = (edge.points[0].y + edge.points[1].y) / 2;
+    EXPECT_TRUE(near(colorAt(*image, static_cast<int>(x), static_cast<int>(y)), {0, 0, 1, 1}));
 }
 
 TEST(MermaidImageRenderer, FittedImages) {

@@ -39,6 +39,37 @@ TEST(Color, ParseHexTakesWhatUsersWriteAndRefusesTheRest) {
     }
 }
 
+TEST(Color, ParseCssReadsWhatStylesWrite) {
+    const struct {
+        const char* text;
+        std::optional<Color> colour;
+    } cases[] = {
+        {"#f9f", rgb(0xff, 0x99, 0xff)},
+        {"red", rgb(255, 0, 0)},
+        {" RebeccaPurple ", rgb(0x66, 0x33, 0x99)},
+        {"aliceblue", rgb(0xf0, 0xf8, 0xff)},
+        {"yellowgreen", rgb(0x9a, 0xcd, 0x32)},
+        {"grey", rgb(0x80, 0x80, 0x80)},
+        {"transparent", Color{0, 0, 0, 0}},
+        {"none", Color{0, 0, 0, 0}},
+        {"rgb(255, 0, 0)", rgb(255, 0, 0)},
+        {"rgb(255 128 0)", rgb(255, 128, 0)},
+        {"RGBA(0, 0, 255, 0.5)", rgb(0, 0, 255, 0.5)},
+        {"rgb(0 0 255 / 50%)", rgb(0, 0, 255, 0.5)},
+        {"rgb(100%, 0%, 50%)", Color{1, 0, 0.5, 1}},
+        {"rgb(300, -5, 0)", rgb(255, 0, 0)},  // clamped, as CSS does
+        {"f9f", rgb(0xff, 0x99, 0xff)},
+        {"", std::nullopt},
+        {"reddish", std::nullopt},
+        {"rgb(1, 2)", std::nullopt},
+        {"rgb(1, 2, 3, 4, 5)", std::nullopt},
+        {"rgb(a, b, c)", std::nullopt},
+        {"rgb(1, 2, 3", std::nullopt},
+        {"hsl(0, 100%, 50%)", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Color::parseCss(c.text), c.colour) << c.text;
+}
+
 TEST(Color, MixClampsTheFraction) {
     const Color a{0.2, 0.4, 0.6, 1}, b{1, 0, 0.5, 0.5};
     EXPECT_EQ(a.mix(b, -0.5), a);

@@ -49,10 +49,13 @@ TEST(DiagramTheme, InlineColoursFallBackToTheThemeWhenTheTextIsNoColour) {
     const DiagramTheme theme = plain();
     const Color pink = *Color::parseHex("#ff99ff");
     EXPECT_EQ(theme.inlineFillColor({{"fill", "#f9f"}}), pink);
-    EXPECT_EQ(theme.inlineFillColor({{"fill", "none"}}), theme.nodeFillColor());
+    // "none" paints nothing, as in the SVG.
+    EXPECT_EQ(theme.inlineFillColor({{"fill", "none"}}), (Color{0, 0, 0, 0}));
+    EXPECT_EQ(theme.inlineFillColor({{"fill", "nonsense"}}), theme.nodeFillColor());
     EXPECT_EQ(theme.inlineFillColor({{"stroke", "#f9f"}}), theme.nodeFillColor());
     EXPECT_EQ(theme.inlineStrokeColor({{"stroke", " #ff99ff "}}), pink);
-    EXPECT_EQ(theme.inlineStrokeColor({{"stroke", "blue"}}), theme.nodeStrokeColor());
+    EXPECT_EQ(theme.inlineStrokeColor({{"stroke", "blue"}}), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(theme.inlineTextColor({{"color", "rgb(255, 153, 255)"}}), pink);
     EXPECT_EQ(theme.inlineTextColor({{"color", "#f9f"}}), pink);
     EXPECT_EQ(theme.inlineTextColor({}), theme.foreground);
     EdgeStyle edge;
@@ -61,6 +64,8 @@ TEST(DiagramTheme, InlineColoursFallBackToTheThemeWhenTheTextIsNoColour) {
     EXPECT_EQ(theme.edgeColor(edge), pink);
     edge.color = "bogus";
     EXPECT_EQ(theme.edgeColor(edge), theme.lineColor());
+    edge.color = "Green";
+    EXPECT_EQ(theme.edgeColor(edge), (Color{0, 128 / 255.0, 0, 1}));
 }
 
 TEST(DiagramTheme, EqualityComparesEveryField) {

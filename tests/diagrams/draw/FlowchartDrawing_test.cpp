@@ -85,7 +85,8 @@ TEST(FlowchartDrawing, EdgeStylesFromTheModelAndInlineStyles) {
     }
     EXPECT_EQ(lineOf(edgeWith("thick", {{"stroke-width", "3px"}})).state.lineWidth, 3);
     EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "#0000ff"}})).state.stroke, (Color{0, 0, 1, 1}));
-    EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "blue"}})).state.stroke, theme.lineColor());
+    EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "blue"}})).state.stroke, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(lineOf(edgeWith("solid", {{"stroke", "bluish"}})).state.stroke, theme.lineColor());
 }
 
 TEST(FlowchartDrawing, ArrowHeadsTargetFirstInTheInlineColour) {
@@ -149,7 +150,7 @@ TEST(FlowchartDrawing, NestedGroupsPaintOverTheirParents) {
     PositionedGroupPayload inner{"i", "inner", 10, 30, 60, 40, 20, {}};
     inner.children.push_back({"d", "deepest", 15, 55, 20, 10, 4, {}});
     PositionedGroupPayload outer{"o", "outer", 0, 0, 100, 100, 24, {inner}};
-    PositionedGroupPayload sibling{"s", "sibling", 120, 0, 50, 50, 20, {}};
+    PositionedGroupPayload sibling{"s", "sibling", 120, 0, 70, 50, 20, {}};
     c.groups = {outer, sibling};
     const RecordingContext context = drawContents(c);
     EXPECT_EQ(context.textStrings(), (std::vector<std::string>{"outer", "inner", "deepest", "sibling"}));

@@ -141,6 +141,50 @@ TEST(SequenceDrawing, BlocksNotesActivationsAndActors) {
     EXPECT_EQ(name.textColor, theme.textColor());
 }
 
+// Lifelines and activation bars pass under block tabs and labels: each such
+// text stands on ground of the background painted after every lifeline and
+// bar, wide enough to hide them under its box.
+TEST(SequenceDrawing, LinesPassUnderLabels) {
+    const RecordingContext context = drawSource(
+        "sequenceDiagram\n  participant A\n  participant B\n  participant C\n  loop Every minute\n"
+        "    A->>+C: a label across the middle lifeline\n  else\n  end\n  alt x\n    A->>B: b\n  else second\n"
+        "    C->>A: c\n  end\n");
+    const std::vector<Recorded>& ops = context.operations();
+    std::size_t lastLine = 0;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const bool lifeline = ops[i].kind == Recorded::Kind::stroke && ops[i].state.dash == std::vector<double>{6, 4} &&
+                              ops[i].state.lineWidth == 0.75 &&
+                              ops[i].devicePoints().front().x == ops[i].devicePoints().back().x;
+        // Activation bars are 10 wide; participant boxes share their fill.
+        const bool bar = ops[i].kind == Recorded::Kind::fill && ops[i].state.fill == theme.nodeFillColor() &&
+                         ops[i].devicePoints().size() >= 2 &&
+                         std::abs(std::abs(ops[i].devicePoints()[1].x - ops[i].devicePoints()[0].x) - 10) < 1e-9;
+        if (lifeline || bar) lastLine = i;
+    }
+    for (const char* text : {"loop [Every minute]", "a label across the middle lifeline", "[second]"}) {
+        std::size_t at = 0;
+        while (at < ops.size() && !(ops[at].kind == Recorded::Kind::text && ops[at].text == text)) ++at;
+        ASSERT_LT(at, ops.size()) << text;
+        EXPECT_GT(at, lastLine) << text;
+        const Rect box = ops[at].deviceBox();
+        bool grounded = false;
+        for (std::size_t i = lastLine + 1; i < at; ++i) {
+            if (!ops[i].paints() || ops[i].kind == Recorded::Kind::stroke) continue;
+            const std::vector<Point> corners = ops[i].devicePoints();
+            double minX = corners.front().x, maxX = minX, minY = corners.front().y, maxY = minY;
+            for (const Point& p : corners) {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+            grounded = grounded || (minX <= box.minX() && maxX >= box.maxX() && minY <= box.minY() + 0.01 &&
+                                    maxY >= box.maxY() - 0.01);
+        }
+        EXPECT_TRUE(grounded) << text;
+    }
+}
+
 TEST(SequenceDrawing, LabelsOfSeveralLinesStayInTheirRoom) {
     PositionedGraph graph = sequenceFromSource("");
     const RecordingContext context = drawSource(R"(sequenceDiagram

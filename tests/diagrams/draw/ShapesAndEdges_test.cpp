@@ -128,6 +128,8 @@ TEST(EdgeStrokes, LineStylesAndWidths) {
     style.color = "#00ff00";
     EXPECT_EQ(stroke(style).state.stroke, (Color{0, 1, 0, 1}));
     style.color = "green";
+    EXPECT_EQ(stroke(style).state.stroke, (Color{0, 128 / 255.0, 0, 1}));
+    style.color = "greenish";
     EXPECT_EQ(stroke(style).state.stroke, theme().lineColor());
 
     RecordingContext single;

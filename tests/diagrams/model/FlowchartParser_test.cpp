@@ -125,6 +125,7 @@ TEST(FlowchartParser, StylePropertyText) {
     EXPECT_EQ(parseStyleProps("no colon here"), M{});
     EXPECT_EQ(parseStyleProps("a:b:c"), (M{{"a", "b:c"}}));
     EXPECT_EQ(parseStyleProps(":x, y:, z : 1 ;  "), (M{{"z", "1"}}));
+    EXPECT_EQ(parseStyleProps("fill:rgb(0, 128, 0),stroke:red"), (M{{"fill", "rgb(0, 128, 0)"}, {"stroke", "red"}}));
     EXPECT_EQ(parseStyleProps("a:1,a:2"), (M{{"a", "2"}}));
 }
 

@@ -1,5 +1,8 @@
 #include "diagrams/model/MultilineUtils.h"
 
+#include "base/NumberText.h"
+#include "diagrams/model/TextMetrics.h"
+
 #include <gtest/gtest.h>
 
 namespace dravix::multiline_utils {
@@ -56,6 +59,25 @@ TEST(MultilineUtils, MultilineTextElements) {
     EXPECT_EQ(renderMultilineTextWithBackground("t", "a=\"1\"", "fill=\"w\"", 100, 50, 40, 20, 10, 5),
               "<rect x=\"75.0\" y=\"35.0\" width=\"50.0\" height=\"30.0\" fill=\"w\" />\n"
               "<text x=\"100.0\" y=\"50.0\" a=\"1\" dy=\"3.5\">t</text>");
+}
+
+// A line is held to its table width only where a font a fifth wider than
+// the table would pass its room; to the room where even the table passes it.
+TEST(MultilineUtils, TextIsHeldToItsRoomWhereItMayNotFit) {
+    const std::string line = "Another extremely long label";
+    const double width = text_metrics::measureTextWidth(line, 13, 500);
+    const auto length = [&](double room) { return textLengthAttributes(line, {room, 13, 500}); };
+    EXPECT_EQ(length(width * 1.25), "");
+    EXPECT_EQ(length(width * 1.1),
+              " textLength=\"" + base::formatDoubleOrZero(width) + "\" lengthAdjust=\"spacingAndGlyphs\"");
+    EXPECT_EQ(length(width * 0.9),
+              " textLength=\"" + base::formatDoubleOrZero(width * 0.9) + "\" lengthAdjust=\"spacingAndGlyphs\"");
+    EXPECT_EQ(textLengthAttributes(line, {}), "");
+    EXPECT_EQ(textLengthAttributes("", {1, 13, 500}), "");
+    // Each line of several is held on its own tspan.
+    const std::string two = renderMultilineText(line + "\nx", "", 0, 0, 13, 0.35, {width, 13, 500});
+    EXPECT_NE(two.find("lengthAdjust=\"spacingAndGlyphs\">Another"), std::string::npos);
+    EXPECT_EQ(two.find("textLength"), two.rfind("textLength"));  // not on the short line
 }
 
 }  // namespace

@@ -116,6 +116,59 @@ TEST(SequenceLayout, BlockFrames) {
     EXPECT_EQ(d.actors[0].x, 70 + shift);
 }
 
+double bottomOf(const PositionedSequenceBlock& block) {
+    return block.y + block.height;
+}
+
+TEST(SequenceLayout, BlocksHoldTheirTabs) {
+    // One actor's frame would be 100 wide; its tab, as drawn (12/600), is
+    // wider.
+    const PositionedSequenceDiagram d = layout({"participant A", "loop Every minute", "A->>A: tick", "end"});
+    const double tab = text_metrics::measureTextWidth("loop [Every minute]", 12, 600) + 16;
+    ASSERT_GT(tab, 100);
+    EXPECT_DOUBLE_EQ(d.blocks[0].width, tab);
+    EXPECT_GE(d.width, d.blocks[0].x + tab + 30);
+}
+
+TEST(SequenceLayout, NotesKeepOutOfBlocksTheyFollowAndInsideThoseTheyAreIn) {
+    const PositionedSequenceDiagram after =
+        layout({"A->>B: a", "loop", "A->>B: b", "end", "Note over A: after", "A->>B: c"});
+    const PositionedSequenceBlock& loop = after.blocks[0];
+    EXPECT_EQ(after.notes[0].y, bottomOf(loop) + 8);
+    EXPECT_GT(after.messages[2].y - 8 - 11 * 1.3 / 2, after.notes[0].y + after.notes[0].height);
+
+    const PositionedSequenceDiagram inside = layout({"loop", "A->>B: b", "Note over A: inside", "end"});
+    EXPECT_EQ(inside.notes[0].y, inside.messages[0].y + 4);
+    EXPECT_GE(bottomOf(inside.blocks[0]), inside.notes[0].y + inside.notes[0].height + 10);
+
+    // Notes after one message stand one below the other.
+    const PositionedSequenceDiagram stacked =
+        layout({"A->>B: a", "Note over A: one", "Note over A,B: two<br>lines", "Note over B: three"});
+    for (std::size_t i = 1; i < stacked.notes.size(); ++i) {
+        EXPECT_GE(stacked.notes[i].y, stacked.notes[i - 1].y + stacked.notes[i - 1].height + 4) << i;
+    }
+}
+
+TEST(SequenceLayout, NestedBlocksShareNoSide) {
+    // The alt closes first, so it comes first; both open before and end
+    // after the same message.
+    const PositionedSequenceDiagram d = layout({"loop outer", "alt inner", "A->>B: a", "end", "end", "A->>B: next"});
+    ASSERT_EQ(d.blocks.size(), 2u);
+    const PositionedSequenceBlock& inner = d.blocks[0];
+    const PositionedSequenceBlock& outer = d.blocks[1];
+    EXPECT_EQ(inner.x - outer.x, 10);
+    EXPECT_EQ((outer.x + outer.width) - (inner.x + inner.width), 10);
+    // The outer tab stands above the inner one, not on it.
+    EXPECT_EQ(inner.y - outer.y, 18 + 4);
+    EXPECT_EQ(bottomOf(outer) - bottomOf(inner), 10);
+    // The next message's label clears the outer bottom.
+    EXPECT_GT(d.messages[1].y - 8 - 11 * 1.3 / 2, bottomOf(outer));
+    // Blocks inside different actors' spans are not inset from each other.
+    const PositionedSequenceDiagram apart = layout(
+        {"participant A", "participant B", "participant C", "loop", "A->>B: a", "end", "opt", "B->>C: b", "end"});
+    EXPECT_EQ(apart.blocks[0].x + 140, apart.blocks[1].x);
+}
+
 TEST(SequenceLayout, DividerClearsTheMessageLabel) {
     const auto dividerY = [](const std::string& messageLabel) {
         const PositionedSequenceDiagram d =

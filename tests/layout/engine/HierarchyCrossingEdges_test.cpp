@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/engine/VazUtil.h"
 #include "layout/api/JsonGraph.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 namespace {

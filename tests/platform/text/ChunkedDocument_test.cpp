@@ -1,5 +1,6 @@
 // A text held in chunks: positions counted over the whole text, plain text
-// across chunk ends, bounded find, and the whole text in one document.
+// across chunk ends, bounded find, and the whole text in one document; the
+// same of chunks held as bare text, and of chunks let go and made again.
 #include "platform/text/ChunkedDocument.h"
 
 #include "platform/text/AttributedString.h"
@@ -82,6 +83,60 @@ TEST(ChunkedDocument, JoinedHoldsTheWholeTextWithItsFormats) {
     EXPECT_EQ(empty.chunkCount(), 1);
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ(empty.plainText(0, 10), "");
+}
+
+// Chunks let go are held as bare text: everything read of the text is the
+// same without making their documents, a change made to a document (as
+// highlighting makes) outlives its letting go, and a text written bare makes
+// the document a cursor would have written.
+TEST(ChunkedDocument, ChunksLetGoReadTheSameAndKeepTheirChanges) {
+    const auto made = sample();
+    const auto text = sample();
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    QTextCursor cursor(&text->chunk(1));
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(red);
+    for (int i = 0; i < text->chunkCount(); ++i) text->release(i);
+    for (int i = 0; i < text->chunkCount(); ++i) EXPECT_FALSE(text->isMade(i));
+
+    EXPECT_EQ(text->characterCount(), made->characterCount());
+    EXPECT_EQ(text->plainText(0, text->characterCount()), made->plainText(0, made->characterCount()));
+    EXPECT_EQ(text->plainText(6, 13), "beta\nga");
+    for (qsizetype p = 0; p < text->characterCount(); ++p) {
+        QTextCharFormat expected = made->charFormatAt(p);
+        if (p >= 11 && p < 16) expected.merge(red);
+        EXPECT_EQ(text->charFormatAt(p), expected) << p;
+    }
+    using Range = ChunkedDocument::Range;
+    EXPECT_EQ(text->find("BETA", 7, text->characterCount()), (Range{17, 21}));
+    EXPECT_FALSE(text->find("beta", 7, 20));
+    for (int i = 0; i < text->chunkCount(); ++i) EXPECT_FALSE(text->isMade(i)) << "read without making " << i;
+    EXPECT_EQ(text->joined()->toPlainText(), made->joined()->toPlainText());
+
+    // Made again, the change is there.
+    EXPECT_EQ(text->chunk(1).toRawText(), made->chunk(1).toRawText());
+    EXPECT_EQ(text->charFormatAt(12).foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(text->isMade(1));
+
+    // Written bare, the same document.
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    ChunkedDocument::Text bare;
+    bare.beginBlock({}, {});
+    bare.append(u"gamma ", bold);
+    bare.append(u"beta", bold);
+    bare.beginBlock({}, bold);
+    bare.append(QStringLiteral("de\u00A0lta\uFFFC"), bold);
+    bare.squeeze();
+    std::vector<ChunkedDocument::Text> texts;
+    texts.push_back(std::move(bare));
+    const ChunkedDocument written(std::move(texts));
+    EXPECT_FALSE(written.isMade(0));
+    EXPECT_EQ(written.characterCount(), made->chunkEnd(1) - made->chunkStart(1));
+    EXPECT_EQ(written.plainText(0, 18), made->plainText(11, 29));
+    EXPECT_EQ(AttributedString::fromDocument(written.chunk(0)), AttributedString::fromDocument(made->chunk(1)));
 }
 
 }  // namespace

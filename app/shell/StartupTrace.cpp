@@ -1,0 +1,186 @@
+// The launch milestones of the launch benchmark.
+#include "app/shell/StartupTrace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace folivo::StartupTrace {
+
+namespace {
+
+// The settling time, or none when tracing is off.
+std::optional<int> settleMs() {
+    static const std::optional<int> value = []() -> std::optional<int> {
+        const char* text = std::getenv("FOLIVO_STARTUP_TRACE");
+        if (!text || !*text) return std::nullopt;
+        int ms = 0;
+        const auto [end, error] = std::from_chars(text, text + std::strlen(text), ms);
+        return error == std::errc() ? std::optional<int>(std::max(ms, 0)) : std::optional<int>(0);
+    }();
+    return value;
+}
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void writeLine(const char* name, std::int64_t value) {
+    std::printf("folivo-trace %s %lld\n", name, static_cast<long long>(value));
+    std::fflush(stdout);
+}
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+std::int64_t statusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key + ":", 0) != 0) continue;
+        const std::size_t digits = line.find_first_of("0123456789");
+        std::int64_t value = 0;
+        if (digits != std::string::npos) std::from_chars(line.data() + digits, line.data() + line.size(), value);
+        return value;
+    }
+    return -1;
+}
+
+std::int64_t cpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (std::int64_t(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// How late a 10 ms timer fires at worst, from the first window on.
+struct Heartbeat {
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worstMs = 0;
+    bool counting = false;
+};
+
+Heartbeat& heartbeat() {
+    static Heartbeat* const beat = new Heartbeat;
+    return *beat;
+}
+
+void startCounting() {
+    Heartbeat& beat = heartbeat();
+    if (beat.counting) return;
+    beat.counting = true;
+    beat.last = beat.clock.elapsed();
+}
+
+void settleAndEnd() {
+    const std::int64_t cpuAtWholeText = cpuMs();
+    QTimer::singleShot(*settleMs(), [cpuAtWholeText] {
+        writeLine("settle_cpu_ms", cpuMs() - cpuAtWholeText);
+        writeLine("settled_rss_kib", statusKiB("VmRSS"));
+        writeLine("peak_rss_kib", statusKiB("VmHWM"));
+        writeLine("worst_gap_ms", std::max<qint64>(0, heartbeat().worstMs - 10));
+        // Nothing a measurement needs is left to free.
+        std::_Exit(0);
+    });
+}
+
+class WindowPaints : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            // Marked once the paint is through, on the next turn.
+            QTimer::singleShot(0, [] {
+                mark("window");
+                startCounting();
+            });
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+class TextPaints : public QObject {
+public:
+    TextPaints(QWidget* viewport, std::function<bool()> hasText, std::function<bool()> wholeTextShown)
+        : QObject(viewport), hasText_(std::move(hasText)), wholeTextShown_(std::move(wholeTextShown)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        if (!firstText_ && hasText_()) {
+            firstText_ = true;
+            QTimer::singleShot(0, [] { mark("first_text"); });
+        }
+        if (!wholeText_ && wholeTextShown_()) {
+            wholeText_ = true;
+            QTimer::singleShot(0, [] {
+                mark("whole_text");
+                settleAndEnd();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> hasText_;
+    std::function<bool()> wholeTextShown_;
+    bool firstText_ = false;
+    bool wholeText_ = false;
+};
+
+}  // namespace
+
+bool enabled() {
+    return settleMs().has_value();
+}
+
+void mark(const char* name) {
+    if (!enabled()) return;
+    static std::mutex lock;
+    static std::set<std::string> marked;
+    const std::int64_t now = nowNs();
+    std::lock_guard<std::mutex> guard(lock);
+    if (!marked.insert(name).second) return;
+    writeLine(name, now);
+}
+
+void install() {
+    if (!enabled() || !QCoreApplication::instance()) return;
+    QCoreApplication::instance()->installEventFilter(new WindowPaints(QCoreApplication::instance()));
+    Heartbeat& beat = heartbeat();
+    beat.clock.start();
+    beat.timer.setInterval(10);
+    QObject::connect(&beat.timer, &QTimer::timeout, [] {
+        Heartbeat& b = heartbeat();
+        const qint64 now = b.clock.elapsed();
+        if (b.counting) b.worstMs = std::max(b.worstMs, now - b.last);
+        b.last = now;
+    });
+    beat.timer.start();
+}
+
+void watchText(QWidget* viewport, std::function<bool()> hasText, std::function<bool()> wholeTextShown) {
+    static bool watching = false;
+    // Only the first document of the launch.
+    if (!enabled() || watching || !viewport) return;
+    watching = true;
+    viewport->installEventFilter(new TextPaints(viewport, std::move(hasText), std::move(wholeTextShown)));
+}
+
+}  // namespace folivo::StartupTrace

@@ -1,0 +1,29 @@
+// Milestones of one launch, for the launch benchmark. With FOLIVO_STARTUP_TRACE
+// set to a number of milliseconds, the reader writes "folivo-trace NAME VALUE"
+// lines on standard output: the steady-clock time (nanoseconds) when its first
+// window is painted ("window"), when the text of its first document is first
+// painted ("first_text") and when that document's whole text is in the view
+// and painted ("whole_text"). That many milliseconds after the whole text it
+// writes the resident memory then and at its peak, the processor time it used
+// meanwhile and the longest the event loop went without turning, and ends.
+// Without the variable none of this happens.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace folivo::StartupTrace {
+
+bool enabled();
+// Writes the milestone the first time it is named; later calls do nothing.
+void mark(const char* name);
+// Watches the first paint of a top-level window and starts the event loop's
+// heartbeat; call once the application object exists.
+void install();
+// Watches a text view's viewport: its first paint with text is
+// "first_text"; its first paint once `wholeTextShown` says so is
+// "whole_text", which starts the settling time.
+void watchText(QWidget* viewport, std::function<bool()> hasText, std::function<bool()> wholeTextShown);
+
+}  // namespace folivo::StartupTrace

@@ -1,0 +1,351 @@
+// Launching the reader as a user does, on generated documents of 50 KB,
+// 1 MiB, 12 MiB and 48 MiB, under the offscreen platform: launch to the
+// window, to the first painted text and to the whole text in the view, the
+// peak and settled resident memory, the processor time spent while it
+// settles and the longest the event loop waited; beside it cmark turning the
+// same file into HTML. Then `folivo --summary` and `--version` beside cmark,
+// and the Qt-free stages of opening the same files, each apart.
+//
+// The program reports its milestones through FOLIVO_STARTUP_TRACE (see
+// app/shell/StartupTrace.h); each launch is a fresh process with fresh
+// settings.
+#include "app/document/FrontMatter.h"
+#include "app/document/MarkdownBlockParser.h"
+#include "app/document/MarkdownContentParser.h"
+#include "app/document/MarkdownDocument.h"
+#include "tests/support/LargeMarkdown.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// How long the program may run at most, and how long it settles after its
+// whole text is shown before it reports its memory.
+constexpr auto kLaunchLimit = std::chrono::seconds(300);
+constexpr int kSettleMs = 3000;
+
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct ChildRun {
+    int status = -1;
+    double wallMs = 0;
+    double peakMiB = -1;
+    std::int64_t startNs = 0;
+    std::string output;
+};
+
+// The peak resident memory of a traced process stopped at its exit, while its
+// memory is still there. (The usage wait4 reports counts the memory of the
+// benchmark itself, which the child shared until it started the program.)
+double peakAtExit(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return -1;
+}
+
+// Runs a program with extra environment variables, its standard output
+// captured, and reports its exit status, wall time and peak resident memory.
+// A program that runs past the limit is killed.
+std::optional<ChildRun> run(const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::string>& environment = {}) {
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        const std::string variable(*e);
+        if (!environment.count(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+    }
+    for (const auto& [key, value] : environment) variables.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    int pipeFds[2] = {-1, -1};
+    if (::pipe(pipeFds) != 0) return std::nullopt;
+    ChildRun result;
+    result.startNs = steadyNs();
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    // The output is read on a thread of its own while the process is traced.
+    std::thread reader([&result, fd = pipeFds[0]] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) result.output.append(buffer, std::size_t(n));
+    });
+    const auto deadline = std::chrono::steady_clock::now() + kLaunchLimit;
+    bool started = false;
+    for (;;) {
+        int status = 0;
+        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+        if (waited == 0) {
+            if (std::chrono::steady_clock::now() > deadline) ::kill(pid, SIGKILL);
+            ::usleep(500);
+            continue;
+        }
+        if (waited != pid) break;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            result.status = status;
+            break;
+        }
+        if (!WIFSTOPPED(status)) continue;
+        int signal = WSTOPSIG(status);
+        if (!started && signal == SIGTRAP) {
+            // Stopped at the start of the program: from now on its exit stops it.
+            started = true;
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+            signal = 0;
+        } else if (signal == SIGTRAP && (status >> 16) == PTRACE_EVENT_EXIT) {
+            result.peakMiB = peakAtExit(pid);
+            signal = 0;
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(std::intptr_t(signal)));
+    }
+    result.wallMs = double(steadyNs() - result.startNs) / 1e6;
+    reader.join();
+    ::close(pipeFds[0]);
+    return result;
+}
+
+bool succeeded(const std::optional<ChildRun>& run) {
+    return run && WIFEXITED(run->status) && WEXITSTATUS(run->status) == 0;
+}
+
+// The value of a "folivo-trace NAME VALUE" line, when there is one.
+std::optional<std::int64_t> traced(const std::string& output, const std::string& name) {
+    const std::string key = "folivo-trace " + name + " ";
+    const std::size_t at = output.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    std::int64_t value = 0;
+    const char* begin = output.data() + at + key.size();
+    if (std::from_chars(begin, output.data() + output.size(), value).ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+constexpr std::int64_t kSizes[] = {50 * 1000, 1 << 20, 12 << 20, 48 << 20};
+
+std::string sizeLabel(std::int64_t bytes) {
+    return bytes % (1 << 20) == 0 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes / 1000) + " KB";
+}
+
+// A private folder for the run: the documents, and the settings the
+// program would otherwise read and write in the user's home.
+const std::filesystem::path& scratch() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "folivo-launch-XXXXXX").string();
+        const char* made = ::mkdtemp(pattern.data());
+        return std::filesystem::path(made ? made : "/tmp");
+    }();
+    return folder;
+}
+
+// The document of a size, written once per run.
+const std::string& documentFile(std::int64_t bytes) {
+    static std::map<std::int64_t, std::string> files;
+    std::string& path = files[bytes];
+    if (path.empty()) {
+        path = (scratch() / ("document-" + std::to_string(bytes) + ".md")).string();
+        std::ofstream(path, std::ios::binary) << folivo::testing::largeMarkdown(std::size_t(bytes));
+    }
+    return path;
+}
+
+std::map<std::string, std::string> programEnvironment() {
+    const std::string home = (scratch() / "home").string();
+    std::filesystem::create_directories(home + "/runtime");
+    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+    return {
+        {"QT_QPA_PLATFORM", "offscreen"},      {"QTWEBENGINE_DISABLE_SANDBOX", "1"}, {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"}, {"XDG_CACHE_HOME", home + "/cache"},  {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_RUNTIME_DIR", home + "/runtime"}};
+}
+
+void addCmark(benchmark::State& state, const std::string& file, double folivoMs) {
+    const auto cmark = run({"cmark", file});
+    if (!succeeded(cmark)) {
+        state.SetLabel("cmark not found");
+        return;
+    }
+    state.counters["cmark_ms"] = cmark->wallMs;
+    state.counters["cmark_peak_MiB"] = cmark->peakMiB;
+    state.counters["per_cmark"] = folivoMs / cmark->wallMs;
+}
+
+void BM_Launch(benchmark::State& state) {
+    const std::int64_t bytes = state.range(0);
+    const std::string& file = documentFile(bytes);
+    auto environment = programEnvironment();
+    environment["FOLIVO_STARTUP_TRACE"] = std::to_string(kSettleMs);
+    for (auto _ : state) {
+        const auto folivo = run({FOLIVO_PROGRAM, file}, environment);
+        const auto since = [&](const char* name) -> double {
+            const auto at = traced(folivo->output, name);
+            return at ? double(*at - folivo->startNs) / 1e6 : -1;
+        };
+        if (!succeeded(folivo) || !traced(folivo->output, "whole_text")) {
+            state.SkipWithError("the reader did not show the whole text");
+            return;
+        }
+        const double wholeText = since("whole_text");
+        state.SetIterationTime(wholeText / 1000.0);
+        state.counters["window_ms"] = since("window");
+        state.counters["first_text_ms"] = since("first_text");
+        state.counters["whole_text_ms"] = wholeText;
+        const double peak = folivo->peakMiB;
+        const double settled = double(traced(folivo->output, "settled_rss_kib").value_or(-1)) / 1024.0;
+        state.counters["peak_MiB"] = peak;
+        state.counters["settled_MiB"] = settled;
+        // Bytes held per byte of Markdown above the first 100 MB.
+        state.counters["settled_extra_per_byte"] = (settled - 100e6 / (1 << 20)) * double(1 << 20) / double(bytes);
+        state.counters["settle_cpu_ms"] = double(traced(folivo->output, "settle_cpu_ms").value_or(-1));
+        state.counters["worst_gap_ms"] = double(traced(folivo->output, "worst_gap_ms").value_or(-1));
+        addCmark(state, file, wholeText);
+        state.SetLabel(sizeLabel(bytes));
+    }
+}
+
+void BM_Summary(benchmark::State& state) {
+    const std::int64_t bytes = state.range(0);
+    const std::string& file = documentFile(bytes);
+    for (auto _ : state) {
+        const auto folivo = run({FOLIVO_PROGRAM, "--summary", file}, programEnvironment());
+        if (!succeeded(folivo)) {
+            state.SkipWithError("folivo --summary failed");
+            return;
+        }
+        state.SetIterationTime(folivo->wallMs / 1000.0);
+        state.counters["peak_MiB"] = folivo->peakMiB;
+        addCmark(state, file, folivo->wallMs);
+        state.SetLabel(sizeLabel(bytes));
+    }
+}
+
+void BM_Version(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto folivo = run({FOLIVO_PROGRAM, "--version"}, programEnvironment());
+        if (!succeeded(folivo)) {
+            state.SkipWithError("folivo --version failed");
+            return;
+        }
+        state.SetIterationTime(folivo->wallMs / 1000.0);
+        state.counters["peak_MiB"] = folivo->peakMiB;
+    }
+}
+
+void launches(benchmark::internal::Benchmark* b) {
+    for (std::int64_t size : kSizes) b->Arg(size);
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Launch)->Apply(launches)->Repetitions(3);
+BENCHMARK(BM_Summary)->Arg(50 * 1000)->Arg(1 << 20)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Version)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- The stages of opening, in this process ----------------------------
+
+const std::string& fileBytes(std::int64_t size) {
+    static std::map<std::int64_t, std::string> bytes;
+    std::string& text = bytes[size];
+    if (text.empty()) text = folivo::testing::largeMarkdown(std::size_t(size));
+    return text;
+}
+
+void stageSizes(benchmark::internal::Benchmark* b) {
+    for (std::int64_t size : kSizes) b->Arg(size);
+    b->Unit(benchmark::kMillisecond);
+}
+
+void BM_StageRead(benchmark::State& state) {
+    const std::string& file = documentFile(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownDocument::read(file));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StageDecode(benchmark::State& state) {
+    const std::string& bytes = fileBytes(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownDocument::decodeText(bytes));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// The split the document screen and the summary use: a text without front
+// matter is its own body.
+void BM_StageFrontMatter(benchmark::State& state) {
+    const std::string& text = fileBytes(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::FrontMatterParser::split(text));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StageTableOfContents(benchmark::State& state) {
+    const folivo::MarkdownDocument document(fileBytes(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(document.tableOfContents());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StageContentScan(benchmark::State& state) {
+    const std::string& text = fileBytes(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownContentParser{text, std::nullopt}.parse());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StageBlockParser(benchmark::State& state) {
+    const std::string& text = fileBytes(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownBlockParser::parse(text));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// The classifier alone, one block held at a time (what the summary does, and
+// about what each piece of a long text's build costs).
+void BM_StageBlockCount(benchmark::State& state) {
+    const std::string& text = fileBytes(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownBlockParser::countBlocks(text));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_StageRead)->Apply(stageSizes);
+BENCHMARK(BM_StageDecode)->Apply(stageSizes);
+BENCHMARK(BM_StageFrontMatter)->Apply(stageSizes);
+BENCHMARK(BM_StageTableOfContents)->Apply(stageSizes);
+BENCHMARK(BM_StageContentScan)->Apply(stageSizes);
+BENCHMARK(BM_StageBlockParser)->Apply(stageSizes);
+BENCHMARK(BM_StageBlockCount)->Apply(stageSizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
