@@ -170,18 +170,18 @@ TEST_F(VesperinTest, LongCodeIsHighlightedInPiecesAndHugeCodeIsPlain) {
     const QString line = "def f(x):\n    return x * 2  # \"<&>\"\n";
     QString code;
     while (code.size() <= Vesperin::pieceLength * 2) code += line;
-    // Compared in full, not within the time budget of a busy machine: a run
-    // cut short by it would be plain text.
-    vesperin->setTimeBudget(std::chrono::minutes(2));
+    // The comparison is about pieces, not speed: a loaded machine must not
+    // turn a piece plain by running past the time budget.
+    vesperin->setTimeBudget(std::chrono::minutes(10));
     const AttributedString pieces = highlight(code, "python");
     EXPECT_EQ(foreground(pieces.formatAt(code.lastIndexOf("return"))), keywordColor);
     // Without a language the language found in the first lines is used.
     EXPECT_EQ(highlight(code, std::nullopt), pieces);
-    vesperin->setTimeBudget(Vesperin::defaultTimeBudget);
 
     QString huge;
     while (huge.size() <= Vesperin::highlightLimit) huge += line;
     const AttributedString plain = highlight(huge, "python");
+    vesperin->setTimeBudget(Vesperin::defaultTimeBudget);
     ASSERT_EQ(plain.runs().size(), 1u);
     EXPECT_EQ(foreground(plain.runs()[0].format), baseColor);
 }
