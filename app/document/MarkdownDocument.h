@@ -67,11 +67,11 @@ struct MarkdownDocument {
     // fileReadNotText, see looksLikeText).
     static MarkdownDocument read(const std::filesystem::path& path);
 
-    // Whether file bytes are text: UTF-16 as decodeText recognises it, or
-    // bytes without NUL of which at most a third (in the first 64 KiB) are
+    // Whether file bytes are text: their first 64 KiB, decoded from UTF-16
+    // where decodeText would, hold no NUL, and at most a third of them are
     // ill-formed UTF-8 or control characters other than tab, line breaks,
     // form feed and escape. A legacy 8-bit text with a few accented letters
-    // passes; a program, a picture or random bytes do not.
+    // passes; a program, a picture, random bytes or 16-bit numbers do not.
     static bool looksLikeText(std::string_view bytes);
 
     // Decodes file bytes: strict UTF-8; else UTF-16 when the bytes carry a

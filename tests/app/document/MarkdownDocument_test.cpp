@@ -77,6 +77,13 @@ std::string noise(std::size_t size, bool withoutNul) {
     return out;
 }
 
+// Counts from 1 to 24 over and over, as 16-bit units.
+std::u16string smallNumbers() {
+    std::u16string units;
+    for (int i = 0; i < 600; ++i) units += char16_t(i % 24 + 1);
+    return units;
+}
+
 TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
     struct Case {
         const char* name;
@@ -86,6 +93,8 @@ TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
         {"empty", "", true},
         {"Markdown with tabs, CR LF, form feed and an escape", "# T\r\n\tx\f\x1b[1mbold\n", true},
         {"UTF-16 with its zero bytes", utf16(u"# Caf\u00E9 and more text\n", true, false), true},
+        // Small numbers of sixteen bits have the zero bytes of UTF-16 too.
+        {"16-bit numbers", utf16(smallNumbers(), true, false), false},
         {"Latin-1 with a few accents", "Le caf\xE9 est d\xE9j\xE0 pr\xEAt, n'est-ce pas ?\n", true},
         {"a NUL among text", "# Title\n\0rest"s, false},
         {"an executable's header",

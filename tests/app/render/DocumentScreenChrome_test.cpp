@@ -80,13 +80,14 @@ protected:
     std::shared_ptr<platform::FakeOpenPanelProvider> panels = std::make_shared<platform::FakeOpenPanelProvider>();
 };
 
-// Paragraphs of forty lines under headings at lines 2, 45 and 88.
-std::string sections() {
-    std::string text = "Before the first heading. Still before it.\n\n";
+// Paragraphs of forty lines under headings at lines 2, 45 and 88 (a CR LF
+// pair is one line break).
+std::string sections(const std::string& lineEnd = "\n") {
+    std::string text = "Before the first heading. Still before it." + lineEnd + lineEnd;
     for (const char* title : {"Alpha", "Beta", "Gamma"}) {
-        text += std::string("# ") + title + "\n\n";
-        for (int i = 0; i < 40; ++i) text += std::string(title) + " sentence " + std::to_string(i) + ".\n";
-        text += "\n";
+        text += std::string("# ") + title + lineEnd + lineEnd;
+        for (int i = 0; i < 40; ++i) text += std::string(title) + " sentence " + std::to_string(i) + "." + lineEnd;
+        text += lineEnd;
     }
     return text;
 }
@@ -445,32 +446,38 @@ TEST_F(DocumentScreenChrome, AsksOnceOnlyForAFolderThatCannotBeRead) {
 
 // While reading aloud, the text scrolls once to the heading of each section
 // the reading enters; nothing before the first heading.
+// With CR LF line ends the reading follows the same sections: the sentences
+// and the contents count lines alike.
 TEST_F(DocumentScreenChrome, ReadingScrollsToEachSectionOnce) {
-    auto screen = open(sections());
-    SpeechCoordinator& speech = *screen->speechCoordinator();
-    quietly(*screen);
-    screen->toggleSpeech();
-    ASSERT_TRUE(testing::waitForPreparation(speech));
-    // The first sentence read under a heading line's section.
-    const auto firstUnder = [&](std::int64_t heading) {
-        const auto& segments = speech.segments();
-        const auto found = std::find_if(segments.begin(), segments.end(),
-                                        [&](const SpeechSegment& s) { return s.lineNumber > heading; });
-        return int(found - segments.begin());
-    };
-    platform::RichTextView& view = *screen->textView()->textView();
-    ASSERT_EQ(speech.segments().front().lineNumber, 0);
-    speech.synthesizer().onSegmentStarted(1);
-    EXPECT_EQ(screen->firstVisibleLine(), 0);
-    const int beta = firstUnder(45);
-    speech.synthesizer().onSegmentStarted(beta);
-    EXPECT_EQ(screen->firstVisibleLine(), 45);
-    view.scrollToStart();
-    speech.synthesizer().onSegmentStarted(beta + 1);
-    EXPECT_EQ(screen->firstVisibleLine(), 0);
-    speech.synthesizer().onSegmentStarted(firstUnder(88));
-    EXPECT_EQ(screen->firstVisibleLine(), 88);
-    speech.stop();
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : "CR LF");
+        auto screen = open(sections(lineEnd));
+        SpeechCoordinator& speech = *screen->speechCoordinator();
+        quietly(*screen);
+        screen->toggleSpeech();
+        ASSERT_TRUE(testing::waitForPreparation(speech));
+        // The first sentence of the text after a heading line.
+        const auto firstAfter = [&](std::int64_t heading) {
+            const auto& segments = speech.segments();
+            const auto found = std::find_if(segments.begin(), segments.end(),
+                                            [&](const SpeechSegment& s) { return s.lineNumber > heading; });
+            return int(found - segments.begin());
+        };
+        platform::RichTextView& view = *screen->textView()->textView();
+        ASSERT_EQ(speech.segments().front().lineNumber, 0);
+        speech.synthesizer().onSegmentStarted(1);
+        EXPECT_EQ(screen->firstVisibleLine(), 0);
+        const int beta = firstAfter(45);
+        ASSERT_EQ(speech.segments()[std::size_t(beta)].text, "Beta sentence 0.");
+        speech.synthesizer().onSegmentStarted(beta);
+        EXPECT_EQ(screen->firstVisibleLine(), 45);
+        view.scrollToStart();
+        speech.synthesizer().onSegmentStarted(beta + 1);
+        EXPECT_EQ(screen->firstVisibleLine(), 0);
+        speech.synthesizer().onSegmentStarted(firstAfter(88));
+        EXPECT_EQ(screen->firstVisibleLine(), 88);
+        speech.stop();
+    }
 }
 
 }  // namespace
