@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace folivo {
 
 SpeechCoordinator::SpeechCoordinator(QObject* parent)
@@ -80,7 +82,12 @@ void SpeechCoordinator::setCurrentIndex(int index) {
 
 void SpeechCoordinator::togglePlayback(const QString& markdown, const SpeechOptions& options,
                                        const SpeechEngineConfig& config) {
-    if (isPreparing()) return;
+    // A press while the sentences are cut acts on the reading about to
+    // start: the second pauses it, a third resumes it.
+    if (isPreparing()) {
+        pauseOnStart_ = !pauseOnStart_;
+        return;
+    }
     switch (state_) {
         case PlaybackState::idle:
             start(markdown, options, config);
@@ -101,6 +108,7 @@ void SpeechCoordinator::start(const QString& markdown, const SpeechOptions& opti
     }
     const std::uint64_t serial = ++startSerial_;
     preparing_ = serial;
+    pauseOnStart_ = false;
     QPointer<SpeechCoordinator> self(this);
     QThreadPool::globalInstance()->start([self, serial, markdown, options] {
         auto segments = std::make_shared<std::vector<SpeechSegment>>(SpeechTextExtractor::extract(markdown));
@@ -118,6 +126,7 @@ void SpeechCoordinator::start(const QString& markdown, const SpeechOptions& opti
 void SpeechCoordinator::begin(std::uint64_t serial, std::vector<SpeechSegment> segments, const SpeechOptions& options) {
     if (serial != preparing_) return;
     preparing_ = 0;
+    const bool pauseNow = std::exchange(pauseOnStart_, false);
     if (segments.empty()) return;
     segments_ = std::move(segments);
     emit segmentsChanged();
@@ -128,6 +137,7 @@ void SpeechCoordinator::begin(std::uint64_t serial, std::vector<SpeechSegment> s
     texts.reserve(qsizetype(segments_.size()));
     for (const SpeechSegment& segment : segments_) texts.append(segment.text);
     synthesizer_->speak(texts, options);
+    if (pauseNow) pause();
 }
 
 void SpeechCoordinator::pause() {
@@ -144,6 +154,7 @@ void SpeechCoordinator::resume() {
 
 void SpeechCoordinator::stop() {
     preparing_ = 0;
+    pauseOnStart_ = false;
     synthesizer_->stop();
     setState(PlaybackState::idle);
     setCurrentIndex(0);

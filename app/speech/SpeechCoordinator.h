@@ -45,7 +45,9 @@ public:
     void setLastError(std::optional<QString> error);
 
     // Idle: starts reading the text. Speaking: pauses. Paused: resumes.
-    // While the sentences of a start are still being cut, it does nothing.
+    // While the sentences of a start are still being cut, a press counts
+    // for the reading about to start: an even number of presses lets it
+    // speak, an odd number pauses it as soon as it starts.
     void togglePlayback(const QString& markdown, const SpeechOptions& options, const SpeechEngineConfig& config);
     // The start step of togglePlayback. The sentences are cut on a worker;
     // the reading starts on a later turn of the event loop, when they are in
@@ -101,6 +103,8 @@ private:
     // stop or a newer start makes an older answer stale.
     std::uint64_t preparing_ = 0;
     std::uint64_t startSerial_ = 0;
+    // Pressed an odd number of times while the sentences were cut.
+    bool pauseOnStart_ = false;
 };
 
 }  // namespace folivo

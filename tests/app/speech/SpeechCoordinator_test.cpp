@@ -178,18 +178,34 @@ TEST_F(SpeechCoordination, NewRegionAppKeyOrCredentialBuildsANewEngine) {
     EXPECT_EQ(built.size(), 6u);
 }
 
-// The sentences are cut on a worker: the press returns at once, presses meanwhile
-// start nothing more, and a stop before they are in abandons the start.
+// The sentences are cut on a worker: the press returns at once; presses
+// meanwhile start nothing more but count as for a reading already started
+// (the second pauses it, the third resumes it); a stop before the sentences
+// are in abandons the start.
 TEST_F(SpeechCoordination, StartCutsOffTheGuiThreadAndStopAbandonsIt) {
-    coordinator->togglePlayback(kText, options, {});
-    EXPECT_TRUE(coordinator->isPreparing());
-    EXPECT_EQ(coordinator->state(), State::idle);
-    coordinator->togglePlayback(kText, options, {});
-    ASSERT_TRUE(testing::waitForPreparation(*coordinator));
-    EXPECT_EQ(first->calls, (QStringList{"speak 3"}));
-    EXPECT_EQ(coordinator->state(), State::speaking);
+    struct Case {
+        int presses;
+        State state;
+        QStringList calls;
+    } cases[] = {
+        {1, State::speaking, {"speak 3"}},
+        {2, State::paused, {"speak 3", "pause"}},
+        {3, State::speaking, {"speak 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        first->calls.clear();
+        for (int i = 0; i < c.presses; ++i) {
+            coordinator->togglePlayback(kText, options, {});
+            EXPECT_TRUE(coordinator->isPreparing());
+            EXPECT_EQ(coordinator->state(), State::idle);
+        }
+        ASSERT_TRUE(testing::waitForPreparation(*coordinator));
+        EXPECT_EQ(first->calls, c.calls);
+        EXPECT_EQ(coordinator->state(), c.state);
+        coordinator->stop();
+    }
 
-    coordinator->stop();
     first->calls.clear();
     published.clear();
     coordinator->togglePlayback(kText, options, {});
