@@ -75,20 +75,26 @@ void count(benchmark::State& state, const DiagramImage& image) {
     state.counters["height"] = image.pixelHeight;
 }
 
-// Source to bitmap: parse, lay out, draw.
-void BM_DiagramBitmap(benchmark::State& state) {
-    const std::string source = sourceOf(static_cast<int>(state.range(0)));
+// Draws the source once per iteration and returns the last picture, or
+// nothing (and the run marked skipped) when it gives none.
+std::optional<DiagramImage> drawEachIteration(benchmark::State& state, const std::string& source) {
     const MermaidImageRenderer r = renderer();
     std::optional<DiagramImage> image = r.render(source);
     if (!image) {
         state.SkipWithError("no picture");
-        return;
+        return std::nullopt;
     }
     for (auto _ : state) {
         image = r.render(source);
         benchmark::DoNotOptimize(image->pixels.data());
     }
     count(state, *image);
+    return image;
+}
+
+// Source to bitmap: parse, lay out, draw.
+void BM_DiagramBitmap(benchmark::State& state) {
+    drawEachIteration(state, sourceOf(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_DiagramBitmap)->ArgName("diagram")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -130,17 +136,8 @@ BENCHMARK(BM_DiagramPng)->ArgName("diagram")->DenseRange(0, 2)->Unit(benchmark::
 void BM_GrowingFlowchartBitmap(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(1));
     const std::string source = state.range(0) == 0 ? tallFlowchart(nodes) : groupedFlowchart(nodes);
-    const MermaidImageRenderer r = renderer();
-    std::optional<DiagramImage> image = r.render(source);
-    if (!image) {
-        state.SkipWithError("no picture");
-        return;
-    }
-    for (auto _ : state) {
-        image = r.render(source);
-        benchmark::DoNotOptimize(image->pixels.data());
-    }
-    count(state, *image);
+    const std::optional<DiagramImage> image = drawEachIteration(state, source);
+    if (!image) return;
     state.counters["ns_per_pixel"] =
         benchmark::Counter(static_cast<double>(image->pixelWidth) * image->pixelHeight,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
