@@ -1,10 +1,10 @@
 // What graphs of shapes a user can easily write cost: long chains, wide stars
 // (the widest refused by the orthogonal router), a complete bipartite graph,
-// random flowcharts, deep nesting, and the breadth-first model-order
-// layering. Each reports wall time and the peak heap
+// random flowcharts (also at the most thorough), deep nesting, and the
+// breadth-first model-order layering. Each reports wall time and the peak heap
 // memory of one layout (counted by the allocation functions below), also per
 // node and edge; dot lays out the same graphs (its peak resident size), and is
-// stopped when it takes longer than a minute. Two more show how soon a
+// stopped when it takes longer than a minute. Three more show how soon a
 // layout that misses its time-out stops.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -141,6 +141,9 @@ void BM_KavelFlowchart(benchmark::State& state) {
 void BM_KavelFlowchartBfModelOrder(benchmark::State& state) {
     runKavel(state, Shape::flowchart, {{"vaz.layered.layering.strategy", "BF_MODEL_ORDER"}});
 }
+void BM_KavelFlowchartThoroughness(benchmark::State& state) {
+    runKavel(state, Shape::flowchart, {{"vaz.layered.thoroughness", state.range(1)}});
+}
 void BM_KavelNesting(benchmark::State& state) {
     runKavel(state, Shape::nesting, {});
 }
@@ -149,9 +152,10 @@ void BM_KavelNestingIncluded(benchmark::State& state) {
 }
 
 // A layout with a time-out of 50 ms that it cannot meet: how long after the
-// deadline the time-out error arrives. The deadline counts from the first
-// reading of the clock (the import of the tree comes before it). The label
-// names an error other than the time-out that came first.
+// deadline the time-out error arrives. The deadline counts from the call,
+// whose first step reads the clock: the check and the import of a large tree
+// count against it. The label names an error other than the time-out that
+// came first.
 void runTimeout(benchmark::State& state, Shape shape) {
     BenchGraph& g = cached(shape, static_cast<int>(state.range(0)));
     double first = -1;
@@ -177,6 +181,9 @@ void runTimeout(benchmark::State& state, Shape shape) {
     state.counters["overshootMs"] = worst * 1000;
 }
 
+void BM_KavelTimeoutChain(benchmark::State& state) {
+    runTimeout(state, Shape::chain);
+}
 void BM_KavelTimeoutFlowchart(benchmark::State& state) {
     runTimeout(state, Shape::flowchart);
 }
@@ -252,8 +259,13 @@ KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(20000);
 KAVEL_BENCH(BM_KavelBipartite)->Arg(40);
 KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
 KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
+// Past its bound thoroughness costs no more: the largest value once ran for
+// weeks on 300 nodes.
+KAVEL_BENCH(BM_KavelFlowchartThoroughness)->Args({300, 7})->Args({300, 100})->Args({300, 2147483647});
 KAVEL_BENCH(BM_KavelNesting)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
+// The chain's check and import alone once took 1.8 s past a 50 ms time-out.
+KAVEL_BENCH(BM_KavelTimeoutChain)->Arg(200000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
 KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
 DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);

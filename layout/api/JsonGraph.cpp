@@ -1,5 +1,6 @@
 #include "layout/api/JsonGraph.h"
 
+#include "layout/core/Cancellation.h"
 #include "layout/core/Spacing.h"
 #include "layout/core/TextScan.h"
 #include "layout/engine/CoreOptions.h"
@@ -31,6 +32,7 @@ const json* listOf(const json& map, const char* key, Test test) {
     const json* v = member(map, key);
     if (!v || !v->is_array()) return nullptr;
     for (const json& item : *v) {
+        cancellationPoint();
         if (!test(item)) return nullptr;
     }
     return v;
@@ -135,7 +137,10 @@ Ref<VazNode> JsonImporter::transform(const json& graph) {
     shapeIndex_.clear();
     deferredEdges_.clear();
     Ref<VazNode> root = transformNode(graph, nullptr);
-    for (auto& [map, container] : deferredEdges_) transformEdge(*map, *container);
+    for (auto& [map, container] : deferredEdges_) {
+        cancellationPoint();
+        transformEdge(*map, *container);
+    }
     deferredEdges_.clear();
     return root;
 }
@@ -162,12 +167,16 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
     Ref<VazNode> root;
     std::vector<Step> stack{{&map, parent, nullptr}};
     while (!stack.empty()) {
+        cancellationPoint();
         Step step = stack.back();
         stack.pop_back();
         const json& m = *step.map;
         if (step.exiting) {
             if (const json* edges = mapList(m, "edges")) {
-                for (const json& e : *edges) deferredEdges_.emplace_back(&e, step.exiting);
+                for (const json& e : *edges) {
+                    cancellationPoint();
+                    deferredEdges_.emplace_back(&e, step.exiting);
+                }
             }
             continue;
         }
@@ -187,8 +196,10 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         }
         stack.push_back({&m, nullptr, node.get()});
         if (const json* children = mapList(m, "children")) {
-            for (auto it = children->rbegin(); it != children->rend(); ++it)
+            for (auto it = children->rbegin(); it != children->rend(); ++it) {
+                cancellationPoint();
                 stack.push_back({&*it, node.get(), nullptr});
+            }
         }
     }
     return root;
@@ -365,6 +376,7 @@ json JsonExporter::exportNode(const VazNode& root) {
     stack.push_back(open(root));
     json result;
     while (!stack.empty()) {
+        cancellationPoint();
         Frame& top = stack.back();
         if (top.nextChild < top.node->children().size()) {
             const VazNode& child = *top.node->children()[top.nextChild++];

@@ -15,7 +15,9 @@ namespace kavel {
 
 class JsonImporter {
 public:
-    // Never fails: wrong kinds count as missing, unknown edge ends are skipped.
+    // Never fails: wrong kinds count as missing, unknown edge ends are
+    // skipped. Inside a cancellation scope it stops with LayoutCanceled once
+    // the scope's monitor is cancelled.
     Ref<VazNode> transform(const nlohmann::json& graph);
 
     // "vaz." keys widened to "org.kavel.vaz."; values of registered options
@@ -44,7 +46,8 @@ private:
 
 class JsonExporter {
 public:
-    // The node's map with its whole subtree. Never fails.
+    // The node's map with its whole subtree. Never fails; inside a
+    // cancellation scope it stops as the import does.
     static nlohmann::json exportNode(const VazNode& node);
     static nlohmann::json exportPort(const VazPort& port);
     static nlohmann::json exportLabel(const VazLabel& label);

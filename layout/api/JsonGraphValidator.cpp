@@ -3,6 +3,7 @@
 // where they sit, so a path is spelled out only for the error message.
 #include "layout/api/JsonGraphValidator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/NumberText.h"
+#include "layout/core/Cancellation.h"
 #include "layout/core/Errors.h"
 #include "layout/core/Spacing.h"
 #include "layout/core/TextScan.h"
@@ -39,10 +41,32 @@ std::optional<double> numberOf(const json& value) {
     return std::nullopt;
 }
 
-// The value as the message shows it: JSON text, NaN and infinities by name.
+// How deep lists and maps nest in the value (a scalar is 0), counted no
+// further than past the limit: an explicit stack, as a value may nest
+// deeper than the call stack allows.
+std::size_t nesting(const json& value, std::size_t limit) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const json*, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        auto [item, depth] = pending.back();
+        pending.pop_back();
+        if (!item->is_array() && !item->is_object()) continue;
+        deepest = std::max(deepest, depth + 1);
+        if (deepest > limit) return deepest;
+        for (const json& member : *item) pending.emplace_back(&member, depth + 1);
+    }
+    return deepest;
+}
+
+// The value as the message shows it: JSON text, NaN and infinities by name,
+// a deep list or map by its kind, a long text cut short.
 std::string shown(const json& value) {
+    constexpr std::size_t kLongest = 80;
     if (value.is_number_float() && !std::isfinite(value.get<double>())) return base::formatDouble(value.get<double>());
-    return value.dump();
+    if (nesting(value, 8) > 8) return value.is_array() ? "a list" : "an object";
+    std::string text = value.dump();
+    if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
+    return text;
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -65,6 +89,7 @@ public:
         places_.push_back({-1, nullptr, 0, "graph", &root});
         std::vector<std::size_t> pending{0};
         while (!pending.empty()) {
+            cancellationPoint();
             const std::size_t node = pending.back();
             pending.pop_back();
             shape(node);
@@ -77,7 +102,10 @@ public:
             for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
             for (std::size_t edge : members(node, "edges", "edge")) edges_.push_back(edge);
         }
-        for (std::size_t edge : edges_) this->edge(edge);
+        for (std::size_t edge : edges_) {
+            cancellationPoint();
+            this->edge(edge);
+        }
     }
 
     void options(const json& map, const std::string& owner) {
@@ -146,6 +174,7 @@ private:
         if (!list->is_array()) fail(owner, "\"" + std::string(key) + "\" is not a list but " + kindOf(*list));
         result.reserve(list->size());
         for (std::size_t i = 0; i < list->size(); ++i) {
+            cancellationPoint();
             const json& item = (*list)[i];
             if (!item.is_object()) {
                 fail(owner,
@@ -193,6 +222,12 @@ private:
         const std::string key = fullOptionId(given);
         const std::string k = "option \"" + given + "\"";
         auto refuse = [&](const std::string& what) { throw VazError::runtimeError(owner + ": " + k + " " + what); };
+        // Copying or printing a value recurses once per level: a deep one
+        // would overflow the stack on its way into the graph.
+        if (nesting(value, JsonGraphValidator::kDeepestOptionValue) > JsonGraphValidator::kDeepestOptionValue) {
+            refuse("nests lists or maps deeper than " + std::to_string(JsonGraphValidator::kDeepestOptionValue) +
+                   " levels");
+        }
         if (std::optional<double> number = numberOf(value)) {
             if (!std::isfinite(*number)) refuse("is not finite: " + shown(value));
             const bool spacing = key.find(".spacing.") != std::string::npos || endsWith(key, "Spacing");
@@ -256,6 +291,16 @@ private:
         }
     }
 
+    // Whether every end in the list is the root or one of its ports.
+    bool onlyRoot(std::size_t edge, const char* key) const {
+        for (const json& end : *member(*places_[edge].map, key)) {
+            const std::size_t shape = shapeIds_.at(end.get<std::string>());
+            if (shape != 0 && places_[shape].parent != 0) return false;
+            if (shape != 0 && std::string_view(places_[shape].kind) != "port") return false;
+        }
+        return true;
+    }
+
     void edge(std::size_t place) {
         if (std::optional<std::string> id = text(place, "id")) {
             auto [at, fresh] = edgeIds_.emplace(*id, place);
@@ -266,6 +311,11 @@ private:
         }
         ends(place, "sources");
         ends(place, "targets");
+        // A loop is drawn around its node, at the level that holds the
+        // node: the root has none.
+        if (onlyRoot(place, "sources") && onlyRoot(place, "targets")) {
+            fail(place, "a loop on the root of the graph cannot be drawn: nothing holds the root");
+        }
         labels(place);
         optionMap(place, "layoutOptions");
         optionMap(place, "properties");

@@ -3,6 +3,7 @@
 // names the element (by its id, or by its path from the root) and the key.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@ public:
     // Sizes, positions and spacings larger than this are refused: sums of
     // such numbers leave the doubles' range or all of their precision.
     static constexpr double kLargest = 1e15;
+    // Option values may nest lists and maps this deep, no deeper.
+    static constexpr std::size_t kDeepestOptionValue = 64;
 
     // Throws VazError::runtimeError naming the first problem met, walking
     // the tree depth first in list order:
@@ -24,10 +27,13 @@ public:
     //   not finite, beyond kLargest, or (sizes) negative;
     // - an option value that is a non-finite number, a spacing that is
     //   negative or beyond kLargest, a padding or margin with a side that is
-    //   not finite (or, for paddings, negative);
+    //   not finite (or, for paddings, negative), a value whose lists or maps
+    //   nest deeper than kDeepestOptionValue;
     // - a node or port id used twice, an edge id used twice, an edge without
-    //   sources or targets, or one naming an id no node or port carries.
-    // A key given as null counts as absent.
+    //   sources or targets, one naming an id no node or port carries, or a
+    //   loop on the root (which no level holds to draw it in).
+    // A key given as null counts as absent. Inside a cancellation scope the
+    // walk stops with LayoutCanceled once the scope's monitor is cancelled.
     static void validate(const nlohmann::json& graph);
 
     // The same checks for the option map given beside the tree.

@@ -6,6 +6,7 @@
 
 #include "layout/api/JsonGraph.h"
 #include "layout/api/JsonGraphValidator.h"
+#include "layout/core/Cancellation.h"
 #include "layout/engine/LayoutMetaDataService.h"
 #include "layout/layered/driver/LayeredLayoutProvider.h"
 
@@ -83,25 +84,38 @@ bool finiteLayout(const VazNode& root) {
 
 nlohmann::json VAZ::layout(const nlohmann::json& graph, const std::optional<nlohmann::json>& options,
                            double timeoutSeconds) const {
-    // Bad input is refused before anything is read: nothing is dropped or
-    // read as garbage on the way.
-    JsonGraphValidator::validate(graph);
-    if (options && !options->is_null()) JsonGraphValidator::validateOptions(*options);
-    Ref<VazNode> root = JsonImporter().transform(graph);
-    if (options && options->is_object()) {
-        for (auto it = options->begin(); it != options->end(); ++it) {
-            root->storePropertyById(it.key(), JsonImporter::plainOptionValue(it.value()));
-        }
-    }
-    // The import is not counted against the time-out.
+    // The deadline counts from the call: the check, the import and the
+    // export of a large tree take long enough to matter, and each of them
+    // stops at a cancellation point once the deadline has passed.
     TimeoutProgressMonitor monitor(timeoutSeconds, clock_);
+    Ref<VazNode> root;
+    try {
+        CancellationScope scope(monitor);
+        // Bad input is refused before anything is read: nothing is dropped
+        // or read as garbage on the way.
+        JsonGraphValidator::validate(graph);
+        if (options && !options->is_null()) JsonGraphValidator::validateOptions(*options);
+        root = JsonImporter().transform(graph);
+        if (options && options->is_object()) {
+            for (auto it = options->begin(); it != options->end(); ++it) {
+                root->storePropertyById(it.key(), JsonImporter::plainOptionValue(it.value()));
+            }
+        }
+    } catch (const LayoutCanceled&) {
+        throw Error::timedOut(timeoutSeconds);
+    }
     // Nobody reads this tree afterwards; a deep hierarchy would otherwise
     // keep a monitor per processor per level.
     monitor.keepFinishedChildren(false);
     engine_.layout(*root, nullptr, monitor);
     if (clock_() > monitor.deadline()) throw Error::timedOut(timeoutSeconds);
     if (!finiteLayout(*root)) throw Error::invalidResult();
-    return JsonExporter::exportNode(*root);
+    try {
+        CancellationScope scope(monitor);
+        return JsonExporter::exportNode(*root);
+    } catch (const LayoutCanceled&) {
+        throw Error::timedOut(timeoutSeconds);
+    }
 }
 
 }  // namespace kavel

@@ -24,11 +24,12 @@ public:
     // measures the time-out; tests may pass their own.
     explicit VAZ(WallClock clock = systemWallClock);
 
-    // Imports the tree, stores the extra options on the root under their
-    // keys as given (no "vaz." completion, no parsing), lays the graph out
-    // and exports it. Throws Error: the failure of the layout, or timedOut
-    // (with the given time-out) when the layout ends after the deadline of
-    // now + timeoutSeconds. A NaN time-out never expires.
+    // Checks and imports the tree, stores the extra options on the root
+    // under their keys as given (no "vaz." completion, no parsing), lays the
+    // graph out and exports it. Throws Error: the failure of the layout, or
+    // timedOut (with the given time-out) when the call, from the check of
+    // the tree to the export, ends after the deadline of now +
+    // timeoutSeconds. A NaN time-out never expires.
     nlohmann::json layout(const nlohmann::json& graph, const std::optional<nlohmann::json>& options,
                           double timeoutSeconds) const;
     nlohmann::json layoutGraph(const nlohmann::json& graph, const std::optional<nlohmann::json>& options,

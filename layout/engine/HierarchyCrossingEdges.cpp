@@ -1,9 +1,13 @@
 #include "layout/engine/HierarchyCrossingEdges.h"
 
+#include <algorithm>
+
+#include "layout/core/Cancellation.h"
 #include "layout/core/KVector.h"
-#include "layout/engine/VazUtil.h"
+#include "layout/engine/CoreOptions.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 
 namespace kavel {
 
@@ -22,6 +26,7 @@ template <class Visit>
 void walkNodes(VazNode& graph, Visit visit) {
     std::vector<VazNode*> pending{&graph};
     while (!pending.empty()) {
+        cancellationPoint();
         VazNode* node = pending.back();
         pending.pop_back();
         visit(*node);
@@ -44,7 +49,64 @@ bool isPlainEdgeOf(const VazNode& level, const VazEdge& edge, const VazNode& sou
     return sourceHere && targetHere;
 }
 
+// The node a loop runs around: both ends on it (or on its ports); null
+// for any other edge, and for a loop drawn inside its node, which its
+// node's own run lays out.
+VazNode* loopNode(const VazEdge& edge) {
+    if (edge.sources().size() != 1 || edge.targets().size() != 1) return nullptr;
+    VazNode* source = endNode(edge.sources().front());
+    if (!source || source != endNode(edge.targets().front())) return nullptr;
+    const bool inside = source->getProperty(CoreOptions::INSIDE_SELF_LOOPS_ACTIVATE) &&
+                        edge.getProperty(CoreOptions::INSIDE_SELF_LOOPS_YO);
+    return inside ? nullptr : source;
+}
+
 }  // namespace
+
+HierarchyCrossingEdges::LoopRelocation::LoopRelocation(VazNode& graph) {
+    walkNodes(graph, [&](VazNode& node) {
+        auto& edges = node.containedEdges();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            VazNode* loop = loopNode(*edges[i]);
+            VazNode* parent = loop ? loop->parent() : nullptr;
+            const bool inGraph = parent && (parent == &graph || VazGraphUtil::hasAncestor(*parent, &graph));
+            if (!inGraph || parent == &node) {
+                edges[kept++] = std::move(edges[i]);
+                continue;
+            }
+            moved_.push_back({std::move(edges[i]), &node, i, parent});
+        }
+        edges.resize(kept);
+    });
+    for (const Moved& m : moved_) {
+        m.edge->setContainingNode(m.laidOutBy);
+        m.laidOutBy->containedEdges().push_back(m.edge);
+    }
+}
+
+HierarchyCrossingEdges::LoopRelocation::~LoopRelocation() {
+    for (const Moved& m : moved_) {
+        auto& edges = m.laidOutBy->containedEdges();
+        auto it = std::find(edges.begin(), edges.end(), m.edge);
+        if (it != edges.end()) edges.erase(it);
+    }
+    // In the order they were taken out, so each index is its old place.
+    for (Moved& m : moved_) {
+        auto& edges = m.listedBy->containedEdges();
+        m.edge->setContainingNode(m.listedBy);
+        edges.insert(edges.begin() + static_cast<std::ptrdiff_t>(std::min(m.index, edges.size())), m.edge);
+    }
+}
+
+void HierarchyCrossingEdges::LoopRelocation::moveIntoListingFrames() {
+    for (const Moved& m : moved_) {
+        KVector shift;
+        VazUtil::toAbsolute(shift, m.laidOutBy);
+        VazUtil::toRelative(shift, m.listedBy);
+        VazUtil::translateEdge(*m.edge, shift.x, shift.y);
+    }
+}
 
 VazNode* HierarchyCrossingEdges::levelOf(const VazEdge& edge) {
     if (edge.sources().empty() || edge.targets().empty()) return nullptr;

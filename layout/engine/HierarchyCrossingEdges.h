@@ -8,6 +8,7 @@
 // once every level is placed.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "layout/core/Object.h"
@@ -39,6 +40,33 @@ public:
     // Moves every section written in another frame into its container's
     // frame and drops the lists and marks.
     static void moveSectionsToContainers(VazNode& graph);
+
+    // Self-loops that a node other than their node's parent lists (an
+    // ancestor further up, the node itself, a node elsewhere): a loop is
+    // drawn around its node, at the level of the node's parent, so for the
+    // layout each joins that parent's list. When the relocation ends each
+    // goes back to its place in the list of the node that listed it;
+    // moveIntoListingFrames() first moves its route and labels into that
+    // node's frame. Loops drawn inside their node, and loops on the laid-out
+    // graph itself, stay where they are.
+    class LoopRelocation {
+    public:
+        explicit LoopRelocation(VazNode& graph);
+        ~LoopRelocation();
+        LoopRelocation(const LoopRelocation&) = delete;
+        LoopRelocation& operator=(const LoopRelocation&) = delete;
+
+        void moveIntoListingFrames();
+
+    private:
+        struct Moved {
+            Ref<VazEdge> edge;
+            VazNode* listedBy;
+            std::size_t index;
+            VazNode* laidOutBy;
+        };
+        std::vector<Moved> moved_;
+    };
 };
 
 }  // namespace kavel

@@ -58,16 +58,26 @@ void RecursiveGraphLayoutEngine::layout(VazNode& layoutGraph, IVazProgressMonito
 void RecursiveGraphLayoutEngine::layout(VazNode& graph, TestController* controller,
                                         IVazProgressMonitor& progressMonitor) {
     progressMonitor.begin("Recursive Graph Layout", static_cast<float>(countNodesRecursively(graph, true)));
-    DeprecatedLayoutOptionReplacer replacer;
-    VazUtil::applyVisitors(graph, {&replacer});
-    // A graph laid out before keeps the algorithms it was given then.
-    if (!graph.containsProperty(CoreOptions::RESOLVED_ALGORITHM)) {
-        LayoutAlgorithmResolver resolver;
-        VazUtil::applyVisitors(graph, {&resolver});
+    // The walks over the whole tree stop once the monitor is cancelled, as
+    // the algorithms do; the caller sees the cancellation on the monitor.
+    CancellationScope scope(progressMonitor);
+    try {
+        DeprecatedLayoutOptionReplacer replacer;
+        VazUtil::applyVisitors(graph, {&replacer});
+        // A graph laid out before keeps the algorithms it was given then.
+        if (!graph.containsProperty(CoreOptions::RESOLVED_ALGORITHM)) {
+            LayoutAlgorithmResolver resolver;
+            VazUtil::applyVisitors(graph, {&resolver});
+        }
+        // Loops listed away from their node's level join it for the run and
+        // go back, also when the run fails.
+        HierarchyCrossingEdges::LoopRelocation loops(graph);
+        HierarchyCrossingEdges::assignLevels(graph);
+        layoutRecursively(graph, controller, progressMonitor);
+        HierarchyCrossingEdges::moveSectionsToContainers(graph);
+        loops.moveIntoListingFrames();
+    } catch (const LayoutCanceled&) {
     }
-    HierarchyCrossingEdges::assignLevels(graph);
-    layoutRecursively(graph, controller, progressMonitor);
-    HierarchyCrossingEdges::moveSectionsToContainers(graph);
     progressMonitor.done();
 }
 
@@ -331,6 +341,7 @@ std::int64_t RecursiveGraphLayoutEngine::countNodesRecursively(const VazNode& no
     std::int64_t count = 0;
     std::vector<const VazNode*> pending{&node};
     while (!pending.empty()) {
+        cancellationPoint();
         const VazNode* current = pending.back();
         pending.pop_back();
         count += static_cast<std::int64_t>(current->children().size());

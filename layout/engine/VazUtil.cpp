@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/NumberText.h"
+#include "layout/core/Cancellation.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/VazGraphUtil.h"
 
@@ -444,6 +445,7 @@ KVector VazUtil::alignmentShift(ContentAlignmentSet alignment, const KVector& ne
 void VazUtil::visitAllElements(VazNode& graph, const std::vector<IGraphElementVisitor*>& visitors) {
     VazGraphUtil::ContentWalk walk(graph);
     while (VazPropertyHolder* next = VazGraphUtil::nextInContentWalk(walk)) {
+        cancellationPoint();
         auto* element = dynamic_cast<VazGraphElement*>(next);
         if (!element) continue;
         for (IGraphElementVisitor* visitor : visitors) visitor->visit(*element);

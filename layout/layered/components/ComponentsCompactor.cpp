@@ -8,6 +8,7 @@
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
+#include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/options/InternalProperties.h"
@@ -237,6 +238,12 @@ ComponentsCompactor::Hullpoints ComponentsCompactor::collectHullPoints(LGraph& g
         addShapeCorners(hull, *node, KVector());
         for (const LPort* port : node->ports()) {
             for (const LEdge* edge : port->outgoingEdges()) {
+                // A label belongs to its component's outline wherever it
+                // hangs: another component must not be packed under it.
+                for (const LLabel* label : edge->labels()) {
+                    hull.addRectangle(
+                        VazRectangle(label->position().x, label->position().y, label->size().x, label->size().y));
+                }
                 if (isExternalEdge(*edge)) continue;
                 for (const KVector& point : edge->bendPoints()) hull.addVector(point);
             }

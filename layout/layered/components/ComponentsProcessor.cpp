@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
@@ -101,6 +102,7 @@ std::optional<ComponentsProcessor::Component> ComponentsProcessor::dfs(LNode& st
     // incoming edges, then the targets of its outgoing edges, as a recursive
     // search would.
     while (!stack.empty()) {
+        cancellationPoint();
         Frame& frame = stack.back();
         const auto& ports = frame.node->ports();
         if (frame.port >= ports.size()) {

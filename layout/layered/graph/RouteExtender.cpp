@@ -1,16 +1,18 @@
 #include "layout/layered/graph/RouteExtender.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "layout/engine/VazUtil.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
+#include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/OrthogonalPathFinder.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -78,46 +80,78 @@ KVector sidePoint(double left, double top, double width, double height, PortSide
     return {left, top};
 }
 
-struct End {
-    KVector point;
-    // The direction of travel on arrival.
-    KVector arrival;
-};
-
-// Where the path into the end lands: the middle of the end port's outer
-// side, or of the end node's side that faces the direction of approach.
-End endInside(const VazConnectableShape& shape, const VazNode& endNode, const KVector& nodeTopLeft,
-              const KVector& approach) {
-    if (const auto* port = dynamic_cast<const VazPort*>(&shape)) {
-        PortSide side = port->typedValue(LayeredOptions::PORT_SIDE).value_or(PortSide::UNDEFINED);
-        if (side == PortSide::UNDEFINED) side = VazUtil::portSideFromPosition(*port, Direction::RIGHT);
-        if (side == PortSide::UNDEFINED) side = sideEnteredMoving(approach);
-        KVector topLeft = nodeTopLeft.plus({port->x(), port->y()});
-        return {sidePoint(topLeft.x, topLeft.y, port->width(), port->height(), side), inwardThrough(side)};
-    }
-    PortSide side = sideEnteredMoving(approach);
-    return {sidePoint(nodeTopLeft.x, nodeTopLeft.y, endNode.width(), endNode.height(), side), inwardThrough(side)};
-}
-
 // The extension from p, where the route meets the stand-in's border, into
-// the stand-in to the edge's end; empty when the stand-in is the end.
+// the stand-in to the edge's end; empty when the stand-in is the end. The
+// stand-in's content is placed already: the extension finds its way past
+// the other children of every node on the way down, and reaches the end's
+// port, or a side of the end node, from outside.
 KVectorChain extension(const LPort* standInPort, const KVector& p, const KVector& routeDirection,
                        const VazConnectableShape* shape, const LGraph& frame, double clearance) {
+    using Box = OrthogonalPathFinder::Box;
+    using Goal = OrthogonalPathFinder::Goal;
     const LNode* standIn = standInPort ? standInPort->getNode() : nullptr;
     const VazNode* end = shape ? endNode(const_cast<VazConnectableShape*>(shape)) : nullptr;
     const auto* standInNode =
         standIn ? dynamic_cast<const VazNode*>(standIn->getProperty(InternalProperties::ORIGIN)) : nullptr;
     if (!end || !standInNode || end == standInNode || !VazGraphUtil::hasAncestor(*end, standInNode)) return {};
 
-    KVector topLeft = standIn->position();
-    LGraphUtil::changeCoordSystem(topLeft, standIn->getGraph(), &frame);
-    for (const VazNode* n = end; n && n != standInNode; n = n->parent()) topLeft.add(n->x(), n->y());
+    // The nodes from the stand-in down to the end, with their top-left
+    // corners in the frame.
+    std::vector<const VazNode*> chain;
+    for (const VazNode* n = end; n && n != standInNode; n = n->parent()) chain.push_back(n);
+    chain.push_back(standInNode);
+    std::reverse(chain.begin(), chain.end());
+    std::vector<KVector> corners(chain.size());
+    corners[0] = standIn->position();
+    LGraphUtil::changeCoordSystem(corners[0], standIn->getGraph(), &frame);
+    for (std::size_t i = 1; i < chain.size(); ++i) corners[i] = corners[i - 1].plus({chain[i]->x(), chain[i]->y()});
+    const KVector& endCorner = corners.back();
 
     KVector in = inwardThrough(standInPort->getSide());
     if (isZero(in)) in = routeDirection;
     if (isZero(in)) in = {1, 0};
-    End target = endInside(*shape, *end, topLeft, in);
-    return RouteExtender::connect(p, in, target.point, target.arrival, clearance);
+
+    std::vector<Box> obstacles;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        for (const auto& child : chain[i]->children()) {
+            if (child.get() == chain[i + 1]) continue;
+            const KVector at = corners[i].plus({child->x(), child->y()});
+            obstacles.push_back({at.x, at.y, at.x + child->width(), at.y + child->height()});
+        }
+    }
+    const Box area{corners[0].x, corners[0].y, corners[0].x + standIn->size().x, corners[0].y + standIn->size().y};
+    Box target{endCorner.x, endCorner.y, endCorner.x + end->width(), endCorner.y + end->height()};
+
+    // The middle of the end port's outer side, or of any side of the end
+    // node, reached moving inward.
+    std::vector<Goal> goals;
+    if (const auto* port = dynamic_cast<const VazPort*>(shape)) {
+        PortSide side = port->typedValue(LayeredOptions::PORT_SIDE).value_or(PortSide::UNDEFINED);
+        if (side == PortSide::UNDEFINED) side = VazUtil::portSideFromPosition(*port, Direction::RIGHT);
+        if (side == PortSide::UNDEFINED) side = sideEnteredMoving(in);
+        const KVector topLeft = endCorner.plus({port->x(), port->y()});
+        const KVector point = sidePoint(topLeft.x, topLeft.y, port->width(), port->height(), side);
+        goals.push_back({point, inwardThrough(side)});
+        // A port placed inside its node is reached across the node, past
+        // the node's own children.
+        if (point.x > target.left && point.x < target.right && point.y > target.top && point.y < target.bottom) {
+            for (const auto& child : end->children()) {
+                const KVector at = endCorner.plus({child->x(), child->y()});
+                obstacles.push_back({at.x, at.y, at.x + child->width(), at.y + child->height()});
+            }
+            target = {point.x, point.y, point.x, point.y};
+        }
+    } else {
+        for (PortSide side : {PortSide::WEST, PortSide::NORTH, PortSide::EAST, PortSide::SOUTH}) {
+            goals.push_back(
+                {sidePoint(endCorner.x, endCorner.y, end->width(), end->height(), side), inwardThrough(side)});
+        }
+    }
+
+    OrthogonalPathFinder finder(area, std::move(obstacles), target, clearance);
+    if (auto path = finder.find(p, in, goals)) return KVectorChain(std::move(*path));
+    // Beyond the search's bound: straight on to the first goal.
+    return RouteExtender::connect(p, in, goals.front().point, goals.front().arrival, clearance);
 }
 
 // Drops repeated points and the middle one of three points on one line.

@@ -1,9 +1,9 @@
 // Completes the route of an edge whose end was stood in for by an enclosing
 // node (an end laid out by another run, inside that node): from where the
 // route meets the stand-in's border it runs orthogonally on to the end's
-// own port, or to the side of the end node that faces the way in. The
-// stand-in's content is already placed, so the extension goes straight to
-// the end and may cross that content.
+// own port, or to a side of the end node, past the other nodes inside the
+// stand-in (OrthogonalPathFinder); only beyond the finder's bound does it go
+// the direct way.
 #pragma once
 
 #include "layout/core/KVector.h"

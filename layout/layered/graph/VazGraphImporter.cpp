@@ -541,6 +541,21 @@ void VazGraphImporter::transformExternalPort(VazNode& vazGraph, LGraph& graph, V
     nodeAndPortMap_[&port] = dummy;
 }
 
+LPort* VazGraphImporter::borderPort(VazNode& vazGraph, LGraph& graph, int netFlow) {
+    if (graph.typedObjectValue<Object>(InternalProperties::ORIGIN) != &vazGraph) return nullptr;
+    MapPropertyHolder settings;
+    Direction direction = graph.typedValue(LayeredOptions::DIRECTION).value_or(Direction::RIGHT);
+    LNode* dummy = LGraphUtil::createExternalPortDummy(settings, PortConstraints::undefined, PortSide::UNDEFINED,
+                                                       netFlow, KVector(vazGraph.width(), vazGraph.height()), KVector(),
+                                                       KVector(), direction, graph);
+    dummy->setProperty(LayeredOptions::PORT_LABELS_PLACEMENT, PortLabelPlacementSet{PortLabelPlacement::outside});
+    graph.layerlessNodes().push_back(dummy);
+    EnumSet<GP> props = graphPropertiesOf(graph);
+    props.add(GP::EXTERNAL_PORTS);
+    graph.setProperty(InternalProperties::GRAPH_PROPERTIES, props);
+    return dummy->ports().front();
+}
+
 bool VazGraphImporter::isConnectedToExternalNodes(VazPort& port) {
     const VazNode* node = port.parent();
     if (!node) return false;
@@ -678,6 +693,20 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     takePort(sourceShape, sourceL, sourcePort);
     takePort(targetShape, targetL, targetPort);
 
+    // An end on the laid-out node itself rather than on one of its ports: the
+    // edge runs from the node's border into its content, from a port of its
+    // own (without, such an edge under separate layouts got no route).
+    // A loop of the node stays as it was.
+    const bool intoContent = sourceNode != targetNode;
+    if (intoContent && !sourceL && sourceNode == vazParent && !dynamic_cast<VazPort*>(sourceShape)) {
+        sourcePort = borderPort(*vazParent, graph, -1);
+        if (sourcePort) sourceL = sourcePort->getNode();
+    }
+    if (intoContent && !targetL && targetNode == vazParent && !dynamic_cast<VazPort*>(targetShape)) {
+        targetPort = borderPort(*vazParent, graph, 1);
+        if (targetPort) targetL = targetPort->getNode();
+    }
+
     // An end that is not part of this layout is stood in for by the nearest
     // enclosing node that is; the route is extended to the end itself when
     // it is written back.
@@ -739,8 +768,15 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
         }
     }
 
-    // Port creation above may have added flags of its own: keep them.
+    // Port creation above may have added flags of its own: keep them. An
+    // edge listed above the graph that holds its ends is laid out there:
+    // that graph needs the flags (its labels, loops) too.
     graph.setProperty(InternalProperties::GRAPH_PROPERTIES, graphPropertiesOf(graph).addAll(props));
+    for (LGraph* holder : {sourceL->graphField(), targetL->graphField()}) {
+        if (holder && holder != &graph) {
+            holder->setProperty(InternalProperties::GRAPH_PROPERTIES, graphPropertiesOf(*holder).addAll(props));
+        }
+    }
 
     if (section && !section->bendPoints().empty() &&
         (graph.typedValue(LayeredOptions::CROSSING_MINIMIZATION_STRATEGY) ==

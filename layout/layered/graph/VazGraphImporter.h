@@ -63,6 +63,11 @@ private:
     void importFlatEdges(VazNode& vazGraph, LGraph& graph);
     void importHierarchicalEdges(VazNode& vazGraph, LGraph& graph);
     LNode* nestedGraphOwner(const VazNode* node) const;
+    // A port on the border of the laid-out node, for an edge that ends on
+    // the node itself: the port of an external-port dummy made for that
+    // edge alone, on the side where such an edge leaves (net flow above 0)
+    // or enters; null when the graph is not the node's own.
+    LPort* borderPort(VazNode& vazGraph, LGraph& graph, int netFlow);
     // The layered node made for the node or, when it has none, for its
     // nearest ancestor that has one.
     LNode* representative(const VazNode* node) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "layout/core/Cancellation.h"
 #include "layout/engine/CoreOptions.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphAdapters.h"
@@ -26,8 +27,10 @@ void LabelAndNodeSizeProcessor::process(LGraph& graph, IVazProgressMonitor& moni
     auto adapter =
         LGraphAdapters::adapt(graph, true, true, [](const LNode& node) { return node.getType() == NodeType::normal; });
     std::shared_ptr<GraphAdapter> graphAdapter = adapter;
-    for (const auto& node : adapter->nodes())
+    for (const auto& node : adapter->nodes()) {
+        cancellationPoint();
         nodespacing::NodeLabelAndSizeCalculator::process(graphAdapter, node, true, false);
+    }
 
     auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
     if (properties && properties->contains(GraphProperties::EXTERNAL_PORTS)) {

@@ -90,6 +90,7 @@ void NetworkSimplex::removeLeafSubtrees() {
     // detached ones are dropped from the list in one pass at the end.
     std::vector<char> detached(nodes.size(), 0);
     while (!queue.isEmpty()) {
+        cancellationPoint();
         NNode* node = queue.removeFirst();
         const std::vector<NEdge*>& edges = node->connectedEdges();
         if (edges.empty()) continue;
@@ -116,6 +117,7 @@ void NetworkSimplex::prepare() {
     sources_.clear();
     edges_.clear();
     for (std::size_t i = 0; i < n; ++i) {
+        cancellationPoint();
         NNode* node = nodes[i];
         node->treeNode = false;
         node->internalId = static_cast<std::int64_t>(i);
@@ -157,6 +159,7 @@ void NetworkSimplex::initialLayering(const std::vector<NNode*>& roots) {
     ArrayDeque<NNode*> queue;
     for (NNode* root : roots) queue.append(root);
     while (!queue.isEmpty()) {
+        cancellationPoint();
         NNode* node = queue.removeFirst();
         for (NEdge* edge : node->outgoingEdges) {
             NNode* target = edge->target;

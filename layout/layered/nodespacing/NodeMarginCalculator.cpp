@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "layout/core/Cancellation.h"
 #include "layout/engine/CoreOptions.h"
 
 namespace kavel::layered::nodespacing {
@@ -13,7 +14,10 @@ double NodeMarginCalculator::graphLabelSpacing() const {
 
 void NodeMarginCalculator::process() {
     double spacing = graphLabelSpacing();
-    for (const auto& node : adapter->nodes()) process(*node, spacing);
+    for (const auto& node : adapter->nodes()) {
+        cancellationPoint();
+        process(*node, spacing);
+    }
 }
 
 void NodeMarginCalculator::process(NodeAdapter& node) {

@@ -4,6 +4,7 @@
 // defaults; the algorithm supplies the rest where it reads them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +145,10 @@ struct LayeredOptions {
     static const Property<bool> WRAPPING_MULTI_EDGE_IMPROVE_WRAPPED_EDGES;
     static const Property<double> WRAPPING_MULTI_EDGE_DISTANCE_PENALTY;
     static const Property<int> THOROUGHNESS;
+    // Each unit of thoroughness buys another crossing-minimisation run and
+    // more balancing rounds: the time of a layout grows with the number.
+    // Larger values count as this one, so that no value runs for days.
+    static constexpr std::int64_t MAX_THOROUGHNESS = 100;
     static const Property<InteractiveReferencePoint> INTERACTIVE_REFERENCE_POINT;
     static const Property<bool> UNNECESSARY_BENDPOINTS;
     static const Property<DirectionCongruency> DIRECTION_CONGRUENCY;

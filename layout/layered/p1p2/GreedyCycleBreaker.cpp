@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -33,6 +34,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     mark_.assign(n, 0);
 
     for (std::size_t i = 0; i < n; ++i) {
+        cancellationPoint();
         LNode* node = nodes[i];
         node->id = static_cast<std::int64_t>(i);
         for (const LPort* port : node->ports()) {
@@ -59,6 +61,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     auto placed = [&](const LNode* node) { return mark_[static_cast<std::size_t>(node->id)] != 0; };
     while (unprocessed > 0) {
         while (!sinks_.isEmpty()) {
+            cancellationPoint();
             LNode* sink = sinks_.removeFirst();
             if (placed(sink)) continue;
             mark_[static_cast<std::size_t>(sink->id)] = nextRight--;
@@ -66,6 +69,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             --unprocessed;
         }
         while (!sources_.isEmpty()) {
+            cancellationPoint();
             LNode* source = sources_.removeFirst();
             if (placed(source)) continue;
             mark_[static_cast<std::size_t>(source->id)] = nextLeft++;
@@ -77,6 +81,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         std::int64_t maxOutflow = std::numeric_limits<std::int64_t>::min();
         candidates.clear();
         for (LNode* node : nodes) {
+            cancellationPoint();
             if (placed(node)) continue;
             const std::size_t i = static_cast<std::size_t>(node->id);
             const std::int64_t outflow = outdeg_[i] - indeg_[i];
@@ -103,6 +108,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
 
     std::vector<LEdge*> backwards;
     for (LNode* node : nodes) {
+        cancellationPoint();
         for (const LPort* port : node->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
                 LNode* target = edge->targetNode();

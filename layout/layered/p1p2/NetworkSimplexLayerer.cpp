@@ -1,8 +1,10 @@
 #include "layout/layered/p1p2/NetworkSimplexLayerer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/networksimplex/NetworkSimplex.h"
@@ -34,7 +36,7 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
     monitor.startTask("Network simplex layering", 1);
     std::int64_t factor = 28;
     if (std::optional<int> thoroughness = graph.typedValue(LayeredOptions::THOROUGHNESS)) {
-        factor = 4 * std::int64_t{*thoroughness};
+        factor = 4 * std::min(std::int64_t{*thoroughness}, LayeredOptions::MAX_THOROUGHNESS);
     }
     if (graph.layerlessNodes().empty()) {
         monitor.finishTask();
@@ -59,6 +61,7 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
 
         std::vector<Layer*>& layers = graph.layers();
         for (NNode* node : solverGraph.nodes) {
+            cancellationPoint();
             while (static_cast<std::int64_t>(layers.size()) <= node->layer) graph.addLayer();
             // The origins are the layered nodes this layerer gave them.
             if (node->origin)
@@ -120,6 +123,7 @@ void NetworkSimplexLayerer::collectComponent(LNode* start) {
     std::vector<Frame> frames;
     visit(start, frames);
     while (!frames.empty()) {
+        cancellationPoint();
         Frame& frame = frames.back();
         const std::vector<LPort*>& ports = frame.node->ports();
         if (frame.port >= ports.size()) {
@@ -145,6 +149,7 @@ void NetworkSimplexLayerer::collectComponent(LNode* start) {
 
 void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& component, NGraph& graph) {
     for (LNode* node : component) {
+        cancellationPoint();
         solverNodeOf_[static_cast<std::size_t>(node->id)] = NNode::NNodeBuilder().origin(node).create(graph);
     }
     // A node's own solver node, or null for a node outside the component
@@ -155,6 +160,7 @@ void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& componen
         return candidate && candidate->origin == node ? candidate : nullptr;
     };
     for (const LNode* node : component) {
+        cancellationPoint();
         for (const LPort* port : node->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
                 if (edge->isSelfLoop()) continue;

@@ -1,5 +1,6 @@
 #include "layout/layered/p3order/GraphInfoHolder.h"
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -134,6 +135,7 @@ void GraphInfoHolder::initializeByTraversal() {
         }
         if (greedySwitch) greedySwitch->initAtLayerLevel(l, order);
         for (std::size_t ni = 0; ni < order[li].size(); ++ni) {
+            cancellationPoint();
             const int n = static_cast<int>(ni);
             LNode* node = order[li][ni];
             initAtNodeLevel(l, n, order);

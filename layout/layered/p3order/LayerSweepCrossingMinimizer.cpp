@@ -296,7 +296,8 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
     const bool weighted = !(nodeInfluence == 0 && portInfluence == 0);
     if (orderingStrategyOf(graph) != OrderingStrategy::NONE) graph.setProperty(FIRST_TRY_WITH_INITIAL_ORDER, true);
     const std::optional<std::int64_t> thoroughness = integerOption(graph, LayeredOptions::THOROUGHNESS);
-    const std::int64_t runs = thoroughness ? std::max<std::int64_t>(*thoroughness, 1) : 7;
+    const std::int64_t runs =
+        thoroughness ? std::clamp<std::int64_t>(*thoroughness, 1, LayeredOptions::MAX_THOROUGHNESS) : 7;
     bool worseThanInitial = false;
     if (!weighted) {
         std::int64_t best = std::numeric_limits<std::int64_t>::max();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
@@ -26,6 +27,7 @@ void SweepCopy::assign(const NodeOrder& nodeOrder) {
     portStart_.push_back(0);
     for (const auto& layer : nodeOrder) {
         for (LNode* node : layer) {
+            cancellationPoint();
             nodes_.push_back(node);
             ports_.insert(ports_.end(), node->ports().begin(), node->ports().end());
             portStart_.push_back(ports_.size());
@@ -115,6 +117,7 @@ void SweepCopy::transferNodeAndPortOrdersToGraph(LGraph& graph, bool setPortCons
         const std::size_t count = std::min(working.size(), snapshot.size());
         northSouthDummies.clear();
         for (std::size_t j = 0; j < count; ++j) {
+            cancellationPoint();
             LNode* node = snapshot[j];
             node->id = static_cast<std::int64_t>(j);
             if (node->getType() == NodeType::northSouthPort) northSouthDummies.push_back(node);

@@ -396,8 +396,8 @@ bool LinearSegmentsNodePlacer::mergeRegions(LGraph& graph) {
 void LinearSegmentsNodePlacer::balancePlacement(LGraph& graph) {
     const double dampening =
         graph.storedValue<double>(LayeredOptions::NODE_PLACEMENT_LINEAR_SEGMENTS_DEFLECTION_DAMPENING).value_or(1.0);
-    const std::int64_t thoroughness =
-        std::max<std::int64_t>(1, graph.storedValue<std::int64_t>(LayeredOptions::THOROUGHNESS).value_or(1));
+    const std::int64_t thoroughness = std::clamp<std::int64_t>(
+        graph.storedValue<std::int64_t>(LayeredOptions::THOROUGHNESS).value_or(1), 1, LayeredOptions::MAX_THOROUGHNESS);
     runBalancing(graph, dampening, thoroughness);
 }
 

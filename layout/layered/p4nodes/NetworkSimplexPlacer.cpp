@@ -128,6 +128,7 @@ void NetworkSimplexPlacer::buildAuxiliaryProblem(LGraph& graph) {
 
     std::int64_t thoroughness = graph.storedValue<std::int64_t>(LayeredOptions::THOROUGHNESS).value_or(1);
     if (thoroughness < 2) thoroughness = 1;
+    thoroughness = std::min(thoroughness, LayeredOptions::MAX_THOROUGHNESS);
     const auto auxiliaryNodes = std::max<std::int64_t>(1, static_cast<std::int64_t>(nGraph->nodes.size()));
     iterationLimit_ = thoroughness > std::numeric_limits<std::int64_t>::max() / auxiliaryNodes
                           ? std::numeric_limits<std::int64_t>::max()

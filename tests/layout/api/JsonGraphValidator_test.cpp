@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "layout/kavel.h"
 
@@ -73,6 +74,11 @@ TEST(JsonGraphValidatorTest, BadTreesAreRefusedByName) {
          R"(edge at children[0].edges[0]: "targets" names no node or port: "q")"},
         {R"({"children": [{"id": "a"}], "edges": [{"id": "e", "sources": ["a"], "targets": ["a"], "labels": [1]}]})",
          R"(edge "e": "labels"[0] is not an object but a number)"},
+        // A loop is drawn around its node at the level that holds it: the
+        // root's once came back without a route and without a word.
+        {R"({"id": "root", "ports": [{"id": "p"}], "children": [{"id": "a"}],
+             "edges": [{"id": "rr", "sources": ["root"], "targets": ["p"]}]})",
+         R"(edge "rr": a loop on the root of the graph cannot be drawn: nothing holds the root)"},
         // Options.
         {R"({"id": "root", "layoutOptions": "DOWN"})", R"(graph "root": "layoutOptions" is not an object but a text)"},
         {R"({"id": "root", "layoutOptions": {"vaz.spacing.nodeNode": "NaN"}})",
@@ -136,6 +142,59 @@ TEST(JsonGraphValidatorTest, OptionsBesideTheTreeAreChecked) {
     } catch (const VAZ::Error& e) {
         EXPECT_EQ(e.message(), R"(node "a": "width" is not finite: nan)");
     }
+}
+
+// The text with DEEP replaced by a list nested that deep. The tree is
+// parsed from text: copying such a value would recurse once per level.
+json withDeepList(std::string text, std::size_t depth) {
+    const std::size_t at = text.find("DEEP");
+    text.replace(at, 4, std::string(depth, '[') + std::string(depth, ']'));
+    return json::parse(text);
+}
+
+TEST(JsonGraphValidatorTest, DeeplyNestedValuesAreRefusedByNameNotOverflowingTheStack) {
+    // 60,000 levels overflowed the stack as the value was copied into the
+    // graph; each place an option map may stand is checked.
+    struct Case {
+        const char* graph;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"id": "root", "layoutOptions": {"x": DEEP}})",
+         R"(graph "root": option "x" nests lists or maps deeper than 64 levels)"},
+        {R"({"id": "root", "properties": {"vaz.direction": DEEP}})",
+         R"(graph "root": option "vaz.direction" nests lists or maps deeper than 64 levels)"},
+        {R"({"id": "root", "children": [{"id": "a", "ports": [{"id": "p", "layoutOptions": {"y": DEEP}}]}]})",
+         R"(port "p": option "y" nests lists or maps deeper than 64 levels)"},
+        {R"({"id": "root", "children": [{"id": "a", "labels": [{"text": "t", "layoutOptions": {"y": DEEP}}]}]})",
+         R"(label at children[0].labels[0]: option "y" nests lists or maps deeper than 64 levels)"},
+        {R"({"id": "root", "children": [{"id": "a"}],
+             "edges": [{"id": "e", "sources": ["a"], "targets": ["a"], "properties": {"z": DEEP}}]})",
+         R"(edge "e": option "z" nests lists or maps deeper than 64 levels)"},
+        // A deep value where a number belongs is named by its kind, not printed.
+        {R"({"id": "root", "children": [{"id": "a", "x": DEEP}]})", R"(node "a": "x" is not a number: a list)"},
+    };
+    VAZ vaz;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.graph);
+        try {
+            vaz.layout(withDeepList(c.graph, 60000), std::nullopt, 30);
+            ADD_FAILURE() << "accepted";
+        } catch (const VAZ::Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    const json root = json::parse(R"({"id": "root"})");
+    try {
+        vaz.layout(root, withDeepList(R"({"x": DEEP})", 60000), 30);
+        ADD_FAILURE() << "accepted";
+    } catch (const VAZ::Error& e) {
+        EXPECT_EQ(e.message(), R"(options: option "x" nests lists or maps deeper than 64 levels)");
+    }
+    // As deep as allowed passes, and so does any depth under a key the
+    // import does not read.
+    EXPECT_NO_THROW(vaz.layout(withDeepList(R"({"id": "root", "layoutOptions": {"x": DEEP}})", 64), std::nullopt, 30));
+    EXPECT_NO_THROW(vaz.layout(withDeepList(R"({"id": "root", "unread": DEEP})", 60000), std::nullopt, 30));
 }
 
 TEST(JsonGraphValidatorTest, GoodTreesPass) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "layout/kavel.h"
@@ -169,6 +170,54 @@ TEST_F(VazLayoutTest, ZeroTimeOutExpiresOnlyOnceTheClockMoves) {
     const json slow = testing::withAlgorithm(graph, "test.slow");
     EXPECT_THROW(vaz.layout(slow, std::nullopt, 0), VAZ::Error);
     EXPECT_EQ(runLog(), (Runs{"root"}));
+}
+
+TEST_F(VazLayoutTest, TheDeadlineCountsFromTheCheckOfTheTree) {
+    // A clock that moves a second on at every reading: the deadline has
+    // passed at the first question, which the check of a large tree asks
+    // long before it reaches the bad edge at its end (the check, the import
+    // and the export once let a time-out of 50 ms run for seconds).
+    json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    for (int i = 0; i < 2000; ++i) graph["children"].push_back({{"id", "n" + std::to_string(i)}});
+    graph["edges"].push_back({{"sources", {"n0"}}, {"targets", {"nowhere"}}});
+    VAZ ticking([now = 0.0]() mutable { return now += 1.0; });
+    try {
+        ticking.layout(graph, std::nullopt, 0.5);
+        ADD_FAILURE() << "laid out";
+    } catch (const VAZ::Error& e) {
+        EXPECT_EQ(e.kind(), VAZ::Error::Kind::timedOut);
+    }
+    // Without a deadline the same tree is refused for its edge.
+    try {
+        ticking.layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        ADD_FAILURE() << "laid out";
+    } catch (const VAZ::Error& e) {
+        EXPECT_EQ(e.kind(), VAZ::Error::Kind::runtimeError);
+    }
+}
+
+TEST_F(VazLayoutTest, AThoroughnessBeyondTheBoundLaysOutAsTheBoundDoes) {
+    // Each unit of thoroughness is one more crossing-minimisation run:
+    // 2147483647 once ran for weeks. Both layouts are the same, so the
+    // larger value does no more work than the bound.
+    Random random(5);
+    json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    for (int i = 0; i < 40; ++i) {
+        graph["children"].push_back({{"id", "n" + std::to_string(i)}, {"width", 30}, {"height", 20}});
+    }
+    for (int i = 0; i < 70; ++i) {
+        graph["edges"].push_back({{"sources", {"n" + std::to_string(random.nextBelow(40))}},
+                                  {"targets", {"n" + std::to_string(random.nextBelow(40))}}});
+    }
+    auto laidOut = [&](std::int64_t thoroughness) {
+        json input = graph;
+        input["layoutOptions"] = {{"org.kavel.vaz.layered.thoroughness", thoroughness}};
+        json out = VAZ().layout(input, std::nullopt, 600);
+        out.erase("layoutOptions");
+        return out;
+    };
+    EXPECT_EQ(laidOut(std::numeric_limits<std::int32_t>::max()),
+              laidOut(layered::options::LayeredOptions::MAX_THOROUGHNESS));
 }
 
 // A tree of groups and subgroups with labelled nodes and edges inside and

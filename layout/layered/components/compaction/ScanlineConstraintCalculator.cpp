@@ -32,14 +32,11 @@ std::pair<bool, bool> guards(const CNode& node, Direction direction) {
 }  // namespace
 
 ScanlineConstraintCalculator::ConstraintsScanlineHandler::ConstraintsScanlineHandler(OneDimensionalCompactor& compactor)
-    : intervals(&ScanlineConstraintCalculator::centerOrder),
-      cand(std::max<std::size_t>(compactor.cGraph().cNodes.size(), 1), nullptr),
-      compactor_(&compactor) {}
+    : intervals(&ScanlineConstraintCalculator::centerOrder), compactor_(&compactor) {}
 
 void ScanlineConstraintCalculator::ConstraintsScanlineHandler::reset() {
     intervals.removeAll();
     const auto& nodes = compactor_->cGraph().cNodes;
-    cand.assign(std::max<std::size_t>(nodes.size(), 1), nullptr);
     for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<int>(i);
 }
 
@@ -52,27 +49,44 @@ void ScanlineConstraintCalculator::ConstraintsScanlineHandler::handle(const Time
 }
 
 void ScanlineConstraintCalculator::ConstraintsScanlineHandler::insert(const Timestamp& timestamp) {
+    // The sweep line crosses all nodes of `intervals` at once: nodes of
+    // different groups among them do not overlap along x, so they stand in
+    // runs of one group each, and a run's members move as one. A node that
+    // joins must keep clear of everything before and after it; the chains of
+    // constraints between neighbouring runs see to that, provided each link
+    // starts at the member of its run that reaches furthest and ends at the
+    // one that starts nearest: the next node in order may be a narrow box
+    // of a group whose wider box reaches further. Leaving a run does not
+    // break a chain (its links stay), so removal adds nothing.
     CNode* node = timestamp.node;
-    intervals.insert(node);
-    cand[static_cast<std::size_t>(node->id)] = intervals.lower(node).value_or(nullptr);
-    if (auto higher = intervals.higher(node)) cand[static_cast<std::size_t>((*higher)->id)] = node;
+    const std::vector<CNode*>& order = intervals.elements();
+    const std::size_t at = intervals.insert(node);
+    const CGroup* group = node->cGroup;
+    auto sameGroup = [](const CNode* a, const CNode* b) { return a->cGroup && a->cGroup == b->cGroup; };
+    std::size_t first = at;
+    while (first > 0 && sameGroup(order[first - 1], node)) --first;
+    std::size_t last = at;
+    while (last + 1 < order.size() && sameGroup(order[last + 1], node)) ++last;
+    if (first > 0 && order[first - 1]->cGroup && order[first - 1]->cGroup != group) {
+        CNode* furthest = order[first - 1];
+        for (std::size_t i = first - 1; i-- > 0 && sameGroup(order[i], furthest);) {
+            if (order[i]->hitbox.x + order[i]->hitbox.width > furthest->hitbox.x + furthest->hitbox.width) {
+                furthest = order[i];
+            }
+        }
+        furthest->constraints.push_back(node);
+    }
+    if (group && last + 1 < order.size() && order[last + 1]->cGroup != group) {
+        CNode* nearest = order[last + 1];
+        for (std::size_t i = last + 2; i < order.size() && sameGroup(order[i], nearest); ++i) {
+            if (order[i]->hitbox.x < nearest->hitbox.x) nearest = order[i];
+        }
+        node->constraints.push_back(nearest);
+    }
 }
 
 void ScanlineConstraintCalculator::ConstraintsScanlineHandler::remove(const Timestamp& timestamp) {
-    CNode* node = timestamp.node;
-    if (auto lower = intervals.lower(node)) {
-        CNode* l = *lower;
-        if (cand[static_cast<std::size_t>(node->id)] == l && l->cGroup && l->cGroup != node->cGroup) {
-            l->constraints.push_back(node);
-        }
-    }
-    if (auto higher = intervals.higher(node)) {
-        CNode* r = *higher;
-        if (cand[static_cast<std::size_t>(r->id)] == node && r->cGroup && r->cGroup != node->cGroup) {
-            node->constraints.push_back(r);
-        }
-    }
-    intervals.remove(node);
+    intervals.remove(timestamp.node);
 }
 
 bool ScanlineConstraintCalculator::timestampOrder(const Timestamp& a, const Timestamp& b) {

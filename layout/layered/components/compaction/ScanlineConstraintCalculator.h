@@ -1,8 +1,12 @@
-// Constraints by a sweep across the compaction axis: while the sweep line
-// crosses two nodes that are neighbours in the order of their centres, the
-// one further along x is constrained by the other. Only neighbours are
-// linked, so the constraints stay linear in number. The nodes' spacing
-// across the axis widens their boxes for the sweep.
+// Constraints by a sweep across the compaction axis. The nodes the sweep
+// line crosses, in the order of their centres, form runs of one group each;
+// when a node joins, the run before its own is linked to it by the node of
+// that run that reaches furthest along x, and it is linked to the node of
+// the run after its own that starts nearest. Links between neighbouring
+// runs only keep the constraints linear in number; taking the run's extreme
+// member, not the node next in order, keeps the chain of constraints sound
+// although the boxes of one group move as one and may lie side by side.
+// The nodes' spacing across the axis widens their boxes for the sweep.
 #pragma once
 
 #include <functional>
@@ -40,8 +44,6 @@ public:
 
         // The nodes the sweep line crosses, by centre x.
         ScanlineOrderedSet<CNode*> intervals;
-        // Per node id, the neighbour at smaller x that may still constrain it.
-        std::vector<CNode*> cand;
 
     private:
         OneDimensionalCompactor* compactor_;

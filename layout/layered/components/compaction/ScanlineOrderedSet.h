@@ -20,9 +20,9 @@ public:
     explicit ScanlineOrderedSet(Comparator comparator) : comparator_(std::move(comparator)) {}
 
     // Inserts before every element that compares the same; nothing when the
-    // element itself is present.
-    void insert(const T& x) {
-        if (find(x, false)) return;
+    // element itself is present. Returns the element's index.
+    std::size_t insert(const T& x) {
+        if (auto index = find(x, false)) return *index;
         std::ptrdiff_t lo = 0;
         std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(elements_.size()) - 1;
         while (lo <= hi) {
@@ -34,6 +34,7 @@ public:
             }
         }
         elements_.insert(elements_.begin() + lo, x);
+        return static_cast<std::size_t>(lo);
     }
     // Removes the element itself, if present.
     void remove(const T& x) {

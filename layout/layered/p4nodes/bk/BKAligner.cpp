@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -67,6 +68,7 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
         // cross.
         int r = down ? -1 : std::numeric_limits<int>::max();
         eachNode(layer, !down, [&](LNode* v) {
+            cancellationPoint();
             auto neighbors = right ? ni.leftNeighbors(v->id) : ni.rightNeighbors(v->id);
             if (neighbors.empty()) return;
             const double d = static_cast<double>(neighbors.size());
@@ -97,6 +99,7 @@ void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
     const bool left = bal.hdir == HDirection::LEFT;
     for (const Layer* layer : layeredGraph.layers()) {
         for (const LNode* node : layer->nodes()) {
+            cancellationPoint();
             LNode* rt = bal.root[node->id];
             if (!rt || handled_[rt->id]) continue;
             handled_[rt->id] = 1;
@@ -111,6 +114,7 @@ void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
             std::size_t steps = 0;
             for (LNode* next = bal.align[current->id]; next && next != rt && steps++ < bal.align.size();
                  current = next, next = bal.align[current->id]) {
+                cancellationPoint();
                 const LEdge* edge = edgeTowards(*current, next);
                 if (!edge || !edge->getSource() || !edge->getTarget()) continue;
                 const LPort& source = *edge->getSource();

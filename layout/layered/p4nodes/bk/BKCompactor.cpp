@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
@@ -62,6 +63,7 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     for (std::size_t step = 0; step < layerCount; ++step) {
         const auto& nodes = layers[left ? layerCount - 1 - step : step]->nodes();
         for (std::size_t k = 0; k < nodes.size(); ++k) {
+            cancellationPoint();
             LNode* v = nodes[down ? k : nodes.size() - 1 - k];
             if (bal.root[v->id] == v) placeBlock(v, bal);
         }
@@ -71,6 +73,7 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
 
     for (std::size_t step = 0; step < layerCount; ++step) {
         for (LNode* v : layers[left ? layerCount - 1 - step : step]->nodes()) {
+            cancellationPoint();
             LNode* r = bal.root[v->id];
             if (r) bal.y[v->id] = bal.y[r->id];
             if (r == v) {
@@ -89,6 +92,7 @@ void BKCompactor::placeBlock(LNode* root, BKAlignedLayout& bal) {
     startBlock(root, bal);
     const bool down = bal.vdir == VDirection::DOWN;
     while (!stack_.empty()) {
+        cancellationPoint();
         Frame& frame = stack_.back();
         LNode* r = frame.root;
         LNode* u = frame.current;
@@ -234,6 +238,7 @@ void BKCompactor::placeClasses(BKAlignedLayout& bal) {
     // A class is taken only once every edge into it is processed, so the
     // result does not depend on the order of the start list.
     for (std::size_t k = 0; k < work_.size(); ++k) {
+        cancellationPoint();
         ClassNode& node = classNodes_[work_[k]];
         if (!node.hasClassShift) {
             node.classShift = 0.0;

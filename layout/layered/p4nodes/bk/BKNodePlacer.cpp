@@ -170,6 +170,7 @@ void BKNodePlacer::markConflicts(LGraph& graph) {
         int k0 = 0;
         int l = 0;
         for (int l1 = 0; l1 < currentSize; ++l1) {
+            cancellationPoint();
             const LNode* v = current[l1];
             const bool inner = incidentToInnerSegment(v, i + 1, i);
             if (l1 != currentSize - 1 && !inner) continue;
@@ -212,6 +213,7 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedL
         max[i] = -std::numeric_limits<double>::max();
         for (const Layer* layer : lGraph->layers()) {
             for (const LNode* node : layer->nodes()) {
+                cancellationPoint();
                 const double p = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id];
                 min[i] = std::min(min[i], p);
                 max[i] = std::max(max[i], p + node->size().y);
@@ -225,6 +227,7 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedL
     std::vector<double> c(m);
     for (const Layer* layer : lGraph->layers()) {
         for (const LNode* node : layer->nodes()) {
+            cancellationPoint();
             for (std::size_t i = 0; i < m; ++i) {
                 c[i] = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id] + shift[i];
             }
@@ -240,6 +243,7 @@ bool BKNodePlacer::checkOrderConstraint(const LGraph& graph, const BKAlignedLayo
     for (const Layer* layer : graph.layers()) {
         double pos = -std::numeric_limits<double>::infinity();
         for (const LNode* node : layer->nodes()) {
+            cancellationPoint();
             const double place = bal.y[node->id] + bal.innerShift[node->id];
             const double top = place - node->margin().top;
             const double bottom = place + node->size().y + node->margin().bottom;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -42,6 +43,7 @@ void NeighborhoodInformation::determineNeighbors(LGraph& graph, bool incoming) {
 
     for (const Layer* layer : graph.layers()) {
         for (LNode* node : layer->nodes()) {
+            cancellationPoint();
             const auto first = static_cast<int>(all.size());
             start[node->id] = first;
             int maxPriority = 0;

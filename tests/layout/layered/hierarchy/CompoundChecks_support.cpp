@@ -1,6 +1,8 @@
 #include "tests/layout/layered/hierarchy/CompoundChecks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -17,6 +19,7 @@ struct Point {
 };
 
 struct Tree {
+    std::vector<std::string> nodes;             // in the order of the tree
     std::map<std::string, Box> boxes;           // nodes and ports, absolute
     std::map<std::string, std::string> parent;  // node or port id -> parent node id
     std::map<std::string, bool> isPort;
@@ -34,6 +37,7 @@ void collect(const json& node, const std::string& parentId, double ox, double oy
     tree.boxes[id] = box;
     tree.parent[id] = parentId;
     tree.isPort[id] = false;
+    tree.nodes.push_back(id);
     if (!parentId.empty()) tree.children[parentId].push_back(id);
     if (node.contains("ports")) {
         for (const json& port : node["ports"]) {
@@ -69,6 +73,73 @@ bool onBorder(const Point& p, const Box& b) {
 bool overlap(const Box& a, const Box& b) {
     return a.x < b.right() - kTolerance && b.x < a.right() - kTolerance && a.y < b.bottom() - kTolerance &&
            b.y < a.bottom() - kTolerance;
+}
+
+// The node itself and every node that holds it.
+std::vector<std::string> selfAndAncestors(const Tree& tree, std::string id) {
+    if (tree.isPort.at(id)) id = tree.parent.at(id);
+    std::vector<std::string> chain;
+    for (; !id.empty(); id = tree.parent.at(id)) chain.push_back(id);
+    return chain;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& id) {
+    for (const std::string& item : list) {
+        if (item == id) return true;
+    }
+    return false;
+}
+
+// Whether the segment enters the inside of the box (not just its border):
+// the segment clipped to the box shrunk by the tolerance is not empty.
+bool crossesInside(const Point& a, const Point& b, const Box& box) {
+    constexpr double inset = 1e-3;
+    const double left = box.x + inset, right = box.right() - inset;
+    const double top = box.y + inset, bottom = box.bottom() - inset;
+    if (left >= right || top >= bottom) return false;
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    auto clip = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    return clip(-dx, a.x - left) && clip(dx, right - a.x) && clip(-dy, a.y - top) && clip(dy, bottom - a.y) && t0 < t1;
+}
+
+double pointToBox(const Point& p, const Box& box) {
+    const double dx = std::max({box.x - p.x, 0.0, p.x - box.right()});
+    const double dy = std::max({box.y - p.y, 0.0, p.y - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
+double pointToSegment(const Point& p, const Point& a, const Point& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The gap between the box and the line; 0 when they meet.
+double boxToLine(const Box& box, const std::vector<Point>& line) {
+    double best = std::numeric_limits<double>::infinity();
+    const Point corners[] = {{box.x, box.y}, {box.right(), box.y}, {box.x, box.bottom()}, {box.right(), box.bottom()}};
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const Point& a = line[i - 1];
+        const Point& b = line[i];
+        if (crossesInside(a, b, box)) return 0;
+        best = std::min({best, pointToBox(a, box), pointToBox(b, box)});
+        for (const Point& c : corners) best = std::min(best, pointToSegment(c, a, b));
+    }
+    return best;
 }
 
 std::string text(const Point& p) {
@@ -146,6 +217,46 @@ std::vector<std::string> compoundLayoutProblems(const json& input, const json& l
             bool horizontal = std::fabs(points[i].y - points[i - 1].y) < kTolerance;
             if (!vertical && !horizontal) {
                 problems.push_back(id + " runs diagonally from " + text(points[i - 1]) + " to " + text(points[i]));
+            }
+        }
+
+        // The line may run inside its ends and the nodes that hold them,
+        // through no other node.
+        const std::vector<std::string> sourceChain = selfAndAncestors(after, source);
+        const std::vector<std::string> targetChain = selfAndAncestors(after, target);
+        for (const std::string& node : after.nodes) {
+            if (contains(sourceChain, node) || contains(targetChain, node)) continue;
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                if (crossesInside(points[i - 1], points[i], after.boxes[node])) {
+                    problems.push_back(id + " runs through " + node + " from " + text(points[i - 1]) + " to " +
+                                       text(points[i]));
+                    break;
+                }
+            }
+        }
+
+        // A label lies off every node but those that hold the line, and
+        // near the line.
+        if (edge->contains("labels")) {
+            for (const json& label : (*edge)["labels"]) {
+                const Box box{frame.x + number(label, "x"), frame.y + number(label, "y"), number(label, "width"),
+                              number(label, "height")};
+                const std::string name = id + "'s label \"" + label.value("text", std::string()) + "\"";
+                for (const std::string& node : after.nodes) {
+                    // A node that holds the line: an ancestor of an end, or
+                    // an end that holds the other (a loop's node does not).
+                    const bool holdsBoth =
+                        source != target && contains(sourceChain, node) && contains(targetChain, node);
+                    if (holdsBoth || (contains(sourceChain, node) && node != sourceChain.front()) ||
+                        (contains(targetChain, node) && node != targetChain.front())) {
+                        continue;
+                    }
+                    if (overlap(box, after.boxes[node])) problems.push_back(name + " lies on " + node);
+                }
+                const double gap = boxToLine(box, points);
+                if (gap > kLabelReach) {
+                    problems.push_back(name + " lies " + std::to_string(gap) + " from its line");
+                }
             }
         }
     }

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,132 @@ TEST_P(CompoundLayoutTest, SameInputSameOutput) {
     EXPECT_EQ(vaz.layout(input, std::nullopt, 30), vaz.layout(input, std::nullopt, 30));
 }
 
+// Edges between the group G and the nodes inside it, ended on G itself
+// rather than on a port of G, listed by G, by its parent H or by the root.
+// Laid out level by level they once got no route at all.
+json edgesOfAGroupWithItsContent(const char* listedBy, const Variant& variant) {
+    json graph = withOptions(Fixture{"group and content", R"({"id":"root","children":[
+        {"id":"H","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+         "children":[
+           {"id":"G","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+            "children":[{"id":"a","width":30,"height":20},{"id":"b","width":40,"height":25}],
+            "edges":[{"id":"ab","sources":["a"],"targets":["b"]}]},
+           {"id":"x","width":30,"height":20}],
+         "edges":[{"id":"Gx","sources":["G"],"targets":["x"]}]}]})"},
+                             variant);
+    json& h = graph["children"][0];
+    // Laid out on its own, G's content flows the same way as the root's.
+    h["children"][0]["layoutOptions"]["vaz.direction"] = variant.direction;
+    json& lister = std::string(listedBy) == "root" ? graph : std::string(listedBy) == "H" ? h : h["children"][0];
+    lister["edges"].push_back({{"id", "Ga"},
+                               {"sources", {"G"}},
+                               {"targets", {"a"}},
+                               {"labels", {{{"text", "in"}, {"width", 14}, {"height", 10}}}}});
+    lister["edges"].push_back({{"id", "bG"}, {"sources", {"b"}}, {"targets", {"G"}}});
+    return graph;
+}
+
+TEST_P(CompoundLayoutTest, AnEdgeBetweenAGroupAndItsContentRunsFromTheGroupsBorder) {
+    VAZ vaz;
+    const bool right = std::string(GetParam().direction) == "RIGHT";
+    for (const char* listedBy : {"G", "H", "root"}) {
+        SCOPED_TRACE(std::string("listed by ") + listedBy);
+        const json input = edgesOfAGroupWithItsContent(listedBy, GetParam());
+        const json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+        // Into the content from the side the flow enters by, out of it by
+        // the side it leaves by.
+        const testing::Box g = absoluteBox(laidOut, "G");
+        testing::Box frame;
+        const json* lister = &laidOut;
+        if (std::string(listedBy) != "root") {
+            lister = &laidOut["children"][0];
+            frame = absoluteBox(laidOut, "H");
+        }
+        if (std::string(listedBy) == "G") {
+            lister = &laidOut["children"][0]["children"][0];
+            frame = g;
+        }
+        const json& edges = (*lister)["edges"];
+        ASSERT_GE(edges.size(), 2u);
+        const json& in = edges[edges.size() - 2];
+        const json& out = edges.back();
+        ASSERT_EQ(in["id"], "Ga");
+        ASSERT_EQ(in["sections"].size(), 1u);
+        ASSERT_EQ(out["sections"].size(), 1u);
+        const json& start = in["sections"][0]["startPoint"];
+        const json& end = out["sections"][0]["endPoint"];
+        if (right) {
+            EXPECT_NEAR(frame.x + start["x"].get<double>(), g.x, 1e-6);
+            EXPECT_NEAR(frame.x + end["x"].get<double>(), g.right(), 1e-6);
+        } else {
+            EXPECT_NEAR(frame.y + start["y"].get<double>(), g.y, 1e-6);
+            EXPECT_NEAR(frame.y + end["y"].get<double>(), g.bottom(), 1e-6);
+        }
+    }
+}
+
+// A loop on the group W (a start circle s and two states inside), with a
+// label, listed in the group's parent O, in the root above it, or by W
+// itself. Listed anywhere but in O it once ran straight through W's inside
+// with its label on s, or got no route at all.
+json loopOnAGroup(const char* listedBy, const Variant& variant) {
+    json graph = withOptions(Fixture{"loop", R"({"id":"root","children":[
+        {"id":"O","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+         "children":[
+           {"id":"W","layoutOptions":{"vaz.padding":"[top=12,left=12,bottom=12,right=12]"},
+            "children":[{"id":"s","width":10,"height":10},{"id":"a","width":40,"height":20},
+                        {"id":"b","width":40,"height":20}],
+            "edges":[{"id":"sa","sources":["s"],"targets":["a"]},
+                     {"id":"ab","sources":["a"],"targets":["b"],"labels":[{"text":"go","width":14,"height":10}]}]},
+           {"id":"x","width":30,"height":20}],
+         "edges":[{"id":"Wx","sources":["W"],"targets":["x"],"labels":[{"text":"out","width":18,"height":10}]}]}]})"},
+                             variant);
+    const json loop = {{"id", "tick"},
+                       {"sources", {"W"}},
+                       {"targets", {"W"}},
+                       {"labels", {{{"text", "tick"}, {"width", 24}, {"height", 12}}}}};
+    json& o = graph["children"][0];
+    json& lister = std::string(listedBy) == "root" ? graph : std::string(listedBy) == "O" ? o : o["children"][0];
+    lister["edges"].push_back(loop);
+    return graph;
+}
+
+TEST_P(CompoundLayoutTest, ALoopOnAGroupRunsAroundItWhereverItIsListed) {
+    VAZ vaz;
+    for (const char* listedBy : {"O", "root", "W"}) {
+        SCOPED_TRACE(std::string("listed by ") + listedBy);
+        const json input = loopOnAGroup(listedBy, GetParam());
+        const json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+        // The route stays outside W: no point of it lies inside W's box.
+        const testing::Box w = absoluteBox(laidOut, "W");
+        const json* lister = &laidOut;
+        testing::Box frame;
+        if (std::string(listedBy) == "O") {
+            lister = &laidOut["children"][0];
+            frame = absoluteBox(laidOut, "O");
+        } else if (std::string(listedBy) == "W") {
+            lister = &laidOut["children"][0]["children"][0];
+            frame = w;
+        }
+        const json& tick = (*lister)["edges"].back();
+        ASSERT_EQ(tick["id"], "tick");
+        ASSERT_EQ(tick["sections"].size(), 1u);
+        const json& section = tick["sections"][0];
+        std::vector<json> points{section["startPoint"]};
+        if (section.contains("bendPoints"))
+            points.insert(points.end(), section["bendPoints"].begin(), section["bendPoints"].end());
+        points.push_back(section["endPoint"]);
+        for (const json& p : points) {
+            const double x = frame.x + p["x"].get<double>();
+            const double y = frame.y + p["y"].get<double>();
+            EXPECT_FALSE(x > w.x + 1e-6 && x < w.right() - 1e-6 && y > w.y + 1e-6 && y < w.bottom() - 1e-6)
+                << "(" << x << ", " << y << ") inside W";
+        }
+    }
+}
+
 // A random tree of groups (up to three deep) over leaves of varied sizes,
 // ports on the groups, and edges between any two nodes of which neither
 // holds the other.
@@ -246,6 +374,32 @@ json randomNested(std::int64_t seed) {
         root["edges"].push_back(
             {{"id", "e" + std::to_string(i)}, {"sources", json::array({ids[a]})}, {"targets", json::array({ids[b]})}});
     }
+
+    // Loops on groups, labelled, listed by the group's parent, by the root
+    // or by the group itself.
+    struct Holder {
+        json* node;
+        json* parent;
+    };
+    std::vector<Holder> groups;
+    std::vector<Holder> walkGroups{{&root, nullptr}};
+    while (!walkGroups.empty()) {
+        Holder h = walkGroups.back();
+        walkGroups.pop_back();
+        if (!h.node->contains("children")) continue;
+        if (h.parent) groups.push_back(h);
+        for (json& child : (*h.node)["children"]) walkGroups.push_back({&child, h.node});
+    }
+    for (const Holder& group : groups) {
+        if (random.nextBelow(2) != 0) continue;
+        const std::string id = (*group.node)["id"];
+        json loop = {{"id", id + "_loop"},
+                     {"sources", json::array({id})},
+                     {"targets", json::array({id})},
+                     {"labels", {{{"text", "loop"}, {"width", 20}, {"height", 10}}}}};
+        json* lister = std::array<json*, 3>{group.parent, &root, group.node}[random.nextBelow(3)];
+        (*lister)["edges"].push_back(loop);
+    }
     return root;
 }
 
@@ -257,6 +411,111 @@ TEST_P(CompoundLayoutTest, RandomNestedGraphsComeBackWhole) {
         input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling},
                                   {"vaz.direction", GetParam().direction}};
         json laidOut = vaz.layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    }
+}
+
+// One to three groups, each with up to two subgroups, over leaves of varied
+// sizes at every level; edges between any two leaves listed at the root,
+// half of them labelled; loops on groups listed by the group's parent, by
+// the root or by the group itself; edges between groups and their content.
+json randomThreeLevels(std::int64_t seed) {
+    Random random(seed);
+    const json padding = {{"vaz.padding", "[top=16,left=12,bottom=12,right=12]"}};
+    json root = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    std::vector<std::string> leaves;
+    // The leaves inside each group, at any depth.
+    std::map<std::string, std::vector<std::string>> content;
+    auto leaf = [&](json& parent, std::initializer_list<std::string> holders) {
+        const std::string id = "n" + std::to_string(leaves.size());
+        parent["children"].push_back(
+            {{"id", id}, {"width", 20 + random.nextBelow(40)}, {"height", 15 + random.nextBelow(25)}});
+        leaves.push_back(id);
+        for (const std::string& holder : holders) content[holder].push_back(id);
+    };
+    std::vector<std::string> groups;
+    std::vector<std::string> parents;
+    for (int g = 0, groupCount = 1 + random.nextBelow(3); g < groupCount; ++g) {
+        const std::string gid = "g" + std::to_string(g);
+        json group = {{"id", gid}, {"layoutOptions", padding}, {"children", json::array()}};
+        for (int s = 0, subgroups = random.nextBelow(3); s < subgroups; ++s) {
+            const std::string sid = gid + "s" + std::to_string(s);
+            json sub = {{"id", sid}, {"layoutOptions", padding}, {"children", json::array()}};
+            for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(sub, {sid, gid});
+            group["children"].push_back(sub);
+            groups.push_back(sid);
+            parents.push_back(gid);
+        }
+        for (int l = 0, n = 1 + random.nextBelow(3); l < n; ++l) leaf(group, {gid});
+        root["children"].push_back(group);
+        groups.push_back(gid);
+        parents.push_back("root");
+    }
+    for (int l = 0, n = random.nextBelow(3); l < n; ++l) leaf(root, {});
+    const int count = static_cast<int>(leaves.size());
+    for (int e = 0, edges = count + random.nextBelow(count + 1); e < edges; ++e) {
+        const int a = random.nextBelow(count);
+        const int b = random.nextBelow(count);
+        if (a == b) continue;
+        json edge = {{"id", "e" + std::to_string(e)}, {"sources", {leaves[a]}}, {"targets", {leaves[b]}}};
+        if (random.nextBelow(2) == 0) {
+            edge["labels"] = {{{"text", "e" + std::to_string(e)},
+                               {"width", 10 + random.nextBelow(30)},
+                               {"height", 8 + random.nextBelow(6)}}};
+        }
+        root["edges"].push_back(edge);
+    }
+    // The node of the given id, found by a walk.
+    auto find = [&root](const std::string& id) {
+        std::vector<json*> pending{&root};
+        while (!pending.empty()) {
+            json* node = pending.back();
+            pending.pop_back();
+            if ((*node)["id"] == id) return node;
+            if (node->contains("children")) {
+                for (json& child : (*node)["children"]) pending.push_back(&child);
+            }
+        }
+        return &root;
+    };
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (random.nextBelow(2) != 0) continue;
+        json loop = {{"id", groups[g] + "_loop"},
+                     {"sources", {groups[g]}},
+                     {"targets", {groups[g]}},
+                     {"labels", {{{"text", "loop"}, {"width", 20}, {"height", 10}}}}};
+        const std::string listers[] = {parents[g], "root", groups[g]};
+        (*find(listers[random.nextBelow(3)]))["edges"].push_back(loop);
+    }
+    // Edges between a group itself and a leaf inside it, either way,
+    // listed by the group or by the root.
+    for (const std::string& group : groups) {
+        if (random.nextBelow(3) != 0) continue;
+        const std::vector<std::string>& inside = content[group];
+        const std::string& other = inside[random.nextBelow(static_cast<int>(inside.size()))];
+        const bool outward = random.nextBelow(2) == 0;
+        json edge = {{"id", group + "_" + other},
+                     {"sources", {outward ? other : group}},
+                     {"targets", {outward ? group : other}}};
+        if (random.nextBelow(2) == 0) edge["labels"] = {{{"text", "in"}, {"width", 16}, {"height", 10}}};
+        (*find(random.nextBelow(2) == 0 ? group : "root"))["edges"].push_back(edge);
+    }
+    return root;
+}
+
+TEST_P(CompoundLayoutTest, RandomThreeLevelGraphsWithLabelsAndLoops) {
+    // Under separate layouts most graphs once had routes that ran on from a
+    // group's border to their ends through the group's other nodes; loops
+    // listed away from their group's parent ran through the group or had
+    // no route; labels of edges listed above the group that holds both
+    // ends stayed at the group's corner.
+    VAZ vaz;
+    for (std::int64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        json input = randomThreeLevels(seed);
+        input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling},
+                                  {"vaz.direction", GetParam().direction}};
+        const json laidOut = vaz.layout(input, std::nullopt, 30);
         EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
     }
 }

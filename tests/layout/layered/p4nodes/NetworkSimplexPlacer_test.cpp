@@ -162,8 +162,10 @@ TEST(NetworkSimplexPlacerTest, UnconnectedPartsAndTheIterationLimit) {
         Value thoroughness;
         std::int64_t factor;
     };
-    for (const Case& c : {Case{Value(), 1}, Case{Value::of(0), 1}, Case{Value::of(1), 1}, Case{Value::of(7), 7},
-                          Case{Value::of(std::numeric_limits<std::int64_t>::max()), 0}}) {
+    for (const Case& c :
+         {Case{Value(), 1}, Case{Value::of(0), 1}, Case{Value::of(1), 1}, Case{Value::of(7), 7},
+          // Beyond the bound the thoroughness counts as the bound.
+          Case{Value::of(std::numeric_limits<std::int64_t>::max()), LayeredOptions::MAX_THOROUGHNESS}}) {
         PlacementGraph g = PlacementGraph::withSpacings();
         if (c.thoroughness.kind() != ValueKind::None)
             g.graph->setProperty(LayeredOptions::THOROUGHNESS, c.thoroughness);
@@ -179,7 +181,7 @@ TEST(NetworkSimplexPlacerTest, UnconnectedPartsAndTheIterationLimit) {
         // 4 node reps, 2 edge nodes and the node that joins the two parts.
         const auto nodes = static_cast<std::int64_t>(placer.nGraph->nodes.size());
         EXPECT_EQ(nodes, 6) << "one part: the separation edge joins a and x";
-        EXPECT_EQ(placer.iterationLimit(), c.factor == 0 ? std::numeric_limits<std::int64_t>::max() : c.factor * nodes);
+        EXPECT_EQ(placer.iterationLimit(), c.factor * nodes);
         placer.cleanup();
     }
 
