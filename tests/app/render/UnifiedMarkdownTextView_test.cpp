@@ -74,6 +74,9 @@ struct ViewFixture {
     UnifiedTextScrollController controller;
     std::vector<QUrl> clicked;
     std::unique_ptr<UnifiedMarkdownTextView> view;
+    // Resolutions finished since the view was made: counted from its start,
+    // as fast answers (a loopback server) may all come in while it settles.
+    int resolutions = 0;
 
     explicit ViewFixture(ImageLoadingPolicy policy = ImageLoadingPolicy::always) {
         settings->setImageLoadingPolicy(policy);
@@ -90,6 +93,8 @@ struct ViewFixture {
         view = std::make_unique<UnifiedMarkdownTextView>(
             *settings, content, std::nullopt, [this](const QUrl& url) { clicked.push_back(url); }, &controller, nullptr,
             std::move(services));
+        resolutions = 0;
+        QObject::connect(view.get(), &UnifiedMarkdownTextView::resolutionFinished, [this] { ++resolutions; });
         view->resize(600, 800);
         view->show();
         settle();
@@ -549,8 +554,7 @@ TEST(UnifiedMarkdownTextView, ARemoteImageFromALoopbackServer) {
                              server.url("/page").toString().toStdString() +
                              ")\n![c](http://127.0.0.1:" + std::to_string(closedPort) + "/gone.png)";
     auto& view = f.open(text, std::move(services));
-    QSignalSpy finished(&view, &UnifiedMarkdownTextView::resolutionFinished);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return f.resolutions == 1; }));
     const auto shown = attachmentsShown(view);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(versionOf(shown[0]), 1);
