@@ -1,28 +1,21 @@
 // The Folivo program: `folivo [files or folders…]` opens the named documents
 // (folders as books), or the welcome window when none is named.
 // `folivo --summary <file>` prints a document's title, contents and block
-// count without opening a window; it and `--version` need nothing of Qt, so
-// the windows live in a library (libfolivo_reader.so) that is loaded only
-// when a window opens.
-#include "app/document/DocumentSummary.h"
+// count without opening a window; it, `--version`, `--help` and a mistake on
+// the command line (the usage and status 2) need nothing of Qt, so the
+// windows live in a library (libfolivo_reader.so) that is loaded only when a
+// window opens.
+#include "app/document/CommandLine.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-void printUsage(std::ostream& out) {
-    out << "usage: folivo [files or folders...]\n"
-           "       folivo --summary <file>\n"
-           "       folivo --version"
-        << std::endl;
-}
 
 std::filesystem::path programFolder() {
     std::error_code error;
@@ -46,20 +39,12 @@ void* openReaderLibrary(std::string& reasons) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--summary") == 0) {
-        if (argc != 3) {
-            printUsage(std::cerr);
-            return 2;
-        }
-        return folivo::printDocumentSummary(argv[2], std::cout, std::cerr);
-    }
-    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        if (std::strcmp(argv[1], "--help") == 0) {
-            printUsage(std::cout);
-        } else {
-            std::cout << "Folivo " << FOLIVO_VERSION << std::endl;
-        }
-        return 0;
+    // Options of Qt's own (-platform, -style, ...) are known once its
+    // application object has taken them off, in the reader library; every
+    // other answer is given here.
+    const folivo::CommandLine line = folivo::CommandLine::parse(argc, argv);
+    if (line.action != folivo::CommandLine::Action::usageError || !folivo::CommandLine::mayBeQtOption(line.offending)) {
+        if (const auto status = line.answerWithoutWindow(FOLIVO_VERSION, std::cout, std::cerr)) return *status;
     }
 
     std::string reasons;

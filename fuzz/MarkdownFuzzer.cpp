@@ -1,10 +1,11 @@
 // File bytes through the whole document road: decoding, title and table of
 // contents, front matter, the content parser, video tags, the block parser
-// and the inline parser of every block's text. Besides not crashing, each
+// and the inline parser and picture scan of every block's text. Besides not crashing, each
 // result must hold what its callers rely on.
 #include "app/document/DocumentSummary.h"
 #include "app/document/FrontMatter.h"
 #include "app/document/HTMLVideoParser.h"
+#include "app/document/InlineImages.h"
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownContentParser.h"
@@ -65,7 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::visit(
             [](const auto& b) {
-                if constexpr (requires { b.text; }) (void)InlineTextParser::parse(b.text);
+                if constexpr (requires { b.text; }) {
+                    (void)InlineTextParser::parse(b.text);
+                    for (const InlineImages::Piece& piece : InlineImages::split(b.text)) {
+                        if (const auto* text = std::get_if<InlineImages::Text>(&piece))
+                            fuzz::check(!text->text.empty(), "empty text between pictures");
+                        else
+                            fuzz::check(!std::get<InlineImages::Image>(piece).url.empty(), "picture without target");
+                    }
+                }
             },
             block.value);
     }

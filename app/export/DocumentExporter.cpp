@@ -2,6 +2,7 @@
 // atomically, or one alert naming what went wrong.
 #include "app/export/DocumentExporter.h"
 
+#include "app/shell/Alerts.h"
 #include "app/shell/L10n.h"
 #include "platform/AtomicFileWriter.h"
 
@@ -106,7 +107,7 @@ void DocumentExporter::showFailureAlert(const QString& message) {
     QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::NoButton, QApplication::activeWindow());
     alert.setInformativeText(message);
     alert.addButton(L10n::string(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
-    alert.exec();
+    Alerts::run(alert);
 }
 
 void DocumentExporter::setSavePanelProvider(std::shared_ptr<platform::SavePanelProvider> provider) {

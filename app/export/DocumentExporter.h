@@ -55,10 +55,14 @@ public:
                           MarkdownTheme theme, double fontSize, std::string_view codeTheme);
 
     // The complete HTML document (UTF-8) of the text after its front matter.
+    // Headings carry the anchor names the screen follows ("#getting-started"
+    // for "Getting Started!"), each name on the first heading that has it.
     static std::string htmlDocument(std::string_view markdown, std::string_view title,
                                     const std::optional<QUrl>& baseURL, MarkdownTheme theme, double fontSize,
                                     std::string_view codeTheme);
-    // The HTML of one line of inline Markdown.
+    // The HTML of one line of inline Markdown: its pictures as "img"
+    // elements (inside an "a" for a picture that is a link), as the screen
+    // shows them, and every run of the inline parser in its element.
     static std::string inlineHTML(std::string_view text, const std::optional<QUrl>& baseURL);
     // The target written into an href or src attribute (before escaping):
     // "http://", "https://", "file://" and "#" targets as they are, others
@@ -72,7 +76,8 @@ public:
     // dropped and broken UTF-8 becomes U+FFFD.
     static std::string escaped(std::string_view text);
 
-    // The exported HTML laid out on A4 pages with the theme's page colour.
+    // The exported HTML laid out on A4 pages with the theme's page colour;
+    // a link to a heading's anchor name jumps to the heading's page.
     // Throws Error when no PDF could be made.
     static QByteArray pdfData(const std::string& html, MarkdownTheme theme);
     // "#rrggbb" (blanks around it and the "#" optional) as an opaque colour;

@@ -4,16 +4,21 @@
 // in the document can become markup, and link targets are limited to schemes
 // that run nothing.
 #include "app/document/FrontMatter.h"
+#include "app/document/InlineImages.h"
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
+#include "app/document/MarkdownDocument.h"
 #include "app/export/DocumentExporter.h"
 #include "app/export/ThemePalette.h"
+#include "app/render/HeadingExtractor.h"
+#include "base/Overloaded.h"
 #include "base/Xml.h"
 
 #include <QString>
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -135,6 +140,37 @@ std::string attributeTarget(std::string_view target, const std::optional<QUrl>& 
     return DocumentExporter::escaped(DocumentExporter::resolvedLink(target, baseURL));
 }
 
+// Every run the inline parser makes, each in its element; no pictures.
+void appendRuns(std::string& out, std::string_view text, const std::optional<QUrl>& baseURL) {
+    for (const InlineTextSegment& segment : InlineTextParser::parse(text)) {
+        std::visit(base::Overloaded{
+                       [&](const InlineTextSegment::Plain& s) { out += DocumentExporter::escaped(s.text); },
+                       [&](const InlineTextSegment::InlineCode& s) {
+                           appendElement(out, "code", DocumentExporter::escaped(s.text));
+                       },
+                       [&](const InlineTextSegment::Link& s) {
+                           out += R"(<a href=")" + attributeTarget(s.url, baseURL) + R"(">)";
+                           out += DocumentExporter::escaped(s.text);
+                           out += "</a>";
+                       },
+                       [&](const InlineTextSegment::Bold& s) {
+                           appendElement(out, "strong", DocumentExporter::escaped(s.text));
+                       },
+                       [&](const InlineTextSegment::Italic& s) {
+                           appendElement(out, "em", DocumentExporter::escaped(s.text));
+                       },
+                       [&](const InlineTextSegment::BoldItalic& s) {
+                           appendElement(out, "strong", element("em", DocumentExporter::escaped(s.text)));
+                       },
+                   },
+                   segment.value);
+    }
+}
+
+std::string imageElement(std::string_view url, std::string_view alt, const std::optional<QUrl>& baseURL) {
+    return R"(<img src=")" + attributeTarget(url, baseURL) + R"(" alt=")" + DocumentExporter::escaped(alt) + R"(">)";
+}
+
 std::string tablePiece(const std::vector<std::vector<std::string>>& rows, const std::optional<QUrl>& baseURL) {
     if (rows.empty()) return R"(<div class="table-wrap"></div>)";
     auto row = [&](const std::vector<std::string>& cells, std::string_view cell) {
@@ -151,10 +187,17 @@ std::string tablePiece(const std::vector<std::vector<std::string>>& rows, const 
     return R"(<div class="table-wrap">)" + element("table", table) + "</div>";
 }
 
-std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& baseURL) {
+// `id` is the heading's anchor name, when it has one.
+std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& baseURL, std::string_view id) {
     const auto inlineOf = [&](const std::string& text) { return DocumentExporter::inlineHTML(text, baseURL); };
     if (const auto* heading = block.as<MarkdownBlock::Heading>()) {
-        return element("h" + std::to_string(heading->level), inlineOf(heading->text));
+        // As on the screen, a heading shows no pictures.
+        const std::string name = "h" + std::to_string(heading->level);
+        std::string out = "<" + name;
+        if (!id.empty()) out += R"( id=")" + DocumentExporter::escaped(id) + '"';
+        out += '>';
+        appendRuns(out, heading->text, baseURL);
+        return out + "</" + name + '>';
     }
     if (const auto* paragraph = block.as<MarkdownBlock::Paragraph>()) return element("p", inlineOf(paragraph->text));
     if (const auto* raw = block.as<MarkdownBlock::RawLine>()) return element("p", inlineOf(raw->text));
@@ -166,10 +209,8 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
             open += R"( class="language-)" + DocumentExporter::escaped(*code->lang) + '"';
         return "<pre>" + open + '>' + DocumentExporter::escaped(code->code) + "</code></pre>";
     }
-    if (const auto* image = block.as<MarkdownBlock::Image>()) {
-        return R"(<p><img src=")" + attributeTarget(image->url, baseURL) + R"(" alt=")" +
-               DocumentExporter::escaped(image->alt) + R"("></p>)";
-    }
+    if (const auto* image = block.as<MarkdownBlock::Image>())
+        return element("p", imageElement(image->url, image->alt, baseURL));
     if (const auto* link = block.as<MarkdownBlock::Link>()) {
         return R"(<p><a href=")" + attributeTarget(link->url, baseURL) + R"(">)" +
                DocumentExporter::escaped(link->text) + "</a></p>";
@@ -182,9 +223,25 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
     return R"(<div class="spacer"></div>)";
 }
 
+// The anchor names of the body's headings by line: the slug of each title
+// the screen's table of contents lists, on the first heading of that slug
+// only, since the screen follows an anchor to the first heading it names.
+std::vector<std::pair<std::int64_t, std::string>> headingIDs(std::string_view markdown) {
+    std::vector<std::pair<std::int64_t, std::string>> ids;
+    std::set<std::string, std::less<>> taken;
+    for (const TableOfContentsItem& item : MarkdownDocument(std::string(markdown)).tableOfContents()) {
+        std::string slug = HeadingExtractor::slug(QString::fromStdString(item.title)).toStdString();
+        if (slug.empty() || !taken.insert(slug).second) continue;
+        ids.emplace_back(item.lineNumber, std::move(slug));
+    }
+    return ids;
+}
+
 // Appends the body's pieces joined by line feeds, consecutive list items
 // inside one list.
 void appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
+    const std::vector<std::pair<std::int64_t, std::string>> ids = headingIDs(markdown);
+    std::size_t nextID = 0;
     bool first = true;
     const auto add = [&](std::string_view piece) {
         if (!first) out += '\n';
@@ -197,7 +254,12 @@ void appendBody(std::string& out, std::string_view markdown, const std::optional
         if (item && !insideList) add("<ul>");
         if (!item && insideList) add("</ul>");
         insideList = item;
-        add(blockPiece(block, baseURL));
+        std::string_view id;
+        if (block.is<MarkdownBlock::Heading>()) {
+            while (nextID < ids.size() && ids[nextID].first < block.lineNumber) ++nextID;
+            if (nextID < ids.size() && ids[nextID].first == block.lineNumber) id = ids[nextID].second;
+        }
+        add(blockPiece(block, baseURL, id));
     }
     if (insideList) add("</ul>");
 }
@@ -251,19 +313,19 @@ std::string DocumentExporter::resolvedLink(std::string_view target, const std::o
 
 std::string DocumentExporter::inlineHTML(std::string_view text, const std::optional<QUrl>& baseURL) {
     std::string out;
-    for (const InlineTextSegment& segment : InlineTextParser::parse(text)) {
-        if (const auto* plain = segment.as<InlineTextSegment::Plain>()) {
-            out += escaped(plain->text);
-        } else if (const auto* code = segment.as<InlineTextSegment::InlineCode>()) {
-            appendElement(out, "code", escaped(code->text));
-        } else if (const auto* link = segment.as<InlineTextSegment::Link>()) {
-            out += R"(<a href=")" + attributeTarget(link->url, baseURL) + R"(">)";
-            out += escaped(link->text);
-            out += "</a>";
-        } else if (const auto* bold = segment.as<InlineTextSegment::Bold>()) {
-            appendElement(out, "strong", escaped(bold->text));
-        } else if (const auto* italic = segment.as<InlineTextSegment::Italic>()) {
-            appendElement(out, "em", escaped(italic->text));
+    // Pictures first, as the screen finds them; the inline parser alone would
+    // make each an exclamation mark and a link.
+    for (const InlineImages::Piece& piece : InlineImages::split(text)) {
+        if (const auto* plain = std::get_if<InlineImages::Text>(&piece)) {
+            appendRuns(out, plain->text, baseURL);
+            continue;
+        }
+        const auto& image = std::get<InlineImages::Image>(piece);
+        if (image.link) {
+            out += R"(<a href=")" + attributeTarget(*image.link, baseURL) + R"(">)" +
+                   imageElement(image.url, image.alt, baseURL) + "</a>";
+        } else {
+            out += imageElement(image.url, image.alt, baseURL);
         }
     }
     return out;

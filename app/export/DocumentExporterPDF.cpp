@@ -1,7 +1,7 @@
 // The PDF of an export: the exported HTML, its custom properties written out
 // (Qt's HTML reader knows no var()), read into a text document one A4 text
 // column wide, paginated, and painted page by page onto the theme's page
-// colour.
+// colour; links to the document's own headings then become jumps.
 #include "app/export/DocumentExporter.h"
 #include "app/export/ThemePalette.h"
 #include "app/shell/ImageDecodeUtilities.h"
@@ -21,12 +21,16 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace folivo {
 
@@ -97,10 +101,12 @@ private:
     qint64 imageBytes_ = 0;
 };
 
+// The custom properties of the ":root" rule by name ("--h1" to "16px").
+using StyleValues = std::map<std::string, std::string, std::less<>>;
+
 // The style element with every var(--name) replaced by the value the ":root"
-// rule gives it, and that rule removed.
-std::string resolvedStyle(std::string style) {
-    std::map<std::string, std::string, std::less<>> values;
+// rule gives it (kept in `values`), and that rule removed.
+std::string resolvedStyle(std::string style, StyleValues& values) {
     const std::size_t root = style.find(":root");
     const std::size_t open = root == std::string::npos ? root : style.find('{', root);
     const std::size_t close = open == std::string::npos ? open : style.find('}', open);
@@ -141,13 +147,54 @@ std::string resolvedStyle(std::string style) {
     return resolved;
 }
 
+// The start of a link to a name inside the document.
+constexpr std::string_view kLocalLink = R"(<a href="#)";
+
+// Every byte but letters, digits and "-._~" as "%XX".
+std::string percentEncoded(std::string_view text) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
+}
+
+std::string percentDecoded(std::string_view text) {
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && digit(text[i + 1]) >= 0 && digit(text[i + 2]) >= 0) {
+            out += char(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // The exported HTML in the shape Qt's HTML reader follows: custom properties
 // written out (it knows no var(), and would leave all text black), each code
 // block one paragraph with line breaks (not one paragraph per line, each with
-// the block's margins), and tables out of their wrapping box (which it would
-// draw as an empty bar above the table). The document's own text is escaped
+// the block's margins), tables out of their wrapping box (which it would
+// draw as an empty bar above the table), and links to names inside the
+// document percent-encoded. The document's own text is escaped
 // and holds none of the markup looked for here.
-std::string htmlForQt(const std::string& html) {
+std::string htmlForQt(const std::string& html, StyleValues& values) {
     std::string out;
     out.reserve(html.size() + html.size() / 16);
     std::size_t at = 0;
@@ -155,7 +202,7 @@ std::string htmlForQt(const std::string& html) {
     const std::size_t styleEnd = styleStart == std::string::npos ? styleStart : html.find("</style>", styleStart);
     if (styleEnd != std::string::npos) {
         out.append(html, 0, styleStart);
-        out += resolvedStyle(html.substr(styleStart, styleEnd - styleStart));
+        out += resolvedStyle(html.substr(styleStart, styleEnd - styleStart), values);
         at = styleEnd;
     }
     constexpr std::string_view tableOpen = R"(<div class="table-wrap"><table>)";
@@ -171,6 +218,14 @@ std::string htmlForQt(const std::string& html) {
         } else if (rest.starts_with(tableClose)) {
             out += "</table>";
             at += tableClose.size();
+        } else if (rest.starts_with(kLocalLink)) {
+            // Qt writes a link's target in Latin-1, anything else as "?":
+            // names inside the document go over percent-encoded, whole.
+            at += kLocalLink.size();
+            const std::size_t end = std::min(html.find('"', at), html.size());
+            out += kLocalLink;
+            out += percentEncoded(std::string_view(html).substr(at, end - at));
+            at = end;
         } else if (insidePre && rest.front() == '\n') {
             out += "<br>";
             ++at;
@@ -234,6 +289,44 @@ bool fitForPaper(QTextDocument& document) {
     return true;
 }
 
+// Qt's HTML reader gives h1 to h5 sizes of its own, steps up and down from
+// its default font that win over any font-size of the style sheet (level 5
+// came out smaller than the body, level 6 larger than 3 to 5). Each
+// heading's text takes the size the style sheet gives its level instead;
+// runs with a size of their own (inline code) keep it.
+void sizeHeadings(QTextDocument& document, const StyleValues& values) {
+    std::array<double, 7> pixels{};
+    for (int level = 1; level <= 6; ++level) {
+        const auto found = values.find("--h" + std::to_string(level));
+        if (found == values.end()) continue;
+        const std::string_view value = found->second;
+        double number = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error == std::errc() && std::string_view(end, value.data() + value.size()) == "px" && number > 0)
+            pixels[std::size_t(level)] = number;
+    }
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level < 1 || level > 6 || pixels[std::size_t(level)] <= 0) continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            const bool ownSize =
+                format.hasProperty(QTextFormat::FontPixelSize) && !format.hasProperty(QTextFormat::FontSizeAdjustment);
+            if (ownSize || format.isImageFormat()) continue;
+            if (!format.hasProperty(QTextFormat::FontPixelSize)) {
+                format.clearProperty(QTextFormat::FontPointSize);
+                format.setProperty(QTextFormat::FontPixelSize, int(std::lround(pixels[std::size_t(level)])));
+            }
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+}
+
 // The pages that show something: empty paragraphs at the end (the spacer of
 // a final blank line) open no page of their own.
 int pagesWithContent(QTextDocument& document) {
@@ -248,6 +341,132 @@ int pagesWithContent(QTextDocument& document) {
     }
     const int used = int(std::ceil(bottom / kColumnHeight));
     return std::clamp(used, 1, std::max(1, document.pageCount()));
+}
+
+// Where a heading's anchor name leads: its page (from 0) and its top, in
+// points below the paper's top edge.
+struct Destination {
+    int page = 0;
+    double top = 0;
+};
+
+// The first block that carries each anchor name (the exported headings'
+// ids), where it lands on the pages.
+std::map<QString, Destination> anchorDestinations(QTextDocument& document) {
+    std::map<QString, Destination> destinations;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QStringList names;
+        for (auto it = block.begin(); !it.atEnd(); ++it) names << it.fragment().charFormat().anchorNames();
+        if (names.isEmpty()) continue;
+        // Its first line: a heading that does not fit at the foot of a page
+        // starts the next one, above its margin.
+        const QTextLayout* lines = block.layout();
+        const double y = lines && lines->lineCount() > 0 ? lines->position().y() + lines->lineAt(0).y()
+                                                         : layout->blockBoundingRect(block).top();
+        const int page = std::max(0, int(std::floor(y / kColumnHeight)));
+        const Destination destination{page, kMargin + (y - page * kColumnHeight)};
+        for (const QString& name : names) destinations.emplace(name, destination);
+    }
+    return destinations;
+}
+
+std::string number(double value) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
+    return std::string(text.data(), result.ptr);
+}
+
+// Qt writes a link to "#name" as a web address that goes nowhere. An
+// incremental update at the end of the file (the PDF's own way to replace
+// objects) turns each such link whose name a heading carries into a jump to
+// that heading; the rest of the file stays as it is. Only the simple objects
+// Qt writes for pages and links are read; anything unexpected is left alone.
+void linkToHeadings(QByteArray& pdf, const std::map<QString, Destination>& destinations) {
+    if (destinations.empty()) return;
+    // The names as the HTML wrote them, before they were percent-encoded.
+    std::map<std::string, Destination> written;
+    for (const auto& [name, destination] : destinations)
+        written.emplace(DocumentExporter::escaped(name.toStdString()), destination);
+    const std::string_view data(pdf.constData(), std::size_t(pdf.size()));
+    // Objects start as "N 0 obj\n": the pages in order, and the links to
+    // names inside the document.
+    std::vector<std::string> pages;
+    struct Link {
+        std::string object;
+        std::string rect;
+        Destination destination;
+    };
+    std::vector<Link> links;
+    constexpr std::string_view kObject = " 0 obj\n<<\n/Type /";
+    for (std::size_t at = data.find(kObject); at != std::string_view::npos; at = data.find(kObject, at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && data[start - 1] >= '0' && data[start - 1] <= '9') --start;
+        if (start == at || (start > 0 && data[start - 1] != '\n')) continue;
+        const std::string object(data.substr(start, at - start));
+        const std::size_t end = data.find("\nendobj", at);
+        if (end == std::string_view::npos) return;
+        const std::string_view body = data.substr(at + kObject.size(), end - at - kObject.size());
+        at = end;  // nothing inside an object is read as another
+        if (body.starts_with("Page\n")) {
+            pages.push_back(object);
+            continue;
+        }
+        if (!body.starts_with("Annot\n/Subtype /Link\n")) continue;
+        constexpr std::string_view kRect = "/Rect [", kTarget = "/URI (#";
+        const std::size_t rect = body.find(kRect), target = body.find(kTarget);
+        if (rect == std::string_view::npos || target == std::string_view::npos) continue;
+        const std::size_t rectEnd = body.find(']', rect), targetEnd = body.find(')', target);
+        if (rectEnd == std::string_view::npos || targetEnd == std::string_view::npos) continue;
+        const std::string_view name = body.substr(target + kTarget.size(), targetEnd - target - kTarget.size());
+        const auto found = written.find(percentDecoded(name));
+        if (found == written.end()) continue;
+        links.push_back({object, std::string(body.substr(rect, rectEnd + 1 - rect)), found->second});
+    }
+    if (links.empty()) return;
+
+    // The old trailer's root, information and size carry over.
+    const std::size_t trailer = data.rfind("trailer\n<<");
+    const std::size_t startxref = data.rfind("startxref\n");
+    if (trailer == std::string_view::npos || startxref == std::string_view::npos || startxref < trailer) return;
+    const std::string_view trailerBody = data.substr(trailer, startxref - trailer);
+    const auto entry = [&](std::string_view key) -> std::string {
+        const std::size_t at = trailerBody.find(key);
+        if (at == std::string_view::npos) return {};
+        const std::size_t end = trailerBody.find('\n', at);
+        return std::string(trailerBody.substr(at, end == std::string_view::npos ? end : end - at));
+    };
+    const std::string size = entry("/Size "), root = entry("/Root "), info = entry("/Info ");
+    std::size_t previous = startxref + std::string_view("startxref\n").size();
+    std::string previousXref;
+    while (previous < data.size() && data[previous] >= '0' && data[previous] <= '9') previousXref += data[previous++];
+    if (size.empty() || root.empty() || previousXref.empty()) return;
+
+    std::string update = "\n";
+    std::vector<std::pair<long, std::size_t>> offsets;  // object, where it starts
+    for (const Link& link : links) {
+        if (std::size_t(link.destination.page) >= pages.size()) continue;
+        long object = 0;
+        std::from_chars(link.object.data(), link.object.data() + link.object.size(), object);
+        offsets.emplace_back(object, std::size_t(pdf.size()) + update.size());
+        update += link.object + " 0 obj\n<<\n/Type /Annot\n/Subtype /Link\n" + link.rect +
+                  "\n/Border [0 0 0]\n/Dest [" + pages[std::size_t(link.destination.page)] + " 0 R /XYZ 0 " +
+                  number(kPaperHeight - link.destination.top) + " null]\n>>\nendobj\n";
+    }
+    if (offsets.empty()) return;
+    std::sort(offsets.begin(), offsets.end());
+    const std::size_t xref = std::size_t(pdf.size()) + update.size();
+    update += "xref\n0 1\n0000000000 65535 f \n";
+    for (const auto& [object, offset] : offsets) {
+        std::array<char, 16> digits{};
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), offset);
+        const std::string text(digits.data(), written.ptr);
+        update += std::to_string(object) + " 1\n" + std::string(10 - std::min<std::size_t>(10, text.size()), '0') +
+                  text + " 00000 n \n";
+    }
+    update += "trailer\n<<\n" + size + "\n" + root + "\n" + (info.empty() ? "" : info + "\n") + "/Prev " +
+              previousXref + "\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    pdf.append(update.data(), qsizetype(update.size()));
 }
 
 }  // namespace
@@ -288,13 +507,16 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     if (std::count(html.begin(), html.end(), '\n') > kMaxBlocks) throw tooLong();
     ExportTextDocument document;
     document.setDocumentMargin(0);
-    document.setHtml(QString::fromStdString(htmlForQt(html)));
+    StyleValues values;
+    document.setHtml(QString::fromStdString(htmlForQt(html, values)));
     if (document.blockCount() > kMaxBlocks) throw tooLong();
+    sizeHeadings(document, values);
     if (!fitForPaper(document)) throw tooLong();
     // One unit of the document is one point of the page.
     document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
     if (document.pageCount() > kMaxPages) throw tooLong();
     const int pages = pagesWithContent(document);
+    const std::map<QString, Destination> destinations = anchorDestinations(document);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -319,7 +541,9 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
         }
         if (!painter.end()) throw Error(printFailedDescription);
     }
-    return buffer.data();
+    QByteArray pdf = buffer.data();
+    linkToHeadings(pdf, destinations);
+    return pdf;
 }
 
 }  // namespace folivo

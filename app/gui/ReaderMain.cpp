@@ -1,6 +1,7 @@
 // The reading windows' road of the program, in a library of its own that
 // the program loads only when it opens a window: `folivo --summary` and
 // `--version` then start without mapping Qt at all.
+#include "app/document/CommandLine.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/FolivoApp.h"
 #include "app/shell/StartupTrace.h"
@@ -8,6 +9,7 @@
 #include "platform/Resources.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QStyleFactory>
 
@@ -31,19 +33,12 @@ extern "C" __attribute__((visibility("default"))) int folivo_reader_main(int arg
     const QString icon = folivo::platform::resourcePath(QStringLiteral("icons/folivo.svg"));
     if (!icon.isEmpty()) QApplication::setWindowIcon(QIcon(icon));
 
+    // Qt has taken its own options off the arguments; a mistake left in
+    // them opens no window.
+    const folivo::CommandLine line = folivo::CommandLine::parse(argc, argv);
+    if (const auto status = line.answerWithoutWindow(FOLIVO_VERSION, std::cout, std::cerr)) return *status;
     QStringList paths;
-    bool optionsEnded = false;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!optionsEnded && argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
-            std::cerr << "folivo: unknown option " << argument.toStdString() << std::endl;
-        } else {
-            paths << argument;
-        }
-    }
+    for (const std::string& path : line.paths) paths << QFile::decodeName(QByteArray::fromStdString(path));
 
     folivo::ThemeManager& settings = folivo::ThemeManager::shared();
     folivo::UnifiedMarkdownTextView::warmUpHighlighting(settings.codeTheme());

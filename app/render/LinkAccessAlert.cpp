@@ -1,6 +1,7 @@
 // The link-access alert.
 #include "app/render/LinkAccessAlert.h"
 
+#include "app/shell/Alerts.h"
 #include "app/shell/L10n.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,7 @@ QMessageBox* present(QWidget* parent, const QString& fileName, std::function<voi
                      [openFolder, closed = std::move(closed)](QAbstractButton* button) {
                          if (closed) closed(button == openFolder);
                      });
-    alert->open();
+    Alerts::present(alert);
     return alert;
 }
 

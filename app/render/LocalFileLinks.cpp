@@ -2,6 +2,7 @@
 // document's folder.
 #include "app/render/LocalFileLinks.h"
 
+#include "app/shell/Alerts.h"
 #include "app/shell/L10n.h"
 #include "platform/DesktopServices.h"
 
@@ -36,7 +37,7 @@ void ask(QWidget* parent, const QString& path, std::function<void(bool open)> de
     question->addButton(L10n::string(QStringLiteral("link.open_outside.cancel")), QMessageBox::RejectRole);
     QObject::connect(question, &QMessageBox::buttonClicked, question,
                      [open, decided = std::move(decided)](QAbstractButton* button) { decided(button == open); });
-    question->open();
+    Alerts::present(question);
 }
 
 }  // namespace

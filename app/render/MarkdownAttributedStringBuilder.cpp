@@ -2,6 +2,7 @@
 // blocks of the document builder.
 #include "app/render/MarkdownAttributedStringBuilder.h"
 
+#include "app/document/InlineImages.h"
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownText.h"
@@ -485,43 +486,25 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     return imageLinkPiece(alt, target, context, size);
 }
 
-// "[![alt](image)](target)": an image that is a link (a badge).
-const base::Regex& linkedImagePattern() {
-    static const base::Regex pattern(u"\\[!\\[([^\\]]*)\\]\\(([^)]+)\\)\\]\\(([^)]+)\\)");
-    return pattern;
-}
-
 // Inline text whose images become pictures (or placeholders, or links); an
-// image inside a link is shown whole, as a picture that is the link.
+// image inside a link (a badge) is shown whole, as a picture that is the link.
 AttributedString inlineTextWithImages(const std::string& utf8, Context& context, double size, int weight,
                                       double decodeLimit, std::optional<double> heightLimit) {
     AttributedString out;
-    if (utf8.empty()) return out;
     if (utf8.find("![") == std::string::npos) return inlineRuns(utf8, context, size, weight);
-    const QString text = qs(utf8);
-    const std::u16string_view input = platform::utf16View(text);
-    std::int32_t position = 0;
-    while (position < std::int32_t(input.size())) {
-        auto match = Builder::inlineImagePattern().firstMatch(input, position);
-        auto linked = linkedImagePattern().firstMatch(input, position);
-        const bool isLinked = linked && (!match || linked->start() < match->start());
-        if (isLinked) match = std::move(linked);
-        if (!match) {
-            out.append(inlineRuns(text.mid(position).toStdString(), context, size, weight));
-            break;
+    for (const InlineImages::Piece& piece : InlineImages::split(utf8)) {
+        if (const auto* text = std::get_if<InlineImages::Text>(&piece)) {
+            out.append(inlineRuns(text->text, context, size, weight));
+            continue;
         }
-        if (match->start() > position) {
-            out.append(inlineRuns(text.mid(position, match->start() - position).toStdString(), context, size, weight));
-        }
-        const auto group = [&](std::size_t i) { return platform::toQString(match->group(input, i)); };
-        AttributedString piece = imagePiece(group(1), group(2), context, size, decodeLimit, heightLimit);
-        if (isLinked) {
+        const auto& image = std::get<InlineImages::Image>(piece);
+        AttributedString picture = imagePiece(qs(image.alt), qs(image.url), context, size, decodeLimit, heightLimit);
+        if (image.link) {
             QTextCharFormat link;
-            addLinkTarget(link, group(3).toStdString(), context.baseURL);
-            if (link.isAnchor()) piece.mergeFormat(0, piece.length(), link);
+            addLinkTarget(link, std::string(*image.link), context.baseURL);
+            if (link.isAnchor()) picture.mergeFormat(0, picture.length(), link);
         }
-        out.append(piece);
-        position = match->end();
+        out.append(picture);
     }
     return out;
 }
@@ -554,19 +537,59 @@ void listItem(const std::string& text, Context& context, DocumentWriter& writer)
     writeInline(writer, std::move(line), blockStyle(context.metrics.bodySpacing));
 }
 
+// How wide a line of inline text is set: its runs in their fonts, its
+// pictures at the size they show.
+double widthOf(const AttributedString& text, const Context& context) {
+    double width = 0;
+    for (const AttributedString::Run& run : text.runs()) {
+        if (run.format.objectType() == platform::FlexibleImageAttachment::objectType) {
+            const auto identity = platform::FlexibleImageAttachment::identityOf(run.format);
+            const auto found = identity ? context.attachments.find(*identity) : context.attachments.end();
+            if (found == context.attachments.end()) continue;
+            const auto& attachment = *found->second;
+            width += run.length * platform::FlexibleImageAttachment::displaySize(attachment.originalSize(),
+                                                                                 attachment.maxHeight(), 0)
+                                      .width();
+        } else {
+            width += QFontMetricsF(run.format.font()).horizontalAdvance(text.text().mid(run.start, run.length));
+        }
+    }
+    return width;
+}
+
+// Each row one paragraph, its cells parted by tabs that stop where the
+// widest cell of the columns before ends, so every value stands under its
+// own header. A picture that arrives later wider than its placeholder pushes
+// the rest of its row on to the next stop.
 void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& writer) {
     const double size = context.metrics.smallSize;
-    const QTextBlockFormat style = blockStyle(context.metrics.bodySpacing);
+    std::vector<std::vector<AttributedString>> rows(block.rows.size());
+    std::vector<double> widths;
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
         const int weight = r == 0 ? QFont::DemiBold : QFont::Normal;
-        QTextCharFormat separatorFormat = context.systemFont(size, weight);
+        const auto& cells = block.rows[r];
+        if (widths.size() < cells.size()) widths.resize(cells.size(), 0.0);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            rows[r].push_back(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
+                                                   context.metrics.tableImageHeightLimit));
+            widths[c] = std::max(widths[c], widthOf(rows[r].back(), context));
+        }
+    }
+    QTextBlockFormat style = blockStyle(context.metrics.bodySpacing);
+    QList<QTextOption::Tab> stops;
+    double stop = 0;
+    for (std::size_t c = 0; c + 1 < widths.size(); ++c) {
+        stop += std::ceil(widths[c]) + Builder::tableColumnGap * size;
+        stops << QTextOption::Tab(stop, QTextOption::LeftTab);
+    }
+    style.setTabPositions(stops);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        QTextCharFormat separatorFormat = context.systemFont(size, r == 0 ? QFont::DemiBold : QFont::Normal);
         separatorFormat.setForeground(Builder::textColor(context.theme));
         AttributedString row;
-        const auto& cells = block.rows[r];
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0) row.append(u"  ", separatorFormat);
-            row.append(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
-                                            context.metrics.tableImageHeightLimit));
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (c > 0) row.append(u"\t", separatorFormat);
+            row.append(rows[r][c]);
         }
         writeInline(writer, std::move(row), style);
     }
@@ -1026,8 +1049,7 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
 }
 
 const base::Regex& Builder::inlineImagePattern() {
-    static const base::Regex pattern(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
-    return pattern;
+    return InlineImages::imagePattern();
 }
 
 QColor Builder::textColor(MarkdownTheme theme) {

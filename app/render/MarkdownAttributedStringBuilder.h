@@ -148,6 +148,8 @@ public:
     // Local images decode to at most this many pixels on the longer side.
     static constexpr double localImageDecodeLimit = 2048;
     static constexpr double tableImageDecodeLimit = 1024;
+    // The room between two table columns, in units of the cells' font size.
+    static constexpr double tableColumnGap = 1.5;
 
     // Builds with the desktop's environment (call on the GUI thread).
     static BuildResult build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,

@@ -15,6 +15,7 @@
 #include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/render/UnifiedTextScrollController.h"
+#include "app/shell/Alerts.h"
 #include "app/shell/FileWatcher.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
@@ -234,8 +235,10 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     connect(&themeManager_, &ThemeManager::showTableOfContentsChanged, this, [this] { applyAppearance(); });
 
     // The floating bars keep their corners whenever the text's area changes
-    // (the column opening beside it, the note above it going).
+    // (the column opening beside it, the note above it going), and the find
+    // bar its place below the remote-images prompt.
     textStack_->installEventFilter(this);
+    textView_->imagePrompt()->installEventFilter(this);
 
     // The screen watches its own file, wherever it is shown (a document
     // window, or a book window's chapter).
@@ -321,6 +324,10 @@ bool MarkdownReaderViewUnified::eventFilter(QObject* watched, QEvent* event) {
         placeSearchBar();
         placeSpeechBar();
     }
+    if (watched == textView_->imagePrompt() && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                                event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        placeSearchBar();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -355,7 +362,7 @@ void MarkdownReaderViewUnified::showSpeechError() {
     alert->setInformativeText(*error);
     alert->addButton(L10n::string(QStringLiteral("speech.error.dismiss")), QMessageBox::RejectRole);
     connect(alert, &QMessageBox::finished, this, [this] { speechCoordinator_->setLastError(std::nullopt); });
-    alert->open();
+    Alerts::present(alert);
 }
 
 void MarkdownReaderViewUnified::appear() {

@@ -154,7 +154,13 @@ void MarkdownReaderViewUnified::placeSearchBar() {
     if (!searchBar_) return;
     const QSize size = searchBar_->sizeHint();
     searchBar_->resize(size);
-    searchBar_->move(textStack_->width() - size.width() - 12, 12);
+    // In the top-trailing corner of the text, below the remote-images prompt
+    // while it shows: the bar would cover its "Load Images" button.
+    int top = 12;
+    if (QWidget* prompt = textView_ ? textView_->imagePrompt() : nullptr; prompt && prompt->isVisible()) {
+        top = prompt->mapTo(textStack_, QPoint(0, prompt->height())).y() + 12;
+    }
+    searchBar_->move(textStack_->width() - size.width() - 12, top);
 }
 
 void MarkdownReaderViewUnified::updateSearchMatches(const QString& query) {

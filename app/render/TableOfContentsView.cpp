@@ -137,7 +137,9 @@ TableOfContentsView::TableOfContentsView(ThemeManager& themeManager, QWidget* pa
     emptyText_->setFont(platform::styledFont(font(), platform::TextStyle::caption));
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
-    empty->addWidget(emptyText_, 0, Qt::AlignHCenter);
+    // The full width of the column, centred inside: a wrapping label given
+    // an alignment in its layout is measured one line high and cut off.
+    empty->addWidget(emptyText_);
     empty->addStretch();
     emptyState_->setObjectName(QStringLiteral("tocEmptyState"));
 

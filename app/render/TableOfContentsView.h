@@ -55,6 +55,7 @@ public:
     QLabel* titleLabel() const { return title_; }
     // Shown instead of the list when there are no headings.
     QWidget* emptyState() const { return emptyState_; }
+    QLabel* emptyNote() const { return emptyText_; }
     // Where the row of the item at that index is, in the list's viewport.
     QRect rowRect(int index) const;
 

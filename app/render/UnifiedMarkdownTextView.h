@@ -119,6 +119,10 @@ public:
     std::int64_t appliedGeneration() const;
     // Whether remote images of the text shown wait for the reader's consent.
     bool isAwaitingImageConsent() const;
+    // The strip above the text that asks for that consent ("Load Images"),
+    // shown while remote images wait; what floats over the text keeps clear
+    // of it.
+    QWidget* imagePrompt() const { return imagePrompt_; }
 
 public slots:
     // The reader agrees to load the remote images of this window.

@@ -1,8 +1,10 @@
 // The About window's content.
 #include "app/settings/AboutView.h"
 
+#include "app/settings/AboutAppCard.h"
 #include "app/settings/AboutLinks.h"
 #include "app/settings/AboutPenguinAnimationView.h"
+#include "app/settings/AdaptiveGrid.h"
 #include "app/settings/PenguinWalkFrames.h"
 #include "app/shell/ColorSchemePalette.h"
 #include "app/shell/L10n.h"
@@ -12,6 +14,7 @@
 #include "platform/TextStyle.h"
 
 #include <QDesktopServices>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +88,35 @@ AboutView::AboutView(ThemeManager& themeManager, const QVariantMap& info, QWidge
     header->addLayout(texts, 1);
     column->addLayout(header);
 
+    divider_ = new QFrame;
+    divider_->setObjectName(QStringLiteral("about.divider"));
+    divider_->setFixedHeight(1);
+    divider_->setAutoFillBackground(true);
+    column->addWidget(divider_);
+
+    auto* section = new QVBoxLayout;
+    section->setSpacing(10);
+    otherAppsTitle_ = new QLabel(L10n::string(QStringLiteral("about.other_apps")));
+    otherAppsTitle_->setObjectName(QStringLiteral("about.other_apps"));
+    otherAppsTitle_->setFont(platform::styledFont(otherAppsTitle_->font(), platform::TextStyle::headline));
+    section->addWidget(otherAppsTitle_);
+    otherAppsSummary_ = new QLabel(L10n::string(QStringLiteral("about.other_apps.summary")));
+    otherAppsSummary_->setObjectName(QStringLiteral("about.other_apps.summary"));
+    otherAppsSummary_->setFont(platform::styledFont(otherAppsSummary_->font(), platform::TextStyle::caption));
+    otherAppsSummary_->setWordWrap(true);
+    section->addWidget(otherAppsSummary_);
+    otherApps_ = new AdaptiveGrid(AboutAppCard::minimumWidth, 10);
+    for (const AboutLinks::OtherApplication& application : AboutLinks::otherApplications) {
+        auto* card =
+            new AboutAppCard(L10n::string(QString::fromLatin1(application.nameKey)),
+                             L10n::string(QString::fromLatin1(application.summaryKey)),
+                             QString::fromLatin1(application.symbol), QUrl(QString::fromLatin1(application.address)));
+        otherApps_->addItem(card);
+        cards_ << card;
+    }
+    section->addWidget(otherApps_);
+    column->addLayout(section);
+
     setWidget(content);
     connect(&themeManager, &ThemeManager::visualSkinChanged, this, &AboutView::restyle);
     restyle();
@@ -124,7 +156,7 @@ void AboutView::restyle() {
 
     QColor secondary = text;
     secondary.setAlphaF(0.62f);
-    for (QLabel* label : {version_, tagline_}) {
+    for (QLabel* label : {version_, tagline_, otherAppsSummary_}) {
         QPalette muted = label->palette();
         muted.setColor(QPalette::WindowText, secondary);
         label->setPalette(muted);
@@ -133,6 +165,13 @@ void AboutView::restyle() {
     link.setColor(QPalette::ButtonText, accent);
     homepage_->setPalette(link);
     homepage_->setIcon(platform::SystemSymbols::icon(QStringLiteral("link"), 13, accent));
+
+    QPalette rule = divider_->palette();
+    QColor line = text;
+    line.setAlphaF(0.16f);
+    rule.setColor(QPalette::Window, line);
+    divider_->setPalette(rule);
+    for (AboutAppCard* card : cards_) card->setColors(text, secondary, accent, colors.color(QPalette::Window));
 }
 
 }  // namespace folivo

@@ -1,7 +1,8 @@
 // The About window's content, 700 by 500 points: the walking penguin beside
 // the application's name, version and build number, tagline and a link to
-// the author's home page, in the colours of the current visual skin (they
-// change the moment the skin does). Content taller than the window scrolls.
+// the author's home page; below a divider, the cards of other applications.
+// In the colours of the current visual skin (they change the moment the skin
+// does). Content taller than the window scrolls.
 #pragma once
 
 #include "app/shell/AppVisualSkin.h"
@@ -10,12 +11,15 @@
 #include <QScrollArea>
 #include <QVariantMap>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
 namespace folivo {
 
+class AboutAppCard;
 class AboutPenguinAnimationView;
+class AdaptiveGrid;
 class ThemeManager;
 
 class AboutView : public QScrollArea {
@@ -37,6 +41,10 @@ public:
     AboutPenguinAnimationView* animation() const { return animation_; }
     QLabel* versionLabel() const { return version_; }
     QPushButton* homepageLink() const { return homepage_; }
+    QFrame* divider() const { return divider_; }
+    QLabel* otherAppsTitle() const { return otherAppsTitle_; }
+    QLabel* otherAppsSummary() const { return otherAppsSummary_; }
+    const QList<AboutAppCard*>& otherAppCards() const { return cards_; }
 
 private:
     void restyle();
@@ -47,6 +55,11 @@ private:
     QLabel* version_;
     QLabel* tagline_;
     QPushButton* homepage_;
+    QFrame* divider_;
+    QLabel* otherAppsTitle_;
+    QLabel* otherAppsSummary_;
+    AdaptiveGrid* otherApps_;
+    QList<AboutAppCard*> cards_;
 };
 
 }  // namespace folivo

@@ -1,5 +1,5 @@
 // Drawing the walking penguin. Over one cycle the feet lift in turn, the body
-// bobs and leans with the step and the flipper swings against the leading
+// bobs and waddles with the step and the flipper swings against the leading
 // foot.
 #include "app/settings/PenguinWalkFrames.h"
 
@@ -23,29 +23,40 @@ QImage draw(int index) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
 
+    // One stride of each foot per cycle. The steps are big enough that two
+    // neighbouring frames differ at a glance: a look taken a whole number of
+    // seconds later lands one frame off, not on the same picture.
     const double phase = 2 * std::numbers::pi * index / frameCount;
     const double swing = std::sin(phase);
-    const double bob = -5 * std::abs(swing);
+    // Which way the feet move: a foot is lifted only while it goes forward,
+    // so the way out and the way back look different.
+    const double stride = std::cos(phase);
+    // The body follows the feet a little late and the flipper swings a
+    // little early, so no two frames of a cycle are alike.
+    const double lean = std::sin(phase - std::numbers::pi / 4);
+    const double arm = std::sin(phase + std::numbers::pi / 4);
+    // Highest while the feet pass each other, lowest at the long stride.
+    const double bob = -9 * (1 - std::abs(swing));
     const QColor ink(0x22, 0x26, 0x2e);
     const QColor orange(0xf5, 0x9e, 0x2a);
 
-    // Shadow on the ground.
+    // Shadow on the ground, following the waddle.
     p.setBrush(QColor(0, 0, 0, 36));
-    p.drawEllipse(QPointF(128, 226), 62, 9);
+    p.drawEllipse(QPointF(128 + 8 * lean, 228), 60, 9);
 
-    // Feet: the lifted one rises and reaches forward.
+    // Feet: the one going forward is lifted, the other pushes back.
     for (int foot = 0; foot < 2; ++foot) {
         const double s = foot == 0 ? swing : -swing;
-        const double lift = 10 * std::max(0.0, s);
+        const double lift = 22 * std::max(0.0, foot == 0 ? stride : -stride);
         p.setBrush(orange);
-        p.drawEllipse(QPointF(122 + 22 * s + foot * 14, 219 - lift), 20, 8);
+        p.drawEllipse(QPointF(120 + 34 * s + foot * 16, 221 - lift), 21, 8);
     }
 
+    // Body and head waddle from side to side over the feet.
     p.save();
-    p.translate(128, 215);
-    p.rotate(3 * swing);
-    p.translate(-128, -215 + bob);
-    // Body and head.
+    p.translate(128, 220);
+    p.rotate(10 * lean);
+    p.translate(-128 + 8 * lean, -220 + bob);
     p.setBrush(ink);
     p.drawEllipse(QPointF(124, 138), 58, 78);
     p.drawEllipse(QPointF(134, 78), 40, 38);
@@ -66,10 +77,10 @@ QImage draw(int index) {
     beak.quadTo(190, 98, 166, 98);
     beak.closeSubpath();
     p.drawPath(beak);
-    // Flipper, swinging from the shoulder.
+    // Flipper, swinging from the shoulder against the leading foot.
     p.save();
     p.translate(102, 116);
-    p.rotate(-14 * swing);
+    p.rotate(-32 * arm);
     p.setBrush(ink.lighter(135));
     QPainterPath flipper;
     flipper.moveTo(0, 0);

@@ -1,6 +1,7 @@
 // The application object and its windows.
 #include "app/shell/FolivoApp.h"
 
+#include "app/shell/Alerts.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/BookReaderView.h"
 #include "app/shell/KeltoUpdateController.h"
@@ -16,6 +17,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeDatabase>
+
+#include <utility>
 
 namespace folivo {
 
@@ -92,6 +95,9 @@ QList<BookWindow*> FolivoApp::bookWindows() const {
 }
 
 void FolivoApp::start(const QStringList& paths) {
+    // What cannot be opened is said once the first windows show, over the
+    // one in front: an alert shown earlier would end up beneath them.
+    starting_ = true;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
@@ -102,6 +108,8 @@ void FolivoApp::start(const QStringList& paths) {
         }
     }
     if (documentWindows().isEmpty() && bookWindows().isEmpty()) openWindow(SceneID::welcome);
+    starting_ = false;
+    for (const auto& [title, reason] : std::exchange(startAlerts_, {})) alert(title, reason);
 }
 
 void FolivoApp::openWindow(const QString& id) {
@@ -216,17 +224,20 @@ void FolivoApp::terminate() {
 }
 
 void FolivoApp::alert(const QString& title, const QString& reason) {
+    if (starting_) {
+        startAlerts_.emplace_back(title, reason);
+        return;
+    }
     if (options_.alert) {
         options_.alert(title, reason);
         return;
     }
-    // The alert belongs to the window in front, so it shows over it rather
-    // than behind it.
+    // The alert belongs to the window in front and shows over it.
     auto* box = new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title, QMessageBox::Ok,
                                 frontWindow());
     box->setInformativeText(reason);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    Alerts::present(box);
 }
 
 QWidget* FolivoApp::frontWindow() const {

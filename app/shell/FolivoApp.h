@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -95,6 +97,9 @@ private:
     QList<QPointer<BookWindow>> books_;
     QPointer<SettingsWindow> settings_;
     bool terminating_ = false;
+    // While start() opens the command line's paths, alerts wait here.
+    bool starting_ = false;
+    std::vector<std::pair<QString, QString>> startAlerts_;
 };
 
 }  // namespace folivo

@@ -1,6 +1,7 @@
 // The update feed, the updater and its check.
 #include "app/shell/KeltoUpdateController.h"
 
+#include "app/shell/Alerts.h"
 #include "app/shell/L10n.h"
 
 #include <QAction>
@@ -246,7 +247,7 @@ void KeltoUpdateController::presentWithMessageBox(const UpdateCheckResult& resul
             break;
         }
     }
-    box->open();
+    Alerts::present(box);
 }
 
 QAction* makeUpdateCheckAction(QObject* parent, KeltoUpdateController& controller) {

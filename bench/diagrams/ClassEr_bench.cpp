@@ -119,7 +119,8 @@ void ErSvgOnly(benchmark::State& state) {
                                          "zero-many",
                                          "has",
                                          i % 2 == 0,
-                                         {{x, y}, {x + 40, y}, {x + 40, y + 30}, {x + 90, y + 30}}});
+                                         {{x, y}, {x + 40, y}, {x + 40, y + 30}, {x + 90, y + 30}},
+                                         std::nullopt});
     }
     const dravix::theme::DiagramColors colors = dravix::theme::themes().at("github-light");
     for (auto _ : state) {

@@ -1,9 +1,13 @@
 // What one hostile or merely large source costs, end to end: text art of the
 // shapes that used to take seconds and gigabytes (a megabyte label, hubs and
 // fans of thousands of edges, deep nesting, long chains, huge paddings, wide
-// charts), and the SVG roads of sequence diagrams and XY charts. Sources
-// beyond a bound stop with the bound's error ("refused" 1); the counters show
-// the peak of live heap memory and the size of the text.
+// charts), the SVG roads of sequence diagrams and XY charts, and the sources
+// that the parsers used to build before meeting a bound, on each of the
+// three roads. Sources beyond a bound stop with the bound's error ("refused"
+// 1); the counters show the peak of live heap memory and the size of the
+// text.
+#include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/api/SvgEntry.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/XYChartParser.h"
@@ -254,5 +258,103 @@ void BM_SequenceText(benchmark::State& state) {
     renderTextArt(state, source);
 }
 BENCHMARK(BM_SequenceText)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Sources that cost seconds and gigabytes before a bound was met, and
+// sources within the bounds whose drawing cost seconds (a long zig-zag line,
+// deeply nested groups), each on the image road (parse, lay out and draw),
+// the SVG road and the text-art road. Each is either refused at the cost of
+// reading it, or drawn.
+std::string hostileSource(std::int64_t which) {
+    auto group = [](const char* prefix, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += (i ? " & " : "") + numbered(prefix, i);
+        return out;
+    };
+    constexpr std::size_t megabyte = 1 << 20;
+    switch (which) {
+        case 0:  // 3,000 x 3,000 edges in 46 KB
+            return "flowchart TD\n" + group("a", 3000) + " --> " + group("b", 3000) + "\n";
+        case 1:  // 6,000 x 6,000 in 94 KB
+            return "flowchart TD\n" + group("a", 6000) + " --> " + group("b", 6000) + "\n";
+        case 2: {  // one node joined to one group of a megabyte, just under the source bound
+            std::string s = "flowchart TD\nA --> B";
+            while (s.size() + 5 < megabyte) s += " & C";
+            return s + "\n";
+        }
+        case 3: {  // the same at ten megabytes: beyond the source bound
+            std::string s = "flowchart TD\nA --> B";
+            s.reserve(10 * megabyte);
+            while (s.size() + 5 < 10 * megabyte) s += " & C";
+            return s + "\n";
+        }
+        case 4: {  // a message line of a megabyte of arrows without a ">"
+            std::string s = "sequenceDiagram\nA";
+            while (s.size() + 12 < megabyte) s += "-x";
+            return s + "->>B: hi\n";
+        }
+        case 5: {  // a megabyte of subgraphs of one name
+            std::string s = "flowchart TD\n";
+            while (s.size() + 12 < megabyte) s += "subgraph s\n";
+            return s;
+        }
+        case 6: {  // a megabyte of composite states
+            std::string s = "stateDiagram-v2\n";
+            for (int i = 0; s.size() + 32 < megabyte; ++i) s += "state X" + std::to_string(i) + " {\n}\n";
+            return s;
+        }
+        case 8: {  // a line of 10,000 values that zig-zags: the chart at its bound
+            std::string s = "xychart-beta\nline [0";
+            for (int i = 1; i < 10'000; ++i) s += i % 2 ? ",100" : ",0";
+            return s + "]\n";
+        }
+        case 9: {  // subgraphs nested as deep as the node bound allows, each almost the picture's size
+            std::string s = "flowchart TD\n";
+            for (int i = 0; i < 998; ++i) s += "subgraph " + numbered("g", i) + "\n";
+            s += "a --> b\n";
+            for (int i = 0; i < 998; ++i) s += "end\n";
+            return s;
+        }
+        default: {  // a thousand classes and two thousand relationships
+            std::mt19937 rng(3);
+            std::string s = "classDiagram\n";
+            for (int i = 0; i < 1000; ++i) s += "class C" + std::to_string(i) + " {\n +int id\n +run() void\n}\n";
+            for (int i = 0; i < 2000; ++i)
+                s += numbered("C", static_cast<int>(rng() % 1000)) + " <|-- " +
+                     numbered("C", static_cast<int>(rng() % 1000)) + "\n";
+            return s;
+        }
+    }
+}
+
+void BM_HostileSource(benchmark::State& state) {
+    const std::string source = hostileSource(state.range(0));
+    const auto road = state.range(1);
+    const dravix::MermaidImageRenderer image(dravix::DiagramTheme::zincLight(), dravix::documentLayoutConfig);
+    std::int64_t peak = 0;
+    bool refused = false;
+    for (auto _ : state) {
+        const std::int64_t before = gLive.load();
+        gPeak.store(before);
+        try {
+            if (road == 0) {
+                benchmark::DoNotOptimize(image.render(source));
+            } else if (road == 1) {
+                benchmark::DoNotOptimize(dravix::index::renderDiagramSvg(source, {}));
+            } else {
+                benchmark::DoNotOptimize(ascii::index::renderMermaidASCII(source));
+            }
+        } catch (const dravix::LimitError&) {
+            refused = true;
+        }
+        peak = std::max(peak, gPeak.load() - before);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["source_KB"] = static_cast<double>(source.size()) / 1024;
+}
+BENCHMARK(BM_HostileSource)
+    ->ArgNames({"source", "road"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

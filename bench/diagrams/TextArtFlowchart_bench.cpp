@@ -1,5 +1,5 @@
 // A large flowchart to Unicode text art: grid placement, A* routing of every
-// edge and layered drawing. Edges are drawn as sparse layers, so the time
+// edge and layered drawing; edges that end on subgraph frames. Edges are drawn as sparse layers, so the time
 // grows with the edges and the canvas, not with their product.
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
@@ -43,6 +43,33 @@ void BM_FlowchartToUnicodeTextArt(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(length);
 }
 BENCHMARK(BM_FlowchartToUnicodeTextArt)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Groups of four nodes, each group's frame joined to the next group's frame
+// and entered from a node of the group before: routes that end on frames,
+// searched from every side of a frame.
+void BM_SubgraphEnds(benchmark::State& state) {
+    const int groups = static_cast<int>(state.range(0));
+    std::string source = "flowchart TD\n";
+    for (int g = 0; g < groups; ++g) {
+        const std::string id = std::to_string(g);
+        source += "subgraph s" + id + " [Group " + id + "]\n";
+        for (int i = 0; i < 4; ++i) source += "n" + id + "_" + std::to_string(i) + "[Node " + id + "]\n";
+        source += "n" + id + "_0 --> n" + id + "_1\nn" + id + "_0 --> n" + id + "_2\nn" + id + "_2 --> n" + id + "_3\n";
+        source += "end\n";
+        if (g > 0) {
+            const std::string before = std::to_string(g - 1);
+            source += "s" + before + " -->|next| s" + id + "\nn" + before + "_3 --> s" + id + "\n";
+        }
+    }
+    std::size_t length = 0;
+    for (auto _ : state) {
+        std::string text = dravix::ascii::index::renderMermaidASCII(source);
+        length = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["chars"] = static_cast<double>(length);
+}
+BENCHMARK(BM_SubgraphEnds)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // One node fanning out to many and those fanning back into one, drawn as two
 // bundles: detection, routing of every trunk and branch, and drawing.

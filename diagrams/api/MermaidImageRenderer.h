@@ -30,9 +30,11 @@ namespace dravix {
 class MermaidImageRenderer {
 public:
     // Pixels on each side of a bitmap, and pixels in all, at most: a larger
-    // diagram is drawn smaller rather than into gigabytes.
+    // diagram is drawn smaller rather than into gigabytes. 32 Mi pixels are
+    // 128 MiB, so that a diagram at the source bounds is drawn within about
+    // 200 MB and a second.
     static constexpr int maxImageSide = 16'384;
-    static constexpr double maxImagePixels = 8'192.0 * 8'192.0;
+    static constexpr double maxImagePixels = 32.0 * 1024 * 1024;
 
     MermaidImageRenderer(DiagramTheme theme, LayoutConfig layoutConfig)
         : theme(std::move(theme)), layoutConfig(layoutConfig) {}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dravix {
 
@@ -60,15 +61,26 @@ std::optional<DiagramImage> MermaidImageRenderer::renderSVGImage(std::string_vie
         const double pixelWidth = std::min<double>(std::trunc(width * s), maxImageSide);
         const double pixelHeight = std::min<double>(std::trunc(height * s), maxImageSide);
         if (std::isfinite(scale) && scale > 0 && pixelWidth >= 1 && pixelHeight >= 1) {
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelWidth),
-                                                                  static_cast<int>(pixelHeight));
+            // Drawn straight into the image's pixels (rows without padding
+            // are a valid stride for ARGB32): no second bitmap of its size.
+            DiagramImage drawn;
+            drawn.pixelWidth = static_cast<int>(pixelWidth);
+            drawn.pixelHeight = static_cast<int>(pixelHeight);
+            drawn.width = width;
+            drawn.height = height;
+            drawn.pixels.assign(
+                static_cast<std::size_t>(drawn.pixelWidth) * static_cast<std::size_t>(drawn.pixelHeight), 0);
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(drawn.pixels.data()), CAIRO_FORMAT_ARGB32, drawn.pixelWidth,
+                drawn.pixelHeight, drawn.pixelWidth * 4);
             cairo_t* cairo = cairo_create(surface);
             const RsvgRectangle viewport{0, 0, pixelWidth, pixelHeight};
-            const bool drawn = rsvg_handle_render_document(handle, cairo, &viewport, &error) &&
-                               cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+            const bool ok = rsvg_handle_render_document(handle, cairo, &viewport, &error) &&
+                            cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
             cairo_destroy(cairo);
-            if (drawn) image = DiagramImage::fromCairoSurface(surface, width, height);
+            cairo_surface_flush(surface);
             cairo_surface_destroy(surface);
+            if (ok) image = std::move(drawn);
         }
     }
     if (error) g_error_free(error);

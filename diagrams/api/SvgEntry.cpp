@@ -9,6 +9,7 @@
 #include "diagrams/flowchart/FlowchartLayout.h"
 #include "diagrams/flowchart/FlowchartSvg.h"
 #include "diagrams/model/ClassParser.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidParser.h"
@@ -22,13 +23,7 @@
 namespace dravix::index {
 
 std::string decodeCharacterReferences(std::string_view source) {
-    std::string text(source);
-    if (text.find('&') == std::string::npos) return text;
-    text = base::replaceAll(std::move(text), "&lt;", "<");
-    text = base::replaceAll(std::move(text), "&gt;", ">");
-    text = base::replaceAll(std::move(text), "&quot;", "\"");
-    text = base::replaceAll(std::move(text), "&apos;", "'");
-    return base::replaceAll(std::move(text), "&amp;", "&");
+    return MermaidParser::decodeEntities(source);
 }
 
 SvgDiagramKind detectSvgDiagramKind(std::string_view text) {
@@ -59,6 +54,7 @@ DiagramColors svgColorsFromOptions(const RenderOptions& options) {
 }
 
 std::string renderDiagramSvg(std::string_view source, const RenderOptions& options) {
+    limits::checkSource(source);
     const std::string text = decodeCharacterReferences(source);
     const DiagramColors colors = svgColorsFromOptions(options);
     const std::string font = options.font.value_or(std::string(theme::defaultFontFamily));

@@ -1,5 +1,5 @@
 // The SVG road: Mermaid source and render options to the text of one
-// complete SVG document. Decodes five character references, recognises the
+// complete SVG document. Decodes character references, recognises the
 // kind by the rule every road shares (MermaidParser::detectType), then runs
 // that kind's parser, layout and SVG writer. Nothing is cached; errors of the
 // parser, layout or writer reach the caller unchanged.
@@ -42,8 +42,8 @@ std::string renderDiagramSvg(std::string_view source, const RenderOptions& optio
 std::future<std::string> renderDiagramSvgAsync(std::string source, RenderOptions options);
 SvgDiagramKind detectSvgDiagramKind(std::string_view text);
 DiagramColors svgColorsFromOptions(const RenderOptions& options);
-// "&lt;", "&gt;", "&quot;", "&apos;" and then "&amp;" replaced, each over
-// the whole text: a doubly encoded reference keeps one level.
+// The one decoder of every road (MermaidParser::decodeEntities): a doubly
+// encoded reference keeps one level.
 std::string decodeCharacterReferences(std::string_view source);
 
 }  // namespace dravix::index

@@ -58,6 +58,9 @@ Json rootLayoutOptions() {
     options["vaz.edgeRouting"] = "ORTHOGONAL";
     options["vaz.edgeLabels.placement"] = "CENTER";
     options["vaz.layered.edgeLabels.sideSelection"] = "ALWAYS_DOWN";
+    // A relationship of a class with itself reaches out far enough for the
+    // markers at its ends.
+    options["vaz.layered.spacing.nodeSelfLoop"] = base::formatDouble(24);
     return options;
 }
 

@@ -31,18 +31,21 @@ bool hasText(const std::optional<std::string>& text) {
     return text && !text->empty();
 }
 
+// Every marker puts its far tip (refX at the right end) on the line's end:
+// the class box is written after the lines and would hide a marker that
+// reached into it.
 std::string markerBlock() {
     return "  <marker id=\"cls-inherit\" markerWidth=\"12\" markerHeight=\"10\" refX=\"12\" refY=\"5\" "
            "orient=\"auto-start-reverse\">\n"
            "    <polygon points=\"0 0, 12 5, 0 10\" fill=\"var(--bg)\" stroke=\"var(--_arrow)\" stroke-width=\"1.5\" "
            "/>\n"
            "  </marker>\n"
-           "  <marker id=\"cls-composition\" markerWidth=\"12\" markerHeight=\"10\" refX=\"0\" refY=\"5\" "
+           "  <marker id=\"cls-composition\" markerWidth=\"12\" markerHeight=\"10\" refX=\"12\" refY=\"5\" "
            "orient=\"auto-start-reverse\">\n"
            "    <polygon points=\"6 0, 12 5, 6 10, 0 5\" fill=\"var(--_arrow)\" stroke=\"var(--_arrow)\" "
            "stroke-width=\"1\" />\n"
            "  </marker>\n"
-           "  <marker id=\"cls-aggregation\" markerWidth=\"12\" markerHeight=\"10\" refX=\"0\" refY=\"5\" "
+           "  <marker id=\"cls-aggregation\" markerWidth=\"12\" markerHeight=\"10\" refX=\"12\" refY=\"5\" "
            "orient=\"auto-start-reverse\">\n"
            "    <polygon points=\"6 0, 12 5, 6 10, 0 5\" fill=\"var(--bg)\" stroke=\"var(--_arrow)\" "
            "stroke-width=\"1.5\" />\n"

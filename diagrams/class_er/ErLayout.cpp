@@ -47,6 +47,9 @@ std::map<std::string, std::string> rootLayoutOptions() {
         {"vaz.padding", class_er::paddingText(40)},
         {"vaz.edgeRouting", "ORTHOGONAL"},
         {"vaz.edgeLabels.placement", "CENTER"},
+        // A relationship of an entity with itself reaches out far enough for
+        // the crow's feet at both its ends.
+        {"vaz.layered.spacing.nodeSelfLoop", base::formatDouble(24)},
     };
 }
 
@@ -209,15 +212,24 @@ PositionedErDiagram buildPositionedErDiagram(const VazNode& laidOut, const std::
     for (std::size_t i = 0; i < relationships.size(); ++i) {
         const ErRelationship& r = relationships[i];
         std::vector<ErPoint> points;
+        std::optional<ErPoint> labelPosition;
         if (const VazEdge* edge = edgeOf[i]; edge && edge->sections && !edge->sections->empty()) {
             const VazSection& section = edge->sections->front();
             points.push_back({section.startPoint.x, section.startPoint.y});
             if (section.bendPoints)
                 for (const VazPoint& bend : *section.bendPoints) points.push_back({bend.x, bend.y});
             points.push_back({section.endPoint.x, section.endPoint.y});
+            // The engine keeps other lines out of the room it gave the label;
+            // the route's midpoint may lie where several lines run side by
+            // side.
+            if (edge->labels && !edge->labels->empty() && !r.label.empty()) {
+                const VazLabel& label = edge->labels->front();
+                if (label.x && label.y)
+                    labelPosition = ErPoint{*label.x + label.width / 2, *label.y + label.height / 2};
+            }
         }
-        diagram.relationships.push_back(
-            {r.entity1, r.entity2, r.cardinality1, r.cardinality2, r.label, r.identifying, std::move(points)});
+        diagram.relationships.push_back({r.entity1, r.entity2, r.cardinality1, r.cardinality2, r.label, r.identifying,
+                                         std::move(points), labelPosition});
     }
     diagram.width = laidOut.width.value_or(600);
     diagram.height = laidOut.height.value_or(400);

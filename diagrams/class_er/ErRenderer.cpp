@@ -203,7 +203,7 @@ std::string renderCrowsFoot(std::string_view cardinality, ErPoint end, ErPoint a
 
 std::string renderRelationshipLabel(const PositionedErRelationship& relationship) {
     if (relationship.label.empty() || relationship.points.size() < 2) return {};
-    const ErPoint m = polylineMidpoint(relationship.points);
+    const ErPoint m = relationship.labelPosition.value_or(polylineMidpoint(relationship.points));
     const text_metrics::MultilineMetrics metrics =
         text_metrics::measureMultilineText(relationship.label, labelFontSize, 400);
     const double bw = metrics.width + 8, bh = metrics.height + 6;

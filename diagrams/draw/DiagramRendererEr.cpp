@@ -137,7 +137,8 @@ void DiagramRenderer::drawErDiagramContents(DrawingContext& context, const std::
     const DiagramFont labelFont = config_.edgeLabelFont();
     for (const PositionedErRelationship& relationship : relationships) {
         if (relationship.label.empty()) continue;
-        const Point m = polylineMidpoint(pointsOf(relationship.points));
+        const Point m = relationship.labelPosition ? Point{relationship.labelPosition->x, relationship.labelPosition->y}
+                                                   : polylineMidpoint(pointsOf(relationship.points));
         const double tw = text_metrics::measureTextWidth(relationship.label, config_.fontSizeEdgeLabel, 400);
         const double pillHeight = config_.fontSizeEdgeLabel + 6;
         Path pill;

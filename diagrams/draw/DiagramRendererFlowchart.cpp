@@ -47,20 +47,34 @@ EdgeStyle edgeStyleOf(const PositionedEdgePayload& edge, const RenderConfig& con
 }
 
 // Groups and their children, depth first, each group before its children,
-// without recursion as deep as the nesting.
+// without recursion as deep as the nesting. The visit gets the group and its
+// parent (none for a group at the top).
 template <class Visit>
 void forEachGroup(const std::vector<PositionedGroupPayload>& groups, Visit visit) {
-    std::vector<std::pair<const std::vector<PositionedGroupPayload>*, std::size_t>> stack{{&groups, 0}};
+    struct Level {
+        const std::vector<PositionedGroupPayload>* list;
+        std::size_t index;
+        const PositionedGroupPayload* parent;
+    };
+    std::vector<Level> stack{{&groups, 0, nullptr}};
     while (!stack.empty()) {
-        auto& [list, index] = stack.back();
-        if (index >= list->size()) {
+        Level& level = stack.back();
+        if (level.index >= level.list->size()) {
             stack.pop_back();
             continue;
         }
-        const PositionedGroupPayload& group = (*list)[index++];
-        visit(group);
-        if (!group.children.empty()) stack.emplace_back(&group.children, 0);
+        const PositionedGroupPayload& group = (*level.list)[level.index++];
+        visit(group, level.parent);
+        if (!group.children.empty()) stack.push_back({&group.children, 0, &group});
     }
+}
+
+// Whether `group` lies in the body of `parent`, clear of its header and of
+// its border's stroke (1 wide).
+bool insideBody(const PositionedGroupPayload& group, const PositionedGroupPayload* parent) {
+    if (!parent) return false;
+    return group.x >= parent->x + 1 && group.x + group.width <= parent->x + parent->width - 1 &&
+           group.y >= parent->y + parent->headerHeight + 1 && group.y + group.height <= parent->y + parent->height - 1;
 }
 
 }  // namespace
@@ -122,11 +136,16 @@ void DiagramRenderer::drawFlowchartContents(DrawingContext& context, const std::
 }
 
 void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& groups, DrawingContext& context) const {
-    forEachGroup(groups, [&](const PositionedGroupPayload& group) {
+    // The body of a group inside another's body would paint an opaque fill
+    // over the same fill of its parent: left out, since a fill costs the
+    // box's every pixel and nested boxes, each almost the picture's size,
+    // made the cost the picture's size times the nesting's depth.
+    const bool opaqueFill = theme_.groupFillColor().alpha >= 1;
+    forEachGroup(groups, [&](const PositionedGroupPayload& group, const PositionedGroupPayload* parent) {
         const Rect box{group.x, group.y, group.width, group.height};
         context.saveState();
         context.setFillColor(theme_.groupFillColor());
-        context.fillRect(box);
+        if (!opaqueFill || !insideBody(group, parent)) context.fillRect(box);
         context.setFillColor(theme_.groupHeaderColor());
         context.fillRect({group.x, group.y, group.width, group.headerHeight});
         context.setStrokeColor(theme_.nodeStrokeColor());
@@ -160,7 +179,7 @@ void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& conte
 void DiagramRenderer::drawGroupLabels(const std::vector<PositionedGroupPayload>& groups,
                                       DrawingContext& context) const {
     const Color color = theme_.secondaryTextColor();
-    forEachGroup(groups, [&](const PositionedGroupPayload& group) {
+    forEachGroup(groups, [&](const PositionedGroupPayload& group, const PositionedGroupPayload*) {
         if (group.label.empty()) return;
         // Every line starts 8 in and keeps 8 from the right side. (Lines
         // centred on the anchor 8 in would reach out of the box's left.)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace dravix {
@@ -24,6 +25,11 @@ constexpr double shadowWidth = 5;
 constexpr double shadowAlpha = 0.12;
 constexpr double shadowOffset = 2;
 constexpr std::size_t mostMarkedPoints = 12;
+// Cairo's cost for one stroke grows much faster than its length when the
+// line folds over itself (a long series zig-zags within a few pixels), so a
+// long line is stroked in pieces of this many curves. The spline is smooth
+// where two pieces meet, so their ends lie flush.
+constexpr std::size_t curvesPerStroke = 64;
 constexpr double swatchLength = 12;
 constexpr double legendLabelOffset = 17;
 constexpr double fillBlend = 0.25;
@@ -34,6 +40,28 @@ Anchor anchorOf(std::string_view textAnchor) {
     if (textAnchor == "start") return Anchor::start;
     if (textAnchor == "end") return Anchor::end;
     return Anchor::middle;
+}
+
+// The spline through `points`, moved down by `offset`, as paths of at most
+// curvesPerStroke curves each, one after the other.
+std::vector<Path> splinePieces(const std::vector<Point>& points, double offset, bool alongY) {
+    std::vector<Path> pieces;
+    if (points.size() <= 2) {
+        addSplinePath(pieces.emplace_back(), points, offset, alongY);
+        return pieces;
+    }
+    std::vector<LinePoint> spline;
+    spline.reserve(points.size());
+    for (const Point& p : points) spline.push_back({p.x, p.y + offset, 0, std::nullopt});
+    const std::vector<XYChartCurve> curves = xyChartSplineCurves(spline, alongY);
+    Point start{points[0].x, points[0].y + offset};
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (i % curvesPerStroke == 0) pieces.emplace_back().moveTo(start);
+        const XYChartCurve& c = curves[i];
+        pieces.back().curveTo({c.x1, c.y1}, {c.x2, c.y2}, {c.x, c.y});
+        start = {c.x, c.y};
+    }
+    return pieces;
 }
 
 // One line of text, its left edge placed by the anchor and its glyph box
@@ -125,8 +153,13 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.restoreState();
     }
 
+    // A series broken by gaps is several polylines; its points are marked
+    // when the whole series is short, and a value between two gaps always.
+    std::map<std::int64_t, std::size_t> seriesPoints;
+    for (const PositionedLine& line : chart.lines) seriesPoints[line.seriesIndex] += line.points.size();
     for (const PositionedLine& line : chart.lines) {
         if (line.points.empty()) continue;
+        const bool marked = seriesPoints[line.seriesIndex] <= mostMarkedPoints || line.points.size() == 1;
         const Color color = colorOf(line.colorIndex);
         std::vector<Point> points;
         points.reserve(line.points.size());
@@ -136,9 +169,7 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.setStrokeColor(color);
         context.setLineWidth(shadowWidth);
         context.setAlpha(shadowAlpha);
-        Path shadow;
-        addSplinePath(shadow, points, shadowOffset, chart.horizontal);
-        context.strokePath(shadow);
+        for (const Path& piece : splinePieces(points, shadowOffset, chart.horizontal)) context.strokePath(piece);
         context.restoreState();
 
         context.saveState();
@@ -146,10 +177,8 @@ void DiagramRenderer::drawXYChartContent(DrawingContext& context, const Position
         context.setLineWidth(lineWidth);
         context.setLineCap(LineCap::round);
         context.setLineJoin(LineJoin::round);
-        Path stroke;
-        addSplinePath(stroke, points, 0, chart.horizontal);
-        context.strokePath(stroke);
-        if (points.size() <= mostMarkedPoints) {
+        for (const Path& piece : splinePieces(points, 0, chart.horizontal)) context.strokePath(piece);
+        if (marked) {
             for (const Point& p : points) {
                 context.setFillColor(color);
                 context.fillEllipse({p.x - 5, p.y - 5, 10, 10});

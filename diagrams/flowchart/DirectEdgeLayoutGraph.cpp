@@ -55,10 +55,13 @@ Json buildDirectEdgeLayoutGraph(const types::MermaidGraph& graph) {
         if (subgraph) children.push_back(buildDirectEdgeSubgraph(*subgraph, nodes, placement, edgesBySubgraph));
     }
     for (Json& e : crossing) outside.push_back(std::move(e));
-    return {{"id", "root"},
-            {"layoutOptions", rootLayoutOptions(graph.direction, false)},
-            {"children", std::move(children)},
-            {"edges", std::move(outside)}};
+    Json root = {{"id", "root"},
+                 {"layoutOptions", rootLayoutOptions(graph.direction, false)},
+                 {"children", std::move(children)},
+                 {"edges", std::move(outside)}};
+    orderChildrenAsWritten(root, graph);
+    spreadSelfLoops(root, graph);
+    return root;
 }
 
 }  // namespace dravix::layout

@@ -1,6 +1,7 @@
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 
 #include "diagrams/flowchart/NodeSizes.h"
+#include "diagrams/flowchart/RouteClearance.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +14,7 @@ namespace dravix::layout {
 namespace {
 
 using types::Direction;
+using Route = std::vector<PositionedPointPayload>;
 
 bool isHorizontal(Direction direction) {
     return direction == Direction::LR || direction == Direction::RL;
@@ -56,6 +58,48 @@ bool qualifies(const std::vector<PositionedEdgePayload>& edges, const std::vecto
     const std::string& style = edges[list.front()].style;
     return std::none_of(list.begin(), list.end(),
                         [&](std::size_t i) { return edges[i].label.has_value() || edges[i].style != style; });
+}
+
+// The routes of the bundle's edges that keep clear and cross no more lines
+// than the engine's routes of those edges, with the junction line where most
+// of them do (fewest crossings among those): at j, or moved a few steps
+// either way (staying 6 clear of both sides) where another bundle's line or
+// a box is in the way. Crossings among the bundle's own edges are left out:
+// its lines join.
+template <class RouteAt>
+std::vector<std::pair<std::size_t, Route>> clearestBundle(
+    const std::vector<PositionedEdgePayload>& edges,
+    const std::vector<std::pair<std::size_t, const PositionedNodePayload*>>& kept, double j, double nearSide,
+    double farSide, const RouteAt& routeAt, const RouteClearance& clearance) {
+    const double low = std::min(nearSide, farSide) + 6, high = std::max(nearSide, farSide) - 6;
+    std::vector<std::size_t> own;
+    for (const auto& [i, other] : kept) own.push_back(i);
+    std::sort(own.begin(), own.end());
+    std::vector<std::size_t> engineCrossings;
+    for (const auto& [i, other] : kept) engineCrossings.push_back(clearance.crossings(edges[i].points, i, own));
+    std::vector<std::pair<std::size_t, Route>> best;
+    std::size_t bestCrossings = 0;
+    for (double offset : {0.0, 8.0, -8.0, 16.0, -16.0, 24.0, -24.0}) {
+        const double at = j + offset;
+        if (offset != 0 && (at < low || at > high)) continue;
+        std::vector<std::pair<std::size_t, Route>> routes;
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const std::size_t i = kept[k].first;
+            Route route = routeAt(*kept[k].second, at);
+            if (!clearance.keepsClear(route, i)) continue;
+            const std::size_t crossed = clearance.crossings(route, i, own);
+            if (crossed > engineCrossings[k]) continue;
+            total += crossed;
+            routes.emplace_back(i, std::move(route));
+        }
+        if (routes.size() > best.size() || (routes.size() == best.size() && total < bestCrossings)) {
+            best = std::move(routes);
+            bestCrossings = total;
+        }
+        if (best.size() == kept.size() && bestCrossings == 0) break;
+    }
+    return best;
 }
 
 }  // namespace
@@ -108,6 +152,12 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         return it == byId.end() ? nullptr : it->second;
     };
     const bool horizontal = isHorizontal(direction);
+    RouteClearance clearance(nodes, groups, edges);
+    auto reroute = [&](std::size_t i, Route route) {
+        Route before = std::move(edges[i].points);
+        edges[i].points = std::move(route);
+        clearance.routeChanged(i, before);
+    };
 
     EdgeLists bySource;
     for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -152,15 +202,20 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         }
         const PositionedPointPayload sc = centre(*s);
         const double j = junctionOutsideGroups(groups, direction, nearSide + (farSide - nearSide) / 2, sc);
-        for (const auto& [i, t] : kept) {
-            const PositionedPointPayload tc = centre(*t);
+        auto routeAt = [&](const PositionedNodePayload& t, double at) -> Route {
+            const PositionedPointPayload tc = centre(t);
             if (horizontal) {
-                const double end = direction == Direction::LR ? t->x : t->x + t->width;
-                edges[i].points = {{nearSide, sc.y}, {j, sc.y}, {j, tc.y}, {end, tc.y}};
-            } else {
-                const double end = direction == Direction::BT ? t->y + t->height : t->y;
-                edges[i].points = {{sc.x, nearSide}, {sc.x, j}, {tc.x, j}, {tc.x, end}};
+                const double end = direction == Direction::LR ? t.x : t.x + t.width;
+                return {{nearSide, sc.y}, {at, sc.y}, {at, tc.y}, {end, tc.y}};
             }
+            const double end = direction == Direction::BT ? t.y + t.height : t.y;
+            return {{sc.x, nearSide}, {sc.x, at}, {tc.x, at}, {tc.x, end}};
+        };
+        std::vector<std::pair<std::size_t, Route>> routes =
+            clearestBundle(edges, kept, j, nearSide, farSide, routeAt, clearance);
+        if (routes.size() < 2) continue;
+        for (auto& [i, route] : routes) {
+            reroute(i, std::move(route));
             gathered.insert(i);
         }
     }
@@ -207,16 +262,19 @@ void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<Po
         }
         const PositionedPointPayload tc = centre(*t);
         const double j = junctionOutsideGroups(groups, direction, farSide + (nearSide - farSide) / 2, tc);
-        for (const auto& [i, s] : kept) {
-            const PositionedPointPayload sc = centre(*s);
+        auto routeAt = [&](const PositionedNodePayload& s, double at) -> Route {
+            const PositionedPointPayload sc = centre(s);
             if (horizontal) {
-                const double begin = direction == Direction::LR ? s->x + s->width : s->x;
-                edges[i].points = {{begin, sc.y}, {j, sc.y}, {j, tc.y}, {nearSide, tc.y}};
-            } else {
-                const double begin = direction == Direction::BT ? s->y : s->y + s->height;
-                edges[i].points = {{sc.x, begin}, {sc.x, j}, {tc.x, j}, {tc.x, nearSide}};
+                const double begin = direction == Direction::LR ? s.x + s.width : s.x;
+                return {{begin, sc.y}, {at, sc.y}, {at, tc.y}, {nearSide, tc.y}};
             }
-        }
+            const double begin = direction == Direction::BT ? s.y : s.y + s.height;
+            return {{sc.x, begin}, {sc.x, at}, {tc.x, at}, {tc.x, nearSide}};
+        };
+        std::vector<std::pair<std::size_t, Route>> routes =
+            clearestBundle(edges, kept, j, nearSide, farSide, routeAt, clearance);
+        if (routes.size() < 2) continue;
+        for (auto& [i, route] : routes) reroute(i, std::move(route));
     }
 }
 

@@ -11,7 +11,12 @@
 
 namespace dravix::layout {
 
-// Replaces the points of the edges it gathers into bundles; nothing else.
+// Replaces the points of the edges it gathers into bundles; nothing else. An
+// edge whose bundled route would not keep clear (RouteClearance: through a
+// box other than its ends, along or through a frame it does not enter,
+// through a title, along an unrelated edge's line) or would cross more lines
+// than its engine route keeps the engine's route; a bundle needs two edges
+// whose routes keep clear.
 void bundleEdges(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                  const std::vector<PositionedGroupPayload>& groups, types::Direction direction);
 

@@ -21,7 +21,9 @@ constexpr double edgeLabelFontSize = 11;
 constexpr double edgeLabelShift = edgeLabelFontSize * 0.35;
 constexpr double edgeLabelLineHeight = edgeLabelFontSize * 1.3;
 
-// The marker pair with the given id suffix ("" or "-K") and paint.
+// The marker pair with the given id suffix ("" or "-K") and paint. The start
+// marker is the end marker turned round by its orientation, so both tips lie
+// on the line's ends, pointing at the node.
 std::string markerPair(std::string_view suffix, std::string_view paint) {
     const std::string s(suffix), p(paint);
     return "  <marker id=\"arrowhead" + s +
@@ -32,8 +34,8 @@ std::string markerPair(std::string_view suffix, std::string_view paint) {
            "  </marker>\n"
            "  <marker id=\"arrowhead-start" +
            s +
-           "\" markerWidth=\"8.0\" markerHeight=\"5.0\" refX=\"1\" refY=\"2.5\" orient=\"auto-start-reverse\">\n"
-           "    <polygon points=\"8.0 0, 0 2.5, 8.0 5.0\" " +
+           "\" markerWidth=\"8.0\" markerHeight=\"5.0\" refX=\"7.0\" refY=\"2.5\" orient=\"auto-start-reverse\">\n"
+           "    <polygon points=\"0 0, 8.0 2.5, 0 5.0\" " +
            p +
            " stroke-width=\"0.75\" stroke-linejoin=\"round\" />\n"
            "  </marker>";

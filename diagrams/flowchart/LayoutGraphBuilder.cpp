@@ -31,10 +31,13 @@ Json placedNodes(const types::MermaidSubgraph& subgraph, const NodeMap& nodes, c
 }
 
 Json rootDictionary(const types::MermaidGraph& graph, bool separateChildren, Json children, Json edges) {
-    return {{"id", "root"},
-            {"layoutOptions", rootLayoutOptions(graph.direction, separateChildren)},
-            {"children", std::move(children)},
-            {"edges", std::move(edges)}};
+    Json root = {{"id", "root"},
+                 {"layoutOptions", rootLayoutOptions(graph.direction, separateChildren)},
+                 {"children", std::move(children)},
+                 {"edges", std::move(edges)}};
+    orderChildrenAsWritten(root, graph);
+    spreadSelfLoops(root, graph);
+    return root;
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ Json buildSubgraphTree(const types::MermaidSubgraph& subgraph, const NodeMap& no
     auto open = [&](const types::MermaidSubgraph& s) {
         return Frame{&s,
                      {{"id", s.id},
-                      {"layoutOptions", subgraphLayoutOptions(s.direction)},
+                      {"layoutOptions", subgraphLayoutOptions(s.direction, s.label)},
                       {"labels", Json::array({Json{{"text", s.label}}})},
                       {"children", placedNodes(s, nodes, placement)}}};
     };

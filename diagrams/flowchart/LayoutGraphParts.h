@@ -28,11 +28,12 @@ std::string paddingText(double top, double left, double bottom, double right);
 // The root options of the main and alternate builders; "SEPARATE_CHILDREN"
 // or "INCLUDE_CHILDREN" as asked.
 Json rootLayoutOptions(types::Direction direction, bool separateChildren);
-// The options of every subgraph node; a direction only when the subgraph
-// has one of its own.
-Json subgraphLayoutOptions(std::optional<types::Direction> direction);
-// The root options of the flat fallback graph: the first sixteen root
-// options and a fixed random seed.
+// The options of every subgraph node: at least the size that shows its
+// title whole (an empty subgraph too), and a direction only when the
+// subgraph has one of its own.
+Json subgraphLayoutOptions(std::optional<types::Direction> direction, std::string_view title);
+// The root options of the flat fallback graph: the root options but wrapping
+// and hierarchy handling, and a fixed random seed.
 Json fallbackLayoutOptions(types::Direction direction);
 
 // A node sized by the node box rule, with its label as a sizeless label
@@ -40,6 +41,21 @@ Json fallbackLayoutOptions(types::Direction direction);
 Json nodeDictionary(const std::string& id, const types::MermaidNode& node, bool withLabel);
 // An edge label sized by the edge-label box rule, placed inline at the centre.
 Json edgeLabelDictionary(const std::string& label);
+// Gives every node dictionary of the tree whose node has a self-loop the
+// options that spread its loops over both sides along the flow (stacked on
+// one side they nest a few points apart and push their labels away from
+// them), and a node with more than two loops the length along those sides
+// that its nested loops need to stay readable and clear of each other's
+// labels.
+void spreadSelfLoops(Json& tree, const types::MermaidGraph& graph);
+
+// Orders the children of every level of the tree as the author first wrote
+// them: a node by its place among the diagram's nodes, a subgraph by the
+// first of the nodes it holds (a subgraph that holds none goes last, in its
+// place among the others). The engine walks a level in this order when it
+// breaks cycles, so a flow starts where the author starts it.
+void orderChildrenAsWritten(Json& tree, const types::MermaidGraph& graph);
+
 // "e" followed by the edge's position.
 std::string edgeId(std::size_t index);
 // The whole edge from source to target; labelled when its label is present

@@ -3,6 +3,7 @@
 #include "base/RawValueEnum.h"
 #include "diagrams/flowchart/EdgeEndClipping.h"
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
+#include "diagrams/flowchart/FrameClearance.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/Subgraphs.h"
@@ -467,6 +468,7 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
 
     alignLayers(nodes, edges, model.direction, frameOf);
     bundleEdges(edges, nodes, groups, model.direction);
+    keepLinesOffFrames(edges, nodes, groups);
 
     const auto byId = indexPositionedNodes(nodes);
     for (PositionedEdgePayload& edge : edges) {

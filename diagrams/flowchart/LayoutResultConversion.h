@@ -1,8 +1,9 @@
 // A laid-out flowchart graph tree back into positioned records: nodes, the
 // model's edges with their split pieces rejoined, subgraph boxes, and the
 // clean-up passes (straightened diagonals, aligned layers, bundled fans,
-// edge ends on node outlines, placed labels, nothing at negative
-// coordinates). Never fails: absent or malformed values take defaults.
+// lines kept off frame titles and frame lines, edge ends on node outlines,
+// placed labels, nothing at negative coordinates). Never fails: absent or
+// malformed values take defaults.
 #pragma once
 
 #include "diagrams/flowchart/LayoutGraphBuilder.h"

@@ -14,6 +14,9 @@ constexpr double nodeFontSize = 13;
 constexpr int nodeFontWeight = 500;
 constexpr double edgeLabelFontSize = 11;
 constexpr int edgeLabelFontWeight = 400;
+constexpr double titleFontSize = 12;
+constexpr int titleFontWeight = 600;
+constexpr double titleWidening = 1.2;
 
 }  // namespace
 
@@ -55,6 +58,15 @@ BoxSize edgeLabelSize(std::string_view label) {
     const text_metrics::MultilineMetrics text =
         text_metrics::measureMultilineText(label, edgeLabelFontSize, edgeLabelFontWeight);
     return {text.width + 8, text.height + 6};
+}
+
+double titleTextWidth(std::string_view title) {
+    if (title.empty()) return 0;
+    return text_metrics::measureMultilineText(title, titleFontSize, titleFontWeight).width * titleWidening;
+}
+
+BoxSize frameSizeForTitle(std::string_view title) {
+    return {title.empty() ? 0 : titleTextWidth(title) + 8 + 28, 28 + 16};
 }
 
 // The width a node's label may take: the narrowest chord of the shape

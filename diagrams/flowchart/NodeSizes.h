@@ -28,6 +28,16 @@ BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape);
 // The edge-label box rule: the label measured at 11/400, plus 8 and 6.
 BoxSize edgeLabelSize(std::string_view label);
 
+// The width a subgraph's title may take when drawn: measured at 12/600, the
+// size the drawing sets titles in, and a fifth wider for a drawing font
+// wider than the measuring table.
+double titleTextWidth(std::string_view title);
+// The smallest frame that shows its title whole: the title 8 in from the
+// left and 28 clear of the right side, room for a line into the frame past
+// the title, over the 28-high title band and a body of 16 below it. An empty
+// title needs no width.
+BoxSize frameSizeForTitle(std::string_view title);
+
 // The width a label of lines `textHeight` high may take, centred in a node
 // of the shape (its name as drawn, "diamond", "stadium"...) and size: the
 // narrowest chord of the shape across the label's band, less 4 a side.

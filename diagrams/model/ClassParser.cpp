@@ -4,6 +4,7 @@
 
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 
 #include <unordered_map>
@@ -40,8 +41,17 @@ public:
             it->second.id = id;
             it->second.label = id;
             order_.push_back(id);
+            limits::checkNodeCount(static_cast<std::int64_t>(order_.size()));
         }
         return it->second;
+    }
+
+    void addMember(ClassNode& node, ClassMember member) {
+        limits::checkMemberCount(++members_);
+        if (member.isMethod)
+            node.methods.push_back(std::move(member));
+        else
+            node.attributes.push_back(std::move(member));
     }
 
     // The class a reference names; a generic part written there labels a
@@ -64,14 +74,8 @@ public:
 private:
     std::unordered_map<std::string, ClassNode> classes_;  // looked up only, never iterated
     std::vector<std::string> order_;
+    std::int64_t members_ = 0;
 };
-
-void addMember(ClassNode& node, ClassMember member) {
-    if (member.isMethod)
-        node.methods.push_back(std::move(member));
-    else
-        node.attributes.push_back(std::move(member));
-}
 
 }  // namespace
 
@@ -191,7 +195,7 @@ ClassDiagram parseClassDiagram(const std::vector<std::string>& lines) {
             } else if (auto g = annotation.matchTexts(line); g && g->size() >= 2) {
                 builder.ensureClass(*openBody).annotation = (*g)[1];
             } else if (auto member = parseMember(line)) {
-                addMember(builder.ensureClass(*openBody), std::move(*member));
+                builder.addMember(builder.ensureClass(*openBody), std::move(*member));
             }
             continue;
         }
@@ -218,7 +222,7 @@ ClassDiagram parseClassDiagram(const std::vector<std::string>& lines) {
         }
         if (auto g = memberLine.matchTexts(line); g && g->size() >= 3 && !anyArrow.contains((*g)[2])) {
             ClassNode& node = builder.ensureReferenced(classReference((*g)[1]));
-            if (auto member = parseMember((*g)[2])) addMember(node, std::move(*member));
+            if (auto member = parseMember((*g)[2])) builder.addMember(node, std::move(*member));
             continue;
         }
         if (auto relationship = parseRelationship(line)) {
@@ -228,6 +232,7 @@ ClassDiagram parseClassDiagram(const std::vector<std::string>& lines) {
             relationship->to = to.id;
             builder.ensureReferenced(from);
             builder.ensureReferenced(to);
+            limits::checkEdgeCount(static_cast<std::int64_t>(relationships.size()) + 1);
             relationships.push_back(std::move(*relationship));
         }
     }

@@ -39,6 +39,12 @@ void checkSubgraphs(const std::vector<types::SubgraphRef>& roots, std::int64_t& 
 
 }  // namespace
 
+void checkSource(std::string_view source) {
+    if (static_cast<std::int64_t>(source.size()) > kMaxSourceBytes)
+        throw LimitError(LimitError::Limit::sourceSize, "The diagram is too large to draw: its source is longer than " +
+                                                            formatInteger(kMaxSourceBytes / 1024) + " KB.");
+}
+
 void checkLabel(std::string_view text) {
     // Counting stops being needed once the bytes alone stay below the bound.
     if (static_cast<std::int64_t>(text.size()) <= kMaxLabelCharacters) return;
@@ -60,6 +66,18 @@ void checkEdgeCount(std::int64_t count) {
 void checkChartValues(std::int64_t count) {
     if (count > kMaxChartValues)
         tooLarge(LimitError::Limit::chartValues, "it has more than " + formatInteger(kMaxChartValues) + " values.");
+}
+
+void checkMemberCount(std::int64_t count) {
+    if (count > kMaxMembers)
+        tooLarge(LimitError::Limit::memberCount,
+                 "it has more than " + formatInteger(kMaxMembers) + " members or attributes.");
+}
+
+void checkEdgeProduct(std::int64_t edges, std::int64_t from, std::int64_t to) {
+    checkEdgeCount(edges);
+    // Compared by division: the product of two long groups can overflow.
+    if (from > 0 && to > (kMaxEdges - edges) / from) checkEdgeCount(kMaxEdges + 1);
 }
 
 void checkPadding(std::string_view name, std::int64_t value) {
@@ -118,6 +136,9 @@ void check(const std::vector<ClassNode>& classes, const std::vector<ClassRelatio
         if (m.type) checkLabel(*m.type);
         if (m.params) checkLabel(*m.params);
     };
+    std::int64_t members = 0;
+    for (const auto& cls : classes) members += static_cast<std::int64_t>(cls.attributes.size() + cls.methods.size());
+    checkMemberCount(members);
     for (const auto& cls : classes) {
         checkLabel(cls.label);
         if (cls.annotation) checkLabel(*cls.annotation);
@@ -135,6 +156,9 @@ void check(const ErDiagram& diagram) {
 void check(const std::vector<ErEntity>& entities, const std::vector<ErRelationship>& relationships) {
     checkNodeCount(static_cast<std::int64_t>(entities.size()));
     checkEdgeCount(static_cast<std::int64_t>(relationships.size()));
+    std::int64_t attributes = 0;
+    for (const auto& entity : entities) attributes += static_cast<std::int64_t>(entity.attributes.size());
+    checkMemberCount(attributes);
     for (const auto& entity : entities) {
         checkLabel(entity.label);
         for (const auto& a : entity.attributes) {

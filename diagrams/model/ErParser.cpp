@@ -4,6 +4,7 @@
 
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 
 #include <algorithm>
@@ -87,12 +88,14 @@ ErDiagram parseErDiagram(const std::vector<std::string>& lines) {
     std::vector<std::string> order;
     std::vector<ErRelationship> relationships;
     std::optional<std::string> openBlock;
+    std::int64_t attributes = 0;
     auto ensureEntity = [&](const std::string& id) -> ErEntity& {
         auto [it, inserted] = entities.try_emplace(id);
         if (inserted) {
             it->second.id = id;
             it->second.label = id;
             order.push_back(id);
+            limits::checkNodeCount(static_cast<std::int64_t>(order.size()));
         }
         return it->second;
     };
@@ -103,8 +106,10 @@ ErDiagram parseErDiagram(const std::vector<std::string>& lines) {
         if (openBlock) {
             if (line == "}")
                 openBlock.reset();
-            else if (auto attribute = parseAttribute(line))
+            else if (auto attribute = parseAttribute(line)) {
+                limits::checkMemberCount(++attributes);
                 ensureEntity(*openBlock).attributes.push_back(*attribute);
+            }
             continue;
         }
         if (auto g = blockOpen.matchTexts(line); g && g->size() >= 2) {
@@ -115,6 +120,7 @@ ErDiagram parseErDiagram(const std::vector<std::string>& lines) {
         if (auto relationship = parseRelationship(line)) {
             ensureEntity(relationship->entity1);
             ensureEntity(relationship->entity2);
+            limits::checkEdgeCount(static_cast<std::int64_t>(relationships.size()) + 1);
             relationships.push_back(std::move(*relationship));
         }
     }

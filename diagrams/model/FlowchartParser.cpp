@@ -7,6 +7,7 @@
 #include "base/NumberText.h"
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/WorkingGraph.h"
 
@@ -20,9 +21,10 @@ using base::Regex;
 using types::NodeShape;
 
 // A node id is a run of word characters and hyphens, but never takes a
-// hyphen at which an arrow begins: "A-->B" is A, an arrow and B. The
-// look-ahead lists what follows the first hyphen of each arrow form.
-#define FOLIVO_NODE_ID "(?:\\w|-(?!-[->]|.->|\\.-|[-.]\\s+.+?\\s+(?:-->|---|\\.->|-\\.-|==>|===)))+"
+// hyphen at which an arrow begins: "A-->B" is A, an arrow and B, and
+// "A--text-->B" and "A-.text.->B" are A, a labelled arrow and B. Every arrow
+// that begins with a hyphen has a second "-" or a "." right after it.
+#define FOLIVO_NODE_ID "(?:\\w|-(?![-.]))+"
 
 const Regex& nodeIdPattern() {
     static const Regex pattern("^" FOLIVO_NODE_ID);
@@ -67,8 +69,10 @@ const Regex& arrowPattern() {
     return pattern;
 }
 
+// The label may stand with or without blanks around it: "A -- yes --> B",
+// "A--yes-->B", "A-.opt-in.->B", "A==go==>B".
 const Regex& labelledArrowPattern() {
-    static const Regex pattern("^(<)?(--|-\\.|==)\\s+(.+?)\\s+(-->|---|\\.\\->|-\\.\\-|==>|===)");
+    static const Regex pattern("^(<)?(--|-\\.|==)\\s*(.+?)\\s*(-->|---|\\.\\->|-\\.\\-|==>|===)");
     return pattern;
 }
 
@@ -100,7 +104,7 @@ public:
     explicit FlowchartReader(types::Direction direction) { graph_.direction = direction; }
 
     void readLines(const std::vector<std::string>& lines);
-    types::MermaidGraph finish() { return finalizeGraph(std::move(graph_)); }
+    types::MermaidGraph finish() { return finalizeGraph(std::move(graph_), NodeShape::rectangle); }
 
 private:
     std::vector<std::string> subgraphIdsInOrder(const std::vector<std::u16string>& lines);
@@ -141,6 +145,9 @@ std::vector<std::string> FlowchartReader::subgraphIdsInOrder(const std::vector<s
         if (!lines[i].starts_with(u"subgraph")) continue;
         auto groups = subgraphPattern().matchTexts(lines[i]);
         if (!groups || groups->size() < 2) continue;
+        // Every subgraph will count as a node: too many are refused before
+        // their ids are made unique.
+        limits::checkNodeCount(static_cast<std::int64_t>(found.size()) + 1);
         std::u16string rest(trimmed((*groups)[1]));
         auto title = subgraphTitlePattern().matchTexts(rest);
         if (title && title->size() >= 3) {
@@ -234,6 +241,7 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
             std::string id =
                 nextSubgraph_ < pendingSubgraphIds_.size() ? pendingSubgraphIds_[nextSubgraph_++] : idText(rest);
             graph_.subgraphIds.insert(id);
+            countGroup(graph_);
             stack_.push_back(std::make_shared<types::MermaidSubgraph>(std::move(id), std::move(label)));
             return true;
         }
@@ -287,6 +295,9 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
         rest = trimmed(rest.substr(static_cast<std::size_t>(consumed)));
         auto next = parseNodeGroup(rest);
         if (!next) return;
+        // "a & b & … --> c & d & …" joins every node of one group to every
+        // node of the other: counted before any of those edges is made.
+        countEdges(graph_, previous.size(), next->ids.size());
         for (const std::string& source : previous) {
             for (const std::string& target : next->ids) {
                 graph_.edges.push_back({source, target, label, style, arrowAtStart, arrowAtEnd, std::nullopt});

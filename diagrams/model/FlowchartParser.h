@@ -7,6 +7,7 @@
 #include "diagrams/model/ParseError.h"
 #include "diagrams/model/Types.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,22 @@ namespace dravix::parser {
 // The whole source of a flowchart or state diagram; throws ParserEntryError.
 MermaidGraph parseFlowchartOrState(std::string_view text);
 
-// The statements as the entry cuts them: at line breaks, and at ";" outside
-// brackets and quotes; trimmed, without empty and "%%" comment lines.
+// Which brackets hold a ";" inside a statement: braces too in flowcharts,
+// where they hold labels (A{x;y}); elsewhere they open blocks or are part
+// of a relationship (||--o{), and only parentheses and square brackets do.
+enum class StatementBrackets : std::uint8_t { all, roundAndSquare };
+
+// The statements as the entry cuts them: at line breaks, and at ";" as
+// splitStatements cuts (braces holding a ";" in flowcharts only); trimmed,
+// without empty and "%%" comment lines.
 std::vector<std::string> statementLines(std::string_view text);
+
+// One line cut into its statements at every ";" outside the brackets and
+// double quotes, so that a label such as A[x;y] stays whole, and not at the
+// ";" that ends a character reference ("&lt;"); the pieces untrimmed. Every
+// road and kind cuts its lines this way.
+std::vector<std::string_view> splitStatements(std::string_view line,
+                                              StatementBrackets brackets = StatementBrackets::roundAndSquare);
 
 // Statement lines, the header first. parseFlowchart throws invalidHeader when
 // the header does not fit; parseStateDiagram never throws.

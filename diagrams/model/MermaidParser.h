@@ -15,18 +15,24 @@ namespace dravix::MermaidParser {
 MermaidGraph parse(std::string_view text);
 
 // The kind a source is, by the one rule every road (image, SVG, text art)
-// follows: the first line that is not blank and not a "%%" comment (so an
-// "%%{init: …}%%" line is skipped too), lower-cased, beginning with
+// follows: the first statement (lines cut at ";" as prepareLines cuts them)
+// that is not blank and not a "%%" comment (so an "%%{init: …}%%" line is
+// skipped too), lower-cased, beginning with
 // "sequencediagram", "classdiagram", "erdiagram", "xychart" or
 // "statediagram"; anything else is a flowchart. The kind's parser then
 // judges the rest of the header line.
 DiagramType detectType(std::string_view text);
 
-// Lines cut at every line break, trimmed, without empty and "%%" comment
-// lines: what the sequence, class, ER and XY-chart parsers receive.
+// Statements: lines cut at every line break and at every ";" outside
+// brackets and double quotes, trimmed, without empty and "%%" comment lines:
+// what the sequence, class, ER and XY-chart parsers receive.
 std::vector<std::string> prepareLines(std::string_view text);
 
-// The five entities a Markdown renderer may have left in a code block.
+// The character references a Markdown renderer may have left in a code
+// block, "&lt;", "&gt;", "&amp;", "&quot;", "&apos;" and the apostrophe's
+// numeric forms "&#39;" and "&#x27;", decoded in one pass: a reference is
+// decoded once, so "&amp;lt;" ends as "&lt;". Every road (image, SVG, text
+// art) decodes with this one.
 std::string decodeEntities(std::string_view text);
 
 }  // namespace dravix::MermaidParser

@@ -218,6 +218,9 @@ struct PositionedErRelationship {
     std::string label;
     bool identifying = false;
     std::vector<ErPoint> points;
+    // The label's centre where the engine made room for it; none: the
+    // route's midpoint.
+    std::optional<ErPoint> labelPosition;
     bool operator==(const PositionedErRelationship&) const = default;
 };
 

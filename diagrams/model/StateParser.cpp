@@ -74,6 +74,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
         if (auto g = composite.matchTexts(line); g && g->size() >= 3) {
             std::string id = idText((*g)[2]);
             std::string title = (*g)[1].empty() ? base::toUtf8((*g)[2]) : base::toUtf8((*g)[1]);
+            countGroup(graph);
             removeMember(stack, graph.subgraphs, id);
             stack.push_back(std::make_shared<types::MermaidSubgraph>(id, std::move(title)));
             compositeIds.insert(id);
@@ -115,6 +116,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
             };
             std::string source = endpoint((*g)[1], starts, "_start", NodeShape::stateStart);
             std::string target = endpoint((*g)[3], ends, "_end", NodeShape::stateEnd);
+            countEdges(graph, 1, 1);
             graph.edges.push_back({std::move(source), std::move(target), std::move(label), types::EdgeStyle::solid,
                                    false, true, std::nullopt});
             continue;
@@ -126,7 +128,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
             continue;
         }
     }
-    return finalizeGraph(std::move(graph));
+    return finalizeGraph(std::move(graph), NodeShape::rounded);
 }
 
 }  // namespace dravix::parser

@@ -3,6 +3,7 @@
 #include "base/NumberText.h"
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/FlowchartParser.h"
 
 #include <algorithm>
@@ -16,9 +17,20 @@ std::string idText(std::u16string_view written) {
 }
 
 void registerNode(const types::MermaidNode& node, WorkingGraph& graph) {
+    if (!graph.nodesById.contains(node.id))
+        limits::checkNodeCount(static_cast<std::int64_t>(graph.nodeOrder.size()) + graph.groupsOpened + 1);
     auto [it, inserted] = graph.nodesById.insert_or_assign(node.id, node);
     (void)it;
     if (inserted) graph.nodeOrder.push_back(node.id);
+}
+
+void countGroup(WorkingGraph& graph) {
+    limits::checkNodeCount(static_cast<std::int64_t>(graph.nodeOrder.size()) + ++graph.groupsOpened);
+}
+
+void countEdges(const WorkingGraph& graph, std::size_t from, std::size_t to) {
+    limits::checkEdgeProduct(static_cast<std::int64_t>(graph.edges.size()), static_cast<std::int64_t>(from),
+                             static_cast<std::int64_t>(to));
 }
 
 void addToInnermostGroup(GroupStack& stack, const std::string& id) {
@@ -67,7 +79,25 @@ bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph) {
     return true;
 }
 
-types::MermaidGraph finalizeGraph(WorkingGraph graph) {
+types::MermaidGraph finalizeGraph(WorkingGraph graph, types::NodeShape danglingShape) {
+    std::unordered_set<std::string> groups;
+    std::vector<const types::MermaidSubgraph*> pending;
+    for (const auto& group : graph.subgraphs)
+        if (group) pending.push_back(group.get());
+    while (!pending.empty()) {
+        const types::MermaidSubgraph* group = pending.back();
+        pending.pop_back();
+        groups.insert(group->id);
+        for (const auto& child : group->children)
+            if (child) pending.push_back(child.get());
+    }
+    for (const types::MermaidEdge& edge : graph.edges) {
+        for (const std::string* end : {&edge.source, &edge.target}) {
+            if (!graph.nodesById.contains(*end) && !groups.contains(*end))
+                registerNode({*end, *end, danglingShape}, graph);
+        }
+    }
+
     types::MermaidGraph out;
     out.direction = graph.direction;
     out.nodesInOrder.reserve(graph.nodeOrder.size());

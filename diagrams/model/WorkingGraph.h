@@ -24,12 +24,22 @@ struct WorkingGraph {
     std::map<std::string, std::string> classAssignments;
     std::map<std::string, types::StyleMap> nodeStyles;
     std::map<std::int64_t, types::StyleMap> linkStyles;
+    // Groups opened so far; they count as nodes against the diagram's bound.
+    std::int64_t groupsOpened = 0;
 };
 
 // Open groups, innermost last.
 using GroupStack = std::vector<types::SubgraphRef>;
 
+// Registers a node under a new id, or replaces the one under its id. The
+// nodes and groups together are counted against the bound on nodes before
+// one more is made.
 void registerNode(const types::MermaidNode& node, WorkingGraph& graph);
+// Counts a group about to be opened against the same bound.
+void countGroup(WorkingGraph& graph);
+// Counts the edges about to join every node of one group to every node of
+// another, before one is made.
+void countEdges(const WorkingGraph& graph, std::size_t from, std::size_t to);
 void addToInnermostGroup(GroupStack& stack, const std::string& id);
 // Registers the node when its id is new (an existing node keeps its first
 // label and shape), then makes it a member of the innermost open group.
@@ -37,7 +47,11 @@ void declareNode(WorkingGraph& graph, GroupStack& stack, const types::MermaidNod
 void mergeNodeStyle(const std::string& id, const types::StyleMap& props, WorkingGraph& graph);
 // Applies a linkStyle statement; false when the line is none.
 bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph);
-types::MermaidGraph finalizeGraph(WorkingGraph graph);
+// The model of the graph. A group still open at the end of the source is
+// dropped (its nodes stay); an edge that names such a group, or one nested
+// in it, then names a node of that id and the shape, made here, so that
+// every edge ends at a node or a group of the model.
+types::MermaidGraph finalizeGraph(WorkingGraph graph, types::NodeShape danglingShape);
 
 // Ids compare by canonical equivalence: they are kept in NFC.
 std::string idText(std::u16string_view written);

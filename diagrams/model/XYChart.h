@@ -27,7 +27,9 @@ struct XYAxis {
 
 struct XYChartSeries {
     XYSeriesType type = XYSeriesType::bar;
-    std::vector<double> data;
+    // One entry per category, in order; no value where the source's item is
+    // not a number: a gap, drawn as no bar and a break in the line.
+    std::vector<std::optional<double>> data;
     bool operator==(const XYChartSeries&) const = default;
 };
 

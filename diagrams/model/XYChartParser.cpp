@@ -6,7 +6,9 @@
 #include "base/NumberText.h"
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/model/DiagramLimits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dravix {
@@ -56,17 +58,19 @@ std::optional<double> readNumber(std::string_view piece) {
     return value;
 }
 
+double clampedAxisEnd(double value) {
+    return std::clamp(value, -kXYChartAxisLimit, kXYChartAxisLimit);
+}
+
 }  // namespace
 
-std::vector<double> parseXYChartNumbers(std::string_view text) {
-    std::vector<double> numbers;
+std::vector<std::optional<double>> parseXYChartNumbers(std::string_view text) {
+    std::vector<std::optional<double>> numbers;
     const Characters chars = base::graphemes(text);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= chars.size(); ++i) {
         if (i < chars.size() && chars[i] != ",") continue;
-        if (i > start) {
-            if (auto value = readNumber(base::trimWhitespace(join(chars, start, i)))) numbers.push_back(*value);
-        }
+        if (i > start) numbers.push_back(readNumber(base::trimWhitespace(join(chars, start, i))));
         start = i + 1;
     }
     return numbers;
@@ -128,6 +132,13 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
     static const Regex lineSeries("^line\\s+\\[([^\\]]+)\\]");
 
     XYChart chart;
+    // Counted as each list is read, before the next is built.
+    std::int64_t seriesValues = 0;
+    auto checkValues = [&] {
+        const std::int64_t categories =
+            chart.xAxis.categories ? static_cast<std::int64_t>(chart.xAxis.categories->size()) : 0;
+        limits::checkChartValues(seriesValues + categories);
+    };
     for (const std::string& line : lines) {
         if (header.contains(line)) {
             if (horizontal.contains(line)) chart.horizontal = true;
@@ -136,18 +147,23 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
         } else if (auto categories = parseXYChartXAxisCategories(line)) {
             chart.xAxis.categories = std::move(categories->categories);
             if (categories->title) chart.xAxis.title = std::move(categories->title);
+            checkValues();
         } else if (auto range = parseXYChartAxisRange(line, "x-axis")) {
             chart.xAxis.range = XYRange{range->first, range->second};
             if (range->title) chart.xAxis.title = std::move(range->title);
         } else if (auto yRange = parseXYChartAxisRange(line, "y-axis")) {
-            chart.yAxis.range = XYRange{yRange->first, yRange->second};
+            chart.yAxis.range = XYRange{clampedAxisEnd(yRange->first), clampedAxisEnd(yRange->second)};
             if (yRange->title) chart.yAxis.title = std::move(yRange->title);
         } else if (auto g = yAxisTitle.matchTexts(line); g && g->size() >= 2) {
             chart.yAxis.title = (*g)[1];
         } else if (auto g = bar.matchTexts(line); g && g->size() >= 2) {
             chart.series.push_back({XYSeriesType::bar, parseXYChartNumbers((*g)[1])});
+            seriesValues += static_cast<std::int64_t>(chart.series.back().data.size());
+            checkValues();
         } else if (auto g = lineSeries.matchTexts(line); g && g->size() >= 2) {
             chart.series.push_back({XYSeriesType::line, parseXYChartNumbers((*g)[1])});
+            seriesValues += static_cast<std::int64_t>(chart.series.back().data.size());
+            checkValues();
         }
     }
 
@@ -158,22 +174,25 @@ XYChart parseXYChart(const std::vector<std::string>& lines) {
             bool any = false;
             double minimum = 0, maximum = 0;
             for (const XYChartSeries& series : chart.series) {
-                for (double value : series.data) {
+                for (const std::optional<double>& value : series.data) {
+                    if (!value) continue;
+                    const double v = clampedAxisEnd(*value);
                     if (!any) {
-                        minimum = maximum = value;
+                        minimum = maximum = v;
                         any = true;
                     }
-                    if (value < minimum) minimum = value;
-                    if (maximum < value) maximum = value;
+                    if (v < minimum) minimum = v;
+                    if (maximum < v) maximum = v;
                 }
             }
+            // The values are clamped, so the span and the margins stay finite.
             double span = maximum - minimum;
             if (span == 0) span = 1;
             const double margin = span * 0.1;
             double low = minimum - margin;
             const double high = maximum + margin;
             if (low > 0 && low < span * 0.5) low = 0;
-            chart.yAxis.range = XYRange{low, high};
+            chart.yAxis.range = XYRange{clampedAxisEnd(low), clampedAxisEnd(high)};
         }
     }
     return chart;

@@ -30,8 +30,14 @@ struct XYAxisRange {
 // or "y-axis".
 std::optional<XYAxisRange> parseXYChartAxisRange(std::string_view line, std::string_view keyword);
 
-// The comma-separated numbers of a list; pieces that are no finite decimal
-// number are dropped.
-std::vector<double> parseXYChartNumbers(std::string_view text);
+// The comma-separated values of a list, each at its own place: a piece that
+// is no finite decimal number is a gap (no value); empty pieces are dropped,
+// as in the category list.
+std::vector<std::optional<double>> parseXYChartNumbers(std::string_view text);
+
+// The largest magnitude of a value axis's ends: twice it, and the margins
+// around the values, stay finite, so a chart of values near the largest
+// doubles gets an axis clamped to it instead of an infinite one.
+inline constexpr double kXYChartAxisLimit = 4e307;
 
 }  // namespace dravix

@@ -3,6 +3,7 @@
 #include "base/NumberText.h"
 #include "diagrams/model/DiagramLimits.h"
 #include "diagrams/model/TextMetrics.h"
+#include "diagrams/model/XYChartParser.h"
 #include "diagrams/sequence_xy/XYChartTicks.h"
 
 #include <algorithm>
@@ -43,8 +44,10 @@ std::optional<Frame> commonFrame(const XYChart& chart, bool horizontal) {
     limits::check(chart);
     if (!chart.yAxis.range) return std::nullopt;
     Frame f;
-    f.vMin = chart.yAxis.range->min;
-    f.vMax = chart.yAxis.range->max;
+    // A range given by a caller, like one parsed, stays within the limit
+    // whose span is finite.
+    f.vMin = std::clamp(chart.yAxis.range->min, -kXYChartAxisLimit, kXYChartAxisLimit);
+    f.vMax = std::clamp(chart.yAxis.range->max, -kXYChartAxisLimit, kXYChartAxisLimit);
     const double span = f.vMax - f.vMin;
     f.safeSpan = span == 0 ? 1 : span;
     // Bars grow from the bottom of a scale above zero, else from zero; a base
@@ -110,9 +113,11 @@ BarGeometry barGeometry(const XYChart& chart, double band) {
     return {thickness, group * 0.5};
 }
 
-// Calls bar(series position, bar ordinal, i, value) and line(series position,
-// line ordinal, i, value) for every drawn value, series by series; lines
-// without positions still get their (empty) polyline through startLine.
+// Calls bar(series position, bar ordinal, i, value) and point(i, value) for
+// every drawn value, series by series, each value at its own category; a gap
+// (no value) gets no bar and breaks the line, whose next value starts a new
+// polyline through startLine. Lines without values still get their (empty)
+// polyline.
 template <typename Bar, typename StartLine, typename Point>
 void forEachValue(const XYChart& chart, std::size_t labelCount, Bar bar, StartLine startLine, Point point) {
     std::int64_t barOrdinal = 0, lineOrdinal = 0;
@@ -120,11 +125,22 @@ void forEachValue(const XYChart& chart, std::size_t labelCount, Bar bar, StartLi
         const XYChartSeries& series = chart.series[p];
         const std::size_t count = std::min(series.data.size(), labelCount);
         if (series.type == XYSeriesType::bar) {
-            for (std::size_t i = 0; i < count; ++i) bar(p, barOrdinal, i, series.data[i]);
+            for (std::size_t i = 0; i < count; ++i)
+                if (series.data[i]) bar(p, barOrdinal, i, *series.data[i]);
             ++barOrdinal;
         } else {
             startLine(p, lineOrdinal);
-            for (std::size_t i = 0; i < count; ++i) point(i, series.data[i]);
+            bool broken = false, started = false;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!series.data[i]) {
+                    broken = started;
+                    continue;
+                }
+                if (broken) startLine(p, lineOrdinal);
+                broken = false;
+                started = true;
+                point(i, *series.data[i]);
+            }
             ++lineOrdinal;
         }
     }
@@ -180,7 +196,11 @@ PositionedXYChart layoutVerticalXYChart(const XYChart& chart) {
     PositionedXYChart& out = f.chart;
     const double band = bandFor(f.count, plotWidth);
     out.xAxis.ticks = xyChartCategoryTicks(f.plotBottom, f.plotX, band, chart);
-    auto valueY = [&](double v) { return f.plotBottom + ((v - f.vMin) / f.safeSpan) * -plotHeight; };
+    auto valueY = [&](double v) {
+        // Clamped as the scale is, so that a position stays finite.
+        v = std::clamp(v, -kXYChartAxisLimit, kXYChartAxisLimit);
+        return f.plotBottom + ((v - f.vMin) / f.safeSpan) * -plotHeight;
+    };
     const std::vector<std::string> tickTexts = xyChartTickTexts(f.valueTicks);
     for (std::size_t t = 0; t < f.valueTicks.size(); ++t) {
         const double tick = f.valueTicks[t];
@@ -221,7 +241,10 @@ PositionedXYChart layoutHorizontalXYChart(const XYChart& chart) {
     Frame& f = *frame;
     PositionedXYChart& out = f.chart;
     const double band = bandFor(f.count, plotHeight);
-    auto valueX = [&](double v) { return ((v - f.vMin) / f.safeSpan) * plotWidth + f.plotX; };
+    auto valueX = [&](double v) {
+        v = std::clamp(v, -kXYChartAxisLimit, kXYChartAxisLimit);
+        return ((v - f.vMin) / f.safeSpan) * plotWidth + f.plotX;
+    };
     const std::vector<std::string> tickTexts = xyChartTickTexts(f.valueTicks);
     for (std::size_t t = 0; t < f.valueTicks.size(); ++t) {
         const double tick = f.valueTicks[t];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace dravix {
@@ -269,8 +270,12 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
 
     // Points sharing an x position (as written) form one group; groups come in
     // the order their first point appears, so one chart gives one document.
+    // A series broken by gaps is several polylines; the dots follow the
+    // points of the whole series.
+    std::map<std::int64_t, std::size_t> seriesPoints;
+    for (const PositionedLine& line : chart.lines) seriesPoints[line.seriesIndex] += line.points.size();
     std::size_t mostPoints = 0;
-    for (const PositionedLine& line : chart.lines) mostPoints = std::max(mostPoints, line.points.size());
+    for (const auto& [series, count] : seriesPoints) mostPoints = std::max(mostPoints, count);
     const bool showDots = !chart.lines.empty() && mostPoints >= 1 && mostPoints <= maxDotsForPlainLines;
     std::vector<std::vector<ChartPoint>> groups;
     if (interactive || showDots) {
@@ -286,6 +291,13 @@ std::string renderXYChartSvg(const PositionedXYChart& chart, const theme::Diagra
     if (!interactive) {
         for (const auto& group : groups) {
             for (const ChartPoint& point : group) out += "\n" + dot(point);
+        }
+        // A value between two gaps is no line: without its dot it would not
+        // show at all.
+        if (!showDots) {
+            for (const PositionedLine& line : chart.lines)
+                if (line.points.size() == 1)
+                    out += "\n" + dot({&line.points.front(), line.seriesIndex, line.colorIndex});
         }
     }
 

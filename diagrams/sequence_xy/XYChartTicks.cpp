@@ -17,7 +17,10 @@ constexpr std::size_t maxTicks = 1000;
 std::string formatXYChartFixed(double value, int digits) {
     if (!std::isfinite(value)) return "0";  // the module never writes "nan" or "inf"
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
+    // Past twenty-one digits a whole number is written with an exponent
+    // ("4e+307"), not as hundreds of digits that no label has room for.
+    const auto format = std::fabs(value) < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, digits);
     return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
@@ -42,7 +45,11 @@ std::vector<double> xyChartNiceTicks(double min, double max) {
         // Rounding to ten decimals hides the sum's drift; values too large
         // for that keep their own digits.
         const double scaled = value * 1e10;
-        ticks.push_back(std::isfinite(scaled) ? std::round(scaled) / 1e10 : value);
+        double tick = std::isfinite(scaled) ? std::round(scaled) / 1e10 : value;
+        // Far from one the drift outgrows the ten decimals: the tick that
+        // should be zero is zero all the same.
+        if (std::fabs(tick) < step * 1e-9) tick = 0;
+        ticks.push_back(tick);
         const double next = value + step;
         if (!(next > value)) break;  // the step is lost below the spacing of doubles here
         value = next;

@@ -34,8 +34,9 @@ std::vector<std::string> xyChartXAxisLabels(const XYChart& chart, std::int64_t c
 // else 1.
 std::int64_t xyChartDataPointCount(const XYChart& chart);
 
-// printf-style fixed notation ("%.1f" for 1 digit) without the C locale; a
-// non-finite value is written "0".
+// printf-style fixed notation ("%.1f" for 1 digit) without the C locale,
+// and scientific notation ("%.0e") from 10^21 on; a non-finite value is
+// written "0".
 std::string formatXYChartFixed(double value, int digits);
 
 }  // namespace dravix

@@ -116,6 +116,7 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
         for (std::int64_t x = box.x; x < box.x + box.width; ++x)
             for (std::int64_t y = box.y; y < box.y + box.height; ++y) occupancy.add({x, y});
     pathfinder::RoutingGrid grid(occupancy);
+    grid.headForGoal();
     for (const Box& box : boxes) {
         for (std::int64_t x = box.x - 1; x <= box.x + box.width; ++x) {
             grid.addCost({x, box.y - 1}, kAlongBox);
@@ -136,31 +137,36 @@ std::vector<BoxRouter::Route> BoxRouter::route(const std::vector<Box>& boxes, co
                                                  static_cast<std::int64_t>(link.to), static_cast<std::int64_t>(k)};
         using Rules = pathfinder::RoutingGrid::Rules;
         auto found = grid.route(fromPort, toPort, ends, grid.exhausted() ? Rules::ignore : Rules::keep);
+        const bool gaveUp = grid.gaveUp();
         if (!found && !grid.exhausted()) {
             // The facing sides are taken (a line back between the same two
             // boxes, say): the shortest route between any two sides, from
-            // their middles; then one through free cells whatever it meets.
-            for (Side a : {Side::top, Side::bottom, Side::left, Side::right}) {
-                for (Side b : {Side::top, Side::bottom, Side::left, Side::right}) {
-                    const Box& fromBox = boxes[link.from];
-                    const Box& toBox = boxes[link.to];
-                    const GridCoord start =
-                        portCells(fromBox, a, (horizontalSide(a) ? fromBox.width : fromBox.height) / 2).first;
-                    const GridCoord goal =
-                        portCells(toBox, b, (horizontalSide(b) ? toBox.width : toBox.height) / 2).first;
-                    if (start == goal) continue;
-                    auto other = grid.route(start, goal, ends, Rules::keep);
-                    if (other && (!found || other->size() < found->size())) {
-                        found = std::move(other);
-                        route.fromSide = a;
-                        route.toSide = b;
-                        fromPort = start;
-                        toPort = goal;
-                    }
+            // their middles, in one search; then one through free cells
+            // whatever it meets.
+            constexpr Side kSides[] = {Side::top, Side::bottom, Side::left, Side::right};
+            auto middles = [&](const Box& box) {
+                std::vector<GridCoord> out;
+                for (Side side : kSides)
+                    out.push_back(portCells(box, side, (horizontalSide(side) ? box.width : box.height) / 2).first);
+                return out;
+            };
+            const std::vector<GridCoord> starts = middles(boxes[link.from]);
+            const std::vector<GridCoord> goals = middles(boxes[link.to]);
+            auto other = grid.route(starts, goals, ends, Rules::keep);
+            if (other) {
+                for (std::size_t i = 0; i < 4; ++i) {
+                    if (starts[i] == other->front()) route.fromSide = kSides[i];
+                    if (goals[i] == other->back()) route.toSide = kSides[i];
                 }
+                fromPort = other->front();
+                toPort = other->back();
+                found = std::move(other);
             }
         }
-        if (!found && !grid.exhausted()) found = grid.route(fromPort, toPort, ends, Rules::weigh);
+        // Weighing the rules pays where no route between the ports keeps
+        // them; where the search for one only stopped at its bound, one
+        // that weighs them stops there too.
+        if (!found && !grid.exhausted() && !gaveUp) found = grid.route(fromPort, toPort, ends, Rules::weigh);
         if (!found) found = grid.route(fromPort, toPort, ends, Rules::ignore);
         std::vector<GridCoord> cells;
         if (found && found->size() >= 2) {

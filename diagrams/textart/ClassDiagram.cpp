@@ -12,6 +12,8 @@
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 
 namespace dravix::ascii {
@@ -136,6 +138,146 @@ std::vector<std::vector<std::string>> classLevels(const AsciiClassDiagram& diagr
     std::vector<std::vector<std::string>> levels(static_cast<std::size_t>(highest + 1));
     for (const auto& cls : diagram.classes) levels[static_cast<std::size_t>(level.at(cls.id))].push_back(cls.id);
     return levels;
+}
+
+// The columns of boxes of one row, in their order, as near the wanted
+// columns as the boxes allow: each at least `gap` right of the one before,
+// the weighted sum of squared distances from the wanted columns least
+// (adjacent violators pooled, in one pass).
+std::vector<std::int64_t> fitRow(const std::vector<double>& wanted, const std::vector<double>& weights,
+                                 const std::vector<std::int64_t>& widths, std::int64_t gap) {
+    const std::size_t n = wanted.size();
+    // With each box's offset from the first taken away, the columns only
+    // have to be in order.
+    std::vector<double> offset(n, 0);
+    for (std::size_t i = 1; i < n; ++i) offset[i] = offset[i - 1] + static_cast<double>(widths[i - 1] + gap);
+    struct Pool {
+        double sum;  // of weighted wanted columns
+        double weight;
+        std::size_t count;
+        double mean() const { return sum / weight; }
+    };
+    std::vector<Pool> pools;
+    for (std::size_t i = 0; i < n; ++i) {
+        pools.push_back({(wanted[i] - offset[i]) * weights[i], weights[i], 1});
+        while (pools.size() > 1 && pools[pools.size() - 2].mean() > pools.back().mean()) {
+            pools[pools.size() - 2].sum += pools.back().sum;
+            pools[pools.size() - 2].weight += pools.back().weight;
+            pools[pools.size() - 2].count += pools.back().count;
+            pools.pop_back();
+        }
+    }
+    std::vector<std::int64_t> out;
+    out.reserve(n);
+    for (const Pool& pool : pools) {
+        // Rounded once per pool, so the boxes of a pool keep their gaps.
+        const auto start = static_cast<std::int64_t>(std::llround(pool.mean()));
+        for (std::size_t k = 0; k < pool.count; ++k)
+            out.push_back(start + static_cast<std::int64_t>(std::llround(offset[out.size()])));
+    }
+    return out;
+}
+
+// Orders each level by where the parents of its classes stand, and gives
+// every box its column: each level packed at first, then, a few times over,
+// each level moved as near as its boxes allow to the middles of the boxes
+// its classes are related to above it, and then below it. Related classes
+// then stand near each other and the lines between them stay short:
+// left-aligned rows put a class further from its children the further right
+// it stands, and lines as long as the drawing is wide cost the routing their
+// length each.
+std::map<std::string, std::int64_t> placeAcross(const AsciiClassDiagram& diagram,
+                                                std::vector<std::vector<std::string>>& levels,
+                                                const std::map<std::string, Canvas>& boxOf) {
+    std::map<std::string, std::size_t> levelOf;
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        for (const auto& id : levels[l]) levelOf.emplace(id, l);
+    std::map<std::string, std::vector<std::string>> parentsOf, childrenOf;
+    for (const auto& r : diagram.relationships) {
+        const bool reversed = (r.type == Type::inheritance || r.type == Type::realization) && r.markerAt == "to";
+        const std::string& parent = reversed ? r.to : r.from;
+        const std::string& child = reversed ? r.from : r.to;
+        auto p = levelOf.find(parent);
+        auto c = levelOf.find(child);
+        if (p == levelOf.end() || c == levelOf.end() || p->second >= c->second) continue;
+        parentsOf[child].push_back(parent);
+        childrenOf[parent].push_back(child);
+    }
+    // Orders: a class's place is the mean place of its parents (top down),
+    // then of its children (bottom up), each as a fraction of its level; one
+    // without any keeps its own. A few rounds of both untangle the lines.
+    std::map<std::string, double> place;
+    for (auto& ids : levels)
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            place[ids[i]] = (static_cast<double>(i) + 0.5) / static_cast<double>(ids.size());
+    auto order = [&](std::vector<std::string>& ids, const std::map<std::string, std::vector<std::string>>& related) {
+        std::vector<std::pair<double, std::string>> keyed;
+        for (const auto& id : ids) {
+            double key = place.at(id);
+            if (auto found = related.find(id); found != related.end()) {
+                double sum = 0;
+                for (const auto& other : found->second) sum += place.at(other);
+                key = sum / static_cast<double>(found->second.size());
+            }
+            keyed.emplace_back(key, id);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            ids[i] = keyed[i].second;
+            place[ids[i]] = (static_cast<double>(i) + 0.5) / static_cast<double>(keyed.size());
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t l = 1; l < levels.size(); ++l) order(levels[l], parentsOf);
+        for (std::size_t l = levels.size(); l-- > 0;) order(levels[l], childrenOf);
+    }
+    for (std::size_t l = 1; l < levels.size(); ++l) order(levels[l], parentsOf);
+
+    std::map<std::string, std::int64_t> column;
+    std::vector<std::vector<std::int64_t>> widths(levels.size());
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        std::int64_t x = 0;
+        for (const auto& id : levels[l]) {
+            const auto w = static_cast<std::int64_t>(boxOf.at(id).size());
+            widths[l].push_back(w);
+            column[id] = x;
+            x += w + 4;
+        }
+    }
+    auto middle = [&](const std::string& id) {
+        return static_cast<double>(column.at(id)) + static_cast<double>(boxOf.at(id).size()) / 2.0;
+    };
+    auto settle = [&](std::size_t l, const std::map<std::string, std::vector<std::string>>& related) {
+        const auto& ids = levels[l];
+        std::vector<double> wanted, weights;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            double centre = middle(ids[i]);
+            // A class with no one to stand near gives way to the others.
+            double weight = 0.01;
+            if (auto found = related.find(ids[i]); found != related.end()) {
+                double sum = 0;
+                for (const auto& other : found->second) sum += middle(other);
+                centre = sum / static_cast<double>(found->second.size());
+                weight = 1;
+            }
+            wanted.push_back(centre - static_cast<double>(widths[l][i]) / 2.0);
+            weights.push_back(weight);
+        }
+        const std::vector<std::int64_t> fitted = fitRow(wanted, weights, widths[l], 4);
+        for (std::size_t i = 0; i < ids.size(); ++i) column[ids[i]] = fitted[i];
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t l = 1; l < levels.size(); ++l) settle(l, parentsOf);
+        for (std::size_t l = levels.size(); l-- > 0;) settle(l, childrenOf);
+    }
+    std::int64_t leftmost = 0;
+    bool first = true;
+    for (const auto& [id, x] : column) {
+        leftmost = first ? x : std::min(leftmost, x);
+        first = false;
+    }
+    for (auto& [id, x] : column) x -= leftmost;
+    return column;
 }
 
 }  // namespace
@@ -265,16 +407,16 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     }
 
     AsciiPlacedClasses placed;
+    std::vector<std::vector<std::string>> levels = classLevels(diagram);
+    const std::map<std::string, std::int64_t> columnOf = placeAcross(diagram, levels, boxOf);
     std::int64_t y = 0;
-    for (const auto& ids : classLevels(diagram)) {
-        std::int64_t x = 0;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
         std::int64_t tallest = 0;
-        for (const auto& id : ids) {
+        for (const auto& id : levels[l]) {
             const Canvas& box = boxOf.at(id);
             const auto width = static_cast<std::int64_t>(box.size());
             const auto height = static_cast<std::int64_t>(box.front().size());
-            placed[id] = AsciiPlacedClass{*classOf.at(id), sectionsOf.at(id), x, y, width, height};
-            x += width + 4;
+            placed[id] = AsciiPlacedClass{*classOf.at(id), sectionsOf.at(id), columnOf.at(id), y, width, height};
             tallest = std::max(tallest, height);
         }
         y += tallest + 3;
@@ -302,6 +444,14 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
         links.push_back({from->second, to->second});
         linked.push_back(&r);
     }
+    // The boxes alone fix the least size of the drawing: one too large is
+    // refused before its relationships are routed over it.
+    std::int64_t boxesRight = 0, boxesBottom = 0;
+    for (const BoxRouter::Box& wall : walls) {
+        boxesRight = std::max(boxesRight, wall.x + wall.width);
+        boxesBottom = std::max(boxesBottom, wall.y + wall.height);
+    }
+    limits::checkOutputCells(boxesRight + 4, boxesBottom + 2);
     const std::vector<BoxRouter::Route> routes = BoxRouter::route(walls, links);
 
     // A route may pass left of or above the first boxes: the drawing then
@@ -324,12 +474,8 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     limits::checkOutputCells(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
     Canvas canvas = mkCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
     RoleCanvas roles = mkRoleCanvas(maxRight + 3 + offset.x, maxBottom + 1 + offset.y);
-    auto inBox = [&](std::int64_t x, std::int64_t y) {
-        return std::any_of(order.begin(), order.end(), [&](const AsciiPlacedClass* b) {
-            return x >= b->x + offset.x && x < b->x + offset.x + b->width && y >= b->y + offset.y &&
-                   y < b->y + offset.y + b->height;
-        });
-    };
+    kinds::BoxCells inBox(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
+    for (const AsciiPlacedClass* box : order) inBox.add(box->x + offset.x, box->y + offset.y, box->width, box->height);
 
     for (std::size_t k = 0; k < links.size(); ++k) {
         const bool dashed = isDashed(linked[k]->type);
@@ -349,7 +495,7 @@ std::string renderClassAsciiDiagram(const AsciiClassDiagram& diagram, const Asci
     for (std::size_t k = 0; k < links.size(); ++k) {
         const auto& label = linked[k]->label;
         if (label && !label->empty())
-            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*label), inBox);
+            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*label), std::cref(inBox));
     }
     for (const AsciiPlacedClass* box : order)
         kinds::stampBox(canvas, roles, boxOf.at(box->cls.id), box->x + offset.x, box->y + offset.y);

@@ -47,9 +47,14 @@ public:
     bool drawn = false;
     std::string styleClassName;
     AsciiStyleClass styleClass = EMPTY_STYLE;
+    // Holds the place of an empty subgraph that an edge names: it takes the
+    // room of a box with the subgraph's title, so the frame has a size, and
+    // draws nothing.
+    bool placeholder = false;
 };
 
 using NodeRef = std::shared_ptr<AsciiNode>;
+class AsciiSubgraph;
 
 class AsciiEdge {
 public:
@@ -73,14 +78,20 @@ public:
     bool hasArrowStart;
     bool hasArrowEnd;
     std::optional<EdgeBundle> bundle;
+    // An end that is a subgraph: the edge is drawn to its frame. `from` and
+    // `to` then name the member it is left from, or the first it is entered
+    // at, which stand for the subgraph when nodes are placed.
+    std::shared_ptr<AsciiSubgraph> fromFrame;
+    std::shared_ptr<AsciiSubgraph> toFrame;
 };
 
 using EdgeRef = std::shared_ptr<AsciiEdge>;
 
 class AsciiSubgraph {
 public:
-    AsciiSubgraph(std::string name, const std::shared_ptr<AsciiSubgraph>& parent, std::optional<std::string> direction)
-        : name(std::move(name)), parent(parent), direction(std::move(direction)) {}
+    AsciiSubgraph(std::string name, const std::shared_ptr<AsciiSubgraph>& parent, std::optional<std::string> direction,
+                  std::string id = {})
+        : name(std::move(name)), parent(parent), direction(std::move(direction)), id(std::move(id)) {}
 
     std::string name;
     std::vector<NodeRef> nodes;
@@ -91,6 +102,12 @@ public:
     std::int64_t maxX = 0;
     std::int64_t maxY = 0;
     std::optional<std::string> direction;
+    std::string id;  // the name edges use for it
+    // Where the edges that name the subgraph enter and leave it when nodes
+    // are placed: the members that nothing within it enters, and the last
+    // member that leads nowhere within it. Set when an edge names it.
+    std::vector<std::shared_ptr<AsciiNode>> entries;
+    std::shared_ptr<AsciiNode> exit;
 };
 
 using SubgraphRef = std::shared_ptr<AsciiSubgraph>;
@@ -141,16 +158,18 @@ class MermaidSubgraphInput {
 public:
     MermaidSubgraphInput(std::string label, std::vector<std::string> nodeIds,
                          std::vector<std::shared_ptr<MermaidSubgraphInput>> children,
-                         std::optional<std::string> direction)
+                         std::optional<std::string> direction, std::string id = {})
         : label(std::move(label)),
           nodeIds(std::move(nodeIds)),
           children(std::move(children)),
-          direction(std::move(direction)) {}
+          direction(std::move(direction)),
+          id(std::move(id)) {}
 
     std::string label;
     std::vector<std::string> nodeIds;
     std::vector<std::shared_ptr<MermaidSubgraphInput>> children;
     std::optional<std::string> direction;
+    std::string id;  // an edge that names it ends at its frame
 };
 
 using SubgraphInputRef = std::shared_ptr<MermaidSubgraphInput>;
@@ -166,7 +185,9 @@ struct MermaidGraphInput {
 // Builds the layout graph: nodes numbered in input order, edges whose two
 // ends exist, the subgraph tree flattened parents first with each node kept
 // in its innermost owner and that owner's ancestors, class styles applied.
-// Never fails; references to missing nodes are skipped.
+// An edge end that names no node but a subgraph ends at that subgraph's
+// frame; an empty subgraph so named gets a placeholder member. Never fails;
+// references to missing nodes are skipped.
 std::shared_ptr<AsciiGraph> convertToAsciiGraph(const MermaidGraphInput& input, const AsciiConfig& config);
 
 // The conversion's steps, offered for the tests of their rules.

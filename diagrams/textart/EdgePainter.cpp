@@ -51,6 +51,18 @@ DrawingCoord onBoxBorder(const AsciiGraph& graph, const AsciiNode& node, GridCoo
     return point;
 }
 
+// The point on a subgraph's frame where a route ending at the frame's side
+// meets it, in line with the route's last step.
+DrawingCoord onFrame(const AsciiGraph& graph, std::int64_t frame, Direction side, DrawingCoord point) {
+    if (frame < 0 || frame >= static_cast<std::int64_t>(graph.subgraphs.size())) return point;
+    const AsciiSubgraph& s = graph.subgraphs[static_cast<std::size_t>(frame)];
+    if (side == Left) point.x = s.minX;
+    if (side == Right) point.x = s.maxX;
+    if (side == Up) point.y = s.minY;
+    if (side == Down) point.y = s.maxY;
+    return point;
+}
+
 }  // namespace
 
 std::size_t drawLineInto(LineTarget& target, DrawingCoord from, DrawingCoord to, std::int64_t a, std::int64_t b,
@@ -120,10 +132,19 @@ std::vector<DrawingCoord> EdgePainter::pathPoints(const AsciiEdge& edge) const {
     points.reserve(edge.path.size());
     for (const GridCoord& cell : edge.path) points.push_back(point(cell));
     if (!points.empty()) {
-        points.front() = onBoxBorder(graph_, edge.from, edge.path.front(), points.front());
-        points.back() = onBoxBorder(graph_, edge.to, edge.path.back(), points.back());
+        points.front() = endPoint(edge, true, points.front());
+        points.back() = endPoint(edge, false, points.back());
     }
     return points;
+}
+
+DrawingCoord EdgePainter::endPoint(const AsciiEdge& edge, bool start, DrawingCoord point) const {
+    if (start) {
+        if (edge.fromFrame) return onFrame(graph_, *edge.fromFrame, edge.startDir, point);
+        return onBoxBorder(graph_, edge.from, edge.path.front(), point);
+    }
+    if (edge.toFrame) return onFrame(graph_, *edge.toFrame, edge.endDir, point);
+    return onBoxBorder(graph_, edge.to, edge.path.back(), point);
 }
 
 std::vector<EdgePainter::Segment> EdgePainter::drawSegments(const std::vector<GridCoord>& path,
@@ -163,8 +184,8 @@ Overlay EdgePainter::label(const AsciiEdge& edge) const {
     std::vector<DrawingCoord> points;
     for (const GridCoord& cell : edge.labelLine) {
         DrawingCoord at = point(cell);
-        if (!edge.path.empty() && cell == edge.path.front()) at = onBoxBorder(graph_, edge.from, cell, at);
-        if (!edge.path.empty() && cell == edge.path.back()) at = onBoxBorder(graph_, edge.to, cell, at);
+        if (!edge.path.empty() && cell == edge.path.front()) at = endPoint(edge, true, at);
+        if (!edge.path.empty() && cell == edge.path.back()) at = endPoint(edge, false, at);
         points.push_back(at);
     }
     std::int64_t hint = 2;
@@ -196,7 +217,7 @@ EdgePainter::Pieces EdgePainter::paint(const AsciiEdge& edge, LineTarget& lines)
         if (firstStep == Right) probe.x += 1;
         if (firstStep == Up) probe.y -= 1;
         if (firstStep == Down) probe.y += 1;
-        out.exitTee = drawExitTee(graph_, edge.path, {probe}, edge.from.shape);
+        out.exitTee = drawExitTee(graph_, edge.path, {probe}, edge.fromFrame ? "" : edge.from.shape);
         if (edge.hasArrowEnd) {
             // The head goes on the segment's last cell, pointing from its
             // first: a single cell takes the segment's direction.

@@ -22,7 +22,8 @@ public:
     // The canvas points of the edge's path. A path end that lies on the right
     // or bottom side of its node's block is moved onto the box's border: a
     // label may have widened the block's last column or row, whose centre
-    // then lies away from the box.
+    // then lies away from the box. An end at a subgraph moves onto its
+    // frame.
     std::vector<DrawingCoord> pathPoints(const AsciiEdge& edge) const;
 
     // One drawn segment: the cells written, first and last (the segment's
@@ -55,6 +56,10 @@ public:
     Overlay blank() const { return Overlay(columns_, rows_); }
 
 private:
+    // A path end's canvas point moved onto the border it meets: the box of
+    // its node, or the frame of its subgraph.
+    DrawingCoord endPoint(const AsciiEdge& edge, bool start, DrawingCoord point) const;
+
     const AsciiGraph& graph_;
     GridPositions columns_positions_;
     GridPositions rows_positions_;

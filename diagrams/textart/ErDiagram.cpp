@@ -13,7 +13,9 @@
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace dravix::ascii {
@@ -54,6 +56,40 @@ std::vector<std::vector<std::string>> entitySections(const AsciiErEntity& entity
     }
     sections.push_back(std::move(lines));
     return sections;
+}
+
+// A group of up to this many boxes (a grid of four by four) keeps the order
+// in which its entities were declared: every box stands near every other.
+constexpr std::size_t kDeclaredOrderBoxes = 16;
+
+// The entities of a larger group in the order a walk along the relationships
+// from its first entity meets them, each entity's relationships taken in
+// the order they were declared: related entities then stand near each other
+// in the grid, where declaration order may scatter them over the whole
+// drawing, and lines as long as the drawing cost the routing their length
+// each.
+std::vector<const AsciiErEntity*> connectedOrder(const std::vector<const AsciiErEntity*>& group,
+                                                 const std::map<std::string, std::vector<std::string>>& neighbours) {
+    std::map<std::string, const AsciiErEntity*> declared;
+    for (const AsciiErEntity* entity : group) declared.emplace(entity->id, entity);
+    std::vector<const AsciiErEntity*> out;
+    std::set<std::string> seen;
+    std::vector<std::string> stack{group.front()->id};
+    while (!stack.empty()) {
+        std::string id = std::move(stack.back());
+        stack.pop_back();
+        if (!seen.insert(id).second) continue;
+        if (auto entity = declared.find(id); entity != declared.end()) out.push_back(entity->second);
+        auto next = neighbours.find(id);
+        if (next == neighbours.end()) continue;
+        for (auto other = next->second.rbegin(); other != next->second.rend(); ++other)
+            if (!seen.contains(*other)) stack.push_back(*other);
+    }
+    // An entity declared twice under one id is met once.
+    std::set<const AsciiErEntity*> met(out.begin(), out.end());
+    for (const AsciiErEntity* entity : group)
+        if (!met.contains(entity)) out.push_back(entity);
+    return out;
 }
 
 std::int64_t ceilSqrt(std::int64_t n) {
@@ -134,6 +170,8 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     }
     std::vector<std::vector<const AsciiErEntity*>> groups(groupCount);
     for (const auto& entity : diagram.entities) groups[groupOf.at(entity.id)].push_back(&entity);
+    for (auto& group : groups)
+        if (group.size() > kDeclaredOrderBoxes) group = connectedOrder(group, neighbours);
 
     // Each box is drawn once, and its drawing gives its size.
     std::vector<AsciiPlacedEntity> boxes;
@@ -180,6 +218,14 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
         links.push_back({first->second, second->second});
         linked.push_back(&r);
     }
+    // The boxes alone fix the least size of the drawing: one too large is
+    // refused before its relationships are routed over it.
+    std::int64_t boxesRight = 0, boxesBottom = 0;
+    for (const BoxRouter::Box& wall : walls) {
+        boxesRight = std::max(boxesRight, wall.x + wall.width);
+        boxesBottom = std::max(boxesBottom, wall.y + wall.height);
+    }
+    limits::checkOutputCells(boxesRight + 4, boxesBottom + 2);
     const std::vector<BoxRouter::Route> routes = BoxRouter::route(walls, links);
 
     // A route may pass left of or above the first boxes: the drawing then
@@ -205,12 +251,8 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     auto put = [&](std::int64_t x, std::int64_t yy, std::string_view c, CharRole role) {
         setCharWithRole(canvas, roles, x, yy, c, role);
     };
-    auto inBox = [&](std::int64_t x, std::int64_t yy) {
-        return std::any_of(boxes.begin(), boxes.end(), [&](const AsciiPlacedEntity& b) {
-            return x >= b.x + offset.x && x < b.x + offset.x + b.width && yy >= b.y + offset.y &&
-                   yy < b.y + offset.y + b.height;
-        });
-    };
+    kinds::BoxCells inBox(maxRight + 4 + offset.x, maxBottom + 2 + offset.y);
+    for (const auto& box : boxes) inBox.add(box.x + offset.x, box.y + offset.y, box.width, box.height);
 
     for (std::size_t k = 0; k < links.size(); ++k) {
         const AsciiErRelationship& r = *linked[k];
@@ -243,7 +285,7 @@ std::string renderErAsciiDiagram(const AsciiErDiagram& diagram, const AsciiConfi
     for (std::size_t k = 0; k < links.size(); ++k) {
         const AsciiErRelationship& r = *linked[k];
         if (r.label && !r.label->empty())
-            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*r.label), inBox);
+            kinds::placeRouteLabel(canvas, roles, routes[k], offset, splitLines(*r.label), std::cref(inBox));
     }
     for (std::size_t i = 0; i < boxes.size(); ++i)
         kinds::stampBox(canvas, roles, drawings[i], boxes[i].x + offset.x, boxes[i].y + offset.y);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,9 +52,15 @@ public:
                 if (!current || current == s.get() || converter::liesInside(s.get(), current)) current = s.get();
             }
         }
+        // An edge into a subgraph enters it at every member that no other
+        // member points to, so that all of them are placed after the edge's
+        // source, as the members of a node's frame follow it.
         for (const auto& edge : graph.edges) {
-            children_[edge->from->name].push_back(edge->to);
-            incoming_[edge->to.get()].push_back(edge->from.get());
+            const bool framed = edge->toFrame && !edge->toFrame->entries.empty();
+            for (const NodeRef& to : framed ? edge->toFrame->entries : std::vector<NodeRef>{edge->to}) {
+                children_[edge->from->name].push_back(to);
+                incoming_[to.get()].push_back(edge->from.get());
+            }
         }
     }
     AsciiSubgraph* innermost(const AsciiNode& node) const {
@@ -194,9 +202,9 @@ void placeNodes(AsciiGraph& graph, const LayoutIndex& index) {
         std::erase_if(roots, [&](const NodeRef& root) {
             AsciiSubgraph* group = index.innermost(*root);
             if (!group) return false;
-            return std::any_of(graph.edges.begin(), graph.edges.end(), [&](const converter::EdgeRef& edge) {
-                return edge->to == root && index.innermost(*edge->from) != group;
-            });
+            const auto& sources = index.sources(*root);
+            return std::any_of(sources.begin(), sources.end(),
+                               [&](const AsciiNode* from) { return index.innermost(*from) != group; });
         });
     }
 
@@ -419,13 +427,155 @@ void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
     }
 }
 
+// The grid cells that each subgraph's members span, and how many frames
+// deep its frame is (itself and the deepest nesting under it).
+class FrameAreas {
+public:
+    explicit FrameAreas(const AsciiGraph& graph) {
+        for (std::size_t i = 0; i < graph.subgraphs.size(); ++i) position_.emplace(graph.subgraphs[i].get(), i);
+        for (auto it = graph.subgraphs.rbegin(); it != graph.subgraphs.rend(); ++it) {
+            const AsciiSubgraph& s = **it;
+            if (s.nodes.empty()) continue;
+            std::int64_t& h = depth_[&s];
+            h = std::max<std::int64_t>(h, 1);
+            if (auto parent = s.parent.lock()) depth_[parent.get()] = std::max(depth_[parent.get()], h + 1);
+        }
+        nodeCount_ = static_cast<std::int64_t>(graph.nodes.size());
+    }
+    // The members' cells; absent when no member has a cell.
+    std::optional<pathfinder::RoutingGrid::Area> area(const AsciiSubgraph& s) {
+        auto found = areas_.find(&s);
+        if (found != areas_.end()) return found->second;
+        std::optional<pathfinder::RoutingGrid::Area> out;
+        for (const NodeRef& node : s.nodes) {
+            if (!node->gridCoord) continue;
+            const GridCoord c = *node->gridCoord;
+            if (!out) {
+                out = pathfinder::RoutingGrid::Area{c, {c.x + 2, c.y + 2}, true, false};
+                continue;
+            }
+            out->min = {std::min(out->min.x, c.x), std::min(out->min.y, c.y)};
+            out->max = {std::max(out->max.x, c.x + 2), std::max(out->max.y, c.y + 2)};
+        }
+        areas_.emplace(&s, out);
+        return out;
+    }
+    std::int64_t depth(const AsciiSubgraph& s) const {
+        auto found = depth_.find(&s);
+        return found == depth_.end() ? 1 : found->second;
+    }
+    // The routing grid tells edge ends apart by number: nodes by their index,
+    // frames after them.
+    std::int64_t id(const AsciiSubgraph& s) const { return nodeCount_ + static_cast<std::int64_t>(position_.at(&s)); }
+
+private:
+    std::unordered_map<const AsciiSubgraph*, std::optional<pathfinder::RoutingGrid::Area>> areas_;  // looked up only
+    std::unordered_map<const AsciiSubgraph*, std::int64_t> depth_;                                  // looked up only
+    std::unordered_map<const AsciiSubgraph*, std::size_t> position_;                                // looked up only
+    std::int64_t nodeCount_ = 0;
+};
+
+// The side of a block or a frame that a route's end cell lies on.
+Direction sideOf(const pathfinder::RoutingGrid::Area& area, GridCoord cell) {
+    if (!area.frame) return {cell.x - area.min.x, cell.y - area.min.y};
+    if (cell.x < area.min.x) return types::Left;
+    if (cell.x > area.max.x) return types::Right;
+    if (cell.y < area.min.y) return types::Up;
+    return types::Down;
+}
+
+// Routes an edge that ends at a subgraph's frame: from a side of its node
+// or from its frame, to a side of its node or onto its frame, straight on,
+// on the shortest route under the rules that keep unrelated lines apart. A
+// frame is met from outside unless the other end lies within it. The gap
+// where the route meets a frame is widened to hold the frames and titles
+// nested there, the arrow head and a step of line.
+void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, pathfinder::RoutingGrid& grid,
+                    FrameAreas& frames) {
+    using Area = pathfinder::RoutingGrid::Area;
+    auto nodeArea = [](const AsciiNode& node) -> std::optional<Area> {
+        if (!node.gridCoord) return std::nullopt;
+        const GridCoord c = *node.gridCoord;
+        return Area{c, {c.x + 2, c.y + 2}, false, false};
+    };
+    auto holds = [](const AsciiSubgraph& frame, const AsciiNode* node, const AsciiSubgraph* other) {
+        if (other) return converter::liesInside(other, &frame);
+        return std::any_of(frame.nodes.begin(), frame.nodes.end(), [&](const NodeRef& n) { return n.get() == node; });
+    };
+    std::optional<Area> from = edge.fromFrame ? frames.area(*edge.fromFrame) : nodeArea(*edge.from);
+    std::optional<Area> to = edge.toFrame ? frames.area(*edge.toFrame) : nodeArea(*edge.to);
+    if (!from || !to) return;
+    if (edge.fromFrame)
+        from->inward = holds(*edge.fromFrame, edge.to.get(), edge.toFrame ? edge.toFrame.get() : nullptr);
+    if (edge.toFrame)
+        to->inward = holds(*edge.toFrame, edge.from.get(), edge.fromFrame ? edge.fromFrame.get() : nullptr);
+    const pathfinder::RoutingGrid::Ends ends{edge.fromFrame ? frames.id(*edge.fromFrame) : edge.from->index,
+                                             edge.toFrame ? frames.id(*edge.toFrame) : edge.to->index, edgeIndex,
+                                             !edge.text.empty()};
+    using Rules = pathfinder::RoutingGrid::Rules;
+    std::optional<std::vector<GridCoord>> found;
+    if (!grid.exhausted()) found = grid.route(*from, *to, ends, Rules::keep);
+    if (!found && !grid.exhausted()) found = grid.route(*from, *to, ends, Rules::weigh);
+    // The free cells round the blocks are all connected: a route that sets
+    // the rules aside always exists.
+    if (!found) found = grid.route(*from, *to, ends, Rules::ignore);
+    if (!found || found->empty()) return;
+    edge.path = pathfinder::mergePath(*found);
+    edge.startDir = sideOf(*from, edge.path.front());
+    edge.endDir = sideOf(*to, edge.path.back());
+    const GridCoord first = edge.path.front();
+    const GridCoord last = edge.path.back();
+    if (edge.path.size() == 1) {
+        // Two frames face each other across the one cell: the path names the
+        // cell it heads for as its second, so it has a direction, and both
+        // ends are drawn on their frames.
+        const GridCoord cell = edge.path.front();
+        const Direction side = edge.endDir;
+        const std::int64_t sign = to->inward ? -1 : 1;
+        GridCoord next = cell;
+        if (side == types::Left) next.x += sign;
+        if (side == types::Right) next.x -= sign;
+        if (side == types::Up) next.y += sign;
+        if (side == types::Down) next.y -= sign;
+        edge.path.push_back(next);
+    }
+    grid.addRoute(edge.path, ends);
+    increaseGridSizeForPath(graph, edge.path);
+    // A frame stands two characters outside the frame or box inside it, four
+    // above it for the title; outside it go the arrow head and a step of line.
+    auto widen = [&](const AsciiSubgraph* frame, const Area& area, GridCoord cell, Direction side) {
+        if (!frame || area.inward) return;
+        const std::int64_t depth = frames.depth(*frame);
+        if (side == types::Left || side == types::Right)
+            keepLarger(graph.columnWidth, cell.x, 2 * depth + 2);
+        else
+            keepLarger(graph.rowHeight, cell.y, (side == types::Up ? 4 : 2) * depth + 2);
+    };
+    widen(edge.fromFrame.get(), *from, first, edge.startDir);
+    widen(edge.toFrame.get(), *to, last, edge.endDir);
+    if (edge.path.size() == 2 && first == last && edge.fromFrame && edge.toFrame && !from->inward && !to->inward) {
+        // Both frames in the one gap, a step of line and the arrow head
+        // between them.
+        const std::int64_t need = 2 * frames.depth(*edge.fromFrame) + 2 * frames.depth(*edge.toFrame) + 2;
+        if (edge.endDir == types::Left || edge.endDir == types::Right)
+            keepLarger(graph.columnWidth, first.x, need);
+        else
+            keepLarger(graph.rowHeight, first.y, need + 2);
+    }
+}
+
 // Routes every edge over the routing grid, which remembers the lines and
 // labels of the edges before: the rules of Edge routing pick the sides and
 // compare the two attempts, the grid keeps unrelated lines apart.
 void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
     pathfinder::RoutingGrid grid(pathfinder::Occupancy::fromGrid(graph.grid));
+    FrameAreas frames(graph);
     std::int64_t edgeIndex = 0;
     for (const auto& edge : graph.edges) {
+        if (edge->fromFrame || edge->toFrame) {
+            routeFrameEdge(graph, *edge, edgeIndex++, grid, frames);
+            continue;
+        }
         AsciiSubgraph* fromGroup = index.innermost(*edge->from);
         std::string direction = graph.config.graphDirection;
         if (fromGroup && fromGroup == index.innermost(*edge->to) && fromGroup->direction)
@@ -464,13 +614,45 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         increaseGridSizeForPath(graph, edge->path);
     }
     // Labels once every line is known, each on a segment of its own edge
-    // where there is one.
+    // where there is one, and off the segments earlier labels stand on:
+    // two labels on one stretch of line were written over each other. Two
+    // edges of one text that can only be labelled on the stretch they share
+    // get the one label.
+    struct Placed {
+        std::int64_t from, to;  // along the line
+        std::string text;
+    };
+    // Placed labels by the row (horizontal segments) or column (vertical
+    // ones) they stand on.
+    std::map<std::pair<bool, std::int64_t>, std::vector<Placed>> placed;
+    auto lineOf = [](GridCoord a, GridCoord b) {
+        const bool vertical = a.x == b.x && a.y != b.y;
+        return std::make_pair(std::make_pair(vertical, vertical ? a.x : a.y),
+                              std::make_pair(vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
+                                             vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)));
+    };
+    auto overlapping = [&](GridCoord a, GridCoord b) -> const Placed* {
+        const auto [key, span] = lineOf(a, b);
+        auto found = placed.find(key);
+        if (found == placed.end()) return nullptr;
+        for (const Placed& p : found->second)
+            if (p.from <= span.second && span.first <= p.to) return &p;
+        return nullptr;
+    };
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
         AsciiEdge& edge = *graph.edges[k];
         const auto id = static_cast<std::int64_t>(k);
-        auto chosen = routing::chooseLabelLine(edge.path, graph.columnWidth, edge.text,
-                                               [&](GridCoord a, GridCoord b) { return grid.exclusive(a, b, id); });
+        auto chosen = routing::chooseLabelLine(edge.path, graph.columnWidth, edge.text, [&](GridCoord a, GridCoord b) {
+            return grid.exclusive(a, b, id) && !overlapping(a, b);
+        });
         if (!chosen) continue;
+        if (chosen->line.size() >= 2) {
+            const GridCoord a = chosen->line.front();
+            const GridCoord b = chosen->line.back();
+            if (const Placed* other = overlapping(a, b); other && other->text == edge.text) continue;
+            const auto [key, span] = lineOf(a, b);
+            placed[key].push_back({span.first, span.second, edge.text});
+        }
         keepLarger(graph.columnWidth, chosen->middleColumn, characterCount(edge.text) + 2);
         edge.labelLine = std::move(chosen->line);
     }
@@ -568,12 +750,27 @@ void createMapping(AsciiGraph& graph) {
         node->drawingCoord = DrawingCoord{columns.centre(node->gridCoord->x) + graph.offsetX,
                                           rows.centre(node->gridCoord->y) + graph.offsetY};
         node->drawing = drawNodeBox(*node, graph);
+        if (node->placeholder)
+            for (auto& column : node->drawing.edit())
+                for (std::string& cell : column) cell = " ";
     }
     if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
     setCanvasSizeToGrid(graph.canvas, graph.columnWidth, graph.rowHeight);
     initRoleCanvas(graph);
     calculateSubgraphBoundingBoxes(graph);
     offsetDrawingForSubgraphs(graph);
+    // A route may pass right of or below every box (round a frame, say), and
+    // the shift that makes room for frames moves it further: the canvas
+    // holds every path point, or the line would be cut off there.
+    std::int64_t lastColumn = 0, lastRow = 0;
+    for (const auto& edge : graph.edges) {
+        for (const GridCoord& cell : edge->path) {
+            lastColumn = std::max(lastColumn, columns.centre(cell.x) + graph.offsetX);
+            lastRow = std::max(lastRow, rows.centre(cell.y) + graph.offsetY);
+        }
+    }
+    limits::checkOutputCells(lastColumn + 1, lastRow + 1);
+    increaseSize(graph.canvas, lastColumn, lastRow);
     // Frames reach beyond the grid, nested ones the more the deeper.
     std::int64_t right = static_cast<std::int64_t>(graph.canvas.size()) + graph.offsetX;
     std::int64_t bottom = static_cast<std::int64_t>(graph.canvas.front().size()) + graph.offsetY;

@@ -97,7 +97,15 @@ types::AsciiGraph copyToDrawGraph(const converter::AsciiGraph& graph, Canvas can
         }
         out.subgraphs.push_back(std::move(copy));
     }
-    for (const auto& edge : graph.edges) out.edges.push_back(makeDrawEdge(*edge, nodeMap));
+    std::map<const converter::AsciiSubgraph*, std::int64_t> framePosition;
+    for (std::size_t i = 0; i < graph.subgraphs.size(); ++i)
+        framePosition.emplace(graph.subgraphs[i].get(), static_cast<std::int64_t>(i));
+    for (const auto& edge : graph.edges) {
+        types::AsciiEdge copy = makeDrawEdge(*edge, nodeMap);
+        if (edge->fromFrame) copy.fromFrame = framePosition.at(edge->fromFrame.get());
+        if (edge->toFrame) copy.toFrame = framePosition.at(edge->toFrame.get());
+        out.edges.push_back(std::move(copy));
+    }
     for (const auto& [key, node] : graph.grid) {
         auto found = nodeMap.find(nodeKey(node->name, node->index));
         if (found != nodeMap.end()) out.grid.emplace(key, found->second);
@@ -128,9 +136,14 @@ const AsciiTheme& DEFAULT_ASCII_THEME() {
 }
 
 std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options) {
+    limits::checkSource(source);
     const Resolved resolved = resolveOptions(options);
     // A byte-order mark left at the start of a file is encoding, not text.
     if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
+    // Character references are decoded as on the other roads, by the same
+    // decoder, so a label reads the same in every output.
+    const std::string decoded = MermaidParser::decodeEntities(source);
+    source = decoded;
     switch (detectDiagramKind(source)) {
         case 1:
             return renderSequenceAscii(source, resolved.config, resolved.mode,
@@ -213,8 +226,8 @@ converter::SubgraphInputRef convertSubgraph(const dravix::types::SubgraphRef& su
     auto copy = [](const dravix::types::MermaidSubgraph& s) {
         std::optional<std::string> direction;
         if (s.direction) direction = std::string(base::rawValue(*s.direction));
-        return std::make_shared<converter::MermaidSubgraphInput>(labelText(s.label), s.nodeIds,
-                                                                 std::vector<converter::SubgraphInputRef>{}, direction);
+        return std::make_shared<converter::MermaidSubgraphInput>(
+            labelText(s.label), s.nodeIds, std::vector<converter::SubgraphInputRef>{}, direction, s.id);
     };
     if (!subgraph) return nullptr;
     auto root = copy(*subgraph);

@@ -3,6 +3,7 @@
 
 #include "base/Unicode.h"
 #include "diagrams/model/DiagramLimits.h"
+#include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/textart/Canvas.h"
@@ -19,11 +20,16 @@ std::vector<std::string> significantLines(std::string_view source, LineBreaks br
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
         if (pieces[i].ends_with('\r')) pieces[i].remove_suffix(1);
     std::vector<std::string> out;
-    for (std::string_view piece : pieces) {
-        std::string line = breaks == LineBreaks::lineFeedSpacesOnly ? base::trimWhitespace(piece)
-                                                                    : base::trimWhitespaceAndNewlines(piece);
-        if (line.empty() || line.starts_with("%%")) continue;
-        out.push_back(std::move(line));
+    for (std::string_view line : pieces) {
+        // A comment is the whole line, ";" and all; elsewhere ";" separates
+        // statements as on every road.
+        if (base::trimWhitespaceView(line).starts_with("%%")) continue;
+        for (std::string_view piece : parser::splitStatements(line)) {
+            std::string statement = breaks == LineBreaks::lineFeedSpacesOnly ? base::trimWhitespace(piece)
+                                                                             : base::trimWhitespaceAndNewlines(piece);
+            if (statement.empty() || statement.starts_with("%%")) continue;
+            out.push_back(std::move(statement));
+        }
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "diagrams/textart/BoxRouter.h"
 #include "diagrams/textart/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,7 +29,8 @@ enum class LineBreaks : std::uint8_t {
     lineFeedSpacesOnly,
 };
 
-// The trimmed lines that are not empty and do not begin with "%%".
+// The statements: lines cut as `breaks` says and at ";" outside brackets
+// and quotes, trimmed, neither empty nor beginning with "%%".
 std::vector<std::string> significantLines(std::string_view source, LineBreaks breaks);
 
 // Division rounding towards negative infinity.
@@ -64,6 +66,31 @@ DrawingCoord stepInto(BoxRouter::Side side);
 // Unicode, the horizontal character in ASCII.
 void drawRouteLine(types::Canvas& canvas, types::RoleCanvas& roles, const BoxRouter::Route& route, DrawingCoord offset,
                    std::string_view horizontal, std::string_view vertical, bool useAscii);
+
+// The cells of a drawing's boxes, each looked up at once: a label's search
+// for a free spot asks for many cells, and a search through every box for
+// each would grow with the square of the boxes.
+class BoxCells {
+public:
+    BoxCells(std::int64_t width, std::int64_t height)
+        : width_(std::max<std::int64_t>(width, 0)),
+          height_(std::max<std::int64_t>(height, 0)),
+          cells_(static_cast<std::size_t>(width_ * height_), 0) {}
+    // Marks the box of `width` by `height` cells whose top-left cell is (x, y).
+    void add(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+        for (std::int64_t row = std::max<std::int64_t>(y, 0); row < std::min(y + height, height_); ++row)
+            for (std::int64_t column = std::max<std::int64_t>(x, 0); column < std::min(x + width, width_); ++column)
+                cells_[static_cast<std::size_t>(row * width_ + column)] = 1;
+    }
+    bool operator()(std::int64_t x, std::int64_t y) const {
+        return x >= 0 && y >= 0 && x < width_ && y < height_ && cells_[static_cast<std::size_t>(y * width_ + x)];
+    }
+
+private:
+    std::int64_t width_;
+    std::int64_t height_;
+    std::vector<std::uint8_t> cells_;
+};
 
 // Writes a label of one or more lines beside a routed line (shifted by
 // `offset`): next to the middle of one of its longer straight runs, on the

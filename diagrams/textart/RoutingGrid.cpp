@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace dravix::ascii::pathfinder {
@@ -145,56 +146,148 @@ bool RoutingGrid::exclusive(GridCoord a, GridCoord b, std::int64_t edge) const {
     return true;
 }
 
-std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoord to, Ends ends, Rules rules) {
-    if (!inside(from) || !inside(to)) return std::nullopt;
+std::int32_t RoutingGrid::entryCost(std::size_t n, int axis, Ends ends, Rules rules, bool end) const {
+    if (rules == Rules::ignore) return 0;
+    if (end) {
+        // An arrow head or an exit tee on the cell would hide any other line
+        // there.
+        const Lane& along = lanes_[n * 2 + static_cast<std::size_t>(axis)];
+        const Lane& across = lanes_[n * 2 + static_cast<std::size_t>(1 - axis)];
+        if (!accepts(along, ends) || !accepts(across, ends) || (joined_[n] && !oneFan(along, across, ends))) return -1;
+    }
+    std::int32_t cost = 0;
+    const Lane& along = lanes_[n * 2 + static_cast<std::size_t>(axis)];
+    if (!accepts(along, ends)) {
+        if (rules == Rules::keep) return -1;
+        cost += kBroken;
+    } else if (along.mode != Lane::empty && (along.labelled || ends.labelled)) {
+        cost += kSharedLabel;
+    }
+    const Lane& across = lanes_[n * 2 + static_cast<std::size_t>(1 - axis)];
+    if (joined_[n] && !oneFan(along, across, ends)) {
+        // A line through a corner joins the edges that turn there: only the
+        // one fan may pass.
+        if (rules == Rules::keep) return -1;
+        cost += kBroken;
+    } else if (!accepts(across, ends)) {
+        cost += kCrossing;
+    }
+    return cost;
+}
+
+template <typename Goal, typename Target, typename Estimate>
+std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Start>& starts, Goal goal, Target target,
+                                                          Estimate estimate, std::int64_t distance, Ends ends,
+                                                          Rules rules) {
     const std::size_t states = static_cast<std::size_t>(width_ * height_) * 2;
     if (records_.size() < states) records_.assign(states, Record{});
     if (++search_ == 0) {
         for (Record& r : records_) r.stamp = 0;
         search_ = 1;
     }
-    auto estimate = [&](std::int64_t x, std::int64_t y) {
-        const std::int64_t dx = std::llabs(x - to.x);
-        const std::int64_t dy = std::llabs(y - to.y);
-        return static_cast<std::int32_t>(dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
-    };
     // The open list: buckets by priority, taken from the lowest, and within
     // one priority the state pushed last first, so that among many routes of
     // one length the search follows one instead of widening over all of
     // them. A step changes the priority by less than the buckets span, so a
     // ring of them holds every open priority.
     if (buckets_.empty()) buckets_.resize(kBuckets);
+    // A search that heads for its goal counts each step still to go a
+    // thirty-second of a step more: of two ways that cost the same, the one
+    // further on is followed first, and the search no longer widens over
+    // every way of one cost between the ends (all of the rectangle between
+    // them, for a line that must bend). A bend still outweighs the lead of
+    // one step. Its priorities fall along a route by more than the ring of
+    // buckets spans, so it keeps its open states in a heap, in the same
+    // order: lowest first, and the one pushed last of equals.
+    const bool ring = !headForGoal_ || rules != Rules::ignore;
+    auto priorityOf = [&](std::int64_t cost, std::int64_t left) {
+        return ring ? cost + left * kStep : 2 * cost + left * (2 * kStep + 1);
+    };
+    struct Queued {
+        std::int64_t priority;
+        std::uint64_t serial;
+        Open entry;
+    };
+    auto later = [](const Queued& a, const Queued& b) {
+        return a.priority != b.priority ? a.priority > b.priority : a.serial < b.serial;
+    };
+    std::vector<Queued> heap;
+    std::uint64_t serial = 0;
     std::int64_t open = 0;
     std::int64_t lowest = 0;
     auto push = [&](std::int64_t priority, Open entry) {
-        buckets_[static_cast<std::size_t>(priority & (kBuckets - 1))].push_back(entry);
-        if (open == 0 || priority < lowest) lowest = priority;
         ++open;
+        if (!ring) {
+            heap.push_back({priority, serial++, entry});
+            std::push_heap(heap.begin(), heap.end(), later);
+            return;
+        }
+        buckets_[static_cast<std::size_t>(priority & (kBuckets - 1))].push_back(entry);
+        if (open == 1 || priority < lowest) lowest = priority;
     };
-    const std::int64_t steps[] = {1, -1, width_, -width_};  // cell index of each neighbour
-
-    // The start has no axis of its own: it is kept as its horizontal state
-    // and may leave in any direction.
-    const auto start = static_cast<std::int32_t>(index(from) * 2);
-    records_[static_cast<std::size_t>(start)] = {search_, 0, -1};
-    push(estimate(from.x, from.y) * kStep,
-         {start, static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y)});
-    std::optional<std::vector<GridCoord>> found;
-    const std::int64_t distance = std::llabs(from.x - to.x) + std::llabs(from.y - to.y);
-    std::int64_t budget = rules == Rules::ignore ? -1 : kSearchBudget * (distance + kSearchSlack);
-    while (open > 0) {
-        if (budget >= 0 && budget-- == 0) break;
-        if (rules != Rules::ignore) ++work_;
+    // The open state of lowest priority, the one pushed last of equals;
+    // `lowest` becomes its priority.
+    auto pop = [&]() {
+        --open;
+        if (!ring) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const Queued top = heap.back();
+            heap.pop_back();
+            lowest = top.priority;
+            return top.entry;
+        }
         std::vector<Open>* bucket = &buckets_[static_cast<std::size_t>(lowest & (kBuckets - 1))];
         while (bucket->empty()) bucket = &buckets_[static_cast<std::size_t>(++lowest & (kBuckets - 1))];
         const Open entry = bucket->back();
         bucket->pop_back();
-        --open;
+        return entry;
+    };
+    const std::int64_t steps[] = {1, -1, width_, -width_};  // cell index of each neighbour
+
+    // A start is kept as the state of the axis of its first step (the
+    // horizontal one when any step may follow); its predecessor marks it as
+    // a start and names that step.
+    for (const Start& start : starts) {
+        if (!inside(start.cell)) continue;
+        const std::size_t cell = index(start.cell);
+        const int axis = start.step < 0 ? 0 : kAxis[start.step];
+        std::int32_t cost = 0;
+        if (!walls_[cell]) {
+            // A start on a free cell (beside a frame) takes its lanes as the
+            // end of a route does.
+            cost = entryCost(cell, axis, ends, rules, true);
+            if (cost < 0) continue;
+            cost += costs_[cell];
+        }
+        const auto state = static_cast<std::int32_t>(cell * 2 + static_cast<std::size_t>(axis));
+        Record& record = records_[static_cast<std::size_t>(state)];
+        if (record.stamp == search_ && record.cost <= cost) continue;
+        record = {search_, cost, -2 - start.step};
+        push(priorityOf(cost, estimate(start.cell.x, start.cell.y)),
+             {state, static_cast<std::int32_t>(start.cell.x), static_cast<std::int32_t>(start.cell.y)});
+    }
+    std::optional<std::vector<GridCoord>> found;
+    std::int64_t budget = rules == Rules::ignore ? -1 : kSearchBudget * (distance + kSearchSlack);
+    while (open > 0) {
+        if (budget >= 0 && budget-- == 0) break;
+        if (rules != Rules::ignore) ++work_;
+        const Open entry = pop();
         const std::int32_t state = entry.state;
         const Record& record = records_[static_cast<std::size_t>(state)];
         // An entry left from before the state's cost fell.
-        if (record.cost + estimate(entry.x, entry.y) * kStep != lowest) continue;
-        if (entry.x == to.x && entry.y == to.y) {
+        if (priorityOf(record.cost, estimate(entry.x, entry.y)) != lowest) continue;
+        const auto cellIndex = static_cast<std::size_t>(state / 2);
+        const bool atStart = record.pred < 0;
+        int arrival = -1;
+        std::int64_t previous = -1;  // the cell it came from
+        if (!atStart) {
+            previous = static_cast<std::int64_t>(record.pred / 2);
+            const std::int64_t moved = static_cast<std::int64_t>(cellIndex) - previous;
+            arrival = moved == 1 ? 0 : moved == -1 ? 1 : moved == width_ ? 2 : 3;
+        }
+        // A start is reached with the step it must take: two frames that
+        // face each other across one cell are joined by that cell alone.
+        if (goal(entry.x, entry.y, atStart ? -2 - record.pred : arrival)) {
             std::vector<GridCoord> out;
             for (std::int32_t s = state; s >= 0; s = records_[static_cast<std::size_t>(s)].pred)
                 out.push_back(cellAt(static_cast<std::size_t>(s / 2)));
@@ -202,57 +295,170 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoo
             found = std::move(out);
             break;
         }
-        const auto cellIndex = static_cast<std::size_t>(state / 2);
         const int inAxis = state % 2;
+        const int firstStep = atStart ? -2 - record.pred : -1;
         const std::int32_t known = record.cost;
         // Turning here takes both lanes of the cell.
         std::int32_t turnCost = kBend;
-        if (rules != Rules::ignore && state != start && !oneFan(lanes_[cellIndex * 2], lanes_[cellIndex * 2 + 1], ends))
+        if (rules != Rules::ignore && !atStart && !oneFan(lanes_[cellIndex * 2], lanes_[cellIndex * 2 + 1], ends))
             turnCost = rules == Rules::keep ? -1 : kBend + 2 * kBroken;
         for (int k = 0; k < 4; ++k) {
+            if (firstStep >= 0 && k != firstStep) continue;
             const std::int64_t nx = entry.x + kStepX[k];
             const std::int64_t ny = entry.y + kStepY[k];
             const int axis = kAxis[k];
             std::int32_t step = kStep;
-            if (state != start && axis != inAxis) {
+            if (!atStart && axis != inAxis) {
                 if (turnCost < 0) continue;
                 step += turnCost;
             }
             const auto n = static_cast<std::size_t>(static_cast<std::int64_t>(cellIndex) + steps[k]);
-            if (nx != to.x || ny != to.y) {
+            // Never straight back: a line that doubles back on itself reads
+            // as none, and would slip past a turn the rules forbid.
+            if (static_cast<std::int64_t>(n) == previous) continue;
+            if (!target(nx, ny)) {
                 if (nx < -1 || ny < -1 || nx >= width_ - 1 || ny >= height_ - 1 || walls_[n]) continue;
-                if (rules != Rules::ignore) {
-                    const Lane& along = lanes_[n * 2 + static_cast<std::size_t>(axis)];
-                    if (!accepts(along, ends)) {
-                        if (rules == Rules::keep) continue;
-                        step += kBroken;
-                    } else if (along.mode != Lane::empty && (along.labelled || ends.labelled)) {
-                        step += kSharedLabel;
-                    }
-                    const Lane& across = lanes_[n * 2 + static_cast<std::size_t>(1 - axis)];
-                    if (joined_[n] && !oneFan(along, across, ends)) {
-                        // A line through a corner joins the edges that turn
-                        // there: only the one fan may pass.
-                        if (rules == Rules::keep) continue;
-                        step += kBroken;
-                    } else if (!accepts(across, ends)) {
-                        step += kCrossing;
-                    }
-                }
+                const std::int32_t entering = entryCost(n, axis, ends, rules, goal(nx, ny, k));
+                if (entering < 0) continue;
+                step += entering;
             }
             const auto next = static_cast<std::int32_t>(n * 2 + static_cast<std::size_t>(axis));
             const std::int32_t newCost = known + step + costs_[n];
-            Record& target = records_[static_cast<std::size_t>(next)];
-            if (target.stamp == search_ && newCost >= target.cost) continue;
-            target = {search_, newCost, state};
-            push(newCost + estimate(nx, ny) * kStep,
+            Record& next_record = records_[static_cast<std::size_t>(next)];
+            if (next_record.stamp == search_ && newCost >= next_record.cost) continue;
+            next_record = {search_, newCost, state};
+            push(priorityOf(newCost, estimate(nx, ny)),
                  {next, static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny)});
         }
     }
+    gaveUp_ = !found && open > 0;
     // Leave the ring empty for the next search.
-    if (open > 0)
+    if (open > 0 && ring)
         for (auto& bucket : buckets_) bucket.clear();
     return found;
+}
+
+std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoord to, Ends ends, Rules rules) {
+    if (!inside(from) || !inside(to)) return std::nullopt;
+    auto goal = [to](std::int64_t x, std::int64_t y, int) { return x == to.x && y == to.y; };
+    auto estimate = [to](std::int64_t x, std::int64_t y) {
+        const std::int64_t dx = std::llabs(x - to.x);
+        const std::int64_t dy = std::llabs(y - to.y);
+        return static_cast<std::int32_t>(dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
+    };
+    const std::int64_t distance = std::llabs(from.x - to.x) + std::llabs(from.y - to.y);
+    auto target = [to](std::int64_t x, std::int64_t y) { return x == to.x && y == to.y; };
+    return search({Start{from, -1}}, goal, target, estimate, distance, ends, rules);
+}
+
+std::optional<std::vector<GridCoord>> RoutingGrid::route(const std::vector<GridCoord>& from,
+                                                         const std::vector<GridCoord>& to, Ends ends, Rules rules) {
+    std::vector<Start> starts;
+    for (const GridCoord& cell : from)
+        if (inside(cell)) starts.push_back({cell, -1});
+    std::vector<GridCoord> goals;
+    for (const GridCoord& cell : to)
+        if (inside(cell)) goals.push_back(cell);
+    if (starts.empty() || goals.empty()) return std::nullopt;
+    auto isGoal = [&goals](std::int64_t x, std::int64_t y) {
+        return std::any_of(goals.begin(), goals.end(), [&](const GridCoord& g) { return g.x == x && g.y == y; });
+    };
+    auto goal = [&](std::int64_t x, std::int64_t y, int step) { return step >= 0 && isGoal(x, y); };
+    auto estimate = [&goals](std::int64_t x, std::int64_t y) {
+        std::int64_t best = std::numeric_limits<std::int64_t>::max();
+        for (const GridCoord& g : goals) {
+            const std::int64_t dx = std::llabs(x - g.x);
+            const std::int64_t dy = std::llabs(y - g.y);
+            best = std::min(best, dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
+        }
+        return static_cast<std::int32_t>(best);
+    };
+    std::int64_t distance = std::numeric_limits<std::int64_t>::max();
+    for (const Start& start : starts)
+        for (const GridCoord& g : goals)
+            distance =
+                std::min<std::int64_t>(distance, std::llabs(start.cell.x - g.x) + std::llabs(start.cell.y - g.y));
+    return search(starts, goal, isGoal, estimate, distance, ends, rules);
+}
+
+std::optional<std::vector<GridCoord>> RoutingGrid::route(const Area& from, const Area& to, Ends ends, Rules rules) {
+    // Frames are met straight on: a route leaves a frame with a step away
+    // from its block (towards it, from inside) and enters one the same way.
+    // Node blocks are left and entered at the middles of their sides.
+    // A frame's edge to itself leaves on the right and comes back from
+    // below, where the grid always has room: a route that began where it
+    // ends would be no route.
+    const bool loop = from.frame && to.frame && from.min == to.min && from.max == to.max;
+    // Blocks stand 4 cells apart: a frame is met in line with the middle of
+    // a block or with a gap between blocks, never along a block's border
+    // column or row, where a label would widen the boxes.
+    auto meets = [](std::int64_t along) {
+        const std::int64_t place = ((along % 4) + 4) % 4;
+        return place == 1 || place == 3;
+    };
+    std::vector<Start> starts;
+    if (from.frame) {
+        // Leaving outward: left side steps left, right side right, top up,
+        // bottom down; inward the other way.
+        const bool out = !from.inward;
+        for (std::int64_t y = from.min.y; y < from.max.y; ++y) {
+            if (!meets(y)) continue;
+            if (!loop) starts.push_back({{from.min.x - 1, y}, out ? 1 : 0});
+            starts.push_back({{from.max.x + 1, y}, out ? 0 : 1});
+        }
+        for (std::int64_t x = from.min.x; x < from.max.x && !loop; ++x) {
+            if (!meets(x)) continue;
+            starts.push_back({{x, from.min.y - 1}, out ? 3 : 2});
+            starts.push_back({{x, from.max.y + 1}, out ? 2 : 3});
+        }
+    } else {
+        const GridCoord o = from.min;
+        starts = {{{o.x + 1, o.y}, 3}, {{o.x + 1, o.y + 2}, 2}, {{o.x, o.y + 1}, 1}, {{o.x + 2, o.y + 1}, 0}};
+    }
+    auto goal = [&to, loop, meets](std::int64_t x, std::int64_t y, int step) {
+        if (!to.frame) {
+            const GridCoord o = to.min;
+            return (x == o.x + 1 && (y == o.y || y == o.y + 2)) || (y == o.y + 1 && (x == o.x || x == o.x + 2));
+        }
+        // Entering from outside: the left side with a step right, and so on;
+        // from inside the other way.
+        const bool in = !to.inward;
+        const bool besideRows = y >= to.min.y && y < to.max.y && meets(y);
+        const bool besideColumns = x >= to.min.x && x < to.max.x && meets(x);
+        if (besideColumns && y == to.max.y + 1) return step == (in ? 3 : 2);
+        if (loop) return false;
+        if (besideRows && x == to.min.x - 1) return step == (in ? 0 : 1);
+        if (besideRows && x == to.max.x + 1) return step == (in ? 1 : 0);
+        if (besideColumns && y == to.min.y - 1) return step == (in ? 2 : 3);
+        return false;
+    };
+    auto target = [&to](std::int64_t x, std::int64_t y) {
+        if (to.frame) return false;
+        const GridCoord o = to.min;
+        return (x == o.x + 1 && (y == o.y || y == o.y + 2)) || (y == o.y + 1 && (x == o.x || x == o.x + 2));
+    };
+    // Steps to the goal's block, or from inside a frame to its nearest side.
+    auto estimate = [&to](std::int64_t x, std::int64_t y) {
+        const std::int64_t lowX = to.frame ? to.min.x - 1 : to.min.x;
+        const std::int64_t highX = to.frame ? to.max.x + 1 : to.max.x;
+        const std::int64_t lowY = to.frame ? to.min.y - 1 : to.min.y;
+        const std::int64_t highY = to.frame ? to.max.y + 1 : to.max.y;
+        const std::int64_t dx = std::max<std::int64_t>({lowX - x, x - highX, 0});
+        const std::int64_t dy = std::max<std::int64_t>({lowY - y, y - highY, 0});
+        if (dx == 0 && dy == 0) {
+            if (!to.inward) return std::int32_t{0};
+            return static_cast<std::int32_t>(std::min<std::int64_t>({x - lowX, highX - x, y - lowY, highY - y}));
+        }
+        return static_cast<std::int32_t>(dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
+    };
+    if (starts.empty()) return std::nullopt;
+    std::int64_t distance = std::numeric_limits<std::int64_t>::max();
+    for (const Start& start : starts) distance = std::min<std::int64_t>(distance, estimate(start.cell.x, start.cell.y));
+    // A frame's free sides may lie round the far side of its block, and the
+    // lines near it all belong to other edges: the search may go as far as
+    // the grid is wide and high to find a side.
+    if (from.frame || to.frame) distance += width_ + height_;
+    return search(starts, goal, target, estimate, distance, ends, rules);
 }
 
 }  // namespace dravix::ascii::pathfinder

@@ -45,6 +45,39 @@ public:
     // that routing costs about as much as the routes are long.
     std::optional<std::vector<GridCoord>> route(GridCoord from, GridCoord to, Ends ends, Rules rules);
 
+    // An end of a route that may leave or enter on several cells: a node's
+    // block (at the middle of any of its four sides), or the frame round a
+    // block of cells (`min` to `max`, a subgraph's members), which a route
+    // meets straight on through one of the cells just outside the block in
+    // line with the middle of a node block or with a gap between two. `inward` makes the route meet the frame from
+    // inside (the other end lies within it), else from outside.
+    struct Area {
+        GridCoord min;
+        GridCoord max;
+        bool frame = false;
+        bool inward = false;
+    };
+    // A shortest route under the rules from any cell of `from` to any cell
+    // of `to` (both ends included), with the same costs and bound as route;
+    // absent when none exists.
+    std::optional<std::vector<GridCoord>> route(const Area& from, const Area& to, Ends ends, Rules rules);
+    // The same between any of the `from` cells and any of the `to` cells
+    // (either may lie on a box's border), at least one step long: one search
+    // where a route for each pair would cost as many.
+    std::optional<std::vector<GridCoord>> route(const std::vector<GridCoord>& from, const std::vector<GridCoord>& to,
+                                                Ends ends, Rules rules);
+
+    // Makes the searches follow the way that has come furthest among ways
+    // of one cost, where they would widen over all of them: for a drawing
+    // whose long lines must bend round many boxes.
+    void headForGoal() { headForGoal_ = true; }
+
+    // Whether the last search stopped at its bound with ways still open:
+    // a way round exists, but further off than the search may go. A search
+    // that weighs the rules goes wider still for the same way and stops
+    // at the same bound.
+    bool gaveUp() const { return gaveUp_; }
+
     // Whether the searches that mind the rules have used up the work one
     // drawing may spend on them. A crowded drawing, where most of them fail,
     // then routes its remaining edges setting the rules aside: the rules cost
@@ -129,6 +162,26 @@ private:
     // The unit cells of a path of corner cells, in order.
     static std::vector<GridCoord> unitCells(const std::vector<GridCoord>& path);
 
+    // Where a search may begin: a cell, and the one step it must take first
+    // (-1: any step, at no bend cost).
+    struct Start {
+        GridCoord cell;
+        int step = -1;
+    };
+    // The search behind both routes. `goal(x, y, step)` tells whether a
+    // route that reached the cell with that step (an index into the step
+    // tables, -1 at a start) ends there; `target(x, y)` whether a cell is an
+    // end that may be entered although it is a wall, without the rules;
+    // `estimate(x, y)` a lower bound of the steps left; `distance` sets the
+    // bound of a search that minds the rules.
+    template <typename Goal, typename Target, typename Estimate>
+    std::optional<std::vector<GridCoord>> search(const std::vector<Start>& starts, Goal goal, Target target,
+                                                 Estimate estimate, std::int64_t distance, Ends ends, Rules rules);
+    // The extra cost of stepping into free cell `n` along `axis` under the
+    // rules, -1 when the rules forbid it. On the `end` cell of a route no
+    // other line may run, unless the rules are set aside.
+    std::int32_t entryCost(std::size_t n, int axis, Ends ends, Rules rules, bool end = false) const;
+
     std::int64_t width_;
     std::int64_t height_;
     std::vector<std::uint8_t> walls_;
@@ -149,6 +202,8 @@ private:
     std::uint32_t search_ = 0;
     static constexpr std::int64_t kWork = 8'000'000;  // states taken by searches that keep the rules
     std::int64_t work_ = 0;
+    bool gaveUp_ = false;
+    bool headForGoal_ = false;
     // An open state with its cell.
     struct Open {
         std::int32_t state;

@@ -162,6 +162,10 @@ struct AsciiEdge {
     // because a bundle lists its edges in turn.
     std::shared_ptr<const EdgeBundle> bundle;
     std::optional<std::vector<GridCoord>> pathToJunction;
+    // An end at a subgraph's frame, by the subgraph's position in
+    // AsciiGraph::subgraphs; startDir or endDir then names the frame's side.
+    std::optional<std::int64_t> fromFrame;
+    std::optional<std::int64_t> toFrame;
 };
 
 struct EdgeBundle {

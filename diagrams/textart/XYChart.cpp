@@ -147,6 +147,9 @@ const std::optional<std::string>& XYChartTextGrid::colour(std::int64_t x, std::i
 }
 
 std::int64_t xyChartTextValueToOffset(std::int64_t size, double value, double min, double max) {
+    // Clamped as the value axis is (and as the layout clamps), so a value
+    // beyond the largest axis sits at the axis's end.
+    value = std::clamp(value, -kXYChartAxisLimit, kXYChartAxisLimit);
     const double span = max == min ? 1.0 : max - min;
     const double scaled = static_cast<double>(size - 1) * ((value - min) / span);
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e15) return 0;
@@ -200,7 +203,7 @@ void drawXYChartTextLegend(XYChartTextGrid& grid, const XYChart& chart, bool has
     }
 }
 
-void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double>& values,
+void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<std::optional<double>>& values,
                                  const XYPointPosition& columnOf, const XYValuePosition& offsetOf, std::int64_t plotTop,
                                  std::int64_t plotLeft, std::int64_t extent, const ChartChars& chars,
                                  const std::string& colour) {
@@ -215,15 +218,16 @@ void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double
         for (std::int64_t x = std::max(x0, plotLeft); x <= std::min(x1, plotRight); ++x) put(x, y, chars.hLine);
     };
     if (values.empty()) return;
-    if (values.size() == 1) {
-        put(columnOf(0), rowOf(offsetOf(values[0])), chars.hLine);
-        return;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (values[k] && (k == 0 || !values[k - 1]) && (k + 1 == values.size() || !values[k + 1]))
+            put(columnOf(static_cast<std::int64_t>(k)), rowOf(offsetOf(*values[k])), chars.hLine);
     }
     for (std::size_t k = 0; k + 1 < values.size(); ++k) {
+        if (!values[k] || !values[k + 1]) continue;
         const std::int64_t x0 = columnOf(static_cast<std::int64_t>(k));
         const std::int64_t x1 = columnOf(static_cast<std::int64_t>(k + 1));
-        const std::int64_t z0 = offsetOf(values[k]);
-        const std::int64_t z1 = offsetOf(values[k + 1]);
+        const std::int64_t z0 = offsetOf(*values[k]);
+        const std::int64_t z1 = offsetOf(*values[k + 1]);
         if (z0 == z1) {
             across(rowOf(z0), x0, x1);
         } else {
@@ -242,7 +246,7 @@ void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double
     }
 }
 
-void drawHorizontalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double>& values,
+void drawHorizontalXYChartTextLine(XYChartTextGrid& grid, const std::vector<std::optional<double>>& values,
                                    const XYPointPosition& rowOf, const XYValuePosition& columnOf, std::int64_t plotTop,
                                    std::int64_t plotLeft, std::int64_t extent, const ChartChars& chars,
                                    const std::string& colour) {
@@ -257,15 +261,16 @@ void drawHorizontalXYChartTextLine(XYChartTextGrid& grid, const std::vector<doub
         for (std::int64_t y = std::max(y0, plotTop); y <= std::min(y1, plotBottom); ++y) put(x, y, chars.vLine);
     };
     if (values.empty()) return;
-    if (values.size() == 1) {
-        put(columnOf(values[0]), rowOf(0), chars.vLine);
-        return;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (values[k] && (k == 0 || !values[k - 1]) && (k + 1 == values.size() || !values[k + 1]))
+            put(columnOf(*values[k]), rowOf(static_cast<std::int64_t>(k)), chars.vLine);
     }
     for (std::size_t k = 0; k + 1 < values.size(); ++k) {
+        if (!values[k] || !values[k + 1]) continue;
         const std::int64_t r0 = rowOf(static_cast<std::int64_t>(k));
         const std::int64_t r1 = rowOf(static_cast<std::int64_t>(k + 1));
-        const std::int64_t c0 = columnOf(values[k]);
-        const std::int64_t c1 = columnOf(values[k + 1]);
+        const std::int64_t c0 = columnOf(*values[k]);
+        const std::int64_t c1 = columnOf(*values[k + 1]);
         if (c0 == c1) {
             down(c0, r0, r1);
             continue;
@@ -343,8 +348,9 @@ std::string renderVerticalXYChartText(const XYChart& chart, const ChartChars& ch
             const auto& data = chart.series[s].data;
             for (std::size_t j = 0; j < data.size(); ++j) {
                 const std::int64_t x0 = xyChartTextBandCenter(static_cast<std::int64_t>(j), P0, cw) - half + b * step;
-                if (x0 >= W) break;  // later bars lie further right
-                const std::int64_t value = z(data[j]);
+                if (x0 >= W) break;      // later bars lie further right
+                if (!data[j]) continue;  // a gap
+                const std::int64_t value = z(*data[j]);
                 const std::int64_t from = std::max(std::min(base, value), lowest);
                 const std::int64_t to = std::min(std::max(base, value), highest);
                 for (std::int64_t offset = from; offset <= to; ++offset)
@@ -415,8 +421,9 @@ std::string renderHorizontalXYChartText(const XYChart& chart, const ChartChars& 
         const auto& data = chart.series[s].data;
         for (std::size_t j = 0; j < data.size(); ++j) {
             const std::int64_t y = row(static_cast<std::int64_t>(j)) - half + 2 * b;
-            if (y >= H) break;  // later bars lie further down
-            const std::int64_t value = column(data[j]);
+            if (y >= H) break;       // later bars lie further down
+            if (!data[j]) continue;  // a gap
+            const std::int64_t value = column(*data[j]);
             const std::int64_t from = std::max<std::int64_t>(std::min(base, value), 0);
             const std::int64_t to = std::min(std::max(base, value), W - 1);
             for (std::int64_t x = from; x <= to; ++x) grid.put(x, y, chars.bar, CharRole::arrow, colour);

@@ -83,13 +83,14 @@ using XYValuePosition = std::function<std::int64_t(double)>;
 
 // A vertical chart's step line: plot rows plotTop .. plotTop + 19 (value
 // offset z on row plotTop + 19 - z), columns plotLeft .. plotLeft + extent - 1.
-void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double>& values,
+// A gap (no value) breaks the line; a value between two gaps is one mark.
+void drawVerticalXYChartTextLine(XYChartTextGrid& grid, const std::vector<std::optional<double>>& values,
                                  const XYPointPosition& columnOf, const XYValuePosition& offsetOf, std::int64_t plotTop,
                                  std::int64_t plotLeft, std::int64_t extent, const ChartChars& chars,
                                  const std::string& colour);
 // A horizontal chart's step line: plot rows plotTop .. plotTop + extent - 1,
-// columns plotLeft .. plotLeft + 59.
-void drawHorizontalXYChartTextLine(XYChartTextGrid& grid, const std::vector<double>& values,
+// columns plotLeft .. plotLeft + 59. Gaps as in the vertical line.
+void drawHorizontalXYChartTextLine(XYChartTextGrid& grid, const std::vector<std::optional<double>>& values,
                                    const XYPointPosition& rowOf, const XYValuePosition& columnOf, std::int64_t plotTop,
                                    std::int64_t plotLeft, std::int64_t extent, const ChartChars& chars,
                                    const std::string& colour);

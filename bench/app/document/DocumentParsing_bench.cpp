@@ -2,6 +2,7 @@
 // 12 MiB: decoding, the content scan, the block classifier, the inline parser
 // over every block's text, and all of them together.
 #include "app/document/FrontMatter.h"
+#include "app/document/InlineImages.h"
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownContentParser.h"
@@ -78,6 +79,15 @@ void BM_InlineParser(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// One long line of pictures, badges and openers that close nothing: the
+// picture scan stays linear in the line's length.
+void BM_InlineImages(benchmark::State& state) {
+    std::string line;
+    while (line.size() < std::size_t(state.range(0))) line += "a ![p](x.png) [![b](b.svg)](u) ![ ![a]( ![c]() [d] ";
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::InlineImages::split(line));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+
 void BM_WholeDocument(benchmark::State& state) {
     const std::string& text = document(state.range(0));
     for (auto _ : state) {
@@ -101,6 +111,7 @@ BENCHMARK(BM_Decode)->Apply(sizes);
 BENCHMARK(BM_ContentParser)->Apply(sizes);
 BENCHMARK(BM_BlockParser)->Apply(sizes);
 BENCHMARK(BM_InlineParser)->Apply(sizes);
+BENCHMARK(BM_InlineImages)->Apply(sizes);
 BENCHMARK(BM_WholeDocument)->Apply(sizes);
 
 }  // namespace

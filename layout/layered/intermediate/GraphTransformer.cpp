@@ -370,6 +370,9 @@ void GraphTransformer::transpose(LGraph& graph, const std::vector<LNode*>& nodes
     }
     std::swap(graph.offset().x, graph.offset().y);
     std::swap(graph.size().x, graph.size().y);
+    // A nested graph is resized to its minimum while it lies transposed.
+    const auto& minimum = LayeredOptions::NODE_SIZE_MINIMUM;
+    if (auto size = graph.storedValue<KVector>(minimum)) graph.storeProperty(minimum, KVector(size->y, size->x));
     transformSpacing(graph.padding(), Op::Transpose);
     transformGraphLabelPadding(graph, Op::Transpose);
 }

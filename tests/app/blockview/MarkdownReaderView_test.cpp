@@ -13,6 +13,7 @@
 #include "app/render/DocumentToolbar.h"
 #include "app/render/LargeDocumentBanner.h"
 #include "app/render/TableOfContentsView.h"
+#include "app/shell/Alerts.h"
 #include "diagrams/qt/MermaidView.h"
 #include "platform/FakeDesktopServices.h"
 #include "tests/app/render/RenderTestSupport.h"
@@ -293,6 +294,7 @@ TEST(MarkdownReaderView, LinksToFilesOpenSafely) {
     EXPECT_TRUE(f.view().handleLink(outside));
     auto* question = f.view().findChild<QMessageBox*>("openOutsideQuestion");
     ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(Alerts::raisesOnShow(question));
     EXPECT_FALSE(question->text().startsWith("link."));
     EXPECT_TRUE(question->informativeText().contains("report.pdf"));
     QAbstractButton* cancel = nullptr;
@@ -314,6 +316,7 @@ TEST(MarkdownReaderView, AMissingTargetIsReportedOnceAndNothingElseHappens) {
     EXPECT_TRUE(f.scene.environment.calls.isEmpty());
     auto* alert = f.view().findChild<QMessageBox*>("linkAccessAlert");
     ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(Alerts::raisesOnShow(alert));
     EXPECT_TRUE(alert->informativeText().contains("missing.png"));
     alert->buttons().last()->click();
     EXPECT_FALSE(f.view().showLinkAccessAlert());

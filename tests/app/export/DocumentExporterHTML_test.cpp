@@ -1,15 +1,21 @@
 // The exported HTML: the whole document per theme against golden files, the
 // theme colours and type sizes as the design gives them, the markup of every
 // block and inline form, escaping, and link resolution.
+#include "app/document/InlineImages.h"
+#include "app/document/InlineTextParser.h"
 #include "app/export/DocumentExporter.h"
 #include "app/export/ThemePalette.h"
 #include "tests/app/export/ExportTestSupport.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace folivo {
 namespace {
@@ -191,8 +197,8 @@ TEST(ExportHTML, ListsOpenAndClose) {
 
 TEST(ExportHTML, BlocksInTheirMarkup) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"## Two `code`", "<h2>Two <code>code</code></h2>"},
-        {"####### seven", "<h6># seven</h6>"},
+        {"## Two `code`", "<h2 id=\"two-code\">Two <code>code</code></h2>"},
+        {"####### seven", "<h6 id=\"seven\"># seven</h6>"},
         {"  indented raw line", "<p>  indented raw line</p>"},
         {"***", "<hr>"},
         {"```json\n{\"a\": \"<b>\"}\n```",
@@ -204,6 +210,10 @@ TEST(ExportHTML, BlocksInTheirMarkup) {
         {"[**not bold**](#top)", "<p><a href=\"#top\">**not bold**</a></p>"},
         {"<video src=\"v.mp4\"></video>",
          "<p><video controls src=\"file:///Users/a/docs/v.mp4\" style=\"max-width:100%;\"></video></p>"},
+        // An empty cell keeps the cells after it under their own headers.
+        {"| Name | | Size |\n|---|---|---|\n| alpha | | large |",
+         "<div class=\"table-wrap\"><table><thead><tr><th>Name</th><th></th><th>Size</th></tr></thead><tbody><tr>"
+         "<td>alpha</td><td></td><td>large</td></tr></tbody></table></div>"},
         {"| a | b |\n|---|---|\n| 1 |\n| 2 | 3 |\n| 4 | 5 |",
          "<div class=\"table-wrap\"><table><thead><tr><th>a</th><th>b</th></tr></thead><tbody><tr><td>1</td></tr>"},
     };
@@ -215,6 +225,87 @@ TEST(ExportHTML, BlocksInTheirMarkup) {
               (std::vector<std::string>{
                   "<div class=\"table-wrap\"><table><thead><tr><th>a</th></tr></thead><tbody><tr><td>1</td></tr>",
                   "<tr><td>2</td></tr></tbody></table></div>"}));
+}
+
+// Each kind of run the inline parser makes, and the pictures found inside a
+// line, in the HTML and in the text of the PDF made from it.
+TEST(ExportHTML, EveryInlineRunReachesTheExport) {
+    QTemporaryDir folder;
+    for (const char* name : {"pic.png", "badge.png"}) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(folder.filePath(name)));
+    }
+    const QString url = QUrl::fromLocalFile(folder.path()).toString() + '/';
+    struct Case {
+        std::string markdown;
+        std::string html;  // what the line's paragraph holds
+        const char* word;  // a word the PDF shows, if any
+    };
+    const Case cases[] = {
+        {"Plain words", "Plain words", "Plain"},
+        {"Code `spanword` end", "Code <code>spanword</code> end", "spanword"},
+        {"Go [linkword](https://example.org/) now", "Go <a href=\"https://example.org/\">linkword</a> now", "linkword"},
+        {"A **boldword** b", "A <strong>boldword</strong> b", "boldword"},
+        {"A *italicword* b", "A <em>italicword</em> b", "italicword"},
+        {"A1 triple: ***both*** end.", "A1 triple: <strong><em>both</em></strong> end.", "both"},
+        {"Local: ![local picture](pic.png)",
+         "Local: <img src=\"" + url.toStdString() + "pic.png\" alt=\"local picture\">", "Local:"},
+        {"Badge [![build](badge.png)](https://ci.example/) ok",
+         "Badge <a href=\"https://ci.example/\"><img src=\"" + url.toStdString() + "badge.png\" alt=\"build\"></a> ok",
+         "Badge"},
+    };
+    // The table holds every kind of run there is.
+    std::set<std::size_t> kinds;
+    for (const Case& c : cases) {
+        for (const InlineImages::Piece& piece : InlineImages::split(c.markdown)) {
+            if (const auto* text = std::get_if<InlineImages::Text>(&piece)) {
+                for (const InlineTextSegment& segment : InlineTextParser::parse(text->text))
+                    kinds.insert(segment.value.index());
+            }
+        }
+    }
+    for (std::size_t kind = 0; kind < std::variant_size_v<InlineTextSegment::Value>; ++kind)
+        EXPECT_TRUE(kinds.contains(kind)) << "no case of run kind " << kind;
+
+    std::string markdown;
+    for (const Case& c : cases) markdown += c.markdown + "\n\n";
+    const std::optional<QUrl> base = QUrl::fromLocalFile(folder.path());
+    const std::string document =
+        DocumentExporter::htmlDocument(markdown, "Runs", base, MarkdownTheme::githubLight, 16, "github");
+    for (const Case& c : cases) EXPECT_THAT(document, HasSubstr("<p>" + c.html + "</p>")) << c.markdown;
+
+    const QByteArray pdf = DocumentExporter::pdfData(document, MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(pdf);
+    for (const Case& c : cases) EXPECT_TRUE(testing::pdfWord(words, c.word)) << c.word;
+    // Pictures are drawn, not spelled out.
+    EXPECT_FALSE(testing::pdfWord(words, "!local"));
+    EXPECT_FALSE(testing::pdfWord(words, "picture"));
+    EXPECT_EQ(testing::pdfImageCount(pdf), 2);
+}
+
+// Headings carry the names the screen follows anchors by: the slug of the
+// title, on the first heading of that slug.
+TEST(ExportHTML, HeadingsCarryTheAnchorsTheScreenFollows) {
+    const std::string document = html(
+        "[jump to Code](#code)\n## Code\n# Getting Started!\n### Tips & Tricks\n#### Caf\u00e9 `au lait`\n"
+        "## Code\n###\n####### seven\n```\n# not a heading\n```\n# !!!");
+    EXPECT_EQ(bodyLines(document), (std::vector<std::string>{
+                                       "<p><a href=\"#code\">jump to Code</a></p>",
+                                       "<h2 id=\"code\">Code</h2>",
+                                       "<h1 id=\"getting-started\">Getting Started!</h1>",
+                                       "<h3 id=\"tips-tricks\">Tips &amp; Tricks</h3>",
+                                       "<h4 id=\"caf\u00e9-au-lait\">Caf\u00e9 <code>au lait</code></h4>",
+                                       // The screen leads to the first of two.
+                                       "<h2>Code</h2>",
+                                       "<h3></h3>",
+                                       "<h6 id=\"seven\"># seven</h6>",
+                                       "<pre><code># not a heading</code></pre>",
+                                       "<h1>!!!</h1>",
+                                   }));
+    // Front matter does not shift the lines the names belong to.
+    EXPECT_EQ(bodyLines(html("---\ntitle: T\n---\n# Intro\ntext")),
+              (std::vector<std::string>{"<h1 id=\"intro\">Intro</h1>", "<p>text</p>"}));
 }
 
 TEST(ExportHTML, EverythingComputedIsEscaped) {
@@ -236,7 +327,7 @@ TEST(ExportHTML, EverythingComputedIsEscaped) {
 
 TEST(ExportHTML, FrontMatterIsNotExported) {
     const std::string document = html("---\ntitle: Secret plan\ntags: [a, b]\n---\n# Body");
-    EXPECT_EQ(bodyLines(document), (std::vector<std::string>{"<h1>Body</h1>"}));
+    EXPECT_EQ(bodyLines(document), (std::vector<std::string>{"<h1 id=\"body\">Body</h1>"}));
     // A text that only looks like it starts with front matter keeps its lines.
     EXPECT_EQ(bodyLines(html("---\nnot closed")), (std::vector<std::string>{"<hr>", "<p>not closed</p>"}));
 }

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <map>
+
 namespace folivo {
 namespace {
 
@@ -161,6 +165,98 @@ TEST(ExportPDF, RelativePicturesWithoutAFolderAreNotRead) {
     QDir::setCurrent(previous);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(areaOf(pages.front(), Qt::red).isEmpty());
+}
+
+// Heading sizes read back from the page at every text size the settings
+// offer: each level smaller than the one above, the last not below the body,
+// each in the proportion the style sheet gives it.
+TEST(ExportPDF, HeadingsAreSizedByLevelAtEveryTextSize) {
+    const double factors[] = {2.0, 1.8, 1.6, 1.4, 1.2, 1.0};
+    for (FontSize setting : allFontSizes) {
+        const double points = rawValue(setting);
+        SCOPED_TRACE(points);
+        const std::string markdown = "# One\n## Two\n### Three `code`\n#### Four\n##### Five\n###### Six\nBody text";
+        const std::vector<testing::PdfWord> words = testing::pdfWords(DocumentExporter::pdfData(
+            DocumentExporter::htmlDocument(markdown, "Doc", std::nullopt, MarkdownTheme::githubLight, points, "github"),
+            MarkdownTheme::githubLight));
+        const auto body = testing::pdfWord(words, "Body");
+        ASSERT_TRUE(body);
+        double above = std::numeric_limits<double>::infinity();
+        int level = 0;
+        for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"}) {
+            const auto word = testing::pdfWord(words, title);
+            ASSERT_TRUE(word) << title;
+            EXPECT_LT(word->height, above) << title;
+            above = word->height;
+            // Type sizes are whole pixels: a little off the plain factor.
+            const double factor = factors[level++];
+            EXPECT_NEAR(word->height / body->height, std::lround(points * factor) / points, 0.03) << title;
+        }
+        EXPECT_GE(above, body->height);
+        // Code in a heading keeps its own size.
+        const auto code = testing::pdfWord(words, "code");
+        ASSERT_TRUE(code);
+        EXPECT_LT(code->height, testing::pdfWord(words, "Three")->height);
+    }
+}
+
+// A link to a heading of the document jumps to the page the heading is on,
+// as the screen and the exported HTML follow it; other links keep their
+// addresses, and a name no heading carries jumps nowhere.
+TEST(ExportPDF, LinksToHeadingsJumpToTheirPages) {
+    std::string markdown =
+        "[jump to Code](#code) [to Caf\u00e9](#caf\u00e9-au-lait) [nowhere](#nothing) "
+        "[web](https://example.org/) [to Japan](#\u65e5\u672c) [to China](#\u4e2d\u56fd)\n\n";
+    for (int i = 0; i < 60; ++i) markdown += "Paragraph " + std::to_string(i) + "\n\n";
+    markdown += "## Code\n\ntext\n\n";
+    for (int i = 0; i < 60; ++i) markdown += "More " + std::to_string(i) + "\n\n";
+    markdown += "### Caf\u00e9 `au lait`\n\n## \u65e5\u672c\n\n";
+    for (int i = 0; i < 60; ++i) markdown += "Last " + std::to_string(i) + "\n\n";
+    markdown += "## \u4e2d\u56fd\n\n## Code\n";
+    const QByteArray file = pdf(markdown, MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    const auto pageOf = [&](const char* heading) {
+        // The last of its words: the first are the links' own.
+        int page = 0;
+        for (const testing::PdfWord& word : words)
+            if (word.text == QString::fromUtf8(heading)) page = word.page;
+        return page;
+    };
+    // Two headings named alike lead to the first.
+    const auto firstPageOf = [&](const char* heading) {
+        for (const testing::PdfWord& word : words)
+            if (word.text == heading && word.page > 1) return word.page;
+        return 0;
+    };
+    ASSERT_GT(firstPageOf("Code"), 1);
+    ASSERT_GT(pageOf("Caf\u00e9"), firstPageOf("Code"));
+    std::map<QString, testing::PdfLink> links;
+    for (const testing::PdfLink& link : testing::pdfLinks(file)) links.emplace(link.text, link);
+    ASSERT_TRUE(links.contains("jump to Code"));
+    EXPECT_EQ(links["jump to Code"].page, firstPageOf("Code"));
+    EXPECT_EQ(links["to Caf\u00e9"].page, pageOf("Caf\u00e9"));
+    EXPECT_EQ(links["nowhere"].page, 0);
+    EXPECT_EQ(links["web"].address, "https://example.org/");
+    // Names outside Latin-1, which Qt's own links would write as "??" both.
+    EXPECT_EQ(links["to Japan"].page, pageOf("\u65e5\u672c"));
+    EXPECT_EQ(links["to China"].page, pageOf("\u4e2d\u56fd"));
+    EXPECT_NE(pageOf("\u65e5\u672c"), pageOf("\u4e2d\u56fd"));
+}
+
+// The value after an empty cell stands under its own header, not under the
+// empty cell's.
+TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
+    const std::vector<testing::PdfWord> words = testing::pdfWords(
+        pdf("| Name | Kind | Size |\n|---|---|---|\n| alpha | | large |\n| b | dir | small |", MarkdownTheme::docc));
+    const auto x = [&](const char* text) {
+        const auto word = testing::pdfWord(words, text);
+        EXPECT_TRUE(word) << text;
+        return word ? word->left : -1;
+    };
+    EXPECT_NEAR(x("large"), x("Size"), 0.5);
+    EXPECT_NEAR(x("small"), x("Size"), 0.5);
+    EXPECT_NEAR(x("dir"), x("Kind"), 0.5);
+    EXPECT_GT(x("Size") - x("Kind"), 20);
 }
 
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {

@@ -102,6 +102,8 @@ TEST_F(ExportFlow, AFailedWriteShowsOneAlertAndKeepsTheOldFile) {
     const auto alert = answer(QUrl::fromLocalFile(folder.filePath("missing/out.html")));
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->warning);
+    EXPECT_TRUE(alert->active);
+    EXPECT_TRUE(alert->raised);
     EXPECT_EQ(alert->text, L10n::string("export.alert.title"));
     EXPECT_TRUE(alert->informativeText.startsWith(L10n::string("export.html_failed_format").section("%@", 0, 0)))
         << alert->informativeText.toStdString();

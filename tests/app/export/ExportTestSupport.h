@@ -25,6 +25,34 @@ void expectExportGolden(const std::string& name, const std::string& actual);
 // Every page of the PDF drawn at the given resolution, first page first.
 std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi);
 
+// A word poppler reads from a PDF, with its box in points on its page.
+struct PdfWord {
+    QString text;
+    int page = 0;
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The words of every page in reading order (through pdftotext).
+std::vector<PdfWord> pdfWords(const QByteArray& pdf);
+
+// The first word with that text; none when the PDF has no such word.
+std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString& text);
+
+// A link poppler reads from a PDF: the linked text, and either the page it
+// jumps to (from 1) or the address it opens.
+struct PdfLink {
+    QString text;
+    int page = 0;
+    QString address;
+};
+
+// The links of every page in reading order, one per piece of linked text
+// (through pdftohtml).
+std::vector<PdfLink> pdfLinks(const QByteArray& pdf);
+
+// How many pictures the PDF draws (through pdfimages).
+int pdfImageCount(const QByteArray& pdf);
+
 // The WCAG contrast ratio of two colours, from 1 (equal) to 21.
 double contrastRatio(const QColor& a, const QColor& b);
 
@@ -36,6 +64,10 @@ struct AlertTexts {
     QString informativeText;
     QStringList buttons;
     bool warning = false;
+    // Whether it became the active window (given a moment to), and whether
+    // it came through the one way alerts are shown.
+    bool active = false;
+    bool raised = false;
 };
 
 // Runs the action; a message box it shows modally is read and closed with its

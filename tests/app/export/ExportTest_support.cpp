@@ -1,11 +1,14 @@
 #include "tests/app/export/ExportTestSupport.h"
 
+#include "app/shell/Alerts.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -62,6 +65,70 @@ std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi) {
 
 namespace {
 
+// Runs a poppler tool on the PDF (written to a file) and gives its output.
+QByteArray popplerOutput(const QByteArray& pdf, const QString& program, QStringList arguments) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("in.pdf"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    arguments << file.fileName();
+    if (program == "pdftotext") arguments << "-";
+    QProcess poppler;
+    poppler.start(program, arguments);
+    EXPECT_TRUE(poppler.waitForFinished(60000)) << program.toStdString() << " (poppler-utils) did not run";
+    EXPECT_EQ(poppler.exitCode(), 0) << poppler.readAllStandardError().toStdString();
+    return poppler.readAllStandardOutput();
+}
+
+}  // namespace
+
+std::vector<PdfWord> pdfWords(const QByteArray& pdf) {
+    // Columns: level, page, paragraph, block, line, word, left, top, width,
+    // height, confidence, text; level 5 rows are words.
+    std::vector<PdfWord> words;
+    const QList<QByteArray> rows = popplerOutput(pdf, "pdftotext", {"-tsv"}).split('\n');
+    for (const QByteArray& row : rows) {
+        const QList<QByteArray> fields = row.split('\t');
+        if (fields.size() < 12 || fields[0] != "5") continue;
+        words.push_back({QString::fromUtf8(fields[11]), fields[1].toInt(), fields[6].toDouble(), fields[7].toDouble(),
+                         fields[8].toDouble(), fields[9].toDouble()});
+    }
+    return words;
+}
+
+std::vector<PdfLink> pdfLinks(const QByteArray& pdf) {
+    // A jump within the file is written as a link to the page of an HTML
+    // file named like the PDF: "in.html#5".
+    static const QRegularExpression link(R"re(<a href="([^"]*)">([^<]*)</a>)re");
+    static const QRegularExpression page(R"re(^in\.html#(\d+)$)re");
+    std::vector<PdfLink> links;
+    const QString xml = QString::fromUtf8(popplerOutput(pdf, "pdftohtml", {"-xml", "-i", "-stdout", "-q"}));
+    for (auto it = link.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString text = match.captured(2).trimmed();
+        if (text.isEmpty()) continue;
+        const QRegularExpressionMatch jump = page.match(match.captured(1));
+        links.push_back(
+            {text, jump.hasMatch() ? jump.captured(1).toInt() : 0, jump.hasMatch() ? QString() : match.captured(1)});
+    }
+    return links;
+}
+
+std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString& text) {
+    for (const PdfWord& word : words)
+        if (word.text == text) return word;
+    return std::nullopt;
+}
+
+int pdfImageCount(const QByteArray& pdf) {
+    // Two lines of heading, then one line per picture.
+    const QList<QByteArray> lines = popplerOutput(pdf, "pdfimages", {"-list"}).trimmed().split('\n');
+    return std::max(0, int(lines.size()) - 2);
+}
+
+namespace {
+
 double luminance(const QColor& color) {
     auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
@@ -89,10 +156,13 @@ std::optional<AlertTexts> alertShownBy(const std::function<void()>& action) {
     std::optional<AlertTexts> seen;
     QTimer poll;
     poll.setInterval(5);
+    int waited = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        AlertTexts texts{box->text(), box->informativeText(), {}, box->icon() == QMessageBox::Warning};
+        if (!box->isActiveWindow() && ++waited < 100) return;
+        AlertTexts texts{box->text(),           box->informativeText(),   {}, box->icon() == QMessageBox::Warning,
+                         box->isActiveWindow(), Alerts::raisesOnShow(box)};
         for (QAbstractButton* button : box->buttons()) texts.buttons << button->text();
         seen = texts;
         if (!box->buttons().isEmpty()) box->buttons().front()->click();

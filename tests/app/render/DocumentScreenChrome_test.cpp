@@ -2,6 +2,7 @@
 // table-of-contents column, the large-document note, what lies behind the
 // text, reloading and following the file on disk, asking for the document's
 // folder, and following the reading position.
+#include "app/blockview/SearchBar.h"
 #include "app/document/LargeDocumentLimits.h"
 #include "app/export/DocumentExporter.h"
 #include "app/render/DocumentBackground.h"
@@ -237,6 +238,26 @@ TEST_F(DocumentScreenChrome, LargeDocumentNote) {
 
     MarkdownReaderViewUnified again(MarkdownDocument(text), *settings, std::nullopt);
     EXPECT_TRUE(again.showsLargeDocumentBanner());
+}
+
+// The find bar floats in the text's top corner, below the remote-images
+// prompt while it shows, so its "Load Images" button can be clicked.
+TEST_F(DocumentScreenChrome, TheFindBarKeepsClearOfTheImagePrompt) {
+    settings->setImageLoadingPolicy(ImageLoadingPolicy::ask);
+    auto screen = open("Text with a picture from the web:\n\n![Logo](http://127.0.0.1:9/logo.png)\n");
+    QWidget* prompt = screen->textView()->imagePrompt();
+    ASSERT_TRUE(waitUntil([&] { return prompt->isVisible(); }));
+    screen->setSearchVisible(true);
+    auto* load = prompt->findChild<QPushButton*>();
+    ASSERT_NE(load, nullptr);
+    const auto inScreen = [&](QWidget* widget) { return QRect(widget->mapTo(screen.get(), QPoint()), widget->size()); };
+    EXPECT_FALSE(inScreen(screen->searchBar()).intersects(inScreen(prompt)));
+    EXPECT_EQ(screen->childAt(inScreen(load).center()), load);
+
+    // Without the prompt the bar goes back up to its corner.
+    load->click();
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(screen->searchBar()->y(), 12);
 }
 
 // What the settings put behind the text.

@@ -6,6 +6,7 @@
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/SpeechControlBar.h"
 #include "app/render/UnifiedMarkdownTextView.h"
+#include "app/shell/Alerts.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "app/speech/SpeechCoordinator.h"
@@ -122,6 +123,7 @@ TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
     EXPECT_TRUE(screen->handleLink(QUrl("gone.md")));
     QMessageBox* alert = alertOf(*screen);
     ASSERT_TRUE(alert);
+    EXPECT_TRUE(Alerts::raisesOnShow(alert));
     for (QAbstractButton* button : alert->buttons()) {
         if (alert->buttonRole(button) == QMessageBox::AcceptRole) button->click();
     }
@@ -371,6 +373,7 @@ TEST_F(DocumentScreenLinks, AReadingFailureShowsAnAlertUntilDismissed) {
     screen->speechCoordinator()->synthesizer().onError(QStringLiteral("The service is down."));
     auto* alert = screen->findChild<QMessageBox*>("speechErrorAlert");
     ASSERT_TRUE(alert);
+    EXPECT_TRUE(Alerts::raisesOnShow(alert));
     EXPECT_EQ(alert->informativeText(), "The service is down.");
     // Its one button has a title of its own.
     ASSERT_EQ(alert->buttons().size(), 1);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -217,15 +218,40 @@ TEST(Builder, HeadingsInsideInlineRunsAndTheirRanges) {
     EXPECT_LT(result.headingRangesByLine.at(7).location, result.headingRangesByLine.at(8).location);
 }
 
-TEST(Builder, TablesAreRowsOfCellsSeparatedByTwoSpaces) {
-    const auto result = build("| Name | *Kind* |\n|---|---|\n| alpha | one |\n| beta | two |");
-    const QTextDocument& doc = only(result);
-    EXPECT_EQ(textOf(doc), QStringLiteral("Name  Kind\nalpha  one\nbeta  two\n"));
-    EXPECT_EQ(formatOf(doc, "Name").fontWeight(), QFont::DemiBold);
-    EXPECT_DOUBLE_EQ(designSize(formatOf(doc, "Name")), 14.4);
-    EXPECT_TRUE(formatOf(doc, "Kind").fontItalic());
-    EXPECT_EQ(formatOf(doc, "alpha").fontWeight(), QFont::Normal);
-    EXPECT_EQ(blockOf(doc, "beta").bottomMargin(), 8);
+// Rows of cells parted by tabs whose stops make columns: every value, the
+// one after an empty cell too, starts where its header does.
+TEST(Builder, TableValuesStandUnderTheirHeaders) {
+    const auto result =
+        build("| Name | *Kind* | Size |\n|---|---|---|\n| alpha | | large |\n| b | **dir** | `1` |\n| x |");
+    const QTextDocument& built = only(result);
+    EXPECT_EQ(textOf(built), QStringLiteral("Name\tKind\tSize\nalpha\t\tlarge\nb\tdir\t1\nx\n"));
+    EXPECT_EQ(formatOf(built, "Name").fontWeight(), QFont::DemiBold);
+    EXPECT_DOUBLE_EQ(designSize(formatOf(built, "Name")), 14.4);
+    EXPECT_TRUE(formatOf(built, "Kind").fontItalic());
+    EXPECT_EQ(formatOf(built, "alpha").fontWeight(), QFont::Normal);
+    EXPECT_EQ(blockOf(built, "alpha").bottomMargin(), 8);
+
+    std::unique_ptr<QTextDocument> document(built.clone());
+    document->setTextWidth(2000);
+    ASSERT_GT(document->size().height(), 0);  // laid out
+    const QString text = textOf(*document);
+    // Where a character of the text is set on its line.
+    const auto x = [&](qsizetype at) {
+        const QTextBlock block = document->findBlock(int(at));
+        const int inBlock = int(at - block.position());
+        const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+        EXPECT_TRUE(line.isValid()) << at;
+        return line.isValid() ? line.cursorToX(inBlock) : -1.0;
+    };
+    const auto start = [&](const QString& word) { return x(text.indexOf(word)); };
+    const auto end = [&](const QString& word) { return x(text.indexOf(word) + word.size()); };
+    EXPECT_NEAR(start("large"), start("Size"), 0.5);
+    EXPECT_NEAR(start("1"), start("Size"), 0.5);
+    EXPECT_NEAR(start("dir"), start("Kind"), 0.5);
+    EXPECT_NEAR(start("x"), start("Name"), 0.5);
+    // Each column begins after the widest cell before it, with room between.
+    EXPECT_GE(start("Kind"), end("alpha") + 14.4);
+    EXPECT_GE(start("Size"), end("Kind") + 14.4);
 }
 
 TEST(Builder, EnormousTableBuildsRowByRow) {

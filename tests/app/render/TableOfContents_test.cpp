@@ -79,6 +79,17 @@ TEST(TableOfContentsView, EmptyPanelCountsZeroAndShowsItsNote) {
     EXPECT_TRUE(panel.emptyState()->isVisible());
     EXPECT_FALSE(panel.list()->isVisible());
     EXPECT_EQ(panel.titleLabel()->text(), L10n::string("toc.title"));
+    EXPECT_EQ(panel.emptyNote()->text(), "No headings in this document");
+
+    // The note is whole at every width the column takes, wrapped or not.
+    for (int width : {200, 250, 350}) {
+        panel.resize(width, 400);
+        QTest::qWait(20);
+        const QLabel* note = panel.emptyNote();
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << width;
+        EXPECT_TRUE(panel.emptyState()->rect().contains(note->geometry())) << width;
+        EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance("document")) << width;
+    }
 }
 
 // Taps select and are reported once each, also on the selected row; a

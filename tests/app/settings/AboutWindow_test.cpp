@@ -1,6 +1,8 @@
 // The About window (one window, kept and shown again, closed by its keys,
 // in the current skin, the animation's frames) and the About pane's version
 // texts; the standalone settings window, made once and shown again.
+#include "app/settings/AboutAppCard.h"
+#include "app/settings/AboutLinks.h"
 #include "app/settings/AboutPenguinAnimationView.h"
 #include "app/settings/AboutSettings.h"
 #include "app/settings/AboutView.h"
@@ -8,6 +10,7 @@
 #include "app/settings/PenguinWalkFrames.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/SettingsWindowController.h"
+#include "app/shell/L10n.h"
 #include "app/speech/SpeechKeychain.h"
 #include "platform/BundleInfo.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -16,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +88,49 @@ TEST_F(AboutWindow, FollowsTheSkinAtOnce) {
     }
 }
 
+// Below the header a divider, then the other applications: a title, a line
+// on them and a card each, all in the window without scrolling and filling
+// a good part of it.
+TEST_F(AboutWindow, TheOtherApplicationsSectionBelowADivider) {
+    AboutWindowOpener::show(theme);
+    QWidget* window = AboutWindowOpener::window();
+    auto* view = window->findChild<AboutView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(20);
+    const auto box = [&](QWidget* widget) { return QRect(widget->mapTo(window, QPoint()), widget->size()); };
+
+    const QRect header = box(view->animation()).united(box(view->homepageLink()));
+    const QRect divider = box(view->divider());
+    EXPECT_EQ(divider.height(), 1);
+    EXPECT_GE(divider.width(), 640);
+    EXPECT_GT(divider.top(), header.bottom());
+    EXPECT_LT(divider.bottom(), box(view->otherAppsTitle()).top());
+    EXPECT_NE(view->divider()->palette().color(QPalette::Window), view->palette().color(QPalette::Window));
+
+    EXPECT_EQ(view->otherAppsTitle()->text(), L10n::string("about.other_apps"));
+    EXPECT_EQ(view->otherAppsSummary()->text(), L10n::string("about.other_apps.summary"));
+    std::vector<QLabel*> texts{view->otherAppsTitle(), view->otherAppsSummary()};
+    ASSERT_EQ(view->otherAppCards().size(), qsizetype(AboutLinks::otherApplications.size()));
+    QRect cards;
+    for (const AboutAppCard* card : view->otherAppCards()) {
+        texts.push_back(card->nameLabel());
+        texts.push_back(card->summaryLabel());
+        cards |= box(const_cast<AboutAppCard*>(card));
+        EXPECT_GE(card->width(), AboutAppCard::minimumWidth);
+    }
+    EXPECT_GT(cards.top(), box(view->otherAppsSummary()).bottom());
+    // Every text whole: no key for a text, none cut off.
+    for (QLabel* label : texts) {
+        EXPECT_FALSE(label->text().startsWith("about.")) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+    }
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(cards.bottom(), 500);
+    EXPECT_GE(cards.bottom(), 250);
+}
+
 TEST_F(AboutWindow, ANewModelGetsAWindowOfItsOwn) {
     AboutWindowOpener::show(theme);
     QPointer<QWidget> first = AboutWindowOpener::window();
@@ -122,6 +169,30 @@ TEST(AboutAnimation, SixteenTicksMakeOneRound) {
     AboutPenguinAnimationView single(0);
     single.advance();
     EXPECT_EQ(single.frameIndex(), 0);
+}
+
+// Two looks a whole number of seconds apart land a frame or two off each
+// other (16 frames of 65 ms): even those show the penguin moved.
+TEST(AboutAnimation, NeighbouringFramesDifferAtAGlance) {
+    const auto shown = [](int index) {
+        return PenguinWalkFrames::image(PenguinWalkFrames::name(index))
+            .scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    for (int index = 0; index < PenguinWalkFrames::frameCount; ++index) {
+        const QImage frame = shown(index);
+        for (int step : {1, 2}) {
+            const QImage other = shown((index + step) % PenguinWalkFrames::frameCount);
+            int ink = 0, changed = 0;
+            for (int y = 0; y < 128; ++y) {
+                for (int x = 0; x < 128; ++x) {
+                    const QRgb a = frame.pixel(x, y), b = other.pixel(x, y);
+                    if (qAlpha(a) > 40 || qAlpha(b) > 40) ++ink;
+                    if (std::abs(qAlpha(a) - qAlpha(b)) + std::abs(qGray(a) - qGray(b)) > 60) ++changed;
+                }
+            }
+            EXPECT_GT(changed, ink / 8) << index << " and " << index + step;
+        }
+    }
 }
 
 TEST(AboutAnimation, FramesAreDrawnOnlyForTheirNames) {
@@ -176,10 +247,21 @@ TEST(AboutLinks, ClickingALinkHandsItsAddressToTheDesktop) {
     view.homepageLink()->click();
     AboutSettings pane;
     pane.websiteLink()->click();
+    // A card opens its application's page wherever it is clicked.
+    view.resize(AboutView::contentSize);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (AboutAppCard* card : view.otherAppCards()) {
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->summaryLabel()->geometry().center());
+    }
     QDesktopServices::unsetUrlHandler("https");
-    ASSERT_EQ(recorder.opened.size(), 2);
+    ASSERT_EQ(recorder.opened.size(), 2 + view.otherAppCards().size());
     EXPECT_EQ(recorder.opened[0].scheme(), "https");
     EXPECT_EQ(recorder.opened[0], recorder.opened[1]);
+    for (qsizetype i = 0; i < view.otherAppCards().size(); ++i) {
+        EXPECT_EQ(recorder.opened[2 + i], QUrl(AboutLinks::otherApplications[std::size_t(i)].address));
+        EXPECT_NE(recorder.opened[2 + i], recorder.opened[0]);
+    }
 }
 
 TEST(SettingsWindowControllers, OneWindowKeptAndItsFrameRemembered) {

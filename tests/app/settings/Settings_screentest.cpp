@@ -1,13 +1,17 @@
 // What a user sees of the settings and the About window, saved as PNGs under
 // the test output folder: every tab of the settings, and the About window in
-// two skins.
+// two skins, with its divider drawn and its penguin walking on the screen.
+#include "app/settings/AboutPenguinAnimationView.h"
+#include "app/settings/AboutView.h"
 #include "app/settings/AboutWindowOpener.h"
 #include "app/settings/SettingsForm.h"
 #include "app/settings/SettingsView.h"
 #include "tests/app/settings/SettingsTestSupport.h"
 
 #include <QDir>
+#include <QFrame>
 #include <QImage>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -58,6 +62,43 @@ TEST(SettingsScreen, AboutWindowInTwoSkins) {
     theme.setVisualSkin(AppVisualSkin::midnight);
     shoot(AboutWindowOpener::window(), QStringLiteral("about-midnight.png"));
     AboutWindowOpener::window()->close();
+}
+
+// Two looks at the screen two seconds apart: the penguin has moved. The
+// divider runs across the window as a line of its own colour.
+TEST(SettingsScreen, AboutWindowOnTheScreen) {
+    ThemeManager theme(std::make_shared<platform::MemoryUserDefaults>());
+    AboutWindowOpener::show(theme);
+    QWidget* window = AboutWindowOpener::window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* view = window->findChild<AboutView*>();
+    ASSERT_NE(view, nullptr);
+    AboutPenguinAnimationView* penguin = view->animation();
+    const QRect area(penguin->mapTo(window, QPoint()), penguin->size());
+    const auto look = [&] { return window->screen()->grabWindow(window->winId()).toImage().copy(area); };
+    QTest::qWait(200);
+    const QImage first = look();
+    const int firstFrame = penguin->frameIndex();
+    QTest::qWait(2000);
+    // A starved timer may not have ticked at all: then the look waits for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return penguin->frameIndex() != firstFrame; }, 2000));
+    QTest::qWait(30);
+    const QImage second = look();
+    int changed = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            changed += std::abs(qGray(first.pixel(x, y)) - qGray(second.pixel(x, y))) > 40;
+    EXPECT_GT(changed, first.width() * first.height() / 40);
+
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    EXPECT_TRUE(shown.save(outputPath(QStringLiteral("about-screen.png"))));
+    const QFrame* divider = view->divider();
+    const QPoint start = divider->mapTo(window, QPoint());
+    const QRgb ground = shown.pixel(start.x() + 10, start.y() - 6);
+    int line = 0;
+    for (int x = start.x(); x < start.x() + divider->width(); ++x) line += shown.pixel(x, start.y()) != ground;
+    EXPECT_GT(line, divider->width() * 9 / 10);
+    window->close();
 }
 
 }  // namespace

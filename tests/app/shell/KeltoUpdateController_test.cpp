@@ -2,8 +2,12 @@
 // test run, and a real check against a loopback HTTP server.
 #include "ShellFixture.h"
 
+#include "app/shell/Alerts.h"
 #include "app/shell/KeltoUpdateController.h"
+#include "app/shell/L10n.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -143,6 +147,20 @@ TEST(UpdateController, WithoutAFeedTheCheckSaysSo) {
     ASSERT_EQ(presented.size(), 1u);
     EXPECT_EQ(presented[0].kind, UpdateCheckResult::Kind::notConfigured);
     EXPECT_TRUE(controller.hasStarted());
+}
+
+// The message of a check a user asked for shows in front.
+TEST(UpdateController, TheAnswerShowsAsAnAlert) {
+    UpdateCheckResult result;
+    result.kind = UpdateCheckResult::Kind::notConfigured;
+    KeltoUpdateController::presentWithMessageBox(result);
+    QMessageBox* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), L10n::string("update.not_configured.title"));
+    EXPECT_TRUE(Alerts::raisesOnShow(shown));
+    shown->close();
 }
 
 TEST(UpdateController, ChecksTheFeedOverHttp) {

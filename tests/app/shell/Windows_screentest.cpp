@@ -1,5 +1,6 @@
 // What a user sees: the welcome window in two skins, a document window and a
-// book window, saved as PNGs under the test output folder.
+// book window, saved as PNGs under the test output folder; and alerts on top
+// of their windows with no window manager to raise them.
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/BookReaderView.h"
@@ -10,11 +11,19 @@
 #include "platform/UserDefaults.h"
 #include "tests/app/shell/ShellFixture.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +46,23 @@ void shoot(QWidget* window, const QString& name) {
     for (int y = 0; y < image.height(); y += 7)
         for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
+}
+
+// Where the X server stacks a top-level window among the root's children,
+// from the bottom; -1 when it is not there.
+int stackingPosition(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return -1;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree) return -1;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    const auto found = std::find(children, children + count, xcb_window_t(window->winId()));
+    const int position = found == children + count ? -1 : int(found - children);
+    std::free(tree);
+    return position;
 }
 
 class WindowsScreen : public ::testing::Test {
@@ -110,6 +136,38 @@ TEST_F(WindowsScreen, EmptyBookInADarkTheme) {
     ASSERT_EQ(app.bookWindows().size(), 1);
     ASSERT_TRUE(app.bookWindows().front()->view()->showsEmptyLibrary());
     shoot(app.bookWindows().front(), QStringLiteral("book-empty-dark.png"));
+}
+
+// A file named at start that cannot be opened: its alert shows over the
+// welcome window that opens with it, not beneath it.
+TEST_F(WindowsScreen, AStartAlertIsStackedOverTheWelcomeWindow) {
+    FolivoApp::Options o = options();
+    o.alert = nullptr;
+    FolivoApp app(theme, o);
+    QTemporaryDir folder;
+    app.start({folder.filePath("missing.md")});
+    WelcomeWindow* welcome = app.welcomeWindow();
+    ASSERT_NE(welcome, nullptr);
+    auto* alert = welcome->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+    QTest::qWait(100);
+    ASSERT_GE(stackingPosition(welcome), 0);
+    EXPECT_GT(stackingPosition(alert), stackingPosition(welcome));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(alert));
+
+    // The same for a file the welcome window's Open command brings.
+    alert->close();
+    app.openDocument(QUrl::fromLocalFile(folder.filePath("gone.md")));
+    QMessageBox* later = nullptr;
+    for (QMessageBox* box : welcome->findChildren<QMessageBox*>())
+        if (box->isVisible()) later = box;
+    ASSERT_NE(later, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(later));
+    QTest::qWait(100);
+    EXPECT_GT(stackingPosition(later), stackingPosition(welcome));
+    later->close();
 }
 
 }  // namespace

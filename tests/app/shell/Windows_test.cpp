@@ -5,6 +5,7 @@
 
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/settings/AboutWindowOpener.h"
+#include "app/shell/Alerts.h"
 #include "app/shell/BookReaderView.h"
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneWindows.h"
@@ -184,6 +185,26 @@ TEST_F(Windows, StartingWithOnlyUnreadableFilesShowsTheWelcomeWindow) {
     app->start({folder.file("gone.md")});
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_TRUE(welcomeShown(*app));
+}
+
+// The alert of a file named at start opens after the welcome window, over
+// it and active, not beneath it.
+TEST_F(Windows, AStartAlertOpensOverTheWelcomeWindow) {
+    FolivoApp::Options options;
+    options.quit = [] {};
+    options.updates = &updates;
+    FolivoApp app(theme, std::move(options));
+    Folder folder;
+    app.start({folder.file("gone.md")});
+    ASSERT_TRUE(welcomeShown(app));
+    auto* alert = app.welcomeWindow()->findChild<QMessageBox*>();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(alert->informativeText().contains("does not exist"));
+    EXPECT_TRUE(Alerts::raisesOnShow(alert));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(alert));
+    EXPECT_EQ(QApplication::activeWindow(), alert);
+    alert->close();
 }
 
 TEST_F(Windows, MenuCommandsAndKeys) {

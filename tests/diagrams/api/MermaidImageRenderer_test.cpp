@@ -1,15 +1,18 @@
 // The image road: bitmap sizes, scales, fitting, backgrounds, the size cap,
 // PNG and JPEG bytes, and the SVG text in a theme's colours.
 #include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/draw/SvgColorResolution.h"
 #include "diagrams/model/ParseError.h"
 
 #include "tests/diagrams/api/FrontDoorSupport.h"
+#include "tests/diagrams/draw/CssCheck.h"
 #include "tests/diagrams/sequence_xy/SvgSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace dravix {
 namespace {
@@ -244,6 +247,39 @@ TEST(MermaidImageRenderer, SvgInTheThemesColours) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth, static_cast<int>(image->width * 2));
     EXPECT_GT(pixelsOtherThan(*image, {0, 0, 0, 0}), 100u);
+}
+
+// Every colour of the SVG is a plain value mixed as the drawing mixes it:
+// no kind keeps a reference, a mix or the neutral grey, and the style
+// element stays CSS for anyone restyling the picture.
+TEST(MermaidImageRenderer, SvgColoursAreMixedAndItsStylesAreCss) {
+    for (const DiagramTheme& theme : {DiagramTheme::zincLight(), DiagramTheme::tokyoNight()}) {
+        MermaidImageRenderer renderer(theme, config);
+        for (const testing::KindSample& sample : testing::kindSamples()) {
+            SCOPED_TRACE(sample.name);
+            const std::string svg = renderer.renderSVG(sample.source);
+            EXPECT_TRUE(testing::styleBlocksAreCss(svg));
+            EXPECT_EQ(svg.find("var("), std::string::npos);
+            EXPECT_EQ(svg.find("color-mix"), std::string::npos);
+            EXPECT_EQ(svg.find(unresolvedCssColor), std::string::npos);
+        }
+
+        // The key badges of an ER diagram keep their light mix.
+        const std::string er = renderer.renderSVG("erDiagram\n  A {\n    int id PK\n  }\n");
+        EXPECT_NE(er.find("rx=\"2\" ry=\"2\" fill=\"" + *colorHexString(theme.keyBadgeColor()) + "\""),
+                  std::string::npos)
+            << er;
+
+        // Two bar series are told apart by their fills (the rules of their
+        // colour classes).
+        const std::string chart = renderer.renderSVG("xychart-beta\n  x-axis [a, b]\n  bar [1, 2]\n  bar [3, 4]\n");
+        std::set<std::string> fills;
+        for (std::size_t at = 0; (at = chart.find(".xychart-bar.xychart-color-", at)) != std::string::npos; ++at) {
+            const std::size_t fill = chart.find("fill: ", at);
+            if (fill < chart.find('}', at)) fills.insert(chart.substr(fill + 6, chart.find(';', fill) - fill - 6));
+        }
+        EXPECT_EQ(fills.size(), 2u) << chart;
+    }
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST(ClassLayout, LayoutGraph) {
                                         {"vaz.padding", "[top=40.0,left=40.0,bottom=40.0,right=40.0]"},
                                         {"vaz.edgeRouting", "ORTHOGONAL"},
                                         {"vaz.edgeLabels.placement", "CENTER"},
-                                        {"vaz.layered.edgeLabels.sideSelection", "ALWAYS_DOWN"}}));
+                                        {"vaz.layered.edgeLabels.sideSelection", "ALWAYS_DOWN"},
+                                        {"vaz.layered.spacing.nodeSelfLoop", "24.0"}}));
     // A repeated id takes the size of its last class in every child.
     EXPECT_EQ(g["children"], Json::parse(R"([{"id":"A","width":120.0,"height":64.0},
                                              {"id":"B","width":120.0,"height":68.0},

@@ -39,7 +39,8 @@ TEST(ErLayout, LayoutGraph) {
             "vaz.algorithm": "layered", "vaz.direction": "RIGHT", "vaz.spacing.nodeNode": "70.0",
             "vaz.layered.spacing.nodeNodeBetweenLayers": "90.0",
             "vaz.padding": "[top=40.0,left=40.0,bottom=40.0,right=40.0]",
-            "vaz.edgeRouting": "ORTHOGONAL", "vaz.edgeLabels.placement": "CENTER"},
+            "vaz.edgeRouting": "ORTHOGONAL", "vaz.edgeLabels.placement": "CENTER",
+            "vaz.layered.spacing.nodeSelfLoop": "24.0"},
         "children": [{"id": "A", "width": 140.0, "height": 56.0}, {"id": "B", "width": 140.0, "height": 56.0}],
         "edges": [
             {"id": "e0", "sources": ["A"], "targets": ["B"], "labels": [{"text": "has"}]},
@@ -150,6 +151,7 @@ TEST(ErLayout, MapsTheLaidOutRoot) {
              "sections": [{"startPoint": {"x": 1, "y": 2}, "endPoint": {"x": 3, "y": 4},
                            "bendPoints": [{"x": 1, "y": 4}]}]},
             {"id": "e0", "sources": ["A"], "targets": ["B"],
+             "labels": [{"text": "owns", "width": 30, "height": 17, "x": 210, "y": 50}],
              "sections": [{"startPoint": {"x": 180, "y": 68}, "endPoint": {"x": 270, "y": 68}}]},
             {"id": "e9", "sources": ["A"], "targets": ["B"],
              "sections": [{"startPoint": {"x": 0, "y": 0}, "endPoint": {"x": 9, "y": 9}}]}]})"));
@@ -165,6 +167,9 @@ TEST(ErLayout, MapsTheLaidOutRoot) {
     ASSERT_EQ(d.relationships.size(), 3u);
     EXPECT_EQ(d.relationships[0].points, (std::vector<ErPoint>{{180, 68}, {270, 68}}));
     EXPECT_EQ(d.relationships[0].label, "owns");
+    // The label is centred in the room the engine made for it.
+    EXPECT_EQ(d.relationships[0].labelPosition, (ErPoint{225, 58.5}));
+    EXPECT_EQ(d.relationships[1].labelPosition, std::nullopt);
     EXPECT_EQ(d.relationships[1].points, (std::vector<ErPoint>{{1, 2}, {1, 4}, {3, 4}}));
     EXPECT_EQ(d.relationships[1].entity1, "B");
     EXPECT_TRUE(d.relationships[2].points.empty());

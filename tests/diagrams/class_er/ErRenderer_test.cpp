@@ -23,7 +23,7 @@ bool contains(const std::string& text, std::string_view part) {
 
 PositionedErRelationship relationship(std::string c1, std::string c2, std::vector<ErPoint> points,
                                       std::string label = "", bool identifying = true) {
-    return {"A", "B", std::move(c1), std::move(c2), std::move(label), identifying, std::move(points)};
+    return {"A", "B", std::move(c1), std::move(c2), std::move(label), identifying, std::move(points), std::nullopt};
 }
 
 PositionedErDiagram sampleDiagram() {
@@ -184,6 +184,11 @@ TEST(ErRenderer, LabelsAndMidpoints) {
                          "font-weight=\"400\" fill=\"var(--_text-muted)\"><tspan x=\"10.0\" "
                          "dy=\"-3.3000000000000007\">a</tspan><tspan x=\"10.0\" dy=\"14.3\">b</tspan>"));
     EXPECT_EQ(renderRelationshipLabel(relationship("one", "one", {{0, 0}, {0, 10}})), "");
+    // Where the layout placed the label, it is drawn there, not on the
+    // midpoint.
+    PositionedErRelationship placed = relationship("one", "one", {{0, 0}, {0, 10}, {30, 10}}, "a");
+    placed.labelPosition = ErPoint{50, 70};
+    EXPECT_TRUE(contains(renderRelationshipLabel(placed), "<text x=\"50.0\" y=\"70.0\""));
 
     struct Case {
         std::vector<ErPoint> points;

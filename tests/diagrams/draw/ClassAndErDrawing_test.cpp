@@ -159,12 +159,14 @@ TEST(ErDrawing, EntitiesAndRelationships) {
     PositionedErEntity customer{"c", "CUSTOMER", {}, 0, 0, 200, 100, 34, 22};
     customer.attributes = {{"int", "id", {"PK", "FK"}, "hidden"}, {"string", "name", {}, std::nullopt}};
     PositionedErEntity empty{"n", "NOTE", {}, 300, 0, 160, 56, 34, 22};
-    PositionedErRelationship dashed{"c", "n", "one", "many", "writes", false, {{200, 50}, {300, 50}}};
-    PositionedErRelationship solid{"c", "n", "zero-one", "bogus", "", true, {{0, 0}, {0, 200}}};
-    PositionedErRelationship single{"c", "n", "one", "one", "alone", true, {{7, 9}}};
-    const RecordingContext context = drawEr({customer, empty}, {dashed, solid, single});
-    EXPECT_EQ(context.textStrings(), (std::vector<std::string>{"CUSTOMER", "PK,FK", "int", "id", "string", "name",
-                                                               "NOTE", "(no attributes)", "writes", "alone"}));
+    PositionedErRelationship dashed{"c", "n", "one", "many", "writes", false, {{200, 50}, {300, 50}}, std::nullopt};
+    PositionedErRelationship solid{"c", "n", "zero-one", "bogus", "", true, {{0, 0}, {0, 200}}, std::nullopt};
+    PositionedErRelationship single{"c", "n", "one", "one", "alone", true, {{7, 9}}, std::nullopt};
+    PositionedErRelationship placed{"c", "n", "one", "one", "placed", true, {{0, 300}, {100, 300}}, ErPoint{40, 320}};
+    const RecordingContext context = drawEr({customer, empty}, {dashed, solid, single, placed});
+    EXPECT_EQ(context.textStrings(),
+              (std::vector<std::string>{"CUSTOMER", "PK,FK", "int", "id", "string", "name", "NOTE", "(no attributes)",
+                                        "writes", "alone", "placed"}));
     EXPECT_EQ(context.paints()[0].state.dash, (std::vector<double>{6, 4}));
     EXPECT_TRUE(context.paints()[1].state.dash.empty());
     // Badge 8 wider than the estimate of its text; the type after it.
@@ -177,9 +179,11 @@ TEST(ErDrawing, EntitiesAndRelationships) {
     EXPECT_EQ(centre(context.textNamed("name")).y, 34 + 22 + 11);
     EXPECT_EQ(centre(context.textNamed("(no attributes)")), (Point{380, 45}));
     EXPECT_TRUE(context.textNamed("(no attributes)").font.italic);
-    // Labels ride on the polyline's midpoint; a lone point is its own.
+    // Labels ride on the polyline's midpoint (a lone point is its own)
+    // unless the layout placed them.
     EXPECT_EQ(centre(context.textNamed("writes")), (Point{250, 50}));
     EXPECT_EQ(centre(context.textNamed("alone")), (Point{7, 9}));
+    EXPECT_EQ(centre(context.textNamed("placed")), (Point{40, 320}));
 }
 
 TEST(ErDrawing, PolylineMidpoint) {

@@ -167,9 +167,9 @@ PositionedGraph sampleErDiagram() {
         entity("NOTE", {}, 40, 300, 160),
     };
     c.relationships = {
-        {"CUSTOMER", "ORDER", "one", "zero-many", "places", true, {{240, 95}, {400, 95}}},
-        {"ORDER", "LINE-ITEM", "one", "many", "contains", true, {{510, 140}, {510, 280}}},
-        {"CUSTOMER", "NOTE", "zero-one", "zero-many", "writes", false, {{120, 140}, {120, 300}}},
+        {"CUSTOMER", "ORDER", "one", "zero-many", "places", true, {{240, 95}, {400, 95}}, std::nullopt},
+        {"ORDER", "LINE-ITEM", "one", "many", "contains", true, {{510, 140}, {510, 280}}, std::nullopt},
+        {"CUSTOMER", "NOTE", "zero-one", "zero-many", "writes", false, {{120, 140}, {120, 300}}, std::nullopt},
     };
     return graphOf(DiagramType::erDiagram, 660, 420, std::move(c));
 }

@@ -154,14 +154,31 @@ TEST(FlowchartDrawing, NestedGroupsPaintOverTheirParents) {
     c.groups = {outer, sibling};
     const RecordingContext context = drawContents(c);
     EXPECT_EQ(context.textStrings(), (std::vector<std::string>{"outer", "inner", "deepest", "sibling"}));
-    // Each group's body fill comes before its children's.
-    std::vector<Point> bodies;
-    for (const Recorded& op : context.paints()) {
-        if (op.kind == Recorded::Kind::fill && op.state.fill == theme.groupFillColor()) {
-            bodies.push_back(op.devicePoints().front());
-        }
+    // Each group's header comes before its children's; a body is filled
+    // only where its parent's body does not already hold that opaque fill
+    // (nested bodies would each cost the whole box), so a group reaching
+    // into its parent's header or border is filled.
+    const auto fillsIn = [](const RecordingContext& drawn, const Color& color) {
+        std::vector<Point> at;
+        for (const Recorded& op : drawn.paints())
+            if (op.kind == Recorded::Kind::fill && op.state.fill == color) at.push_back(op.devicePoints().front());
+        return at;
+    };
+    EXPECT_EQ(fillsIn(context, theme.groupHeaderColor()), (std::vector<Point>{{0, 0}, {10, 30}, {15, 55}, {120, 0}}));
+    EXPECT_EQ(fillsIn(context, theme.groupFillColor()), (std::vector<Point>{{0, 0}, {120, 0}}));
+    for (const Rect& astray : {Rect{10, 20, 60, 40}, Rect{0.5, 30, 60, 40}, Rect{10, 30, 90, 40}}) {
+        FlowchartContent overlapping = c;
+        overlapping.groups = {
+            {"o", "outer", 0, 0, 100, 100, 24, {{"i", "", astray.x, astray.y, astray.width, astray.height, 20, {}}}}};
+        EXPECT_EQ(fillsIn(drawContents(overlapping), theme.groupFillColor()),
+                  (std::vector<Point>{{0, 0}, {astray.x, astray.y}}));
     }
-    EXPECT_EQ(bodies, (std::vector<Point>{{0, 0}, {10, 30}, {15, 55}, {120, 0}}));
+    // Over a translucent fill every body counts.
+    DiagramTheme clear = theme;
+    clear.background.alpha = 0.5;
+    RecordingContext translucent;
+    DiagramRenderer(clear, RenderConfig()).drawFlowchartContents(translucent, c.groups, c.edges, c.nodes);
+    EXPECT_EQ(fillsIn(translucent, clear.groupFillColor()).size(), 4u);
     // A title starts 8 right of its group and is centred in the header.
     const Recorded title = context.textNamed("sibling");
     EXPECT_EQ(title.box.x, 128);

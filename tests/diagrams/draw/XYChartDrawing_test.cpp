@@ -96,7 +96,13 @@ TEST(XYChartDrawing, BarsLinesAndMarkers) {
     thirteen.points.push_back({170, 60, 0, std::nullopt});
     two.points = {{50, 90, 0, std::nullopt}, {100, 95, 0, std::nullopt}};
     one.points = {{60, 60, 0, std::nullopt}};
-    chart.lines = {twelve, thirteen, two, one, PositionedLine{}};
+    // Each line a series of its own, as the layout numbers them.
+    thirteen.seriesIndex = 1;
+    two.seriesIndex = 2;
+    one.seriesIndex = 3;
+    PositionedLine none;
+    none.seriesIndex = 4;
+    chart.lines = {twelve, thirteen, two, one, none};
     const RecordingContext context = drawChart(chart);
 
     std::vector<Recorded> bars;
@@ -120,6 +126,20 @@ TEST(XYChartDrawing, BarsLinesAndMarkers) {
     // Markers for 12 points, 2 points and 1 point; none for 13 (and the
     // chart's background is one more fill in that colour).
     EXPECT_EQ(markers, 12u + 2u + 1u + 1u);
+
+    // A series broken by gaps: its runs of 8 and 6 points count together
+    // (no markers), while a lone value between two gaps is marked.
+    PositionedLine first, second, lone;
+    for (int i = 0; i < 8; ++i) first.points.push_back({50.0 + i * 10, 50, 0, std::nullopt});
+    for (int i = 0; i < 6; ++i) second.points.push_back({150.0 + i * 10, 50, 0, std::nullopt});
+    lone.points = {{220, 60, 0, std::nullopt}};
+    chart.bars.clear();
+    chart.lines = {first, second, lone};
+    std::size_t brokenMarkers = 0;
+    for (const Recorded& op : drawChart(chart).paints())
+        if (op.kind == Recorded::Kind::fill && op.state.fill == theme.background && op.state.alpha == 1)
+            ++brokenMarkers;
+    EXPECT_EQ(brokenMarkers, 1u + 1u);
     // Two points make a straight segment, its shadow 2 below.
     for (const Recorded& op : context.paints()) {
         if (op.state.alpha == 0.12 && op.devicePoints().front() == Point{50, 92}) {
@@ -140,6 +160,42 @@ TEST(XYChartDrawing, SplineThroughThePointsAndItsGuard) {
     EXPECT_TRUE(vertical.isFinite());
     EXPECT_EQ(vertical.elements()[1].points[0], (Point{5, 2 + 10.0 / 3}));
     EXPECT_EQ(vertical.elements()[2].points[2], (Point{5, 22}));
+}
+
+// A long line is stroked in pieces (one stroke of it costs seconds); laid end
+// to end, the pieces of the line and of its shadow are the whole spline.
+TEST(XYChartDrawing, LongLinesAreStrokedInPiecesThatMeet) {
+    PositionedXYChart chart = plot();
+    PositionedLine line;
+    std::vector<Point> points;
+    for (int i = 0; i < 300; ++i) {
+        points.push_back({50.0 + i, i % 2 ? 20.0 : 140.0});
+        line.points.push_back({points.back().x, points.back().y, 0, std::nullopt});
+    }
+    chart.lines = {line};
+    const RecordingContext context = drawChart(chart);
+    for (const auto& [width, offset] : {std::pair{2.5, 0.0}, std::pair{5.0, 2.0}}) {
+        SCOPED_TRACE(width);
+        Path whole;
+        addSplinePath(whole, points, offset);
+        std::vector<PathElement> joined;
+        std::size_t pieces = 0;
+        for (const Recorded& op : context.paints()) {
+            if (op.kind != Recorded::Kind::stroke || op.state.lineWidth != width) continue;
+            const std::vector<PathElement>& elements = op.path.elements();
+            ASSERT_FALSE(elements.empty());
+            ASSERT_EQ(elements[0].kind, PathElement::Kind::moveTo);
+            if (pieces++ > 0) {
+                // Each piece starts where the one before ended.
+                EXPECT_EQ(elements[0].points[0], joined.back().points[2]);
+                joined.insert(joined.end(), elements.begin() + 1, elements.end());
+            } else {
+                joined = elements;
+            }
+        }
+        EXPECT_GT(pieces, 1u);
+        EXPECT_EQ(joined, whole.elements());
+    }
 }
 
 TEST(XYChartDrawing, TextsAndSeriesColours) {

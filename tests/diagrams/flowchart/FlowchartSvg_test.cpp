@@ -282,7 +282,7 @@ TEST(FlowchartSvg, MarkerIds) {
     EXPECT_NE(quoted.find("fill=\"a&quot;b\""), std::string::npos);
     EXPECT_TRUE(isWellFormedXml("<svg>" + quoted + "</svg>"));
     EXPECT_EQ(lines(renderDefaultArrowMarkers())[3],
-              "  <marker id=\"arrowhead-start\" markerWidth=\"8.0\" markerHeight=\"5.0\" refX=\"1\" refY=\"2.5\" "
+              "  <marker id=\"arrowhead-start\" markerWidth=\"8.0\" markerHeight=\"5.0\" refX=\"7.0\" refY=\"2.5\" "
               "orient=\"auto-start-reverse\">");
 }
 

@@ -88,7 +88,8 @@ TEST(LayoutGraphBuilder, SplitsEdgesAtSubgraphBorders) {
     EXPECT_EQ(tree["layoutOptions"]["vaz.hierarchyHandling"], "SEPARATE_CHILDREN");
     // Free nodes first, then the subgraphs; unsplit root edges before outer
     // segments.
-    EXPECT_EQ(ids(tree["children"]), (std::vector<std::string>{"A", "E", "S1", "S2"}));
+    // In the order first written: S1 by B, its first node.
+    EXPECT_EQ(ids(tree["children"]), (std::vector<std::string>{"S1", "A", "S2", "E"}));
     EXPECT_EQ(ids(tree["edges"]), (std::vector<std::string>{"e4", "e1", "e2", "e3"}));
 
     // Into S1 from a free node: the label rides on the outer segment.
@@ -207,14 +208,15 @@ TEST(LayoutGraphBuilder, DirectionsAndOptions) {
     EXPECT_TRUE(options["vaz.layered.highDegreeNodes.treatment"].is_boolean());
     EXPECT_EQ(options["vaz.padding"], "[top=40,left=40,bottom=40,right=40]");
     EXPECT_EQ(options["vaz.hierarchyHandling"], "INCLUDE_CHILDREN");
-    // The fallback holds the first sixteen root options and a seed.
+    // The fallback holds the root options but wrapping and hierarchy handling,
+    // and a seed.
     Json fallback = layout::buildFallbackLayoutGraph(flowchartModel("flowchart TD\n A"))["layoutOptions"];
     EXPECT_EQ(fallback["vaz.randomSeed"], 1);
     fallback.erase("vaz.randomSeed");
-    Json sixteen = options;
-    sixteen.erase("vaz.layered.wrapping.strategy");
-    sixteen.erase("vaz.hierarchyHandling");
-    EXPECT_EQ(fallback, sixteen);
+    Json shared = options;
+    shared.erase("vaz.layered.wrapping.strategy");
+    shared.erase("vaz.hierarchyHandling");
+    EXPECT_EQ(fallback, shared);
 }
 
 TEST(LayoutGraphBuilder, FallbackGraphIsFlatAndUnlabelled) {

@@ -77,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A[x]-->B", "A=rectangle'x', B=rectangle'B'", "A-solid->B"},
         Case{"sub-1 --> a-b-c", "sub-1=rectangle'sub-1', a-b-c=rectangle'a-b-c'", "sub-1-solid->a-b-c"},
         Case{"A- --> B", "A-=rectangle'A-', B=rectangle'B'", "A--solid->B"},
+        // Labelled arrows with or without blanks around the label.
+        Case{"A -.opt-in.-> B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|opt-in|"},
+        Case{"A-.opt-in.->B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|opt-in|"},
+        Case{"A--text-->F", "A=rectangle'A', F=rectangle'F'", "A-solid->F|text|"},
+        Case{"A==text==>B", "A=rectangle'A', B=rectangle'B'", "A-thick->B|text|"},
+        Case{"A--a-b---B", "A=rectangle'A', B=rectangle'B'", "A-solid-B|a-b|"},
+        Case{"A<--both-->B", "A=rectangle'A', B=rectangle'B'", "A<-solid->B|both|"},
+        Case{"A[x]--go-->B-.back.->A", "A=rectangle'x', B=rectangle'B'", "A-solid->B|go|, B-dotted->A|back|"},
+        Case{"A -. a.b .->B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|a.b|"},
         // Chains, groups and what is left over.
         Case{"A --> B --> C", "A=rectangle'A', B=rectangle'B', C=rectangle'C'", "A-solid->B, B-solid->C"},
         Case{"A & B --> C & D", "A=rectangle'A', B=rectangle'B', C=rectangle'C', D=rectangle'D'",
@@ -165,6 +174,34 @@ TEST(FlowchartParser, SubgraphIdAsEdgeEnd) {
     types::MermaidGraph graph = flowchart("subgraph s1 [One]\nA\nend\nB --> s1");
     EXPECT_EQ(describeEdges(graph), "B-solid->s1");
     EXPECT_EQ(describeNodes(graph), "A=rectangle'A', B=rectangle'B'");
+}
+
+// A group left open at the end is dropped with what it holds, its nodes
+// staying; an edge naming it, or a group inside it, ends at a node of that
+// name instead of at nothing.
+TEST(FlowchartParser, EdgesToUnclosedSubgraphsEndAtNodes) {
+    struct GroupCase {
+        const char* source;
+        const char* nodes;
+        const char* edges;
+    };
+    const GroupCase cases[] = {
+        {"A-->C\nsubgraph C", "A=rectangle'A', C=rectangle'C'", "A-solid->C"},
+        {"subgraph C\nB\nA-->C", "B=rectangle'B', A=rectangle'A', C=rectangle'C'", "A-solid->C"},
+        {"A-->C & X\nsubgraph X\nsubgraph C\nB\nend", "A=rectangle'A', B=rectangle'B', C=rectangle'C', X=rectangle'X'",
+         "A-solid->C, A-solid->X"},
+        // A closed group, even an empty one, stays the edge's end.
+        {"A-->C\nsubgraph C\nend", "A=rectangle'A'", "A-solid->C"},
+    };
+    for (const GroupCase& c : cases) {
+        const types::MermaidGraph graph = flowchart(c.source);
+        EXPECT_EQ(describeNodes(graph), c.nodes) << c.source;
+        EXPECT_EQ(describeEdges(graph), c.edges) << c.source;
+    }
+    const MermaidGraph state = parseFlowchartOrState("stateDiagram-v2\n[*] --> C\nstate C {\nX --> Y");
+    const auto& model = std::get<types::MermaidGraph>(state.payload);
+    EXPECT_TRUE(model.subgraphs.empty());
+    EXPECT_EQ(describeNodes(model), "_start=state-start'', X=rounded'X', Y=rounded'Y', C=rounded'C'");
 }
 
 TEST(FlowchartParser, Headers) {

@@ -36,8 +36,16 @@ TEST(MermaidParser, RoutesByHeader) {
 }
 
 TEST(MermaidParser, DecodesEntities) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&lt;&gt;&amp;&quot;&apos;&#39;&#x27;&#X27;", "<>&\"''''"},
+        // Decoded once: a doubly encoded reference keeps one level.
+        {"&amp;lt; &amp;amp; &amp;apos;", "&lt; &amp; &apos;"},
+        {"&copy; &lt &LT; & ;&amp", "&copy; &lt &LT; & ;&amp"},
+        {"", ""},
+    };
+    for (const auto& [text, decoded] : cases) EXPECT_EQ(MermaidParser::decodeEntities(text), decoded) << text;
     MermaidGraph graph = MermaidParser::parse("sequenceDiagram\nA->>B: a &amp;lt; b &lt;&gt;&quot;&#39; &apos;");
-    EXPECT_EQ(std::get<SequenceDiagram>(graph.payload).messages.at(0).label, "a < b <>\"' &apos;");
+    EXPECT_EQ(std::get<SequenceDiagram>(graph.payload).messages.at(0).label, "a &lt; b <>\"' '");
 }
 
 TEST(MermaidParser, PreparesLines) {

@@ -1,6 +1,11 @@
 #include "diagrams/model/SequenceParser.h"
 
+#include "base/Regex.h"
+#include "base/Unicode.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace dravix::sequence::parser {
 namespace {
@@ -36,6 +41,49 @@ std::string blocks(const SequenceDiagram& d) {
         for (const auto& div : b.dividers) out += " |" + std::to_string(div.index) + "'" + div.label + "'";
     }
     return out;
+}
+
+// The message rule as written: the tail pattern tried at every hyphen that
+// begins an arrow, left to right, stopping at a pointed arrow. Slow (each
+// try reads the rest of the line), but plainly the rule; the parser finds
+// the same sender and tail without reading the line again per hyphen.
+std::optional<std::pair<std::size_t, std::u16string>> messageByTheRule(std::string_view utf8) {
+    static const base::Regex tail("^(--?>?>|--?[)x]|--?>>|--?>)\\s*([+-]?)(\\S+?)\\s*:\\s*(.+)$");
+    const std::u16string line = base::toUtf16(utf8);
+    std::optional<std::pair<std::size_t, std::u16string>> chosen;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i] != u'-' || line[i - 1] == u'-') continue;
+        std::size_t senderEnd = i;
+        while (senderEnd > 0 && base::isWhitespaceOrNewline(line[senderEnd - 1])) --senderEnd;
+        if (senderEnd == 0) continue;
+        bool blank = false;
+        for (std::size_t k = 0; k < senderEnd && !blank; ++k) blank = base::isWhitespaceOrNewline(line[k]);
+        if (blank) break;
+        const std::u16string_view rest = std::u16string_view(line).substr(i);
+        auto match = tail.firstMatch(rest);
+        if (!match) continue;
+        chosen = {{i, match->group(rest, 3)}};
+        if (match->group(rest, 1).find(u'>') != std::u16string::npos) break;
+    }
+    return chosen;
+}
+
+TEST(SequenceParser, MessagesFollowTheRuleOnRandomLines) {
+    std::mt19937 rng(41);
+    const char alphabet[] = {'-', '-', '-', 'x', ')', '>', '>', '+', ':', ':', ' ', '\t', 'A', 'b'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const std::size_t length = 1 + rng() % 14;
+        for (std::size_t k = 0; k < length; ++k) line += alphabet[rng() % sizeof alphabet];
+        const auto expected = messageByTheRule(line);
+        const auto message = parseMessageLine(line);
+        ASSERT_EQ(message.has_value(), expected.has_value()) << "'" << line << "'";
+        if (!message) continue;
+        std::string sender = base::toUtf8(std::u16string_view(base::toUtf16(line)).substr(0, expected->first));
+        sender = base::trimWhitespaceAndNewlines(sender);
+        EXPECT_EQ(message->from, sender) << "'" << line << "'";
+        EXPECT_EQ(message->to, base::toUtf8(expected->second)) << "'" << line << "'";
+    }
 }
 
 TEST(SequenceParser, Messages) {

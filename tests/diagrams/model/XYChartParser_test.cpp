@@ -45,20 +45,23 @@ TEST(XYChartParser, TitlesAndAxes) {
 }
 
 TEST(XYChartParser, Numbers) {
-    using V = std::vector<double>;
-    EXPECT_EQ(parseXYChartNumbers("1, 2.5,,-3e2, +4, x, 5"), (V{1, 2.5, -300, 4, 5}));
+    using V = std::vector<std::optional<double>>;
+    constexpr std::nullopt_t gap = std::nullopt;
+    // Every item keeps its place; one that is no number is a gap. Empty
+    // pieces are dropped, as between the categories.
+    EXPECT_EQ(parseXYChartNumbers("1, 2.5,,-3e2, +4, x, 5"), (V{1, 2.5, -300, 4, gap, 5}));
     // Finite decimal numbers only.
-    EXPECT_EQ(parseXYChartNumbers("nan, inf, -Infinity, 0x10, 1e400, .5, 7."), (V{0.5, 7}));
-    EXPECT_EQ(parseXYChartNumbers("   "), V{});
+    EXPECT_EQ(parseXYChartNumbers("nan, inf, -Infinity, 0x10, 1e400, .5, 7."), (V{gap, gap, gap, gap, gap, 0.5, 7}));
+    EXPECT_EQ(parseXYChartNumbers("   "), V{gap});
 }
 
 TEST(XYChartParser, Series) {
     XYChart chart = parseXYChart({"bar [1, x, 3]", "line [4,5]", "bar []", "bar [  ]", "bar Named [1]", "line[1]"});
     ASSERT_EQ(chart.series.size(), 3u);
     EXPECT_EQ(chart.series[0].type, XYSeriesType::bar);
-    EXPECT_EQ(chart.series[0].data, (std::vector<double>{1, 3}));
+    EXPECT_EQ(chart.series[0].data, (std::vector<std::optional<double>>{1, std::nullopt, 3}));
     EXPECT_EQ(chart.series[1].type, XYSeriesType::line);
-    EXPECT_TRUE(chart.series[2].data.empty());
+    EXPECT_EQ(chart.series[2].data, (std::vector<std::optional<double>>{std::nullopt}));
     EXPECT_EQ(base::fromRawValue<XYSeriesType>("line"), XYSeriesType::line);
     EXPECT_FALSE(base::fromRawValue<XYSeriesType>("Bar"));
 }
@@ -69,8 +72,17 @@ TEST(XYChartParser, ValueRange) {
         double low, high;
     };
     const Case cases[] = {
-        {{"bar [2, 20]"}, 0, 21.8}, {{"bar [10]", "line [20]"}, 9, 21}, {{"bar [5]"}, 4.9, 5.1},
-        {{"xychart-beta"}, 0, 100}, {{"bar [  ]"}, -0.1, 0.1},          {{"bar [-5, -1]"}, -5.4, -0.6},
+        {{"bar [2, 20]"}, 0, 21.8},
+        {{"bar [10]", "line [20]"}, 9, 21},
+        {{"bar [5]"}, 4.9, 5.1},
+        {{"xychart-beta"}, 0, 100},
+        {{"bar [  ]"}, -0.1, 0.1},
+        {{"bar [-5, -1]"}, -5.4, -0.6},
+        // Gaps take no part.
+        {{"bar [2, oops, 20]"}, 0, 21.8},
+        // Values whose span overflows: the axis is clamped to the limit.
+        {{"bar [1e308, 1e308, -1e308]"}, -kXYChartAxisLimit, kXYChartAxisLimit},
+        {{"bar [1]", "y-axis -1e308 --> 1.7e308"}, -kXYChartAxisLimit, kXYChartAxisLimit},
     };
     for (const Case& c : cases) {
         XYChart chart = parseXYChart(c.lines);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace dravix {
 namespace {
 
@@ -143,6 +146,56 @@ TEST(XYChartLayout, BarsStayInsideThePlot) {
         layoutXYChart(parse("xychart-beta horizontal\nx-axis [a, b]\ny-axis 10 --> 20\nbar [5, 40]"));
     EXPECT_EQ(beyondH.bars[0].width, 0);
     EXPECT_EQ(beyondH.bars[1].x + beyondH.bars[1].width, beyondH.plotArea.x + 600);
+}
+
+// A value that is no number leaves its category empty; every other value
+// stays at its own category, and a line breaks at the gap.
+TEST(XYChartLayout, GapsKeepEveryValueAtItsCategory) {
+    for (const char* header : {"xychart-beta", "xychart-beta horizontal"}) {
+        SCOPED_TRACE(header);
+        const PositionedXYChart chart = layoutXYChart(
+            parse(std::string(header) + "\nx-axis [a, b, c, d, e]\nbar [1, oops, 3, 4, 5]\nline [1, 2, x, 4, 5]"));
+        std::vector<std::pair<std::string, double>> drawn;
+        for (const PositionedBar& bar : chart.bars) drawn.emplace_back(bar.label.value_or(""), bar.value);
+        EXPECT_EQ(drawn, (std::vector<std::pair<std::string, double>>{{"a", 1}, {"c", 3}, {"d", 4}, {"e", 5}}));
+        // Each bar sits on its category's tick.
+        const std::vector<XYAxisTick>& ticks = chart.horizontal ? chart.yAxis.ticks : chart.xAxis.ticks;
+        for (const PositionedBar& bar : chart.bars) {
+            const auto tick =
+                std::find_if(ticks.begin(), ticks.end(), [&](const XYAxisTick& t) { return t.label == bar.label; });
+            ASSERT_NE(tick, ticks.end());
+            if (chart.horizontal)
+                EXPECT_NEAR(bar.y + bar.height / 2, tick->y, 1e-9);
+            else
+                EXPECT_NEAR(bar.x + bar.width / 2, tick->x, 1e-9);
+        }
+        ASSERT_EQ(chart.lines.size(), 2u);
+        EXPECT_EQ(chart.lines[0].points.size(), 2u);
+        EXPECT_EQ(chart.lines[1].points.size(), 2u);
+        EXPECT_EQ(chart.lines[1].points[0].label, "d");
+        EXPECT_EQ(chart.lines[0].seriesIndex, chart.lines[1].seriesIndex);
+    }
+}
+
+// Values whose range overflows a double: an axis clamped to the limit, and
+// bars and ticks drawn at finite places, instead of an empty chart.
+TEST(XYChartLayout, RangesThatOverflowAreClamped) {
+    for (const char* header : {"xychart-beta", "xychart-beta horizontal"}) {
+        SCOPED_TRACE(header);
+        const PositionedXYChart chart =
+            layoutXYChart(parse(std::string(header) + "\nx-axis [a, b, c]\nbar [1e308, 1e308, -1e308]"));
+        ASSERT_EQ(chart.bars.size(), 3u);
+        for (const PositionedBar& bar : chart.bars) {
+            EXPECT_TRUE(std::isfinite(bar.x) && std::isfinite(bar.y));
+            EXPECT_GT(chart.horizontal ? bar.width : bar.height, 100);
+        }
+        const std::vector<XYAxisTick>& ticks = chart.horizontal ? chart.xAxis.ticks : chart.yAxis.ticks;
+        EXPECT_GE(ticks.size(), 2u);
+        for (const XYAxisTick& tick : ticks) {
+            EXPECT_TRUE(std::isfinite(tick.x) && std::isfinite(tick.y));
+            EXPECT_LE(tick.label.size(), 8u) << tick.label;  // "-4e+307", not 308 digits
+        }
+    }
 }
 
 TEST(XYChartLayout, DegenerateCharts) {

@@ -132,6 +132,34 @@ TEST(XYChartSvg, BarPaths) {
     EXPECT_EQ(horizontalBarPath(1, 2, 0, 10, 8), "M1,2 h0 v10 h0 Z");
 }
 
+// A gap draws nothing at its category: no bar, a break in the line, and a
+// lone value between two gaps still shows as a dot.
+TEST(XYChartSvg, GapsDrawNothing) {
+    const std::string svg = testing::xyChartSvg(
+        "xychart-beta\nx-axis [a, b, c, d, e]\nbar [1, oops, 3, 4, 5]\nline [1, 2, x, 4, y]", false);
+    std::vector<std::string> barLabels;
+    for (std::size_t at = 0;
+         (at = svg.find("class=\"xychart-bar xychart-color-0\" data-value", at)) != std::string::npos; ++at) {
+        const std::size_t label = svg.find("data-label=\"", at) + 12;
+        barLabels.push_back(svg.substr(label, svg.find('"', label) - label));
+    }
+    EXPECT_EQ(barLabels, (std::vector<std::string>{"a", "c", "d", "e"}));
+    std::size_t paths = 0;
+    for (std::size_t at = 0; (at = svg.find("class=\"xychart-line xychart-color-1\"", at)) != std::string::npos; ++at)
+        ++paths;
+    EXPECT_EQ(paths, 2u);  // a-b, and d alone
+
+    // Thirteen values are too many for dots, but a lone one keeps its dot.
+    const std::string many = testing::xyChartSvg(
+        "xychart-beta\nx-axis [c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15]\n"
+        "line [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, x, 4, y]",
+        false);
+    const std::size_t dot = many.find("class=\"xychart-dot ");
+    ASSERT_NE(dot, std::string::npos);
+    EXPECT_EQ(many.find("class=\"xychart-dot ", dot + 1), std::string::npos);
+    EXPECT_EQ(many.substr(many.find("data-label=\"", dot) + 12, 4), "c14\"");
+}
+
 TEST(XYChartSvg, SmoothLines) {
     EXPECT_EQ(xyChartSmoothLinePath({}), "");
     EXPECT_EQ(xyChartSmoothLinePath({{1, 2, 0, {}}}), "M1,2");

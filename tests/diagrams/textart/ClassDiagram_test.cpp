@@ -73,17 +73,20 @@ TEST(ClassTextArt, BendsAndSharedRows) {
     // spread over the parent's bottom side, bending once into each child.
     const std::string source = "classDiagram\nclass Parent\nParent <|-- A\nParent <|-- B";
     const TextCells unicode = render(source);
-    EXPECT_EQ(unicode.span(0, 3, 7), "   △  △");
-    EXPECT_EQ(unicode.span(2, 4, 10), "┌┘  └────┐");
+    // The parent stands centred over its children, the two lines alike.
+    EXPECT_EQ(unicode.span(0, 1, 14), "  │ Parent │  ");
+    EXPECT_EQ(unicode.span(0, 3, 10), "     △  △ ");
+    EXPECT_EQ(unicode.span(2, 4, 10), "┌──┘  └──┐");
     EXPECT_EQ(unicode.span(0, 7, 14), "│ A │    │ B │");
-    EXPECT_EQ(render(source, true).span(0, 3, 7), "   ^  ^");
+    EXPECT_EQ(render(source, true).span(0, 3, 10), "     ^  ^ ");
 
     // Two classes of one level, each pointing at the other: one line runs
-    // between the facing sides; the other, whose sides are taken, goes over
-    // the top, and the drawing moves down a row for it.
+    // between the facing sides; the other, whose sides are taken, goes round
+    // below both boxes.
     const TextCells cycle = render("classDiagram\nA --> B\nB --> A");
-    EXPECT_EQ(cycle.span(0, 2, 14), "│ A │───►│ B │");
-    EXPECT_EQ(cycle.span(0, 0, 12), "  ▼────────┐");
+    EXPECT_EQ(cycle.span(0, 1, 14), "│ A │───►│ B │");
+    EXPECT_EQ(cycle.span(0, 3, 12), "  ▲        │");
+    EXPECT_EQ(cycle.span(0, 4, 12), "  └────────┘");
 
     // To itself: out of the right side and into the bottom.
     const TextCells self = render("classDiagram\nclass A\nA --> A");

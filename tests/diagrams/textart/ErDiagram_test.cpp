@@ -64,6 +64,26 @@ TEST(ErTextArt, GroupsAndGrid) {
     EXPECT_GE(keys.find("│    int id         │"), 0);
 }
 
+TEST(ErTextArt, LargeGroupsStandRelatedEntitiesTogether) {
+    // Twenty entities in a chain declared the other way round: E0 - E19 -
+    // E18 - ... - E1. Five to a row, each beside the one it is related to,
+    // so every line but those at a row's end runs straight across one gap.
+    std::string source = "erDiagram\n";
+    for (int i = 0; i < 20; ++i) source += "E" + std::to_string(i) + " {\nint id\n}\n";
+    source += "E0 ||--o{ E19 : has\n";
+    for (int i = 19; i > 1; --i) source += "E" + std::to_string(i) + " ||--o{ E" + std::to_string(i - 1) + " : has\n";
+    const TextCells cells = render(source);
+    const std::int64_t first = cells.find("│ E0 ");
+    ASSERT_GE(first, 0);
+    for (const char* id : {"E19", "E18", "E17", "E16"})
+        EXPECT_NE(cells.row(first).find(std::string("│ ") + id), std::string::npos) << id;
+    EXPECT_GT(cells.find("│ E1 "), cells.find("│ E15 "));
+    EXPECT_GT(cells.find("│ E15 "), first);
+    // A line between neighbours crosses just the gap between them.
+    EXPECT_EQ(cells.span(12, first + 1, 8), "┤│───○╟├");
+    EXPECT_EQ(cells.span(31, first + 1, 8), "┤│───○╟├");
+}
+
 TEST(ErTextArt, LinesGoRoundBoxes) {
     AsciiErDiagram diagram;
     for (const char* id : {"A", "B", "C", "D", "E"}) diagram.entities.push_back({id, id, {}});

@@ -255,8 +255,11 @@ TEST(TextArtTruth, ClassDiagramsDrawWhatIsDeclared) {
     const TextCells cells(text);
     const std::int64_t top = cells.find("Shape");
     ASSERT_GT(top, 0);
-    EXPECT_EQ(cells.span(0, top - 1, 9), "┌───────┐");
-    EXPECT_EQ(cells.span(0, top + 1, 9), "└───────┘");
+    const auto left =
+        static_cast<std::int64_t>(lineCharacters(cells.row(top).substr(0, cells.row(top).find("│ Shape"))).size());
+    EXPECT_EQ(cells.span(left, top - 1, 9), "┌───────┐");
+    EXPECT_EQ(cells.span(left, top, 9), "│ Shape │");
+    EXPECT_EQ(cells.span(left, top + 1, 9), "└───────┘");
 }
 
 TEST(TextArtTruth, BottomToTopKeepsLetters) {

@@ -101,6 +101,29 @@ TEST(XYChartTextArt, StepLines) {
     EXPECT_EQ(single.at(34, 9), "─");
 }
 
+// A value that is no number leaves its category empty and breaks the line;
+// the other values stay at their own categories.
+TEST(XYChartTextArt, GapsLeaveTheirCategoryEmpty) {
+    const TextCells cells(render("xychart-beta\nx-axis [a, b, c]\ny-axis 0 --> 100\nbar [10, x, 100]"));
+    auto barsIn = [&](std::int64_t from, std::int64_t to) {
+        std::int64_t n = 0;
+        for (std::int64_t y = 0; y < 20; ++y) n += countOf(cells.span(from, y, to - from + 1), "█");
+        return n;
+    };
+    EXPECT_GT(barsIn(11, 18), 0);  // a, around column 15
+    EXPECT_EQ(barsIn(31, 38), 0);  // b
+    EXPECT_GT(barsIn(51, 58), 0);  // c, 100 reaches the top
+    EXPECT_EQ(cells.span(51, 0, 8), "████████");
+
+    // A line through a gap: a mark at each value, nothing between them.
+    const TextCells line(render("xychart-beta\nx-axis [a, b, c]\ny-axis 0 --> 100\nline [50, oops, 50]"));
+    const std::int64_t row = line.find("─");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(countOf(line.row(row), "─"), 2);
+    EXPECT_EQ(line.at(15, row), "─");
+    EXPECT_EQ(line.at(55, row), "─");
+}
+
 TEST(XYChartTextArt, HorizontalCharts) {
     const TextCells cells(
         render("xychart-beta horizontal\nx-axis [a, b, c, d]\ny-axis \"Score\" 0 --> 10\nbar [10, 5, 0, 2]"));

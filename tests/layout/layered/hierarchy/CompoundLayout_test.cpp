@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -413,6 +414,67 @@ TEST_P(CompoundLayoutTest, RandomNestedGraphsComeBackWhole) {
         json laidOut = vaz.layout(input, std::nullopt, 30);
         EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
     }
+}
+
+// A labelled edge listed at the root between two children of one group (one
+// of them a group itself): its label is placed on its route, not left at the
+// group's corner.
+TEST_P(CompoundLayoutTest, TheLabelOfAnEdgeListedAboveItsEndsLiesOnItsRoute) {
+    json input = json::parse(R"({"id":"root","children":[
+        {"id":"outer","layoutOptions":{"vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+         "children":[{"id":"b","width":60,"height":36},
+           {"id":"inner","layoutOptions":{"vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+            "children":[{"id":"x","width":60,"height":36},{"id":"y","width":60,"height":36}],
+            "edges":[{"id":"xy","sources":["x"],"targets":["y"]}]}]}],
+      "edges":[{"id":"go","sources":["inner"],"targets":["b"],
+                "labels":[{"text":"go","width":30,"height":20,
+                           "layoutOptions":{"vaz.edgeLabels.inline":"true","vaz.edgeLabels.placement":"CENTER"}}]},
+               {"id":"back","sources":["b"],"targets":["inner"],
+                "labels":[{"text":"back","width":36,"height":20,
+                           "layoutOptions":{"vaz.edgeLabels.inline":"true","vaz.edgeLabels.placement":"CENTER"}}]}]})");
+    input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling},
+                              {"vaz.direction", GetParam().direction},
+                              {"vaz.edgeRouting", "ORTHOGONAL"}};
+    json laidOut = VAZ().layout(input, std::nullopt, 30);
+    EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    for (const json& edge : laidOut["edges"]) {
+        const json& section = edge["sections"][0];
+        std::vector<std::pair<double, double>> route{{section["startPoint"]["x"], section["startPoint"]["y"]}};
+        for (const json& bend : section.value("bendPoints", json::array())) route.emplace_back(bend["x"], bend["y"]);
+        route.emplace_back(section["endPoint"]["x"], section["endPoint"]["y"]);
+        const json& label = edge["labels"][0];
+        const double cx = label["x"].get<double>() + label["width"].get<double>() / 2;
+        const double cy = label["y"].get<double>() + label["height"].get<double>() / 2;
+        double nearest = 1e9;
+        for (std::size_t i = 1; i < route.size(); ++i) {
+            auto [ax, ay] = route[i - 1];
+            auto [bx, by] = route[i];
+            const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
+            const double t = length == 0 ? 0 : std::clamp(((cx - ax) * dx + (cy - ay) * dy) / length, 0.0, 1.0);
+            nearest = std::min(nearest, std::hypot(cx - ax - t * dx, cy - ay - t * dy));
+        }
+        EXPECT_LT(nearest, 20) << edge["id"];
+    }
+}
+
+// A group's minimum size is kept the way round it is given, whichever way
+// the layout runs.
+TEST_P(CompoundLayoutTest, AGroupKeepsItsMinimumSize) {
+    json input = json::parse(R"json({"id":"root","children":[
+        {"id":"x","width":30,"height":20},
+        {"id":"G","layoutOptions":{"vaz.nodeSize.constraints":"MINIMUM_SIZE","vaz.nodeSize.minimum":"(300,44)",
+                                   "vaz.padding":"[top=44,left=16,bottom=16,right=16]"},
+         "children":[{"id":"a","width":60,"height":36},{"id":"b","width":60,"height":36}],
+         "edges":[{"id":"ab","sources":["a"],"targets":["b"]}]}],
+      "edges":[{"id":"xa","sources":["x"],"targets":["a"]}]})json");
+    input["layoutOptions"] = {{"vaz.hierarchyHandling", GetParam().handling}, {"vaz.direction", GetParam().direction}};
+    json laidOut = VAZ().layout(input, std::nullopt, 30);
+    EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+    const testing::Box group = absoluteBox(laidOut, "G");
+    EXPECT_GE(group.width, 300);
+    EXPECT_GE(group.height, 44);
+    // Two boxes one after the other fit in 300 across either way.
+    EXPECT_LT(group.height, 300);
 }
 
 // One to three groups, each with up to two subgroups, over leaves of varied

@@ -1,0 +1,64 @@
+// Alerts raised and activated whenever they show.
+#include "app/shell/Alerts.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+namespace folivo::Alerts {
+
+namespace {
+
+// Marks an alert that is raised whenever it shows.
+constexpr const char* kRaisedOnShow = "folivoRaisedOnShow";
+
+void bringForward(QWidget* alert) {
+    alert->raise();
+    alert->activateWindow();
+}
+
+// Raises the alert each time it shows, and once more on the next turn of the
+// event loop, after whatever the showing turn raised besides it.
+class RaiseOnShow : public QObject {
+public:
+    explicit RaiseOnShow(QWidget* alert) : QObject(alert) { alert->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            QPointer<QWidget> alert = static_cast<QWidget*>(watched);
+            bringForward(alert);
+            QTimer::singleShot(0, alert, [alert] {
+                if (alert && alert->isVisible()) bringForward(alert);
+            });
+        }
+        return false;
+    }
+};
+
+void raiseWhenShown(QMessageBox* alert) {
+    // Once per alert, however often it is shown.
+    if (raisesOnShow(alert)) return;
+    alert->setProperty(kRaisedOnShow, true);
+    new RaiseOnShow(alert);
+}
+
+}  // namespace
+
+bool raisesOnShow(const QWidget* alert) {
+    return alert && alert->property(kRaisedOnShow).toBool();
+}
+
+void present(QMessageBox* alert) {
+    raiseWhenShown(alert);
+    alert->open();
+}
+
+int run(QMessageBox& alert) {
+    raiseWhenShown(&alert);
+    return alert.exec();
+}
+
+}  // namespace folivo::Alerts

@@ -1,0 +1,20 @@
+// The one way the reader shows an alert: over the window it belongs to,
+// raised and made the active window, so that it never opens beneath a
+// window that was raised before it (with no window manager, nothing else
+// would put it on top).
+#pragma once
+
+class QMessageBox;
+class QWidget;
+
+namespace folivo::Alerts {
+
+// Shows the alert modal to its window (QDialog::open) and returns at once.
+void present(QMessageBox* alert);
+// Shows the alert modal to the whole application and waits for its answer
+// (QDialog::exec); the answer.
+int run(QMessageBox& alert);
+// Whether the alert was shown through here.
+bool raisesOnShow(const QWidget* alert);
+
+}  // namespace folivo::Alerts

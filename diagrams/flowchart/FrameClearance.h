@@ -1,0 +1,20 @@
+// Keeps lines off subgraph frames where the reader would lose them: a line
+// that runs through a frame's title ("c|luster") or along one of its lines
+// has that stretch moved sideways, past the title or a few points off the
+// frame line, where the moved route keeps clear of everything else.
+#pragma once
+
+#include "diagrams/model/Positioned.h"
+
+#include <vector>
+
+namespace dravix::layout {
+
+// Moves single segments of the routes (both their points, so the turns stay
+// square; an end moves only along its node's side); a label that sat on a
+// moved segment moves with it. A route that cannot be mended keeps its
+// points.
+void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
+                        const std::vector<PositionedGroupPayload>& groups);
+
+}  // namespace dravix::layout

@@ -1,0 +1,111 @@
+// The pictures found inside inline text: the cases a reader writes, and the
+// scanner held to its ICU patterns on random text.
+#include "app/document/InlineImages.h"
+
+#include "base/Unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+
+namespace folivo {
+namespace {
+
+using Pieces = std::vector<InlineImages::Piece>;
+using Text = InlineImages::Text;
+using Image = InlineImages::Image;
+
+std::string describe(const Pieces& pieces) {
+    std::string out;
+    for (const InlineImages::Piece& piece : pieces) {
+        if (const auto* text = std::get_if<Text>(&piece)) {
+            out += "text(" + std::string(text->text) + ") ";
+        } else {
+            const auto& image = std::get<Image>(piece);
+            out += "image(" + std::string(image.alt) + "|" + std::string(image.url) +
+                   (image.link ? "|" + std::string(*image.link) : "") + ") ";
+        }
+    }
+    return out;
+}
+
+TEST(InlineImages, PicturesAndTheTextAroundThem) {
+    struct Case {
+        std::string text;
+        Pieces pieces;
+    } cases[] = {
+        {"", {}},
+        {"no pictures [a](b)", {Text{"no pictures [a](b)"}}},
+        {"Local: ![local picture](pic.png)", {Text{"Local: "}, Image{"local picture", "pic.png", std::nullopt}}},
+        {"![](a.png)![b](b.png) end",
+         {Image{"", "a.png", std::nullopt}, Image{"b", "b.png", std::nullopt}, Text{" end"}}},
+        // A picture inside a link is the link's.
+        {"see [![badge](b.svg)](https://ci.example) now",
+         {Text{"see "}, Image{"badge", "b.svg", "https://ci.example"}, Text{" now"}}},
+        // Without a whole link around it, the bracket is text.
+        {"[![a](p.png)] x", {Text{"["}, Image{"a", "p.png", std::nullopt}, Text{"] x"}}},
+        {"[![a](p.png)]()", {Text{"["}, Image{"a", "p.png", std::nullopt}, Text{"]()"}}},
+        // No target, or none closed: no picture, and the text stays.
+        {"![a]() and ![b](", {Text{"![a]() and ![b]("}}},
+        {"![a] (x.png)", {Text{"![a] (x.png)"}}},
+        // The alt text runs to the first "]", the target to the first ")".
+        {"![a![b](c)", {Image{"a![b", "c", std::nullopt}}},
+        {"![x](a(b).png)", {Image{"x", "a(b", std::nullopt}, Text{".png)"}}},
+        {"![caf\u00e9 \U0001F600](\u56fe.png)", {Image{"caf\u00e9 \U0001F600", "\u56fe.png", std::nullopt}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describe(InlineImages::split(c.text)), describe(c.pieces)) << c.text;
+}
+
+// What the two patterns find, searched afresh from every position: the
+// leftmost picture, or the link around it when one starts right before it.
+std::string reference(std::string_view text) {
+    const std::u16string input = base::toUtf16(text);
+    Pieces pieces;
+    std::deque<std::string> owned;  // UTF-8 texts the pieces view; they never move
+    const auto view = [&](std::int32_t from, std::int32_t to) -> std::string_view {
+        owned.push_back(base::toUtf8(std::u16string_view(input).substr(std::size_t(from), std::size_t(to - from))));
+        return owned.back();
+    };
+    std::int32_t position = 0;
+    while (position < std::int32_t(input.size())) {
+        auto match = InlineImages::imagePattern().firstMatch(input, position);
+        auto linked = InlineImages::linkedImagePattern().firstMatch(input, position);
+        const bool isLinked = linked && (!match || linked->start() < match->start());
+        if (isLinked) match = std::move(linked);
+        if (!match) break;
+        if (match->start() > position) pieces.push_back(Text{view(position, match->start())});
+        const auto group = [&](std::size_t i) { return view(match->ranges[i].first, match->ranges[i].second); };
+        pieces.push_back(Image{group(1), group(2), isLinked ? std::optional(group(3)) : std::nullopt});
+        position = match->end();
+    }
+    if (position < std::int32_t(input.size())) pieces.push_back(Text{view(position, std::int32_t(input.size()))});
+    return describe(pieces);
+}
+
+TEST(InlineImages, AgreesWithItsPatternsOnRandomText) {
+    // Single characters and the pieces pictures are made of.
+    const char* alphabet[] = {"!", "[", "]", "(", ")", "a", " ", "\u00e9", "![", "](", "[!["};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = int(random() % 24);
+        for (int i = 0; i < length; ++i) text += alphabet[random() % std::size(alphabet)];
+        ASSERT_EQ(describe(InlineImages::split(text)), reference(text)) << text;
+    }
+}
+
+TEST(InlineImages, UnclosedOpenersStayLinear) {
+    // Every "![" would search the rest of the line again without the
+    // forward-only lookups; each of these scans once.
+    for (const std::string& unit : {std::string("!["), std::string("![a]("), std::string("![a]()")}) {
+        std::string text;
+        for (int i = 0; i < 200000; ++i) text += unit;
+        const Pieces pieces = InlineImages::split(text);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(std::get<Text>(pieces.front()).text.size(), text.size());
+    }
+}
+
+}  // namespace
+}  // namespace folivo

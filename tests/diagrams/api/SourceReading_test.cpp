@@ -1,0 +1,102 @@
+// What every road (image, SVG, text art) reads from the same source alike:
+// the kind, the statements a ";" separates, and the character references of
+// a label, decoded by one decoder.
+#include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/api/SvgEntry.h"
+#include "diagrams/model/MermaidParser.h"
+#include "diagrams/textart/Index.h"
+
+#include <gtest/gtest.h>
+
+namespace dravix {
+namespace {
+
+SequenceDiagram sequenceOf(const MermaidGraph& graph) {
+    return std::get<SequenceDiagram>(graph.payload);
+}
+
+TEST(SourceReading, SemicolonsSeparateStatementsOnEveryRoad) {
+    struct Case {
+        const char* source;
+        std::vector<std::string> labels;  // of the messages, in order
+    };
+    const Case cases[] = {
+        {"sequenceDiagram;A->>B: hi", {"hi"}},
+        {"sequenceDiagram;A->>B: hi;B->>A: ho", {"hi", "ho"}},
+        {"%% a comment; sequenceDiagram\nsequenceDiagram ; A->>B: hi", {"hi"}},
+        // Brackets, quotes and character references keep their ";".
+        {"sequenceDiagram\nA->>B: f(a; b)", {"f(a; b)"}},
+        {"sequenceDiagram\nA->>B: say \"a; b\"", {"say \"a; b\""}},
+        {"sequenceDiagram\nA->>B: a &lt; b &amp;amp; c", {"a < b &amp; c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ASSERT_EQ(MermaidParser::detectType(c.source), DiagramType::sequenceDiagram);
+        const SequenceDiagram diagram = sequenceOf(MermaidParser::parse(c.source));
+        std::vector<std::string> labels;
+        for (const SequenceMessage& message : diagram.messages) labels.push_back(message.label);
+        EXPECT_EQ(labels, c.labels);
+
+        const std::string svg = index::renderDiagramSvg(c.source, {});
+        EXPECT_EQ(svg.find("class=\"actor\""), svg.find("class=\"actor\" data-id=\"A\""));
+        for (const std::string& label : c.labels) {
+            std::string escaped;
+            for (char ch : label)
+                escaped += ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '"' ? "&quot;" : std::string(1, ch);
+            EXPECT_NE(svg.find("data-label=\"" + escaped + "\""), std::string::npos) << svg;
+        }
+
+        const std::string art = ascii::index::renderMermaidASCII(c.source);
+        for (const std::string& label : c.labels) EXPECT_NE(art.find(label), std::string::npos) << art;
+    }
+
+    // The other kinds read their statements the same way.
+    const auto chart = std::get<XYChart>(MermaidParser::parse("xychart-beta;x-axis [a, b];bar [1, 2]").payload);
+    ASSERT_EQ(chart.series.size(), 1u);
+    EXPECT_EQ(chart.series[0].data.size(), 2u);
+    const auto er = std::get<ErDiagram>(MermaidParser::parse("erDiagram;A ||--o{ B : has;B ||--|| C : is").payload);
+    EXPECT_EQ(er.relationships.size(), 2u);
+    EXPECT_NE(ascii::index::renderMermaidASCII("erDiagram;A ||--o{ B : has;B ||--|| C : is").find("C"),
+              std::string::npos);
+    // Braces hold a flowchart's label, but open a state diagram's composite.
+    const auto flow = std::get<types::MermaidGraph>(MermaidParser::parse("flowchart LR;A{x;y}-->B").payload);
+    EXPECT_EQ(flow.nodesInOrder.at(0).second.label, "x;y");
+    EXPECT_EQ(flow.edges.size(), 1u);
+    const auto state =
+        std::get<types::MermaidGraph>(MermaidParser::parse("stateDiagram-v2;state A {;[*] --> B;};A --> C").payload);
+    ASSERT_EQ(state.subgraphs.size(), 1u);
+    EXPECT_EQ(state.subgraphs[0]->nodeIds.size(), 2u);
+    EXPECT_EQ(state.edges.size(), 2u);
+}
+
+TEST(SourceReading, OneDecoderForEveryRoad) {
+    // The picture, the SVG and the text art show the same label.
+    const char* source = "flowchart LR\n  A[\"Tom &amp;lt;3 &apos;Jerry&#39; &amp; co\"] --> B";
+    const std::string shown = "Tom &lt;3 'Jerry' & co";
+    const auto graph = std::get<types::MermaidGraph>(MermaidParser::parse(source).payload);
+    EXPECT_EQ(graph.nodesInOrder.at(0).second.label, shown);
+    EXPECT_EQ(index::decodeCharacterReferences(source), MermaidParser::decodeEntities(source));
+    const std::string svg = index::renderDiagramSvg(source, {});
+    EXPECT_NE(svg.find("Tom &amp;lt;3 &#39;Jerry&#39; &amp; co"), std::string::npos) << svg;
+    const std::string art = ascii::index::renderMermaidASCII(source);
+    EXPECT_NE(art.find("Tom &lt;3 'Jerry' & co"), std::string::npos) << art;
+}
+
+// An edge to a group never closed (the SVG fuzz target's finding): every
+// road draws the group's name as a node with the edge to it.
+TEST(SourceReading, AnEdgeToAnUnclosedGroupIsDrawnOnEveryRoad) {
+    for (const char* source : {"flowchart TD\nA-->C\nsubgraph C", "stateDiagram-v2\n[*] --> C\nstate C {"}) {
+        SCOPED_TRACE(source);
+        const std::string svg = index::renderDiagramSvg(source, {});
+        EXPECT_NE(svg.find("data-id=\"C\""), std::string::npos) << svg;
+        EXPECT_NE(svg.find("data-to=\"C\""), std::string::npos) << svg;
+        MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
+        EXPECT_TRUE(renderer.render(source));
+        const std::string art = ascii::index::renderMermaidASCII(source);
+        EXPECT_NE(art.find("C"), std::string::npos) << art;
+        EXPECT_NE(art.find("\u25BC"), std::string::npos) << art;  // the edge's arrowhead
+    }
+}
+
+}  // namespace
+}  // namespace dravix

@@ -1,0 +1,118 @@
+#include "diagrams/flowchart/FrameClearance.h"
+
+#include "diagrams/flowchart/RouteClearance.h"
+#include "tests/diagrams/flowchart/FlowchartSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace dravix {
+namespace {
+
+using layout::keepLinesOffFrames;
+using Points = std::vector<PositionedPointPayload>;
+
+PositionedNodePayload node(const char* id, double x, double y, double w = 60, double h = 36) {
+    PositionedNodePayload n;
+    n.id = id;
+    n.shape = "rectangle";
+    n.x = x;
+    n.y = y;
+    n.width = w;
+    n.height = h;
+    return n;
+}
+
+PositionedEdgePayload edge(const char* source, const char* target, Points points) {
+    PositionedEdgePayload e;
+    e.source = source;
+    e.target = target;
+    e.style = "solid";
+    e.points = std::move(points);
+    return e;
+}
+
+PositionedGroupPayload frame(const char* id, const char* title, double x, double y, double w, double h) {
+    PositionedGroupPayload g;
+    g.id = id;
+    g.label = title;
+    g.x = x;
+    g.y = y;
+    g.width = w;
+    g.height = h;
+    g.headerHeight = 28;
+    return g;
+}
+
+bool crossesAnyTitle(const Points& route, const layout::RouteClearance& clearance) {
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        if (clearance.crossesTitle(route[k - 1], route[k])) return true;
+    }
+    return false;
+}
+
+// Top-down: A above a frame whose title band lies over B's left part.
+TEST(FrameClearance, ALineIntoAFrameCrossesTheBandPastTheTitle) {
+    const std::vector<PositionedGroupPayload> groups{frame("G", "Services", 100, 100, 300, 120)};
+    const std::vector<PositionedNodePayload> nodes{node("A", 110, 0, 200), node("B", 116, 144, 200)};
+    // Both ends sit on sides the line may slide along.
+    std::vector<PositionedEdgePayload> edges{edge("A", "B", {{150, 36}, {150, 144}})};
+    keepLinesOffFrames(edges, nodes, groups);
+    const layout::RouteClearance clearance(nodes, groups, edges);
+    EXPECT_FALSE(crossesAnyTitle(edges[0].points, clearance));
+    ASSERT_EQ(edges[0].points.size(), 2u);
+    EXPECT_EQ(edges[0].points[0].y, 36);
+    EXPECT_EQ(edges[0].points[1].y, 144);
+    EXPECT_EQ(edges[0].points[0].x, edges[0].points[1].x);
+    EXPECT_GT(edges[0].points[0].x, layout::titleBox(groups[0])->x + layout::titleBox(groups[0])->width);
+}
+
+// B lies wholly under the title: the line crosses the band past the title
+// and steps across to B between the band and B's top.
+TEST(FrameClearance, ALineIntoANodeUnderTheTitleStepsBelowTheBand) {
+    const std::vector<PositionedGroupPayload> groups{frame("G", "A rather long title", 100, 100, 300, 120)};
+    const std::vector<PositionedNodePayload> nodes{node("A", 100, 0), node("B", 116, 144)};
+    std::vector<PositionedEdgePayload> edges{edge("A", "B", {{130, 36}, {130, 60}, {146, 60}, {146, 144}})};
+    keepLinesOffFrames(edges, nodes, groups);
+    const Points& route = edges[0].points;
+    const layout::RouteClearance clearance(nodes, groups, edges);
+    EXPECT_FALSE(crossesAnyTitle(route, clearance)) << ::testing::PrintToString(route);
+    EXPECT_EQ(route.front(), (PositionedPointPayload{130, 36}));
+    EXPECT_EQ(route.back(), (PositionedPointPayload{146, 144}));
+    // Square turns all the way, the step between the band (128) and B (144).
+    for (std::size_t k = 1; k < route.size(); ++k)
+        EXPECT_TRUE(route[k].x == route[k - 1].x || route[k].y == route[k - 1].y) << k;
+    EXPECT_EQ(route[route.size() - 2].y, 136);
+}
+
+TEST(FrameClearance, ALineAlongAFrameSideMovesOffIt) {
+    // C -> D runs down along G's left side at x 100, 1 away.
+    const std::vector<PositionedGroupPayload> groups{frame("G", "", 100, 100, 200, 200)};
+    const std::vector<PositionedNodePayload> nodes{node("C", 40, 40), node("D", 40, 340), node("E", 150, 150)};
+    std::vector<PositionedEdgePayload> edges{
+        edge("C", "D", {{70, 76}, {70, 88}, {101, 88}, {101, 320}, {70, 320}, {70, 340}})};
+    edges[0].label = "go";
+    edges[0].labelPosition = PositionedPointPayload{101, 200};
+    keepLinesOffFrames(edges, nodes, groups);
+    const Points& route = edges[0].points;
+    ASSERT_EQ(route.size(), 6u);
+    EXPECT_GE(std::abs(route[2].x - 100), 6);
+    EXPECT_EQ(route[2].x, route[3].x);
+    EXPECT_EQ(route.front(), (PositionedPointPayload{70, 76}));
+    EXPECT_EQ(route.back(), (PositionedPointPayload{70, 340}));
+    // Its label moves with the segment it sat on.
+    EXPECT_EQ(edges[0].labelPosition->x, route[2].x);
+}
+
+TEST(FrameClearance, ARouteWithNowhereToGoKeepsItsPoints) {
+    // A straight line between two nodes that both lie under the title: no
+    // place past the title is on both their sides, and no turn to step at.
+    const std::vector<PositionedGroupPayload> groups{frame("G", "A rather long title", 100, 100, 300, 120)};
+    const std::vector<PositionedNodePayload> nodes{node("A", 100, 0), node("B", 116, 144)};
+    const Points before{{146, 36}, {146, 144}};
+    std::vector<PositionedEdgePayload> edges{edge("A", "B", before)};
+    keepLinesOffFrames(edges, nodes, groups);
+    EXPECT_EQ(edges[0].points, before);
+}
+
+}  // namespace
+}  // namespace dravix
