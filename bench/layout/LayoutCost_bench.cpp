@@ -1,24 +1,30 @@
-// What graphs of shapes a user can easily write cost: long chains, wide stars
-// (the widest refused by the orthogonal router), a complete bipartite graph,
-// random flowcharts (also at the most thorough), deep nesting, and the
-// breadth-first model-order layering. Each reports wall time and the peak heap
-// memory of one layout (counted by the allocation functions below), also per
-// node and edge; dot lays out the same graphs (its peak resident size), and is
-// stopped when it takes longer than a minute. Three more show how soon a
-// layout that misses its time-out stops.
+// What graphs of shapes a user can easily write cost: long chains, wide stars,
+// a complete bipartite graph, random flowcharts (also at the most thorough),
+// deep nesting, and the breadth-first model-order layering. Each reports wall
+// time and the peak heap memory of one layout (counted by the allocation
+// functions below), also per node and edge; dot lays out the same graphs (its
+// peak resident size), and is stopped when it takes longer than two minutes.
+// Three more show how soon a layout that misses its time-out stops, and one
+// what the first layout of a fresh process costs beside the ones after it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "BenchGraphs.h"
 #include "layout/kavel.h"
@@ -135,6 +141,9 @@ void BM_KavelStar(benchmark::State& state) {
 void BM_KavelBipartite(benchmark::State& state) {
     runKavel(state, Shape::bipartite, {});
 }
+void BM_KavelBipartitePolyline(benchmark::State& state) {
+    runKavel(state, Shape::bipartite, {{"vaz.edgeRouting", "POLYLINE"}});
+}
 void BM_KavelFlowchart(benchmark::State& state) {
     runKavel(state, Shape::flowchart, {});
 }
@@ -191,15 +200,96 @@ void BM_KavelTimeoutStar(benchmark::State& state) {
     runTimeout(state, Shape::star);
 }
 
-// dot in a child process of its own, so its peak resident size is its own;
-// stopped by an alarm after a minute.
+// The first layout of a fresh process beside the ones after it. The bench
+// runs itself again, only this benchmark, with KAVEL_BENCH_FIRST_LAYOUT_FD
+// naming a pipe; that child lays a flowchart out once cold and five times
+// warm (each through a new facade, as a caller would) and writes the cold
+// time and the median warm time to the pipe.
+void firstLayoutChild(int size, int fd) {
+    const BenchGraph& g = cached(Shape::flowchart, size);
+    auto once = [&g] {
+        const auto start = std::chrono::steady_clock::now();
+        kavel::VAZ vaz;
+        json out = vaz.layout(g.graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        benchmark::DoNotOptimize(out);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double times[2];
+    times[0] = once();
+    std::vector<double> warm;
+    for (int i = 0; i < 5; ++i) warm.push_back(once());
+    std::sort(warm.begin(), warm.end());
+    times[1] = warm[2];
+    if (write(fd, times, sizeof times) != static_cast<ssize_t>(sizeof times)) _exit(1);
+    _exit(0);
+}
+
+void BM_KavelFirstLayout(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    if (const char* fd = std::getenv("KAVEL_BENCH_FIRST_LAYOUT_FD")) firstLayoutChild(size, std::atoi(fd));
+    // Per fresh process: the cold time and the median warm one. A busy
+    // machine slows single runs at random, so the medians are reported.
+    std::vector<double> first;
+    std::vector<double> warm;
+    std::vector<double> ratio;
+    for (auto _ : state) {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const std::string filter = "--benchmark_filter=^BM_KavelFirstLayout/" + std::to_string(size) + "/";
+        pid_t child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            // Only the pipe speaks; the child's own report goes nowhere.
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            setenv("KAVEL_BENCH_FIRST_LAYOUT_FD", std::to_string(ends[1]).c_str(), 1);
+            execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        double times[2] = {0, 0};
+        const bool read = child > 0 && ::read(ends[0], times, sizeof times) == static_cast<ssize_t>(sizeof times);
+        close(ends[0]);
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+        if (!read) {
+            state.SkipWithError("the child process gave no times");
+            break;
+        }
+        state.SetIterationTime(times[0]);
+        first.push_back(times[0]);
+        warm.push_back(times[1]);
+        ratio.push_back(times[0] / times[1]);
+    }
+    if (first.empty()) return;
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["firstMs"] = median(first) * 1000;
+    state.counters["warmMs"] = median(warm) * 1000;
+    state.counters["firstToWarm"] = median(ratio);
+}
+
+// dot runs under /usr/bin/time, which reports dot's own peak resident size:
+// the bench's own child would count the bench's pages until it execs. dot is
+// stopped after two minutes.
 void runDot(benchmark::State& state, Shape shape) {
     if (!kavel::bench::dotInstalled()) {
         state.SkipWithError("dot is not installed");
         return;
     }
+    if (access("/usr/bin/time", X_OK) != 0) {
+        state.SkipWithError("/usr/bin/time is not installed");
+        return;
+    }
     const std::string path = kavel::bench::writeDotFile(cached(shape, static_cast<int>(state.range(0))).dot);
-    if (path.empty()) {
+    const std::string report = kavel::bench::writeDotFile("");
+    if (path.empty() || report.empty()) {
         state.SkipWithError("no temporary file");
         return;
     }
@@ -207,28 +297,53 @@ void runDot(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         pid_t child = fork();
         if (child == 0) {
-            alarm(60);
-            execlp("dot", "dot", "-Tplain", "-o", "/dev/null", path.c_str(), static_cast<char*>(nullptr));
+            setpgid(0, 0);
+            execl("/usr/bin/time", "time", "-f", "%M", "-o", report.c_str(), "dot", "-Tplain", "-o", "/dev/null",
+                  path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        int status = 0;
-        rusage usage{};
-        if (child < 0 || wait4(child, &status, 0, &usage) < 0) {
+        if (child < 0) {
             state.SkipWithError("dot did not start");
             break;
         }
-        if (WIFSIGNALED(status)) {
-            state.SkipWithError(WTERMSIG(status) == SIGALRM ? "dot did not finish within 60 s" : "dot crashed");
+        setpgid(child, child);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int status = 0;
+        bool finished = false;
+        while (true) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child) {
+                finished = true;
+                break;
+            }
+            if (done < 0) break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(-child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            usleep(2000);
+        }
+        if (!finished) {
+            state.SkipWithError("dot did not finish within 120 s");
             break;
         }
-        if (WEXITSTATUS(status) != 0) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("dot failed");
             break;
         }
-        peakKb = std::max(peakKb, usage.ru_maxrss);
+        // The last line holds the peak in KB.
+        std::ifstream in(report);
+        std::string line;
+        long kb = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty()) kb = std::atol(line.c_str());
+        }
+        peakKb = std::max(peakKb, kb);
     }
     state.counters["peakMB"] = static_cast<double>(peakKb) / 1024;
     std::remove(path.c_str());
+    std::remove(report.c_str());
 }
 
 void BM_DotChain(benchmark::State& state) {
@@ -253,11 +368,10 @@ void BM_DotNesting(benchmark::State& state) {
 #define DOT_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 
 KAVEL_BENCH(BM_KavelChain)->Arg(10000)->Arg(100000);
-// 20,000 leaves: the orthogonal router's refusal, in milliseconds and
-// megabytes, not the gigabytes the dependencies of its gap would take.
-KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(20000);
+KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(5600)->Arg(20000);
 KAVEL_BENCH(BM_KavelBipartite)->Arg(40);
-KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
+KAVEL_BENCH(BM_KavelBipartitePolyline)->Arg(40);
+KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(3000)->Arg(10000);
 KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
 // Past its bound thoroughness costs no more: the largest value once ran for
 // weeks on 300 nodes.
@@ -268,10 +382,9 @@ KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelTimeoutChain)->Arg(200000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
 KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
+BENCHMARK(BM_KavelFirstLayout)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);
-// The 20,000-leaf star is refused by the orthogonal router (too many
-// overlapping edges in one gap): no comparison to make.
-DOT_BENCH(BM_DotStar)->Arg(4000);
+DOT_BENCH(BM_DotStar)->Arg(4000)->Arg(5600)->Arg(20000);
 DOT_BENCH(BM_DotBipartite)->Arg(40);
-DOT_BENCH(BM_DotFlowchart)->Arg(1000)->Arg(5000)->Arg(10000);
+DOT_BENCH(BM_DotFlowchart)->Arg(1000)->Arg(3000)->Arg(10000);
 DOT_BENCH(BM_DotNesting)->Arg(10000)->Arg(50000);

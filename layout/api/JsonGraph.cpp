@@ -370,8 +370,10 @@ json JsonExporter::exportNode(const VazNode& root) {
             for (const auto& e : f.node->containedEdges()) edges.push_back(exportEdge(*e));
             f.map["edges"] = std::move(edges);
         }
-        json options = exportProperties(*f.node);
-        if (!options.empty()) f.map["layoutOptions"] = std::move(options);
+        if (f.node->propertyCount() != 0) {
+            json options = exportProperties(*f.node);
+            if (!options.empty()) f.map["layoutOptions"] = std::move(options);
+        }
     };
     stack.push_back(open(root));
     json result;
@@ -403,8 +405,10 @@ json JsonExporter::exportPort(const VazPort& port) {
     map["width"] = port.width();
     map["height"] = port.height();
     if (!port.labels().empty()) map["labels"] = exportedLabels(port);
-    json options = exportProperties(port);
-    if (!options.empty()) map["layoutOptions"] = std::move(options);
+    if (port.propertyCount() != 0) {
+        json options = exportProperties(port);
+        if (!options.empty()) map["layoutOptions"] = std::move(options);
+    }
     return map;
 }
 
@@ -437,19 +441,30 @@ json JsonExporter::exportEdge(const VazEdge& edge) {
         map["sections"] = std::move(sections);
     }
     if (!edge.labels().empty()) map["labels"] = exportedLabels(edge);
-    json options = exportProperties(edge);
-    if (!options.empty()) map["layoutOptions"] = std::move(options);
+    if (edge.propertyCount() != 0) {
+        json options = exportProperties(edge);
+        if (!options.empty()) map["layoutOptions"] = std::move(options);
+    }
     return map;
 }
 
 json JsonExporter::exportSection(const VazEdgeSection& section) {
+    // Points are filled key by key: an initializer list would build and copy
+    // a list of pairs for every point.
+    auto point = [](double x, double y) {
+        json p = json::object();
+        p["x"] = x;
+        p["y"] = y;
+        return p;
+    };
     json map = json::object();
     if (section.identifier()) map["id"] = *section.identifier();
-    map["startPoint"] = {{"x", section.startX()}, {"y", section.startY()}};
-    map["endPoint"] = {{"x", section.endX()}, {"y", section.endY()}};
+    map["startPoint"] = point(section.startX(), section.startY());
+    map["endPoint"] = point(section.endX(), section.endY());
     if (!section.bendPoints().empty()) {
         json bends = json::array();
-        for (const VazBendPoint& b : section.bendPoints()) bends.push_back({{"x", b.x}, {"y", b.y}});
+        bends.get_ref<json::array_t&>().reserve(section.bendPoints().size());
+        for (const VazBendPoint& b : section.bendPoints()) bends.push_back(point(b.x, b.y));
         map["bendPoints"] = std::move(bends);
     }
     return map;

@@ -37,7 +37,7 @@ void VazLayered::runLayout(LGraph& graph, IVazProgressMonitor* given) {
     std::vector<LGraph*> components = componentsProcessor.split(graph);
 
     if (components.size() == 1) {
-        layoutComponent(*components.front(), monitor);
+        layoutComponent(*components.front(), monitor, true);
     } else if (components.size() > 1) {
         const float work = 1.0f / static_cast<float>(components.size());
         for (LGraph* component : components) {
@@ -53,7 +53,7 @@ void VazLayered::runLayout(LGraph& graph, IVazProgressMonitor* given) {
     monitor.done();
 }
 
-void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
+void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor, bool releaseAfterUse) {
     const bool wasRunning = monitor.isActive();
     if (!wasRunning) monitor.begin("Component Layout", 1);
 
@@ -77,10 +77,14 @@ void VazLayered::layoutComponent(LGraph& graph, IVazProgressMonitor& monitor) {
     }
 
     const float work = entries.empty() ? 0.0f : 1.0f / static_cast<float>(entries.size());
-    for (const AnyGraphProcessor& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         checkCancellation();
         if (monitor.isCanceled()) return;
-        if (IVazProgressMonitor* sub = monitor.subTask(work)) entry.process(graph, *sub);
+        if (IVazProgressMonitor* sub = monitor.subTask(work)) entries[i].process(graph, *sub);
+        // A processor done with the only graph it serves lets go of what it
+        // keeps (the crossing minimiser's holders, say) now, not with the
+        // graph. Components share one list, which stays.
+        if (releaseAfterUse) keep->entries[i].processor = nullptr;
     }
 
     // The nodes leave their layers: packing and size finishing work on
@@ -223,9 +227,11 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
             const bool topLevel = isTopLevel(*run.graph);
             while (run.next < run.size()) {
                 checkCancellation();
-                const AnyGraphProcessor& entry = run.list->entries[run.next];
+                AnyGraphProcessor& entry = run.list->entries[run.next];
                 if (!entry.isHierarchyAware) {
                     if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
+                    // Done with this level: what the processor keeps goes now.
+                    entry.processor = nullptr;
                     ++run.next;
                     continue;
                 }
@@ -233,6 +239,7 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
                 if (topLevel) {
                     if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
                 }
+                entry.processor = nullptr;
                 ++run.next;
                 break;
             }

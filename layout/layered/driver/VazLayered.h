@@ -34,7 +34,9 @@ public:
     void runCompoundLayout(LGraph& graph, IVazProgressMonitor* monitor = nullptr);
 
     // Runs the graph's processor list, then takes every node out of its layer.
-    void layoutComponent(LGraph& graph, IVazProgressMonitor& monitor);
+    // With releaseAfterUse each processor lets go of what it keeps once it
+    // ran: for a list that no other graph runs.
+    void layoutComponent(LGraph& graph, IVazProgressMonitor& monitor, bool releaseAfterUse = false);
     void layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor);
     // Every graph of the hierarchy, each after the graphs nested in it; the
     // top-level graph last.

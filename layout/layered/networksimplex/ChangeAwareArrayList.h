@@ -78,6 +78,12 @@ public:
         list_.clear();
         ++modCount_;
     }
+    // Removes every element for which the predicate holds, keeping the
+    // order of the others.
+    template <class Predicate>
+    bool removeIf(Predicate remove) {
+        return filter([&](const T* e) { return !remove(e); });
+    }
 
 private:
     template <class Range>

@@ -2,6 +2,8 @@
 #include "layout/core/Cancellation.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "layout/core/KernelSupport.h"
 
@@ -82,29 +84,59 @@ bool NetworkSimplex::wellFormed() {
 void NetworkSimplex::removeLeafSubtrees() {
     std::vector<NNode*>& nodes = graph->nodes;
     subtreeNodesStack_.clear();
+    // A leaf's edge leaves the list of the node at its far end; the leaf
+    // keeps it. Those lists are shortened in one pass at the end, keeping the
+    // order of what stays as removing one edge at a time would: a hub losing
+    // its leaves one by one would otherwise shift its list once per leaf.
+    // Meanwhile each node counts the edges it still has, and an edge that
+    // left its far end's list is marked through its internal id, which
+    // prepare() numbers afresh. A node is taken once at most, before its own
+    // edge is marked, so a mark on an edge of its lists always means the
+    // edge has left them.
+    constexpr std::int64_t kRemoved = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::size_t> live(nodes.size());
     ArrayDeque<NNode*> queue;
     for (NNode* node : nodes) {
-        if (node->connectedEdges().size() == 1) queue.append(node);
+        for (NEdge* edge : node->incomingEdges) edge->internalId = 0;
+        live[index(node)] = node->incomingEdges.count() + node->outgoingEdges.count();
+        if (live[index(node)] == 1) queue.append(node);
     }
-    // The nodes carry their positions (wellFormed numbered them), so the
-    // detached ones are dropped from the list in one pass at the end.
+    auto firstLeft = [](const ChangeAwareArrayList<NEdge>& edges) -> NEdge* {
+        for (NEdge* edge : edges) {
+            if (edge->internalId != kRemoved) return edge;
+        }
+        return nullptr;
+    };
     std::vector<char> detached(nodes.size(), 0);
+    // (far end, edge) in the order the edges left.
+    std::vector<std::pair<NNode*, NEdge*>> removals;
     while (!queue.isEmpty()) {
         cancellationPoint();
         NNode* node = queue.removeFirst();
-        const std::vector<NEdge*>& edges = node->connectedEdges();
-        if (edges.empty()) continue;
-        NEdge* edge = edges.front();
-        const bool hasOutgoing = !node->outgoingEdges.isEmpty();
+        if (live[index(node)] == 0) continue;
+        NEdge* incoming = firstLeft(node->incomingEdges);
+        NEdge* edge = incoming ? incoming : firstLeft(node->outgoingEdges);
         NNode* other = edge->otherEnd(node);
-        if (hasOutgoing) {
-            other->incomingEdges.remove(edge);
-        } else {
-            other->outgoingEdges.remove(edge);
-        }
-        if (other->connectedEdges().size() == 1) queue.append(other);
+        edge->internalId = kRemoved;
+        removals.emplace_back(other, edge);
+        if (--live[index(other)] == 1) queue.append(other);
         subtreeNodesStack_.emplace_back(node, edge);
         detached[index(node)] = 1;
+    }
+    for (const auto& [node, edge] : removals) edge->internalId = 0;
+    // Each far end once, its removed edges marked only while its own lists
+    // are shortened (a leaf's list keeps its edge).
+    std::sort(removals.begin(), removals.end(),
+              [this](const auto& a, const auto& b) { return index(a.first) < index(b.first); });
+    for (std::size_t from = 0; from < removals.size();) {
+        std::size_t to = from;
+        while (to < removals.size() && removals[to].first == removals[from].first) ++to;
+        for (std::size_t k = from; k < to; ++k) removals[k].second->internalId = kRemoved;
+        auto removed = [](const NEdge* edge) { return edge->internalId == kRemoved; };
+        removals[from].first->incomingEdges.removeIf(removed);
+        removals[from].first->outgoingEdges.removeIf(removed);
+        for (std::size_t k = from; k < to; ++k) removals[k].second->internalId = 0;
+        from = to;
     }
     std::erase_if(nodes, [&](const NNode* node) { return detached[index(node)] != 0; });
 }
@@ -136,6 +168,8 @@ void NetworkSimplex::prepare() {
     // index arrays: the tree walks after each exchange read these instead
     // of chasing edge objects.
     inTree_.assign(edges_.size(), 0);
+    negativeCuts_.clear();
+    queued_.assign(edges_.size(), 0);
     adjStart_.assign(n + 1, 0);
     adjEdge_.clear();
     adjOther_.clear();
@@ -332,14 +366,39 @@ void NetworkSimplex::computeCutValues() {
             node = node == tree->source ? tree->target : tree->source;
         }
     }
+    queueAllNegative();
 }
 
-NEdge* NetworkSimplex::leavingEdge() const {
-    // The tree edges in edge order: one input gives one result.
-    for (NEdge* edge : edges_) {
-        if (edge->treeEdge && cutvalue_[index(edge)] < cutValueThreshold) return edge;
+NEdge* NetworkSimplex::leavingEdge() {
+    // The first tree edge in edge order with a negative cut: one input gives
+    // one result.
+    while (!negativeCuts_.empty()) {
+        const std::uint32_t e = negativeCuts_.front();
+        if (inTree_[e] && cutvalue_[e] < cutValueThreshold) return edges_[e];
+        std::pop_heap(negativeCuts_.begin(), negativeCuts_.end(), std::greater<>());
+        negativeCuts_.pop_back();
+        queued_[e] = 0;
     }
     return nullptr;
+}
+
+void NetworkSimplex::queueIfNegative(std::size_t edge) {
+    if (queued_[edge] || !inTree_[edge] || !(cutvalue_[edge] < cutValueThreshold)) return;
+    queued_[edge] = 1;
+    negativeCuts_.push_back(static_cast<std::uint32_t>(edge));
+    std::push_heap(negativeCuts_.begin(), negativeCuts_.end(), std::greater<>());
+}
+
+void NetworkSimplex::queueAllNegative() {
+    negativeCuts_.clear();
+    queued_.assign(edges_.size(), 0);
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+        if (inTree_[e] && cutvalue_[e] < cutValueThreshold) {
+            queued_[e] = 1;
+            negativeCuts_.push_back(static_cast<std::uint32_t>(e));
+        }
+    }
+    // Pushed in increasing order: already a min-heap.
 }
 
 NetworkSimplex::Cut NetworkSimplex::cutOf(const NEdge* tree) const {
@@ -445,17 +504,24 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering) {
     while (!contains(lca, to)) {
         if (parentEdge_[index(lca)] < 0) return false;
         NEdge* up = edges_[static_cast<std::size_t>(parentEdge_[index(lca)])];
-        if (up != leaving) cutvalue_[index(up)] -= up->source == lca ? leavingValue : -leavingValue;
+        if (up != leaving) {
+            cutvalue_[index(up)] -= up->source == lca ? leavingValue : -leavingValue;
+            queueIfNegative(index(up));
+        }
         lca = up->otherEnd(lca);
     }
     for (NNode* node = to; node != lca;) {
         if (parentEdge_[index(node)] < 0) return false;
         NEdge* up = edges_[static_cast<std::size_t>(parentEdge_[index(node)])];
-        if (up != leaving) cutvalue_[index(up)] -= up->target == node ? leavingValue : -leavingValue;
+        if (up != leaving) {
+            cutvalue_[index(up)] -= up->target == node ? leavingValue : -leavingValue;
+            queueIfNegative(index(up));
+        }
         node = up->otherEnd(node);
     }
     cutvalue_[index(entering)] = -leavingValue;
     cutvalue_[index(leaving)] = 0;
+    queueIfNegative(index(entering));
 
     postOrder_ = lowestPoID_[index(lca)];
     numberPostorder(lca);
@@ -553,6 +619,8 @@ void NetworkSimplex::releaseWorkingState() {
     parentEdge_ = {};
     nodeAtPo_ = {};
     inTree_ = {};
+    negativeCuts_ = {};
+    queued_ = {};
     adjStart_ = {};
     adjEdge_ = {};
     adjOther_ = {};

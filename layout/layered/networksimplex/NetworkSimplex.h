@@ -93,7 +93,10 @@ private:
         }
     };
     Cut cutOf(const NEdge* tree) const;
-    NEdge* leavingEdge() const;
+    NEdge* leavingEdge();
+    // Keeps every tree edge whose cut value is negative in negativeCuts_.
+    void queueIfNegative(std::size_t edge);
+    void queueAllNegative();
     NEdge* enteringEdge(NEdge* leaving) const;
     void exchange(NEdge* leaving, NEdge* entering);
     bool updateTree(NEdge* leaving, NEdge* entering);
@@ -130,6 +133,13 @@ private:
     std::vector<std::uint32_t> adjOther_;
     std::vector<char> adjOutgoing_;
     std::vector<char> inTree_;
+    // A min-heap of edge numbers that holds every tree edge with a negative
+    // cut value (and maybe edges that have since lost it, dropped when they
+    // come to the top): the leaving edge is the lowest-numbered of them, as
+    // a scan of all edges in order would find, without that scan per
+    // exchange. queued_ marks the numbers in the heap.
+    std::vector<std::uint32_t> negativeCuts_;
+    std::vector<char> queued_;
     std::int64_t treeSize_ = 0;
     // Reused scratch of the walks.
     std::vector<WalkFrame> walk_;

@@ -160,9 +160,14 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
             if (discovered.insert(child).second) graphs.push_back(child);
         }
         graphInfoHolders_.push_back(holder);
-        if (holder->dontSweepInto()) sweepList.insert(sweepList.begin(), holder.get());
+        if (holder->dontSweepInto()) sweepList.push_back(holder.get());
     }
+    // Each holder went to the front of the list: the last found comes first.
+    std::reverse(sweepList.begin(), sweepList.end());
     graphsWhoseNodeOrderChanged_.assign(graphInfoHolders_.size(), 0);
+    changedGraphs_.clear();
+    groupSeen_.assign(graphInfoHolders_.size(), 0);
+    groupEpoch_ = 0;
     return sweepList;
 }
 
@@ -177,15 +182,21 @@ LayerSweepCrossingMinimizer::Strategy LayerSweepCrossingMinimizer::chooseMinimiz
 
 std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::sweptGroup(GraphInfoHolder& holder) const {
     std::vector<GraphInfoHolder*> group;
-    std::vector<char> seen(graphInfoHolders_.size(), 0);
+    // Holders seen in this call carry its epoch: no array of the size of the
+    // whole hierarchy is cleared per call.
+    if (groupSeen_.size() != graphInfoHolders_.size()) groupSeen_.assign(graphInfoHolders_.size(), 0);
+    if (++groupEpoch_ == 0) {
+        std::fill(groupSeen_.begin(), groupSeen_.end(), 0);
+        groupEpoch_ = 1;
+    }
     std::vector<GraphInfoHolder*> stack{&holder};
     while (!stack.empty()) {
         GraphInfoHolder* current = stack.back();
         stack.pop_back();
         const auto index = static_cast<std::size_t>(current->index());
-        if (index < seen.size()) {
-            if (seen[index]) continue;
-            seen[index] = 1;
+        if (index < groupSeen_.size()) {
+            if (groupSeen_[index] == groupEpoch_) continue;
+            groupSeen_[index] = groupEpoch_;
         }
         group.push_back(current);
         for (const LGraph* child : current->childGraphs()) {
@@ -259,8 +270,10 @@ bool LayerSweepCrossingMinimizer::setFirstLayerOrder(GraphInfoHolder& holder, bo
 
 void LayerSweepCrossingMinimizer::markChanged(const GraphInfoHolder& holder) {
     const auto index = static_cast<std::size_t>(holder.index());
-    if (index < graphsWhoseNodeOrderChanged_.size() && graphInfoHolders_[index].get() == &holder) {
+    if (index < graphsWhoseNodeOrderChanged_.size() && graphInfoHolders_[index].get() == &holder &&
+        !graphsWhoseNodeOrderChanged_[index]) {
         graphsWhoseNodeOrderChanged_[index] = 1;
+        changedGraphs_.push_back(index);
     }
 }
 
@@ -283,7 +296,8 @@ void LayerSweepCrossingMinimizer::minimizeCrossingsNoCounter(GraphInfoHolder& ho
 
 void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHolder& holder) {
     if (random_) random_->init(randomSeed_);
-    std::fill(graphsWhoseNodeOrderChanged_.begin(), graphsWhoseNodeOrderChanged_.end(), 0);
+    for (std::size_t index : changedGraphs_) graphsWhoseNodeOrderChanged_[index] = 0;
+    changedGraphs_.clear();
     LGraph& graph = holder.lGraph();
     // The orders the graphs came with stand until a run is kept; when every
     // run ends worse than they were, they are written back as the best.
@@ -447,8 +461,9 @@ std::int64_t LayerSweepCrossingMinimizer::countModelOrderPortChanges(const NodeO
 }
 
 void LayerSweepCrossingMinimizer::setCurrentlyBestNodeOrders() {
-    for (std::size_t i = 0; i < graphInfoHolders_.size(); ++i) {
-        if (!graphsWhoseNodeOrderChanged_[i]) continue;
+    // Each changed holder is saved on its own: the order of the list, which
+    // is the order of marking, does not matter.
+    for (std::size_t i : changedGraphs_) {
         GraphInfoHolder& holder = *graphInfoHolders_[i];
         if (SweepCopy* copy = holder.currentlyBestNodeAndPortOrder()) {
             copy->assign(holder.currentNodeOrder());
@@ -459,8 +474,7 @@ void LayerSweepCrossingMinimizer::setCurrentlyBestNodeOrders() {
 }
 
 void LayerSweepCrossingMinimizer::saveAllNodeOrdersOfChangedGraphs() {
-    for (std::size_t i = 0; i < graphInfoHolders_.size(); ++i) {
-        if (!graphsWhoseNodeOrderChanged_[i]) continue;
+    for (std::size_t i : changedGraphs_) {
         GraphInfoHolder& holder = *graphInfoHolders_[i];
         SweepCopy* best = holder.bestNodeNPortOrder();
         if (!best) {

@@ -99,8 +99,14 @@ private:
     void markChanged(const GraphInfoHolder& holder);
 
     std::vector<Ref<GraphInfoHolder>> graphInfoHolders_;
-    // Per holder index: swept since the set was last emptied.
+    // Per holder index: swept since the set was last emptied; and the
+    // indices so marked, so that neither saving nor emptying walks every
+    // holder of a deep hierarchy.
     std::vector<char> graphsWhoseNodeOrderChanged_;
+    std::vector<std::size_t> changedGraphs_;
+    // Scratch of sweptGroup: per holder, the epoch of the call that saw it.
+    mutable std::vector<std::uint32_t> groupSeen_;
+    mutable std::uint32_t groupEpoch_ = 0;
     Ref<Random> random_;
     std::int64_t randomSeed_ = 0;
     p3order::CrossMinType crossMinType_;

@@ -306,57 +306,65 @@ TEST_F(EndToEndShapesTest, ALongEdgeIsJoinedAndAFanOutBranchesAtAJunction) {
     EXPECT_EQ(junctions, 1);
 }
 
-TEST_F(EndToEndShapesTest, AStarTooWideToRouteOrthogonallyIsRefusedBeforeItTakesTheMemory) {
-    // Every pair of a star's bent edges overlaps in the one gap (one leaf
-    // lies straight across): 20,000 leaves would weigh 200 million pairs,
-    // gigabytes of dependencies. The facade answers an error instead; a
-    // 1,000-leaf star is routed as ever.
-    auto star = [](int leaves) {
-        json graph = {{"id", "root"}, {"children", {{{"id", "c"}, {"width", 40}, {"height", 20}}}}};
-        json& edges = graph["edges"] = json::array();
-        for (int i = 0; i < leaves; ++i) {
-            const std::string id = "l" + std::to_string(i);
-            graph["children"].push_back({{"id", id}, {"width", 40}, {"height", 20}});
-            edges.push_back({{"id", "e" + std::to_string(i)}, {"sources", {"c"}}, {"targets", {id}}});
-        }
-        return graph;
-    };
-    const double never = std::numeric_limits<double>::quiet_NaN();
-    try {
-        VAZ().layout(star(20000), std::nullopt, never);
-        ADD_FAILURE() << "no error";
-    } catch (const VAZ::Error& e) {
-        EXPECT_EQ(e.kind(), VAZ::Error::Kind::runtimeError);
-        EXPECT_EQ(e.errorDescription(),
-                  "VAZ layout error: Too many edges overlap between two layers to route them orthogonally: "
-                  "199970001 pairs of edge segments (at most 16000000).");
+TEST_F(EndToEndShapesTest, AStarOnceTooWideToRouteHasEveryEdgeOnATrackOfItsOwn) {
+    // Every pair of a star's bent edges overlaps in the one gap: 8,000
+    // leaves weigh 32 million pairs, which was once refused. Each route
+    // leaves the hub on the side facing its leaf and enters the leaf; the
+    // vertical pieces that share a track do not overlap.
+    json graph = {{"id", "root"}, {"children", {{{"id", "c"}, {"width", 40}, {"height", 20}}}}};
+    json& edges = graph["edges"] = json::array();
+    for (int i = 0; i < 8000; ++i) {
+        const std::string id = "l" + std::to_string(i);
+        graph["children"].push_back({{"id", id}, {"width", 40}, {"height", 20}});
+        edges.push_back({{"id", "e" + std::to_string(i)}, {"sources", {"c"}}, {"targets", {id}}});
     }
-
-    const json out = VAZ().layout(star(1000), std::nullopt, never);
+    const json out = VAZ().layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
     auto nodes = boxes(out);
-    ASSERT_EQ(out["edges"].size(), 1000u);
+    ASSERT_EQ(out["edges"].size(), 8000u);
+    struct Piece {
+        double x, low, high;
+    };
+    std::vector<Piece> vertical;
     for (const json& edge : out["edges"]) {
         const json& section = edge["sections"][0];
-        EXPECT_TRUE(onBorder(section["startPoint"], nodes["c"])) << edge.dump();
-        EXPECT_TRUE(onBorder(section["endPoint"], nodes[edge["targets"][0].get<std::string>()])) << edge.dump();
+        const Box& leaf = nodes[edge["targets"][0].get<std::string>()];
+        EXPECT_TRUE(placeOnSide(section["startPoint"], nodes["c"], Side::east)) << edge.dump();
+        EXPECT_TRUE(placeOnSide(section["endPoint"], leaf, Side::west)) << edge.dump();
+        auto points = route(section);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const double x0 = points[i - 1]["x"], y0 = points[i - 1]["y"];
+            const double x1 = points[i]["x"], y1 = points[i]["y"];
+            EXPECT_TRUE(std::fabs(x0 - x1) < kTolerance || std::fabs(y0 - y1) < kTolerance) << edge.dump();
+            if (std::fabs(x0 - x1) < kTolerance && std::fabs(y0 - y1) > kTolerance) {
+                vertical.push_back({x0, std::min(y0, y1), std::max(y0, y1)});
+            }
+        }
+    }
+    std::sort(vertical.begin(), vertical.end(),
+              [](const Piece& a, const Piece& b) { return a.x != b.x ? a.x < b.x : a.low < b.low; });
+    for (std::size_t i = 1; i < vertical.size(); ++i) {
+        if (vertical[i].x != vertical[i - 1].x) continue;
+        EXPECT_GE(vertical[i].low, vertical[i - 1].high) << "two routes share a track at x " << vertical[i].x;
     }
 }
 
-TEST_F(EndToEndShapesTest, ANodeWithTooManySelfLoopsIsRefusedBeforeItTakesTheMemory) {
+TEST_F(EndToEndShapesTest, ANodeWithThousandsOfSelfLoopsIsLaidOut) {
     // Each pair of a node's loops is weighed against each other, as in a
-    // routing gap: 6,000 loops would weigh 18 million pairs.
+    // routing gap: 6,000 loops weigh 18 million pairs, which was once
+    // refused. Every loop leaves and enters the node on its border.
     json graph = {{"id", "root"}, {"children", {{{"id", "n"}, {"width", 40}, {"height", 20}}}}};
     json& edges = graph["edges"] = json::array();
     for (int i = 0; i < 6000; ++i)
         edges.push_back({{"id", "e" + std::to_string(i)}, {"sources", {"n"}}, {"targets", {"n"}}});
-    try {
-        VAZ().layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
-        ADD_FAILURE() << "no error";
-    } catch (const VAZ::Error& e) {
-        EXPECT_EQ(e.kind(), VAZ::Error::Kind::runtimeError);
-        EXPECT_EQ(e.errorDescription(),
-                  "VAZ layout error: Too many self-loops on one node to route them: 6000 loops, 17997000 pairs "
-                  "(at most 16000000 pairs).");
+    const json out = VAZ().layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+    auto nodes = boxes(out);
+    ASSERT_EQ(out["edges"].size(), 6000u);
+    for (const json& edge : out["edges"]) {
+        ASSERT_EQ(edge["sections"].size(), 1u) << edge.dump();
+        const json& section = edge["sections"][0];
+        EXPECT_TRUE(onBorder(section["startPoint"], nodes["n"])) << edge.dump();
+        EXPECT_TRUE(onBorder(section["endPoint"], nodes["n"])) << edge.dump();
+        EXPECT_GE(route(section).size(), 4u) << "a loop goes round a corner of its node: " << edge.dump();
     }
 }
 

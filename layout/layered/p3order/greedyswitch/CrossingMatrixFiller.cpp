@@ -7,14 +7,48 @@
 namespace kavel::layered::intermediate::greedyswitch {
 
 void CrossingMatrixStorage::prepare(std::size_t size) {
-    n = size <= maxCachedLayerSize ? size : 0;
-    if (counts.size() < n * n) {
-        counts.resize(n * n, 0);
-        filled.resize(n * n, 0);
-    }
+    n = size;
+    used = 0;
     if (++epoch == 0) {
-        std::fill(filled.begin(), filled.end(), 0);
+        for (Entry& entry : table) entry.epoch = 0;
         epoch = 1;
+    }
+}
+
+std::size_t CrossingMatrixStorage::slotOf(std::uint64_t key) const {
+    // Fibonacci hashing into the power-of-two table.
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (table.size() - 1);
+}
+
+CrossingMatrixStorage::Entry* CrossingMatrixStorage::find(std::uint64_t key) {
+    if (table.empty()) return nullptr;
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (table.size() - 1)) {
+        Entry& entry = table[slot];
+        if (entry.epoch != epoch) return nullptr;
+        if (entry.key == key) return &entry;
+    }
+}
+
+CrossingMatrixStorage::Entry& CrossingMatrixStorage::insert(std::uint64_t key) {
+    if (2 * (used + 1) > table.size()) grow();
+    std::size_t slot = slotOf(key);
+    while (table[slot].epoch == epoch) slot = (slot + 1) & (table.size() - 1);
+    ++used;
+    Entry& entry = table[slot];
+    entry = Entry{key, 0, 0, epoch};
+    return entry;
+}
+
+void CrossingMatrixStorage::grow() {
+    std::vector<Entry> old = std::move(table);
+    table.assign(std::max<std::size_t>(64, 2 * old.size()), Entry{});
+    used = 0;
+    for (const Entry& entry : old) {
+        if (entry.epoch != epoch) continue;
+        std::size_t slot = slotOf(entry.key);
+        while (table[slot].epoch == epoch) slot = (slot + 1) & (table.size() - 1);
+        table[slot] = entry;
+        ++used;
     }
 }
 
@@ -40,16 +74,21 @@ int CrossingMatrixFiller::getCrossingMatrixEntry(LNode* upper, LNode* lower) {
         fillEntry(upper, lower);
         return inBetweenLayerCrossingCounter_->upperLowerCrossings();
     }
-    const auto ab = static_cast<std::size_t>(a * n + b);
-    const auto ba = static_cast<std::size_t>(b * n + a);
-    if (storage_->filled[ab] != storage_->epoch) {
+    // One count of the pair gives both of its orders.
+    const bool upperSmaller = a < b;
+    const auto smaller = static_cast<std::uint64_t>(std::min(a, b));
+    const auto larger = static_cast<std::uint64_t>(std::max(a, b));
+    const std::uint64_t key = smaller << 32 | larger;
+    CrossingMatrixStorage::Entry* entry = storage_->find(key);
+    if (!entry) {
         fillEntry(upper, lower);
-        storage_->counts[ab] = inBetweenLayerCrossingCounter_->upperLowerCrossings();
-        storage_->counts[ba] = inBetweenLayerCrossingCounter_->lowerUpperCrossings();
-        storage_->filled[ab] = storage_->epoch;
-        storage_->filled[ba] = storage_->epoch;
+        const int upperLower = inBetweenLayerCrossingCounter_->upperLowerCrossings();
+        const int lowerUpper = inBetweenLayerCrossingCounter_->lowerUpperCrossings();
+        entry = &storage_->insert(key);
+        entry->smallerAbove = upperSmaller ? upperLower : lowerUpper;
+        entry->smallerBelow = upperSmaller ? lowerUpper : upperLower;
     }
-    return storage_->counts[ab];
+    return upperSmaller ? entry->smallerAbove : entry->smallerBelow;
 }
 
 void CrossingMatrixFiller::fillEntry(LNode* upper, LNode* lower) {

@@ -1,6 +1,6 @@
 // Between-layer crossings of the pairs of free-layer nodes, counted on
-// first demand and kept in a matrix indexed by node id, so that each pair
-// is counted once per decider whatever the swaps in between.
+// first demand and kept by their node ids, so that each pair is counted once
+// per decider whatever the swaps in between.
 #pragma once
 
 #include <cstdint>
@@ -12,21 +12,38 @@
 
 namespace kavel::layered::intermediate::greedyswitch {
 
-// The matrix storage, kept by the heuristic and handed to every filler it
-// makes, so that a sweep does not allocate one matrix per layer.
+// The counted pairs, kept by the heuristic and handed to every filler it
+// makes, so that a sweep does not allocate one table per layer. Only the
+// pairs a sweep asks for are kept (it asks about neighbours in the layer),
+// by their two node ids: a full matrix grows with the square of the layer
+// (a 4,000-node layer would take 128 MB) and is mostly never read.
 struct CrossingMatrixStorage {
-    // Layers with more nodes keep no matrix: their pairs are counted on every
-    // demand, with the same results. The matrix grows with the square of the
-    // layer (a 20,000-node layer would take 3.2 GB); this one takes 128 MB.
-    static constexpr std::size_t maxCachedLayerSize = 4096;
+    struct Entry {
+        // The smaller node id in the high half, the larger in the low half.
+        std::uint64_t key = 0;
+        // Crossings with the smaller id above the larger one, and below it.
+        int smallerAbove = 0;
+        int smallerBelow = 0;
+        // Entries of an earlier epoch count as free.
+        std::uint32_t epoch = 0;
+    };
 
-    std::vector<int> counts;
-    std::vector<std::uint32_t> filled;
+    std::vector<Entry> table;
+    std::size_t used = 0;
     std::uint32_t epoch = 0;
+    // Node ids from 0 to n - 1 are kept; others are counted on every demand.
     std::size_t n = 0;
-    // Makes an empty n by n matrix (all entries unfilled), or none (n = 0)
-    // above maxCachedLayerSize.
+
+    // Forgets every entry; the layer has `size` nodes.
     void prepare(std::size_t size);
+    // The pair's entry of this epoch, or null.
+    Entry* find(std::uint64_t key);
+    // A new entry for the pair, which must not have one yet.
+    Entry& insert(std::uint64_t key);
+
+private:
+    std::size_t slotOf(std::uint64_t key) const;
+    void grow();
 };
 
 class CrossingMatrixFiller final : public Object {

@@ -117,8 +117,10 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
         }
     }
 
-    for (BKAlignedLayout* bal : layouts) bal->cleanup();
-    if (balanced_) balanced_->cleanup();
+    // The layouts go with the run: a placer places one graph, and the list of
+    // processors keeps it until the layout ends.
+    for (auto& layout : layouts_) layout.reset();
+    balanced_.reset();
     ni.cleanup();
     markedEdges.clear();
     spacings_ = nullptr;

@@ -46,8 +46,8 @@ public:
     bool produceBalancedLayout = false;
 
 private:
-    // The four candidates and the balanced layout; their arrays live as
-    // long as the placer and are refilled by every run.
+    // The four candidates and the balanced layout, made by each run and
+    // dropped at its end.
     std::array<std::unique_ptr<BKAlignedLayout>, 4> layouts_;
     std::unique_ptr<BKAlignedLayout> balanced_;
     Ref<options::Spacings> spacings_;

@@ -97,12 +97,13 @@ void NeighborhoodInformation::sortNeighbors(std::span<Neighbor> list, const std:
 }
 
 void NeighborhoodInformation::cleanup() {
-    layerIndex.clear();
-    nodeIndex.clear();
-    left_.clear();
-    right_.clear();
-    leftStart_.clear();
-    rightStart_.clear();
+    // Storage too: the placer that holds this lives until the layout ends.
+    layerIndex = {};
+    nodeIndex = {};
+    left_ = {};
+    right_ = {};
+    leftStart_ = {};
+    rightStart_ = {};
 }
 
 }  // namespace kavel::layered::p4nodes::bk

@@ -75,8 +75,25 @@ std::vector<HyperEdgeSegment*> HyperEdgeSegmentSplitter::pickSegmentsToSplit(
     return chosen;
 }
 
+std::vector<const HyperEdgeSegment*> HyperEdgeSegmentSplitter::neighboursOf(const HyperEdgeSegment* segment) {
+    std::vector<const HyperEdgeSegment*> neighbours;
+    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
+        if (dependency->source) neighbours.push_back(dependency->source);
+    }
+    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
+        if (dependency->target) neighbours.push_back(dependency->target);
+    }
+    return neighbours;
+}
+
 double HyperEdgeSegmentSplitter::chooseSplitPosition(HyperEdgeSegment* segment, std::vector<FreeArea>& freeAreas,
                                                      double threshold) {
+    return chooseSplitPosition(segment, neighboursOf(segment), freeAreas, threshold);
+}
+
+double HyperEdgeSegmentSplitter::chooseSplitPosition(HyperEdgeSegment* segment,
+                                                     const std::vector<const HyperEdgeSegment*>& neighbours,
+                                                     std::vector<FreeArea>& freeAreas, double threshold) {
     std::size_t firstUsable = freeAreas.size();
     std::size_t lastUsable = freeAreas.size();
     for (std::size_t i = 0; i < freeAreas.size(); ++i) {
@@ -90,18 +107,21 @@ double HyperEdgeSegmentSplitter::chooseSplitPosition(HyperEdgeSegment* segment, 
     if (firstUsable == freeAreas.size()) return (segment->startPosition + segment->endPosition) / 2;
 
     std::size_t best = firstUsable;
-    if (lastUsable > firstUsable) best = bestFreeAreaIndex(segment, freeAreas, firstUsable, lastUsable);
+    if (lastUsable > firstUsable) best = bestFreeAreaIndex(segment, neighbours, freeAreas, firstUsable, lastUsable);
     double position = (freeAreas[best].startPosition + freeAreas[best].endPosition) / 2;
     consumeFreeArea(freeAreas, best, threshold);
     return position;
 }
 
 std::size_t HyperEdgeSegmentSplitter::bestFreeAreaIndex(HyperEdgeSegment* segment,
+                                                        const std::vector<const HyperEdgeSegment*>& neighbours,
                                                         const std::vector<FreeArea>& freeAreas, std::size_t firstIndex,
                                                         std::size_t lastIndex) {
     // One simulated split, rated in every usable area.
     auto [first, second] = segment->trialSplit();
-    std::vector<AreaRating> ratings = rateFreeAreas(segment, first, second, freeAreas, firstIndex, lastIndex);
+    // Only the order of the ratings counts here.
+    std::vector<AreaRating> ratings =
+        rateFreeAreas(segment, neighbours, first, second, freeAreas, firstIndex, lastIndex, true);
     std::size_t best = firstIndex;
     AreaRating bestRating = ratings[0];
     double bestSize = freeAreas[firstIndex].size;
@@ -129,6 +149,13 @@ void addRating(HyperEdgeSegmentSplitter::AreaRating& to, const HyperEdgeSegmentS
 std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rateFreeAreas(
     const HyperEdgeSegment* segment, HyperEdgeSegment* first, HyperEdgeSegment* second,
     const std::vector<FreeArea>& areas, std::size_t firstIndex, std::size_t lastIndex) {
+    return rateFreeAreas(segment, neighboursOf(segment), first, second, areas, firstIndex, lastIndex);
+}
+
+std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rateFreeAreas(
+    const HyperEdgeSegment* segment, const std::vector<const HyperEdgeSegment*>& neighbours, HyperEdgeSegment* first,
+    HyperEdgeSegment* second, const std::vector<FreeArea>& areas, std::size_t firstIndex, std::size_t lastIndex,
+    bool relative) {
     // The split's centre enters only the first piece's outgoing and the
     // second's incoming coordinates (the pieces' extents stay those of the
     // trial split), and each count of it asks only whether the centre lies
@@ -148,7 +175,7 @@ std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rate
     ratings.reserve(centres.size());
     if (!ascending) {
         for (std::size_t i = firstIndex; i <= lastIndex; ++i)
-            ratings.push_back(rateFreeArea(segment, first, second, areas[i]));
+            ratings.push_back(rateFreeArea(segment, neighbours, first, second, areas[i]));
         return ratings;
     }
 
@@ -159,21 +186,41 @@ std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rate
     // The two pieces depend on each other.
     ratings[0].dependencies = 2;
     // A single coordinate c counts within [start, end] when !(c > end) and
-    // c >= start: never for a NaN start, up from start for a NaN end.
-    auto addSpan = [&](const HyperEdgeSegment* other, const AreaRating& inside, const AreaRating& outside) {
-        addRating(ratings[0], outside, 1);
+    // c >= start: never for a NaN start, up from start for a NaN end. The
+    // centres within a span are found without branches (a dense gap rates
+    // thousands of neighbours against thousands of areas).
+    auto firstWhere = [&centres](auto&& before) {
+        const double* base = centres.data();
+        std::size_t length = centres.size();
+        while (length > 1) {
+            const std::size_t half = length / 2;
+            base = before(base[half - 1]) ? base + half : base;
+            length -= half;
+        }
+        return static_cast<std::size_t>(base - centres.data()) + (before(*base) ? 1 : 0);
+    };
+    struct Span {
+        std::size_t from = 0;
+        std::size_t to = 0;
+    };
+    auto spanOf = [&](const HyperEdgeSegment* other) {
         double start = other->startPosition;
         double end = std::isnan(other->endPosition) ? std::numeric_limits<double>::infinity() : other->endPosition;
-        if (std::isnan(start) || start > end) return;
-        auto from = std::lower_bound(centres.begin(), centres.end(), start);
-        auto to = std::upper_bound(from, centres.end(), end);
-        if (from == to) return;
+        if (std::isnan(start) || start > end) return Span{};
+        return Span{firstWhere([start](double centre) { return centre < start; }),
+                    firstWhere([end](double centre) { return !(end < centre); })};
+    };
+    auto addSpan = [&](Span span, const AreaRating& inside, const AreaRating& outside) {
+        addRating(ratings[0], outside, 1);
+        if (span.from >= span.to) return;
         AreaRating difference = inside;
         addRating(difference, outside, -1);
-        addRating(ratings[static_cast<std::size_t>(from - centres.begin())], difference, 1);
-        addRating(ratings[static_cast<std::size_t>(to - centres.begin())], difference, -1);
+        addRating(ratings[span.from], difference, 1);
+        addRating(ratings[span.to], difference, -1);
     };
     auto addNeighbour = [&](const HyperEdgeSegment* other) {
+        const Span span = spanOf(other);
+        if (relative && (span.from >= span.to || (span.from == 0 && span.to == centres.size()))) return;
         std::int64_t firstLeft = crossingsWhenLeftOf(first, other);
         std::int64_t firstRight = crossingsWhenLeftOf(other, first);
         std::int64_t secondLeft = crossingsWhenLeftOf(second, other);
@@ -184,21 +231,16 @@ std::vector<HyperEdgeSegmentSplitter::AreaRating> HyperEdgeSegmentSplitter::rate
         AreaRating inside;
         addOrderingRating(inside, firstLeft + 1, firstRight);
         addOrderingRating(inside, secondLeft, secondRight + 1);
-        addSpan(other, inside, outside);
+        addSpan(span, inside, outside);
     };
-    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
-        if (dependency->source) addNeighbour(dependency->source);
-    }
-    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
-        if (dependency->target) addNeighbour(dependency->target);
-    }
+    for (const HyperEdgeSegment* neighbour : neighbours) addNeighbour(neighbour);
     if (segment->splitBy) {
         AreaRating outside;
         outside.crossings =
             crossingsWhenLeftOf(first, segment->splitBy) + crossingsWhenLeftOf(segment->splitBy, second);
         AreaRating inside = outside;
         inside.crossings += 2;
-        addSpan(segment->splitBy, inside, outside);
+        addSpan(spanOf(segment->splitBy), inside, outside);
     }
 
     ratings.pop_back();
@@ -213,20 +255,20 @@ HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(cons
                                                                             HyperEdgeSegment* first,
                                                                             HyperEdgeSegment* second,
                                                                             const FreeArea& area) {
+    return rateFreeArea(segment, neighboursOf(segment), first, second, area);
+}
+
+HyperEdgeSegmentSplitter::AreaRating HyperEdgeSegmentSplitter::rateFreeArea(
+    const HyperEdgeSegment* segment, const std::vector<const HyperEdgeSegment*>& neighbours, HyperEdgeSegment* first,
+    HyperEdgeSegment* second, const FreeArea& area) {
     double centre = (area.startPosition + area.endPosition) / 2;
     first->outgoingConnectionCoordinates.assign(1, centre);
     second->incomingConnectionCoordinates.assign(1, centre);
 
     AreaRating rating;
-    for (const HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
-        if (!dependency->source) continue;
-        addOrderingRating(rating, first, dependency->source);
-        addOrderingRating(rating, second, dependency->source);
-    }
-    for (const HyperEdgeSegmentDependency* dependency : segment->outgoingSegmentDeps) {
-        if (!dependency->target) continue;
-        addOrderingRating(rating, first, dependency->target);
-        addOrderingRating(rating, second, dependency->target);
+    for (const HyperEdgeSegment* neighbour : neighbours) {
+        addOrderingRating(rating, first, neighbour);
+        addOrderingRating(rating, second, neighbour);
     }
     // The two pieces depend on each other.
     rating.dependencies += 2;

@@ -43,6 +43,10 @@ public:
     static std::vector<HyperEdgeSegment*> pickSegmentsToSplit(
         const std::vector<HyperEdgeSegmentDependency*>& dependencies);
     static double chooseSplitPosition(HyperEdgeSegment* segment, std::vector<FreeArea>& freeAreas, double threshold);
+    // The same, rated against the given neighbours (one entry per dependency
+    // of the segment, its source or target) instead of the segment's lists.
+    static double chooseSplitPosition(HyperEdgeSegment* segment, const std::vector<const HyperEdgeSegment*>& neighbours,
+                                      std::vector<FreeArea>& freeAreas, double threshold);
     static AreaRating rateFreeArea(const HyperEdgeSegment* segment, HyperEdgeSegment* first, HyperEdgeSegment* second,
                                    const FreeArea& area);
     // The ratings of the areas firstIndex to lastIndex, as rateFreeArea
@@ -50,6 +54,9 @@ public:
     static std::vector<AreaRating> rateFreeAreas(const HyperEdgeSegment* segment, HyperEdgeSegment* first,
                                                  HyperEdgeSegment* second, const std::vector<FreeArea>& areas,
                                                  std::size_t firstIndex, std::size_t lastIndex);
+    // The segment's neighbours through its dependencies: each incoming
+    // dependency's source, then each outgoing one's target.
+    static std::vector<const HyperEdgeSegment*> neighboursOf(const HyperEdgeSegment* segment);
     static std::int64_t crossingsWhenLeftOf(const HyperEdgeSegment* left, const HyperEdgeSegment* right);
     static bool isBetterRating(const AreaRating& candidate, const AreaRating& best, double candidateSize,
                                double bestSize);
@@ -62,8 +69,22 @@ private:
     static void addOrderingRating(AreaRating& rating, const HyperEdgeSegment* a, const HyperEdgeSegment* b);
     // With x crossings when a lies left of b and y when right of it.
     static void addOrderingRating(AreaRating& rating, std::int64_t x, std::int64_t y);
-    static std::size_t bestFreeAreaIndex(HyperEdgeSegment* segment, const std::vector<FreeArea>& freeAreas,
-                                         std::size_t firstIndex, std::size_t lastIndex);
+    static std::size_t bestFreeAreaIndex(HyperEdgeSegment* segment,
+                                         const std::vector<const HyperEdgeSegment*>& neighbours,
+                                         const std::vector<FreeArea>& freeAreas, std::size_t firstIndex,
+                                         std::size_t lastIndex);
+    static AreaRating rateFreeArea(const HyperEdgeSegment* segment,
+                                   const std::vector<const HyperEdgeSegment*>& neighbours, HyperEdgeSegment* first,
+                                   HyperEdgeSegment* second, const FreeArea& area);
+    // With `relative`, what a neighbour adds alike to every area (its span
+    // holds none of the areas' centres, or all of them) is left out: the
+    // ratings then differ from rateFreeArea's by one amount for all areas,
+    // which keeps their order.
+    static std::vector<AreaRating> rateFreeAreas(const HyperEdgeSegment* segment,
+                                                 const std::vector<const HyperEdgeSegment*>& neighbours,
+                                                 HyperEdgeSegment* first, HyperEdgeSegment* second,
+                                                 const std::vector<FreeArea>& areas, std::size_t firstIndex,
+                                                 std::size_t lastIndex, bool relative = false);
 };
 
 }  // namespace kavel::layered::p5edges::orthogonal

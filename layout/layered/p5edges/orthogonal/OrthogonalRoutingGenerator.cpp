@@ -10,12 +10,17 @@
 
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/p5edges/orthogonal/ChainedSegments.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeCycleDetector.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentDependency.h"
+#include "layout/layered/p5edges/orthogonal/SegmentDependencyGraph.h"
+#include "layout/layered/p5edges/orthogonal/SegmentOrdering.h"
 
 namespace kavel::layered::p5edges::orthogonal {
 
 namespace {
+
+using Type = HyperEdgeSegmentDependency::DependencyType;
 
 bool isStraight(const HyperEdgeSegment* segment) {
     return std::fabs(segment->startPosition - segment->endPosition) < OrthogonalRoutingGenerator::straightnessTolerance;
@@ -73,25 +78,7 @@ int OrthogonalRoutingGenerator::routeSegmentsOfLayerGap(IVazProgressMonitor*,
     double outgoingGap = smallestGapInPlace(coordinates_);
     criticalConflictThreshold = criticalGapFactor * std::min(incomingGap, outgoingGap);
 
-    // A dense gap is refused before its dependencies take the memory.
-    const std::int64_t pairs = countWeighedPairs(segments_);
-    if (pairs > maxWeighedPairs) {
-        throw VazError::runtimeError(
-            "Too many edges overlap between two layers to route them orthogonally: " + std::to_string(pairs) +
-            " pairs of edge segments (at most " + std::to_string(maxWeighedPairs) + ").");
-    }
-
-    int criticalDependencyCount = 0;
-    for (std::size_t i = 0; i + 1 < segments_.size(); ++i) {
-        for (std::size_t j = i + 1; j < segments_.size(); ++j) {
-            cancellationPoint();
-            criticalDependencyCount += addPairDependencies(segments_[i], segments_[j]);
-        }
-    }
-    if (criticalDependencyCount >= 2) splitCriticalCycles(segments_);
-
-    breakDependencyCycles(segments_, *random_);
-    numberRoutingSlots(segments_);
+    assignRoutingSlots(segments_);
 
     std::int64_t highestSlot = -1;
     for (HyperEdgeSegment* segment : segments_) {
@@ -103,30 +90,174 @@ int OrthogonalRoutingGenerator::routeSegmentsOfLayerGap(IVazProgressMonitor*,
     return static_cast<int>(highestSlot + 1);
 }
 
+namespace {
+
+// The critical dependencies of the pair pass, the only ones the critical
+// cycle search reads, kept as lists: each segment's neighbours in ascending
+// index order, as the pair pass lists them.
+class CriticalView {
+public:
+    struct Entry {
+        std::size_t neighbour;
+        bool outgoing;
+    };
+
+    explicit CriticalView(std::size_t size) : entries_(size) {}
+
+    void add(std::size_t source, std::size_t target) {
+        entries_[source].push_back(Entry{target, true});
+        entries_[target].push_back(Entry{source, false});
+        // A pair critical both ways lists its incoming dependency first; the
+        // outgoing one of a neighbour comes first here.
+        for (std::size_t end : {source, target}) {
+            auto& list = entries_[end];
+            if (list.size() >= 2 && list[list.size() - 2].neighbour == list.back().neighbour &&
+                !list[list.size() - 2].outgoing) {
+                std::swap(list[list.size() - 2], list.back());
+            }
+        }
+    }
+
+    std::size_t size() const { return entries_.size(); }
+
+    void tally(std::vector<SegmentWeights>& weights) const {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            for (const Entry& entry : entries_[i]) {
+                std::int64_t& all = entry.outgoing ? weights[i].out : weights[i].in;
+                std::int64_t& critical = entry.outgoing ? weights[i].criticalOut : weights[i].criticalIn;
+                ++all;
+                ++critical;
+            }
+        }
+    }
+
+    template <class Skip, class Out, class In>
+    void forEachDependency(std::size_t i, Skip&& skip, Out&& out, In&& in) const {
+        for (const Entry& entry : entries_[i]) {
+            if (skip(entry.neighbour)) continue;
+            if (entry.outgoing) {
+                out(entry.neighbour, 1, HyperEdgeSegmentDependency::DependencyType::CRITICAL);
+            } else {
+                in(entry.neighbour, 1, HyperEdgeSegmentDependency::DependencyType::CRITICAL);
+            }
+        }
+    }
+
+    // The critical dependencies that point from a later mark to an earlier
+    // one, segment by segment in list order.
+    std::vector<std::pair<std::size_t, std::size_t>> backwards(const std::vector<std::int64_t>& marks) const {
+        std::vector<std::pair<std::size_t, std::size_t>> found;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            for (const Entry& entry : entries_[i]) {
+                if (entry.outgoing && marks[i] > marks[entry.neighbour]) found.emplace_back(i, entry.neighbour);
+            }
+        }
+        return found;
+    }
+
+private:
+    std::vector<std::vector<Entry>> entries_;
+};
+
+}  // namespace
+
+void OrthogonalRoutingGenerator::assignRoutingSlots(std::vector<HyperEdgeSegment*>& segments) {
+    if (ChainedSegments::numberRoutingSlots(segments, conflictThreshold, criticalConflictThreshold)) return;
+
+    // The steps of pairs, splits, cycle breaking and numbering, with the
+    // dependencies weighed when they are needed instead of made.
+    SegmentDependencyGraph graph(*this, segments);
+    CriticalView critical(segments.size());
+    int criticalDependencyCount = 0;
+    graph.weighPairs([&](std::size_t source, std::size_t target) {
+        critical.add(source, target);
+        ++criticalDependencyCount;
+    });
+
+    if (criticalDependencyCount >= 2) {
+        if (!segmentSplitter) segmentSplitter = std::make_unique<HyperEdgeSegmentSplitter>(this);
+        SegmentOrdering<CriticalView> ordering(critical, true, std::nullopt, *random_);
+        ordering.run();
+        splitSegments(graph, critical.backwards(ordering.marks()), segments);
+    }
+
+    SegmentOrdering<SegmentDependencyGraph> ordering(graph, false, std::nullopt, *random_);
+    ordering.run();
+    graph.numberRoutingSlots(ordering.marks());
+}
+
+void OrthogonalRoutingGenerator::splitSegments(SegmentDependencyGraph& graph,
+                                               const std::vector<std::pair<std::size_t, std::size_t>>& cycles,
+                                               std::vector<HyperEdgeSegment*>& segments) {
+    // The splitter's steps on dependencies that are not stored: which
+    // segments to split, where (rated against the neighbours the segment's
+    // lists hold at that moment), and the links between the pieces, which
+    // the graph replays.
+    if (cycles.empty()) return;
+    std::vector<HyperEdgeSegmentDependency*> dependencies;
+    for (auto [source, target] : cycles) {
+        HyperEdgeSegmentDependency* dependency = pool_.newDependency(Type::CRITICAL, 1);
+        dependency->source = segments[source];
+        dependency->target = segments[target];
+        dependencies.push_back(dependency);
+    }
+    std::vector<HyperEdgeSegmentSplitter::FreeArea> freeAreas =
+        HyperEdgeSegmentSplitter::collectFreeAreas(segments, criticalConflictThreshold);
+    std::vector<HyperEdgeSegment*> toSplit = HyperEdgeSegmentSplitter::pickSegmentsToSplit(dependencies);
+    std::stable_sort(toSplit.begin(), toSplit.end(),
+                     [](const HyperEdgeSegment* a, const HyperEdgeSegment* b) { return a->length() < b->length(); });
+    std::vector<const HyperEdgeSegment*> neighbours;
+    for (HyperEdgeSegment* segment : toSplit) {
+        cancellationPoint();
+        const std::size_t index = segment->scratch;
+        neighbours.clear();
+        graph.forEachDependency(
+            index, [](std::size_t) { return false; },
+            [&](std::size_t t, std::int64_t, Type) { neighbours.push_back(segments[t]); },
+            [&](std::size_t s, std::int64_t, Type) { neighbours.push_back(segments[s]); });
+        double position =
+            HyperEdgeSegmentSplitter::chooseSplitPosition(segment, neighbours, freeAreas, criticalConflictThreshold);
+        graph.beforeSplit(index);
+        segments.push_back(segment->splitAtPosition(position, false));
+        graph.recordSplit(index, segment->splitBy->scratch);
+    }
+}
+
 int OrthogonalRoutingGenerator::addPairDependencies(HyperEdgeSegment* he1, HyperEdgeSegment* he2) {
-    if (isStraight(he1) || isStraight(he2)) return 0;
+    const PairDependencies pair = pairDependencies(he1, he2);
+    for (int k = 0; k < pair.count; ++k) {
+        const PairDependency& d = pair.items[k];
+        HyperEdgeSegment* source = d.fromFirst ? he1 : he2;
+        HyperEdgeSegment* target = d.fromFirst ? he2 : he1;
+        if (d.type == Type::CRITICAL) {
+            HyperEdgeSegmentDependency::createCritical(source, target);
+        } else {
+            HyperEdgeSegmentDependency::createRegular(source, target, d.weight);
+        }
+    }
+    return pair.critical;
+}
+
+OrthogonalRoutingGenerator::PairDependencies OrthogonalRoutingGenerator::pairDependencies(
+    const HyperEdgeSegment* he1, const HyperEdgeSegment* he2) const {
+    PairDependencies pair;
+    if (isStraight(he1) || isStraight(he2)) return pair;
 
     // Segments that lie apart by more than any threshold neither conflict
     // nor cross: nothing to add, and nothing to count.
     double margin = pairMargin();
     if ((he1->endPosition < he2->startPosition && he1->endPosition + margin <= he2->startPosition) ||
         (he2->endPosition < he1->startPosition && he2->endPosition + margin <= he1->startPosition)) {
-        return 0;
+        return pair;
     }
 
     int conflicts1 = countCoordinateConflicts(he1->outgoingConnectionCoordinates, he2->incomingConnectionCoordinates);
     int conflicts2 = countCoordinateConflicts(he2->outgoingConnectionCoordinates, he1->incomingConnectionCoordinates);
     if (conflicts1 == criticalConflictMarker || conflicts2 == criticalConflictMarker) {
-        int added = 0;
-        if (conflicts1 == criticalConflictMarker) {
-            HyperEdgeSegmentDependency::createCritical(he2, he1);
-            ++added;
-        }
-        if (conflicts2 == criticalConflictMarker) {
-            HyperEdgeSegmentDependency::createCritical(he1, he2);
-            ++added;
-        }
-        return added;
+        if (conflicts1 == criticalConflictMarker) pair.add(false, Type::CRITICAL, 1);
+        if (conflicts2 == criticalConflictMarker) pair.add(true, Type::CRITICAL, 1);
+        pair.critical = pair.count;
+        return pair;
     }
 
     std::int64_t crossings1 =
@@ -139,52 +270,16 @@ int OrthogonalRoutingGenerator::addPairDependencies(HyperEdgeSegment* he1, Hyper
     std::int64_t score2 = conflictWeight * conflicts2 + crossingWeight * crossings2;
 
     if (score1 < score2) {
-        HyperEdgeSegmentDependency::createRegular(he1, he2, score2 - score1);
+        pair.add(true, Type::REGULAR, score2 - score1);
     } else if (score1 > score2) {
-        HyperEdgeSegmentDependency::createRegular(he2, he1, score1 - score2);
+        pair.add(false, Type::REGULAR, score1 - score2);
     } else if (score1 > 0) {
         // Either order costs the same: a weightless cycle that cycle
         // breaking opens in one place.
-        HyperEdgeSegmentDependency::createRegular(he1, he2, 0);
-        HyperEdgeSegmentDependency::createRegular(he2, he1, 0);
+        pair.add(true, Type::REGULAR, 0);
+        pair.add(false, Type::REGULAR, 0);
     }
-    return 0;
-}
-
-std::int64_t OrthogonalRoutingGenerator::countWeighedPairs(const std::vector<HyperEdgeSegment*>& segments) const {
-    // addPairDependencies passes over a pair when one segment ends before the
-    // other starts, by the margin or more: s > e && s >= e + margin. Where
-    // e + margin rounds to more than e, that is s >= e + margin; otherwise
-    // s > e. The passed-over pairs are counted per later-starting segment by
-    // binary search; no pair is passed over both ways, as start <= end.
-    // Segments without an extent (NaN) are weighed against every other, and
-    // so are all with a NaN margin.
-    const double margin = pairMargin();
-    std::vector<double> reachAtLeast;
-    std::vector<double> reachBeyond;
-    std::int64_t bent = 0;
-    for (const HyperEdgeSegment* segment : segments) {
-        if (isStraight(segment)) continue;
-        ++bent;
-        const double end = segment->endPosition;
-        if (std::isnan(end) || std::isnan(segment->startPosition) || std::isnan(margin)) continue;
-        if (end + margin > end) {
-            reachAtLeast.push_back(end + margin);
-        } else {
-            reachBeyond.push_back(end);
-        }
-    }
-    std::sort(reachAtLeast.begin(), reachAtLeast.end());
-    std::sort(reachBeyond.begin(), reachBeyond.end());
-    std::int64_t apart = 0;
-    for (const HyperEdgeSegment* segment : segments) {
-        if (isStraight(segment) || std::isnan(segment->endPosition)) continue;
-        const double start = segment->startPosition;
-        if (std::isnan(start)) continue;
-        apart += std::upper_bound(reachAtLeast.begin(), reachAtLeast.end(), start) - reachAtLeast.begin();
-        apart += std::lower_bound(reachBeyond.begin(), reachBeyond.end(), start) - reachBeyond.begin();
-    }
-    return bent * (bent - 1) / 2 - apart;
+    return pair;
 }
 
 int OrthogonalRoutingGenerator::countCoordinateConflicts(const std::vector<double>& a,
@@ -206,15 +301,6 @@ int OrthogonalRoutingGenerator::countCoordinateConflicts(const std::vector<doubl
             return conflicts;
         }
     }
-}
-
-int OrthogonalRoutingGenerator::countCoordinatesWithin(const std::vector<double>& list, double start, double end) {
-    int count = 0;
-    for (double value : list) {
-        if (value > end) break;
-        if (value >= start) ++count;
-    }
-    return count;
 }
 
 double OrthogonalRoutingGenerator::smallestCoordinateGap(std::vector<double> list) {

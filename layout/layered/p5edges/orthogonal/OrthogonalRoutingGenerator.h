@@ -13,16 +13,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/driver/Random.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
+#include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentDependency.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentPool.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentSplitter.h"
 #include "layout/layered/p5edges/orthogonal/direction/BaseRoutingDirectionStrategy.h"
 
 namespace kavel::layered::p5edges::orthogonal {
+
+class SegmentDependencyGraph;
 
 class OrthogonalRoutingGenerator {
 public:
@@ -33,12 +37,23 @@ public:
     static constexpr double criticalGapFactor = 0.2;
     static constexpr std::int64_t conflictWeight = 1;
     static constexpr std::int64_t crossingWeight = 16;
-    // The most pairs of segments one gap may weigh against each other. Every
-    // such pair can add up to two dependencies, and a gap where thousands of
-    // edges overlap (a star's centre and its leaves) would take gigabytes:
-    // beyond this the gap is refused with an error. A 4,000-leaf star weighs
-    // 8 million pairs.
-    static constexpr std::int64_t maxWeighedPairs = 16'000'000;
+
+    // One dependency that addPairDependencies adds between two segments.
+    struct PairDependency {
+        // From the first segment to the second, or back.
+        bool fromFirst;
+        HyperEdgeSegmentDependency::DependencyType type;
+        std::int64_t weight;
+    };
+    // All it adds, in the order it adds them, and how many are critical.
+    struct PairDependencies {
+        PairDependency items[2];
+        int count = 0;
+        int critical = 0;
+        void add(bool fromFirst, HyperEdgeSegmentDependency::DependencyType type, std::int64_t weight) {
+            items[count++] = PairDependency{fromFirst, type, weight};
+        }
+    };
 
     // Draws for tie-breaking come from `random` (the layout's generator);
     // without one, from a generator of the router's own with a fixed seed.
@@ -52,23 +67,35 @@ public:
 
     // Routes one gap and answers the number of routing slots used. Slot k
     // lies at startPosition + k * edgeSpacing (for the direction's sense).
-    // Absent node lists count as empty; the monitor is not used. Throws
-    // VazError, before any dependency is made, when the gap has more than
-    // maxWeighedPairs pairs to weigh.
+    // Absent node lists count as empty; the monitor is not used.
     int routeSegmentsOfLayerGap(IVazProgressMonitor* monitor, const std::vector<LNode*>* sourceLayerNodes,
                                 const std::vector<LNode*>* targetLayerNodes, double startPosition);
+
+    // The routing slots of a gap's segments (fresh ones, without
+    // dependencies), as weighing every pair with addPairDependencies,
+    // splitCriticalCycles when two or more critical dependencies come up,
+    // breakDependencyCycles and numberRoutingSlots would leave them, with
+    // the same draws from the generator; split partners are appended. No
+    // dependency is made: a gap where thousands of edges overlap would need
+    // millions. The thresholds must be those of the gap.
+    void assignRoutingSlots(std::vector<HyperEdgeSegment*>& segments);
 
     // Adds the dependencies between two segments; answers how many critical
     // ones it added.
     int addPairDependencies(HyperEdgeSegment* first, HyperEdgeSegment* second);
-    // How many pairs of the segments addPairDependencies weighs (both bent,
-    // their extents no further apart than the larger conflict threshold),
-    // counted in O(n log n) without weighing them.
-    std::int64_t countWeighedPairs(const std::vector<HyperEdgeSegment*>& segments) const;
+    // What addPairDependencies would add, without adding it.
+    PairDependencies pairDependencies(const HyperEdgeSegment* first, const HyperEdgeSegment* second) const;
     // Conflicts between two ascending lists, or criticalConflictMarker.
     int countCoordinateConflicts(const std::vector<double>& a, const std::vector<double>& b) const;
     // Values of the ascending list within [start, end].
-    static int countCoordinatesWithin(const std::vector<double>& list, double start, double end);
+    static int countCoordinatesWithin(const std::vector<double>& list, double start, double end) {
+        int count = 0;
+        for (double value : list) {
+            if (value > end) break;
+            if (value >= start) ++count;
+        }
+        return count;
+    }
     // The smallest difference between distinct values; the largest double
     // when there are fewer than two.
     static double smallestCoordinateGap(std::vector<double> list);
@@ -94,6 +121,10 @@ private:
     double pairMargin() const { return std::max(conflictThreshold, criticalConflictThreshold); }
     static double smallestGapInPlace(std::vector<double>& list);
     void createSegments(const std::vector<LNode*>* nodes, PortSide side);
+    // Splits the sources (or targets) of the critical dependencies that close
+    // cycles, given by index, as the splitter does.
+    void splitSegments(SegmentDependencyGraph& graph, const std::vector<std::pair<std::size_t, std::size_t>>& cycles,
+                       std::vector<HyperEdgeSegment*>& segments);
 
     std::unique_ptr<direction::BaseRoutingDirectionStrategy> routingStrategy_;
     Random ownRandom_{0};

@@ -6,12 +6,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "layout/core/Errors.h"
+#include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegment.h"
 #include "layout/layered/p5edges/orthogonal/HyperEdgeSegmentDependency.h"
-#include "layout/layered/p5edges/orthogonal/OrthogonalRoutingGenerator.h"
+#include "layout/layered/p5edges/orthogonal/SegmentOrdering.h"
 #include "layout/layered/selfloops/SelfHyperLoop.h"
 #include "layout/layered/selfloops/SelfHyperLoopLabels.h"
 #include "layout/layered/selfloops/SelfLoopHolder.h"
@@ -19,8 +19,8 @@
 
 namespace kavel::layered::intermediate::loops::routing {
 
-using p5edges::orthogonal::HyperEdgeSegmentDependency;
-using p5edges::orthogonal::OrthogonalRoutingGenerator;
+using p5edges::orthogonal::SegmentOrdering;
+using p5edges::orthogonal::SegmentWeights;
 
 namespace {
 
@@ -32,26 +32,165 @@ std::size_t portIndex(const SelfLoopPort* port) {
 
 }  // namespace
 
-void RoutingSlotAssigner::assignRoutingSlots(SelfLoopHolder& holder, Random& random) {
-    // Every pair of a node's loops is weighed against each other: a node with
-    // more loops than a routing gap may weigh is refused before the pairs take
-    // the memory.
-    const auto loops = static_cast<std::int64_t>(holder.slHyperLoops.size());
-    const std::int64_t pairs = loops * (loops - 1) / 2;
-    if (pairs > OrthogonalRoutingGenerator::maxWeighedPairs) {
-        throw VazError::runtimeError("Too many self-loops on one node to route them: " + std::to_string(loops) +
-                                     " loops, " + std::to_string(pairs) + " pairs (at most " +
-                                     std::to_string(OrthogonalRoutingGenerator::maxWeighedPairs) + " pairs).");
+// Every pair of loops (i < j) weighed in holder order, so each loop's lists
+// hold its neighbours in ascending order, as making them pair by pair would.
+class RoutingSlotAssigner::LoopDependencies {
+public:
+    LoopDependencies(const RoutingSlotAssigner& assigner, const SelfLoopHolder& holder,
+                     const LabelCrossingMatrix& matrix)
+        : assigner_(assigner), holder_(holder), loops_(holder.slHyperLoops), matrix_(matrix) {}
+
+    std::size_t size() const { return loops_.size(); }
+
+    void tally(std::vector<SegmentWeights>& weights) const {
+        for (std::size_t a = 0; a + 1 < loops_.size(); ++a) {
+            cancellationPoint();
+            for (std::size_t b = a + 1; b < loops_.size(); ++b) {
+                const PairDependencies pair = evaluate(a, b);
+                for (int k = 0; k < pair.count; ++k) {
+                    const auto [source, target] = ends(a, b, pair.items[k]);
+                    weights[source].out += pair.items[k].weight;
+                    weights[target].in += pair.items[k].weight;
+                }
+            }
+        }
     }
+
+    template <class Skip, class Out, class In>
+    void forEachDependency(std::size_t i, Skip&& skip, Out&& out, In&& in) const {
+        for (std::size_t t = 0; t < loops_.size(); ++t) {
+            if (t == i || skip(t)) continue;
+            const std::size_t a = std::min(i, t);
+            const std::size_t b = std::max(i, t);
+            const PairDependencies pair = evaluate(a, b);
+            for (int k = 0; k < pair.count; ++k) {
+                if (ends(a, b, pair.items[k]).first == i) out(t, pair.items[k].weight, Type::REGULAR);
+            }
+            for (int k = 0; k < pair.count; ++k) {
+                if (ends(a, b, pair.items[k]).second == i) in(t, pair.items[k].weight, Type::REGULAR);
+            }
+        }
+    }
+
+    // Each loop's slot: the longest path of remaining dependencies from it
+    // to a loop without outgoing ones, after breaking the cycles against the
+    // marks (a dependency from a later mark to an earlier one dropped when
+    // weightless, else turned around).
+    void numberRoutingSlots(const std::vector<std::int64_t>& marks, const std::vector<Segment*>& segments) const {
+        const std::size_t n = loops_.size();
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&marks](std::size_t a, std::size_t b) { return marks[a] > marks[b]; });
+        for (std::size_t k = 1; k < n; ++k) {
+            if (marks[order[k]] == marks[order[k - 1]]) {
+                numberRoutingSlotsInAnyOrder(marks, segments);
+                return;
+            }
+        }
+        // With distinct marks every remaining dependency runs from the earlier
+        // mark to the later one: from the latest mark down, each loop lies
+        // one beyond the furthest of the later loops it shares a pair with.
+        for (std::size_t k = 0; k < n; ++k) {
+            cancellationPoint();
+            Segment* segment = segments[order[k]];
+            bool hasSuccessor = false;
+            for (std::size_t h = 0; h < k; ++h) {
+                if (between(order[k], order[h]).count == 0) continue;
+                hasSuccessor = true;
+                segment->routingSlot = std::max(segment->routingSlot, segments[order[h]]->routingSlot + 1);
+            }
+            if (!hasSuccessor) segment->routingSlot = 0;
+        }
+    }
+
+    // The same walk as making the dependencies would take, for marks that
+    // repeat: loops without outgoing dependencies first, each loop's
+    // neighbours weighed again when it is taken.
+    void numberRoutingSlotsInAnyOrder(const std::vector<std::int64_t>& marks,
+                                      const std::vector<Segment*>& segments) const {
+        const std::size_t n = loops_.size();
+        std::vector<std::int64_t> outCount(n, 0);
+        for (std::size_t a = 0; a + 1 < n; ++a) {
+            for (std::size_t b = a + 1; b < n; ++b) {
+                const Remaining remaining = remainingBetween(a, b, marks);
+                for (int k = 0; k < remaining.count; ++k) ++outCount[remaining.sources[k]];
+            }
+        }
+        std::vector<std::size_t> queue;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (outCount[i] != 0) continue;
+            segments[i]->routingSlot = 0;
+            queue.push_back(i);
+        }
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            cancellationPoint();
+            const std::size_t target = queue[head];
+            const std::int64_t slot = segments[target]->routingSlot + 1;
+            for (std::size_t u = 0; u < n; ++u) {
+                if (u == target) continue;
+                const Remaining remaining = remainingBetween(u, target, marks);
+                for (int k = 0; k < remaining.count; ++k) {
+                    if (remaining.sources[k] != u) continue;
+                    segments[u]->routingSlot = std::max(segments[u]->routingSlot, slot);
+                    if (--outCount[u] == 0) queue.push_back(u);
+                }
+            }
+        }
+    }
+
+private:
+    // The sources of the dependencies of a pair that cycle breaking leaves.
+    struct Remaining {
+        std::size_t sources[2];
+        int count = 0;
+    };
+
+    PairDependencies evaluate(std::size_t a, std::size_t b) const {
+        return assigner_.pairDependencies(a, b, holder_, matrix_);
+    }
+    PairDependencies between(std::size_t a, std::size_t b) const { return a < b ? evaluate(a, b) : evaluate(b, a); }
+    Remaining remainingBetween(std::size_t u, std::size_t v, const std::vector<std::int64_t>& marks) const {
+        const std::size_t a = std::min(u, v);
+        const std::size_t b = std::max(u, v);
+        const PairDependencies pair = evaluate(a, b);
+        Remaining remaining;
+        for (int k = 0; k < pair.count; ++k) {
+            auto [source, target] = ends(a, b, pair.items[k]);
+            if (marks[source] > marks[target]) {
+                if (pair.items[k].weight == 0) continue;
+                source = target;
+            }
+            remaining.sources[remaining.count++] = source;
+        }
+        return remaining;
+    }
+    static std::pair<std::size_t, std::size_t> ends(std::size_t a, std::size_t b, const PairDependencies::Item& item) {
+        return item.fromFirst ? std::make_pair(a, b) : std::make_pair(b, a);
+    }
+
+    using Type = p5edges::orthogonal::HyperEdgeSegmentDependency::DependencyType;
+    const RoutingSlotAssigner& assigner_;
+    const SelfLoopHolder& holder_;
+    const std::vector<SelfHyperLoop*>& loops_;
+    const LabelCrossingMatrix& matrix_;
+};
+
+void RoutingSlotAssigner::assignRoutingSlots(SelfLoopHolder& holder, Random& random) {
     loopIndices_.clear();
     for (std::size_t i = 0; i < holder.slHyperLoops.size(); ++i) loopIndices_.emplace(holder.slHyperLoops[i], i);
     LabelCrossingMatrix matrix = computeLabelCrossingMatrix(holder);
-    createHyperEdgeSegments(holder, matrix);
-    OrthogonalRoutingGenerator::breakDependencyCycles(hyperEdgeSegments_, random);
-    assignSlotsToSegments(holder, matrix);
+    createHyperEdgeSegments(holder);
+    // The loops' dependencies are weighed when asked for, not made: every
+    // pair of a node's loops has one, and a node may carry thousands.
+    LoopDependencies dependencies(*this, holder, matrix);
+    SegmentOrdering<LoopDependencies> ordering(dependencies, false, std::nullopt, random);
+    ordering.run();
+    dependencies.numberRoutingSlots(ordering.marks(), hyperEdgeSegments_);
+    assignSlotsToLoops(holder, matrix);
 
     hyperEdgeSegments_.clear();
     slLoopActivityOverPorts_.clear();
+    loopPortIndices_.clear();
     loopIndices_.clear();
     pool_.reset();
 }
@@ -95,83 +234,98 @@ std::size_t RoutingSlotAssigner::loopIndex(const SelfHyperLoop& loop) const {
     return loopIndices_.at(&loop);
 }
 
-void RoutingSlotAssigner::createHyperEdgeSegments(const SelfLoopHolder& holder, const LabelCrossingMatrix& matrix) {
+void RoutingSlotAssigner::createHyperEdgeSegments(const SelfLoopHolder& holder) {
     pool_.reset();
     hyperEdgeSegments_.clear();
     for (std::size_t i = 0; i < holder.slHyperLoops.size(); ++i)
         hyperEdgeSegments_.push_back(pool_.newSegment(strategy_));
     computeLoopActivity(holder);
-    const auto& loops = holder.slHyperLoops;
-    for (std::size_t i = 0; i < loops.size(); ++i) {
-        for (std::size_t j = i + 1; j < loops.size(); ++j) createDependencies(*loops[i], *loops[j], matrix);
-    }
 }
 
 void RoutingSlotAssigner::computeLoopActivity(const SelfLoopHolder& holder) {
-    std::size_t n = holder.lNode->ports().size();
-    slLoopActivityOverPorts_.assign(holder.slHyperLoops.size(), {});
+    const std::size_t n = holder.lNode->ports().size();
+    portCount_ = n;
+    slLoopActivityOverPorts_.assign(holder.slHyperLoops.size(), Activity{});
+    loopPortIndices_.assign(holder.slHyperLoops.size(), {});
     for (std::size_t i = 0; i < holder.slHyperLoops.size(); ++i) {
         const SelfHyperLoop& loop = *holder.slHyperLoops[i];
+        for (const SelfLoopPort* port : loop.slPorts) loopPortIndices_[i].push_back(portIndex(port));
         if (!loop.leftmostPort || !loop.rightmostPort || n == 0) continue;
-        std::vector<bool> active(n, false);
         // From the leftmost port up to the rightmost, wrapping past the last
         // index; one round at most, should an end lie outside the list.
-        auto last = static_cast<std::int64_t>(portIndex(loop.rightmostPort));
-        auto k = static_cast<std::int64_t>(portIndex(loop.leftmostPort)) - 1;
-        auto size = static_cast<std::int64_t>(n);
-        for (std::size_t steps = 0; steps < n && k != last; ++steps) {
+        Activity& activity = slLoopActivityOverPorts_[i];
+        activity.present = true;
+        const std::size_t first = portIndex(loop.leftmostPort);
+        const std::size_t last = portIndex(loop.rightmostPort);
+        if (first < n && last < n) {
+            // Where the walk would end before it starts (first is last + 1)
+            // the span holds no port: an empty set.
+            activity.walked = first != last + 1;
+            activity.first = first;
+            activity.last = last;
+            continue;
+        }
+        std::vector<bool> active(n, false);
+        auto k = static_cast<std::int64_t>(first) - 1;
+        const auto size = static_cast<std::int64_t>(n);
+        for (std::size_t steps = 0; steps < n && k != static_cast<std::int64_t>(last); ++steps) {
             k = (k + 1) % size;
             active[static_cast<std::size_t>(k)] = true;
         }
-        slLoopActivityOverPorts_[i] = std::move(active);
+        activity.set = std::move(active);
     }
 }
 
-int RoutingSlotAssigner::countActivePorts(const SelfHyperLoop& a, const SelfHyperLoop& b) const {
-    const std::vector<bool>& active = slLoopActivityOverPorts_[loopIndex(b)];
+template <class F>
+void RoutingSlotAssigner::forEachActive(const Activity& activity, std::size_t from, std::size_t to, F&& f) {
+    if (!activity.walked) {
+        for (std::size_t k = from; k <= to; ++k) {
+            if (activity.active(k)) f(k);
+        }
+        return;
+    }
+    auto run = [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = std::max(a, from); k <= std::min(b, to); ++k) f(k);
+    };
+    if (activity.first <= activity.last) {
+        run(activity.first, activity.last);
+    } else {
+        run(0, activity.last);
+        run(activity.first, std::numeric_limits<std::size_t>::max() - 1);
+    }
+}
+
+int RoutingSlotAssigner::countActivePorts(std::size_t a, std::size_t b) const {
+    const Activity& activity = slLoopActivityOverPorts_[b];
+    if (!activity.present) return 0;
     int count = 0;
-    for (const SelfLoopPort* port : a.slPorts) {
-        std::size_t index = portIndex(port);
-        if (index < active.size() && active[index]) ++count;
+    for (std::size_t index : loopPortIndices_[a]) {
+        if (index < portCount_ && activity.active(index)) ++count;
     }
     return count;
 }
 
-void RoutingSlotAssigner::createDependencies(const SelfHyperLoop& first, const SelfHyperLoop& second,
-                                             const LabelCrossingMatrix& matrix) {
+RoutingSlotAssigner::PairDependencies RoutingSlotAssigner::pairDependencies(std::size_t first, std::size_t second,
+                                                                            const SelfLoopHolder& holder,
+                                                                            const LabelCrossingMatrix& matrix) const {
+    // The loop that spans fewer of the other's ports runs inside it, weighted
+    // by the difference; equal spans that touch, or labels in each other's
+    // way, leave the order open both ways.
     int a1 = countActivePorts(first, second);
     int a2 = countActivePorts(second, first);
-    Segment* s1 = hyperEdgeSegments_[loopIndex(first)];
-    Segment* s2 = hyperEdgeSegments_[loopIndex(second)];
+    PairDependencies pair;
     if (a1 < a2) {
-        HyperEdgeSegmentDependency::createRegular(s1, s2, a2 - a1);
+        pair.add(true, a2 - a1);
     } else if (a2 < a1) {
-        HyperEdgeSegmentDependency::createRegular(s2, s1, a1 - a2);
-    } else if (a1 != 0 || labelsCross(first, second, matrix)) {
-        HyperEdgeSegmentDependency::createRegular(s1, s2, 0);
-        HyperEdgeSegmentDependency::createRegular(s2, s1, 0);
+        pair.add(false, a1 - a2);
+    } else if (a1 != 0 || labelsCross(*holder.slHyperLoops[first], *holder.slHyperLoops[second], matrix)) {
+        pair.add(true, 0);
+        pair.add(false, 0);
     }
+    return pair;
 }
 
-void RoutingSlotAssigner::assignSlotsToSegments(SelfLoopHolder& holder, const LabelCrossingMatrix& matrix) {
-    std::vector<Segment*> queue;
-    for (Segment* segment : hyperEdgeSegments_) {
-        segment->outDepWeight = static_cast<std::int64_t>(segment->outgoingSegmentDeps.size());
-        if (segment->outDepWeight == 0) {
-            segment->routingSlot = 0;
-            queue.push_back(segment);
-        }
-    }
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        Segment* segment = queue[head];
-        std::int64_t slot = segment->routingSlot + 1;
-        for (HyperEdgeSegmentDependency* dependency : segment->incomingSegmentDeps) {
-            Segment* source = dependency->source;
-            source->routingSlot = std::max(source->routingSlot, slot);
-            if (--source->outDepWeight == 0) queue.push_back(source);
-        }
-    }
-
+void RoutingSlotAssigner::assignSlotsToLoops(SelfLoopHolder& holder, const LabelCrossingMatrix& matrix) {
     transferSlotsToLoops(holder);
 
     std::vector<int> nextFreeSlot(holder.lNode->ports().size(), 0);
@@ -209,12 +363,10 @@ void RoutingSlotAssigner::assignSlotsOnSide(SelfLoopHolder& holder, PortSide sid
 
     std::vector<int> labelSlots(matrix.size(), -1);
     for (SelfHyperLoop* loop : loops) {
-        const std::vector<bool>& active = slLoopActivityOverPorts_[loopIndex(*loop)];
-        if (active.empty()) continue;
+        const Activity& activity = slLoopActivityOverPorts_[loopIndex(*loop)];
+        if (!activity.present) continue;
         int slot = 0;
-        for (std::size_t k = minIndex; k <= maxIndex; ++k) {
-            if (active[k]) slot = std::max(slot, nextFreeSlot[k]);
-        }
+        forEachActive(activity, minIndex, maxIndex, [&](std::size_t k) { slot = std::max(slot, nextFreeSlot[k]); });
         if (loop->slLabels) {
             const std::vector<bool>& crossings = matrix[static_cast<std::size_t>(loop->slLabels->id)];
             // Lanes taken by placed blocks that overlap this one; the loop
@@ -226,9 +378,7 @@ void RoutingSlotAssigner::assignSlotsOnSide(SelfLoopHolder& holder, PortSide sid
             while (taken.contains(slot)) ++slot;
         }
         loop->setRoutingSlot(side, slot);
-        for (std::size_t k = minIndex; k <= maxIndex; ++k) {
-            if (active[k]) nextFreeSlot[k] = slot + 1;
-        }
+        forEachActive(activity, minIndex, maxIndex, [&](std::size_t k) { nextFreeSlot[k] = slot + 1; });
         if (loop->slLabels) labelSlots[static_cast<std::size_t>(loop->slLabels->id)] = slot;
     }
 }

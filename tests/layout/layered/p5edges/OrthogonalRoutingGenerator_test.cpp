@@ -89,36 +89,6 @@ TEST_F(OrthogonalRoutingGeneratorTest, PairDependenciesFollowTheCheaperOrder) {
     EXPECT_TRUE(straight->incomingSegmentDeps.empty() && far->incomingSegmentDeps.empty());
 }
 
-TEST_F(OrthogonalRoutingGeneratorTest, WeighedPairsAreThoseWithinTheMarginOfEachOther) {
-    // Spans: a [0, 10], b [15, 30], c [14.5, 40], a straight one at 50,
-    // d [100, 120] and t [10, 12]. With a margin of 5, b starts just far
-    // enough from a, c not; with none, spans that touch are weighed (a-t) and
-    // others not (t-c). A NaN margin keeps every pair.
-    HyperEdgeSegment* a = segment({0}, {10});
-    HyperEdgeSegment* b = segment({15}, {30});
-    HyperEdgeSegment* c = segment({14.5}, {40});
-    HyperEdgeSegment* straight = segment({50}, {50});
-    HyperEdgeSegment* d = segment({100}, {120});
-    HyperEdgeSegment* t = segment({10}, {12});
-    struct Case {
-        double conflict, critical;
-        std::vector<HyperEdgeSegment*> segments;
-        std::int64_t expected;
-    };
-    const Case cases[] = {
-        {5, 0, {a, b, c, straight, d}, 2},  // a-c, b-c
-        {0, 5, {d, c, b, a}, 2},            // the larger threshold counts, in any order
-        {0, 0, {a, b, c, t}, 2},            // a-t, b-c
-        {1000, 0, {a, b, c, straight, d}, 6},
-        {std::numeric_limits<double>::quiet_NaN(), 0, {a, b, c, d}, 6},
-    };
-    for (const Case& k : cases) {
-        generator.conflictThreshold = k.conflict;
-        generator.criticalConflictThreshold = k.critical;
-        EXPECT_EQ(generator.countWeighedPairs(k.segments), k.expected) << k.conflict << " " << k.critical;
-    }
-}
-
 TEST_F(OrthogonalRoutingGeneratorTest, SlotsFollowTheLongestDependencyPaths) {
     HyperEdgeSegment* a = segment({0}, {50});
     HyperEdgeSegment* b = segment({10}, {60});
