@@ -88,6 +88,84 @@ KVector sectionPoint(double x, double y, const VazEdge& edge, const VazNode* int
     return point;
 }
 
+// On a node whose ports were fixed in place by the layout of its inside, a
+// port made for an edge to the node itself would stay in the node's corner:
+// its side is chosen by the edge's direction once the layers are known, its
+// place then.
+void leaveToTheLayoutIfFixed(LPort& port) {
+    const LNode* node = port.getNode();
+    if (!node || node->typedValue(LayeredOptions::PORT_CONSTRAINTS) != PortConstraints::fixedPos) return;
+    port.side() = PortSide::UNDEFINED;
+    port.position().set(0, 0);
+    port.setProperty(InternalProperties::PORT_OF_UNPORTED_EDGE, true);
+}
+
+bool isLoopPort(const LPort& port) {
+    for (const LEdge* edge : port.outgoingEdges()) {
+        if (edge->targetNode() == port.getNode()) return true;
+    }
+    for (const LEdge* edge : port.incomingEdges()) {
+        if (edge->sourceNode() == port.getNode()) return true;
+    }
+    return false;
+}
+
+// Loops made on a node whose ports are fixed in place go on one side across
+// the flow, the one with fewer fixed ports, spread along it: on the sides
+// where the flow enters and leaves they would run along the node's other
+// lines there.
+void placeLoopPortsOfFixedNodes(LGraph& graph) {
+    const Direction direction = LGraphUtil::getDirection(graph);
+    const bool vertical = direction == Direction::DOWN || direction == Direction::UP;
+    const PortSide first = vertical ? PortSide::WEST : PortSide::NORTH;
+    const PortSide second = vertical ? PortSide::EAST : PortSide::SOUTH;
+    bool placed = false;
+    for (LNode* node : graph.layerlessNodes()) {
+        if (node->typedValue(LayeredOptions::PORT_CONSTRAINTS) != PortConstraints::fixedPos) continue;
+        std::vector<LPort*> loopPorts;
+        int onFirst = 0;
+        int onSecond = 0;
+        for (LPort* port : node->ports()) {
+            if (port->getProperty(InternalProperties::PORT_OF_UNPORTED_EDGE)) {
+                if (isLoopPort(*port)) loopPorts.push_back(port);
+            } else if (port->getSide() == first) {
+                ++onFirst;
+            } else if (port->getSide() == second) {
+                ++onSecond;
+            }
+        }
+        if (loopPorts.empty()) continue;
+        const PortSide side = onSecond < onFirst ? second : first;
+        const KVector& size = node->size();
+        const double step = 1.0 / static_cast<double>(loopPorts.size() + 1);
+        for (std::size_t i = 0; i < loopPorts.size(); ++i) {
+            LPort* port = loopPorts[i];
+            const double along = step * static_cast<double>(i + 1);
+            switch (side) {
+                case PortSide::WEST:
+                    port->position().set(0, size.y * along);
+                    break;
+                case PortSide::EAST:
+                    port->position().set(size.x, size.y * along);
+                    break;
+                case PortSide::NORTH:
+                    port->position().set(size.x * along, 0);
+                    break;
+                default:
+                    port->position().set(size.x * along, size.y);
+                    break;
+            }
+            port->setSide(side);
+            port->setProperty(InternalProperties::PORT_OF_UNPORTED_EDGE, false);
+        }
+        placed = true;
+    }
+    if (!placed) return;
+    EnumSet<GP> props = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GP>());
+    props.add(GP::NORTH_SOUTH_PORTS);
+    graph.setProperty(InternalProperties::GRAPH_PROPERTIES, props);
+}
+
 }  // namespace
 
 // --- graph and nodes --------------------------------------------------------
@@ -232,6 +310,7 @@ void VazGraphImporter::storeModelOrderCounts(LGraph& graph) {
 }
 
 void VazGraphImporter::importFlatGraph(VazNode& vazGraph, LGraph& graph) {
+    flat_ = true;
     nodeCounter_ = 0;
     groupIds_.clear();
     for (const auto& child : vazGraph.children()) {
@@ -241,6 +320,7 @@ void VazGraphImporter::importFlatGraph(VazNode& vazGraph, LGraph& graph) {
     }
     storeModelOrderCounts(graph);
     importFlatEdges(vazGraph, graph);
+    placeLoopPortsOfFixedNodes(graph);
 }
 
 void VazGraphImporter::importHierarchicalGraph(VazNode& vazGraph, LGraph& graph) {
@@ -737,6 +817,7 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
             }
         }
         sourcePort = LGraphUtil::createPort(*sourceL, endPoint, type, graph);
+        if (flat_ && !endPoint) leaveToTheLayoutIfFixed(*sourcePort);
     }
     if (!targetPort) {
         std::optional<KVector> endPoint;
@@ -745,6 +826,7 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
         }
         LGraph* targetGraph = targetL->graphField() ? targetL->graphField() : &graph;
         targetPort = LGraphUtil::createPort(*targetL, endPoint, PortType::INPUT, *targetGraph);
+        if (flat_ && !endPoint) leaveToTheLayoutIfFixed(*targetPort);
     }
 
     ledge->setSource(sourcePort);

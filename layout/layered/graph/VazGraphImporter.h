@@ -77,6 +77,9 @@ private:
     // Numbering of the node pass in progress.
     int nodeCounter_ = 0;
     std::vector<int> groupIds_;
+    // Whether the graph is imported one level only, its children's insides
+    // laid out before and their port positions fixed.
+    bool flat_ = false;
 };
 
 // Walks of the VAZ nesting tree.

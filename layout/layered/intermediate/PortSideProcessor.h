@@ -2,7 +2,9 @@
 // constraints leave the sides free, and ports without a side, go east or
 // west by the direction of their edges (or to the side of the external port
 // they stand for). Free nodes become side-fixed, which the port sorting and
-// the north/south port processors rely on.
+// the north/south port processors rely on. Ports made for edges that reach a
+// node with fixed port positions get their side the same way, then a place
+// along it.
 #pragma once
 
 #include "layout/layered/driver/LayoutProcessor.h"
@@ -17,6 +19,9 @@ public:
     static void assignNodePortSides(LNode& node);
     // Writes the side field only; the anchor stays where it was.
     static void assignPortSide(LPort& port);
+    // Ports made for edges that reached a node with fixed port positions
+    // go along their side instead of sitting in its corner.
+    static void spreadPortsOfUnportedEdges(LNode& node);
 };
 
 }  // namespace kavel::layered::intermediate

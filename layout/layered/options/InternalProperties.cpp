@@ -6,6 +6,7 @@ const Property<bool> InternalProperties::CYCLIC("cyclic");
 const Property<bool> InternalProperties::REVERSED("reversed");
 const Property<bool> InternalProperties::IS_PART_OF_CYCLE("isPartOfCycle");
 const Property<bool> InternalProperties::INPUT_COLLECT("inputCollect");
+const Property<bool> InternalProperties::PORT_OF_UNPORTED_EDGE("portOfUnportedEdge");
 const Property<bool> InternalProperties::OUTPUT_COLLECT("outputCollect");
 const Property<bool> InternalProperties::TARJAN_ON_STACK("tarjan.onStack");
 const Property<bool> InternalProperties::DUMMY("dummy");
@@ -72,6 +73,7 @@ const std::vector<const IProperty*>& InternalProperties::all() {
         &REVERSED,
         &IS_PART_OF_CYCLE,
         &INPUT_COLLECT,
+        &PORT_OF_UNPORTED_EDGE,
         &OUTPUT_COLLECT,
         &TARJAN_ON_STACK,
         &DUMMY,

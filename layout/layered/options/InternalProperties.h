@@ -29,6 +29,9 @@ struct InternalProperties {
     static const Property<bool> INSIDE_CONNECTIONS;
     static const Property<bool> UNNECESSARY_BENDPOINTS;
     static const Property<bool> LONG_EDGE_BEFORE_LABEL_DUMMY;
+    // A port made for an edge that reaches a node with fixed port positions
+    // without naming a port: the layout chooses its side and place.
+    static const Property<bool> PORT_OF_UNPORTED_EDGE;
     static const Property<int> MODEL_ORDER;
     static const Property<int> MAX_MODEL_ORDER_NODES;
     static const Property<int> CB_NUM_MODEL_ORDER_GROUPS;

@@ -73,7 +73,8 @@ CheckScene sceneOf(const PositionedGraph& graph);
 std::vector<std::string> linesThroughBoxes(const CheckScene& scene);
 // Lines that run along a frame's side, where they cannot be told from it.
 std::vector<std::string> linesAlongFrames(const CheckScene& scene);
-// Two lines sharing no end that run on top of each other.
+// Two lines sharing no end that run on top of each other, and a loop that
+// runs on any other line.
 std::vector<std::string> linesAlongOtherLines(const CheckScene& scene);
 // Boxes on top of each other, nodes outside their frame's body, frames too
 // small for their title.
@@ -81,6 +82,9 @@ std::vector<std::string> overlappingBoxes(const CheckScene& scene);
 // Lines that do not start on their source's outline, leave it outwards, end
 // on their target's outline and reach it from outside.
 std::vector<std::string> looseLineEnds(const CheckScene& scene);
+// Lines that start or end at a frame's corner, where no side can be seen
+// to take them.
+std::vector<std::string> linesAtFrameCorners(const CheckScene& scene);
 // Labels on a box, on another label, under another edge's line, or with
 // their box further than maxDistance from their own line.
 std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDistance = 20);

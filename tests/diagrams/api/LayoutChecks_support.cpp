@@ -389,7 +389,10 @@ std::vector<std::string> linesAlongOtherLines(const CheckScene& scene) {
         for (std::size_t j = i + 1; j < scene.lines.size(); ++j) {
             const CheckLine& l = scene.lines[i];
             const CheckLine& m = scene.lines[j];
-            if (l.source == m.source || l.source == m.target || l.target == m.source || l.target == m.target) continue;
+            // A loop still may not run on a line of its own box.
+            const bool loop = l.source == l.target || m.source == m.target;
+            if (!loop && (l.source == m.source || l.source == m.target || l.target == m.source || l.target == m.target))
+                continue;
             bool found = false;
             for (std::size_t a = 1; a < l.points.size() && !found; ++a) {
                 for (std::size_t b = 1; b < m.points.size() && !found; ++b) {
@@ -462,6 +465,29 @@ std::vector<std::string> looseLineEnds(const CheckScene& scene) {
         if (!nested && strictlyInside(line.points[line.points.size() - 2], shrunk(target->rect, slack)))
             faults.push_back(line.name + " reaches " + target->id + " from inside, from " +
                              pointText(line.points[line.points.size() - 2]));
+    }
+    return faults;
+}
+
+std::vector<std::string> linesAtFrameCorners(const CheckScene& scene) {
+    std::vector<std::string> faults;
+    const Index index(scene);
+    // Closer than this to two sides at once, an end cannot be told to meet one.
+    constexpr double reach = 4;
+    auto atCorner = [&](CheckPoint p, const CheckRect& r) {
+        const bool nearSide = std::abs(p.x - r.x) < reach || std::abs(p.x - r.right()) < reach;
+        const bool nearTopOrBottom = std::abs(p.y - r.y) < reach || std::abs(p.y - r.bottom()) < reach;
+        return nearSide && nearTopOrBottom;
+    };
+    for (const CheckLine& line : scene.lines) {
+        if (line.points.size() < 2) continue;
+        const CheckBox* source = index.find(line.source);
+        const CheckBox* target = index.find(line.target);
+        if (source && source->frame && atCorner(line.points.front(), source->rect))
+            faults.push_back(line.name + " starts at a corner of " + source->id + ", " +
+                             pointText(line.points.front()));
+        if (target && target->frame && atCorner(line.points.back(), target->rect))
+            faults.push_back(line.name + " ends at a corner of " + target->id + ", " + pointText(line.points.back()));
     }
     return faults;
 }
@@ -590,9 +616,10 @@ std::vector<std::string> startStatesNotFirst(const CheckScene& scene) {
 
 std::vector<std::string> everyFault(const CheckScene& scene) {
     std::vector<std::string> all;
-    for (auto&& found : {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene),
-                         overlappingBoxes(scene), looseLineEnds(scene), misplacedLabels(scene), crampedLoops(scene),
-                         outsideTheDrawing(scene), startStatesNotFirst(scene)})
+    for (auto&& found :
+         {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene), overlappingBoxes(scene),
+          looseLineEnds(scene), linesAtFrameCorners(scene), misplacedLabels(scene), crampedLoops(scene),
+          outsideTheDrawing(scene), startStatesNotFirst(scene)})
         all.insert(all.end(), found.begin(), found.end());
     return all;
 }

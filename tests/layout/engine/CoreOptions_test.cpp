@@ -136,7 +136,7 @@ TEST(LayeredOptionsTest, KeysShareEntriesWithCoreKeys) {
               layered::options::SelfLoopDistributionStrategy::NORTH);
     EXPECT_EQ(h.getProperty(LayeredOptions::EDGE_ROUTING_SELF_LOOP_ORDERING),
               layered::options::SelfLoopOrderingStrategy::STACKED);
-    EXPECT_EQ(layered::options::InternalProperties::all().size(), 63u);
+    EXPECT_EQ(layered::options::InternalProperties::all().size(), 64u);
     EXPECT_EQ(h.typedValue(layered::options::InternalProperties::REVERSED), std::nullopt);
 }
 

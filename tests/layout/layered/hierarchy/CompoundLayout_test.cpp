@@ -602,6 +602,84 @@ TEST_P(CompoundLayoutTest, AGraphWithoutGroupsIsLaidOutToo) {
     EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
 }
 
+// The points of an edge's single section, in its container's frame.
+std::vector<std::array<double, 2>> routeOf(const json& laidOut, const std::string& id) {
+    for (const json& edge : laidOut["edges"]) {
+        if (edge["id"] != id) continue;
+        const json& section = edge["sections"].at(0);
+        std::vector<std::array<double, 2>> points{{section["startPoint"]["x"], section["startPoint"]["y"]}};
+        for (const json& p : section.value("bendPoints", json::array())) points.push_back({p["x"], p["y"]});
+        points.push_back({section["endPoint"]["x"], section["endPoint"]["y"]});
+        return points;
+    }
+    ADD_FAILURE() << "no edge " << id;
+    return {};
+}
+
+// A group laid out across the flow (its inside first, so its port is fixed
+// where the inside put it) with lines straight to it, back from it and a
+// loop on it: the lines meet the group's side that faces their other end,
+// away from its corners, and the loop runs on none of them.
+TEST(CompoundLayout, LinesOfAGroupLaidOutAcrossMeetTheSideFacingThemAndItsLoopKeepsClear) {
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "right");
+        json input = json::parse(R"({"id":"root","children":[
+        {"id":"s","width":20,"height":20},{"id":"a","width":60,"height":30},
+        {"id":"G","layoutOptions":{"vaz.padding":"[top=30,left=12,bottom=12,right=12]"},
+         "ports":[{"id":"Gout"}],
+         "children":[{"id":"i","width":50,"height":30},{"id":"j","width":50,"height":30}],
+         "edges":[{"id":"ij","sources":["i"],"targets":["j"]},{"id":"jout","sources":["j"],"targets":["Gout"]}]},
+        {"id":"z","width":30,"height":30}],
+      "edges":[{"id":"sa","sources":["s"],"targets":["a"]},{"id":"aG","sources":["a"],"targets":["G"],"labels":[{"text":"in","width":20,"height":12}]},
+               {"id":"loop","sources":["G"],"targets":["G"],"labels":[{"text":"again","width":40,"height":12}]},
+               {"id":"Ga","sources":["G"],"targets":["a"],"labels":[{"text":"out","width":24,"height":12}]},
+               {"id":"outz","sources":["Gout"],"targets":["z"]}]})");
+        input["layoutOptions"] = {{"vaz.hierarchyHandling", "SEPARATE_CHILDREN"},
+                                  {"vaz.direction", down ? "DOWN" : "RIGHT"},
+                                  {"vaz.edgeRouting", "ORTHOGONAL"},
+                                  {"vaz.layered.cycleBreaking.strategy", "DFS_NODE_ORDER"}};
+        input["children"][2]["layoutOptions"]["vaz.direction"] = down ? "RIGHT" : "DOWN";
+        const json laidOut = VAZ().layout(input, std::nullopt, 30);
+        EXPECT_THAT(compoundLayoutProblems(input, laidOut), ::testing::IsEmpty());
+
+        const testing::Box g = absoluteBox(laidOut, "G");
+        const testing::Box a = absoluteBox(laidOut, "a");
+        ASSERT_LT(down ? a.bottom() : a.right(), down ? g.y : g.x) << "a comes before G along the flow";
+        constexpr double cornerReach = 4;
+        // Both lines between a and G meet G's side towards a, off its corners.
+        for (const auto& [id, atStart] : {std::pair{"aG", false}, std::pair{"Ga", true}}) {
+            SCOPED_TRACE(id);
+            const auto route = routeOf(laidOut, id);
+            ASSERT_GE(route.size(), 2u);
+            const auto end = atStart ? route.front() : route.back();
+            const double across = down ? end[0] : end[1];
+            EXPECT_NEAR(down ? end[1] : end[0], down ? g.y : g.x, 0.5);
+            EXPECT_GT(across, (down ? g.x : g.y) + cornerReach);
+            EXPECT_LT(across, (down ? g.right() : g.bottom()) - cornerReach);
+        }
+        // No piece of the loop lies on a piece of another line.
+        const auto loop = routeOf(laidOut, "loop");
+        for (const char* other : {"aG", "Ga", "outz"}) {
+            const auto route = routeOf(laidOut, other);
+            for (std::size_t m = 1; m < loop.size(); ++m) {
+                for (std::size_t n = 1; n < route.size(); ++n) {
+                    const auto &p0 = loop[m - 1], &p1 = loop[m], &q0 = route[n - 1], &q1 = route[n];
+                    for (int axis : {0, 1}) {
+                        const int otherAxis = 1 - axis;
+                        const bool together = std::abs(p0[otherAxis] - p1[otherAxis]) < 0.5 &&
+                                              std::abs(q0[otherAxis] - q1[otherAxis]) < 0.5 &&
+                                              std::abs(p0[otherAxis] - q0[otherAxis]) < 0.5;
+                        if (!together) continue;
+                        const double overlap = std::min(std::max(p0[axis], p1[axis]), std::max(q0[axis], q1[axis])) -
+                                               std::max(std::min(p0[axis], p1[axis]), std::min(q0[axis], q1[axis]));
+                        EXPECT_LE(overlap, 0.5) << "the loop runs on " << other;
+                    }
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Handlings, CompoundLayoutTest,
                          ::testing::Values(Variant{"INCLUDE_CHILDREN", "RIGHT"}, Variant{"INCLUDE_CHILDREN", "DOWN"},
                                            Variant{"SEPARATE_CHILDREN", "RIGHT"}, Variant{"SEPARATE_CHILDREN", "DOWN"}),
