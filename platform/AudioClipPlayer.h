@@ -1,8 +1,8 @@
 // Plays one short clip of encoded audio held in memory (the MP3 answers of
 // the cloud speech services), behind a small interface so engines can be
 // driven by a fake in tests. The Qt player decodes through Qt Multimedia's
-// default backend (GStreamer); with no sound device it plays silently to the
-// end.
+// default backend (GStreamer); with no sound device it fails with a message
+// that says so, rather than play to the end unheard.
 #pragma once
 
 #include <QByteArray>

@@ -13,6 +13,10 @@ EspeakSpeechBackend::EspeakSpeechBackend(bool silent, QObject* parent) : SpeechB
     pauseTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pauseTimer_, &QTimer::timeout, this, [this] { hold(); });
     connect(&player_, &PcmPlayer::finished, this, [this] { pieceFinished(); });
+    connect(&player_, &PcmPlayer::failed, this, [this](const QString& message) {
+        stopAll();
+        emit failed(message);
+    });
 }
 
 std::vector<SpeechBackend::Voice> EspeakSpeechBackend::voices() {

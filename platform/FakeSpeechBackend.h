@@ -31,6 +31,7 @@ public:
     // The synthesizer's side.
     void start(quint64 utterance) { emit utteranceStarted(utterance); }
     void finish(quint64 utterance) { emit utteranceFinished(utterance); }
+    void fail(const QString& message) { emit failed(message); }
 
     // Utterances queued and not stopped, oldest first.
     std::vector<Utterance> queued;

@@ -1,5 +1,7 @@
-// Speech playback on QAudioSink, or on a timer when there is no sound output.
+// Speech playback on QAudioSink; a timer keeps time when asked to be silent.
 #include "platform/PcmPlayer.h"
+
+#include "platform/SoundOutput.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -23,9 +25,13 @@ void PcmPlayer::play(const PcmAudio& audio) {
     audio_ = audio;
     active_ = true;
     suspended_ = false;
-    const QAudioDevice device = silent_ ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
-    if (device.isNull() || audio_.sampleRate <= 0) {
+    if (silent_ || audio_.sampleRate <= 0) {
         startClock(0);
+        return;
+    }
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        fail(SoundOutput::missingMessage());
         return;
     }
     QAudioFormat format;
@@ -41,21 +47,22 @@ void PcmPlayer::play(const PcmAudio& audio) {
         if (state == QAudio::IdleState) {
             end();
         } else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
-            // The output went away half-way: the rest of the clip keeps time.
-            const qint64 played = positionMs();
-            sink_ = nullptr;
-            sink->deleteLater();
-            startClock(played);
-            if (suspended_) clock_.stop();
+            fail(QStringLiteral("The sound output went away while reading aloud."));
         }
     });
     sink->start(&buffer_);
     if (sink_ == sink && sink->state() == QAudio::StoppedState && sink->error() != QAudio::NoError) {
-        sink_ = nullptr;
-        sink->deleteLater();
-        buffer_.close();
-        startClock(0);
+        fail(QStringLiteral("The sound output could not be opened for reading aloud."));
     }
+}
+
+void PcmPlayer::fail(const QString& message) {
+    stop();
+    const quint64 clip = clip_;
+    // Reported on a later turn: the caller may be in the middle of play().
+    QTimer::singleShot(0, this, [this, clip, message] {
+        if (clip == clip_ && !active_) emit failed(message);
+    });
 }
 
 void PcmPlayer::startClock(qint64 fromMs) {
@@ -86,6 +93,8 @@ void PcmPlayer::resume() {
 }
 
 void PcmPlayer::stop() {
+    // A failure not yet reported belongs to a clip that is gone.
+    ++clip_;
     active_ = false;
     suspended_ = false;
     clock_.stop();

@@ -1,7 +1,8 @@
 // Plays synthesised speech (PcmAudio) through the desktop's default sound
-// output. Without a sound output (no device, no sound server) or when asked
-// to be silent, it keeps time instead: the clip "plays" silently for its
-// length, so a reading still moves on sentence by sentence.
+// output. Without a sound output (no device, no sound server), or when the
+// output fails, it reports the failure: a reading nobody can hear must not
+// run on as if it were heard. Asked to be silent (tests), it keeps time
+// instead: the clip "plays" silently for its length.
 #pragma once
 
 #include "platform/PcmAudio.h"
@@ -39,10 +40,15 @@ public:
 signals:
     // The clip has been played to its end.
     void finished();
+    // The clip cannot be heard: there is no sound output, or it could not be
+    // opened or went away. Sent on a later turn of the event loop, once per
+    // clip; the clip is stopped and no finished follows.
+    void failed(const QString& message);
 
 private:
     void startClock(qint64 fromMs);
     void end();
+    void fail(const QString& message);
 
     bool silent_;
     bool active_ = false;
@@ -54,6 +60,8 @@ private:
     QTimer clock_;
     QElapsedTimer elapsed_;
     qint64 clockOffsetMs_ = 0;
+    // Counts clips, so a failure reported late belongs to the clip it met.
+    quint64 clip_ = 0;
 };
 
 }  // namespace folivo::platform

@@ -3,6 +3,8 @@
 // lives as long as its player.
 #include "platform/AudioClipPlayer.h"
 
+#include "platform/SoundOutput.h"
+
 #include <QAudioOutput>
 #include <QDir>
 #include <QMediaPlayer>
@@ -19,6 +21,11 @@ public:
     explicit QtAudioClipPlayer(const QByteArray& encodedAudio) {
         if (encodedAudio.isEmpty()) {
             fail(QStringLiteral("The audio is empty."));
+            return;
+        }
+        // Without a sound output the player would play to the end unheard.
+        if (!SoundOutput::isAvailable()) {
+            fail(SoundOutput::missingMessage());
             return;
         }
         file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/folivo-speech-XXXXXX.mp3"));

@@ -48,6 +48,9 @@ public:
 signals:
     void utteranceStarted(quint64 utterance);
     void utteranceFinished(quint64 utterance);
+    // The backend cannot be heard (no sound output, or it failed): every
+    // queued utterance is dropped and no other signal follows for them.
+    void failed(const QString& message);
 };
 
 // The desktop's backends, eSpeak NG first, then the desktop's text-to-speech

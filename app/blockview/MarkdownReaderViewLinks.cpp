@@ -4,28 +4,16 @@
 
 #include "app/render/HeadingExtractor.h"
 #include "app/render/LinkAccessAlert.h"
-#include "app/shell/Alerts.h"
+#include "app/render/LocalFileLinks.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "app/shell/SceneEnvironment.h"
 #include "platform/DesktopServices.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace folivo {
-
-namespace {
-
-QString realPath(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-}  // namespace
 
 QString MarkdownReaderView::anchorSlug(const QString& title) {
     return HeadingExtractor::slug(title);
@@ -77,54 +65,21 @@ bool MarkdownReaderView::handleLink(const QUrl& url) {
     // A relative target without a folder stays unresolved: it is never
     // looked for in the working folder.
     if (url.scheme().isEmpty()) return false;
+    // Only web pages, mail and phone numbers go to the desktop; any other
+    // scheme could start a program of its own, and is refused.
     if (LinkAccessAlert::isRefusedScheme(url.scheme())) return false;
-    // Web pages, mail and other schemes are the desktop's business.
     platform::DesktopServices::shared().openURL(url);
     return true;
 }
 
 void MarkdownReaderView::openLocalFile(const QString& path) {
-    const QFileInfo info(path);
-    const QUrl file = QUrl::fromLocalFile(path);
-    platform::DesktopServices& desktop = platform::DesktopServices::shared();
-    if (platform::DesktopServices::isRunnableFile(path)) {
-        // Shown, never run.
-        desktop.showInFileManager(file);
-        return;
-    }
     const std::optional<QUrl> folder = baseURL();
-    if (info.isDir() || (folder && isInsideFolder(path, folder->toLocalFile()))) {
-        desktop.openURL(file);
-        return;
-    }
-    const auto decided = [file](bool open) {
-        if (open) platform::DesktopServices::shared().openURL(file);
-    };
-    if (confirmOpeningOutside) {
-        confirmOpeningOutside(path, decided);
-        return;
-    }
-    auto* question = new QMessageBox(this);
-    question->setObjectName(QStringLiteral("openOutsideQuestion"));
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setIcon(QMessageBox::Question);
-    question->setWindowTitle(L10n::string(QStringLiteral("link.open_outside.title")));
-    question->setText(L10n::string(QStringLiteral("link.open_outside.title")));
-    question->setInformativeText(
-        L10n::format(QStringLiteral("link.open_outside.message"), {}, {QDir::toNativeSeparators(path)}));
-    QPushButton* open =
-        question->addButton(L10n::string(QStringLiteral("link.open_outside.open")), QMessageBox::AcceptRole);
-    question->addButton(L10n::string(QStringLiteral("link.open_outside.cancel")), QMessageBox::RejectRole);
-    connect(question, &QMessageBox::buttonClicked, this,
-            [open, decided](QAbstractButton* button) { decided(button == open); });
-    Alerts::present(question);
+    LocalFileLinks::open(this, path, folder ? std::optional<QString>(folder->toLocalFile()) : std::nullopt,
+                         confirmOpeningOutside);
 }
 
 bool MarkdownReaderView::isInsideFolder(const QString& path, const QString& folder) {
-    const QString file = realPath(path);
-    QString root = realPath(folder);
-    if (!root.endsWith(u'/')) root += u'/';
-    return file.startsWith(root);
+    return LocalFileLinks::isInsideFolder(path, folder);
 }
 
 void MarkdownReaderView::presentLinkAccessAlert(const QString& fileName) {

@@ -182,6 +182,56 @@ std::string MarkdownDocument::decodeText(std::string_view bytes) {
     return std::string(dropByteOrderMark(repaired));
 }
 
+namespace {
+
+// No NUL, and at most a third of the bytes ill-formed UTF-8 or control
+// characters other than tab, line breaks, form feed and escape.
+bool readsAsText(std::string_view sample) {
+    if (sample.find('\0') != std::string_view::npos) return false;
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < sample.size();) {
+        const auto c = static_cast<unsigned char>(sample[i]);
+        if (c < 0x80) {
+            const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B;
+            bad += control;
+            ++i;
+            continue;
+        }
+        std::size_t valid = 0;
+        const std::size_t length = sequenceLength(sample, i, valid);
+        if (length == 0) {
+            bad += valid;
+            i += valid;
+        } else {
+            i += length;
+        }
+    }
+    return bad * 3 <= sample.size();
+}
+
+}  // namespace
+
+bool MarkdownDocument::looksLikeText(std::string_view bytes) {
+    bool hasMark = false;
+    const ByteOrder order = utf16ByteOrder(bytes, hasMark);
+    const std::string_view sample = bytes.substr(0, std::size_t(64) * 1024);
+    if (order != ByteOrder::none) {
+        // The sample decoded, not the whole file: its end may not split a
+        // surrogate pair.
+        std::string_view units = sample.substr(0, sample.size() & ~std::size_t(1));
+        if (units.size() < bytes.size() && units.size() >= 2) {
+            const auto at = [&](std::size_t k) { return static_cast<unsigned char>(units[k]); };
+            const std::size_t last = units.size() - 2;
+            const unsigned high = order == ByteOrder::little ? at(last + 1) : at(last);
+            if (high >= 0xD8 && high <= 0xDB) units.remove_suffix(2);
+        }
+        // Numbers of sixteen bits can pass for UTF-16; what they decode to
+        // must read as text too.
+        if (const std::optional<std::string> text = decodeUtf16(units, order)) return readsAsText(*text);
+    }
+    return readsAsText(sample);
+}
+
 std::string MarkdownDocument::decodeOwnedBytes(std::string&& bytes) {
     if (!repairUtf8(bytes, nullptr)) return decodeText(std::string_view(bytes));
     if (std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") bytes.erase(0, 3);
@@ -223,6 +273,8 @@ MarkdownDocument MarkdownDocument::read(const std::filesystem::path& path) {
         throw ReadError(code == EISDIR ? ReadError::Code::fileReadCorruptFile : ReadError::Code::fileReadUnknown,
                         errnoText(code));
     }
+    // A program or a picture named ".md" would open as a page of garbage.
+    if (!looksLikeText(bytes)) throw ReadError(ReadError::Code::fileReadNotText, "not a Markdown or plain-text file");
     return MarkdownDocument(decodeOwnedBytes(std::move(bytes)));
 }
 

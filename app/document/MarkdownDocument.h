@@ -35,7 +35,9 @@ struct MarkdownDocument {
             fileReadNoSuchFile,
             fileReadNoPermission,
             fileReadUnknown,
-            fileTooLarge
+            fileTooLarge,
+            // The bytes are no text (a program, a picture, an archive...).
+            fileReadNotText
         };
         ReadError(Code code, const std::string& reason) : std::runtime_error(reason), code_(code) {}
         Code code() const { return code_; }
@@ -59,9 +61,18 @@ struct MarkdownDocument {
     // Reads a regular file (symbolic links followed) and decodes it. The
     // document's fileURL stays empty: the caller knows where it came from.
     // Throws ReadError for a folder or other non-regular file (code
-    // fileReadCorruptFile), a missing or unreadable file, and a file of more
-    // than maximumFileBytes (code fileTooLarge), before reading it.
+    // fileReadCorruptFile), a missing or unreadable file, a file of more
+    // than maximumFileBytes (code fileTooLarge), before reading it, and
+    // content that is not text whatever the file's name (code
+    // fileReadNotText, see looksLikeText).
     static MarkdownDocument read(const std::filesystem::path& path);
+
+    // Whether file bytes are text: their first 64 KiB, decoded from UTF-16
+    // where decodeText would, hold no NUL, and at most a third of them are
+    // ill-formed UTF-8 or control characters other than tab, line breaks,
+    // form feed and escape. A legacy 8-bit text with a few accented letters
+    // passes; a program, a picture, random bytes or 16-bit numbers do not.
+    static bool looksLikeText(std::string_view bytes);
 
     // Decodes file bytes: strict UTF-8; else UTF-16 when the bytes carry a
     // byte-order mark or plainly look like UTF-16 (zero bytes on one side of

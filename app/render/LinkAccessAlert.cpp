@@ -35,9 +35,9 @@ void setFileName(QMessageBox* alert, const QString& fileName) {
 }
 
 bool isRefusedScheme(const QString& scheme) {
-    static const QStringList refused{QStringLiteral("folivo"), QStringLiteral("javascript"), QStringLiteral("vbscript"),
-                                     QStringLiteral("data")};
-    return refused.contains(scheme.toLower());
+    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                     QStringLiteral("tel"), QStringLiteral("file")};
+    return !allowed.contains(scheme.toLower());
 }
 
 }  // namespace folivo::LinkAccessAlert

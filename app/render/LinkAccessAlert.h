@@ -19,8 +19,10 @@ QMessageBox* present(QWidget* parent, const QString& fileName, std::function<voi
 // Names another file in an alert that shows.
 void setFileName(QMessageBox* alert, const QString& fileName);
 
-// Schemes never handed to the desktop: the reader's own, and addresses that
-// are scripts or inline data rather than places.
+// Schemes never handed to the desktop: every one but web pages ("http",
+// "https"), mail ("mailto"), phone numbers ("tel") and files ("file", which
+// the screens open by their own rule). Any other scheme may start a program
+// registered for it (remote shares, shells, custom application schemes).
 bool isRefusedScheme(const QString& scheme);
 
 }  // namespace folivo::LinkAccessAlert

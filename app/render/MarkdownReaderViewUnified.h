@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -116,11 +117,15 @@ public:
     const std::optional<std::int64_t>& scrollTargetLineNumber() const { return scrollTargetLineNumber_; }
 
     // Links clicked in the text. Anchors scroll to the heading whose slug they
-    // name; Markdown files open in a window of their own; web pages, other
-    // files and other schemes (mail, telephone) go to the desktop; a local
-    // file that is not there raises the link-access alert. False leaves the
-    // link unhandled.
+    // name; Markdown files open in a window of their own; other local files
+    // open by the rule of LocalFileLinks (outside the document's folder only
+    // after asking); web pages, mail and phone numbers go to the desktop;
+    // every other scheme is refused; a local file that is not there raises
+    // the link-access alert. False leaves the link unhandled.
     bool handleLink(const QUrl& url);
+    // How the screen asks before opening a file outside the document's
+    // folder; the answer comes to `decided`. By default a message box.
+    std::function<void(const QString& path, std::function<void(bool open)> decided)> confirmOpeningOutside;
     // The name an anchor gives a heading: lower case, runs of characters other
     // than letters, marks and digits turned into single hyphens.
     static QString headingSlug(const QString& title);

@@ -7,6 +7,7 @@
 #include "app/render/DocumentBackground.h"
 #include "app/render/HeadingExtractor.h"
 #include "app/render/LinkAccessAlert.h"
+#include "app/render/LocalFileLinks.h"
 #include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/render/UnifiedTextScrollController.h"
@@ -88,7 +89,6 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
     if (!url.isLocalFile() && url.scheme().isEmpty() && baseURL_ && !url.path().isEmpty()) {
         target = QUrl::fromLocalFile(baseURL_->toLocalFile() + QLatin1Char('/') + url.path());
     }
-    platform::DesktopServices& desktop = platform::DesktopServices::shared();
     if (target.isLocalFile()) {
         const QFileInfo file(target.toLocalFile());
         if (file.suffix().toLower() == u"md") {
@@ -100,21 +100,21 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
             return true;
         }
         if (file.exists()) {
-            // Programs, scripts and launchers are shown, never run.
-            if (platform::DesktopServices::isRunnableFile(file.filePath())) {
-                desktop.showInFileManager(QUrl::fromLocalFile(file.filePath()));
-            } else {
-                desktop.openURL(QUrl::fromLocalFile(file.filePath()));
-            }
+            // Programs are shown, never run; outside the document's folder
+            // a file opens only after the reader agreed.
+            LocalFileLinks::open(this, file.absoluteFilePath(),
+                                 baseURL_ ? std::optional<QString>(baseURL_->toLocalFile()) : std::nullopt,
+                                 confirmOpeningOutside);
             return true;
         }
         // Only a local file that is not there (or cannot be seen) raises the alert.
         showLinkAccessAlert(file.fileName());
         return false;
     }
-    // Web pages, mail and every other scheme are the desktop's business.
+    // Web pages, mail and phone numbers are the desktop's business; any
+    // other scheme could start a program of its own, and is refused.
     if (!url.scheme().isEmpty() && !LinkAccessAlert::isRefusedScheme(url.scheme())) {
-        desktop.openURL(url);
+        platform::DesktopServices::shared().openURL(url);
         return true;
     }
     return false;

@@ -33,15 +33,48 @@ QStringList readableMimeTypes() {
     return types;
 }
 
+// Whether the item can be read: a folder also entered. A missing item is
+// judged by the nearest folder above it that exists, so a missing picture in
+// a readable folder asks for nothing.
+bool readableOnDisk(const QString& path) {
+    QString current = QDir::cleanPath(path);
+    for (int depth = 0; depth < 4096 && !current.isEmpty(); ++depth) {
+        const QFileInfo info(current);
+        if (info.exists()) return info.isReadable() && (!info.isDir() || info.isExecutable());
+        const QString parent = info.absolutePath();
+        if (parent == current) break;
+        current = parent;
+    }
+    return false;
+}
+
+std::vector<std::string> storedPaths(const platform::UserDefaults& defaults) {
+    std::vector<std::string> paths;
+    const std::optional<nlohmann::json> stored = defaults.object(QLatin1String(FolderAccessManager::grantedFoldersKey));
+    if (!stored || !stored->is_array()) return paths;
+    for (const nlohmann::json& entry : *stored) {
+        if (entry.is_string()) paths.push_back(entry.get<std::string>());
+    }
+    return paths;
+}
+
+bool inside(const QString& path, const QString& folder) {
+    if (path == folder) return true;
+    const QString prefix = folder.endsWith('/') ? folder : folder + '/';
+    return path.startsWith(prefix);
+}
+
 }  // namespace
 
 FolderAccessManager& FolderAccessManager::shared() {
-    static FolderAccessManager* manager = new FolderAccessManager(std::make_shared<platform::QtOpenPanelProvider>());
+    static FolderAccessManager* manager =
+        new FolderAccessManager(std::make_shared<platform::QtOpenPanelProvider>(), platform::UserDefaults::standard());
     return *manager;
 }
 
-FolderAccessManager::FolderAccessManager(std::shared_ptr<platform::OpenPanelProvider> panels)
-    : panels_(std::move(panels)) {}
+FolderAccessManager::FolderAccessManager(std::shared_ptr<platform::OpenPanelProvider> panels,
+                                         std::shared_ptr<platform::UserDefaults> defaults)
+    : panels_(std::move(panels)), defaults_(std::move(defaults)) {}
 
 void FolderAccessManager::setPanelProvider(std::shared_ptr<platform::OpenPanelProvider> panels) {
     panels_ = std::move(panels);
@@ -49,6 +82,34 @@ void FolderAccessManager::setPanelProvider(std::shared_ptr<platform::OpenPanelPr
 
 void FolderAccessManager::setAccessStarter(AccessStarter starter) {
     starter_ = std::move(starter);
+}
+
+void FolderAccessManager::setReadableCheck(ReadableCheck check) {
+    readable_ = std::move(check);
+}
+
+void FolderAccessManager::setDefaults(std::shared_ptr<platform::UserDefaults> defaults) {
+    std::lock_guard lock(mutex_);
+    defaults_ = std::move(defaults);
+}
+
+bool FolderAccessManager::canRead(const QString& path) const {
+    return readable_ ? readable_(path) : readableOnDisk(path);
+}
+
+void FolderAccessManager::store(const QUrl& folder) {
+    std::shared_ptr<platform::UserDefaults> defaults;
+    {
+        std::lock_guard lock(mutex_);
+        defaults = defaults_;
+    }
+    if (!defaults) return;
+    const std::string path = pathOf(folder).toStdString();
+    std::vector<std::string> paths = storedPaths(*defaults);
+    std::erase(paths, path);
+    paths.push_back(path);
+    if (paths.size() > std::size_t(maxStoredGrants)) paths.erase(paths.begin(), paths.end() - maxStoredGrants);
+    defaults->setObject(QLatin1String(grantedFoldersKey), nlohmann::json(paths));
 }
 
 bool FolderAccessManager::startAccess(const QUrl& folder) const {
@@ -98,6 +159,8 @@ platform::OpenPanelOptions FolderAccessManager::openDirectoryPanelOptions() {
 platform::OpenPanelOptions FolderAccessManager::accessRequestPanelOptions(const QUrl& folder) {
     platform::OpenPanelOptions options = openFolderPanelOptions();
     options.prompt = options.title;
+    options.message = L10n::format(QStringLiteral("folder_panel.access_request.message"), {},
+                                   {QDir::toNativeSeparators(pathOf(folder))});
     options.directoryURL = folder;
     return options;
 }
@@ -168,6 +231,7 @@ void FolderAccessManager::requestAccess(const QUrl& folder, std::function<void(b
                      bool granted = false;
                      if (chosen && startAccess(*chosen)) {
                          record(*chosen, true);
+                         store(*chosen);
                          // Granting an unrelated folder does not reach the one asked for.
                          granted = hasAccess(folder);
                      }
@@ -175,15 +239,24 @@ void FolderAccessManager::requestAccess(const QUrl& folder, std::function<void(b
                  });
 }
 
+bool FolderAccessManager::isGranted(const QString& path) const {
+    std::shared_ptr<platform::UserDefaults> defaults;
+    {
+        std::lock_guard lock(mutex_);
+        const bool recorded = std::any_of(accessedFolderURLs_.begin(), accessedFolderURLs_.end(),
+                                          [&](const QUrl& granted) { return inside(path, pathOf(granted)); });
+        if (recorded) return true;
+        defaults = defaults_;
+    }
+    if (!defaults) return false;
+    const std::vector<std::string> stored = storedPaths(*defaults);
+    return std::any_of(stored.begin(), stored.end(),
+                       [&](const std::string& folder) { return inside(path, QString::fromStdString(folder)); });
+}
+
 bool FolderAccessManager::hasAccess(const QUrl& url) const {
     const QString path = pathOf(url);
-    std::lock_guard lock(mutex_);
-    return std::any_of(accessedFolderURLs_.begin(), accessedFolderURLs_.end(), [&](const QUrl& granted) {
-        const QString folder = pathOf(granted);
-        if (path == folder) return true;
-        const QString prefix = folder.endsWith('/') ? folder : folder + '/';
-        return path.startsWith(prefix);
-    });
+    return isGranted(path) || canRead(path);
 }
 
 void FolderAccessManager::openFolder(const QUrl& folder) {

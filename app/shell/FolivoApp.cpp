@@ -36,6 +36,8 @@ QString reasonText(const MarkdownDocument::ReadError& error) {
             return L10n::string(QStringLiteral("document.error.no_permission"));
         case MarkdownDocument::ReadError::Code::fileReadCorruptFile:
             return L10n::string(QStringLiteral("document.error.not_a_file"));
+        case MarkdownDocument::ReadError::Code::fileReadNotText:
+            return L10n::string(QStringLiteral("document.error.unsupported_type"));
         case MarkdownDocument::ReadError::Code::fileTooLarge:
             return L10n::string(QStringLiteral("document.error.too_large"));
         case MarkdownDocument::ReadError::Code::fileReadUnknown:

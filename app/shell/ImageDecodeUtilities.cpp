@@ -6,10 +6,22 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace folivo::ImageDecodeUtilities {
 
@@ -100,10 +112,131 @@ public:
     explicit BufferReader(const QByteArray& bytes) : Buffer(bytes) { setDevice(&bufferDevice); }
 };
 
+// Reads still running on their own threads; past the cap nothing more starts.
+constexpr int kMaxReadsRunning = 16;
+std::atomic<int> readsRunning{0};
+
+// Folders with a read that ran over its limit and has not ended.
+std::mutex stalledMutex;
+std::multiset<QString>& stalledFolders() {
+    static auto* folders = new std::multiset<QString>();
+    return *folders;
+}
+
+bool isStalled(const QString& folder) {
+    std::lock_guard lock(stalledMutex);
+    return stalledFolders().contains(folder);
+}
+
+// The bytes of a regular file; a pipe or a device is never opened, and one
+// swapped in after the check is opened without waiting and refused.
+std::optional<QByteArray> readRegularFile(const QByteArray& path) {
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (status.st_size > maxPictureFileBytes) return std::nullopt;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<QByteArray> result;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxPictureFileBytes) {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(status.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            if (n == 0) {
+                result = std::move(bytes);
+                break;
+            }
+            // A file that grows while it is read stops at the cap.
+            if (bytes.size() + n > maxPictureFileBytes) break;
+            bytes.append(buffer, qsizetype(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// readWithin, telling a read that ran over the limit from one never started.
+std::optional<QByteArray> runWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit,
+                                    bool& timedOut) {
+    timedOut = false;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::optional<QByteArray> result;
+    };
+    if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
+        --readsRunning;
+        return std::nullopt;
+    }
+    auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, read = std::move(read)] {
+            std::optional<QByteArray> result = read();
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->result = std::move(result);
+                shared->done = true;
+            }
+            shared->ended.notify_all();
+            --readsRunning;
+        }).detach();
+    } catch (const std::system_error&) {
+        --readsRunning;
+        return std::nullopt;
+    }
+    std::unique_lock lock(shared->mutex);
+    if (!shared->ended.wait_for(lock, limit, [&] { return shared->done; })) {
+        timedOut = true;
+        return std::nullopt;
+    }
+    return std::move(shared->result);
+}
+
 }  // namespace
 
+std::optional<QByteArray> readWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit) {
+    bool timedOut = false;
+    return runWithin(std::move(read), limit, timedOut);
+}
+
+std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::milliseconds limit) {
+    if (filePath.isEmpty()) return std::nullopt;
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (isStalled(folder)) return std::nullopt;
+    // The folder counts as stalled from the start of the read until its end,
+    // but only a read that ran over the limit leaves it marked.
+    auto overrun = std::make_shared<std::atomic<int>>(0);
+    const QByteArray path = QFile::encodeName(filePath);
+    bool timedOut = false;
+    std::optional<QByteArray> bytes = runWithin(
+        [path, folder, overrun]() -> std::optional<QByteArray> {
+            std::optional<QByteArray> result = readRegularFile(path);
+            // 0: still waited for; 1: the caller gave up and marked the folder.
+            if (overrun->exchange(2) == 1) {
+                std::lock_guard lock(stalledMutex);
+                stalledFolders().erase(stalledFolders().find(folder));
+            }
+            return result;
+        },
+        limit, timedOut);
+    if (timedOut) {
+        int expected = 0;
+        if (overrun->compare_exchange_strong(expected, 1)) {
+            std::lock_guard lock(stalledMutex);
+            stalledFolders().insert(folder);
+        }
+    }
+    return bytes;
+}
+
 std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize) {
-    return decode([&] { return std::make_unique<QImageReader>(filePath); }, maxPixelSize);
+    std::optional<QByteArray> bytes = readPictureFile(filePath);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    return downsampledImage(*bytes, maxPixelSize);
 }
 
 std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize) {

@@ -1,6 +1,8 @@
 // Loads local image files at a bounded size, upright, so a huge picture in a
 // document or behind it is never held at full resolution; and re-encodes an
-// image as PNG bytes at a bounded size. Stateless; callable from any thread.
+// image as PNG bytes at a bounded size. A picture file is read only when it is
+// a regular file, and within a time limit, so a pipe, a device or a stalled
+// disk never holds the caller. Callable from any thread.
 #pragma once
 
 #include <QByteArray>
@@ -8,7 +10,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace folivo::ImageDecodeUtilities {
@@ -18,10 +22,26 @@ namespace folivo::ImageDecodeUtilities {
 // claims more is refused rather than allocated.
 inline constexpr std::int64_t maxFullDecodePixels = std::int64_t(128) * 1024 * 1024;
 
+// A picture file larger than this is not read.
+inline constexpr qint64 maxPictureFileBytes = qint64(256) * 1024 * 1024;
+// How long a caller waits for a picture file's bytes.
+inline constexpr std::chrono::milliseconds pictureReadLimit{3000};
+
+// The bytes of a picture file: only of a regular file (links followed; never
+// a pipe, a device or a folder, which are not even opened), of at most
+// maxPictureFileBytes, and only when they are in within `limit`. A read that
+// runs over goes on by itself and is dropped; while one of a folder has not
+// ended, reads in that folder fail at once, so a stalled disk costs one wait.
+std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::milliseconds limit = pictureReadLimit);
+// Runs `read` on a thread of its own and answers what it gives when it ends
+// within `limit`, else none (the read finishes unobserved). Reads still
+// running are capped in number; past the cap the answer is none at once.
+std::optional<QByteArray> readWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit);
+
 // The image in the file, turned upright by its orientation tag, its longer
 // side at most maxPixelSize (rounded half away from zero, at least 1); a
 // smaller image keeps its size. One point per pixel. None when the file is no
-// image, cannot be read, or is absurdly large.
+// image, cannot be read (see readPictureFile), or is absurdly large.
 std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize);
 std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize);
 // The same for an image held in memory (a downloaded body).

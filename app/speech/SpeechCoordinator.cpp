@@ -6,7 +6,11 @@
 #include "app/speech/SpeechTextExtractor.h"
 #include "app/speech/SystemSpeechSynthesizer.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
+
+#include <utility>
 
 namespace folivo {
 
@@ -42,6 +46,12 @@ void SpeechCoordinator::adopt(std::unique_ptr<SpeechSynthesizing> engine, const 
     };
 }
 
+void SpeechCoordinator::replaceEngine(std::unique_ptr<SpeechSynthesizing> engine, EngineFactory factory) {
+    stop();
+    factory_ = std::move(factory);
+    adopt(std::move(engine), SpeechEngineConfig{});
+}
+
 bool SpeechCoordinator::needsNewEngine(const SpeechEngineConfig& config) const {
     if (config.engine != builtFrom_.engine) return true;
     switch (config.engine) {
@@ -72,6 +82,12 @@ void SpeechCoordinator::setCurrentIndex(int index) {
 
 void SpeechCoordinator::togglePlayback(const QString& markdown, const SpeechOptions& options,
                                        const SpeechEngineConfig& config) {
+    // A press while the sentences are cut acts on the reading about to
+    // start: the second pauses it, a third resumes it.
+    if (isPreparing()) {
+        pauseOnStart_ = !pauseOnStart_;
+        return;
+    }
     switch (state_) {
         case PlaybackState::idle:
             start(markdown, options, config);
@@ -90,7 +106,27 @@ void SpeechCoordinator::start(const QString& markdown, const SpeechOptions& opti
         synthesizer_->stop();
         adopt(factory_(config), config);
     }
-    std::vector<SpeechSegment> segments = SpeechTextExtractor::extract(markdown);
+    const std::uint64_t serial = ++startSerial_;
+    preparing_ = serial;
+    pauseOnStart_ = false;
+    QPointer<SpeechCoordinator> self(this);
+    QThreadPool::globalInstance()->start([self, serial, markdown, options] {
+        auto segments = std::make_shared<std::vector<SpeechSegment>>(SpeechTextExtractor::extract(markdown));
+        // The answer goes back to the GUI thread; the coordinator may be
+        // gone by then, which only the GUI thread can tell.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, serial, segments, options] {
+                if (self) self->begin(serial, std::move(*segments), options);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SpeechCoordinator::begin(std::uint64_t serial, std::vector<SpeechSegment> segments, const SpeechOptions& options) {
+    if (serial != preparing_) return;
+    preparing_ = 0;
+    const bool pauseNow = std::exchange(pauseOnStart_, false);
     if (segments.empty()) return;
     segments_ = std::move(segments);
     emit segmentsChanged();
@@ -101,6 +137,7 @@ void SpeechCoordinator::start(const QString& markdown, const SpeechOptions& opti
     texts.reserve(qsizetype(segments_.size()));
     for (const SpeechSegment& segment : segments_) texts.append(segment.text);
     synthesizer_->speak(texts, options);
+    if (pauseNow) pause();
 }
 
 void SpeechCoordinator::pause() {
@@ -116,6 +153,8 @@ void SpeechCoordinator::resume() {
 }
 
 void SpeechCoordinator::stop() {
+    preparing_ = 0;
+    pauseOnStart_ = false;
     synthesizer_->stop();
     setState(PlaybackState::idle);
     setCurrentIndex(0);

@@ -3,7 +3,8 @@
 // state that the screen and the speech bar observe (state, sentence index,
 // sentences, last error). It builds a new engine when a start from idle finds
 // the configured engine, its region or app key, or the stored credentials
-// changed since the engine in use was built. GUI thread only.
+// changed since the engine in use was built. GUI thread only; the sentences
+// are cut on a worker, so a long document never holds the window.
 #pragma once
 
 #include "app/speech/SpeechEngineConfig.h"
@@ -44,16 +45,24 @@ public:
     void setLastError(std::optional<QString> error);
 
     // Idle: starts reading the text. Speaking: pauses. Paused: resumes.
+    // While the sentences of a start are still being cut, a press counts
+    // for the reading about to start: an even number of presses lets it
+    // speak, an odd number pauses it as soon as it starts.
     void togglePlayback(const QString& markdown, const SpeechOptions& options, const SpeechEngineConfig& config);
-    // The start step of togglePlayback: a text with nothing speakable starts
+    // The start step of togglePlayback. The sentences are cut on a worker;
+    // the reading starts on a later turn of the event loop, when they are in
+    // (the state stays idle until then). A text with nothing speakable starts
     // nothing and reports nothing.
     void start(const QString& markdown, const SpeechOptions& options, const SpeechEngineConfig& config);
+    // A start is cutting its sentences.
+    bool isPreparing() const { return preparing_ != 0; }
     // Only while speaking.
     void pause();
     // Only while paused.
     void resume();
     // In every state: the engine stops, the state is idle, the sentences are
-    // dropped. The last error stays.
+    // dropped, a start still cutting its sentences is abandoned. The last
+    // error stays.
     void stop();
 
     bool isActive() const { return state_ != PlaybackState::idle; }
@@ -63,6 +72,9 @@ public:
     double progress() const;
 
     SpeechSynthesizing& synthesizer() { return *synthesizer_; }
+    // Stops and replaces the engine (counted as the system engine) and the
+    // factory of later engines (tests of the screens that own one).
+    void replaceEngine(std::unique_ptr<SpeechSynthesizing> engine, EngineFactory factory);
 
 signals:
     void stateChanged(folivo::SpeechCoordinator::PlaybackState state);
@@ -75,6 +87,7 @@ private:
     bool needsNewEngine(const SpeechEngineConfig& config) const;
     void setState(PlaybackState state);
     void setCurrentIndex(int index);
+    void begin(std::uint64_t serial, std::vector<SpeechSegment> segments, const SpeechOptions& options);
 
     std::unique_ptr<SpeechSynthesizing> synthesizer_;
     EngineFactory factory_;
@@ -86,6 +99,12 @@ private:
     int currentIndex_ = 0;
     std::vector<SpeechSegment> segments_;
     std::optional<QString> lastError_;
+    // The serial of the start whose sentences are being cut (0: none); a
+    // stop or a newer start makes an older answer stale.
+    std::uint64_t preparing_ = 0;
+    std::uint64_t startSerial_ = 0;
+    // Pressed an odd number of times while the sentences were cut.
+    bool pauseOnStart_ = false;
 };
 
 }  // namespace folivo

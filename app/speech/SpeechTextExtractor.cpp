@@ -193,13 +193,18 @@ QString cleanInline(const QString& line) {
     return trimmedSpacesAndTabs(text);
 }
 
-void flushParagraph(QStringList& paragraph, std::int64_t firstLine, std::vector<SpeechSegment>& segments) {
+namespace {
+
+// Cuts one joined paragraph with the given splitter (none: the paragraph is
+// one sentence).
+void cutParagraph(QStringList& paragraph, std::int64_t firstLine, std::vector<SpeechSegment>& segments,
+                  icu::BreakIterator* breaks) {
     if (paragraph.isEmpty()) return;
     const QString joined = trimmedWhitespaceAndNewlines(paragraph.join(u' '));
     paragraph.clear();
     if (joined.isEmpty()) return;
     bool any = false;
-    if (const std::unique_ptr<icu::BreakIterator> breaks = sentenceBreaks()) {
+    if (breaks) {
         const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(joined.utf16()), int32_t(joined.size()));
         breaks->setText(text);
         int32_t start = breaks->first();
@@ -213,30 +218,42 @@ void flushParagraph(QStringList& paragraph, std::int64_t firstLine, std::vector<
     if (!any) segments.push_back({joined, firstLine});
 }
 
+}  // namespace
+
+void flushParagraph(QStringList& paragraph, std::int64_t firstLine, std::vector<SpeechSegment>& segments) {
+    if (paragraph.isEmpty()) return;
+    cutParagraph(paragraph, firstLine, segments, sentenceBreaks().get());
+}
+
 std::vector<SpeechSegment> extract(const QString& markdown) {
     std::vector<SpeechSegment> segments;
+    // One splitter for the whole text: making one costs far more than
+    // cutting a paragraph with it.
+    const std::unique_ptr<icu::BreakIterator> breaks = sentenceBreaks();
     QStringList paragraph;
     std::int64_t firstLine = 0;
     bool inFence = false;
     std::int64_t lineNumber = 0;
     qsizetype start = 0;
     const qsizetype n = markdown.size();
-    // Every character of the newline set ends a line of its own, so CR LF
-    // leaves an empty line between the two.
+    // Every character of the newline set ends a line, and a CR LF pair ends
+    // one, as the document counts lines: a sentence's line is a line of the
+    // contents.
     for (qsizetype end = 0; end <= n; ++end) {
         if (end < n && !base::isNewline(markdown[end].unicode())) continue;
         const QString line = trimmedSpacesAndTabs(markdown.mid(start, end - start));
         const std::int64_t number = lineNumber++;
+        if (end + 1 < n && markdown[end] == u'\r' && markdown[end + 1] == u'\n') ++end;
         start = end + 1;
 
         if (line.startsWith(QLatin1String("```")) || line.startsWith(QLatin1String("~~~"))) {
-            flushParagraph(paragraph, firstLine, segments);
+            cutParagraph(paragraph, firstLine, segments, breaks.get());
             inFence = !inFence;
             continue;
         }
         if (inFence) continue;
         if (line.isEmpty() || line == u"---" || line == u"***" || line == u"___") {
-            flushParagraph(paragraph, firstLine, segments);
+            cutParagraph(paragraph, firstLine, segments, breaks.get());
             continue;
         }
         if (isTableSeparatorRow(line)) continue;
@@ -245,7 +262,7 @@ std::vector<SpeechSegment> extract(const QString& markdown) {
         if (paragraph.isEmpty()) firstLine = number;
         paragraph.append(cleaned);
     }
-    flushParagraph(paragraph, firstLine, segments);
+    cutParagraph(paragraph, firstLine, segments, breaks.get());
     return segments;
 }
 

@@ -16,7 +16,10 @@
 
 namespace folivo::SpeechTextExtractor {
 
-// The sentences of the text, in order; empty when nothing is speakable.
+// The sentences of the text, in order; empty when nothing is speakable. Each
+// carries the line its paragraph starts on, counted as the document counts
+// lines (a CR LF pair is one break). One sentence splitter serves the whole
+// text; safe to call on any thread.
 std::vector<SpeechSegment> extract(const QString& markdown);
 
 // Closes a paragraph: its lines joined with one space are cut into sentences,

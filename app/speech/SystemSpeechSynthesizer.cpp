@@ -57,6 +57,13 @@ void SystemSpeechSynthesizer::connectBackend(platform::SpeechBackend* backend) {
     connect(backend, &platform::SpeechBackend::utteranceFinished, this, [this, backend](quint64 id) {
         if (backend == active_) finished(id);
     });
+    connect(backend, &platform::SpeechBackend::failed, this, [this, backend](const QString& message) {
+        if (backend != active_ || totalCount_ == 0) return;
+        // A reading nobody hears stops with the reason, then ends.
+        stop();
+        if (onError) onError(message);
+        if (onFinished) onFinished();
+    });
 }
 
 std::vector<SpeechVoice> SystemSpeechSynthesizer::availableVoices() {

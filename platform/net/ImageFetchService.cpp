@@ -2,6 +2,7 @@
 #include "platform/net/ImageFetchService.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -46,6 +47,74 @@ NetworkImageFetchService::~NetworkImageFetchService() {
     }
 }
 
+bool NetworkImageFetchService::isPublicAddress(const QHostAddress& address) {
+    if (address.isNull()) return false;
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol || mapped) {
+        const auto in = [v4](quint32 network, int bits) { return (v4 >> (32 - bits)) == (network >> (32 - bits)); };
+        return !(in(0x00000000, 8)      // "this network", unspecified
+                 || in(0x0A000000, 8)   // 10/8 private
+                 || in(0x64400000, 10)  // 100.64/10 shared carrier space
+                 || in(0x7F000000, 8)   // loopback
+                 || in(0xA9FE0000, 16)  // link-local
+                 || in(0xAC100000, 12)  // 172.16/12 private
+                 || in(0xC0A80000, 16)  // 192.168/16 private
+                 || in(0xE0000000, 4)   // multicast
+                 || v4 >= 0xF0000000);  // reserved, broadcast
+    }
+    return !(address.isLoopback() || address.isLinkLocal() || address.isSiteLocal() || address.isUniqueLocalUnicast() ||
+             address.isMulticast() || address == QHostAddress::AnyIPv6);
+}
+
+bool NetworkImageFetchService::mayRedirect(bool originIsPublic, const QList<QHostAddress>& target) {
+    if (!originIsPublic) return true;
+    return !target.isEmpty() && std::all_of(target.begin(), target.end(), isPublicAddress);
+}
+
+void NetworkImageFetchService::lookUp(const QString& host, std::function<void(QList<QHostAddress>)> done) {
+    if (options_.lookUp) {
+        options_.lookUp(host, std::move(done));
+        return;
+    }
+    const QHostAddress literal(host);
+    if (!literal.isNull()) {
+        done({literal});
+        return;
+    }
+    QHostInfo::lookupHost(host, this, [done = std::move(done)](const QHostInfo& info) { done(info.addresses()); });
+}
+
+bool NetworkImageFetchService::isActive(QNetworkReply* reply) const {
+    return std::any_of(active_.begin(), active_.end(), [reply](const auto& e) { return e.first == reply; });
+}
+
+void NetworkImageFetchService::checkRedirect(QNetworkReply* reply, const QUrl& origin, const QUrl& target) {
+    if (!allows(target)) {
+        finish(reply, std::nullopt);
+        return;
+    }
+    // The origin is where the document's picture lives; each hop is checked
+    // against it, so no chain of redirects leads inwards either.
+    lookUp(origin.host(), [this, reply, target](QList<QHostAddress> from) {
+        if (!isActive(reply)) return;
+        const bool originIsPublic =
+            !from.isEmpty() && std::all_of(from.begin(), from.end(), &NetworkImageFetchService::isPublicAddress);
+        if (!originIsPublic) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        lookUp(target.host(), [this, reply](QList<QHostAddress> to) {
+            if (!isActive(reply)) return;
+            if (mayRedirect(true, to)) {
+                emit reply->redirectAllowed();
+            } else {
+                finish(reply, std::nullopt);
+            }
+        });
+    });
+}
+
 bool NetworkImageFetchService::allows(const QUrl& url) const {
     return url.isValid() && !url.host().isEmpty() && options_.allowedSchemes.contains(url.scheme().toLower());
 }
@@ -71,13 +140,11 @@ void NetworkImageFetchService::startNext() {
         connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
             if (received > options_.maxBytes || total > options_.maxBytes) finish(reply, std::nullopt);
         });
-        connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
-            if (allows(target)) {
-                emit reply->redirectAllowed();
-            } else {
-                finish(reply, std::nullopt);
-            }
-        });
+        const QUrl origin = request.url;
+        connect(reply, &QNetworkReply::redirected, this,
+                [this, reply, origin](const QUrl& target) { checkRedirect(reply, origin, target); });
+        // However steadily it trickles in, a download ends at its deadline.
+        QTimer::singleShot(std::max(options_.deadlineMs, 1), reply, [this, reply] { finish(reply, std::nullopt); });
         connect(reply, &QNetworkReply::finished, this, [this, reply] {
             // A body that came back over HTTP is kept whatever its status: the
             // decoder decides whether it is an image. Transport failures and

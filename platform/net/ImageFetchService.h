@@ -1,11 +1,15 @@
 // Downloads of remote images for documents. The network service fetches
 // http:// and https:// addresses (the two a document's remote images may
-// have), a few at a time, with a size cap and a time-out; every redirect must
-// lead to an address of those schemes again. Tests use it against a loopback
-// server, or use the fake.
+// have), a few at a time, with a size cap, a time-out for a stalled transfer
+// and an absolute deadline; every redirect must lead to an address of those
+// schemes again, and a picture of a public address may not be redirected to
+// this machine or the local network. Tests use it against a loopback server,
+// or use the fake.
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -47,7 +51,23 @@ public:
         qint64 maxBytes = 64 * 1024 * 1024;
         // A transfer that makes no progress for this long is abandoned.
         int transferTimeoutMs = 30000;
+        // A download still running this long after it started is abandoned,
+        // however steadily it trickles in, so it frees its slot.
+        int deadlineMs = 60000;
+        // The addresses of a host name (an address written as such is its own
+        // address); the answer may come later, on this thread, and is empty
+        // when the name is unknown. None: the system's resolver.
+        std::function<void(const QString& host, std::function<void(QList<QHostAddress>)> done)> lookUp;
     };
+
+    // An address on the internet, as opposed to this machine (loopback), the
+    // local network (private and unique-local ranges, link-local, shared
+    // carrier space) or no place at all (unspecified, multicast, broadcast).
+    static bool isPublicAddress(const QHostAddress& address);
+    // Whether a redirect may lead to a host of these addresses: from an
+    // origin on the internet only to addresses on the internet (a host that
+    // is not known counts as not), from any other origin anywhere.
+    static bool mayRedirect(bool originIsPublic, const QList<QHostAddress>& target);
 
     explicit NetworkImageFetchService(QObject* parent = nullptr);
     explicit NetworkImageFetchService(Options options, QObject* parent = nullptr);
@@ -66,6 +86,9 @@ private:
     };
     void startNext();
     void finish(QNetworkReply* reply, std::optional<QByteArray> body);
+    bool isActive(QNetworkReply* reply) const;
+    void lookUp(const QString& host, std::function<void(QList<QHostAddress>)> done);
+    void checkRedirect(QNetworkReply* reply, const QUrl& origin, const QUrl& target);
 
     Options options_;
     QNetworkAccessManager* network_;

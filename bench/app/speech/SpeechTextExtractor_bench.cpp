@@ -1,6 +1,7 @@
 // Cutting documents into spoken sentences: ordinary prose of growing size,
-// and a single line of unclosed brackets, which a regular-expression engine
-// would scan in quadratic time. Both grow linearly.
+// many short paragraphs (one sentence splitter serves them all), and a single
+// line of unclosed brackets, which a regular-expression engine would scan in
+// quadratic time. All grow linearly.
 #include "app/speech/SpeechTextExtractor.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,14 @@ void BM_Prose(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_Prose)->RangeMultiplier(8)->Range(8, 4096)->Unit(benchmark::kMillisecond);
+
+void BM_ManyParagraphs(benchmark::State& state) {
+    QString text;
+    for (int i = 0; i < state.range(0); ++i) text += QStringLiteral("Paragraph %1 is short.\n\n").arg(i);
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::SpeechTextExtractor::extract(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ManyParagraphs)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_BracketFlood(benchmark::State& state) {
     const QString line = QString("![").repeated(state.range(0)) + QString("[x").repeated(state.range(0));

@@ -326,7 +326,11 @@ TEST(MarkdownReaderView, AddressesAndTargetsWithoutAFolder) {
     LinkFixture f;
     EXPECT_TRUE(f.view().handleLink(QUrl("https://example.org/")));
     EXPECT_TRUE(f.view().handleLink(QUrl("mailto:ann@example.org")));
-    EXPECT_FALSE(f.view().handleLink(QUrl("javascript:alert(1)")));
+    // Schemes that may start a program of their own are refused, as in the
+    // text view.
+    for (const char* refused : {"javascript:alert(1)", "smb://server/share", "ssh://host", "vscode://file/x"}) {
+        EXPECT_FALSE(f.view().handleLink(QUrl(refused))) << refused;
+    }
     EXPECT_EQ(f.desktop->opened, (std::vector<QUrl>{QUrl("https://example.org/"), QUrl("mailto:ann@example.org")}));
 
     // Without a folder a relative target is never looked for in the working

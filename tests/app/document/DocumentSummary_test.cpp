@@ -26,6 +26,10 @@ TEST(DocumentSummary, PrintsOrExplains) {
     EXPECT_EQ(out.str(), "a\nBlocks: 2\n");
     EXPECT_EQ(printDocumentSummary(dir, out, err), 1);
     EXPECT_EQ(err.str(), "Cannot read " + dir.string() + ": not a regular file\n");
+    // A program (this test's own) is no document, whatever its name says.
+    err.str("");
+    EXPECT_EQ(printDocumentSummary("/proc/self/exe", out, err), 1);
+    EXPECT_EQ(err.str(), "Cannot read /proc/self/exe: not a Markdown or plain-text file\n");
 }
 
 // The summary counts the blocks the block parser gives, front matter or not,

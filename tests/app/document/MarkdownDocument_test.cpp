@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 namespace folivo {
 namespace {
@@ -65,6 +66,54 @@ TEST(MarkdownDocumentDecoding, ValidUtf8IsNeverReadAsUtf16) {
     EXPECT_EQ(MarkdownDocument::decodeText(bytes), bytes);
 }
 
+// Random bytes, the same on every run.
+std::string noise(std::size_t size, bool withoutNul) {
+    std::mt19937 random(11);
+    std::string out;
+    while (out.size() < size) {
+        const char c = char(random() & 0xFF);
+        if (!withoutNul || c != 0) out += c;
+    }
+    return out;
+}
+
+// Counts from 1 to 24 over and over, as 16-bit units.
+std::u16string smallNumbers() {
+    std::u16string units;
+    for (int i = 0; i < 600; ++i) units += char16_t(i % 24 + 1);
+    return units;
+}
+
+TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"empty", "", true},
+        {"Markdown with tabs, CR LF, form feed and an escape", "# T\r\n\tx\f\x1b[1mbold\n", true},
+        {"UTF-16 with its zero bytes", utf16(u"# Caf\u00E9 and more text\n", true, false), true},
+        // Small numbers of sixteen bits have the zero bytes of UTF-16 too.
+        {"16-bit numbers", utf16(smallNumbers(), true, false), false},
+        {"Latin-1 with a few accents", "Le caf\xE9 est d\xE9j\xE0 pr\xEAt, n'est-ce pas ?\n", true},
+        {"a NUL among text", "# Title\n\0rest"s, false},
+        {"an executable's header",
+         "\x7f"
+         "ELF\x02\x01\x01\0\0\0"s,
+         false},
+        {"random bytes without NUL", noise(2000, true), false},
+        {"random bytes", noise(2000, false), false},
+        {"control characters", std::string(30, '\x01') + "abc", false},
+        // A third of bad bytes passes; more does not.
+        {"one bad byte in three", "ab\xFF"s, true},
+        {"two bad bytes in five",
+         "ab\xFF\xFE"
+         "c"s,
+         false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::looksLikeText(c.bytes), c.text) << c.name;
+}
+
 class MarkdownDocumentFiles : public ::testing::Test {
 protected:
     std::filesystem::path dir = std::filesystem::path(FOLIVO_TEST_OUTPUT) / "markdown-document";
@@ -101,6 +150,17 @@ TEST_F(MarkdownDocumentFiles, FolderAndMissingFileFail) {
     EXPECT_THROW(MarkdownDocument::read("/dev/null"), MarkdownDocument::ReadError);
 }
 
+TEST_F(MarkdownDocumentFiles, ContentThatIsNoTextFailsWhateverTheName) {
+    for (const char* name : {"random.md", "random.txt", "random"}) {
+        try {
+            MarkdownDocument::read(write(name, noise(4096, false)));
+            FAIL() << name << " was read";
+        } catch (const MarkdownDocument::ReadError& e) {
+            EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNotText) << name;
+        }
+    }
+}
+
 // A file past the limit is refused by its size, before it is read: a sparse
 // file of one byte too many takes no disk and no memory.
 TEST_F(MarkdownDocumentFiles, FileLargerThanTheLimitIsRefusedUnread) {
@@ -113,8 +173,15 @@ TEST_F(MarkdownDocumentFiles, FileLargerThanTheLimitIsRefusedUnread) {
         EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileTooLarge);
         EXPECT_STREQ(e.what(), "larger than 128 MiB");
     }
+    // At the limit the file is read, and its content decides: the zeros of
+    // a sparse file are no text.
     std::filesystem::resize_file(file, MarkdownDocument::maximumFileBytes);
-    EXPECT_EQ(MarkdownDocument::read(file).content.size(), MarkdownDocument::maximumFileBytes);
+    try {
+        MarkdownDocument::read(file);
+        FAIL() << "zeros were read as text";
+    } catch (const MarkdownDocument::ReadError& e) {
+        EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNotText);
+    }
 }
 
 TEST(MarkdownDocumentContents, ScansHeadings) {

@@ -18,9 +18,12 @@
 #include "app/speech/SpeechCoordinator.h"
 #include "platform/FakeDesktopServices.h"
 #include "platform/SavePanel.h"
+#include "platform/UserDefaults.h"
+#include "platform/text/ChunkedDocument.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/app/speech/SpeechTestSupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace folivo {
 namespace {
@@ -63,19 +68,27 @@ protected:
         return screen;
     }
 
+    // Reads with an engine that plays nothing and reports only what the
+    // test plays.
+    static void quietly(MarkdownReaderViewUnified& screen) {
+        screen.speechCoordinator()->replaceEngine(
+            std::make_unique<testing::FakeSpeechEngine>(std::make_shared<testing::FakeSpeechEngine::Log>()), {});
+    }
+
     std::unique_ptr<ThemeManager> settings = testing::makeThemeManager();
     testing::EnvironmentScope scope;
     std::shared_ptr<platform::FakeDesktopServices> desktop = std::make_shared<platform::FakeDesktopServices>();
     std::shared_ptr<platform::FakeOpenPanelProvider> panels = std::make_shared<platform::FakeOpenPanelProvider>();
 };
 
-// Paragraphs of forty lines under headings at lines 2, 45 and 88.
-std::string sections() {
-    std::string text = "Before the first heading. Still before it.\n\n";
+// Paragraphs of forty lines under headings at lines 2, 45 and 88 (a CR LF
+// pair is one line break).
+std::string sections(const std::string& lineEnd = "\n") {
+    std::string text = "Before the first heading. Still before it." + lineEnd + lineEnd;
     for (const char* title : {"Alpha", "Beta", "Gamma"}) {
-        text += std::string("# ") + title + "\n\n";
-        for (int i = 0; i < 40; ++i) text += std::string(title) + " sentence " + std::to_string(i) + ".\n";
-        text += "\n";
+        text += std::string("# ") + title + lineEnd + lineEnd;
+        for (int i = 0; i < 40; ++i) text += std::string(title) + " sentence " + std::to_string(i) + "." + lineEnd;
+        text += lineEnd;
     }
     return text;
 }
@@ -158,9 +171,11 @@ TEST_F(DocumentScreenChrome, ZoomKeysStepTheTextSize) {
 
 TEST_F(DocumentScreenChrome, SpeechItemFollowsTheReading) {
     auto screen = open("---\ntitle: Hidden\n---\nOne sentence. Another one.");
+    quietly(*screen);
     QAction* speech = screen->toolbarAction("toolbar.speech");
     EXPECT_EQ(speech->text(), L10n::string("toolbar.speech_play"));
     speech->trigger();
+    ASSERT_TRUE(testing::waitForPreparation(*screen->speechCoordinator()));
     EXPECT_EQ(speech->text(), L10n::string("toolbar.speech_pause"));
     EXPECT_EQ(screen->speechCoordinator()->segments().front().text, "One sentence.");
     speech->trigger();
@@ -328,7 +343,9 @@ TEST_F(DocumentScreenChrome, ReloadsAndFollowsItsFile) {
     Folder folder;
     const QString path = folder.write("live.md", "# One\n\nFirst text. More text.\n");
     auto screen = open("# One\n\nFirst text. More text.\n", QUrl::fromLocalFile(path));
+    quietly(*screen);
     screen->toggleSpeech();
+    ASSERT_TRUE(testing::waitForPreparation(*screen->speechCoordinator()));
     ASSERT_TRUE(screen->speechCoordinator()->isActive());
     // A save that leaves the text as it was does not stop the reading.
     screen->reloadFromDisk();
@@ -387,10 +404,22 @@ TEST_F(DocumentScreenChrome, ABookChapterReloads) {
     EXPECT_TRUE(waitUntil([&] { return view.chapterScreen()->displayedText() == "# Welcome back\n"; }));
 }
 
-// Pictures of the document's folder that cannot be read make the screen ask
-// for the folder once; a grant builds the text again. Under the "never"
-// policy, or with every picture readable, nothing is asked.
-TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
+// A picture that is a named pipe next to the document would block whoever
+// opens it; the text is shown all the same, the picture as its alt text.
+TEST_F(DocumentScreenChrome, APictureThatBlocksOnOpenDoesNotHoldTheText) {
+    Folder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("imgfifo.png")).constData(), 0600), 0);
+    const QString path = folder.write("doc.md", "# Pipe\n\n![fifo](imgfifo.png)\n");
+    auto screen = open("# Pipe\n\n![fifo](imgfifo.png)\n", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(screen->isTextShown());
+    const platform::ChunkedDocument& text = screen->textView()->textView()->document();
+    EXPECT_TRUE(text.plainText(0, text.characterCount() - 1).contains("[fifo]"));
+}
+
+// A missing picture in a folder that can be read asks for nothing: it shows
+// its alternative text. Only a folder that cannot be read is asked for, once;
+// a grant builds the text again. Under the "never" policy nothing is asked.
+TEST_F(DocumentScreenChrome, AsksOnceOnlyForAFolderThatCannotBeRead) {
     Folder folder;
     folder.write("seen.png", testing::pngBytes(4, 4, Qt::blue));
     const auto settled = [](MarkdownReaderViewUnified& screen) {
@@ -399,18 +428,33 @@ TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
     const QString readable = folder.write("readable.md", "![x](seen.png)\n");
     auto fine = open("![x](seen.png)\n", QUrl::fromLocalFile(readable));
     ASSERT_TRUE(settled(*fine));
-    EXPECT_TRUE(panels->shown().empty());
+    const QString path = folder.write("doc.md", "![x](does-not-exist.png)\n");
+    auto missing = open("![x](does-not-exist.png)\n", QUrl::fromLocalFile(path));
+    ASSERT_TRUE(settled(*missing));
+    EXPECT_TRUE(panels->shown().empty()) << "a missing picture is no reason to ask";
+
+    // As root every folder reads: this one is made unreadable for the manager.
+    FolderAccessManager& access = FolderAccessManager::shared();
+    const QString root = folder.path();
+    access.setReadableCheck([root](const QString& item) { return !item.startsWith(root); });
+    access.setDefaults(std::make_shared<platform::MemoryUserDefaults>());
+    struct Restore {
+        ~Restore() {
+            FolderAccessManager::shared().setReadableCheck(nullptr);
+            FolderAccessManager::shared().setDefaults(platform::UserDefaults::standard());
+        }
+    } restore;
 
     settings->setImageLoadingPolicy(ImageLoadingPolicy::never);
-    const QString path = folder.write("doc.md", "![x](missing.png)\n");
-    auto never = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
+    auto never = open("![x](does-not-exist.png)\n", QUrl::fromLocalFile(path));
     ASSERT_TRUE(settled(*never));
     EXPECT_TRUE(panels->shown().empty());
 
     settings->setImageLoadingPolicy(ImageLoadingPolicy::always);
-    auto screen = open("![x](missing.png)\n", QUrl::fromLocalFile(path));
+    auto screen = open("![x](does-not-exist.png)\n", QUrl::fromLocalFile(path));
     ASSERT_TRUE(waitUntil([&] { return panels->shown().size() == 1; }));
     EXPECT_EQ(panels->shown().front().directoryURL, QUrl::fromLocalFile(folder.path()));
+    EXPECT_TRUE(panels->shown().front().message.contains(QDir::toNativeSeparators(folder.path())));
     const std::int64_t generation = screen->textView()->renderGeneration();
     panels->answer(QUrl::fromLocalFile(folder.path()));
     EXPECT_EQ(screen->resourceAccessRevision(), 1);
@@ -423,30 +467,38 @@ TEST_F(DocumentScreenChrome, AsksOnceForTheFolderOfUnreadablePictures) {
 
 // While reading aloud, the text scrolls once to the heading of each section
 // the reading enters; nothing before the first heading.
+// With CR LF line ends the reading follows the same sections: the sentences
+// and the contents count lines alike.
 TEST_F(DocumentScreenChrome, ReadingScrollsToEachSectionOnce) {
-    auto screen = open(sections());
-    SpeechCoordinator& speech = *screen->speechCoordinator();
-    screen->toggleSpeech();
-    // The first sentence read under a heading line's section.
-    const auto firstUnder = [&](std::int64_t heading) {
-        const auto& segments = speech.segments();
-        const auto found = std::find_if(segments.begin(), segments.end(),
-                                        [&](const SpeechSegment& s) { return s.lineNumber > heading; });
-        return int(found - segments.begin());
-    };
-    platform::RichTextView& view = *screen->textView()->textView();
-    ASSERT_EQ(speech.segments().front().lineNumber, 0);
-    speech.synthesizer().onSegmentStarted(1);
-    EXPECT_EQ(screen->firstVisibleLine(), 0);
-    const int beta = firstUnder(45);
-    speech.synthesizer().onSegmentStarted(beta);
-    EXPECT_EQ(screen->firstVisibleLine(), 45);
-    view.scrollToStart();
-    speech.synthesizer().onSegmentStarted(beta + 1);
-    EXPECT_EQ(screen->firstVisibleLine(), 0);
-    speech.synthesizer().onSegmentStarted(firstUnder(88));
-    EXPECT_EQ(screen->firstVisibleLine(), 88);
-    speech.stop();
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : "CR LF");
+        auto screen = open(sections(lineEnd));
+        SpeechCoordinator& speech = *screen->speechCoordinator();
+        quietly(*screen);
+        screen->toggleSpeech();
+        ASSERT_TRUE(testing::waitForPreparation(speech));
+        // The first sentence of the text after a heading line.
+        const auto firstAfter = [&](std::int64_t heading) {
+            const auto& segments = speech.segments();
+            const auto found = std::find_if(segments.begin(), segments.end(),
+                                            [&](const SpeechSegment& s) { return s.lineNumber > heading; });
+            return int(found - segments.begin());
+        };
+        platform::RichTextView& view = *screen->textView()->textView();
+        ASSERT_EQ(speech.segments().front().lineNumber, 0);
+        speech.synthesizer().onSegmentStarted(1);
+        EXPECT_EQ(screen->firstVisibleLine(), 0);
+        const int beta = firstAfter(45);
+        ASSERT_EQ(speech.segments()[std::size_t(beta)].text, "Beta sentence 0.");
+        speech.synthesizer().onSegmentStarted(beta);
+        EXPECT_EQ(screen->firstVisibleLine(), 45);
+        view.scrollToStart();
+        speech.synthesizer().onSegmentStarted(beta + 1);
+        EXPECT_EQ(screen->firstVisibleLine(), 0);
+        speech.synthesizer().onSegmentStarted(firstAfter(88));
+        EXPECT_EQ(screen->firstVisibleLine(), 88);
+        speech.stop();
+    }
 }
 
 }  // namespace

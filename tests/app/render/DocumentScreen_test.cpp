@@ -11,12 +11,15 @@
 #include "app/shell/L10n.h"
 #include "app/speech/SpeechCoordinator.h"
 #include "platform/FakeDesktopServices.h"
+#include "platform/SoundOutput.h"
 #include "platform/text/ChunkedDocument.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/app/speech/SpeechTestSupport.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -158,19 +161,62 @@ TEST_F(DocumentScreenLinks, ProgramsAndLaunchersAreShownNeverRun) {
                                                  QUrl::fromLocalFile(folder.file("app.desktop"))}));
 }
 
-// Every scheme but the reader's own and scripts goes to the desktop; only a
-// missing local file raises the alert.
-TEST_F(DocumentScreenLinks, OtherSchemesGoToTheDesktop) {
+// Only web pages, mail and phone numbers go to the desktop; every other
+// scheme, which may start a program of its own, is refused, and raises no
+// alert either.
+TEST_F(DocumentScreenLinks, OnlyWebMailAndPhoneSchemesGoToTheDesktop) {
     auto screen = open("text");
-    for (const char* address : {"mailto:ann@example.org", "tel:+4412345", "ftp://example.org/file"}) {
+    for (const char* address : {"mailto:ann@example.org", "tel:+4412345", "HTTPS://example.org/"}) {
         EXPECT_TRUE(screen->handleLink(QUrl(address))) << address;
     }
-    for (const char* address : {"folivo://image-placeholder", "javascript:alert(1)", "data:text/html,hi"}) {
+    for (const char* address :
+         {"folivo://image-placeholder", "javascript:alert(1)", "data:text/html,hi", "ftp://example.org/file",
+          "smb://server/share/notes.pdf", "ssh://host", "vscode://file/etc/passwd", "steam://run/1"}) {
         EXPECT_FALSE(screen->handleLink(QUrl(address))) << address;
     }
-    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("mailto:ann@example.org"), QUrl("tel:+4412345"),
-                                         QUrl("ftp://example.org/file")}));
+    EXPECT_EQ(opened,
+              (std::vector<QUrl>{QUrl("mailto:ann@example.org"), QUrl("tel:+4412345"), QUrl("HTTPS://example.org/")}));
     EXPECT_FALSE(alertOf(*screen));
+}
+
+// A local file outside the document's folder, by a relative path or a file:
+// address, opens in its program only after the reader agreed; the folder is
+// compared by real paths, so a link inside it that leads out counts as out.
+TEST_F(DocumentScreenLinks, AFileOutsideTheDocumentsFolderOpensOnlyAfterAsking) {
+    testing::Folder folder;
+    const QString self = folder.write("docs/index.md", "x");
+    folder.write("docs/inside.pdf", "%PDF-1.4\n");
+    const QString crafted = folder.write("Downloads/crafted.pdf", "%PDF-1.4\n");
+    ASSERT_TRUE(QFile::link(folder.file("Downloads"), folder.file("docs/shortcut")));
+    auto screen = open("text", QUrl::fromLocalFile(self));
+    std::vector<QString> asked;
+    bool agree = false;
+    screen->confirmOpeningOutside = [&](const QString& path, std::function<void(bool)> decided) {
+        asked.push_back(path);
+        decided(agree);
+    };
+    EXPECT_TRUE(screen->handleLink(QUrl("inside.pdf")));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(folder.file("docs/inside.pdf"))});
+    opened.clear();
+    for (const QUrl& link :
+         {QUrl("../Downloads/crafted.pdf"), QUrl::fromLocalFile(crafted), QUrl("shortcut/crafted.pdf")}) {
+        EXPECT_TRUE(screen->handleLink(link)) << link.toString().toStdString();
+    }
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(opened.empty());
+    agree = true;
+    EXPECT_TRUE(screen->handleLink(QUrl("../Downloads/crafted.pdf")));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(), QFileInfo(crafted).canonicalFilePath());
+
+    // Unless told otherwise the screen asks in a box that names the file.
+    screen->confirmOpeningOutside = nullptr;
+    EXPECT_TRUE(screen->handleLink(QUrl::fromLocalFile(crafted)));
+    auto* question = screen->findChild<QMessageBox*>("openOutsideQuestion");
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->informativeText().contains("crafted.pdf"));
+    question->reject();
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(DocumentScreenLinks, WithoutAFolderRelativeLinksDoNothing) {
@@ -283,7 +329,10 @@ TEST_F(DocumentScreenLinks, FrontMatterShowsBehindItsBadge) {
 TEST_F(DocumentScreenLinks, ReadsTheBodyAloudWithTheBar) {
     auto screen = open("---\ntitle: Hidden\n---\nFirst line. Second line.");
     SpeechCoordinator& speech = *screen->speechCoordinator();
+    speech.replaceEngine(
+        std::make_unique<testing::FakeSpeechEngine>(std::make_shared<testing::FakeSpeechEngine::Log>()), {});
     screen->toggleSpeech();
+    ASSERT_TRUE(testing::waitForPreparation(speech));
     EXPECT_EQ(speech.state(), SpeechCoordinator::PlaybackState::speaking);
     ASSERT_EQ(speech.segments().size(), 2u);
     EXPECT_EQ(speech.segments()[0].text, "First line.");
@@ -304,6 +353,19 @@ TEST_F(DocumentScreenLinks, ReadsTheBodyAloudWithTheBar) {
     screen->toggleSpeech();
     screen->hide();
     EXPECT_FALSE(speech.isActive());
+}
+
+// With no sound output, pressing play reads nothing unheard: the reading stops
+// and the speech error alert says why.
+TEST_F(DocumentScreenLinks, WithoutASoundOutputPlayStopsWithTheReason) {
+    if (platform::SoundOutput::isAvailable()) GTEST_SKIP() << "this machine has a sound output";
+    auto screen = open("# Title\n\nOne sentence. Another one. A third one.");
+    screen->toggleSpeech();
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] { return (alert = screen->findChild<QMessageBox*>("speechErrorAlert")); }));
+    EXPECT_EQ(alert->informativeText(), platform::SoundOutput::missingMessage());
+    EXPECT_FALSE(screen->speechCoordinator()->isActive());
+    EXPECT_FALSE(screen->speechBar()->isVisible());
 }
 
 TEST_F(DocumentScreenLinks, AReadingFailureShowsAnAlertUntilDismissed) {

@@ -228,6 +228,17 @@ TEST_F(MathTypesettingTest, InvalidTexShowsKatexErrorRendering) {
     EXPECT_EQ(inkOf(*after).red, 0);
 }
 
+// Doubling a macro with \edef sixteen times would expand it 65,536 times;
+// the expansion limit refuses it, and the refusal shows as an error.
+TEST_F(MathTypesettingTest, ExpansionBombIsRefusedAsAnError) {
+    QString formula = QStringLiteral("\\def\\a{x}");
+    for (int i = 0; i < 16; ++i) formula += QStringLiteral("\\edef\\a{\\a\\a}");
+    formula += QStringLiteral("\\a");
+    const std::optional<QImage> image = typeset(*snapshotter, formula);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_GT(inkOf(*image).red, 50) << "the expansion limit reports an error";
+}
+
 TEST_F(MathTypesettingTest, InlineFormulaIsCroppedToItself) {
     const std::optional<QImage> image = typeset(*snapshotter, "x^2 + \\frac{1}{2}", true);
     ASSERT_TRUE(image.has_value());

@@ -43,6 +43,9 @@ public:
         QByteArray location;
         // Never answered: the connection stays open and silent.
         bool silent = false;
+        // Above 0: the headers promise a large body, which then comes one
+        // byte per this many milliseconds, without end.
+        int dripMs = 0;
 
         static Response answer(int status, QByteArray contentType, QByteArray body) {
             Response response;
@@ -59,6 +62,11 @@ public:
         static Response silence() {
             Response response;
             response.silent = true;
+            return response;
+        }
+        static Response drip(int intervalMs) {
+            Response response = answer(200, "image/png", {});
+            response.dripMs = intervalMs;
             return response;
         }
     };

@@ -71,10 +71,18 @@ LoopbackHttpServer::LoopbackHttpServer() : state_(std::make_unique<State>()) {
                 const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
                 state->requests.push_back(path);
                 const auto found = state->responses.find(path);
-                const Response response = found != state->responses.end()
-                                              ? found->second
-                                              : Response::answer(404, "text/html", "<html><body>Not found</body></html>");
+                const Response response =
+                    found != state->responses.end()
+                        ? found->second
+                        : Response::answer(404, "text/html", "<html><body>Not found</body></html>");
                 if (response.silent) return;
+                if (response.dripMs > 0) {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000000\r\n\r\n");
+                    auto* timer = new QTimer(socket);
+                    QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+                    timer->start(response.dripMs);
+                    return;
+                }
                 QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
                 reply += "Content-Type: " + response.contentType + "\r\n";
                 if (!response.location.isEmpty()) reply += "Location: " + response.location + "\r\n";

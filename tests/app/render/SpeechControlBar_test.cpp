@@ -21,7 +21,10 @@ protected:
         bar.resize(580, 60);
         bar.show();
     }
-    void start(const QString& text) { coordinator.togglePlayback(text, {}, {}); }
+    void start(const QString& text) {
+        coordinator.togglePlayback(text, {}, {});
+        EXPECT_TRUE(testing::waitForPreparation(coordinator));
+    }
 
     std::shared_ptr<testing::FakeSpeechEngine::Log> log = std::make_shared<testing::FakeSpeechEngine::Log>();
     SpeechCoordinator coordinator{std::make_unique<testing::FakeSpeechEngine>(log), [this](const SpeechEngineConfig&) {

@@ -615,5 +615,80 @@ TEST(NetworkImageFetchService, TheProgramFetchesWebAddressesAndBoundsWhatItTakes
     EXPECT_EQ(std::count(results.begin(), results.end(), std::nullopt), 2);
 }
 
+// A server that drips one byte at a time keeps a transfer alive forever; the
+// deadline ends it and frees its slot for the picture waiting behind it.
+TEST(NetworkImageFetchService, ADownloadThatDripsEndsAtItsDeadline) {
+    testing::LoopbackHttpServer server;
+    server.setResponse("/drip", testing::LoopbackHttpServer::Response::drip(100));
+    server.setResponse("/small", testing::LoopbackHttpServer::Response::answer(200, "image/png", QByteArray(16, 'x')));
+    platform::NetworkImageFetchService::Options options;
+    options.maxConcurrent = 1;
+    options.deadlineMs = 800;
+    platform::NetworkImageFetchService service(options);
+    std::map<QString, std::optional<QByteArray>> bodies;
+    for (const QString path : {"/drip", "/small"}) {
+        service.fetch(server.url(path), [&bodies, path](std::optional<QByteArray> body) { bodies[path] = body; });
+    }
+    EXPECT_EQ(service.queuedCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 2u; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(bodies["/drip"]);
+    EXPECT_EQ(bodies["/small"], QByteArray(16, 'x'));
+    EXPECT_EQ(service.activeCount(), 0);
+    // The shipped service has a deadline too.
+    EXPECT_GT(platform::NetworkImageFetchService::Options{}.deadlineMs, 0);
+}
+
+TEST(NetworkImageFetchService, TellsPublicAddressesFromThisMachineAndTheLocalNetwork) {
+    using Service = platform::NetworkImageFetchService;
+    for (const char* local : {"127.0.0.1", "127.8.9.10", "10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.1.1",
+                              "169.254.169.254", "100.64.0.1", "0.0.0.0", "224.0.0.1", "255.255.255.255", "::1",
+                              "::", "fe80::1", "fc00::1", "fd12:3456::1", "::ffff:127.0.0.1", "::ffff:10.0.0.1"}) {
+        EXPECT_FALSE(Service::isPublicAddress(QHostAddress(QString(local)))) << local;
+    }
+    for (const char* wide : {"93.184.216.34", "8.8.8.8", "172.32.0.1", "192.169.0.1", "100.128.0.1",
+                             "2001:4860:4860::8888", "::ffff:93.184.216.34"}) {
+        EXPECT_TRUE(Service::isPublicAddress(QHostAddress(QString(wide)))) << wide;
+    }
+    const QList<QHostAddress> loopback{QHostAddress("127.0.0.1")};
+    const QList<QHostAddress> mixed{QHostAddress("93.184.216.34"), QHostAddress("10.0.0.1")};
+    const QList<QHostAddress> wide{QHostAddress("93.184.216.34")};
+    EXPECT_FALSE(Service::mayRedirect(true, loopback));
+    EXPECT_FALSE(Service::mayRedirect(true, mixed)) << "one inward address is enough";
+    EXPECT_FALSE(Service::mayRedirect(true, {})) << "an unknown host";
+    EXPECT_TRUE(Service::mayRedirect(true, wide));
+    EXPECT_TRUE(Service::mayRedirect(false, loopback)) << "a local origin may stay local";
+}
+
+// A picture whose address is public may not be redirected to this machine:
+// the origin is made to look public through the resolver, as a real public
+// server cannot be reached here.
+TEST(NetworkImageFetchService, ARedirectFromAPublicOriginInwardsIsRefused) {
+    testing::LoopbackHttpServer server;
+    const quint16 port = quint16(server.url("/").port());
+    const QByteArray inward = "http://localhost:" + QByteArray::number(port) + "/small";
+    server.setResponse("/inward", testing::LoopbackHttpServer::Response::redirect(inward));
+    server.setResponse("/small", testing::LoopbackHttpServer::Response::answer(200, "image/png", QByteArray(16, 'x')));
+
+    platform::NetworkImageFetchService::Options pretending;
+    pretending.lookUp = [](const QString& host, std::function<void(QList<QHostAddress>)> done) {
+        // The server's own address stands for a public one; "localhost" is
+        // what it is.
+        done({QHostAddress(host == "127.0.0.1" ? "93.184.216.34" : "127.0.0.1")});
+    };
+    platform::NetworkImageFetchService publicOrigin(pretending);
+    std::optional<std::optional<QByteArray>> refused;
+    publicOrigin.fetch(server.url("/inward"), [&](std::optional<QByteArray> body) { refused = body; });
+    ASSERT_TRUE(waitUntil([&] { return refused.has_value(); }));
+    EXPECT_FALSE(*refused);
+    EXPECT_EQ(server.requests(), QStringList{"/inward"}) << "the inward address was never asked";
+
+    // From an origin on this machine the same redirect is taken.
+    platform::NetworkImageFetchService shipped;
+    std::optional<std::optional<QByteArray>> followed;
+    shipped.fetch(server.url("/inward"), [&](std::optional<QByteArray> body) { followed = body; });
+    ASSERT_TRUE(waitUntil([&] { return followed.has_value(); }));
+    EXPECT_EQ(*followed, QByteArray(16, 'x'));
+}
+
 }  // namespace
 }  // namespace folivo

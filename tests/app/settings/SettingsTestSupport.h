@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,9 @@ struct SettingsFixture {
     // Every engine the previews made, and the configuration it was made for.
     std::shared_ptr<FakeSpeechEngine::Log> engineLog = std::make_shared<FakeSpeechEngine::Log>();
     std::vector<SpeechEngineConfig> engineConfigs;
+    // When set before the view is made, previews use these engines instead
+    // of the recording one.
+    std::function<std::unique_ptr<SpeechSynthesizing>(const SpeechEngineConfig&)> makeSynthesizer;
     std::unique_ptr<SettingsView> settings;
 };
 

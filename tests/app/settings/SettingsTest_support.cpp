@@ -27,10 +27,11 @@ SettingsView& SettingsFixture::view() {
             ++systemVoiceLoads;
             return systemVoices;
         };
-        options.speech.makeSynthesizer = [this](const SpeechEngineConfig& config) {
+        options.speech.makeSynthesizer =
+            [this](const SpeechEngineConfig& config) -> std::unique_ptr<SpeechSynthesizing> {
             engineConfigs.push_back(config);
-            auto engine = std::make_unique<FakeSpeechEngine>(engineLog, config.engine != SpeechEngine::system);
-            return engine;
+            if (makeSynthesizer) return makeSynthesizer(config);
+            return std::make_unique<FakeSpeechEngine>(engineLog, config.engine != SpeechEngine::system);
         };
         settings = std::make_unique<SettingsView>(*theme, std::move(options));
         settings->show();

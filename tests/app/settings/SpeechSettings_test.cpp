@@ -6,8 +6,11 @@
 #include "app/settings/GeneralSettings.h"
 #include "app/settings/SettingsFormSection.h"
 #include "app/speech/AzureSpeechSynthesizer.h"
+#include "app/speech/SpeechEngineFactory.h"
 #include "app/speech/SpeechKeychain.h"
+#include "platform/SoundOutput.h"
 #include "tests/app/settings/SettingsTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -160,6 +163,18 @@ TEST_F(SpeechPane, PreviewPlaysTheSampleWithTheCurrentSettings) {
     // The pane going away stops the sample.
     f.showTab(f.view().about());
     EXPECT_EQ(f.engineLog->calls.back(), "stop");
+}
+
+// The sample on the real system voice: with no sound output it is not
+// played unheard, the reason shows under the button.
+TEST_F(SpeechPane, WithoutASoundOutputTheSampleSaysWhy) {
+    if (platform::SoundOutput::isAvailable()) GTEST_SKIP() << "this machine has a sound output";
+    f.makeSynthesizer = SpeechEngineFactory::makeSynthesizer;
+    f.theme->setSpeechEngine(SpeechEngine::system);
+    SpeechSettings& speech = pane();
+    speech.previewButton()->click();
+    ASSERT_TRUE(testing::waitFor([&] { return !speech.previewErrorLabel()->isHidden(); }, 10000));
+    EXPECT_EQ(speech.previewErrorLabel()->text(), platform::SoundOutput::missingMessage());
 }
 
 TEST_F(SpeechPane, ClosingTheSettingsStopsThePreviewAndKeepsWhatWasTyped) {

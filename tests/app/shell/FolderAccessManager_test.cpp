@@ -15,10 +15,16 @@ using platform::FakeOpenPanelProvider;
 using testing::EnvironmentScope;
 using testing::Folder;
 
+// The grants themselves: as if no folder could be read (as root every folder
+// can, so readability is put in place).
 class FolderAccess : public ::testing::Test {
 protected:
+    FolderAccess() {
+        manager.setReadableCheck([](const QString&) { return false; });
+    }
     std::shared_ptr<FakeOpenPanelProvider> panels = std::make_shared<FakeOpenPanelProvider>();
-    FolderAccessManager manager{panels};
+    std::shared_ptr<platform::MemoryUserDefaults> defaults = std::make_shared<platform::MemoryUserDefaults>();
+    FolderAccessManager manager{panels, defaults};
     EnvironmentScope scope;
     QStringList& calls = scope.environment.calls;
 };
@@ -160,6 +166,52 @@ TEST_F(FolderAccess, RequestAccessAnswersForTheFolderAskedFor) {
     manager.requestAccess(folder.url("new"), answer);
     panels->answer(folder.url("other"));
     EXPECT_EQ(manager.accessedFolderURLs().count(folder.url("other")), 1);
+}
+
+// Without a sandbox a folder that can be read needs no grant: nothing is
+// asked, whatever lies in it or is missing from it.
+TEST_F(FolderAccess, AReadableFolderIsAnsweredWithoutAPanel) {
+    Folder folder;
+    folder.write("docs/seen.png");
+    FolderAccessManager onDisk{panels};
+    std::vector<bool> answers;
+    for (const QString& path : {folder.file("docs"), folder.file("docs/seen.png"), folder.file("docs/missing.png"),
+                                folder.file("docs/gone/deeper/missing.png")}) {
+        EXPECT_TRUE(onDisk.hasAccess(QUrl::fromLocalFile(path))) << path.toStdString();
+    }
+    onDisk.requestAccess(folder.url("docs"), [&](bool granted) { answers.push_back(granted); });
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_TRUE(panels->shown().empty());
+    EXPECT_TRUE(onDisk.accessedFolderURLs().isEmpty());
+}
+
+// Where a folder cannot be read, the panel says what it is asked for, and a
+// grant made through it holds in the next run too.
+TEST_F(FolderAccess, ARequestedGrantSaysWhatItIsForAndLastsBeyondTheRun) {
+    Folder folder;
+    folder.write("docs/x.png");
+    bool granted = false;
+    manager.requestAccess(folder.url("docs"), [&](bool answer) { granted = answer; });
+    ASSERT_EQ(panels->shown().size(), 1u);
+    const QString message = panels->shown().back().message;
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(folder.file("docs")))) << message.toStdString();
+    EXPECT_NE(message, L10n::string("folder_panel.open_folder.message"));
+    EXPECT_FALSE(message.startsWith("folder_panel.")) << "a text of the table";
+    panels->answer(folder.url("docs"));
+    EXPECT_TRUE(granted);
+
+    FolderAccessManager nextRun{panels, defaults};
+    nextRun.setReadableCheck([](const QString&) { return false; });
+    EXPECT_TRUE(nextRun.hasAccess(folder.url("docs/x.png")));
+    EXPECT_FALSE(nextRun.hasAccess(folder.url("docsx")));
+    // Cancelling stores nothing; a grant chosen again is stored once.
+    manager.requestAccess(folder.url("other"), [](bool) {});
+    panels->answer(std::nullopt);
+    manager.requestAccess(folder.url("more"), [](bool) {});
+    panels->answer(folder.url("docs"));
+    const auto stored = defaults->object(FolderAccessManager::grantedFoldersKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, nlohmann::json::array({folder.file("docs").toStdString()}));
 }
 
 TEST_F(FolderAccess, AFolderThatCannotBeGranted) {

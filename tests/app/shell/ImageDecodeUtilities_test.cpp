@@ -2,12 +2,18 @@
 #include "app/shell/ImageDecodeUtilities.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <future>
+
+#include <sys/stat.h>
 
 namespace folivo {
 namespace {
@@ -89,6 +95,48 @@ TEST_F(ImageFiles, ContentDecidesOverTheName) {
     const auto image = idu::downsampledImage(dir.path() + "/misnamed.jpg", 2048);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(40, 30));
+}
+
+// A picture that is a named pipe would block whoever opens it until a writer
+// comes; pictures are read only from regular files, so it gives none at once.
+// A device and a folder give none too; a link to a picture is followed.
+TEST_F(ImageFiles, OnlyRegularFilesAreRead) {
+    const QString fifo = dir.path() + "/imgfifo.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(idu::downsampledImage(fifo, 2048));
+    EXPECT_FALSE(idu::readPictureFile(fifo));
+    EXPECT_LT(clock.elapsed(), idu::pictureReadLimit.count()) << "refused, not waited for";
+    for (const QString& other : {QStringLiteral("/dev/zero"), dir.path()}) {
+        EXPECT_FALSE(idu::readPictureFile(other)) << other.toStdString();
+    }
+    const QString png = save("real.png", {8, 6}, "png");
+    ASSERT_TRUE(QFile::link(png, dir.path() + "/link.png"));
+    const auto image = idu::downsampledImage(dir.path() + "/link.png", 2048);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(8, 6));
+}
+
+// A read that never ends (a stalled disk) costs the caller the time limit and
+// no more; the read goes on by itself.
+TEST(ImageDecodeUtilities, AReadThatNeverEndsIsGivenUpAtTheLimit) {
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    QElapsedTimer clock;
+    clock.start();
+    const auto bytes = idu::readWithin(
+        [released]() -> std::optional<QByteArray> {
+            released.wait();
+            return QByteArray("late");
+        },
+        std::chrono::milliseconds(200));
+    EXPECT_FALSE(bytes);
+    EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_LT(clock.elapsed(), 2000);
+    release->set_value();
+    EXPECT_EQ(idu::readWithin([] { return std::optional<QByteArray>("quick"); }, std::chrono::seconds(5)),
+              QByteArray("quick"));
 }
 
 quint32 crc32(const QByteArray& bytes) {

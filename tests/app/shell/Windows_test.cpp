@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <random>
 
 namespace folivo {
 namespace {
@@ -115,9 +116,21 @@ TEST_F(Windows, UnreadableFilesRaiseAnAlertAndOpenNoWindow) {
         QString path;
         const char* reason;
     };
+    // A program's bytes and random bytes get the same alert under a Markdown
+    // name as a picture does by its own name: the content decides.
+    QByteArray program(
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",
+        24);
+    program += QByteArray("\0\x10\0\0\0\0\0\0# not a heading\n", 24).repeated(40);
+    std::mt19937 random(7);
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i) noise += char(random() & 0xFF);
     const std::vector<Case> cases{
         {folder.file("missing.md"), "does not exist"},
         {folder.write("picture.png", png), "not a Markdown or plain-text file"},
+        {folder.write("ls.md", program), "not a Markdown or plain-text file"},
+        {folder.write("noise.md", noise), "not a Markdown or plain-text file"},
         {QFileInfo(folder.write("sub/inner.md")).path(), "not a file that can be read"},
     };
     auto app = makeApp();

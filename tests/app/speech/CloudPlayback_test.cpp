@@ -1,13 +1,14 @@
-// Cloud audio on the real player (Qt Multimedia, no sound device needed): a
-// short MP3 plays to its end, what cannot be decoded fails, and an Azure
-// reading served by a local server is spoken from the first sentence to the
-// end.
+// Cloud audio on the real player (Qt Multimedia): a short MP3 plays to its
+// end, what cannot be decoded fails, and an Azure reading served by a local
+// server is spoken from the first sentence to the end. Where the machine has
+// no sound output, playing fails with the reason and a reading stops on it.
 #include "app/speech/AzureSpeechSynthesizer.h"
 #include "app/speech/SpeechEngineFactory.h"
 #include "app/speech/SpeechKeychain.h"
 #include "app/speech/SystemSpeechSynthesizer.h"
 #include "app/speech/VantorSpeechSynthesizer.h"
 #include "platform/AudioClipPlayer.h"
+#include "platform/SoundOutput.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/app/speech/SpeechTestSupport.h"
 
@@ -34,6 +35,7 @@ Outcome play(const QByteArray& audio) {
 }
 
 TEST(CloudPlayback, AShortMp3PlaysToItsEnd) {
+    if (!platform::SoundOutput::isAvailable()) GTEST_SKIP() << "no sound output on this machine";
     const Outcome outcome = play(testing::silentMp3(12));
     EXPECT_TRUE(outcome.finished);
     EXPECT_FALSE(outcome.failure);
@@ -46,6 +48,13 @@ TEST(CloudPlayback, WhatCannotBeDecodedFails) {
         ASSERT_TRUE(outcome.failure);
         EXPECT_FALSE(outcome.failure->isEmpty());
     }
+}
+
+TEST(CloudPlayback, WithoutASoundOutputPlayingFailsWithTheReason) {
+    if (platform::SoundOutput::isAvailable()) GTEST_SKIP() << "this machine has a sound output";
+    const Outcome outcome = play(testing::silentMp3(12));
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.failure, platform::SoundOutput::missingMessage());
 }
 
 TEST(CloudPlayback, AnAzureReadingIsSpokenToTheEnd) {
@@ -66,9 +75,14 @@ TEST(CloudPlayback, AnAzureReadingIsSpokenToTheEnd) {
     engine.onError = [&](const QString& message) { reports << "error " + message; };
     engine.speak({"One.", "Two."}, {});
     EXPECT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 15000));
-    EXPECT_EQ(reports, (QStringList{"start 0", "start 1", "finished"}));
-    // Each sentence asked for once.
-    EXPECT_EQ(server.requests().size(), 2u);
+    if (platform::SoundOutput::isAvailable()) {
+        EXPECT_EQ(reports, (QStringList{"start 0", "start 1", "finished"}));
+        // Each sentence asked for once.
+        EXPECT_EQ(server.requests().size(), 2u);
+    } else {
+        // Nobody hears it: the reading stops at its first sentence and says why.
+        EXPECT_EQ(reports, (QStringList{"start 0", "error " + platform::SoundOutput::missingMessage(), "finished"}));
+    }
     SpeechKeychain::setStore(nullptr);
 }
 

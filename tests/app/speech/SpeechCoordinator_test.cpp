@@ -4,6 +4,9 @@
 #include "app/speech/SpeechKeychain.h"
 #include "tests/app/speech/SpeechTestSupport.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 namespace folivo {
@@ -35,7 +38,10 @@ protected:
     }
     ~SpeechCoordination() override { SpeechKeychain::setStore(nullptr); }
 
-    void toggle(SpeechEngineConfig config = {}) { coordinator->togglePlayback(kText, options, config); }
+    void toggle(SpeechEngineConfig config = {}) {
+        coordinator->togglePlayback(kText, options, config);
+        EXPECT_TRUE(testing::waitForPreparation(*coordinator));
+    }
     SpeechSynthesizing& engine() { return coordinator->synthesizer(); }
 
     std::shared_ptr<platform::MemorySecretStore> store = std::make_shared<platform::MemorySecretStore>();
@@ -77,6 +83,7 @@ TEST_F(SpeechCoordination, PauseAndResumeOutOfTurnDoNothing) {
 
 TEST_F(SpeechCoordination, NothingSpeakableStartsNothing) {
     coordinator->togglePlayback(QStringLiteral("```\ncode\n```\n"), options, {});
+    ASSERT_TRUE(testing::waitForPreparation(*coordinator));
     EXPECT_EQ(coordinator->state(), State::idle);
     EXPECT_TRUE(published.isEmpty());
     EXPECT_TRUE(first->calls.isEmpty());
@@ -169,6 +176,56 @@ TEST_F(SpeechCoordination, NewRegionAppKeyOrCredentialBuildsANewEngine) {
     coordinator->stop();
     toggle({SpeechEngine::system, QStringLiteral("z"), {}});
     EXPECT_EQ(built.size(), 6u);
+}
+
+// The sentences are cut on a worker: the press returns at once; presses
+// meanwhile start nothing more but count as for a reading already started
+// (the second pauses it, the third resumes it); a stop before the sentences
+// are in abandons the start.
+TEST_F(SpeechCoordination, StartCutsOffTheGuiThreadAndStopAbandonsIt) {
+    struct Case {
+        int presses;
+        State state;
+        QStringList calls;
+    } cases[] = {
+        {1, State::speaking, {"speak 3"}},
+        {2, State::paused, {"speak 3", "pause"}},
+        {3, State::speaking, {"speak 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        first->calls.clear();
+        for (int i = 0; i < c.presses; ++i) {
+            coordinator->togglePlayback(kText, options, {});
+            EXPECT_TRUE(coordinator->isPreparing());
+            EXPECT_EQ(coordinator->state(), State::idle);
+        }
+        ASSERT_TRUE(testing::waitForPreparation(*coordinator));
+        EXPECT_EQ(first->calls, c.calls);
+        EXPECT_EQ(coordinator->state(), c.state);
+        coordinator->stop();
+    }
+
+    first->calls.clear();
+    published.clear();
+    coordinator->togglePlayback(kText, options, {});
+    coordinator->stop();
+    EXPECT_FALSE(coordinator->isPreparing());
+    // The worker's answer still arrives, and is dropped.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(coordinator->state(), State::idle);
+    EXPECT_EQ(first->calls, (QStringList{"stop"}));
+    EXPECT_FALSE(published.contains("state 1"));
+}
+
+// A coordinator closed while its sentences are cut hears nothing of them.
+TEST_F(SpeechCoordination, CoordinatorGoneBeforeTheSentencesAreInIsHarmless) {
+    coordinator->togglePlayback(kText, options, {});
+    coordinator.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->calls.isEmpty());
 }
 
 TEST_F(SpeechCoordination, ReportsAfterTheCoordinatorIsGoneAreHarmless) {

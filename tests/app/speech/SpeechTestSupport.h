@@ -4,6 +4,7 @@
 // the spot.
 #pragma once
 
+#include "app/speech/SpeechCoordinator.h"
 #include "app/speech/SpeechSynthesizing.h"
 
 #include <QByteArray>
@@ -85,5 +86,9 @@ private:
 // 128 kbit/s, 44.1 kHz, mono, whose side information is all zero, which a
 // decoder plays as silence.
 QByteArray silentMp3(int frames);
+
+// Turns the event loop until the coordinator's start has cut its sentences
+// (at most ten seconds); false when it had not by then.
+bool waitForPreparation(const SpeechCoordinator& coordinator);
 
 }  // namespace folivo::testing

@@ -2,6 +2,8 @@
 // read-aloud tests.
 #include "tests/app/speech/SpeechTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -126,6 +128,14 @@ QByteArray silentMp3(int frames) {
     frame[2] = char(0x90);
     frame[3] = char(0xC0);
     return frame.repeated(frames);
+}
+
+bool waitForPreparation(const SpeechCoordinator& coordinator) {
+    QDeadlineTimer deadline(10000);
+    while (coordinator.isPreparing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return !coordinator.isPreparing();
 }
 
 }  // namespace folivo::testing

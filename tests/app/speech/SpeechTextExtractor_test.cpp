@@ -2,6 +2,7 @@
 // paragraph starts; and the inline scanners against the ICU patterns they
 // stand for.
 #include "app/speech/SpeechTextExtractor.h"
+#include "app/document/MarkdownDocument.h"
 #include "base/Regex.h"
 
 #include <QLocale>
@@ -58,13 +59,33 @@ TEST_F(SpeechTextExtraction, Table) {
          "One\n---\nTwo\n***\nThree\n___\nFour",
          {{"One", 0}, {"Two", 2}, {"Three", 4}, {"Four", 6}}},
         {"long rule is text", "A\n----\nB", {{"A ---- B", 0}}},
-        {"CR LF gives a line between", "One\r\nTwo\r\n\r\nThree", {{"One", 0}, {"Two", 2}, {"Three", 6}}},
+        {"CR LF is one break", "One\r\nTwo\r\n\r\nThree", {{"One Two", 0}, {"Three", 3}}},
+        {"lone CR and LF CR are breaks", "One\rTwo\n\rThree", {{"One Two", 0}, {"Three", 3}}},
         {"emphasis only line is ignored", "Start\n** *_* __\nend.", {{"Start end.", 0}}},
         {"unicode spaces trimmed", "\xC2\xA0\tHello.\xE2\x80\x83", {{"Hello.", 0}}},
         {"line separator ends a line", "One\xE2\x80\xA8Two", {{"One Two", 0}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SpeechTextExtractor::extract(QString::fromUtf8(c.markdown)), c.expected) << c.name;
+    }
+}
+
+// The screen follows a reading by matching a sentence's line against the
+// contents' lines: both must count CR LF alike, or the view runs ahead.
+TEST_F(SpeechTextExtraction, SentencesLieInTheSectionOfTheirHeadingWithCrLf) {
+    const std::string text = "# Intro\r\nFirst part.\r\n\r\n# Second\r\nSecond part.\r\n\r\n# Third\r\nThird part.";
+    const std::vector<TableOfContentsItem> headings = MarkdownDocument(text).tableOfContents();
+    ASSERT_EQ(headings.size(), 3u);
+    // A heading line without a blank after it joins its paragraph, as with LF.
+    const Segments segments = SpeechTextExtractor::extract(QString::fromStdString(text));
+    EXPECT_EQ(segments, (Segments{{"Intro First part.", 0}, {"Second Second part.", 3}, {"Third Third part.", 6}}));
+    const std::vector<std::string> sections{"Intro", "Second", "Third"};
+    for (std::size_t i = 0; i < segments.size() && i < sections.size(); ++i) {
+        std::string section;
+        for (const TableOfContentsItem& heading : headings) {
+            if (heading.lineNumber <= segments[i].lineNumber) section = heading.title;
+        }
+        EXPECT_EQ(section, sections[i]) << segments[i].text.toStdString();
     }
 }
 

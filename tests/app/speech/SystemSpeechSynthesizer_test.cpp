@@ -1,10 +1,13 @@
 // The system voice engine over a recording backend (indexes, voice, rate,
-// late reports) and, once, over eSpeak NG keeping time without a sound
-// output, from the first sentence to the end.
+// late reports, a backend nobody hears) and over eSpeak NG: keeping time
+// without a sound output from the first sentence to the end, and, on the
+// real output path, stopping with the reason where there is no sound output.
 #include "app/speech/SystemSpeechSynthesizer.h"
+#include "app/speech/SpeechCoordinator.h"
 #include "platform/EspeakSpeechBackend.h"
 #include "platform/FakeSpeechBackend.h"
 #include "platform/QtTextToSpeechBackend.h"
+#include "platform/SoundOutput.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QTest>
@@ -111,6 +114,25 @@ TEST_F(SystemVoice, LateReportsOfAnEarlierReadingDoNotCount) {
     EXPECT_EQ(reports.size(), 3);
 }
 
+// A reading the backend cannot make heard ends with the reason, once; a
+// failure of a backend not speaking, or after the end, reports nothing.
+TEST_F(SystemVoice, ABackendNobodyHearsEndsTheReadingWithItsReason) {
+    QString message;
+    engine->onError = [&](const QString& text) {
+        message = text;
+        reports << "error";
+    };
+    second->fail("elsewhere");
+    engine->speak({"one", "two"}, {});
+    backend->start(backend->queued[0].id);
+    second->fail("not the speaking one");
+    backend->fail("no sound output");
+    EXPECT_EQ(reports, (QStringList{"start 0", "error", "finished"}));
+    EXPECT_EQ(message, "no sound output");
+    backend->fail("again");
+    EXPECT_EQ(reports.size(), 3);
+}
+
 TEST_F(SystemVoice, PauseAndResumeGoToTheSpeakingBackend) {
     engine->speak({"x"}, {QStringLiteral("o:en"), 0.5, {}});
     engine->pause();
@@ -154,6 +176,27 @@ TEST(SystemVoiceWithEspeak, ReadsEverySentenceToTheEndAndPausesBetweenWords) {
     engine.resume();
     ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 10000));
     EXPECT_EQ(reports, (QStringList{"start 0", "start 1", "finished"}));
+}
+
+// The real output path of the system voice: with no sound output the
+// reading, and the settings' sample with it, stops with the reason instead
+// of counting through the sentences unheard.
+TEST(SystemVoiceWithEspeak, WithoutASoundOutputTheReadingStopsAndSaysWhy) {
+    if (platform::SoundOutput::isAvailable()) GTEST_SKIP() << "this machine has a sound output";
+    SystemSpeechSynthesizer engine;
+    QStringList reports;
+    engine.onSegmentStarted = [&](int i) { reports << QStringLiteral("start %1").arg(i); };
+    engine.onFinished = [&] { reports << "finished"; };
+    engine.onError = [&](const QString& message) { reports << "error " + message; };
+    engine.speak({"One.", "Two.", "Three."}, {});
+    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 10000));
+    EXPECT_EQ(reports, (QStringList{"start 0", "error " + platform::SoundOutput::missingMessage(), "finished"}));
+
+    SpeechCoordinator coordinator(std::make_unique<SystemSpeechSynthesizer>(), {});
+    coordinator.togglePlayback(QStringLiteral("One. Two. Three."), {}, {});
+    ASSERT_TRUE(testing::waitFor([&] { return coordinator.lastError().has_value(); }, 10000));
+    EXPECT_EQ(coordinator.lastError(), platform::SoundOutput::missingMessage());
+    EXPECT_EQ(coordinator.state(), SpeechCoordinator::PlaybackState::idle);
 }
 
 }  // namespace
