@@ -1,6 +1,7 @@
 // Class and ER diagrams at the module's bounds: source to SVG through the
 // layout engine (the layout dominates), and the SVG writers alone on large
 // positioned diagrams.
+#include "bench/diagrams/BenchSources.h"
 #include "diagrams/class_er/ClassLayout.h"
 #include "diagrams/class_er/ClassRenderer.h"
 #include "diagrams/class_er/ErLayout.h"
@@ -16,18 +17,9 @@
 
 namespace {
 
-// A tree of classes (each the child of class i / 3) with members, and one
-// labelled association across the tree for every third class.
+// The shared class tree, parsed.
 dravix::ClassDiagram classDiagram(int count) {
-    std::string source = "classDiagram\n";
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "C" + std::to_string(i);
-        source +=
-            "class " + name + " {\n  +String name" + std::to_string(i) + "\n  -int count\n  +run(int n) bool\n}\n";
-        if (i > 0) source += "C" + std::to_string((i - 1) / 3) + " <|-- " + name + "\n";
-        if (i % 3 == 2 && i + 7 < count)
-            source += name + " \"1\" --> \"*\" C" + std::to_string(i + 7) + " : uses " + std::to_string(i) + "\n";
-    }
+    const std::string source = bench_sources::classTree(count);
     return dravix::class_::parser::parseClassDiagram(dravix::MermaidParser::prepareLines(source));
 }
 

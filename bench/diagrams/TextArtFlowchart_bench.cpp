@@ -7,6 +7,8 @@
 #include "diagrams/textart/Grid.h"
 #include "diagrams/textart/Index.h"
 
+#include "bench/diagrams/BenchSources.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -34,13 +36,7 @@ std::string flowchart(int nodes) {
 
 void BM_FlowchartToUnicodeTextArt(benchmark::State& state) {
     const std::string source = flowchart(static_cast<int>(state.range(0)));
-    std::size_t length = 0;
-    for (auto _ : state) {
-        std::string text = dravix::ascii::index::renderMermaidASCII(source);
-        length = text.size();
-        benchmark::DoNotOptimize(text);
-    }
-    state.counters["chars"] = static_cast<double>(length);
+    bench_sources::textArtEachIteration(state, source);
 }
 BENCHMARK(BM_FlowchartToUnicodeTextArt)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -61,13 +57,7 @@ void BM_SubgraphEnds(benchmark::State& state) {
             source += "s" + before + " -->|next| s" + id + "\nn" + before + "_3 --> s" + id + "\n";
         }
     }
-    std::size_t length = 0;
-    for (auto _ : state) {
-        std::string text = dravix::ascii::index::renderMermaidASCII(source);
-        length = text.size();
-        benchmark::DoNotOptimize(text);
-    }
-    state.counters["chars"] = static_cast<double>(length);
+    bench_sources::textArtEachIteration(state, source);
 }
 BENCHMARK(BM_SubgraphEnds)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 

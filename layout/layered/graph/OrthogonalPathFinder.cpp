@@ -24,26 +24,6 @@ int headingOf(const KVector& d) {
     return 3;
 }
 
-// Drops repeated points and the middle one of three points on one line.
-void simplify(std::vector<KVector>& points) {
-    std::vector<KVector> result;
-    for (const KVector& point : points) {
-        if (!result.empty() && std::fabs(result.back().x - point.x) < kSame &&
-            std::fabs(result.back().y - point.y) < kSame) {
-            continue;
-        }
-        if (result.size() >= 2) {
-            const KVector& a = result[result.size() - 2];
-            const KVector& b = result.back();
-            const bool sameX = std::fabs(a.x - b.x) < kSame && std::fabs(b.x - point.x) < kSame;
-            const bool sameY = std::fabs(a.y - b.y) < kSame && std::fabs(b.y - point.y) < kSame;
-            if (sameX || sameY) result.pop_back();
-        }
-        result.push_back(point);
-    }
-    points = std::move(result);
-}
-
 // Counts over the cells of a grid, filled by rectangles and read after
 // one pass of prefix sums.
 class Coverage {
@@ -259,8 +239,28 @@ std::optional<std::vector<KVector>> OrthogonalPathFinder::search(const Box& wind
     }
     std::reverse(path.begin(), path.end());
     path.front() = start;
-    simplify(path);
+    dropRedundantPoints(path);
     return path;
+}
+
+// Drops repeated points and the middle one of three points on one line.
+void dropRedundantPoints(std::vector<KVector>& points) {
+    std::vector<KVector> result;
+    for (const KVector& point : points) {
+        if (!result.empty() && std::fabs(result.back().x - point.x) < kSame &&
+            std::fabs(result.back().y - point.y) < kSame) {
+            continue;
+        }
+        if (result.size() >= 2) {
+            const KVector& a = result[result.size() - 2];
+            const KVector& b = result.back();
+            const bool sameX = std::fabs(a.x - b.x) < kSame && std::fabs(b.x - point.x) < kSame;
+            const bool sameY = std::fabs(a.y - b.y) < kSame && std::fabs(b.y - point.y) < kSame;
+            if (sameX || sameY) result.pop_back();
+        }
+        result.push_back(point);
+    }
+    points = std::move(result);
 }
 
 }  // namespace kavel

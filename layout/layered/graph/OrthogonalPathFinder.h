@@ -15,6 +15,9 @@
 
 namespace kavel {
 
+// Drops repeated points and the middle one of three points on one line.
+void dropRedundantPoints(std::vector<KVector>& points);
+
 class OrthogonalPathFinder {
 public:
     struct Box {

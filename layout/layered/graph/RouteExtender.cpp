@@ -154,26 +154,6 @@ KVectorChain extension(const LPort* standInPort, const KVector& p, const KVector
     return RouteExtender::connect(p, in, goals.front().point, goals.front().arrival, clearance);
 }
 
-// Drops repeated points and the middle one of three points on one line.
-void simplify(std::vector<KVector>& points) {
-    std::vector<KVector> result;
-    for (const KVector& point : points) {
-        if (!result.empty() && std::fabs(result.back().x - point.x) < kSame &&
-            std::fabs(result.back().y - point.y) < kSame) {
-            continue;
-        }
-        if (result.size() >= 2) {
-            const KVector& a = result[result.size() - 2];
-            const KVector& b = result.back();
-            bool sameX = std::fabs(a.x - b.x) < kSame && std::fabs(b.x - point.x) < kSame;
-            bool sameY = std::fabs(a.y - b.y) < kSame && std::fabs(b.y - point.y) < kSame;
-            if (sameX || sameY) result.pop_back();
-        }
-        result.push_back(point);
-    }
-    points = std::move(result);
-}
-
 }  // namespace
 
 KVectorChain RouteExtender::connect(const KVector& p, const KVector& out, const KVector& q, const KVector& in,
@@ -182,7 +162,7 @@ KVectorChain RouteExtender::connect(const KVector& p, const KVector& out, const 
     KVector arrive = q.minus({in.x * clearance, in.y * clearance});
     KVector corner = out.x != 0 ? KVector(arrive.x, leave.y) : KVector(leave.x, arrive.y);
     std::vector<KVector> points{p, leave, corner, arrive, q};
-    simplify(points);
+    dropRedundantPoints(points);
     return KVectorChain(std::move(points));
 }
 
@@ -205,7 +185,7 @@ void RouteExtender::extendToEnds(const LEdge& edge, const VazEdge& vazEdge, KVec
         route.insert(route.begin(), reversed.begin(), reversed.end());
     }
     // The joins may leave straight runs split in two.
-    if (!head.empty() || !tail.empty()) simplify(route);
+    if (!head.empty() || !tail.empty()) dropRedundantPoints(route);
 }
 
 }  // namespace kavel
