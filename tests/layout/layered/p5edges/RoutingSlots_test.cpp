@@ -190,6 +190,7 @@ TEST(RoutingSlotsTest, NumberingInAnyOrderAgreesWithNumberingByMarks) {
     // The walk for marks that repeat, on gaps where they do not: the same
     // slots as the numbering along the marks.
     Random random(23);
+    const std::optional<Value> noSeed;
     for (int round = 0; round < 100; ++round) {
         const Gap gap = randomGap(random);
         Random draws(round);
@@ -197,7 +198,7 @@ TEST(RoutingSlotsTest, NumberingInAnyOrderAgreesWithNumberingByMarks) {
         std::vector<HyperEdgeSegment*> segments = makeSegments(generator, gap);
         SegmentDependencyGraph graph(generator, segments);
         graph.weighPairs([](std::size_t, std::size_t) {});
-        SegmentOrdering<SegmentDependencyGraph> ordering(graph, false, std::nullopt, draws);
+        SegmentOrdering<SegmentDependencyGraph> ordering(graph, false, noSeed, draws);
         ordering.run();
         graph.numberRoutingSlots(ordering.marks());
         std::vector<std::int64_t> byMarks;
