@@ -98,5 +98,17 @@ TEST(SourceReading, AnEdgeToAnUnclosedGroupIsDrawnOnEveryRoad) {
     }
 }
 
+// A group id given twice (the SVG fuzz target's finding): both frames are
+// drawn and the edge ends at the first, on every road.
+TEST(SourceReading, AGroupIdGivenTwiceIsDrawnOnEveryRoad) {
+    const char* source = "flowchart TD\nsubgraph two[T]\nend\nsubgraph two[T]\nend\nA-->two\n";
+    const std::string svg = index::renderDiagramSvg(source, {});
+    EXPECT_NE(svg.find("data-to=\"two\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("two_2"), std::string::npos) << svg;
+    MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
+    EXPECT_TRUE(renderer.render(source));
+    EXPECT_NE(ascii::index::renderMermaidASCII(source).find("\u25BC"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dravix

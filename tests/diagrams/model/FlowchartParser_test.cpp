@@ -152,6 +152,8 @@ TEST(FlowchartParser, Subgraphs) {
         // Ids made from titles never collide and are never empty.
         {"subgraph Group A\nend\nsubgraph Group A\nend\nsubgraph Group_A_2 [x]\nend\nsubgraph ---\nend",
          "Group_A'Group A'() Group_A_3'Group A'() Group_A_2'x'() subgraph'---'()", ""},
+        // An id given twice: the second group gets an id of its own.
+        {"subgraph two [T]\nend\nsubgraph two [U]\nB\nend", "two'T'() two_2'U'(B)", "B=rectangle'B'"},
         // Nesting, own directions, membership of the innermost group only.
         {"subgraph outer\nA\nsubgraph inner\ndirection LR\nB --> A\nend\nC\nend",
          "outer'outer'(A,C){inner'inner'LR(B)}", "A=rectangle'A', B=rectangle'B', C=rectangle'C'"},
