@@ -104,7 +104,10 @@ public:
     explicit FlowchartReader(types::Direction direction) { graph_.direction = direction; }
 
     void readLines(const std::vector<std::string>& lines);
-    types::MermaidGraph finish() { return finalizeGraph(std::move(graph_), NodeShape::rectangle); }
+    types::MermaidGraph finish() {
+        giveGroupsIdsOfTheirOwn(graph_);
+        return finalizeGraph(std::move(graph_), NodeShape::rectangle);
+    }
 
 private:
     std::vector<std::string> subgraphIdsInOrder(const std::vector<std::u16string>& lines);

@@ -79,6 +79,29 @@ bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph) {
     return true;
 }
 
+void giveGroupsIdsOfTheirOwn(WorkingGraph& graph) {
+    std::unordered_set<std::string> groups;
+    std::vector<types::MermaidSubgraph*> pending, inOrder;
+    for (auto it = graph.subgraphs.rbegin(); it != graph.subgraphs.rend(); ++it)
+        if (*it) pending.push_back(it->get());
+    while (!pending.empty()) {
+        types::MermaidSubgraph* group = pending.back();
+        pending.pop_back();
+        inOrder.push_back(group);
+        groups.insert(group->id);
+        for (auto it = group->children.rbegin(); it != group->children.rend(); ++it)
+            if (*it) pending.push_back(it->get());
+    }
+    for (types::MermaidSubgraph* group : inOrder) {
+        if (!graph.nodesById.contains(group->id)) continue;
+        std::string id = group->id;
+        for (int n = 2; graph.nodesById.contains(id) || groups.contains(id); ++n)
+            id = group->id + "_" + base::formatInteger(n);
+        groups.insert(id);
+        group->id = std::move(id);
+    }
+}
+
 types::MermaidGraph finalizeGraph(WorkingGraph graph, types::NodeShape danglingShape) {
     std::unordered_set<std::string> groups;
     std::vector<const types::MermaidSubgraph*> pending;

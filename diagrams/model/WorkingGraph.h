@@ -47,6 +47,11 @@ void declareNode(WorkingGraph& graph, GroupStack& stack, const types::MermaidNod
 void mergeNodeStyle(const std::string& id, const types::StyleMap& props, WorkingGraph& graph);
 // Applies a linkStyle statement; false when the line is none.
 bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph);
+// A node declared with a group's id keeps the id (edges naming it end
+// there) and the group takes one of its own: one id for two boxes would
+// leave the layout no single box to join.
+void giveGroupsIdsOfTheirOwn(WorkingGraph& graph);
+
 // The model of the graph. A group still open at the end of the source is
 // dropped (its nodes stay); an edge that names such a group, or one nested
 // in it, then names a node of that id and the shape, made here, so that

@@ -98,16 +98,28 @@ TEST(SourceReading, AnEdgeToAnUnclosedGroupIsDrawnOnEveryRoad) {
     }
 }
 
-// A group id given twice (the SVG fuzz target's finding): both frames are
-// drawn and the edge ends at the first, on every road.
+// A group id given twice, or given to a node too (the SVG fuzz target's
+// findings): every box is drawn and the edge ends at one of them, on every
+// road. A node declared with a group's id gets it, and the group one of its own.
 TEST(SourceReading, AGroupIdGivenTwiceIsDrawnOnEveryRoad) {
-    const char* source = "flowchart TD\nsubgraph two[T]\nend\nsubgraph two[T]\nend\nA-->two\n";
-    const std::string svg = index::renderDiagramSvg(source, {});
-    EXPECT_NE(svg.find("data-to=\"two\""), std::string::npos) << svg;
-    EXPECT_NE(svg.find("two_2"), std::string::npos) << svg;
-    MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
-    EXPECT_TRUE(renderer.render(source));
-    EXPECT_NE(ascii::index::renderMermaidASCII(source).find("\u25BC"), std::string::npos);
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* renamed;
+    };
+    const Case cases[] = {
+        {"flowchart TD\nsubgraph two[T]\nend\nsubgraph two[T]\nend\nA-->two\n", "two", "two_2"},
+        {"flowchart TD\nsubgraph client\nsubgraph ui\nend\nui[I]\nend\ne --> client\n", "client", "ui_2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string svg = index::renderDiagramSvg(c.source, {});
+        EXPECT_NE(svg.find("data-to=\"" + std::string(c.target) + "\""), std::string::npos) << svg;
+        EXPECT_NE(svg.find(c.renamed), std::string::npos) << svg;
+        MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
+        EXPECT_TRUE(renderer.render(c.source));
+        EXPECT_NE(ascii::index::renderMermaidASCII(c.source).find("\u25BC"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -154,6 +154,8 @@ TEST(FlowchartParser, Subgraphs) {
          "Group_A'Group A'() Group_A_3'Group A'() Group_A_2'x'() subgraph'---'()", ""},
         // An id given twice: the second group gets an id of its own.
         {"subgraph two [T]\nend\nsubgraph two [U]\nB\nend", "two'T'() two_2'U'(B)", "B=rectangle'B'"},
+        // A node declared with a group's id keeps it; the group takes another.
+        {"subgraph client\nsubgraph ui\nend\nui[I]\nend", "client'client'(ui){ui_2'ui'()}", "ui=rectangle'I'"},
         // Nesting, own directions, membership of the innermost group only.
         {"subgraph outer\nA\nsubgraph inner\ndirection LR\nB --> A\nend\nC\nend",
          "outer'outer'(A,C){inner'inner'LR(B)}", "A=rectangle'A', B=rectangle'B', C=rectangle'C'"},
