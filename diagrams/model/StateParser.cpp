@@ -128,6 +128,7 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
             continue;
         }
     }
+    giveGroupsIdsOfTheirOwn(graph);
     return finalizeGraph(std::move(graph), NodeShape::rounded);
 }
 

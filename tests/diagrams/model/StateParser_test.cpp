@@ -67,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"state P {\nS --> T\n}\nstate Q {\nS --> U\nstate S {\nV\n}\n}",
                            "T=rounded'T', U=rounded'U'", "S-solid->T, S-solid->U", "P'P'(T) Q'Q'(U){S'S'()}"},
                       // After the composite opened, transitions make no node of it, but a
-                      // description declares one again.
+                      // description declares one again: the state keeps the id and the
+                      // composite takes one of its own.
                       Case{"state S {\n}\nS --> A\nS : again", "A=rounded'A', S=rounded'again'", "S-solid->A",
-                           "S'S'()"},
+                           "S_2'S'()"},
                       Case{"direction LR\nstate C {\ndirection bt\nX : x\n}", "X=rounded'x'", "", "C'C'BT(X)"},
                       // Ignored: chains, bare names, notes, stray braces, unclosed composites.
                       Case{"A --> B --> C\nA\nnote right of A : hi\n}", "", "", ""},
