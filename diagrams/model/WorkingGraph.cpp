@@ -92,12 +92,14 @@ void giveGroupsIdsOfTheirOwn(WorkingGraph& graph) {
         for (auto it = group->children.rbegin(); it != group->children.rend(); ++it)
             if (*it) pending.push_back(it->get());
     }
+    std::unordered_set<std::string> kept;
     for (types::MermaidSubgraph* group : inOrder) {
-        if (!graph.nodesById.contains(group->id)) continue;
+        if (!graph.nodesById.contains(group->id) && kept.insert(group->id).second) continue;
         std::string id = group->id;
         for (int n = 2; graph.nodesById.contains(id) || groups.contains(id); ++n)
             id = group->id + "_" + base::formatInteger(n);
         groups.insert(id);
+        kept.insert(id);
         group->id = std::move(id);
     }
 }

@@ -48,8 +48,9 @@ void mergeNodeStyle(const std::string& id, const types::StyleMap& props, Working
 // Applies a linkStyle statement; false when the line is none.
 bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph);
 // A node declared with a group's id keeps the id (edges naming it end
-// there) and the group takes one of its own: one id for two boxes would
-// leave the layout no single box to join.
+// there) and the group takes one of its own, as does a group whose id an
+// earlier group (in source order, outer first) has: one id for two boxes
+// would leave the layout no single box to join.
 void giveGroupsIdsOfTheirOwn(WorkingGraph& graph);
 
 // The model of the graph. A group still open at the end of the source is

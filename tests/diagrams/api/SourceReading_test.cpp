@@ -111,6 +111,7 @@ TEST(SourceReading, AGroupIdGivenTwiceIsDrawnOnEveryRoad) {
         {"flowchart TD\nsubgraph two[T]\nend\nsubgraph two[T]\nend\nA-->two\n", "two", "two_2"},
         {"flowchart TD\nsubgraph client\nsubgraph ui\nend\nui[I]\nend\ne --> client\n", "client", "ui_2"},
         {"stateDiagram-v2\nstate C {\nstate U {\nY\n}\nU : u\n}\nE --> C\n", "C", "U_2"},
+        {"stateDiagram-v2\n[*] --> U\nstate U {\nstate U {\nO --> S\n}\n}\nL --> U\n", "U", "U_2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
