@@ -155,13 +155,8 @@ std::vector<std::string> FlowchartReader::subgraphIdsInOrder(const std::vector<s
         auto title = subgraphTitlePattern().matchTexts(rest);
         if (title && title->size() >= 3) {
             std::string id = idText((*title)[1]);
-            // A repeated id is made unique like a derived one: two frames of
-            // one id would leave the layout no node for an edge to it.
-            if (taken.insert(id).second) {
-                found.push_back({id, {}});
-            } else {
-                found.push_back({std::nullopt, std::move(id)});
-            }
+            taken.insert(id);
+            found.push_back({id, {}});
         } else {
             found.push_back({std::nullopt, idText(nonWord.replaceAll(blanks.replaceAll(rest, u"_"), u""))});
         }
