@@ -109,6 +109,8 @@ void ChunkedDocument::Text::squeeze() {
     // Text that UTF-8 cannot hold unchanged (a lone surrogate) stays as it is.
     if (!characters.isEmpty() && QStringView(characters).isValidUtf16()) {
         utf8 = characters.toUtf8();
+        // The conversion reserves three bytes per character; most need one.
+        utf8.squeeze();
         utf8Length = characters.size();
         characters = QString();
     }
