@@ -33,6 +33,7 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace folivo {
@@ -386,6 +387,23 @@ std::vector<Paragraph> paragraphsOf(const AttributedString& text, const QTextBlo
     return paragraphs;
 }
 
+// Placeholders by label and size, shared by the pieces of one build: drawing
+// one takes milliseconds, a document of many diagrams, formulas or pictures
+// repeats a few looks, and every copy would hold its pixels apart.
+class PlaceholderCache {
+public:
+    QImage get(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto [found, added] = images_.try_emplace({label, size});
+        if (added) found->second = Builder::placeholderImage(label, size, theme, fontFamily);
+        return found->second;
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::pair<QString, double>, QImage> images_;
+};
+
 struct Context {
     MarkdownTheme theme;
     QString codeTheme;
@@ -421,14 +439,10 @@ struct Context {
         return formatCache.back().format;
     }
 
-    // Placeholders by label and size: drawing one takes milliseconds, and a
-    // document of many diagrams, formulas or pictures repeats a few looks.
-    std::map<std::pair<QString, double>, QImage> placeholders;
+    PlaceholderCache& placeholders;
 
-    const QImage& placeholder(const QString& label, double size) {
-        auto [found, added] = placeholders.try_emplace({label, size});
-        if (added) found->second = Builder::placeholderImage(label, size, theme, environment.systemFontFamily);
-        return found->second;
+    QImage placeholder(const QString& label, double size) {
+        return placeholders.get(label, size, theme, environment.systemFontFamily);
     }
 
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
@@ -777,6 +791,7 @@ struct BuildInputs {
     double lineHeight;
     ImageLoadingPolicy imageLoadingPolicy;
     QColor codeBackground;
+    PlaceholderCache& placeholders;
 };
 
 Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std::size_t to, bool endOfText,
@@ -792,7 +807,7 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
                     inputs.codeBackground,
                     {},
                     {},
-                    {}};
+                    inputs.placeholders};
     DocumentWriter writer(environment, context.attachments);
     for (std::size_t i = from; i < to; ++i) {
         if (environment.isCancelled && environment.isCancelled()) {
@@ -883,6 +898,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
                                     const std::optional<QUrl>& baseURL, double fontSize, double lineHeight,
                                     ImageLoadingPolicy imageLoadingPolicy, const Environment& environment) {
     BuildResult result;
+    PlaceholderCache placeholders;
     const BuildInputs inputs{
         theme,
         codeTheme,
@@ -890,7 +906,8 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
         fontSize,
         lineHeight,
         imageLoadingPolicy,
-        CodeSyntaxHighlighter::shared().themeBackgroundColor(codeTheme).value_or(codeBlockFallbackBackground(theme))};
+        CodeSyntaxHighlighter::shared().themeBackgroundColor(codeTheme).value_or(codeBlockFallbackBackground(theme)),
+        placeholders};
 
     // One piece, or, when the text is long and highlighting waits for later
     // (each thread would need a highlighter), pieces built a few at once.
