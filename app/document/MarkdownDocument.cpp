@@ -324,6 +324,8 @@ std::vector<TableOfContentsItem> MarkdownDocument::tableOfContents(std::string_v
         if (title.empty()) continue;
         items.push_back({std::string(title), static_cast<int>(std::min<std::size_t>(level, 6)), lineNumber});
     }
+    // A long text's list is held as long as its window.
+    items.shrink_to_fit();
     return items;
 }
 

@@ -45,6 +45,8 @@ LineIndex LineIndex::of(std::string_view text) {
     base::LineReader reader(text, true);
     std::string_view line;
     while (reader.next(line)) index.starts.push_back(std::size_t(line.data() - text.data()));
+    // Held as long as the window; growing left up to half of it unused.
+    index.starts.shrink_to_fit();
     index.foldsIntoAscii =
         text.find("\xC5\xBF") != std::string_view::npos || text.find("\xE2\x84\xAA") != std::string_view::npos;
     return index;

@@ -939,6 +939,16 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
 
     std::vector<platform::ChunkedDocument::Text> chunks;
     std::vector<platform::ChunkedDocument::HeightHint> hints;
+    // The lists a window holds as long as it shows the text, made to measure.
+    std::size_t blockCount = 0;
+    std::size_t chunkCount = 0;
+    for (const Piece& piece : pieces) {
+        blockCount += piece.result.blockPositions.size();
+        chunkCount += piece.chunks.size();
+    }
+    result.blockPositions.reserve(blockCount);
+    chunks.reserve(chunkCount);
+    hints.reserve(chunkCount);
     qsizetype offset = 0;
     for (Piece& piece : pieces) {
         if (piece.result.cancelled) result.cancelled = true;
