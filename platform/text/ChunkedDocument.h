@@ -81,6 +81,14 @@ public:
         QFont defaultFont;
         QTextFrameFormat frame;
 
+        // Moving never throws (the formats only hand over their shared data),
+        // so a growing list of texts moves them instead of copying each.
+        Text() = default;
+        Text(const Text&) = default;
+        Text(Text&&) noexcept = default;
+        Text& operator=(const Text&) = default;
+        Text& operator=(Text&&) noexcept = default;
+
         QTextBlockFormat blockFormat(const Block& block) const { return formats[block.format].toBlockFormat(); }
         QTextCharFormat blockCharFormat(const Block& block) const { return formats[block.charFormat].toCharFormat(); }
         QTextCharFormat runFormat(const Run& run) const { return formats[run.format].toCharFormat(); }
