@@ -417,8 +417,48 @@ struct Context {
     QColor codeBackground;
     std::unordered_map<std::int64_t, Builder::Attachment> attachments;
 
-    QTextCharFormat systemFont(double size, int weight = QFont::Normal) const {
-        return fontFormat(environment.systemFontFamily, size, weight);
+    // The looks of whole lines, made once per build piece and then shared:
+    // every format made anew costs an allocation, a font and a lock the
+    // building threads share, and a comparison each time a chunk interns it.
+    struct CachedLook {
+        int kind;
+        double size;
+        int weight;
+        QTextFormat format;
+    };
+    std::vector<CachedLook> looks;
+
+    template <typename Make>
+    const QTextFormat& look(int kind, double size, int weight, Make make) {
+        for (const CachedLook& cached : looks) {
+            if (cached.kind == kind && cached.size == size && cached.weight == weight) return cached.format;
+        }
+        looks.push_back({kind, size, weight, make()});
+        return looks.back().format;
+    }
+
+    enum LookKind { systemLook, textLook, secondaryLook, accentLook, plainCodeLook, paragraphLook, spacerLook };
+
+    QTextCharFormat systemFont(double size, int weight = QFont::Normal) {
+        return look(systemLook, size, weight, [&] { return fontFormat(environment.systemFontFamily, size, weight); })
+            .toCharFormat();
+    }
+    // The system font in a colour of the theme.
+    QTextCharFormat coloredFont(LookKind kind, double size, int weight = QFont::Normal) {
+        return look(kind, size, weight,
+                    [&] {
+                        QTextCharFormat format = fontFormat(environment.systemFontFamily, size, weight);
+                        if (kind == textLook) format.setForeground(Builder::textColor(theme));
+                        if (kind == secondaryLook) format.setForeground(Builder::secondaryLabelColor(theme));
+                        if (kind == accentLook) format.setForeground(environment.accentColor);
+                        return format;
+                    })
+            .toCharFormat();
+    }
+    // Line and paragraph spacing S: S added below every line and S more below
+    // the paragraph.
+    QTextBlockFormat blockStyle(double spacing) {
+        return look(paragraphLook, spacing, 0, [&] { return folivo::blockStyle(spacing); }).toBlockFormat();
     }
 
     // A build uses a handful of run looks thousands of times: each is made
@@ -453,7 +493,7 @@ struct Context {
 
     // One object character showing the attachment, with the tooltip of its
     // alt text ("image" when there is none).
-    AttributedString attachmentString(const Builder::Attachment& attachment, const QString& alt, double size) const {
+    AttributedString attachmentString(const Builder::Attachment& attachment, const QString& alt, double size) {
         QTextCharFormat format = attachment->charFormat(systemFont(size));
         format.setToolTip(alt.isEmpty() ? QStringLiteral("image") : alt);
         return AttributedString(QString(kObjectReplacement), format);
@@ -531,7 +571,7 @@ void heading(const MarkdownBlock::Heading& block, std::int64_t line, Context& co
     AttributedString text = inlineRuns(block.text, context, context.metrics.headingSize(block.level), QFont::Bold);
     const qsizetype location = writer.position();
     const qsizetype length = text.length() + 1;
-    writeInline(writer, std::move(text), blockStyle(context.metrics.headingSpacing));
+    writeInline(writer, std::move(text), context.blockStyle(context.metrics.headingSpacing));
     context.result.headingRangesByLine[line] = {location, length};
 }
 
@@ -539,16 +579,14 @@ void paragraphLine(const std::string& text, Context& context, DocumentWriter& wr
     writeInline(writer,
                 inlineTextWithImages(text, context, context.metrics.fontSize, QFont::Normal,
                                      Builder::localImageDecodeLimit, std::nullopt),
-                blockStyle(context.metrics.bodySpacing));
+                context.blockStyle(context.metrics.bodySpacing));
 }
 
 void listItem(const std::string& text, Context& context, DocumentWriter& writer) {
-    QTextCharFormat bulletFormat = context.systemFont(context.metrics.fontSize);
-    bulletFormat.setForeground(Builder::textColor(context.theme));
-    AttributedString line(QStringLiteral("\u2022 "), bulletFormat);
+    AttributedString line(QStringLiteral("\u2022 "), context.coloredFont(Context::textLook, context.metrics.fontSize));
     line.append(inlineTextWithImages(text, context, context.metrics.fontSize, QFont::Normal,
                                      Builder::localImageDecodeLimit, std::nullopt));
-    writeInline(writer, std::move(line), blockStyle(context.metrics.bodySpacing));
+    writeInline(writer, std::move(line), context.blockStyle(context.metrics.bodySpacing));
 }
 
 // How wide a line of inline text is set: its runs in their fonts, its
@@ -589,7 +627,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
             widths[c] = std::max(widths[c], widthOf(rows[r].back(), context));
         }
     }
-    QTextBlockFormat style = blockStyle(context.metrics.bodySpacing);
+    QTextBlockFormat style = context.blockStyle(context.metrics.bodySpacing);
     QList<QTextOption::Tab> stops;
     double stop = 0;
     for (std::size_t c = 0; c + 1 < widths.size(); ++c) {
@@ -598,8 +636,8 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     }
     style.setTabPositions(stops);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        QTextCharFormat separatorFormat = context.systemFont(size, r == 0 ? QFont::DemiBold : QFont::Normal);
-        separatorFormat.setForeground(Builder::textColor(context.theme));
+        const QTextCharFormat separatorFormat =
+            context.coloredFont(Context::textLook, size, r == 0 ? QFont::DemiBold : QFont::Normal);
         AttributedString row;
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             if (c > 0) row.append(u"\t", separatorFormat);
@@ -614,7 +652,8 @@ Builder::Attachment placeholderBlock(const QString& label, const QString& toolti
                                      DocumentWriter& writer) {
     const double size = context.metrics.fontSize;
     auto attachment = context.makeAttachment(context.placeholder(label, size), std::nullopt);
-    writeInline(writer, context.attachmentString(attachment, tooltip, size), blockStyle(context.metrics.bodySpacing));
+    writeInline(writer, context.attachmentString(attachment, tooltip, size),
+                context.blockStyle(context.metrics.bodySpacing));
     return attachment;
 }
 
@@ -645,28 +684,39 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
     }
     if (highlighted) {
         codeText = Builder::codeBlockText(*highlighted, background);
+        QTextCharFormat banded;
+        banded.setProperty(Builder::codeBlockBackgroundKey, background);
+        codeText.mergeFormat(0, codeText.length(), banded);
     } else {
-        QTextCharFormat format = monospacedFormat(context.environment, context.metrics.smallSize);
-        format.setForeground(codeForeground(background, context.theme));
-        codeText = AttributedString(code, format);
+        // Plain code on the band, the same look for every block.
+        const QTextFormat& plain = context.look(Context::plainCodeLook, context.metrics.smallSize, 0, [&] {
+            QTextCharFormat format = monospacedFormat(context.environment, context.metrics.smallSize);
+            format.setForeground(codeForeground(background, context.theme));
+            format.setProperty(Builder::codeBlockBackgroundKey, background);
+            return format;
+        });
+        codeText = AttributedString(code, plain.toCharFormat());
     }
 
     if (codeText.isEmpty()) {
-        writer.write(Paragraph{{}, QTextCharFormat(), blockStyle(spacing)});
+        writer.write(Paragraph{{}, QTextCharFormat(), context.blockStyle(spacing)});
         return;
     }
 
     // Line spacing and paragraph spacing E on every line; the spacer lines
     // are as high as the spacer height plus that spacing.
-    const QTextBlockFormat lineStyle = blockStyle(spacing);
-    QTextBlockFormat spacerStyle;
-    spacerStyle.setLineHeight(platform::units::length(context.metrics.codeSpacerHeight + spacing),
-                              QTextBlockFormat::FixedHeight);
-    spacerStyle.setBottomMargin(platform::units::length(spacing));
-
-    QTextCharFormat banded;
-    banded.setProperty(Builder::codeBlockBackgroundKey, background);
-    codeText.mergeFormat(0, codeText.length(), banded);
+    const QTextBlockFormat lineStyle = context.blockStyle(spacing);
+    const QTextBlockFormat spacerStyle =
+        context
+            .look(Context::spacerLook, spacing, 0,
+                  [&] {
+                      QTextBlockFormat format;
+                      format.setLineHeight(platform::units::length(context.metrics.codeSpacerHeight + spacing),
+                                           QTextBlockFormat::FixedHeight);
+                      format.setBottomMargin(platform::units::length(spacing));
+                      return format;
+                  })
+            .toBlockFormat();
     const QTextCharFormat spacerFormat = codeText.formatAt(0);
 
     const qsizetype start = writer.position();
@@ -683,62 +733,60 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
 
 void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& writer) {
     const auto& m = context.metrics;
-    std::visit(
-        base::Overloaded{
-            [&](const MarkdownBlock::Heading& b) { heading(b, block.lineNumber, context, writer); },
-            [&](const MarkdownBlock::Paragraph& b) { paragraphLine(b.text, context, writer); },
-            [&](const MarkdownBlock::RawLine& b) { paragraphLine(b.text, context, writer); },
-            [&](const MarkdownBlock::ListItem& b) { listItem(b.text, context, writer); },
-            [&](const MarkdownBlock::Table& b) { table(b, context, writer); },
-            [&](const MarkdownBlock::CodeBlock& b) {
-                const QString language = b.lang ? qs(*b.lang).toLower() : QString();
-                if (language == u"mermaid") {
-                    auto attachment = placeholderBlock(QStringLiteral("Mermaid\u2026"),
-                                                       QStringLiteral("Mermaid diagram"), context, writer);
-                    context.result.pendingMermaid.push_back({b.code, context.theme, attachment,
-                                                             context.metrics.fontSize,
-                                                             context.environment.systemFontFamily});
-                } else if (language == u"math" || language == u"latex" || language == u"tex") {
-                    auto attachment =
-                        placeholderBlock(QStringLiteral("TeX\u2026"), QStringLiteral("Math formula"), context, writer);
-                    context.result.pendingMath.push_back({qs(b.code), attachment});
-                } else {
-                    codeBlock(b, context, writer);
-                }
-            },
-            [&](const MarkdownBlock::Image& b) {
-                writeInline(
-                    writer,
-                    imagePiece(qs(b.alt), qs(b.url), context, m.fontSize, Builder::localImageDecodeLimit, std::nullopt),
-                    blockStyle(m.bodySpacing));
-            },
-            [&](const MarkdownBlock::Link& b) {
-                QTextCharFormat format = context.systemFont(m.fontSize);
-                format.setForeground(context.environment.accentColor);
-                format.setFontUnderline(true);
-                if (const auto url = Builder::linkLineURL(qs(b.url), context.baseURL)) {
-                    format.setAnchor(true);
-                    format.setAnchorHref(hrefOf(*url));
-                }
-                writeInline(writer, AttributedString(qs(b.text), format), blockStyle(m.bodySpacing));
-            },
-            [&](const MarkdownBlock::Video& b) {
-                QTextCharFormat format = context.systemFont(m.fontSize);
-                format.setForeground(Builder::secondaryLabelColor(context.theme));
-                writeInline(writer, AttributedString(QStringLiteral("[Video: ") + qs(b.src) + QLatin1Char(']'), format),
-                            blockStyle(m.bodySpacing));
-            },
-            [&](const MarkdownBlock::HorizontalRule&) {
-                QTextCharFormat format = context.systemFont(m.ruleSize);
-                format.setForeground(Builder::secondaryLabelColor(context.theme));
-                writer.write(
-                    Paragraph{AttributedString(QString(28, QChar(0x2500)), format), format, blockStyle(m.bodySpacing)});
-            },
-            [&](const MarkdownBlock::Empty&) {
-                writer.write(Paragraph{{}, context.systemFont(12), blockStyle(m.emptyLineSpacing)});
-            },
-        },
-        block.value);
+    std::visit(base::Overloaded{
+                   [&](const MarkdownBlock::Heading& b) { heading(b, block.lineNumber, context, writer); },
+                   [&](const MarkdownBlock::Paragraph& b) { paragraphLine(b.text, context, writer); },
+                   [&](const MarkdownBlock::RawLine& b) { paragraphLine(b.text, context, writer); },
+                   [&](const MarkdownBlock::ListItem& b) { listItem(b.text, context, writer); },
+                   [&](const MarkdownBlock::Table& b) { table(b, context, writer); },
+                   [&](const MarkdownBlock::CodeBlock& b) {
+                       const QString language = b.lang ? qs(*b.lang).toLower() : QString();
+                       if (language == u"mermaid") {
+                           auto attachment = placeholderBlock(QStringLiteral("Mermaid\u2026"),
+                                                              QStringLiteral("Mermaid diagram"), context, writer);
+                           context.result.pendingMermaid.push_back({b.code, context.theme, attachment,
+                                                                    context.metrics.fontSize,
+                                                                    context.environment.systemFontFamily});
+                       } else if (language == u"math" || language == u"latex" || language == u"tex") {
+                           auto attachment = placeholderBlock(QStringLiteral("TeX\u2026"),
+                                                              QStringLiteral("Math formula"), context, writer);
+                           context.result.pendingMath.push_back({qs(b.code), attachment});
+                       } else {
+                           codeBlock(b, context, writer);
+                       }
+                   },
+                   [&](const MarkdownBlock::Image& b) {
+                       writeInline(writer,
+                                   imagePiece(qs(b.alt), qs(b.url), context, m.fontSize, Builder::localImageDecodeLimit,
+                                              std::nullopt),
+                                   context.blockStyle(m.bodySpacing));
+                   },
+                   [&](const MarkdownBlock::Link& b) {
+                       QTextCharFormat format = context.systemFont(m.fontSize);
+                       format.setForeground(context.environment.accentColor);
+                       format.setFontUnderline(true);
+                       if (const auto url = Builder::linkLineURL(qs(b.url), context.baseURL)) {
+                           format.setAnchor(true);
+                           format.setAnchorHref(hrefOf(*url));
+                       }
+                       writeInline(writer, AttributedString(qs(b.text), format), context.blockStyle(m.bodySpacing));
+                   },
+                   [&](const MarkdownBlock::Video& b) {
+                       writeInline(writer,
+                                   AttributedString(QStringLiteral("[Video: ") + qs(b.src) + QLatin1Char(']'),
+                                                    context.coloredFont(Context::secondaryLook, m.fontSize)),
+                                   context.blockStyle(m.bodySpacing));
+                   },
+                   [&](const MarkdownBlock::HorizontalRule&) {
+                       const QTextCharFormat format = context.coloredFont(Context::secondaryLook, m.ruleSize);
+                       writer.write(Paragraph{AttributedString(QString(28, QChar(0x2500)), format), format,
+                                              context.blockStyle(m.bodySpacing)});
+                   },
+                   [&](const MarkdownBlock::Empty&) {
+                       writer.write(Paragraph{{}, context.systemFont(12), context.blockStyle(m.emptyLineSpacing)});
+                   },
+               },
+               block.value);
 }
 
 }  // namespace
@@ -805,6 +853,7 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
                     environment,
                     piece.result,
                     inputs.codeBackground,
+                    {},
                     {},
                     {},
                     inputs.placeholders};
