@@ -167,17 +167,24 @@ std::optional<platform::AttributedString> CodeSyntaxHighlighter::cachedHighlight
 
 std::optional<QColor> CodeSyntaxHighlighter::themeBackgroundColor(const QString& themeName) {
     // A colour one thread found serves every other: a build on a thread
-    // whose highlighter is still cold need not start one for it.
+    // whose highlighter is still cold need not start one for it, and waits
+    // for the thread already finding it (the start-up warm-up) rather than
+    // starting a second engine beside it.
     {
-        std::lock_guard<std::mutex> lock(colorsMutex_);
+        std::unique_lock<std::mutex> lock(colorsMutex_);
+        colorsFound_.wait(lock, [&] { return !colorsLooking_.count(themeName); });
         if (const auto found = colors_.find(themeName); found != colors_.end()) return found->second;
+        colorsLooking_.insert(themeName);
     }
-    if (!vesperin()) return std::nullopt;
-    ThreadState& state = threadState();
-    if (!prepare(state, themeName)) return std::nullopt;
-    const QColor color = state.vesperin->theme()->themeBackgroundColor();
+    std::optional<QColor> color;
+    if (vesperin()) {
+        ThreadState& state = threadState();
+        if (prepare(state, themeName)) color = state.vesperin->theme()->themeBackgroundColor();
+    }
     std::lock_guard<std::mutex> lock(colorsMutex_);
-    colors_.emplace(themeName, color);
+    colorsLooking_.erase(themeName);
+    if (color) colors_.emplace(themeName, color);
+    colorsFound_.notify_all();
     return color;
 }
 

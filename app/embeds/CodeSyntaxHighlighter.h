@@ -12,12 +12,14 @@
 #include <QColor>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace folivo {
 
@@ -73,6 +75,9 @@ private:
     std::unique_ptr<Cache> cache_;
     std::mutex colorsMutex_;
     std::map<QString, std::optional<QColor>> colors_;
+    // Themes whose colour a thread is finding now; the others wait for it.
+    std::set<QString> colorsLooking_;
+    std::condition_variable colorsFound_;
 };
 
 }  // namespace folivo
