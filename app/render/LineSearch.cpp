@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace folivo::LineSearch {
 
@@ -44,7 +45,8 @@ LineIndex LineIndex::of(std::string_view text) {
     LineIndex index;
     base::LineReader reader(text, true);
     std::string_view line;
-    while (reader.next(line)) index.starts.push_back(std::size_t(line.data() - text.data()));
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) return index;
+    while (reader.next(line)) index.starts.push_back(std::uint32_t(line.data() - text.data()));
     // Held as long as the window; growing left up to half of it unused.
     index.starts.shrink_to_fit();
     index.foldsIntoAscii =
@@ -59,9 +61,9 @@ std::vector<std::int64_t> matchingLines(std::string_view text, const LineIndex& 
     // below would find it across two).
     if (base::splitLines(query.toStdString()).size() > 1) return lines;
     const bool asciiQuery = std::all_of(query.begin(), query.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (asciiQuery && !index.foldsIntoAscii) {
+    if (asciiQuery && !index.foldsIntoAscii && !(index.starts.empty() && !text.empty())) {
         const std::string lower = query.toLower().toStdString();
-        const std::vector<std::size_t>& starts = index.starts;
+        const std::vector<std::uint32_t>& starts = index.starts;
         for (std::size_t at = findIgnoringAsciiCase(text, 0, lower); at != std::string_view::npos;) {
             const auto next = std::upper_bound(starts.begin(), starts.end(), at);
             lines.push_back(std::int64_t(next - starts.begin()) - 1);

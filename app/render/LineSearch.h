@@ -17,7 +17,9 @@ namespace folivo::LineSearch {
 // whose case folds into ASCII (the long s and the Kelvin sign), which takes
 // an ASCII query off its fast path.
 struct LineIndex {
-    std::vector<std::size_t> starts;
+    // Where each line begins; four bytes each (a document is far shorter
+    // than 4 GiB). None for a longer text, which is searched line by line.
+    std::vector<std::uint32_t> starts;
     bool foldsIntoAscii = false;
 
     static LineIndex of(std::string_view text);
