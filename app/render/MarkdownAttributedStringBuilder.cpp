@@ -485,6 +485,13 @@ struct Context {
         return placeholders.get(label, size, theme, environment.systemFontFamily);
     }
 
+    // How wide a table cell is set, by its Markdown and weight: measuring
+    // shapes the text, and a long text's tables repeat many cells ("yes",
+    // "-", a version). A cell with a picture is measured each time.
+    std::unordered_map<std::string, double> cellWidths;
+
+    double cellWidth(const std::string& cell, int weight, const AttributedString& text);
+
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
         auto attachment = std::make_shared<platform::FlexibleImageAttachment>(std::move(image), maxHeight);
         attachments.emplace(attachment->identity(), attachment);
@@ -609,6 +616,16 @@ double widthOf(const AttributedString& text, const Context& context) {
     return width;
 }
 
+double Context::cellWidth(const std::string& cell, int weight, const AttributedString& text) {
+    if (cell.find("![") != std::string::npos) return widthOf(text, *this);
+    std::string key = std::to_string(weight);
+    key += ':';
+    key += cell;
+    auto [found, added] = cellWidths.try_emplace(std::move(key), 0.0);
+    if (added) found->second = widthOf(text, *this);
+    return found->second;
+}
+
 // Each row one paragraph, its cells parted by tabs that stop where the
 // widest cell of the columns before ends, so every value stands under its
 // own header. A picture that arrives later wider than its placeholder pushes
@@ -624,7 +641,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         for (std::size_t c = 0; c < cells.size(); ++c) {
             rows[r].push_back(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
                                                    context.metrics.tableImageHeightLimit));
-            widths[c] = std::max(widths[c], widthOf(rows[r].back(), context));
+            widths[c] = std::max(widths[c], context.cellWidth(cells[c], weight, rows[r].back()));
         }
     }
     QTextBlockFormat style = context.blockStyle(context.metrics.bodySpacing);
@@ -856,7 +873,8 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
                     {},
                     {},
                     {},
-                    inputs.placeholders};
+                    inputs.placeholders,
+                    {}};
     DocumentWriter writer(environment, context.attachments);
     for (std::size_t i = from; i < to; ++i) {
         if (environment.isCancelled && environment.isCancelled()) {
