@@ -460,7 +460,7 @@ void MarkdownReaderViewUnified::requestRelativeResourceAccessIfNeeded() {
     checkingResourceAccess_ = true;
     QPointer<MarkdownReaderViewUnified> guard(this);
     QThreadPool::globalInstance()->start([guard, body = body_, base = *baseURL_] {
-        const QList<QUrl> images = URLResolver::localImageURLs(QString::fromStdString(*body), base);
+        const QList<QUrl> images = URLResolver::localImageURLs(std::string_view(*body), base);
         const bool allReadable = std::all_of(images.begin(), images.end(), [](const QUrl& image) {
             const QFileInfo file(image.toLocalFile());
             return file.isFile() && file.isReadable();

@@ -1,7 +1,6 @@
 // Link and image target resolution.
 #include "app/shell/URLResolver.h"
 
-#include "base/Regex.h"
 #include "base/Unicode.h"
 #include "platform/text/Utf16.h"
 
@@ -62,9 +61,50 @@ QUrl fileUrl(const LocalTarget& target, const QString& path) {
     return url;
 }
 
-const base::Regex& imageReference() {
-    static const base::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
-    return pattern;
+// Calls `found` with the target of each "![alt](target)", left to right, as
+// the pattern !\[[^\]]*\]\(([^)]+)\) finds them: the alt runs to the
+// first "]" (over line ends too), which "(" must follow, and the target to
+// the first ")", at least one character long. Linear.
+template <typename Char, typename Found>
+void forEachImageTarget(std::basic_string_view<Char> text, Found found) {
+    using View = std::basic_string_view<Char>;
+    const Char opening[] = {Char('!'), Char('[')};
+    for (std::size_t at = text.find(View(opening, 2)); at != View::npos; at = text.find(View(opening, 2), at)) {
+        const std::size_t close = text.find(Char(']'), at + 2);
+        if (close == View::npos) return;  // no "]" after here: no match either
+        if (close + 1 >= text.size() || text[close + 1] != Char('(')) {
+            ++at;
+            continue;
+        }
+        const std::size_t end = text.find(Char(')'), close + 2);
+        if (end == View::npos || end == close + 2) {
+            ++at;
+            continue;
+        }
+        found(text.substr(close + 2, end - close - 2));
+        at = end + 1;
+    }
+}
+
+template <typename Char, typename ToQString>
+QList<QUrl> imageURLsIn(std::basic_string_view<Char> text, const std::optional<QUrl>& baseFolder, ToQString toQ) {
+    QList<QUrl> result;
+    if (!baseFolder) return result;
+    QSet<QString> seen;
+    forEachImageTarget(text, [&](std::basic_string_view<Char> group) {
+        const QString written = toQ(group);
+        const QString target = withoutTitle(toQString(base::trimWhitespaceAndNewlines(utf16View(written))));
+        if (target.isEmpty() || isRemote(target) || target.startsWith('/')) return;
+        const QUrl parsed(target, QUrl::StrictMode);
+        if (parsed.isValid() && !parsed.scheme().isEmpty()) return;
+        const auto resolved = resolve(target, baseFolder);
+        if (!resolved) return;
+        const QString key = resolved->toLocalFile();
+        if (seen.contains(key)) return;
+        seen.insert(key);
+        result.append(*resolved);
+    });
+    return result;
 }
 
 }  // namespace
@@ -109,23 +149,12 @@ std::optional<QUrl> resolve(const QString& rawTarget, const std::optional<QUrl>&
 }
 
 QList<QUrl> localImageURLs(const QString& markdown, const std::optional<QUrl>& baseFolder) {
-    QList<QUrl> result;
-    if (!baseFolder) return result;
-    QSet<QString> seen;
-    const std::u16string_view text = utf16View(markdown);
-    for (const auto& match : imageReference().allMatches(text)) {
-        const QString target = withoutTitle(toQString(base::trimWhitespaceAndNewlines(match.group(text, 1))));
-        if (target.isEmpty() || isRemote(target) || target.startsWith('/')) continue;
-        const QUrl parsed(target, QUrl::StrictMode);
-        if (parsed.isValid() && !parsed.scheme().isEmpty()) continue;
-        const auto resolved = resolve(target, baseFolder);
-        if (!resolved) continue;
-        const QString key = resolved->toLocalFile();
-        if (seen.contains(key)) continue;
-        seen.insert(key);
-        result.append(*resolved);
-    }
-    return result;
+    return imageURLsIn(utf16View(markdown), baseFolder, [](std::u16string_view group) { return toQString(group); });
+}
+
+QList<QUrl> localImageURLs(std::string_view markdown, const std::optional<QUrl>& baseFolder) {
+    return imageURLsIn(markdown, baseFolder,
+                       [](std::string_view group) { return QString::fromUtf8(group.data(), qsizetype(group.size())); });
 }
 
 }  // namespace folivo::URLResolver

@@ -1,6 +1,9 @@
 // Link and image target resolution.
 #include "app/shell/URLResolver.h"
 
+#include "base/Regex.h"
+#include "platform/text/Utf16.h"
+
 #include <gtest/gtest.h>
 
 namespace folivo {
@@ -71,6 +74,32 @@ TEST(URLResolver, LocalImagesOncePerFileInOrder) {
                                      return u;
                                  }()}));
     EXPECT_TRUE(URLResolver::localImageURLs(text, std::nullopt).isEmpty());
+    // The UTF-8 text gives the same list.
+    EXPECT_EQ(URLResolver::localImageURLs(text.toStdString(), docs), urls);
+}
+
+// The scanner finds what the pattern finds, where a first reading of either
+// could go wrong: alt text over line ends, a "]" not followed by "(", empty
+// and unclosed targets, nested and repeated openings, non-ASCII targets.
+TEST(URLResolver, LocalImagesAsThePatternFindsThem) {
+    const base::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
+    for (const char* text : {"![a\nb](one.png)", "![a] (no.png) ![b](two.png)", "![a]() ![b](three.png)",
+                             "![a](unclosed.png", "![x![y](four.png)", "!![z](five.png))", "![a]x](six.png)",
+                             "![](seven.png)![](eight.png)", "![é](ünï.png)", "![a](b(c).png)", "![a]", "!["}) {
+        SCOPED_TRACE(text);
+        const QString markdown = QString::fromUtf8(text);
+        QStringList expected;
+        for (const auto& match : pattern.allMatches(platform::utf16View(markdown))) {
+            expected << QUrl::fromLocalFile("/docs/" +
+                                            platform::toQString(match.group(platform::utf16View(markdown), 1)))
+                            .toLocalFile();
+        }
+        QStringList found;
+        for (const QUrl& url : URLResolver::localImageURLs(std::string_view(text), docs)) found << url.toLocalFile();
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(URLResolver::localImageURLs(markdown, docs),
+                  URLResolver::localImageURLs(std::string_view(text), docs));
+    }
 }
 
 }  // namespace
