@@ -165,10 +165,16 @@ void addLinkTarget(QTextCharFormat& format, const std::string& target, const std
     }
 }
 
-AttributedString styledRun(const InlineTextSegment& segment, QTextCharFormat format,
-                           const std::optional<QUrl>& baseURL) {
-    if (const auto* link = segment.as<InlineTextSegment::Link>()) addLinkTarget(format, link->url, baseURL);
-    return AttributedString(qs(textOf(segment)), format);
+// Appends a segment in its look; a link's look gets its destination.
+void appendStyledRun(AttributedString& out, const InlineTextSegment& segment, const QTextCharFormat& format,
+                     const std::optional<QUrl>& baseURL) {
+    if (const auto* link = segment.as<InlineTextSegment::Link>()) {
+        QTextCharFormat linked = format;
+        addLinkTarget(linked, link->url, baseURL);
+        out.append(qs(textOf(segment)), linked);
+        return;
+    }
+    out.append(qs(textOf(segment)), format);
 }
 
 // One paragraph of output: its characters (no line break), the format of the
@@ -511,7 +517,7 @@ AttributedString inlineRuns(std::string_view utf8, Context& context, double size
     AttributedString out;
     if (utf8.empty()) return out;
     for (const InlineTextSegment& segment : InlineTextParser::parse(utf8)) {
-        out.append(styledRun(segment, context.formatFor(kindOf(segment), size, weight), context.baseURL));
+        appendStyledRun(out, segment, context.formatFor(kindOf(segment), size, weight), context.baseURL);
     }
     return out;
 }
