@@ -104,8 +104,18 @@ CodeSyntaxHighlighter& CodeSyntaxHighlighter::shared() {
     return *instance;
 }
 
+namespace {
+
+// The bundled highlighter, as a type of its own so that a service can tell
+// it from a factory a caller passed.
+struct BundledHighlighter {
+    std::unique_ptr<Vesperin> operator()() const { return Vesperin::create(); }
+};
+
+}  // namespace
+
 CodeSyntaxHighlighter::Factory CodeSyntaxHighlighter::defaultFactory() {
-    return [] { return Vesperin::create(); };
+    return BundledHighlighter{};
 }
 
 CodeSyntaxHighlighter::CodeSyntaxHighlighter(Factory factory, qsizetype cacheBudget)
@@ -177,7 +187,11 @@ std::optional<QColor> CodeSyntaxHighlighter::themeBackgroundColor(const QString&
         colorsLooking_.insert(themeName);
     }
     std::optional<QColor> color;
-    if (vesperin()) {
+    if (!threadState().tried && factory_.target<BundledHighlighter>()) {
+        // The bundled theme's colour needs no script engine: a thread that
+        // has none yet (a build's) does not wait for one to start.
+        color = Vesperin::themeBackgroundColorOf(themeName);
+    } else if (vesperin()) {
         ThreadState& state = threadState();
         if (prepare(state, themeName)) color = state.vesperin->theme()->themeBackgroundColor();
     }

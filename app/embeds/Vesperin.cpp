@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QLoggingCategory>
 #include <QTextDocument>
@@ -236,6 +237,14 @@ bool Vesperin::startEngine() {
 }
 
 Vesperin::~Vesperin() = default;
+
+std::optional<QColor> Vesperin::themeBackgroundColorOf(const QString& name, const platform::HighlightBundle& bundle) {
+    const QString script = bundle.pathForResource("highlight.min", "js");
+    if (script.isEmpty() || !QFileInfo(script).isReadable()) return std::nullopt;
+    const std::optional<QString> css = readText(bundle.pathForResource(name + QStringLiteral(".min"), "css"));
+    if (!css) return std::nullopt;
+    return Theme(*css).themeBackgroundColor();
+}
 
 bool Vesperin::applyTheme(const QString& name) {
     const std::optional<QString> css = readText(bundle_.pathForResource(name + QStringLiteral(".min"), "css"));

@@ -46,6 +46,11 @@ public:
     // step fails.
     static std::unique_ptr<Vesperin> create(const std::optional<QString>& scriptPath = std::nullopt,
                                             platform::HighlightBundle bundle = platform::HighlightBundle::main());
+    // The base background colour of the bundle's CSS theme of that name, read
+    // without starting a script engine; nothing when the theme or the script
+    // that create would load is missing.
+    static std::optional<QColor> themeBackgroundColorOf(
+        const QString& name, const platform::HighlightBundle& bundle = platform::HighlightBundle::main());
     ~Vesperin();
     Vesperin(const Vesperin&) = delete;
     Vesperin& operator=(const Vesperin&) = delete;

@@ -1,5 +1,6 @@
 // The application object and its windows.
 #include "app/shell/FolivoApp.h"
+#include "app/shell/StartupTrace.h"
 
 #include "app/shell/Alerts.h"
 #include "app/shell/AppCommands.h"
@@ -196,7 +197,9 @@ void FolivoApp::openDocument(const QUrl& file) {
     }
     MarkdownDocument document;
     try {
+        StartupTrace::mark("t_read0");
         document = MarkdownDocument::read(path.toStdString());
+        StartupTrace::mark("t_read1");
     } catch (const MarkdownDocument::ReadError& error) {
         alert(title, reasonText(error));
         return;
