@@ -25,7 +25,6 @@ extern "C" __attribute__((visibility("default"))) int folivo_reader_main(int arg
 
     QApplication application(argc, argv);
     folivo::StartupTrace::install();
-    folivo::StartupTrace::mark("t_qapp");
     QApplication::setOrganizationName(QStringLiteral("Folivo"));
     QApplication::setApplicationName(QStringLiteral("Folivo"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIVO_VERSION));

@@ -239,7 +239,6 @@ public:
                 auto preview = std::make_shared<Builder::BuildResult>(Builder::build(
                     std::string_view(*inputs.content).substr(0, *cut), inputs.theme, inputs.codeTheme, inputs.baseURL,
                     inputs.fontSize, inputs.lineHeight, inputs.imageLoadingPolicy, environment));
-                StartupTrace::mark("t_preview_built");
                 if (preview->cancelled || !preview->attributedString || environment.isCancelled()) return;
                 preview->attributedString->moveToThread(guiThread);
                 onGuiThread([guard, generation, preview] {
@@ -249,7 +248,6 @@ public:
             auto result = std::make_shared<Builder::BuildResult>(
                 Builder::build(*inputs.content, inputs.theme, inputs.codeTheme, inputs.baseURL, inputs.fontSize,
                                inputs.lineHeight, inputs.imageLoadingPolicy, environment));
-            StartupTrace::mark("t_whole_built");
             if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
             result->attributedString->moveToThread(guiThread);
             // The scroll controller's own copy of the headings, made here.
@@ -279,7 +277,6 @@ public:
         // the code on screen.
         startCode(std::move(result.pendingCode), generation);
         view.textView_->replaceDocument(std::move(result.attributedString));
-        StartupTrace::mark("t_whole_replaced");
         // The containers of the text before go elsewhere to be freed; the
         // controller's copy of the headings was made by the build's thread.
         platform::disposeInBackground(std::exchange(headingRanges, std::move(result.headingRangesByLine)));
@@ -766,7 +763,6 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     StartupTrace::watchText(
         textView_->viewport(), [this] { return !textView_->document().isEmpty(); },
         [this] { return appliedGeneration() > 0 && appliedGeneration() == renderGeneration(); });
-    StartupTrace::mark("t_build0");
     coordinator_->startBuild(coordinator_->currentInputs());
     // Typesetting formulas needs the web engine, whose start would stall the
     // window once it shows: it starts now, while the first build runs.

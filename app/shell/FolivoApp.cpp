@@ -1,6 +1,5 @@
 // The application object and its windows.
 #include "app/shell/FolivoApp.h"
-#include "app/shell/StartupTrace.h"
 
 #include "app/shell/Alerts.h"
 #include "app/shell/AppCommands.h"
@@ -197,9 +196,7 @@ void FolivoApp::openDocument(const QUrl& file) {
     }
     MarkdownDocument document;
     try {
-        StartupTrace::mark("t_read0");
         document = MarkdownDocument::read(path.toStdString());
-        StartupTrace::mark("t_read1");
     } catch (const MarkdownDocument::ReadError& error) {
         alert(title, reasonText(error));
         return;
