@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -87,6 +88,38 @@ bool hasFormulaFence(std::string_view text) {
     }
     return false;
 }
+
+// Where each block's text begins, with the Markdown line it starts at, in
+// text order: a position and a line of four bytes each when they fit (a
+// long text has a million blocks), the build's own pairs otherwise.
+class BlockPlaces {
+public:
+    BlockPlaces() = default;
+    explicit BlockPlaces(std::vector<std::pair<qsizetype, std::int64_t>> wide) {
+        const auto fitsIn32 = [](std::int64_t value) {
+            return value >= 0 && value <= std::int64_t(std::numeric_limits<std::uint32_t>::max());
+        };
+        const bool fits = std::all_of(wide.begin(), wide.end(), [&](const auto& place) {
+            return fitsIn32(place.first) && fitsIn32(place.second);
+        });
+        if (!fits) {
+            wide_ = std::move(wide);
+            return;
+        }
+        compact_.reserve(wide.size());
+        for (const auto& [position, line] : wide) compact_.emplace_back(std::uint32_t(position), std::uint32_t(line));
+    }
+
+    // Calls `read` with the places, as pairs of a position and a line.
+    template <typename Read>
+    auto read(Read read) const {
+        return wide_.empty() ? read(compact_) : read(wide_);
+    }
+
+private:
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> compact_;
+    std::vector<std::pair<qsizetype, std::int64_t>> wide_;
+};
 
 // Code blocks highlighted in one job, at most.
 constexpr std::size_t kCodeBatchItems = 4;
@@ -250,10 +283,14 @@ public:
                                inputs.lineHeight, inputs.imageLoadingPolicy, environment));
             if (result->cancelled || !result->attributedString || environment.isCancelled()) return;
             result->attributedString->moveToThread(guiThread);
-            // The scroll controller's own copy of the headings, made here.
+            // The scroll controller's own copy of the headings, and the block
+            // places as the view keeps them, made here.
             auto headings = std::make_shared<std::map<std::int64_t, Builder::TextRange>>(result->headingRangesByLine);
-            onGuiThread([guard, generation, inputs, result, headings]() mutable {
-                if (guard) guard->coordinator_->applyBuild(generation, *result, inputs, std::move(*headings));
+            auto places = std::make_shared<BlockPlaces>(std::exchange(result->blockPositions, {}));
+            onGuiThread([guard, generation, inputs, result, headings, places]() mutable {
+                if (guard)
+                    guard->coordinator_->applyBuild(generation, *result, inputs, std::move(*headings),
+                                                    std::move(*places));
                 // What is left of the result is freed elsewhere too.
                 platform::disposeInBackground(std::move(result));
                 platform::disposeInBackground(std::move(headings));
@@ -270,7 +307,7 @@ public:
     }
 
     void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs,
-                    std::map<std::int64_t, Builder::TextRange>&& headingsForController) {
+                    std::map<std::int64_t, Builder::TextRange>&& headingsForController, BlockPlaces&& places) {
         if (generation != renderGeneration) return;
         buildCancel.reset();
         // The code list is in place before the text: laying it out asks for
@@ -280,7 +317,7 @@ public:
         // The containers of the text before go elsewhere to be freed; the
         // controller's copy of the headings was made by the build's thread.
         platform::disposeInBackground(std::exchange(headingRanges, std::move(result.headingRangesByLine)));
-        platform::disposeInBackground(std::exchange(blockPositions, std::move(result.blockPositions)));
+        platform::disposeInBackground(std::exchange(blockPositions, std::move(places)));
         if (scrollController) {
             platform::disposeInBackground(
                 std::exchange(scrollController->headingRangesByLine, std::move(headingsForController)));
@@ -687,7 +724,7 @@ public:
     Inputs applied;
     Inputs requested;
     std::map<std::int64_t, Builder::TextRange> headingRanges;
-    std::vector<std::pair<qsizetype, std::int64_t>> blockPositions;
+    BlockPlaces blockPositions;
     int openLists = 0;
     std::vector<std::weak_ptr<MathWork>> mathWorks;
     std::shared_ptr<CodeWork> code;
@@ -823,28 +860,31 @@ void UnifiedMarkdownTextView::rebuild() {
 }
 
 std::optional<qsizetype> UnifiedMarkdownTextView::positionOfLine(std::int64_t line) const {
-    const auto& blocks = coordinator_->blockPositions;
-    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
-                                        [](std::int64_t l, const auto& block) { return l < block.second; });
-    if (after == blocks.begin()) return std::nullopt;
-    return std::prev(after)->first;
+    return coordinator_->blockPositions.read([&](const auto& blocks) -> std::optional<qsizetype> {
+        const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                            [](std::int64_t l, const auto& block) { return l < block.second; });
+        if (after == blocks.begin()) return std::nullopt;
+        return std::prev(after)->first;
+    });
 }
 
 std::optional<qsizetype> UnifiedMarkdownTextView::positionAfterLine(std::int64_t line) const {
-    const auto& blocks = coordinator_->blockPositions;
     if (coordinator_->appliedGeneration == 0) return std::nullopt;
-    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
-                                        [](std::int64_t l, const auto& block) { return l < block.second; });
-    if (after == blocks.end()) return textView_->document().characterCount();
-    return after->first;
+    return coordinator_->blockPositions.read([&](const auto& blocks) -> std::optional<qsizetype> {
+        const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                            [](std::int64_t l, const auto& block) { return l < block.second; });
+        if (after == blocks.end()) return textView_->document().characterCount();
+        return after->first;
+    });
 }
 
 std::optional<std::int64_t> UnifiedMarkdownTextView::lineAtPosition(qsizetype position) const {
-    const auto& blocks = coordinator_->blockPositions;
-    const auto after = std::upper_bound(blocks.begin(), blocks.end(), position,
-                                        [](qsizetype p, const auto& block) { return p < block.first; });
-    if (after == blocks.begin()) return std::nullopt;
-    return std::prev(after)->second;
+    return coordinator_->blockPositions.read([&](const auto& blocks) -> std::optional<std::int64_t> {
+        const auto after = std::upper_bound(blocks.begin(), blocks.end(), position,
+                                            [](qsizetype p, const auto& block) { return p < qsizetype(block.first); });
+        if (after == blocks.begin()) return std::nullopt;
+        return std::prev(after)->second;
+    });
 }
 
 std::int64_t UnifiedMarkdownTextView::renderGeneration() const {
