@@ -40,10 +40,18 @@ using Builder = MarkdownAttributedStringBuilder;
 
 namespace {
 
-// Builds and code highlighting run here: two at a time in the whole
-// program, each thread keeping its code highlighter warm.
+// Builds run here, two at a time in the whole program (a build highlights
+// nothing: its code waits for the highlighting thread).
 QThreadPool& renderPool() {
     static QThreadPool* const pool = platform::newApplicationWorkerPool(2);
+    return *pool;
+}
+
+// Code is highlighted on one thread, whose highlighter the start warms up:
+// a script engine takes a tenth of a second and megabytes to start, and each
+// thread that highlights keeps one of its own.
+QThreadPool& highlightPool() {
+    static QThreadPool* const pool = platform::newApplicationWorkerPool(1);
     return *pool;
 }
 
@@ -667,7 +675,7 @@ public:
         if (batch.empty()) return;
         work->running = true;
         QPointer<UnifiedMarkdownTextView> guard(&view);
-        renderPool().start([guard, work, batch = std::move(batch)] {
+        highlightPool().start([guard, work, batch = std::move(batch)] {
             platform::lowerCurrentThreadPriority();
             auto& highlighter = CodeSyntaxHighlighter::shared();
             const QColor background = highlighter.themeBackgroundColor(work->codeTheme)
@@ -809,8 +817,7 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
 UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
 
 void UnifiedMarkdownTextView::warmUpHighlighting(const QString& codeTheme) {
-    // One thread only: the other stays free for the first build.
-    renderPool().start([codeTheme] {
+    highlightPool().start([codeTheme] {
         platform::lowerCurrentThreadPriority();
         CodeSyntaxHighlighter::shared().warmUp(codeTheme);
     });

@@ -100,7 +100,7 @@ public:
 
     platform::RichTextView* textView() const { return textView_; }
 
-    // Readies a code highlighter on a build thread, off the GUI thread, so
+    // Readies the code highlighter of the highlighting thread, off the GUI thread, so
     // that the first text's code does not wait for one; call at start.
     static void warmUpHighlighting(const QString& codeTheme);
 
