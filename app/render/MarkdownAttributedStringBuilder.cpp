@@ -706,10 +706,8 @@ void codeBlock(const MarkdownBlock::CodeBlock& block, Context& context, Document
         highlighted = highlighter.highlight(code, language, context.codeTheme);
     }
     if (highlighted) {
+        // Every run already carries the band.
         codeText = Builder::codeBlockText(*highlighted, background);
-        QTextCharFormat banded;
-        banded.setProperty(Builder::codeBlockBackgroundKey, background);
-        codeText.mergeFormat(0, codeText.length(), banded);
     } else {
         // Plain code on the band, the same look for every block.
         const QTextFormat& plain = context.look(Context::plainCodeLook, context.metrics.smallSize, 0, [&] {
@@ -1087,12 +1085,20 @@ std::optional<QUrl> Builder::linkLineURL(const QString& target, const std::optio
 platform::AttributedString Builder::codeBlockText(const platform::AttributedString& highlighted,
                                                   const QColor& background) {
     AttributedString text;
+    // A few looks, each of many runs: each is made once, and the runs share it.
+    std::vector<std::pair<QTextCharFormat, QTextCharFormat>> looks;
     for (const auto& run : highlighted.runs()) {
-        // The theme's per-character backgrounds would paint boxes on the band.
-        QTextCharFormat format = run.format;
-        format.clearBackground();
-        format.setProperty(codeBlockBackgroundKey, background);
-        text.append(QStringView(highlighted.text()).mid(run.start, run.length), format);
+        auto look =
+            std::find_if(looks.begin(), looks.end(), [&](const auto& made) { return made.first == run.format; });
+        if (look == looks.end()) {
+            // The theme's per-character backgrounds would paint boxes on the band.
+            QTextCharFormat format = run.format;
+            format.clearBackground();
+            format.setProperty(codeBlockBackgroundKey, background);
+            looks.emplace_back(run.format, std::move(format));
+            look = std::prev(looks.end());
+        }
+        text.append(QStringView(highlighted.text()).mid(run.start, run.length), look->second);
     }
     return text;
 }
