@@ -316,6 +316,9 @@ std::string hostileSource(std::int64_t which) {
         }
         case 10:  // two groups joined at the edge bound: one gap holding 1,980 lines
             return "flowchart TD\n" + group("a", 44) + " --> " + group("b", 45) + "\n";
+        case 11:  // two groups joined both ways: back edges stretched over every layer between
+            return "flowchart TD\n" + group("a", 31) + " --> " + group("b", 31) + "\n" + group("b", 31) + " --> " +
+                   group("a", 31) + "\n";
         default: {  // a thousand classes and two thousand relationships
             std::mt19937 rng(3);
             std::string s = "classDiagram\n";
@@ -356,7 +359,7 @@ void BM_HostileSource(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileSource)
     ->ArgNames({"source", "road"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
