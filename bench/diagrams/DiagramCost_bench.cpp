@@ -319,6 +319,12 @@ std::string hostileSource(std::int64_t which) {
         case 11:  // two groups joined both ways: back edges stretched over every layer between
             return "flowchart TD\n" + group("a", 31) + " --> " + group("b", 31) + "\n" + group("b", 31) + " --> " +
                    group("a", 31) + "\n";
+        case 12: {  // a chain of 500 and 1,500 lines from its head to its tail: 735,000 layers passed
+            std::string s = "flowchart TD\n";
+            for (int i = 0; i < 499; ++i) s += numbered("n", i) + " --> " + numbered("n", i + 1) + "\n";
+            for (int i = 0; i < 1500; ++i) s += "n0 --> n499\n";
+            return s;
+        }
         default: {  // a thousand classes and two thousand relationships
             std::mt19937 rng(3);
             std::string s = "classDiagram\n";
@@ -359,7 +365,7 @@ void BM_HostileSource(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileSource)
     ->ArgNames({"source", "road"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
