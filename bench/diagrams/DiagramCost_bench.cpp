@@ -325,6 +325,13 @@ std::string hostileSource(std::int64_t which) {
             for (int i = 0; i < 1500; ++i) s += "n0 --> n499\n";
             return s;
         }
+        case 13: {  // 300 nested groups, a node in each, lines from each level to its mirror level
+            std::string s = "flowchart TD\n";
+            for (int i = 0; i < 300; ++i) s += "subgraph " + numbered("g", i) + "\n" + numbered("n", i) + "\n";
+            for (int i = 0; i < 300; ++i) s += "end\n";
+            for (int i = 0; i < 300; ++i) s += numbered("n", i) + " --> " + numbered("n", 299 - i) + "\n";
+            return s;
+        }
         default: {  // a thousand classes and two thousand relationships
             std::mt19937 rng(3);
             std::string s = "classDiagram\n";
@@ -365,7 +372,7 @@ void BM_HostileSource(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileSource)
     ->ArgNames({"source", "road"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
