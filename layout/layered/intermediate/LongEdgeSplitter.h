@@ -17,7 +17,7 @@ public:
     // each costs a node's time and memory in every later phase. A graph
     // would need more than this many for its number of nodes and edges is
     // refused before one is made.
-    static std::size_t maxDummies(std::size_t nodesAndEdges) { return 60'000 + 8 * nodesAndEdges; }
+    static std::size_t maxDummies(std::size_t nodesAndEdges) { return 100'000 + 8 * nodesAndEdges; }
 
     // Throws VazError (tooLarge) when the graph's long edges need more
     // dummies than maxDummies allows.

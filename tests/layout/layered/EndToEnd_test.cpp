@@ -370,7 +370,7 @@ TEST_F(EndToEndShapesTest, ANodeWithThousandsOfSelfLoopsIsLaidOut) {
 
 TEST_F(EndToEndShapesTest, EdgesThatWouldPassTooManyLayersAreRefusedBeforeTheirDummies) {
     // A chain of 300 and 500 edges from its head to its tail: 149,000 layers
-    // passed for 1,099 nodes and edges, where 68,792 are allowed.
+    // passed for 1,099 nodes and edges, where 108,792 are allowed.
     json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
     for (int i = 0; i < 300; ++i)
         graph["children"].push_back({{"id", "n" + std::to_string(i)}, {"width", 20}, {"height", 20}});
@@ -388,7 +388,7 @@ TEST_F(EndToEndShapesTest, EdgesThatWouldPassTooManyLayersAreRefusedBeforeTheirD
         EXPECT_TRUE(error.tooLarge());
         EXPECT_EQ(error.kind(), VAZ::Error::Kind::runtimeError);
         EXPECT_EQ(error.message(),
-                  "The graph is too large to lay out: its edges pass 149000 layers in all, more than 68792 for "
+                  "The graph is too large to lay out: its edges pass 149000 layers in all, more than 108792 for "
                   "1099 nodes and edges");
     }
 }
