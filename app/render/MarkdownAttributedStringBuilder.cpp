@@ -165,16 +165,24 @@ void addLinkTarget(QTextCharFormat& format, const std::string& target, const std
     }
 }
 
-// Appends a segment in its look; a link's look gets its destination.
+// Appends a segment in its look; a link's look gets its destination. The
+// first segment of a line takes its characters over without copying them.
 void appendStyledRun(AttributedString& out, const InlineTextSegment& segment, const QTextCharFormat& format,
                      const std::optional<QUrl>& baseURL) {
+    const auto append = [&out](const QString& text, const QTextCharFormat& look) {
+        if (out.isEmpty()) {
+            out = AttributedString(text, look);
+        } else {
+            out.append(text, look);
+        }
+    };
     if (const auto* link = segment.as<InlineTextSegment::Link>()) {
         QTextCharFormat linked = format;
         addLinkTarget(linked, link->url, baseURL);
-        out.append(qs(textOf(segment)), linked);
+        append(qs(textOf(segment)), linked);
         return;
     }
-    out.append(qs(textOf(segment)), format);
+    append(qs(textOf(segment)), format);
 }
 
 // One paragraph of output: its characters (no line break), the format of the
