@@ -184,11 +184,13 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
     connect(frontMatterBadge_, &QAbstractButton::clicked, this, [this] { toggleFrontMatter(); });
     columnLayout->addWidget(frontMatterSection_);
 
-    parse();
-
+    // The text view starts building the body at once; the headings and
+    // lines of a long text are read meanwhile.
+    splitFrontMatter();
     auto* stackLayout = new QVBoxLayout(textStack_);
     textView_ = new UnifiedMarkdownTextView(
         themeManager_, body_, baseURL_, [this](const QUrl& url) { handleLink(url); }, scrollController_, textStack_);
+    indexBody();
     stackLayout->addWidget(textView_);
     columnLayout->addWidget(textStack_, 1);
     connect(textView_, &UnifiedMarkdownTextView::buildApplied, this, [this] { scrollToPendingLine(); });
@@ -383,12 +385,20 @@ void MarkdownReaderViewUnified::disappear() {
 }
 
 void MarkdownReaderViewUnified::parse() {
+    splitFrontMatter();
+    indexBody();
+}
+
+void MarkdownReaderViewUnified::splitFrontMatter() {
     FrontMatterParser::Split split = FrontMatterParser::split(document_->content);
     frontMatter_ = std::move(split.frontMatter);
     // The body is the document's own text unless front matter was cut off:
     // a long text is held once.
     body_ = split.body ? std::make_shared<const std::string>(std::move(*split.body))
                        : std::shared_ptr<const std::string>(document_, &document_->content);
+}
+
+void MarkdownReaderViewUnified::indexBody() {
     // The body read as a document of its own for its headings.
     headings_ = MarkdownDocument::tableOfContents(*body_);
     bodyLineCount_ = lineCount(*body_);

@@ -207,6 +207,10 @@ private:
     void appear();
     void disappear();
     void parse();
+    // The two halves of parse: the body after the front matter, then what
+    // is read off it (headings, lines, the find bar's index).
+    void splitFrontMatter();
+    void indexBody();
     void applyAppearance();
     void showFrontMatter();
     void toggleFrontMatter();
