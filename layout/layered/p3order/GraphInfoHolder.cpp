@@ -73,6 +73,11 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
         }
     }
     initializeByTraversal();
+    portAdjacency_ = makeRef<PortAdjacency>();
+    crossingsCounter_->usePortAdjacency(portAdjacency_);
+    if (auto* barycenter = dynamic_cast<BarycenterHeuristic*>(crossMinimizer_.get())) {
+        barycenter->usePortAdjacency(portAdjacency_);
+    }
     useBottomUp_ = layerSweepTypeDecider().useBottomUp();
 }
 

@@ -15,6 +15,7 @@
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
 #include "layout/layered/p3order/NodeOrder.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 #include "layout/layered/p3order/counting/IInitializable.h"
 
 namespace kavel::layered::p3order {
@@ -48,6 +49,9 @@ public:
     SweepCopy* getBestSweep() const;
 
     counting::AllCrossingsCounter& crossCounter() const { return *crossingsCounter_; }
+    // The edge ends of the graph's ports by port id, for the sweeps; built
+    // by buildPortAdjacency once every graph of the run is numbered.
+    void buildPortAdjacency() { portAdjacency_->build(currentNodeOrder_); }
     ICrossingMinimizationHeuristic& crossMinimizer() const { return *crossMinimizer_; }
     ISweepPortDistributor& portDistributor() const { return *portDistributor_; }
     LayerSweepTypeDecider& layerSweepTypeDecider();
@@ -92,6 +96,7 @@ private:
     Ref<ICrossingMinimizationHeuristic> crossMinimizer_;
     Ref<ISweepPortDistributor> portDistributor_;
     Ref<counting::AllCrossingsCounter> crossingsCounter_;
+    Ref<PortAdjacency> portAdjacency_;
     std::int64_t nPorts_ = 0;
     CrossMinType originalCrossMinType_;
     int index_ = 0;

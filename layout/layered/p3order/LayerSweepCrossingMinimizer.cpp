@@ -162,6 +162,9 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
         graphInfoHolders_.push_back(holder);
         if (holder->dontSweepInto()) sweepList.push_back(holder.get());
     }
+    // Every graph's ports are numbered now: the tables the sweeps read can
+    // be built.
+    for (const Ref<GraphInfoHolder>& holder : graphInfoHolders_) holder->buildPortAdjacency();
     // Each holder went to the front of the list: the last found comes first.
     std::reverse(sweepList.begin(), sweepList.end());
     graphsWhoseNodeOrderChanged_.assign(graphInfoHolders_.size(), 0);
