@@ -78,6 +78,9 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
     if (auto* barycenter = dynamic_cast<BarycenterHeuristic*>(crossMinimizer_.get())) {
         barycenter->usePortAdjacency(portAdjacency_);
     }
+    if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(portDistributor_.get())) {
+        distributor->usePortAdjacency(portAdjacency_);
+    }
     useBottomUp_ = layerSweepTypeDecider().useBottomUp();
 }
 
