@@ -49,9 +49,10 @@ public:
     SweepCopy* getBestSweep() const;
 
     counting::AllCrossingsCounter& crossCounter() const { return *crossingsCounter_; }
-    // The edge ends of the graph's ports by port id, for the sweeps; built
-    // by buildPortAdjacency once every graph of the run is numbered.
-    void buildPortAdjacency() { portAdjacency_->build(currentNodeOrder_); }
+    // Builds the table of the graph's port edges that the counter, the
+    // heuristic and the port distributor read; called once every graph of
+    // the run has its ports numbered.
+    void buildPortAdjacency();
     ICrossingMinimizationHeuristic& crossMinimizer() const { return *crossMinimizer_; }
     ISweepPortDistributor& portDistributor() const { return *portDistributor_; }
     LayerSweepTypeDecider& layerSweepTypeDecider();

@@ -11,9 +11,6 @@ void PortAdjacency::build(const NodeOrder& order) {
     for (const auto& layer : order) {
         for (const LNode* node : layer) count += node->ports().size();
     }
-    built_ = false;
-    // A graph without ports (each level of a deep nesting) keeps no table.
-    if (count == 0) return;
     portsById_.assign(count, nullptr);
     std::vector<char> doubled(count, 0);
     for (const auto& layer : order) {
