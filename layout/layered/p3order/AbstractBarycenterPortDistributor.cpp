@@ -209,7 +209,8 @@ void AbstractBarycenterPortDistributor::iteratePortsAndCollectInLayerPorts(LNode
             // subtract.
             bool inLayer = false;
             for (int part = 0; part < 2 && !inLayer; ++part) {
-                for (const PortAdjacency::End& end : part == 0 ? adjacency_->outgoing(port) : adjacency_->incoming(port)) {
+                for (const PortAdjacency::End& end :
+                     part == 0 ? adjacency_->outgoing(port) : adjacency_->incoming(port)) {
                     if (!end.far || !end.farNode || !end.farLayer || !layer) continue;
                     if (end.farLayer == layer) {
                         inLayerPorts_.push_back(port);
