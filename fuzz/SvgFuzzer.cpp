@@ -3,7 +3,8 @@
 // drawn from the input's last bytes. Source without a header gets one of the
 // six kinds', so every input reaches a writer. The SVG must be well-formed XML
 // whatever the labels, colours and numbers; bad source gets the parser's or
-// the limits' error, nothing else.
+// the limits' error, nothing else (and a diagram within the limits at most
+// the layout's own deadline).
 #include "base/Unicode.h"
 #include "diagrams/api/SvgEntry.h"
 #include "diagrams/model/DiagramLimits.h"
@@ -11,6 +12,7 @@
 #include "diagrams/model/ParseError.h"
 #include "diagrams/model/Theme.h"
 #include "fuzz/FuzzCheck.h"
+#include "layout/core/Errors.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <libxml/parser.h>
@@ -83,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkWellFormed(index::renderDiagramSvg(source, options));
     } catch (const ParseError&) {
     } catch (const LimitError&) {
+    } catch (const kavel::VazError& error) {
+        // The layout's deadline is the one error of the engine a diagram
+        // within the limits may meet (a dense graph under the sanitizers);
+        // any other means the road built a graph the engine refuses.
+        if (error.kind() != kavel::VazError::Kind::timedOut) throw;
     }
     return 0;
 }

@@ -316,6 +316,22 @@ std::string hostileSource(std::int64_t which) {
         }
         case 10:  // two groups joined at the edge bound: one gap holding 1,980 lines
             return "flowchart TD\n" + group("a", 44) + " --> " + group("b", 45) + "\n";
+        case 11:  // two groups joined both ways: back edges stretched over every layer between
+            return "flowchart TD\n" + group("a", 31) + " --> " + group("b", 31) + "\n" + group("b", 31) + " --> " +
+                   group("a", 31) + "\n";
+        case 12: {  // a chain of 500 and 1,500 lines from its head to its tail: 735,000 layers passed
+            std::string s = "flowchart TD\n";
+            for (int i = 0; i < 499; ++i) s += numbered("n", i) + " --> " + numbered("n", i + 1) + "\n";
+            for (int i = 0; i < 1500; ++i) s += "n0 --> n499\n";
+            return s;
+        }
+        case 13: {  // 300 nested groups, a node in each, lines from each level to its mirror level
+            std::string s = "flowchart TD\n";
+            for (int i = 0; i < 300; ++i) s += "subgraph " + numbered("g", i) + "\n" + numbered("n", i) + "\n";
+            for (int i = 0; i < 300; ++i) s += "end\n";
+            for (int i = 0; i < 300; ++i) s += numbered("n", i) + " --> " + numbered("n", 299 - i) + "\n";
+            return s;
+        }
         default: {  // a thousand classes and two thousand relationships
             std::mt19937 rng(3);
             std::string s = "classDiagram\n";
@@ -356,7 +372,7 @@ void BM_HostileSource(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileSource)
     ->ArgNames({"source", "road"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

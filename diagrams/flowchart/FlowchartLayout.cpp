@@ -47,6 +47,9 @@ PositionedGraph detail::layOut(const MermaidGraph& graph, const LayoutConfig* co
     std::exception_ptr firstError;
     try {
         return attempt(buildFirstGraph(*model));
+    } catch (const LimitError&) {
+        // A graph too large to lay out stays so without its groups.
+        throw;
     } catch (...) {
         firstError = std::current_exception();
     }

@@ -1,5 +1,7 @@
 #include "diagrams/flowchart/VazInstance.h"
 
+#include "diagrams/model/DiagramLimits.h"
+
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,19 +57,37 @@ std::unordered_set<std::string> shapeIdsBelow(const nlohmann::json& root) {
 
 }  // namespace
 
+namespace {
+
+nlohmann::json layOutOrRefuse(const kavel::VAZ& engine, const nlohmann::json& graph) {
+    try {
+        return engine.layout(graph, std::nullopt, layoutTimeoutSeconds);
+    } catch (const kavel::VazError& error) {
+        // The engine refuses a graph whose lines would pass so many layers
+        // that their dummies cost seconds and gigabytes (a long chain with
+        // many lines from its head to its tail): within the diagram's own
+        // bounds, but a bound all the same, and reported as one.
+        if (!error.tooLarge()) throw;
+        throw LimitError(LimitError::Limit::layoutSize,
+                         "The diagram is too large to draw: its lines run through too many layers to lay out");
+    }
+}
+
+}  // namespace
+
 nlohmann::json runVazLayout(const nlohmann::json& graph) {
     validateVazGraph(graph);
     std::shared_ptr<const kavel::VAZ> engine = sharedLayoutEngine();
     const std::string& rootId = graph["id"].get_ref<const std::string&>();
     const std::unordered_set<std::string> taken = shapeIdsBelow(graph);
-    if (!taken.contains(rootId)) return engine->layout(graph, std::nullopt, layoutTimeoutSeconds);
+    if (!taken.contains(rootId)) return layOutOrRefuse(*engine, graph);
 
     // The root takes a name of its own for the run and gets its own back.
     nlohmann::json renamed = graph;
     std::string freeId;
     for (std::size_t n = 2; freeId.empty() || taken.contains(freeId); ++n) freeId = rootId + "_" + std::to_string(n);
     renamed["id"] = freeId;
-    nlohmann::json out = engine->layout(renamed, std::nullopt, layoutTimeoutSeconds);
+    nlohmann::json out = layOutOrRefuse(*engine, renamed);
     out["id"] = rootId;
     return out;
 }

@@ -24,7 +24,17 @@ namespace dravix {
 // value; no text of the source is quoted in it.
 class LimitError : public std::runtime_error {
 public:
-    enum class Limit { labelLength, nodeCount, edgeCount, chartValues, padding, outputCells, sourceSize, memberCount };
+    enum class Limit {
+        labelLength,
+        nodeCount,
+        edgeCount,
+        chartValues,
+        padding,
+        outputCells,
+        sourceSize,
+        memberCount,
+        layoutSize
+    };
 
     LimitError(Limit limit, const std::string& message) : std::runtime_error(message), limit_(limit) {}
     Limit limit() const { return limit_; }

@@ -17,11 +17,19 @@ public:
     static VazError runtimeError(std::string message) { return VazError(Kind::runtimeError, std::move(message), 0); }
     static VazError timedOut(double seconds) { return VazError(Kind::timedOut, {}, seconds); }
     static VazError invalidResult() { return VazError(Kind::invalidResult, {}, 0); }
+    // A runtime error that refuses a graph for the size its layout would
+    // reach: callers with their own bounds may report it as theirs.
+    static VazError tooLarge(std::string message) {
+        VazError error(Kind::runtimeError, std::move(message), 0);
+        error.tooLarge_ = true;
+        return error;
+    }
 
     Kind kind() const { return kind_; }
     // The runtime error's own message, unchanged (empty for the other cases).
     const std::string& message() const { return message_; }
     double timeout() const { return timeout_; }
+    bool tooLarge() const { return tooLarge_; }
 
     // The user-facing text of the case.
     const std::string& errorDescription() const { return description_; }
@@ -32,6 +40,7 @@ private:
     Kind kind_;
     std::string message_;
     double timeout_;
+    bool tooLarge_ = false;
     std::string description_;
 };
 

@@ -1,6 +1,7 @@
 #include "layout/layered/hierarchy/CrossHierarchyEdgeComparator.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -19,18 +20,34 @@ int CrossHierarchyEdgeComparator::compare(const CrossHierarchyEdge& a, const Cro
 }
 
 int CrossHierarchyEdgeComparator::depth(const LGraph* graph) const {
-    int count = 0;
+    // Known depths are kept: an edge cut at every level of a deep nesting
+    // has a piece per level, and walking up from each piece for each
+    // comparison cost seconds at a few hundred levels.
+    std::vector<const LGraph*> chain;
+    int top = 0;
     // A broken chain of parent links that loops never reaches the top: the
     // walk takes no more steps than the run has elements.
-    std::size_t bound = graph ? graph->arena().elementCount() + 1 : 0;
-    while (graph && graph != graph_ && bound-- > 0) {
-        const LNode* parent = graph->parentNode();
-        if (!parent) break;
-        graph = parent->getGraph();
-        if (!graph) break;
-        ++count;
+    const std::size_t bound = graph ? graph->arena().elementCount() + 1 : 0;
+    for (const LGraph* g = graph;;) {
+        if (!g || g == graph_) break;
+        if (const auto known = depths_.find(g); known != depths_.end()) {
+            top = known->second;
+            break;
+        }
+        const LNode* parent = g->parentNode();
+        const LGraph* up = parent ? parent->getGraph() : nullptr;
+        if (!up) {
+            depths_.emplace(g, 0);
+            break;
+        }
+        chain.push_back(g);
+        if (chain.size() == bound) return static_cast<int>(bound);
+        g = up;
     }
-    return count;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        depths_.emplace(chain[i], top + static_cast<int>(chain.size() - i));
+    }
+    return chain.empty() ? top : top + static_cast<int>(chain.size());
 }
 
 std::vector<CrossHierarchyEdge> CrossHierarchyEdgeComparator::sorted(

@@ -3,6 +3,7 @@
 // the target's, shallowest first.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "layout/layered/hierarchy/CrossHierarchyEdge.h"
@@ -12,6 +13,8 @@ namespace kavel {
 class CrossHierarchyEdgeComparator {
 public:
     // Depths are counted below the reference graph (the top-level graph).
+    // One comparator serves one layout at a time (it keeps the depths it
+    // has found).
     explicit CrossHierarchyEdgeComparator(const LGraph& graph) : graph_(&graph) {}
 
     // -1, 0 or 1.
@@ -26,6 +29,8 @@ public:
 
 private:
     const LGraph* graph_;
+    // Depths found so far, by graph; only looked up, never walked.
+    mutable std::unordered_map<const LGraph*, int> depths_;
 };
 
 }  // namespace kavel

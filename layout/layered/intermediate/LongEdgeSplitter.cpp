@@ -3,8 +3,11 @@
 #include "layout/layered/intermediate/LongEdgeSplitter.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "layout/core/Errors.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LLabel.h"
@@ -19,12 +22,47 @@ namespace kavel::layered::intermediate {
 using options::InternalProperties;
 using options::LayeredOptions;
 
+namespace {
+
+void checkDummyCount(const LGraph& graph) {
+    const auto& layers = graph.layers();
+    std::unordered_map<const Layer*, std::size_t> indexOf;
+    indexOf.reserve(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) indexOf.emplace(layers[i], i);
+    std::size_t elements = 0;
+    std::size_t dummies = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        for (const LNode* node : layers[i]->nodes()) {
+            ++elements;
+            for (const LPort* port : node->ports()) {
+                for (const LEdge* edge : port->outgoingEdges()) {
+                    ++elements;
+                    const LPort* target = edge->getTarget();
+                    const LNode* targetNode = target ? target->getNode() : nullptr;
+                    const auto found = targetNode ? indexOf.find(targetNode->getLayer()) : indexOf.end();
+                    if (found != indexOf.end() && found->second > i + 1) dummies += found->second - i - 1;
+                }
+            }
+        }
+    }
+    const std::size_t limit = LongEdgeSplitter::maxDummies(elements);
+    if (dummies > limit) {
+        throw VazError::tooLarge("The graph is too large to lay out: its edges pass " + std::to_string(dummies) +
+                                 " layers in all, more than " + std::to_string(limit) + " for " +
+                                 std::to_string(elements) + " nodes and edges");
+    }
+}
+
+}  // namespace
+
 void LongEdgeSplitter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Edge splitting", 1);
     if (graph.layers().size() <= 2) {
         monitor.finishTask();
         return;
     }
+
+    checkDummyCount(graph);
 
     // Snapshots of the lists being walked, reused for every node.
     std::vector<LNode*> nodes;

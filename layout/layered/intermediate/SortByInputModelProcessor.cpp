@@ -47,7 +47,7 @@ void SortByInputModelProcessor::process(LGraph& graph, IVazProgressMonitor& moni
 
         std::vector<LNode*> nodes = layer->nodes();
         NodeComparator before(&graph, previous->nodes(), strategy, groupStrategy, longEdgeStrategy, true);
-        insertionSort(nodes, before);
+        if (!before.sortBySourcesWhenDecisive(nodes)) insertionSort(nodes, before);
         layer->setNodes(nodes);
 
         for (LNode* node : layer->nodes()) {
@@ -62,7 +62,7 @@ void SortByInputModelProcessor::process(LGraph& graph, IVazProgressMonitor& moni
 
         NodeComparator after(&graph, previous->nodes(), strategy, groupStrategy, longEdgeStrategy, false);
         nodes = layer->nodes();
-        insertionSort(nodes, after);
+        if (!after.sortBySourcesWhenDecisive(nodes)) insertionSort(nodes, after);
         layer->setNodes(std::move(nodes));
     }
     monitor.finishTask();

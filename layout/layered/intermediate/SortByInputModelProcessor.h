@@ -81,7 +81,8 @@ public:
 
     // A stable insertion sort; the comparator's memory is emptied at the end.
     // The comparisons are not strict weak orders, so no library sort may
-    // take their place.
+    // take their place (but see sortBySourcesWhenDecisive, for the layers
+    // where one rule decides every pair).
     template <class T, class Comparator>
     static void insertionSort(std::vector<T*>& list, Comparator& comparator) {
         for (std::size_t k = 1; k < list.size(); ++k) {

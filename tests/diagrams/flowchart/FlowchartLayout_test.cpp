@@ -183,6 +183,36 @@ TEST(FlowchartLayout, DiagramsBeyondTheBoundsAreRefused) {
     EXPECT_THROW(layout::layoutFlowchartWithConfig(graph, documentLayoutConfig), LimitError);
 }
 
+TEST(FlowchartLayout, LinesThroughTooManyLayersAreRefusedAsABound) {
+    // A chain of 500 with 1,500 lines from its head to its tail: within the
+    // node and edge bounds, but its lines pass 735,000 layers (seconds and
+    // over a gigabyte to lay out). Refused as a bound on every road that
+    // lays out, also with groups, which the retry without them would not
+    // change; forty such lines are drawn.
+    auto source = [](int lines, bool grouped) {
+        std::string s = "flowchart TD\n";
+        if (grouped) s += "subgraph G\nn0\nend\n";
+        for (int i = 0; i < 499; ++i) s += "n" + std::to_string(i) + " --> n" + std::to_string(i + 1) + "\n";
+        for (int i = 0; i < lines; ++i) s += "n0 --> n499\n";
+        return s;
+    };
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "plain");
+        const MermaidGraph graph = parsed(source(1500, grouped).c_str());
+        try {
+            layout::layoutFlowchartWithConfig(graph, documentLayoutConfig);
+            ADD_FAILURE() << "laid out";
+        } catch (const LimitError& error) {
+            EXPECT_EQ(error.limit(), LimitError::Limit::layoutSize);
+            EXPECT_EQ(std::string(error.what()),
+                      "The diagram is too large to draw: its lines run through too many layers to lay out");
+        }
+        EXPECT_THROW(layout::layoutFlowchart(graph), LimitError);
+    }
+    const PositionedGraph drawn = layout::layoutFlowchart(parsed(source(40, false).c_str()));
+    EXPECT_GT(drawn.height, 499 * 20.0);
+}
+
 TEST(FlowchartLayout, ConcurrentLayoutsAgree) {
     const MermaidGraph graph = parsed(
         "flowchart LR\n subgraph S [Stage]\n direction TB\n A --> B\n end\n B -->|next| C{Check}\n C --> D\n"

@@ -368,6 +368,31 @@ TEST_F(EndToEndShapesTest, ANodeWithThousandsOfSelfLoopsIsLaidOut) {
     }
 }
 
+TEST_F(EndToEndShapesTest, EdgesThatWouldPassTooManyLayersAreRefusedBeforeTheirDummies) {
+    // A chain of 300 and 500 edges from its head to its tail: 149,000 layers
+    // passed for 1,099 nodes and edges, where 108,792 are allowed.
+    json graph = {{"id", "root"}, {"children", json::array()}, {"edges", json::array()}};
+    for (int i = 0; i < 300; ++i)
+        graph["children"].push_back({{"id", "n" + std::to_string(i)}, {"width", 20}, {"height", 20}});
+    auto edge = [&](int from, int to) {
+        graph["edges"].push_back({{"id", "e" + std::to_string(graph["edges"].size())},
+                                  {"sources", {"n" + std::to_string(from)}},
+                                  {"targets", {"n" + std::to_string(to)}}});
+    };
+    for (int i = 0; i + 1 < 300; ++i) edge(i, i + 1);
+    for (int i = 0; i < 500; ++i) edge(0, 299);
+    try {
+        VAZ().layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
+        ADD_FAILURE() << "laid out";
+    } catch (const VAZ::Error& error) {
+        EXPECT_TRUE(error.tooLarge());
+        EXPECT_EQ(error.kind(), VAZ::Error::Kind::runtimeError);
+        EXPECT_EQ(error.message(),
+                  "The graph is too large to lay out: its edges pass 149000 layers in all, more than 108792 for "
+                  "1099 nodes and edges");
+    }
+}
+
 TEST_F(EndToEndShapesTest, NoRouteRunsThroughAStrangerInLargerFlowcharts) {
     // Also with model-order cycle breaking, which once broke no cycle (the
     // ids it compared were a component's search marks) and left edges

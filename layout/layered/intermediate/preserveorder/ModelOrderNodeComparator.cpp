@@ -1,5 +1,6 @@
 #include "layout/layered/intermediate/preserveorder/ModelOrderNodeComparator.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "layout/layered/graph/LEdge.h"
@@ -80,6 +81,62 @@ LPort* ModelOrderNodeComparator::firstOutgoingTargetPort(LNode* node) {
     return port ? port->outgoingEdges().front()->getTarget() : nullptr;
 }
 
+const ModelOrderNodeComparator::SourceInLayer& ModelOrderNodeComparator::sourceInPreviousLayer(LNode* node) {
+    // The graph does not change while one comparator is asked, and a sort
+    // asks for each node many times: walking the ports and the previous
+    // layer for each question made a layer's sort cubic.
+    if (const std::size_t known = sourceIndex_.find(node); known != ElementIndex<LNode>::absent) {
+        return sources_[known];
+    }
+    if (previousPositions_.empty() && !previousLayer_.empty()) {
+        previousPositions_.reserve(previousLayer_.size());
+        for (std::size_t i = 0; i < previousLayer_.size(); ++i) {
+            if (previousPositions_.find(previousLayer_[i]) == ElementIndex<LNode>::absent) {
+                previousPositions_.insert(previousLayer_[i], i);
+            }
+        }
+    }
+    SourceInLayer entry;
+    entry.port = previousLayerSourcePort(node);
+    // An owner the previous layer does not list gets the largest position,
+    // which is what the index answers for it.
+    if (LNode* owner = entry.port ? entry.port->getNode() : nullptr) entry.ownerPosition = previousPositions_.find(owner);
+    sourceIndex_.insert(node, sources_.size());
+    sources_.push_back(entry);
+    return sources_.back();
+}
+
+bool ModelOrderNodeComparator::sortBySourcesWhenDecisive(std::vector<LNode*>& nodes) {
+    if (!memory_.empty()) return false;
+    struct Keyed {
+        std::size_t ownerPosition;
+        std::size_t portIndex;
+        LNode* node;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(nodes.size());
+    std::size_t modelOrdered = 0;
+    for (LNode* node : nodes) {
+        if (hasModelOrder(node) && ++modelOrdered > 1 && orderingStrategy_ != OrderingStrategy::PREFER_EDGES) {
+            return false;
+        }
+        const SourceInLayer source = sourceInPreviousLayer(node);
+        LNode* owner = source.port ? source.port->getNode() : nullptr;
+        if (!owner || source.ownerPosition == ElementIndex<LNode>::absent) return false;
+        const auto& ports = owner->ports();
+        const auto found = std::find(ports.begin(), ports.end(), source.port);
+        if (found == ports.end()) return false;
+        keyed.push_back({source.ownerPosition, static_cast<std::size_t>(found - ports.begin()), node});
+    }
+    // Ties (one source port) keep their order, as the insertion sort does:
+    // the rule puts the node asked about first in front.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+        return x.ownerPosition != y.ownerPosition ? x.ownerPosition < y.ownerPosition : x.portIndex < y.portIndex;
+    });
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = keyed[i].node;
+    return true;
+}
+
 LPort* ModelOrderNodeComparator::previousLayerSourcePort(LNode* node) const {
     if (!node->getLayer()) return nullptr;
     const std::int64_t wanted = node->getLayer()->id - 1;
@@ -156,8 +213,8 @@ int ModelOrderNodeComparator::compare(LNode* a, LNode* b) {
     const bool ma = hasModelOrder(a);
     const bool mb = hasModelOrder(b);
     if (orderingStrategy_ != OrderingStrategy::PREFER_EDGES && ma && mb) return byModelOrder(a, b);
-    LPort* sa = previousLayerSourcePort(a);
-    LPort* sb = previousLayerSourcePort(b);
+    LPort* sa = sourceInPreviousLayer(a).port;
+    LPort* sb = sourceInPreviousLayer(b).port;
     if (sa && sb) {
         LNode* oa = sa->getNode();
         LNode* ob = sb->getNode();
@@ -174,15 +231,16 @@ int ModelOrderNodeComparator::compare(LNode* a, LNode* b) {
             }
             return incomingEdgeRule(a, b);
         }
-        for (LNode* node : previousLayer_) {
-            if (node == oa) {
-                rememberOrder(b, a);
-                return -1;
-            }
-            if (node == ob) {
-                rememberOrder(a, b);
-                return 1;
-            }
+        // Whichever owner the previous layer lists first goes first.
+        const std::size_t pa = sourceInPreviousLayer(a).ownerPosition;
+        const std::size_t pb = sourceInPreviousLayer(b).ownerPosition;
+        if (pa < pb) {
+            rememberOrder(b, a);
+            return -1;
+        }
+        if (pb < pa) {
+            rememberOrder(a, b);
+            return 1;
         }
         return byModelOrder(a, b);
     }

@@ -6,6 +6,7 @@
 // steps differ, see SortByInputModelProcessor::NodeComparator).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/intermediate/preserveorder/ElementIndex.h"
 #include "layout/layered/intermediate/preserveorder/TransitiveOrder.h"
 #include "layout/layered/options/LayeredEnums.h"
 
@@ -35,6 +37,13 @@ public:
     // -1, 1, or 0 when the long-edge rule does not decide.
     int compareAroundLongEdgeDummies(LNode* a, LNode* b);
     void clearMemory() { memory_.clear(); }
+    // Sorts a layer as an insertion sort asking this comparator would, in
+    // n log n, when every pair of it is decided by where the nodes' sources
+    // stand in the previous layer (each node has one there, found among its
+    // owner's ports, and no two nodes are compared by model order): that
+    // rule is an order by key, and its decisions leave the sort nothing to
+    // remember. Leaves the list alone and answers false otherwise.
+    bool sortBySourcesWhenDecisive(std::vector<LNode*>& nodes);
 
     static LPort* firstPortWithIncomingEdges(LNode* node);
     static LPort* firstIncomingSourcePort(LNode* node);
@@ -53,10 +62,20 @@ protected:
 
 private:
     LPort* previousLayerSourcePort(LNode* node) const;
+    // The node's source port in the previous layer and its owner's first
+    // place there (the largest value when the layer does not list it).
+    struct SourceInLayer {
+        LPort* port = nullptr;
+        std::size_t ownerPosition = static_cast<std::size_t>(-1);
+    };
+    const SourceInLayer& sourceInPreviousLayer(LNode* node);
     int byModelOrder(LNode* a, LNode* b);
 
     LGraph* graph_;
     std::vector<LNode*> previousLayer_;
+    ElementIndex<LNode> previousPositions_;
+    ElementIndex<LNode> sourceIndex_;
+    std::vector<SourceInLayer> sources_;
     options::OrderingStrategy orderingStrategy_;
     options::GroupOrderStrategy groupOrderStrategy_;
     options::LongEdgeOrderingStrategy longEdgeNodeOrder_;

@@ -25,6 +25,7 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/intermediate/preserveorder/ElementIndex.h"
 
 namespace kavel::layered::intermediate::preserveorder {
 
@@ -62,13 +63,14 @@ public:
 
     // 1 when a is known to come after b, -1 when before, 0 when undecided.
     int recorded(E* a, E* b) const {
-        const auto ia = index_.find(a);
-        const auto ib = index_.find(b);
-        if (ia == index_.end() || ib == index_.end()) return 0;
+        const std::size_t ia = index_.find(a);
+        if (ia == ElementIndex<E>::absent) return 0;
+        const std::size_t ib = index_.find(b);
+        if (ib == ElementIndex<E>::absent) return 0;
         // Every record lists a pair in both matrices, so the "before" rows
         // decide on their own.
-        if (test(below_, ia->second, ib->second)) return 1;
-        if (test(below_, ib->second, ia->second)) return -1;
+        if (test(below_, ia, ib)) return 1;
+        if (test(below_, ib, ia)) return -1;
         return 0;
     }
 
@@ -86,13 +88,14 @@ private:
     using Word = std::uint64_t;
 
     std::size_t indexOf(E* element) {
-        auto [it, added] = index_.try_emplace(element, count_);
-        if (!added) return it->second;
+        if (const std::size_t known = index_.find(element); known != ElementIndex<E>::absent) return known;
+        const std::size_t index = count_;
+        index_.insert(element, index);
         ++count_;
         if (count_ > words_ * 64) grow();
         below_.resize(count_ * words_, 0);
         above_.resize(count_ * words_, 0);
-        return it->second;
+        return index;
     }
 
     // Doubles the width of the rows, keeping their bits.
@@ -145,7 +148,7 @@ private:
         }
     }
 
-    ElementMap<E, std::size_t> index_;
+    ElementIndex<E> index_;
     std::size_t count_ = 0;
     std::size_t words_ = 0;
     // below_ row x: the elements known to come before x; above_: after x.

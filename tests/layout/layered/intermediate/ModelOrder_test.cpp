@@ -299,6 +299,53 @@ TEST_F(ModelOrderTest, TargetNodesAreFoundPastLongEdgeDummies) {
     EXPECT_EQ(SortByInputModelProcessor::findTargetNode(*into), nullptr);
 }
 
+// Where the previous layer decides every pair of a layer, the n log n sort
+// gives the insertion sort's order; where it does not, it declines and
+// leaves the list alone. Layers of shared sources, several ports per source,
+// nodes fed twice, a model-ordered node or two and a node fed from outside
+// the previous layer.
+TEST_F(ModelOrderTest, TheSortBySourcesGivesTheInsertionSortsOrder) {
+    std::vector<LNode*> sources;
+    std::vector<LPort*> sourcePorts;
+    for (int i = 0; i < 12; ++i) {
+        sources.push_back(node(previous, std::nullopt));
+        for (int p = 0; p < 1 + i % 3; ++p) sourcePorts.push_back(g.port(sources.back(), PortSide::EAST));
+    }
+    for (std::int64_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Random random(seed);
+        const bool twoModelOrdered = seed % 4 == 1;
+        const bool unfed = seed % 6 == 2;
+        std::vector<LNode*> nodes;
+        for (int i = 0; i < 60; ++i) {
+            const bool ordered = (i == 7) || (twoModelOrdered && i == 30);
+            LNode* n = node(layer, ordered ? std::optional<int>(i) : std::nullopt);
+            nodes.push_back(n);
+            if (unfed && i == 45) continue;
+            LPort* in = g.port(n, PortSide::WEST);
+            const int feeds = random.nextBelow(4) == 0 ? 2 : 1;
+            for (int f = 0; f < feeds; ++f) {
+                edge(sourcePorts[static_cast<std::size_t>(random.nextBelow(static_cast<int>(sourcePorts.size())))], in);
+            }
+        }
+        for (OrderingStrategy strategy : {OrderingStrategy::NODES_AND_EDGES, OrderingStrategy::PREFER_EDGES}) {
+            SCOPED_TRACE(std::string(enumName(strategy)));
+            for (bool beforePorts : {true, false}) {
+                std::vector<LNode*> expected = nodes;
+                NodeComparator slow = nodeComparator(strategy, beforePorts);
+                SortByInputModelProcessor::insertionSort(expected, slow);
+                std::vector<LNode*> sorted = nodes;
+                NodeComparator fast = nodeComparator(strategy, beforePorts);
+                const bool decisive = !unfed && (!twoModelOrdered || strategy == OrderingStrategy::PREFER_EDGES);
+                EXPECT_EQ(fast.sortBySourcesWhenDecisive(sorted), decisive);
+                EXPECT_EQ(sorted, decisive ? expected : nodes);
+            }
+        }
+        // The next seed starts from an empty layer.
+        for (LNode* n : nodes) n->setLayer(nullptr);
+    }
+}
+
 TEST_F(ModelOrderTest, TheSortPutsLayersAndPortsIntoModelOrder) {
     g.graph->setProperty(LayeredOptions::CONSIDER_MODEL_ORDER_STRATEGY, OrderingStrategy::NODES_AND_EDGES);
     LNode* u = node(previous, 0);
