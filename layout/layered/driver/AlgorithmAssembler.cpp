@@ -134,7 +134,12 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
     }
     collected.addAll(additionalProcessors);
 
+    // Sized at once: every graph of a nesting keeps its list for the whole
+    // run, and a list grown entry by entry holds up to half again as much.
+    std::size_t count = collected.processorCount(kLastSlot);
+    for (int c = 0; c < kLayeredPhaseCount; ++c) count += collected.processorCount(2 * c) + (phases[c].present ? 1 : 0);
     std::vector<AnyGraphProcessor> result;
+    result.reserve(count);
     for (int c = 0; c < kLayeredPhaseCount; ++c) {
         appendSlot(result, collected.processors(2 * c));
         if (!phases[c].present) continue;

@@ -37,6 +37,11 @@ public:
     // A copy of the slot's list; empty for a negative or missing slot.
     Slot processors(int slot) const;
     Slot processorsBefore(LayeredPhases phase) const { return processors(slotOfPhase(phase)); }
+    // The length of the slot's list, without a copy; 0 for a negative or
+    // missing slot.
+    std::size_t processorCount(int slot) const {
+        return slot < 0 || slot >= slotCount() ? 0 : processorLists_[static_cast<std::size_t>(slot)].size();
+    }
 
     // Select a slot for add().
     LayoutProcessorConfiguration& before(LayeredPhases phase);

@@ -12,13 +12,27 @@
 
 namespace kavel::layered::options {
 
-Spacings::Spacings(LGraph& g) : graph(&g) {
-    fillNodeTypeSpacings();
+Spacings::Spacings(LGraph& g)
+    : graph(&g),
+      nodeTypeSpacingOptionsHorizontal(sharedTables().horizontal),
+      nodeTypeSpacingOptionsVertical(sharedTables().vertical) {}
+
+Spacings::Spacings()
+    : nodeTypeSpacingOptionsHorizontal(sharedTables().horizontal),
+      nodeTypeSpacingOptionsVertical(sharedTables().vertical),
+      ownGraph_(LGraph::create()) {
+    graph = ownGraph_.get();
 }
 
-Spacings::Spacings() : ownGraph_(LGraph::create()) {
-    graph = ownGraph_.get();
-    fillNodeTypeSpacings();
+const Spacings::Tables& Spacings::sharedTables() {
+    // Built on first use (the initialisation is thread-safe) and read-only
+    // afterwards.
+    static const Tables tables = [] {
+        Tables filled;
+        fillNodeTypeSpacings(filled.horizontal, filled.vertical);
+        return filled;
+    }();
+    return tables;
 }
 
 Ref<Spacings> Spacings::storedOn(const LGraph& graph) {
@@ -35,10 +49,8 @@ void Spacings::set(Table& table, NodeType t1, NodeType t2, const IProperty& key)
     table[index(t2, t1)] = &key;
 }
 
-void Spacings::fillNodeTypeSpacings() {
+void Spacings::fillNodeTypeSpacings(Table& h, Table& v) {
     using L = LayeredOptions;
-    auto& v = nodeTypeSpacingOptionsVertical;
-    auto& h = nodeTypeSpacingOptionsHorizontal;
     const NodeType normal = NodeType::normal, longEdge = NodeType::longEdge, ext = NodeType::externalPort,
                    ns = NodeType::northSouthPort, label = NodeType::label, bp = NodeType::breakingPoint;
 

@@ -33,10 +33,13 @@ public:
     static Ref<Spacings> storedOrDefault(const LGraph& graph);
 
     LGraph* graph = nullptr;
-    Table nodeTypeSpacingOptionsHorizontal{};
-    Table nodeTypeSpacingOptionsVertical{};
+    // The same keys for every graph: one pair of tables, filled once and
+    // never written again, serves every table of every thread (a deep
+    // nesting makes one table per level).
+    const Table& nodeTypeSpacingOptionsHorizontal;
+    const Table& nodeTypeSpacingOptionsVertical;
 
-    void fillNodeTypeSpacings();
+    static void fillNodeTypeSpacings(Table& horizontal, Table& vertical);
 
     // Between nodes of neighbouring layers, and within one layer.
     double horizontalSpacing(const LNode& n1, const LNode& n2) const;
@@ -54,7 +57,12 @@ public:
 
 private:
     static int index(NodeType t1, NodeType t2) { return static_cast<int>(t1) * 8 + static_cast<int>(t2); }
-    void set(Table& table, NodeType t1, NodeType t2, const IProperty& key);
+    static void set(Table& table, NodeType t1, NodeType t2, const IProperty& key);
+    struct Tables {
+        Table horizontal{};
+        Table vertical{};
+    };
+    static const Tables& sharedTables();
     double ofTypes(const Table& table, NodeType t1, NodeType t2) const;
 
     std::shared_ptr<LGraph> ownGraph_;

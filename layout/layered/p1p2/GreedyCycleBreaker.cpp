@@ -56,6 +56,8 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     std::int64_t nextLeft = 1;
     std::size_t unprocessed = n;
     std::vector<LNode*> candidates;
+    std::vector<std::uint32_t> open;
+    bool openListed = false;
     // A queued node already placed (possible only when edges lead outside
     // the layerless nodes) is not placed twice.
     auto placed = [&](const LNode* node) { return mark_[static_cast<std::size_t>(node->id)] != 0; };
@@ -80,19 +82,29 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
 
         std::int64_t maxOutflow = std::numeric_limits<std::int64_t>::min();
         candidates.clear();
-        for (LNode* node : nodes) {
-            cancellationPoint();
-            if (placed(node)) continue;
-            const std::size_t i = static_cast<std::size_t>(node->id);
+        // The nodes still open, in list order: each search drops the ones
+        // placed since the last, so a graph of many cycles is not walked
+        // whole once per choice. Node ids are list indices here.
+        if (!openListed) {
+            open.resize(n);
+            for (std::size_t i = 0; i < n; ++i) open[i] = static_cast<std::uint32_t>(i);
+            openListed = true;
+        }
+        std::size_t kept = 0;
+        for (const std::uint32_t i : open) {
+            if (mark_[i] != 0) continue;
+            open[kept++] = i;
             const std::int64_t outflow = outdeg_[i] - indeg_[i];
             if (outflow > maxOutflow) {
                 maxOutflow = outflow;
                 candidates.clear();
-                candidates.push_back(node);
+                candidates.push_back(nodes[i]);
             } else if (outflow == maxOutflow) {
-                candidates.push_back(node);
+                candidates.push_back(nodes[i]);
             }
         }
+        open.resize(kept);
+        cancellationPoint();
         if (candidates.empty()) break;
         LNode* chosen = pickMaxOutflowNode(candidates);
         mark_[static_cast<std::size_t>(chosen->id)] = nextLeft++;

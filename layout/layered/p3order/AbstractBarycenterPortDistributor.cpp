@@ -158,7 +158,10 @@ void AbstractBarycenterPortDistributor::storeBarycenter(const LPort* port, float
 }
 
 float AbstractBarycenterPortDistributor::rankOfPort(const LPort* port) const {
-    const std::int64_t i = port->id;
+    return rankOfId(port->id);
+}
+
+float AbstractBarycenterPortDistributor::rankOfId(std::int64_t i) const {
     return i >= 0 && static_cast<std::uint64_t>(i) < portRanks_.size() ? portRanks_[static_cast<std::size_t>(i)] : 0;
 }
 
@@ -201,6 +204,27 @@ void AbstractBarycenterPortDistributor::iteratePortsAndCollectInLayerPorts(LNode
             if (!dummy) continue;
             sum = 0 + dealWithNorthSouthPorts(southBase, port, dummy);
             northSouth = true;
+        } else if (adjacency_ && adjacency_->covers(port)) {
+            // As below, from the table: outgoing edges add, incoming ones
+            // subtract.
+            bool inLayer = false;
+            for (int part = 0; part < 2 && !inLayer; ++part) {
+                for (const PortAdjacency::End& end :
+                     part == 0 ? adjacency_->outgoing(port) : adjacency_->incoming(port)) {
+                    if (!end.far || !end.farNode || !end.farLayer || !layer) continue;
+                    if (end.farLayer == layer) {
+                        inLayerPorts_.push_back(port);
+                        inLayer = true;
+                        break;
+                    }
+                    if (part == 0) {
+                        sum += rankOfId(end.farId);
+                    } else {
+                        sum -= rankOfId(end.farId);
+                    }
+                }
+            }
+            if (inLayer) continue;
         } else {
             // A port with an edge into its own layer is handled with the
             // in-layer ports; what it gathered so far is dropped.

@@ -13,6 +13,7 @@
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/options/LayeredEnums.h"
 #include "layout/layered/p3order/ISweepPortDistributor.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 
 namespace kavel::layered::p3order {
 
@@ -31,6 +32,8 @@ public:
     const std::vector<float>& getPortRanks() const { return portRanks_; }
     void setPortRank(std::int64_t index, float rank);
     float rankOfPort(const LPort* port) const;
+    // The ports' edges read from this table where it covers them.
+    void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
     float barycenterOf(const LPort* port) const;
     std::int64_t positionOf(const LNode* node) const;
 
@@ -79,6 +82,9 @@ protected:
     std::vector<float> portRanks_;
 
 private:
+    float rankOfId(std::int64_t id) const;
+
+    Ref<PortAdjacency> adjacency_;
     void iteratePortsAndCollectInLayerPorts(LNode* node, const std::vector<LPort*>& ports);
     void calculateInLayerPortsBarycenterValues(LNode* node);
     float dealWithNorthSouthPorts(float southBase, LPort* port, LNode* portDummy);

@@ -62,8 +62,11 @@ BarycenterState& BarycenterHeuristic::stateOf(LNode* node) {
 }
 
 double BarycenterHeuristic::rankOfPort(const LPort* port) const {
+    return rankOfId(port->id);
+}
+
+double BarycenterHeuristic::rankOfId(std::int64_t i) const {
     const std::vector<float>& ranks = portDistributor_ ? portDistributor_->getPortRanks() : portRanks_;
-    const std::int64_t i = port->id;
     if (i < 0 || static_cast<std::uint64_t>(i) >= ranks.size()) return 0;
     return static_cast<double>(ranks[static_cast<std::size_t>(i)]);
 }
@@ -138,6 +141,23 @@ void BarycenterHeuristic::calculateBarycenter(LNode* root, bool forward) {
                 break;
             }
             LPort* port = ports[frame.port];
+            if (adjacency_ && adjacency_->covers(port)) {
+                const auto ends = forward ? adjacency_->incoming(port) : adjacency_->outgoing(port);
+                if (frame.edge >= ends.size()) {
+                    ++frame.port;
+                    frame.edge = 0;
+                    continue;
+                }
+                const PortAdjacency::End& end = ends[frame.edge++];
+                if (!end.far || !end.farNode) continue;
+                if (end.farLayer != node->getLayer()) {
+                    state.summedWeight += rankOfId(end.farId);
+                    state.degree += 1;
+                } else if (end.farNode != node) {
+                    reach(end.farNode);
+                }
+                continue;
+            }
             const auto& edges = forward ? port->incomingEdges() : port->outgoingEdges();
             if (frame.edge >= edges.size()) {
                 ++frame.port;

@@ -17,6 +17,7 @@
 #include "layout/layered/p3order/BarycenterState.h"
 #include "layout/layered/p3order/ForsterConstraintResolver.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 
 namespace kavel::layered::p3order {
 
@@ -53,6 +54,8 @@ public:
 
     void ensureBarycenterStateCapacity(std::int64_t layerId, std::int64_t nodeId);
     double rankOfPort(const LPort* port) const;
+    // The ports' edges read from this table where it covers them.
+    void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
     double nextDouble();
     float nextFloat();
 
@@ -108,6 +111,9 @@ private:
         return a.category == 0 && a.value < b.value;
     }
 
+    double rankOfId(std::int64_t id) const;
+
+    Ref<PortAdjacency> adjacency_;
     ElementMap<LNode, Ref<BarycenterState>> strayStates_;
     std::vector<Frame> frames_;
     std::vector<std::pair<SortKey, LNode*>> sortItems_;

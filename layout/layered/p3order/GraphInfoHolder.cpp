@@ -78,6 +78,24 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
 
 GraphInfoHolder::~GraphInfoHolder() = default;
 
+void GraphInfoHolder::buildPortAdjacency() {
+    // A graph without ports (each level of a deep nesting) keeps no table.
+    bool anyPort = false;
+    for (const auto& layer : currentNodeOrder_) {
+        for (const LNode* node : layer) anyPort = anyPort || !node->ports().empty();
+    }
+    if (!anyPort) return;
+    portAdjacency_ = makeRef<PortAdjacency>();
+    portAdjacency_->build(currentNodeOrder_);
+    crossingsCounter_->usePortAdjacency(portAdjacency_);
+    if (auto* barycenter = dynamic_cast<BarycenterHeuristic*>(crossMinimizer_.get())) {
+        barycenter->usePortAdjacency(portAdjacency_);
+    }
+    if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(portDistributor_.get())) {
+        distributor->usePortAdjacency(portAdjacency_);
+    }
+}
+
 void GraphInfoHolder::setCurrentlyBestNodeAndPortOrder(Ref<SweepCopy> copy) {
     currentlyBest_ = std::move(copy);
 }

@@ -15,6 +15,7 @@
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
 #include "layout/layered/p3order/NodeOrder.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 #include "layout/layered/p3order/counting/IInitializable.h"
 
 namespace kavel::layered::p3order {
@@ -48,6 +49,10 @@ public:
     SweepCopy* getBestSweep() const;
 
     counting::AllCrossingsCounter& crossCounter() const { return *crossingsCounter_; }
+    // Builds the table of the graph's port edges that the counter, the
+    // heuristic and the port distributor read; called once every graph of
+    // the run has its ports numbered.
+    void buildPortAdjacency();
     ICrossingMinimizationHeuristic& crossMinimizer() const { return *crossMinimizer_; }
     ISweepPortDistributor& portDistributor() const { return *portDistributor_; }
     LayerSweepTypeDecider& layerSweepTypeDecider();
@@ -92,6 +97,7 @@ private:
     Ref<ICrossingMinimizationHeuristic> crossMinimizer_;
     Ref<ISweepPortDistributor> portDistributor_;
     Ref<counting::AllCrossingsCounter> crossingsCounter_;
+    Ref<PortAdjacency> portAdjacency_;
     std::int64_t nPorts_ = 0;
     CrossMinType originalCrossMinType_;
     int index_ = 0;

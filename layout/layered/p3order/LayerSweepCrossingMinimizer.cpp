@@ -162,6 +162,9 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
         graphInfoHolders_.push_back(holder);
         if (holder->dontSweepInto()) sweepList.push_back(holder.get());
     }
+    // Every graph's ports are numbered now: the tables the sweeps read can
+    // be built.
+    for (const Ref<GraphInfoHolder>& holder : graphInfoHolders_) holder->buildPortAdjacency();
     // Each holder went to the front of the list: the last found comes first.
     std::reverse(sweepList.begin(), sweepList.end());
     graphsWhoseNodeOrderChanged_.assign(graphInfoHolders_.size(), 0);
@@ -512,16 +515,20 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
     std::vector<Frame> stack;
     stack.push_back({&holder});
     // A graph nested (however deeply) in itself is not entered again.
-    std::vector<char> onStack(graphInfoHolders_.size(), 0);
-    auto setOnStack = [&](const GraphInfoHolder& h, char value) {
+    if (sweepOnStack_.size() != graphInfoHolders_.size()) sweepOnStack_.assign(graphInfoHolders_.size(), 0);
+    if (++sweepEpoch_ == 0) {
+        std::fill(sweepOnStack_.begin(), sweepOnStack_.end(), 0);
+        sweepEpoch_ = 1;
+    }
+    auto setOnStack = [&](const GraphInfoHolder& h, bool value) {
         const auto index = static_cast<std::size_t>(h.index());
-        if (index < onStack.size()) onStack[index] = value;
+        if (index < sweepOnStack_.size()) sweepOnStack_[index] = value ? sweepEpoch_ : 0;
     };
     auto isOnStack = [&](const GraphInfoHolder& h) {
         const auto index = static_cast<std::size_t>(h.index());
-        return index < onStack.size() && onStack[index];
+        return index < sweepOnStack_.size() && sweepOnStack_[index] == sweepEpoch_;
     };
-    setOnStack(holder, 1);
+    setOnStack(holder, true);
     bool childAnswer = false;
     while (!stack.empty()) {
         const std::size_t top = stack.size() - 1;
@@ -581,11 +588,11 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             stack[top].nodeIndex = 0;
         }
         if (descended) {
-            setOnStack(*stack[top].pendingHolder, 1);
+            setOnStack(*stack[top].pendingHolder, true);
             stack.push_back({stack[top].pendingHolder});
             continue;
         }
-        setOnStack(current, 0);
+        setOnStack(current, false);
         markChanged(current);
         childAnswer = stack[top].answer;
         stack.pop_back();

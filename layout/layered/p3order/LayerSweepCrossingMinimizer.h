@@ -107,6 +107,11 @@ private:
     // Scratch of sweptGroup: per holder, the epoch of the call that saw it.
     mutable std::vector<std::uint32_t> groupSeen_;
     mutable std::uint32_t groupEpoch_ = 0;
+    // The holders a sweep is inside of carry the sweep's epoch: a run of one
+    // sweep per graph of a deep hierarchy clears no array of the
+    // hierarchy's size per sweep.
+    std::vector<std::uint32_t> sweepOnStack_;
+    std::uint32_t sweepEpoch_ = 0;
     Ref<Random> random_;
     std::int64_t randomSeed_ = 0;
     p3order::CrossMinType crossMinType_;

@@ -26,6 +26,11 @@ public:
     void initAtEdgeLevel(int l, int n, int p, int e, const LEdge* edge, const NodeOrder& order);
     void initAfterTraversal();
 
+    // Its counts read the ports' edges from this table where it covers them.
+    void usePortAdjacency(Ref<PortAdjacency> adjacency) {
+        if (crossingCounter_) crossingCounter_->usePortAdjacency(std::move(adjacency));
+    }
+
     std::int64_t countAllCrossings(const NodeOrder& order);
     std::int64_t countCrossingsAt(int i, const NodeOrder& order);
 

@@ -123,6 +123,19 @@ std::int64_t CrossingsCounter::countAlongPorts(const std::vector<LPort*>& ports)
     for (LPort* port : ports) {
         const int position = portPosition(port);
         tree_.removeAll(position);
+        if (adjacency_ && adjacency_->covers(port)) {
+            // The far end as otherEnd() finds it: the port itself when the
+            // edge names none.
+            for (const PortAdjacency::End& far : adjacency_->all(port)) {
+                const int end = far.far ? positions_->get(far.farId) : position;
+                if (end > position) {
+                    crossings += tree_.rank(end);
+                    ends_.push_back(end);
+                }
+            }
+            flushEnds();
+            continue;
+        }
         auto visit = [&](const LEdge* edge) {
             const int end = portPosition(otherEnd(edge, port));
             if (end > position) {
@@ -144,6 +157,24 @@ std::int64_t CrossingsCounter::countInLayerAlongPorts(const std::vector<LPort*>&
         const int position = portPosition(port);
         tree_.removeAll(position);
         std::int64_t betweenLayerEdges = 0;
+        if (adjacency_ && adjacency_->covers(port)) {
+            const LNode* node = port->getNode();
+            const Layer* layer = node ? node->getLayer() : nullptr;
+            for (const PortAdjacency::End& far : adjacency_->all(port)) {
+                if (!far.far || !far.farNode || !layer || far.farLayer != layer) {
+                    ++betweenLayerEdges;
+                    continue;
+                }
+                const int end = positions_->get(far.farId);
+                if (end > position) {
+                    crossings += tree_.rank(end);
+                    ends_.push_back(end);
+                }
+            }
+            crossings += betweenLayerEdges * tree_.size();
+            flushEnds();
+            continue;
+        }
         auto visit = [&](const LEdge* edge) {
             if (!isInLayer(edge)) {
                 ++betweenLayerEdges;

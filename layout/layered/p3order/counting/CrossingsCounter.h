@@ -14,9 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "layout/core/SharedIntArray.h"
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphFwd.h"
-#include "layout/core/SharedIntArray.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 #include "layout/layered/p3order/counting/BinaryIndexedTree.h"
 
 namespace kavel::layered::p3order::counting {
@@ -54,6 +55,9 @@ public:
     void switchNodes(LNode* wasUpper, LNode* wasLower, PortSide side);
     void switchPorts(LPort* upper, LPort* lower);
 
+    // The ports' edges read from this table where it covers them.
+    void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
+
     // The stored position; 0 for an id outside the positions.
     int portPosition(const LPort* port) const;
     const Ref<SharedIntArray>& portPositions() const { return positions_; }
@@ -87,6 +91,7 @@ private:
     int cardinalityOf(LNode* node, PortSide side);
 
     Ref<SharedIntArray> positions_;
+    Ref<PortAdjacency> adjacency_;
     BinaryIndexedTree tree_;
     bool hasTree_ = false;
     std::vector<int> ends_;

@@ -1,6 +1,7 @@
 // The crossing counters against brute force and against the worked cases.
 #include <gtest/gtest.h>
 
+#include "layout/layered/p3order/PortAdjacency.h"
 #include "layout/layered/p3order/counting/AllCrossingsCounter.h"
 #include "layout/layered/p3order/counting/BinaryIndexedTree.h"
 #include "layout/layered/p3order/counting/CrossingsCounter.h"
@@ -99,6 +100,46 @@ TEST(CrossingsCounterTest, AgreesWithBruteForceOnRandomTwoLayerGraphs) {
             if (!shared) {
                 AllCrossingsCounter all = initializedCounter(order);
                 ASSERT_EQ(all.countAllCrossings(order), bruteForceCrossings(order)) << "seed " << seed;
+            }
+        }
+    }
+}
+
+// The sweeps count from a table of every port's edges; it must give the
+// counts the edge objects give, in-layer edges and shared ports included,
+// and a port whose number another port also carries is read from its
+// objects instead of another port's row.
+TEST(CrossingsCounterTest, CountsFromThePortTableEqualThoseFromTheObjects) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        for (bool shared : {false, true}) {
+            TestGraph g;
+            kavel::testing::fillRandomLayeredGraph(g, seed, 3, 7, 12, !shared);
+            const auto& middle = g.graph->layers()[1]->nodes();
+            if (middle.size() > 2) {
+                TestGraph::edge(TestGraph::port(middle.front(), PortSide::EAST),
+                                TestGraph::port(middle.back(), PortSide::EAST));
+            }
+            const NodeOrder order = g.order();
+            const int ports = numberPorts(order);
+            if (seed % 4 == 0) order[1].front()->ports().front()->id = 0;  // numbered twice
+            CrossingsCounter plain(std::vector<int>(static_cast<std::size_t>(ports), 0));
+            CrossingsCounter tabled(std::vector<int>(static_cast<std::size_t>(ports), 0));
+            auto table = makeRef<PortAdjacency>();
+            table->build(order);
+            tabled.usePortAdjacency(table);
+            if (seed % 4 == 0) {
+                EXPECT_FALSE(table->covers(order[1].front()->ports().front()));
+            }
+            for (std::size_t l = 0; l < order.size(); ++l) {
+                for (PortSide side : {PortSide::EAST, PortSide::WEST}) {
+                    ASSERT_EQ(tabled.countInLayerCrossingsOnSide(order[l], side),
+                              plain.countInLayerCrossingsOnSide(order[l], side))
+                        << "seed " << seed << " layer " << l;
+                }
+                if (l + 1 == order.size()) continue;
+                ASSERT_EQ(tabled.countCrossingsBetweenLayers(order[l], order[l + 1]),
+                          plain.countCrossingsBetweenLayers(order[l], order[l + 1]))
+                    << "seed " << seed << " layer " << l;
             }
         }
     }
