@@ -12,12 +12,8 @@
 namespace folivo::LinkAccessAlert {
 
 QMessageBox* present(QWidget* parent, const QString& fileName, std::function<void(bool openFolder)> closed) {
-    auto* alert = new QMessageBox(parent);
-    alert->setObjectName(QStringLiteral("linkAccessAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(L10n::string(QStringLiteral("alert.link_access.title")));
-    alert->setText(L10n::string(QStringLiteral("alert.link_access.title")));
+    QMessageBox* alert =
+        Alerts::make(parent, "linkAccessAlert", QMessageBox::Warning, QStringLiteral("alert.link_access.title"));
     setFileName(alert, fileName);
     QPushButton* openFolder =
         alert->addButton(L10n::string(QStringLiteral("alert.link_access.open_folder")), QMessageBox::AcceptRole);

@@ -355,12 +355,8 @@ void MarkdownReaderViewUnified::placeSpeechBar() {
 void MarkdownReaderViewUnified::showSpeechError() {
     const std::optional<QString>& error = speechCoordinator_->lastError();
     if (!error) return;
-    auto* alert = new QMessageBox(this);
-    alert->setObjectName(QStringLiteral("speechErrorAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(L10n::string(QStringLiteral("speech.error.title")));
-    alert->setText(L10n::string(QStringLiteral("speech.error.title")));
+    QMessageBox* alert =
+        Alerts::make(this, "speechErrorAlert", QMessageBox::Warning, QStringLiteral("speech.error.title"));
     alert->setInformativeText(*error);
     alert->addButton(L10n::string(QStringLiteral("speech.error.dismiss")), QMessageBox::RejectRole);
     connect(alert, &QMessageBox::finished, this, [this] { speechCoordinator_->setLastError(std::nullopt); });

@@ -1,6 +1,8 @@
 // Alerts raised and activated whenever they show.
 #include "app/shell/Alerts.h"
 
+#include "app/shell/L10n.h"
+
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -49,6 +51,16 @@ void raiseWhenShown(QMessageBox* alert) {
 
 bool raisesOnShow(const QWidget* alert) {
     return alert && alert->property(kRaisedOnShow).toBool();
+}
+
+QMessageBox* make(QWidget* parent, const char* objectName, QMessageBox::Icon icon, const QString& titleKey) {
+    auto* alert = new QMessageBox(parent);
+    alert->setObjectName(QString::fromLatin1(objectName));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(icon);
+    alert->setWindowTitle(L10n::string(titleKey));
+    alert->setText(L10n::string(titleKey));
+    return alert;
 }
 
 void present(QMessageBox* alert) {

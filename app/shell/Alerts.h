@@ -4,10 +4,16 @@
 // would put it on top).
 #pragma once
 
-class QMessageBox;
+#include <QMessageBox>
+
+class QString;
 class QWidget;
 
 namespace folivo::Alerts {
+
+// A window-modal alert of the parent, deleted when it closes: its object
+// name, icon, and the text under the key as both its title and its text.
+QMessageBox* make(QWidget* parent, const char* objectName, QMessageBox::Icon icon, const QString& titleKey);
 
 // Shows the alert modal to its window (QDialog::open) and returns at once.
 void present(QMessageBox* alert);

@@ -47,7 +47,7 @@ int CrossHierarchyEdgeComparator::depth(const LGraph* graph) const {
     for (std::size_t i = 0; i < chain.size(); ++i) {
         depths_.emplace(chain[i], top + static_cast<int>(chain.size() - i));
     }
-    return chain.empty() ? top : top + static_cast<int>(chain.size());
+    return top + static_cast<int>(chain.size());
 }
 
 std::vector<CrossHierarchyEdge> CrossHierarchyEdgeComparator::sorted(

@@ -28,13 +28,7 @@ public:
 
     // Adds an element not yet held.
     void insert(const E* element, std::size_t value) {
-        if ((count_ + 1) * 2 > slots_.size()) {
-            std::vector<Slot> old = std::move(slots_);
-            slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-            for (const Slot& slot : old) {
-                if (slot.element) place(slot.element, slot.value);
-            }
-        }
+        if ((count_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
         place(element, value);
         ++count_;
     }
@@ -42,12 +36,7 @@ public:
     void reserve(std::size_t count) {
         std::size_t size = 16;
         while (size < count * 2) size *= 2;
-        if (size <= slots_.size()) return;
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(size, Slot{});
-        for (const Slot& slot : old) {
-            if (slot.element) place(slot.element, slot.value);
-        }
+        if (size > slots_.size()) rehash(size);
     }
 
     bool empty() const { return count_ == 0; }
@@ -62,6 +51,14 @@ private:
         const E* element = nullptr;
         std::size_t value = 0;
     };
+
+    void rehash(std::size_t size) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        for (const Slot& slot : old) {
+            if (slot.element) place(slot.element, slot.value);
+        }
+    }
 
     void place(const E* element, std::size_t value) {
         const std::size_t mask = slots_.size() - 1;
