@@ -26,6 +26,12 @@ std::optional<std::string> textMember(const json& map, const char* key) {
     return std::nullopt;
 }
 
+// The text as the tree holds it, for lookups that need no copy.
+const std::string* textIn(const json& map, const char* key) {
+    const json* v = member(map, key);
+    return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+}
+
 // A list whose members are all of the wanted kind, else nothing.
 template <class Test>
 const json* listOf(const json& map, const char* key, Test test) {
@@ -142,6 +148,8 @@ Ref<VazNode> JsonImporter::transform(const json& graph) {
         transformEdge(*map, *container);
     }
     deferredEdges_.clear();
+    // The index views the tree's texts: it must not outlive this call.
+    shapeIndex_.clear();
     return root;
 }
 
@@ -184,7 +192,7 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         node->setParent(step.parent);
         if (step.parent) step.parent->children().push_back(node);
         if (!root) root = node;
-        if (auto id = textMember(m, "id")) {
+        if (const std::string* id = textIn(m, "id")) {
             node->setIdentifier(*id);
             shapeIndex_[*id] = node.get();
         }
@@ -208,7 +216,7 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
 Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node) {
     Ref<VazPort> port = makeRef<VazPort>();
     port->setParent(&node);
-    if (auto id = textMember(map, "id")) {
+    if (const std::string* id = textIn(map, "id")) {
         port->setIdentifier(*id);
         shapeIndex_[*id] = port.get();
     }
@@ -233,7 +241,7 @@ void JsonImporter::transformEdge(const json& map, VazNode& container) {
     if (auto id = textMember(map, "id")) edge->setIdentifier(*id);
     if (const json* sources = textList(map, "sources")) {
         for (const json& s : *sources) {
-            auto it = shapeIndex_.find(s.get<std::string>());
+            auto it = shapeIndex_.find(s.get_ref<const std::string&>());
             if (it == shapeIndex_.end()) continue;
             edge->sources().push_back(it->second);
             it->second->outgoingEdges().push_back(edge.get());
@@ -241,7 +249,7 @@ void JsonImporter::transformEdge(const json& map, VazNode& container) {
     }
     if (const json* targets = textList(map, "targets")) {
         for (const json& t : *targets) {
-            auto it = shapeIndex_.find(t.get<std::string>());
+            auto it = shapeIndex_.find(t.get_ref<const std::string&>());
             if (it == shapeIndex_.end()) continue;
             edge->targets().push_back(it->second);
             it->second->incomingEdges().push_back(edge.get());

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,7 +42,9 @@ private:
     void transformEdge(const nlohmann::json& map, VazNode& container);
     void transformLabels(const nlohmann::json& map, VazGraphElement& owner);
 
-    std::map<std::string, VazConnectableShape*> shapeIndex_;
+    // Keyed by views of the tree's own ids (the tree outlives the import);
+    // only looked up, never walked.
+    std::unordered_map<std::string_view, VazConnectableShape*> shapeIndex_;
     std::vector<std::pair<const nlohmann::json*, VazNode*>> deferredEdges_;
 };
 
