@@ -405,6 +405,109 @@ json JsonExporter::exportNode(const VazNode& root) {
     return result;
 }
 
+json JsonExporter::exportReleasing(Ref<VazNode> root) {
+    // First every container's edges, while all their ends still stand, in
+    // the order the nodes open below; each edge goes once it is written.
+    std::vector<std::pair<const VazNode*, json>> edgeLists;
+    {
+        std::vector<VazNode*> pending{root.get()};
+        while (!pending.empty()) {
+            cancellationPoint();
+            VazNode* node = pending.back();
+            pending.pop_back();
+            auto& contained = node->containedEdges();
+            if (!contained.empty()) {
+                json edges = json::array();
+                edges.get_ref<json::array_t&>().reserve(contained.size());
+                try {
+                    for (Ref<VazEdge>& e : contained) {
+                        cancellationPoint();
+                        edges.push_back(exportEdge(*e));
+                        e = Ref<VazEdge>();
+                    }
+                } catch (...) {
+                    // Stopped half-way: no empty place may stay behind.
+                    std::erase_if(contained, [](const Ref<VazEdge>& e) { return !e; });
+                    throw;
+                }
+                contained.clear();
+                edgeLists.emplace_back(node, std::move(edges));
+            }
+            auto& children = node->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
+        }
+    }
+    // Then the nodes as exportNode writes them (a map's keys keep their own
+    // order, so the edges may join a map when it opens); a node is let go
+    // once its map is closed.
+    struct Frame {
+        VazNode* node;
+        json map;
+        std::size_t nextChild = 0;
+        json children = json::array();
+    };
+    std::size_t nextEdgeList = 0;
+    auto open = [&](VazNode& node) {
+        Frame f{&node, json::object()};
+        if (node.identifier()) f.map["id"] = *node.identifier();
+        f.map["x"] = node.x();
+        f.map["y"] = node.y();
+        f.map["width"] = node.width();
+        f.map["height"] = node.height();
+        if (!node.labels().empty()) f.map["labels"] = exportedLabels(node);
+        if (!node.ports().empty()) {
+            json ports = json::array();
+            for (const auto& p : node.ports()) ports.push_back(exportPort(*p));
+            f.map["ports"] = std::move(ports);
+        }
+        if (nextEdgeList < edgeLists.size() && edgeLists[nextEdgeList].first == &node) {
+            f.map["edges"] = std::move(edgeLists[nextEdgeList++].second);
+        }
+        return f;
+    };
+    auto close = [](Frame& f) {
+        if (!f.children.empty()) f.map["children"] = std::move(f.children);
+        if (f.node->propertyCount() != 0) {
+            json options = exportProperties(*f.node);
+            if (!options.empty()) f.map["layoutOptions"] = std::move(options);
+        }
+        // Its children are let go already: the node's own release must not
+        // walk their empty places.
+        f.node->children().clear();
+    };
+    std::vector<Frame> stack;
+    // A stop half-way leaves the open nodes with empty places where their
+    // written children were: those are dropped before the graph goes.
+    struct Restore {
+        std::vector<Frame>& stack;
+        ~Restore() {
+            for (Frame& f : stack) std::erase_if(f.node->children(), [](const Ref<VazNode>& c) { return !c; });
+        }
+    } restore{stack};
+    stack.push_back(open(*root));
+    json result;
+    while (!stack.empty()) {
+        cancellationPoint();
+        Frame& top = stack.back();
+        if (top.nextChild < top.node->children().size()) {
+            VazNode& child = *top.node->children()[top.nextChild++];
+            stack.push_back(open(child));
+            continue;
+        }
+        close(top);
+        json done = std::move(top.map);
+        stack.pop_back();
+        if (stack.empty()) {
+            result = std::move(done);
+        } else {
+            Frame& parent = stack.back();
+            parent.children.push_back(std::move(done));
+            parent.node->children()[parent.nextChild - 1] = Ref<VazNode>();
+        }
+    }
+    return result;
+}
+
 json JsonExporter::exportPort(const VazPort& port) {
     json map = json::object();
     if (port.identifier()) map["id"] = *port.identifier();

@@ -53,6 +53,11 @@ public:
     // The node's map with its whole subtree. Never fails; inside a
     // cancellation scope it stops as the import does.
     static nlohmann::json exportNode(const VazNode& node);
+    // The same map, but the graph is given back part by part as it is
+    // written (the edges first, then each node once its subtree is done): a
+    // large graph and its map are never both whole at once. The graph is
+    // taken apart; only the caller's reference may keep parts of it.
+    static nlohmann::json exportReleasing(Ref<VazNode> root);
     static nlohmann::json exportPort(const VazPort& port);
     static nlohmann::json exportLabel(const VazLabel& label);
     static nlohmann::json exportEdge(const VazEdge& edge);
