@@ -35,6 +35,8 @@ WebSnapshotHelper* sharedHelper = nullptr;
 
 WebSnapshotHelper::WebSnapshotHelper(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
     watchdog_.setSingleShot(true);
+    // Never earlier than the request's own time-outs allow.
+    watchdog_.setTimerType(Qt::PreciseTimer);
     idleTimer_.setSingleShot(true);
     connect(&watchdog_, &QTimer::timeout, this, [this] { fail(QStringLiteral("no answer in time")); });
     connect(&idleTimer_, &QTimer::timeout, this, [this] {
