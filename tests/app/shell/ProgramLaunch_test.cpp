@@ -1,8 +1,8 @@
 // The program as a user starts it: `--summary` and `--version` map no Qt
 // library at all, and a window onto a plain document maps neither the web
-// engine nor multimedia or speech, which come only when a formula, a video
-// or reading aloud needs them; a document with a formula finds the web
-// engine's library beside the program.
+// engine nor multimedia or speech, which come only when a video or reading
+// aloud needs them; a document with a formula starts the web snapshot helper
+// found beside the program, and only the helper maps the web engine.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -15,6 +15,7 @@
 namespace {
 
 struct Launch {
+    qint64 pid = 0;
     int exitCode = -1;
     QString output;
     QString loaderLog;
@@ -32,6 +33,7 @@ Launch launch(const QStringList& arguments, const QTemporaryDir& home) {
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(FOLIVO_PROGRAM), arguments);
     Launch result;
+    result.pid = process.processId();
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -50,10 +52,26 @@ QString writeFile(const QTemporaryDir& folder, const char* name, const std::stri
 }
 
 // Whether the loader mapped the library (named at start up, or loaded
-// later by its path).
+// later by its path) in the process `pid`. Processes the program starts
+// inherit the loader's log; each line starts with its process id.
+bool mapsIn(const Launch& run, qint64 pid, const char* library) {
+    return run.loaderLog.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1:\\s*file=\\S*").arg(pid) +
+                                                     QRegularExpression::escape(QString::fromLatin1(library))));
+}
+
 bool maps(const Launch& run, const char* library) {
-    return run.loaderLog.contains(
-        QRegularExpression(QStringLiteral("file=\\S*") + QRegularExpression::escape(QString::fromLatin1(library))));
+    return mapsIn(run, run.pid, library);
+}
+
+// Whether a web snapshot helper the program started mapped the library.
+bool helperMaps(const Launch& run, const char* library) {
+    static const QRegularExpression helperLine(
+        QStringLiteral("(^|\\n)\\s*(\\d+):\\s*file=\\S+\\s.*needed by \\S*/folivo-web-snapshots\\s"));
+    for (auto match = helperLine.globalMatch(run.loaderLog); match.hasNext();) {
+        const qint64 pid = match.next().captured(2).toLongLong();
+        if (pid != run.pid && mapsIn(run, pid, library)) return true;
+    }
+    return false;
 }
 
 TEST(ProgramLaunch, SummaryAndVersionMapNoQt) {
@@ -85,9 +103,13 @@ TEST(ProgramLaunch, WindowLoadsTheWebEngineAndMultimediaOnlyWhenNeeded) {
     const QString formula = writeFile(folder, "formula.md", "# Formula\n\n```math\nE = mc^2\n```\n");
     const Launch typeset = launch({formula}, folder);
     ASSERT_EQ(typeset.exitCode, 0) << typeset.output.toStdString();
-    EXPECT_TRUE(maps(typeset, "libfolivo_webengine"));
+    for (const char* library : {"libQt6WebEngineCore", "libfolivo_webengine", "libQt6Multimedia"}) {
+        EXPECT_FALSE(maps(typeset, library)) << library;
+    }
+    EXPECT_TRUE(helperMaps(typeset, "libfolivo_webengine"));
+    EXPECT_TRUE(helperMaps(typeset, "libQt6WebEngineCore"));
     EXPECT_FALSE(typeset.output.contains(QStringLiteral("Cannot load"))) << typeset.output.toStdString();
-    EXPECT_FALSE(maps(typeset, "libQt6Multimedia"));
+    EXPECT_FALSE(typeset.output.contains(QStringLiteral("not found"))) << typeset.output.toStdString();
 }
 
 }  // namespace
