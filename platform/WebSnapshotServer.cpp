@@ -101,13 +101,18 @@ private:
     // Takes the next request off the input and hands it to the engine.
     void serve() {
         if (busy_) return;
-        if (const std::optional<std::uint32_t> length = buffer_.nextLength();
-            length && *length > snapshotchannel::maximumFrame) {
-            fault("a request too long");
-            return;
+        std::optional<snapshotchannel::Frame> frame;
+        while (!frame) {
+            if (const std::optional<std::uint32_t> length = buffer_.nextLength();
+                length && *length > snapshotchannel::maximumFrame) {
+                fault("a request too long");
+                return;
+            }
+            frame = buffer_.take();
+            if (!frame) return;
+            // A rectangle that came after its request gave up waiting for it.
+            if (frame->kind == snapshotchannel::Kind::crop) frame.reset();
         }
-        const std::optional<snapshotchannel::Frame> frame = buffer_.take();
-        if (!frame) return;
         std::optional<snapshotchannel::SnapshotMessage> message;
         if (frame->kind == snapshotchannel::Kind::snapshot) message = snapshotchannel::readSnapshot(frame->body);
         if (!message) {
@@ -136,6 +141,8 @@ private:
             if (const std::optional<snapshotchannel::Frame> frame = buffer_.take()) {
                 const auto crop =
                     frame->kind == snapshotchannel::Kind::crop ? snapshotchannel::readCrop(frame->body) : std::nullopt;
+                // An earlier request's rectangle, too late for it.
+                if (crop && crop->first < id) continue;
                 if (!crop || crop->first != id) {
                     fault("an answer it did not ask for");
                     return QRectF();
