@@ -1,6 +1,6 @@
 // The web snapshot helper process seen from the reader: frames, answers that
 // are wrong, too large or missing, helpers that crash, hang or are missing,
-// and the real helper's picture and its end when idle.
+// the real helper's picture and its end when idle, and the helper run by hand.
 #include "platform/WebSnapshotHelper.h"
 #include "platform/PluginLibrary.h"
 #include "platform/WebSnapshotChannel.h"
@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -308,4 +309,19 @@ TEST(WebSnapshotHelperTest, RealHelperPicturesThePageAndEndsWhenIdle) {
     const Answer again = ask(helper, blackBoxPage(), 60000);
     ASSERT_TRUE(again.image.has_value());
     EXPECT_TRUE(*again.image == *answer.image);
+}
+
+TEST(WebSnapshotHelperTest, HelperProgramRunByHandSaysSoAndEnds) {
+    const std::filesystem::path program =
+        folivo::platform::plugins::helperProgram(folivo::platform::plugins::webSnapshotHelper);
+    ASSERT_FALSE(program.empty());
+    // A file name, or its own option with a terminal or nothing on its input,
+    // opens nothing.
+    for (const QStringList& arguments : {QStringList{"notes.md"}, QStringList{}, QStringList{"--serve", "notes.md"}}) {
+        QProcess process;
+        process.start(QString::fromStdString(program.string()), arguments);
+        ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardError().contains("a helper of folivo"));
+    }
 }

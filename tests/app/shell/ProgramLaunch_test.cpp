@@ -3,14 +3,19 @@
 // engine nor multimedia or speech, which come only when a video or reading
 // aloud needs them; a document with a formula starts the web snapshot helper
 // found beside the program, and only the helper maps the web engine.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -63,15 +68,31 @@ bool maps(const Launch& run, const char* library) {
     return mapsIn(run, run.pid, library);
 }
 
-// Whether a web snapshot helper the program started mapped the library.
-bool helperMaps(const Launch& run, const char* library) {
+// The web snapshot helpers the program started, by the loader's log.
+std::set<qint64> helperPids(const Launch& run) {
     static const QRegularExpression helperLine(
         QStringLiteral("(^|\\n)\\s*(\\d+):\\s*file=\\S+\\s.*needed by \\S*/folivo-web-snapshots\\s"));
+    std::set<qint64> pids;
     for (auto match = helperLine.globalMatch(run.loaderLog); match.hasNext();) {
         const qint64 pid = match.next().captured(2).toLongLong();
-        if (pid != run.pid && mapsIn(run, pid, library)) return true;
+        if (pid != run.pid) pids.insert(pid);
     }
-    return false;
+    return pids;
+}
+
+// Whether a web snapshot helper the program started mapped the library.
+bool helperMaps(const Launch& run, const char* library) {
+    const std::set<qint64> pids = helperPids(run);
+    return std::any_of(pids.begin(), pids.end(), [&](qint64 pid) { return mapsIn(run, pid, library); });
+}
+
+// Whether the process has ended (a zombie no one reaps has ended too).
+bool ended(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
 TEST(ProgramLaunch, SummaryAndVersionMapNoQt) {
@@ -110,6 +131,13 @@ TEST(ProgramLaunch, WindowLoadsTheWebEngineAndMultimediaOnlyWhenNeeded) {
     EXPECT_TRUE(helperMaps(typeset, "libQt6WebEngineCore"));
     EXPECT_FALSE(typeset.output.contains(QStringLiteral("Cannot load"))) << typeset.output.toStdString();
     EXPECT_FALSE(typeset.output.contains(QStringLiteral("not found"))) << typeset.output.toStdString();
+    // The helper goes with the reader, which ended at once without a word to it.
+    for (const qint64 pid : helperPids(typeset)) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!ended(pid) && clock.elapsed() < 10000) QThread::msleep(20);
+        EXPECT_TRUE(ended(pid)) << "helper " << pid << " outlived the reader";
+    }
 }
 
 }  // namespace
