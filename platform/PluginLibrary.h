@@ -15,7 +15,7 @@ inline constexpr const char* webEngine = "folivo_webengine";
 inline constexpr const char* multimedia = "folivo_multimedia";
 
 // The helper program that makes web snapshots in a process of its own
-// (WebSnapshotHelper.cpp), found where the plugin libraries are.
+// (WebSnapshotServer.cpp), found where the plugin libraries are.
 inline constexpr const char* webSnapshotHelper = "folivo-web-snapshots";
 
 // The address of an entry of a plugin library, loading the library on first

@@ -56,7 +56,7 @@ public:
     };
 
     // Where the web engine runs: in the helper process, or in this one (the
-    // helper's own engine; tests comparing the two).
+    // engine the helper itself runs; for tests that compare the two).
     enum class Placement { helperProcess, thisProcess };
 
     explicit WebSnapshotter(QObject* parent = nullptr);
@@ -73,7 +73,7 @@ public:
     // Starts the web engine now, so that the first picture comes sooner: the
     // helper process in the background, or without the helper the engine in
     // this process (its first page takes most of a second on the GUI thread,
-    // once).
+    // once). A helper that has ended since is started again.
     static void prepareEngine();
 
     // Whether a request is running or waiting.
