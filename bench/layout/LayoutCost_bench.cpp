@@ -2,8 +2,9 @@
 // a complete bipartite graph, random flowcharts (also at the most thorough),
 // deep nesting, and the breadth-first model-order layering. Each reports wall
 // time and the peak heap memory of one layout (counted by the allocation
-// functions below), also per node and edge; dot lays out the same graphs (its
-// peak resident size), and is stopped when it takes longer than two minutes.
+// functions below, over-aligned blocks too), also per node and edge; dot
+// lays out the same graphs (its peak resident size), and is stopped when it
+// takes longer than two minutes.
 // Three more show how soon a layout that misses its time-out stops, and one
 // what the first layout of a fresh process costs beside the ones after it.
 #include <benchmark/benchmark.h>
@@ -45,6 +46,16 @@ void* allocate(std::size_t size) {
     return p;
 }
 
+// Over-aligned blocks count too: a type may ask for its alignment.
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+    const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    void* p = std::aligned_alloc(align, (std::max<std::size_t>(size, 1) + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    std::size_t live = gLive.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+    if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
+    return p;
+}
+
 void release(void* p) {
     if (!p) return;
     gLive.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
@@ -68,6 +79,24 @@ void operator delete(void* p, std::size_t) noexcept {
     release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+    release(p);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     release(p);
 }
 
