@@ -7,11 +7,11 @@
 namespace kavel {
 
 IPropertyHolder::Store* IPropertyHolder::allocateStore(std::uint32_t capacity) {
-    std::size_t bytes = sizeof(Store) + capacity * sizeof(Value);
-    auto* store = static_cast<Store*>(::operator new(bytes, std::align_val_t(alignof(Store))));
+    std::size_t bytes = sizeof(Store) + (capacity > kSmall ? kIndexBytes : 0) + capacity * sizeof(Value);
+    auto* store = static_cast<Store*>(::operator new(bytes));
     store->size = 0;
     store->capacity = capacity;
-    std::fill(std::begin(store->index), std::end(store->index), std::uint8_t{0});
+    if (store->indexed()) std::fill(store->index(), store->index() + kIndexBytes, std::uint8_t{0});
     return store;
 }
 
@@ -19,7 +19,7 @@ void IPropertyHolder::freeStore(Store* store) {
     if (!store) return;
     Value* values = store->values();
     for (std::uint32_t i = 0; i < store->size; ++i) values[i].~Value();
-    ::operator delete(store, std::align_val_t(alignof(Store)));
+    ::operator delete(store);
 }
 
 IPropertyHolder::IPropertyHolder(const IPropertyHolder& other) : Object(other) {
@@ -38,7 +38,7 @@ IPropertyHolder& IPropertyHolder::operator=(const IPropertyHolder& other) {
             copied->holderSlot_ = other.store_->values()[i].holderSlot_;
             store_->size = i + 1;
         }
-        std::copy(std::begin(other.store_->index), std::end(other.store_->index), std::begin(store_->index));
+        rebuildIndex();
     }
     return *this;
 }
@@ -60,11 +60,13 @@ IPropertyHolder::~IPropertyHolder() {
 
 void IPropertyHolder::rebuildIndex() {
     mask_ = 0;
-    std::fill(std::begin(store_->index), std::end(store_->index), std::uint8_t{0});
+    if (store_->indexed()) std::fill(store_->index(), store_->index() + kIndexBytes, std::uint8_t{0});
     for (std::uint32_t i = 0; i < store_->size; ++i) {
         PropertySlot slot = store_->values()[i].holderSlot_;
-        std::uint8_t& entry = store_->index[slot & 63];
-        entry = entry == 0 && i + 1 < kCollision ? static_cast<std::uint8_t>(i + 1) : kCollision;
+        if (store_->indexed()) {
+            std::uint8_t& entry = store_->index()[slot & 63];
+            entry = entry == 0 && i + 1 < kCollision ? static_cast<std::uint8_t>(i + 1) : kCollision;
+        }
         mask_ |= maskBit(slot);
     }
 }
@@ -90,8 +92,9 @@ void IPropertyHolder::storeSlot(PropertySlot slot, Value value) {
     }
     if (value.isNone()) return;
     if (!store_ || store_->size == store_->capacity) {
-        // Growth by half keeps large holders from wasting a third of the block.
-        std::uint32_t capacity = store_ ? store_->capacity + store_->capacity / 2 : 4;
+        // Most elements hold one or two values; growth by half keeps large
+        // holders from wasting a third of the block.
+        std::uint32_t capacity = !store_ ? 2 : store_->capacity < 4 ? 4 : store_->capacity + store_->capacity / 2;
         Store* grown = allocateStore(capacity);
         if (store_) {
             for (std::uint32_t i = 0; i < store_->size; ++i) {
@@ -99,17 +102,24 @@ void IPropertyHolder::storeSlot(PropertySlot slot, Value value) {
                 moved->holderSlot_ = store_->values()[i].holderSlot_;
             }
             grown->size = store_->size;
-            std::copy(std::begin(store_->index), std::end(store_->index), std::begin(grown->index));
+            const bool indexFrom = store_->indexed();
+            if (indexFrom) std::copy(store_->index(), store_->index() + kIndexBytes, grown->index());
             freeStore(store_);
+            store_ = grown;
+            // A store that outgrew the scan gets its index once.
+            if (!indexFrom && grown->indexed()) rebuildIndex();
+        } else {
+            store_ = grown;
         }
-        store_ = grown;
     }
     std::uint32_t position = store_->size;
     Value* added = new (store_->values() + position) Value(std::move(value));
     added->holderSlot_ = slot;
     ++store_->size;
-    std::uint8_t& entry = store_->index[slot & 63];
-    entry = entry == 0 && position + 1 < kCollision ? static_cast<std::uint8_t>(position + 1) : kCollision;
+    if (store_->indexed()) {
+        std::uint8_t& entry = store_->index()[slot & 63];
+        entry = entry == 0 && position + 1 < kCollision ? static_cast<std::uint8_t>(position + 1) : kCollision;
+    }
     mask_ |= maskBit(slot);
 }
 

@@ -177,16 +177,20 @@ public:
 
 protected:
     const Value* find(PropertySlot slot) const {
-        // The mask answers most absent keys without touching the store; the
-        // index finds the entry without a scan unless two slots collide.
+        // The mask answers most absent keys without touching the store; a
+        // small store is scanned, a large one's index finds the entry without
+        // a scan unless two slots collide.
         if (!(mask_ & maskBit(slot))) return nullptr;
-        std::uint8_t position = store_->index[slot & 63];
         const Value* values = store_->values();
-        if (position != kCollision) {
-            const Value* v = values + (position - 1);
-            return v->holderSlot_ == slot ? v : nullptr;
+        const std::uint32_t n = store_->size;
+        if (store_->indexed()) {
+            std::uint8_t position = store_->index()[slot & 63];
+            if (position != kCollision) {
+                const Value* v = values + (position - 1);
+                return v->holderSlot_ == slot ? v : nullptr;
+            }
         }
-        for (std::uint32_t i = 0, n = store_->size; i < n; ++i) {
+        for (std::uint32_t i = 0; i < n; ++i) {
             if (values[i].holderSlot_ == slot) return values + i;
         }
         return nullptr;
@@ -195,19 +199,30 @@ protected:
     void storeSlot(PropertySlot slot, Value value);
 
 private:
-    // One heap block: the counts, a 64-entry index from the low bits of a
-    // slot to 1 + its entry's position (0: none, kCollision: scan), then the
-    // values in insertion order, each carrying its slot. A read touches the
-    // holder, one index line and the entry's line.
+    // One heap block: the counts, for a large store a 64-entry index from
+    // the low bits of a slot to 1 + its entry's position (0: none,
+    // kCollision: scan), then the values in insertion order, each carrying
+    // its slot. Most elements hold a few values: their stores have no index
+    // (it would be most of the block) and a read scans at most kSmall values.
     static constexpr std::uint8_t kCollision = 255;
+    static constexpr std::uint32_t kSmall = 8;
+    static constexpr std::size_t kIndexBytes = 64;
     struct Store {
         std::uint32_t size;
         std::uint32_t capacity;
-        std::uint8_t index[64];
-        Value* values() { return reinterpret_cast<Value*>(this + 1); }
-        const Value* values() const { return reinterpret_cast<const Value*>(this + 1); }
+        bool indexed() const { return capacity > kSmall; }
+        std::uint8_t* index() { return reinterpret_cast<std::uint8_t*>(this + 1); }
+        const std::uint8_t* index() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+        Value* values() {
+            return reinterpret_cast<Value*>(reinterpret_cast<char*>(this + 1) + (indexed() ? kIndexBytes : 0));
+        }
+        const Value* values() const {
+            return reinterpret_cast<const Value*>(reinterpret_cast<const char*>(this + 1) +
+                                                  (indexed() ? kIndexBytes : 0));
+        }
     };
-    static_assert(sizeof(Store) % alignof(Value) == 0);
+    static_assert(sizeof(Store) % alignof(Value) == 0 && kIndexBytes % alignof(Value) == 0);
+    static_assert(alignof(Value) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     static std::uint64_t maskBit(PropertySlot slot) { return std::uint64_t{1} << (slot & 63); }
     static Store* allocateStore(std::uint32_t capacity);
     static void freeStore(Store* store);

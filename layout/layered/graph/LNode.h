@@ -112,9 +112,9 @@ public:
 private:
     static constexpr int kSides = 5;
 
+    // The small members sit together at the end: no padding between them.
     LGraph* graph_;
     Layer* layer_ = nullptr;
-    NodeType type_ = NodeType::normal;
     std::vector<LPort*> ports_;
     std::vector<LLabel*> labels_;
     LGraph* nestedGraph_ = nullptr;
@@ -123,6 +123,7 @@ private:
     // The side index: per side (by ordinal) a [start, end) run, present when
     // its bit in sideMask_ is set.
     std::array<std::pair<int, int>, kSides> sideRuns_{};
+    NodeType type_ = NodeType::normal;
     std::uint8_t sideMask_ = 0;
     bool portSidesCached_ = false;
 };

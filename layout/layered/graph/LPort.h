@@ -90,15 +90,17 @@ public:
 private:
     friend class LEdge;
 
+    // Largest members first, the small ones together at the end: no padding
+    // between them (there are two ports per edge).
     LNode* owner_ = nullptr;
-    PortSide side_ = PortSide::UNDEFINED;
     KVector anchor_;
-    bool explicitAnchor_ = false;
-    bool connectedToExternalNodes_ = true;
     LMargin margin_;
     std::vector<LLabel*> labels_;
     std::vector<LEdge*> incoming_;
     std::vector<LEdge*> outgoing_;
+    PortSide side_ = PortSide::UNDEFINED;
+    bool explicitAnchor_ = false;
+    bool connectedToExternalNodes_ = true;
 };
 
 }  // namespace kavel
