@@ -1,6 +1,7 @@
 #include "layout/layered/driver/AlgorithmAssembler.h"
 
 #include <algorithm>
+#include <array>
 
 #include "layout/layered/driver/PhaseFactories.h"
 
@@ -101,8 +102,20 @@ Ref<Object> AlgorithmAssembler::makePhase(const Value& factory) {
 
 void AlgorithmAssembler::appendSlot(std::vector<AnyGraphProcessor>& list,
                                     std::vector<LayoutProcessorConfiguration::Factory> factories) {
-    std::stable_sort(factories.begin(), factories.end(),
-                     [](auto a, auto b) { return EnumBasedFactory::compare(a, b) < 0; });
+    appendSorted(list, factories);
+}
+
+void AlgorithmAssembler::appendSorted(std::vector<AnyGraphProcessor>& list,
+                                      std::vector<LayoutProcessorConfiguration::Factory>& factories) {
+    // A stable insertion sort: a slot holds a handful of entries, and a stable
+    // sort from the library asks for a buffer every time (every slot of every
+    // graph of a nesting).
+    for (std::size_t i = 1; i < factories.size(); ++i) {
+        const auto factory = factories[i];
+        std::size_t j = i;
+        for (; j > 0 && EnumBasedFactory::compare(factory, factories[j - 1]) < 0; --j) factories[j] = factories[j - 1];
+        factories[j] = factory;
+    }
     for (auto factory : factories) {
         AnyGraphProcessor entry = AnyGraphProcessor::wrapping(Ref<Object>(layered::create(factory)));
         entry.origin = enumName(factory);
@@ -116,7 +129,7 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
         Ref<Object> object;
         std::string_view origin;
     };
-    std::vector<Phase> phases(static_cast<std::size_t>(kLayeredPhaseCount));
+    std::array<Phase, kLayeredPhaseCount> phases;
     for (int c = 0; c < kLayeredPhaseCount; ++c) {
         if (static_cast<std::size_t>(c) >= phaseFactoryList.size() || !phaseFactoryList[c]) continue;
         phases[c].present = true;
@@ -140,14 +153,19 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
     for (int c = 0; c < kLayeredPhaseCount; ++c) count += collected.processorCount(2 * c) + (phases[c].present ? 1 : 0);
     std::vector<AnyGraphProcessor> result;
     result.reserve(count);
+    // One buffer serves every slot.
+    std::vector<LayoutProcessorConfiguration::Factory> slot;
+    slot.reserve(count);
     for (int c = 0; c < kLayeredPhaseCount; ++c) {
-        appendSlot(result, collected.processors(2 * c));
+        collected.copyProcessors(2 * c, slot);
+        appendSorted(result, slot);
         if (!phases[c].present) continue;
         AnyGraphProcessor entry = AnyGraphProcessor::wrapping(phases[c].object);
         entry.origin = phases[c].origin;
         result.push_back(std::move(entry));
     }
-    appendSlot(result, collected.processors(kLastSlot));
+    collected.copyProcessors(kLastSlot, slot);
+    appendSorted(result, slot);
     return result;
 }
 

@@ -68,6 +68,10 @@ void AllCrossingsCounter::initAtEdgeLevel(int l, int n, int p, int e, const LEdg
 }
 
 void AllCrossingsCounter::initAfterTraversal() {
+    // Every crossing is one of two edges, and edges end at ports: a graph
+    // without ports (each level of a deep nesting) has none to count, and the
+    // counts answer 0 without counters.
+    if (nPorts_ == 0) return;
     std::vector<int> positions(static_cast<std::size_t>(nPorts_), 0);
     hyperedgeCrossingsCounter_ = makeRef<HyperedgeCrossingsCounter>(inLayerEdgeCounts_, hasNorthSouthPorts_, positions);
     crossingCounter_ = makeRef<CrossingsCounter>(positions);
