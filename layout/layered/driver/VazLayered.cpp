@@ -6,6 +6,7 @@
 
 #include "base/NumberText.h"
 #include "layout/engine/VazUtil.h"
+#include "layout/layered/graph/GraphMarks.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
@@ -160,13 +161,13 @@ std::vector<LGraph*> VazLayered::collectNestedGraphs(LGraph& top) {
     std::vector<LGraph*> pending{&top};
     // Each graph is expanded once, so a nesting that loops back on itself
     // ends instead of growing forever.
-    ElementSet<LGraph> seen{&top};
+    GraphMarks seen(top);
     while (!pending.empty()) {
         LGraph* graph = pending.back();
         pending.pop_back();
         for (LNode* node : graph->layerlessNodes()) {
             LGraph* nested = node->getNestedGraph();
-            if (!nested || !seen.insert(nested).second) continue;
+            if (!nested || !seen.mark(*nested)) continue;
             found.push_back(nested);
             pending.push_back(nested);
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "layout/layered/graph/GraphMarks.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -149,7 +150,7 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
     }
     std::vector<LGraph*> graphs{&rootGraph};
     // A graph listed twice (nested in itself or in two nodes) gets one holder.
-    ElementSet<LGraph> discovered{&rootGraph};
+    GraphMarks discovered(rootGraph);
     std::vector<GraphInfoHolder*> sweepList;
     for (std::size_t i = 0; i < graphs.size(); ++i) {
         LGraph* graph = graphs[i];
@@ -157,7 +158,7 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
         auto holder =
             makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
         for (LGraph* child : holder->childGraphs()) {
-            if (discovered.insert(child).second) graphs.push_back(child);
+            if (child && discovered.mark(*child)) graphs.push_back(child);
         }
         graphInfoHolders_.push_back(holder);
         if (holder->dontSweepInto()) sweepList.push_back(holder.get());
