@@ -27,6 +27,19 @@ const ProcessorList* processorsOf(const LGraph& graph) {
     return graph.typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS);
 }
 
+// Runs one entry under its own share of the monitor. A processor that reports
+// no progress leaves its monitor unstarted; it is closed here, so that its
+// share counts as done and the monitor does not stay open beside the others
+// (one per level of a deep nesting, with finished ones let go).
+void runStep(const AnyGraphProcessor& entry, LGraph& graph, IVazProgressMonitor& monitor) {
+    IVazProgressMonitor* sub = monitor.subTask(1);
+    if (!sub) return;
+    entry.process(graph, *sub);
+    static const std::string untouched = "Layout step";
+    // A started or finished monitor refuses to start again.
+    if (sub != &monitor && !sub->isActive() && sub->begin(untouched, 1)) sub->done();
+}
+
 }  // namespace
 
 void VazLayered::runLayout(LGraph& graph, IVazProgressMonitor* given) {
@@ -230,16 +243,14 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
                 checkCancellation();
                 AnyGraphProcessor& entry = run.list->entries[run.next];
                 if (!entry.isHierarchyAware) {
-                    if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
+                    runStep(entry, *run.graph, monitor);
                     // Done with this level: what the processor keeps goes now.
                     entry.processor = nullptr;
                     ++run.next;
                     continue;
                 }
                 // The top level's run covers every nested graph.
-                if (topLevel) {
-                    if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
-                }
+                if (topLevel) runStep(entry, *run.graph, monitor);
                 entry.processor = nullptr;
                 ++run.next;
                 break;
