@@ -71,8 +71,8 @@ Ref<Object> makePhaseNamed(const Value& factory, std::string_view& origin, std::
 
 // Whether the processor of a strategy runs once for a whole hierarchy. That
 // is a fact of the processor's class, so it is asked once per strategy and
-// not for every entry of every graph: the cross-cast compares type names
-// along the class tree.
+// not for every entry of every graph: a cross-cast walks the class tree,
+// which cost more than making the entry.
 bool madeHierarchyAware(IntermediateProcessorStrategy strategy) {
     static const auto table = [] {
         std::array<bool, layered::intermediate::kIntermediateProcessorCount> aware{};
