@@ -110,17 +110,11 @@ void AbstractBarycenterPortDistributor::ensureNodePositionRow(std::int64_t layer
     if (nodePositions_[l].size() < nodeCount) nodePositions_[l].resize(nodeCount, 0);
 }
 
-void AbstractBarycenterPortDistributor::ensurePortArraysContain(std::int64_t portId) {
+void AbstractBarycenterPortDistributor::growPortArrays(std::int64_t portId) {
     if (portId < 0) return;
     const auto size = static_cast<std::size_t>(portId) + 1;
     if (portRanks_.size() < size) portRanks_.resize(size, 0);
     if (portBarycenter_.size() < size) portBarycenter_.resize(size, 0);
-}
-
-void AbstractBarycenterPortDistributor::setPortRank(std::int64_t index, float rank) {
-    if (index < 0) return;
-    ensurePortArraysContain(index);
-    portRanks_[static_cast<std::size_t>(index)] = rank;
 }
 
 void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank) {

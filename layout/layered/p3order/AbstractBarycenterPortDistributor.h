@@ -30,7 +30,11 @@ public:
     void calculatePortRanks(std::span<LNode* const> layer, options::PortType type);
 
     const std::vector<float>& getPortRanks() const { return portRanks_; }
-    void setPortRank(std::int64_t index, float rank);
+    void setPortRank(std::int64_t index, float rank) {
+        if (index < 0) return;
+        ensurePortArraysContain(index);
+        portRanks_[static_cast<std::size_t>(index)] = rank;
+    }
     float rankOfPort(const LPort* port) const;
     // The ports' edges read from this table where it covers them.
     void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
@@ -49,7 +53,12 @@ public:
     void initAfterTraversal();
 
     void ensureNodePositionRow(std::int64_t layerId, std::size_t nodeCount);
-    void ensurePortArraysContain(std::int64_t portId);
+    // Grows the port arrays (the rare case) to hold the id.
+    void ensurePortArraysContain(std::int64_t portId) {
+        const auto id = static_cast<std::uint64_t>(portId);
+        if (portId >= 0 && id < portRanks_.size() && id < portBarycenter_.size()) return;
+        growPortArrays(portId);
+    }
 
     static bool isNotFirstLayer(std::size_t layerCount, int layerIndex, bool forward);
     static options::PortType portTypeFor(bool forward) {
@@ -83,6 +92,7 @@ protected:
 
 private:
     float rankOfId(std::int64_t id) const;
+    void growPortArrays(std::int64_t portId);
 
     Ref<PortAdjacency> adjacency_;
     void iteratePortsAndCollectInLayerPorts(LNode* node, const std::vector<LPort*>& ports);
