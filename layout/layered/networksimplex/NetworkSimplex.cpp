@@ -211,10 +211,12 @@ void NetworkSimplex::buildFeasibleTree() {
     NNode* first = nodes.front();
     const auto nodeCount = static_cast<std::int64_t>(nodes.size());
     std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    std::int64_t treeCount = growTightTree(first);
     while (true) {
         checkCancellation();
-        if (growTightTree(first) >= nodeCount) break;
-        NEdge* edge = minimalSlackEdge();
+        if (treeCount >= nodeCount) break;
+        bool alone = false;
+        NEdge* edge = minimalSlackEdge(alone);
         // No edge touches the tree: it spans the first node's component only.
         if (!edge) break;
         std::int64_t shift = slack(edge);
@@ -222,9 +224,32 @@ void NetworkSimplex::buildFeasibleTree() {
         for (NNode* node : nodes) {
             if (node->treeNode) node->layer += shift;
         }
-        std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+        if (alone) {
+            treeCount += growAcross(edge);
+        } else {
+            std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+            treeCount = growTightTree(first);
+        }
     }
     renumberTree();
+}
+
+// After a shift that made this edge the only tight one between the tree and
+// the rest, a walk of the whole tree from the first node would add this
+// edge where it meets it and then walk on from the edge's new end, adding
+// the tight edges to nodes outside the tree, before it goes on through the
+// old tree, where it finds nothing more to add: every other edge leaving
+// the old tree still has slack, and the old tree's own edges stay tight as
+// the whole tree moved. Walking from the new end alone adds the same edges
+// in the same order, at the cost of the new part instead of the whole tree.
+// Edges marked by earlier walks are edges of tree nodes, and from a new node
+// such an edge leads into the tree, where nothing is added either way.
+std::int64_t NetworkSimplex::growAcross(NEdge* edge) {
+    NNode* outside = edge->source->treeNode ? edge->target : edge->source;
+    edgeVisited_[index(edge)] = 1;
+    edge->treeEdge = true;
+    inTree_[index(edge)] = 1;
+    return growTightTree(outside);
 }
 
 std::int64_t NetworkSimplex::growTightTree(NNode* root) {
@@ -263,18 +288,31 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     return count;
 }
 
-NEdge* NetworkSimplex::minimalSlackEdge() const {
+NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
     NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
+    // Edges of the least slack so far, by whether the tree holds their
+    // source; and edges without slack (after a full walk there are none).
+    std::int64_t leastFromTree = 0;
+    std::int64_t leastIntoTree = 0;
+    std::int64_t tight = 0;
     for (NEdge* edge : edges_) {
         if (!edge->source || !edge->target) continue;
         if (edge->source->treeNode == edge->target->treeNode) continue;
         const std::int64_t s = slack(edge);
+        if (s == 0) ++tight;
         if (!best || s < bestSlack) {
             best = edge;
             bestSlack = s;
+            leastFromTree = 0;
+            leastIntoTree = 0;
         }
+        if (s == bestSlack) ++(edge->source->treeNode ? leastFromTree : leastIntoTree);
     }
+    // Shifting the tree by the best edge's slack makes exactly the edges of
+    // that slack that leave the tree the same way tight (the others gain
+    // slack): the best edge alone when it is the only one.
+    alone = best && tight == 0 && (best->source->treeNode ? leastFromTree : leastIntoTree) == 1;
     return best;
 }
 

@@ -78,7 +78,13 @@ private:
     void initialLayering(const std::vector<NNode*>& roots);
     void buildFeasibleTree();
     std::int64_t growTightTree(NNode* root);
-    NEdge* minimalSlackEdge() const;
+    // The first edge of least slack between the tree and the other nodes;
+    // alone tells whether shifting the tree by its slack makes no other such
+    // edge tight.
+    NEdge* minimalSlackEdge(bool& alone) const;
+    // Adds the edge made tight by that shift and grows the tree on from its
+    // new end; answers the number of nodes added.
+    std::int64_t growAcross(NEdge* edge);
     std::int64_t numberPostorder(NNode* root);
     void computeCutValues();
     // The numbering around a tree edge, to tell the sides of its cut.
