@@ -39,7 +39,14 @@ float AbstractBarycenterPortDistributor::calculatePortRanks(LNode* node, float r
     return 0;
 }
 
+void AbstractBarycenterPortDistributor::noteLayerRanked(std::span<LNode* const> layer, PortType type) {
+    rankedLayer_.assign(layer.begin(), layer.end());
+    rankedType_ = type;
+    ranked_ = true;
+}
+
 void AbstractBarycenterPortDistributor::calculatePortRanks(std::span<LNode* const> layer, PortType type) {
+    ranked_ = false;
     float rankSum = 0;
     for (LNode* node : layer) rankSum += calculatePortRanks(node, rankSum, type);
 }
@@ -60,6 +67,9 @@ bool AbstractBarycenterPortDistributor::isNotFirstLayer(std::size_t layerCount, 
 
 bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeOrder& order, int currentIndex,
                                                                      bool isForwardSweep) {
+    // A note of ranks counts for this call only.
+    const bool ranked = ranked_;
+    ranked_ = false;
     if (currentIndex < 0 || static_cast<std::size_t>(currentIndex) >= order.size()) return false;
     updateNodePositions(order, currentIndex);
     const auto& freeLayer = order[static_cast<std::size_t>(currentIndex)];
@@ -71,7 +81,9 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
     const int fixedIndex = isForwardSweep ? currentIndex - 1 : currentIndex + 1;
     if (fixedIndex < 0 || static_cast<std::size_t>(fixedIndex) >= order.size()) return false;
     const auto& fixedLayer = order[static_cast<std::size_t>(fixedIndex)];
-    calculatePortRanks(fixedLayer, portTypeFor(isForwardSweep));
+    if (!ranked || rankedType_ != portTypeFor(isForwardSweep) || rankedLayer_ != fixedLayer) {
+        calculatePortRanks(fixedLayer, portTypeFor(isForwardSweep));
+    }
     for (LNode* node : freeLayer) distributePorts(node, freeSide);
     calculatePortRanks(freeLayer, portTypeFor(!isForwardSweep));
     const PortSide fixedSide = isForwardSweep ? PortSide::EAST : PortSide::WEST;
@@ -167,6 +179,7 @@ float AbstractBarycenterPortDistributor::barycenterOf(const LPort* port) const {
 }
 
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide side) {
+    ranked_ = false;
     if (isFixedOrder(portConstraintsOf(node))) return;
     for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
         sidePorts_.clear();
@@ -179,6 +192,7 @@ void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide si
 }
 
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, const std::vector<LPort*>& ports) {
+    ranked_ = false;
     inLayerPorts_.clear();
     iteratePortsAndCollectInLayerPorts(node, ports);
     if (!inLayerPorts_.empty()) calculateInLayerPortsBarycenterValues(node);
@@ -310,6 +324,7 @@ void AbstractBarycenterPortDistributor::calculateInLayerPortsBarycenterValues(LN
 }
 
 void AbstractBarycenterPortDistributor::sortPorts(LNode* node) {
+    ranked_ = false;
     sortItems_.clear();
     for (LPort* port : node->ports()) {
         sortItems_.push_back({{static_cast<int>(port->getSide()), barycenterOf(port)}, port});

@@ -30,7 +30,13 @@ public:
     void calculatePortRanks(std::span<LNode* const> layer, options::PortType type);
 
     const std::vector<float>& getPortRanks() const { return portRanks_; }
+    // Called by the barycenter heuristic right after it ranked the fixed
+    // layer's ports for the type: the sweep's next ranking of that same
+    // layer for that type, with nothing changed in between, would write the
+    // same ranks again and is skipped.
+    void noteLayerRanked(std::span<LNode* const> layer, options::PortType type);
     void setPortRank(std::int64_t index, float rank) {
+        ranked_ = false;
         if (index < 0) return;
         ensurePortArraysContain(index);
         portRanks_[static_cast<std::size_t>(index)] = rank;
@@ -108,6 +114,10 @@ private:
     std::int64_t nPorts_ = 0;
 
     std::vector<LPort*> sidePorts_;
+    // The layer (its nodes in order) and type whose ranks were just written.
+    std::vector<LNode*> rankedLayer_;
+    options::PortType rankedType_ = options::PortType::UNDEFINED;
+    bool ranked_ = false;
     std::vector<std::pair<std::pair<int, float>, LPort*>> sortItems_;
     std::vector<std::pair<std::pair<int, float>, LPort*>> sortBuffer_;
 };

@@ -311,6 +311,7 @@ bool BarycenterHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerIndex
             for (LNode* node : fixedLayer) {
                 rankSum += portDistributor_->calculatePortRanks(node, rankSum, portTypeFor(forwardSweep));
             }
+            portDistributor_->noteLayerRanked(fixedLayer, portTypeFor(forwardSweep));
         }
     }
     const bool preOrdered = !isFirstSweep || isExternalPortDummy(freeLayer.front());
