@@ -178,9 +178,36 @@ float AbstractBarycenterPortDistributor::barycenterOf(const LPort* port) const {
                : 0;
 }
 
+bool AbstractBarycenterPortDistributor::hasFixedPortOrder(const LNode* node) {
+    const Layer* layer = node->getLayer();
+    if (!layer || layer->id < 0 || node->id < 0) return isFixedOrder(portConstraintsOf(node));
+    const auto l = static_cast<std::size_t>(layer->id);
+    const auto n = static_cast<std::size_t>(node->id);
+    if (fixedOrder_.size() <= l) fixedOrder_.resize(l + 1);
+    if (fixedOrder_[l].size() <= n) fixedOrder_[l].resize(n + 1);
+    KnownPortOrder& known = fixedOrder_[l][n];
+    if (known.node != node) {
+        known.node = node;
+        known.fixed = isFixedOrder(portConstraintsOf(node));
+    }
+    return known.fixed;
+}
+
+void AbstractBarycenterPortDistributor::forgetPortConstraints(const LNode* node) {
+    // Read under the same ids as hasFixedPortOrder, which the ordering
+    // phase does not change.
+    const Layer* layer = node->getLayer();
+    if (!layer || layer->id < 0 || node->id < 0) return;
+    const auto l = static_cast<std::size_t>(layer->id);
+    const auto n = static_cast<std::size_t>(node->id);
+    if (l < fixedOrder_.size() && n < fixedOrder_[l].size() && fixedOrder_[l][n].node == node) {
+        fixedOrder_[l][n].node = nullptr;
+    }
+}
+
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide side) {
     ranked_ = false;
-    if (isFixedOrder(portConstraintsOf(node))) return;
+    if (hasFixedPortOrder(node)) return;
     for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
         sidePorts_.clear();
         for (LPort* port : node->ports()) {

@@ -72,6 +72,12 @@ public:
     }
     static bool hasNestedGraph(const LNode* node);
     static PortConstraints portConstraintsOf(const LNode* node);
+    // Whether the node's port constraints fix its port order, read once per
+    // node: the sweeps ask for every node of two layers at each step, and
+    // nothing changes the constraints while they run except the crossing
+    // minimiser fixing a parent node's order, which it reports here.
+    bool hasFixedPortOrder(const LNode* node);
+    void forgetPortConstraints(const LNode* node);
 
     const std::vector<float>& portBarycenter() const { return portBarycenter_; }
     const std::vector<std::vector<std::int64_t>>& nodePositions() const { return nodePositions_; }
@@ -114,6 +120,12 @@ private:
     std::int64_t nPorts_ = 0;
 
     std::vector<LPort*> sidePorts_;
+    // By [layer id][node id]: the node read there (none yet) and its answer.
+    struct KnownPortOrder {
+        const LNode* node = nullptr;
+        bool fixed = false;
+    };
+    std::vector<std::vector<KnownPortOrder>> fixedOrder_;
     // The layer (its nodes in order) and type whose ranks were just written.
     std::vector<LNode*> rankedLayer_;
     options::PortType rankedType_ = options::PortType::UNDEFINED;

@@ -14,6 +14,7 @@
 #include "layout/layered/intermediate/preserveorder/ModelOrderPortComparator.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p3order/AbstractBarycenterPortDistributor.h"
 #include "layout/layered/p3order/GraphInfoHolder.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 #include "layout/layered/p3order/ISweepPortDistributor.h"
@@ -667,6 +668,12 @@ void LayerSweepCrossingMinimizer::setPortOrderOnParentGraph(GraphInfoHolder& hol
         sortPortsByDummyPositionsInLastLayer(best->layer(0), *parent, false);
     }
     parent->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+    // The distributor of the parent's graph may have read the constraints.
+    if (GraphInfoHolder* owner = graphData(parent->getGraph())) {
+        if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(&owner->portDistributor())) {
+            distributor->forgetPortConstraints(parent);
+        }
+    }
 }
 
 }  // namespace kavel::layered::p3order
