@@ -18,6 +18,7 @@
 #include "layout/layered/p3order/GraphInfoHolder.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 #include "layout/layered/p3order/ISweepPortDistributor.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
 #include "layout/layered/p3order/OrderingSupport.h"
 #include "layout/layered/p3order/SweepCopy.h"
 #include "layout/layered/p3order/counting/AllCrossingsCounter.h"
@@ -578,6 +579,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             const int freeIndex = stack[top].layerIndex + next(forward);
             if (!isNotEnd(order.size(), freeIndex, forward)) break;
             checkCancellation();
+            prefetch::ahead(order, freeIndex, next(forward));
             const LGraph& graph = current.lGraph();
             const bool heuristicFirstSweep = firstSweep && !storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER) &&
                                              !storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
