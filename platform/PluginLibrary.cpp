@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -21,13 +22,18 @@ std::filesystem::path programFolder() {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
+// Where a file of the plugins may lie: beside the program, in an
+// installation's library folder, and in the build tree.
+std::vector<std::filesystem::path> candidates(const std::string& file) {
+    const std::filesystem::path folder = programFolder();
+    return {folder / file, folder / ".." / FOLIVO_LIBRARY_SUBDIR / file,
+            std::filesystem::path(FOLIVO_PLUGIN_BUILD_DIR) / file};
+}
+
 void* load(const std::string& library) {
     const std::string file = "lib" + library + ".so";
-    const std::filesystem::path folder = programFolder();
-    const std::vector<std::filesystem::path> candidates{folder / file, folder / ".." / FOLIVO_LIBRARY_SUBDIR / file,
-                                                        std::filesystem::path(FOLIVO_PLUGIN_BUILD_DIR) / file};
     std::string reasons;
-    for (const std::filesystem::path& candidate : candidates) {
+    for (const std::filesystem::path& candidate : candidates(file)) {
         std::error_code error;
         if (!std::filesystem::exists(candidate, error)) continue;
         if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
@@ -50,6 +56,15 @@ void* entry(const char* library, const char* symbol) {
     auto [it, added] = handles.try_emplace(library, nullptr);
     if (added) it->second = load(library);
     return it->second ? ::dlsym(it->second, symbol) : nullptr;
+}
+
+std::filesystem::path helperProgram(const char* name) {
+    for (const std::filesystem::path& candidate : candidates(name)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.lexically_normal();
+    }
+    return {};
 }
 
 }  // namespace folivo::platform::plugins

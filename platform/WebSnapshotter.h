@@ -2,6 +2,8 @@
 // time, waits until its layout and web fonts are settled, measures the part to
 // keep with a script and crops a grab of the view to it. What the page leaves
 // bare is transparent in the picture. Used to typeset formulas with KaTeX.
+// The web engine runs in a helper process (WebSnapshotHelper.h), so that the
+// reader never maps it; without the helper program it runs in this process.
 #pragma once
 
 #include <QImage>
@@ -53,19 +55,25 @@ public:
         std::chrono::milliseconds settleTimeout{3000};
     };
 
+    // Where the web engine runs: in the helper process, or in this one (the
+    // engine the helper itself runs; for tests that compare the two).
+    enum class Placement { helperProcess, thisProcess };
+
     explicit WebSnapshotter(QObject* parent = nullptr);
+    explicit WebSnapshotter(Placement placement, QObject* parent = nullptr);
     ~WebSnapshotter() override;
 
     // Queues a picture. `done` is called later on this object's thread, once,
     // with the picture (device pixel ratio `scale`) or nothing. Requests run one
     // after another in the order given. Work still queued when the snapshotter
-    // is destroyed is dropped without a call. The web engine is loaded with
-    // the first request.
+    // is destroyed is dropped without a call. The web engine is loaded (or the
+    // helper started) with the first request.
     void snapshot(Request request, Done done);
 
-    // Starts the web engine now (its first page takes most of a second on
-    // the GUI thread), so that the first picture does not stall a window that
-    // is already showing. Does nothing after the first call.
+    // Starts the web engine now, so that the first picture comes sooner: the
+    // helper process in the background, or without the helper the engine in
+    // this process (its first page takes most of a second on the GUI thread,
+    // once). A helper that has ended since is started again.
     static void prepareEngine();
 
     // Whether a request is running or waiting.
@@ -80,6 +88,7 @@ public:
     };
 
 private:
+    Placement placement_ = Placement::helperProcess;
     std::unique_ptr<Engine> engine_;
 };
 

@@ -108,7 +108,8 @@ QRectF inlineCrop(const QVariant& measured) {
 
 }  // namespace
 
-MathSnapshotter::MathSnapshotter(QObject* parent) : QObject(parent) {}
+MathSnapshotter::MathSnapshotter(QObject* parent, platform::WebSnapshotter::Placement placement)
+    : QObject(parent), snapshotter_(placement) {}
 
 void MathSnapshotter::snapshot(const QString& formula, Done done) {
     snapshot(formula, false, std::move(done));

@@ -34,7 +34,10 @@ public:
     // every formula after it.
     static constexpr qsizetype maximumFormulaBytes = 64 * 1024;
 
-    explicit MathSnapshotter(QObject* parent = nullptr);
+    // Formulas are typeset in the web snapshot helper's process; tests may
+    // typeset them in this one.
+    explicit MathSnapshotter(QObject* parent = nullptr, platform::WebSnapshotter::Placement placement =
+                                                            platform::WebSnapshotter::Placement::helperProcess);
 
     // Typesets `formula` (TeX without delimiters) in display mode and calls
     // `done` later with a picture of the typeset formula, cropped to it with
@@ -48,7 +51,7 @@ public:
     // cropped closer, without a minimum height.
     void snapshot(const QString& formula, bool isInline, Done done);
 
-    // Starts the web engine ahead of the first formula.
+    // Starts the web engine ahead of the first formula (in the background).
     static void prepare() { platform::WebSnapshotter::prepareEngine(); }
 
     // The page for one formula, with the given head tags.

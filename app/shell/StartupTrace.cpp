@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,11 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace folivo::StartupTrace {
 
@@ -47,9 +51,9 @@ void writeLine(const char* name, std::int64_t value) {
     std::fflush(stdout);
 }
 
-// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-std::int64_t statusKiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
+// A line of /proc/<process>/status in kilobytes ("VmRSS", "VmHWM").
+std::int64_t statusKiB(const std::string& key, const std::string& process = "self") {
+    std::ifstream status("/proc/" + process + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind(key + ":", 0) != 0) continue;
         const std::size_t digits = line.find_first_of("0123456789");
@@ -58,6 +62,52 @@ std::int64_t statusKiB(const std::string& key) {
         return value;
     }
     return -1;
+}
+
+// The processes below this one (the web snapshot helper and the web engine's
+// processes under it), found through every thread's children, since the
+// web engine starts its processes from a thread of its own.
+std::vector<std::string> descendants() {
+    std::vector<std::string> found;
+    std::vector<std::string> stack{std::to_string(::getpid())};
+    while (!stack.empty() && found.size() < 4096) {
+        const std::string process = stack.back();
+        stack.pop_back();
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + process + "/task", error)) {
+            std::ifstream file(task.path() / "children");
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            for (const char* at = text.data(); at < text.data() + text.size();) {
+                long child = 0;
+                const auto [end, failure] = std::from_chars(at, text.data() + text.size(), child);
+                if (failure != std::errc()) {
+                    ++at;
+                    continue;
+                }
+                found.push_back(std::to_string(child));
+                stack.push_back(found.back());
+                at = end;
+            }
+        }
+    }
+    return found;
+}
+
+// The resident memory of the processes below this one, and the peak of the
+// web snapshot helper among them (0 when none runs).
+std::pair<std::int64_t, std::int64_t> descendantsKiB() {
+    std::int64_t resident = 0;
+    std::int64_t helperPeak = 0;
+    for (const std::string& process : descendants()) {
+        resident += std::max<std::int64_t>(0, statusKiB("VmRSS", process));
+        std::ifstream comm("/proc/" + process + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        // The kernel keeps 15 characters of a program's name.
+        if (name == std::string("folivo-web-snapshots").substr(0, 15))
+            helperPeak = std::max(helperPeak, statusKiB("VmHWM", process));
+    }
+    return {resident, helperPeak};
 }
 
 std::int64_t cpuMs() {
@@ -94,6 +144,9 @@ void settleAndEnd() {
         writeLine("settle_cpu_ms", cpuMs() - cpuAtWholeText);
         writeLine("settled_rss_kib", statusKiB("VmRSS"));
         writeLine("peak_rss_kib", statusKiB("VmHWM"));
+        const auto [children, helperPeak] = descendantsKiB();
+        writeLine("children_rss_kib", children);
+        writeLine("helper_peak_rss_kib", helperPeak);
         writeLine("worst_gap_ms", std::max<qint64>(0, heartbeat().worstMs - 10));
         // Nothing a measurement needs is left to free.
         std::_Exit(0);

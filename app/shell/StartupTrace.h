@@ -4,8 +4,10 @@
 // window is painted ("window"), when the text of its first document is first
 // painted ("first_text") and when that document's whole text is in the view
 // and painted ("whole_text"). That many milliseconds after the whole text it
-// writes the resident memory then and at its peak, the processor time it used
-// meanwhile and the longest the event loop went without turning, and ends.
+// writes the resident memory then and at its peak, the resident memory of the
+// processes it started (the web snapshot helper and the web engine's processes)
+// and the helper's peak, the processor time it used meanwhile and the longest
+// the event loop went without turning, and ends.
 // Without the variable none of this happens.
 #pragma once
 

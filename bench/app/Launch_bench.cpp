@@ -1,7 +1,8 @@
 // Launching the reader as a user does, on generated documents of 50 KB,
 // 1 MiB, 12 MiB and 48 MiB, under the offscreen platform: launch to the
 // window, to the first painted text and to the whole text in the view, the
-// peak and settled resident memory, the processor time spent while it
+// peak and settled resident memory (and that of the processes it started:
+// the formula helper and the web engine's), the processor time spent while it
 // settles and the longest the event loop waited; beside it cmark turning the
 // same file into HTML. Then `folivo --summary` and `--version` beside cmark,
 // and the Qt-free stages of opening the same files, each apart.
@@ -234,6 +235,10 @@ void BM_Launch(benchmark::State& state) {
         state.counters["settled_MiB"] = settled;
         // Bytes held per byte of Markdown above the first 100 MB.
         state.counters["settled_extra_per_byte"] = (settled - 100e6 / (1 << 20)) * double(1 << 20) / double(bytes);
+        // The processes the reader started (the formula helper and the web
+        // engine's processes), and the helper's own peak.
+        state.counters["children_MiB"] = double(traced(folivo->output, "children_rss_kib").value_or(-1)) / 1024.0;
+        state.counters["helper_peak_MiB"] = double(traced(folivo->output, "helper_peak_rss_kib").value_or(-1)) / 1024.0;
         state.counters["settle_cpu_ms"] = double(traced(folivo->output, "settle_cpu_ms").value_or(-1));
         state.counters["worst_gap_ms"] = double(traced(folivo->output, "worst_gap_ms").value_or(-1));
         addCmark(state, file, wholeText);

@@ -324,3 +324,28 @@ TEST(MathSnapshotterWithoutKatexTest, PicturesTheRawFormulaAndLoadsNothingElse) 
     // The delimited source stands at the left margin as plain text.
     EXPECT_LT(ink.box.right(), 400);
 }
+
+TEST(MathSnapshotterPlacementTest, HelperProcessTypesetsTheSamePixelsAsThisProcess) {
+    using Placement = folivo::platform::WebSnapshotter::Placement;
+    MathSnapshotter inHelper(nullptr, Placement::helperProcess);
+    MathSnapshotter inProcess(nullptr, Placement::thisProcess);
+    const struct {
+        const char* formula;
+        bool isInline;
+    } cases[] = {{"\\frac{a}{b}", false},
+                 {"\\sum_{i=1}^{n} i^2 = \\frac{n(n+1)(2n+1)}{6}", false},
+                 {"e^{i\\pi} + 1 = 0", true},
+                 {"\\begin{pmatrix} 1 & 2 \\\\ 3 & 4 \\end{pmatrix}", false},
+                 {"\\frac{1}{", false}};
+    for (const auto& c : cases) {
+        const std::optional<QImage> helper = typeset(inHelper, QString::fromUtf8(c.formula), c.isInline);
+        const std::optional<QImage> local = typeset(inProcess, QString::fromUtf8(c.formula), c.isInline);
+        ASSERT_TRUE(helper.has_value()) << c.formula;
+        ASSERT_TRUE(local.has_value()) << c.formula;
+        EXPECT_EQ(helper->size(), local->size()) << c.formula;
+        EXPECT_EQ(helper->format(), local->format()) << c.formula;
+        EXPECT_EQ(helper->devicePixelRatio(), local->devicePixelRatio()) << c.formula;
+        EXPECT_TRUE(*helper == *local) << c.formula << ": pixels differ";
+        EXPECT_GT(inkOf(*helper).pixels, 20) << c.formula;
+    }
+}

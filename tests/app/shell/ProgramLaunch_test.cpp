@@ -1,20 +1,26 @@
 // The program as a user starts it: `--summary` and `--version` map no Qt
 // library at all, and a window onto a plain document maps neither the web
-// engine nor multimedia or speech, which come only when a formula, a video
-// or reading aloud needs them; a document with a formula finds the web
-// engine's library beside the program.
+// engine nor multimedia or speech, which come only when a video or reading
+// aloud needs them; a document with a formula starts the web snapshot helper
+// found beside the program, and only the helper maps the web engine.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <string>
 
 namespace {
 
 struct Launch {
+    qint64 pid = 0;
     int exitCode = -1;
     QString output;
     QString loaderLog;
@@ -32,6 +38,7 @@ Launch launch(const QStringList& arguments, const QTemporaryDir& home) {
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(FOLIVO_PROGRAM), arguments);
     Launch result;
+    result.pid = process.processId();
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -50,10 +57,42 @@ QString writeFile(const QTemporaryDir& folder, const char* name, const std::stri
 }
 
 // Whether the loader mapped the library (named at start up, or loaded
-// later by its path).
+// later by its path) in the process `pid`. Processes the program starts
+// inherit the loader's log; each line starts with its process id.
+bool mapsIn(const Launch& run, qint64 pid, const char* library) {
+    return run.loaderLog.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1:\\s*file=\\S*").arg(pid) +
+                                                     QRegularExpression::escape(QString::fromLatin1(library))));
+}
+
 bool maps(const Launch& run, const char* library) {
-    return run.loaderLog.contains(
-        QRegularExpression(QStringLiteral("file=\\S*") + QRegularExpression::escape(QString::fromLatin1(library))));
+    return mapsIn(run, run.pid, library);
+}
+
+// The web snapshot helpers the program started, by the loader's log.
+std::set<qint64> helperPids(const Launch& run) {
+    static const QRegularExpression helperLine(
+        QStringLiteral("(^|\\n)\\s*(\\d+):\\s*file=\\S+\\s.*needed by \\S*/folivo-web-snapshots\\s"));
+    std::set<qint64> pids;
+    for (auto match = helperLine.globalMatch(run.loaderLog); match.hasNext();) {
+        const qint64 pid = match.next().captured(2).toLongLong();
+        if (pid != run.pid) pids.insert(pid);
+    }
+    return pids;
+}
+
+// Whether a web snapshot helper the program started mapped the library.
+bool helperMaps(const Launch& run, const char* library) {
+    const std::set<qint64> pids = helperPids(run);
+    return std::any_of(pids.begin(), pids.end(), [&](qint64 pid) { return mapsIn(run, pid, library); });
+}
+
+// Whether the process has ended (a zombie no one reaps has ended too).
+bool ended(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
 TEST(ProgramLaunch, SummaryAndVersionMapNoQt) {
@@ -85,9 +124,20 @@ TEST(ProgramLaunch, WindowLoadsTheWebEngineAndMultimediaOnlyWhenNeeded) {
     const QString formula = writeFile(folder, "formula.md", "# Formula\n\n```math\nE = mc^2\n```\n");
     const Launch typeset = launch({formula}, folder);
     ASSERT_EQ(typeset.exitCode, 0) << typeset.output.toStdString();
-    EXPECT_TRUE(maps(typeset, "libfolivo_webengine"));
+    for (const char* library : {"libQt6WebEngineCore", "libfolivo_webengine", "libQt6Multimedia"}) {
+        EXPECT_FALSE(maps(typeset, library)) << library;
+    }
+    EXPECT_TRUE(helperMaps(typeset, "libfolivo_webengine"));
+    EXPECT_TRUE(helperMaps(typeset, "libQt6WebEngineCore"));
     EXPECT_FALSE(typeset.output.contains(QStringLiteral("Cannot load"))) << typeset.output.toStdString();
-    EXPECT_FALSE(maps(typeset, "libQt6Multimedia"));
+    EXPECT_FALSE(typeset.output.contains(QStringLiteral("not found"))) << typeset.output.toStdString();
+    // The helper goes with the reader, which ended at once without a word to it.
+    for (const qint64 pid : helperPids(typeset)) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!ended(pid) && clock.elapsed() < 10000) QThread::msleep(20);
+        EXPECT_TRUE(ended(pid)) << "helper " << pid << " outlived the reader";
+    }
 }
 
 }  // namespace
