@@ -26,6 +26,12 @@ std::optional<std::string> textMember(const json& map, const char* key) {
     return std::nullopt;
 }
 
+// The text as the tree holds it, for lookups that need no copy.
+const std::string* textIn(const json& map, const char* key) {
+    const json* v = member(map, key);
+    return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+}
+
 // A list whose members are all of the wanted kind, else nothing.
 template <class Test>
 const json* listOf(const json& map, const char* key, Test test) {
@@ -142,6 +148,8 @@ Ref<VazNode> JsonImporter::transform(const json& graph) {
         transformEdge(*map, *container);
     }
     deferredEdges_.clear();
+    // The index views the tree's texts: it must not outlive this call.
+    shapeIndex_.clear();
     return root;
 }
 
@@ -184,7 +192,7 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         node->setParent(step.parent);
         if (step.parent) step.parent->children().push_back(node);
         if (!root) root = node;
-        if (auto id = textMember(m, "id")) {
+        if (const std::string* id = textIn(m, "id")) {
             node->setIdentifier(*id);
             shapeIndex_[*id] = node.get();
         }
@@ -208,7 +216,7 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
 Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node) {
     Ref<VazPort> port = makeRef<VazPort>();
     port->setParent(&node);
-    if (auto id = textMember(map, "id")) {
+    if (const std::string* id = textIn(map, "id")) {
         port->setIdentifier(*id);
         shapeIndex_[*id] = port.get();
     }
@@ -233,7 +241,7 @@ void JsonImporter::transformEdge(const json& map, VazNode& container) {
     if (auto id = textMember(map, "id")) edge->setIdentifier(*id);
     if (const json* sources = textList(map, "sources")) {
         for (const json& s : *sources) {
-            auto it = shapeIndex_.find(s.get<std::string>());
+            auto it = shapeIndex_.find(s.get_ref<const std::string&>());
             if (it == shapeIndex_.end()) continue;
             edge->sources().push_back(it->second);
             it->second->outgoingEdges().push_back(edge.get());
@@ -241,7 +249,7 @@ void JsonImporter::transformEdge(const json& map, VazNode& container) {
     }
     if (const json* targets = textList(map, "targets")) {
         for (const json& t : *targets) {
-            auto it = shapeIndex_.find(t.get<std::string>());
+            auto it = shapeIndex_.find(t.get_ref<const std::string&>());
             if (it == shapeIndex_.end()) continue;
             edge->targets().push_back(it->second);
             it->second->incomingEdges().push_back(edge.get());
@@ -392,6 +400,109 @@ json JsonExporter::exportNode(const VazNode& root) {
             result = std::move(done);
         } else {
             stack.back().children.push_back(std::move(done));
+        }
+    }
+    return result;
+}
+
+json JsonExporter::exportReleasing(Ref<VazNode> root) {
+    // First every container's edges, while all their ends still stand, in
+    // the order the nodes open below; each edge goes once it is written.
+    std::vector<std::pair<const VazNode*, json>> edgeLists;
+    {
+        std::vector<VazNode*> pending{root.get()};
+        while (!pending.empty()) {
+            cancellationPoint();
+            VazNode* node = pending.back();
+            pending.pop_back();
+            auto& contained = node->containedEdges();
+            if (!contained.empty()) {
+                json edges = json::array();
+                edges.get_ref<json::array_t&>().reserve(contained.size());
+                try {
+                    for (Ref<VazEdge>& e : contained) {
+                        cancellationPoint();
+                        edges.push_back(exportEdge(*e));
+                        e = Ref<VazEdge>();
+                    }
+                } catch (...) {
+                    // Stopped half-way: no empty place may stay behind.
+                    std::erase_if(contained, [](const Ref<VazEdge>& e) { return !e; });
+                    throw;
+                }
+                contained.clear();
+                edgeLists.emplace_back(node, std::move(edges));
+            }
+            auto& children = node->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
+        }
+    }
+    // Then the nodes as exportNode writes them (a map's keys keep their own
+    // order, so the edges may join a map when it opens); a node is let go
+    // once its map is closed.
+    struct Frame {
+        VazNode* node;
+        json map;
+        std::size_t nextChild = 0;
+        json children = json::array();
+    };
+    std::size_t nextEdgeList = 0;
+    auto open = [&](VazNode& node) {
+        Frame f{&node, json::object()};
+        if (node.identifier()) f.map["id"] = *node.identifier();
+        f.map["x"] = node.x();
+        f.map["y"] = node.y();
+        f.map["width"] = node.width();
+        f.map["height"] = node.height();
+        if (!node.labels().empty()) f.map["labels"] = exportedLabels(node);
+        if (!node.ports().empty()) {
+            json ports = json::array();
+            for (const auto& p : node.ports()) ports.push_back(exportPort(*p));
+            f.map["ports"] = std::move(ports);
+        }
+        if (nextEdgeList < edgeLists.size() && edgeLists[nextEdgeList].first == &node) {
+            f.map["edges"] = std::move(edgeLists[nextEdgeList++].second);
+        }
+        return f;
+    };
+    auto close = [](Frame& f) {
+        if (!f.children.empty()) f.map["children"] = std::move(f.children);
+        if (f.node->propertyCount() != 0) {
+            json options = exportProperties(*f.node);
+            if (!options.empty()) f.map["layoutOptions"] = std::move(options);
+        }
+        // Its children are let go already: the node's own release must not
+        // walk their empty places.
+        f.node->children().clear();
+    };
+    std::vector<Frame> stack;
+    // A stop half-way leaves the open nodes with empty places where their
+    // written children were: those are dropped before the graph goes.
+    struct Restore {
+        std::vector<Frame>& stack;
+        ~Restore() {
+            for (Frame& f : stack) std::erase_if(f.node->children(), [](const Ref<VazNode>& c) { return !c; });
+        }
+    } restore{stack};
+    stack.push_back(open(*root));
+    json result;
+    while (!stack.empty()) {
+        cancellationPoint();
+        Frame& top = stack.back();
+        if (top.nextChild < top.node->children().size()) {
+            VazNode& child = *top.node->children()[top.nextChild++];
+            stack.push_back(open(child));
+            continue;
+        }
+        close(top);
+        json done = std::move(top.map);
+        stack.pop_back();
+        if (stack.empty()) {
+            result = std::move(done);
+        } else {
+            Frame& parent = stack.back();
+            parent.children.push_back(std::move(done));
+            parent.node->children()[parent.nextChild - 1] = Ref<VazNode>();
         }
     }
     return result;

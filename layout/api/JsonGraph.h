@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,11 @@ private:
     void transformEdge(const nlohmann::json& map, VazNode& container);
     void transformLabels(const nlohmann::json& map, VazGraphElement& owner);
 
-    std::map<std::string, VazConnectableShape*> shapeIndex_;
+    // Keyed by views of the tree's own ids (the tree outlives the import).
+    // A sorted map: ids written in sequence ("n1", "n2", ...) are looked up
+    // in neighbouring entries, which a hash map's scattered buckets are not
+    // (a chain of 100,000 took half as long again to import with one).
+    std::map<std::string_view, VazConnectableShape*> shapeIndex_;
     std::vector<std::pair<const nlohmann::json*, VazNode*>> deferredEdges_;
 };
 
@@ -49,6 +54,11 @@ public:
     // The node's map with its whole subtree. Never fails; inside a
     // cancellation scope it stops as the import does.
     static nlohmann::json exportNode(const VazNode& node);
+    // The same map, but the graph is given back part by part as it is
+    // written (the edges first, then each node once its subtree is done): a
+    // large graph and its map are never both whole at once. The graph is
+    // taken apart; only the caller's reference may keep parts of it.
+    static nlohmann::json exportReleasing(Ref<VazNode> root);
     static nlohmann::json exportPort(const VazPort& port);
     static nlohmann::json exportLabel(const VazLabel& label);
     static nlohmann::json exportEdge(const VazEdge& edge);

@@ -112,7 +112,9 @@ nlohmann::json VAZ::layout(const nlohmann::json& graph, const std::optional<nloh
     if (!finiteLayout(*root)) throw Error::invalidResult();
     try {
         CancellationScope scope(monitor);
-        return JsonExporter::exportNode(*root);
+        // The graph goes as its map grows: a large graph and its map are
+        // never both whole at once.
+        return JsonExporter::exportReleasing(std::move(root));
     } catch (const LayoutCanceled&) {
         throw Error::timedOut(timeoutSeconds);
     }

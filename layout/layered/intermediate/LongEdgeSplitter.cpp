@@ -3,6 +3,7 @@
 #include "layout/layered/intermediate/LongEdgeSplitter.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,9 +27,19 @@ namespace {
 
 void checkDummyCount(const LGraph& graph) {
     const auto& layers = graph.layers();
+    // Only an edge that skips a layer needs its target layer's index: the
+    // index is built when the first such edge turns up, so a graph of short
+    // edges (a long chain, say) never builds it.
     std::unordered_map<const Layer*, std::size_t> indexOf;
-    indexOf.reserve(layers.size());
-    for (std::size_t i = 0; i < layers.size(); ++i) indexOf.emplace(layers[i], i);
+    auto targetIndex = [&](const Layer* layer) -> std::optional<std::size_t> {
+        if (indexOf.empty()) {
+            indexOf.reserve(layers.size());
+            for (std::size_t i = 0; i < layers.size(); ++i) indexOf.emplace(layers[i], i);
+        }
+        const auto found = indexOf.find(layer);
+        if (found == indexOf.end()) return std::nullopt;
+        return found->second;
+    };
     std::size_t elements = 0;
     std::size_t dummies = 0;
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -39,8 +50,12 @@ void checkDummyCount(const LGraph& graph) {
                     ++elements;
                     const LPort* target = edge->getTarget();
                     const LNode* targetNode = target ? target->getNode() : nullptr;
-                    const auto found = targetNode ? indexOf.find(targetNode->getLayer()) : indexOf.end();
-                    if (found != indexOf.end() && found->second > i + 1) dummies += found->second - i - 1;
+                    if (!targetNode) continue;
+                    const Layer* targetLayer = targetNode->getLayer();
+                    // In this layer or the next: no dummy.
+                    if (targetLayer == layers[i] || (i + 1 < layers.size() && targetLayer == layers[i + 1])) continue;
+                    const std::optional<std::size_t> found = targetIndex(targetLayer);
+                    if (found && *found > i + 1) dummies += *found - i - 1;
                 }
             }
         }

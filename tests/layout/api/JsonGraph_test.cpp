@@ -3,6 +3,7 @@
 #include <fstream>
 #include <thread>
 
+#include "layout/core/Cancellation.h"
 #include "layout/kavel.h"
 
 namespace kavel {
@@ -250,6 +251,62 @@ TEST(JsonGraphTest, DeepNestingNeedsNoDeepStack) {
     }
     EXPECT_EQ(depth, 20000);
     EXPECT_EQ((*walk)["id"], "bottom");
+}
+
+// Answers no to the given number of asks, then yes.
+class CancelAfter : public IVazCancelIndicator {
+public:
+    explicit CancelAfter(int asks) : left_(asks) {}
+    bool isCancelRequested() const override { return --left_ < 0; }
+
+private:
+    mutable int left_;
+};
+
+// Edges held by one node whose ends sit in a subtree written before it, a
+// loop on a port, and a node kept by someone else.
+json releasingCase() {
+    json graph = fixture("nested.json");
+    json late = {{"id", "late"}, {"children", json::array({{{"id", "inner"}, {"width", 5}, {"height", 5}}})}};
+    late["edges"] = json::array({{{"id", "back"}, {"sources", {"inner"}}, {"targets", {"leaf"}}}});
+    graph["children"].push_back(late);
+    for (int i = 0; i < 600; ++i) {
+        graph["children"].push_back(
+            {{"id", "m" + std::to_string(i)}, {"ports", json::array({{{"id", "mp" + std::to_string(i)}}})}});
+        graph["edges"].push_back({{"id", "f" + std::to_string(i)},
+                                  {"sources", {"mp" + std::to_string(i)}},
+                                  {"targets", {i == 0 ? std::string("leaf") : "m" + std::to_string(i - 1)}},
+                                  {"labels", json::array({{{"text", "l"}}})}});
+    }
+    return graph;
+}
+
+TEST(JsonGraphTest, ReleasingExportWritesTheSameMapAndLetsTheGraphGo) {
+    for (const json& input :
+         {fixture("flat.json"), fixture("nested.json"), fixture("ports_labels.json"), releasingCase()}) {
+        Ref<VazNode> root = import(input);
+        const json whole = JsonExporter::exportNode(*root);
+        Ref<VazNode> kept = root->children().back();
+        EXPECT_EQ(JsonExporter::exportReleasing(std::move(root)), whole);
+        // Only the caller's own reference holds the node now.
+        EXPECT_EQ(kept->referenceCount(), 1u);
+        EXPECT_TRUE(kept->children().empty());
+    }
+}
+
+TEST(JsonGraphTest, ReleasingExportStoppedHalfWayLeavesASoundGraph) {
+    const json input = releasingCase();
+    // Stops in the edges, then among the nodes; the half-taken graph must
+    // still go away cleanly (the sanitizer builds watch this).
+    for (int asks : {1, 3, 5, 7}) {
+        SCOPED_TRACE(asks);
+        Ref<VazNode> root = import(input);
+        Ref<VazNode> kept = root;
+        CancelAfter monitor(asks);
+        CancellationScope scope(monitor);
+        EXPECT_THROW(JsonExporter::exportReleasing(std::move(root)), LayoutCanceled);
+        for (const auto& child : kept->children()) EXPECT_TRUE(child);
+    }
 }
 
 TEST(JsonGraphThreadSafetyTest, TwoThreadsImportAtOnce) {
