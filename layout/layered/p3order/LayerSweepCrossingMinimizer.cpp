@@ -15,9 +15,11 @@
 #include "layout/layered/intermediate/preserveorder/ModelOrderPortComparator.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p3order/AbstractBarycenterPortDistributor.h"
 #include "layout/layered/p3order/GraphInfoHolder.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 #include "layout/layered/p3order/ISweepPortDistributor.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
 #include "layout/layered/p3order/OrderingSupport.h"
 #include "layout/layered/p3order/SweepCopy.h"
 #include "layout/layered/p3order/counting/AllCrossingsCounter.h"
@@ -578,6 +580,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             const int freeIndex = stack[top].layerIndex + next(forward);
             if (!isNotEnd(order.size(), freeIndex, forward)) break;
             checkCancellation();
+            prefetch::ahead(order, freeIndex, next(forward));
             const LGraph& graph = current.lGraph();
             const bool heuristicFirstSweep = firstSweep && !storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER) &&
                                              !storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
@@ -668,6 +671,12 @@ void LayerSweepCrossingMinimizer::setPortOrderOnParentGraph(GraphInfoHolder& hol
         sortPortsByDummyPositionsInLastLayer(best->layer(0), *parent, false);
     }
     parent->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+    // The distributor of the parent's graph may have read the constraints.
+    if (GraphInfoHolder* owner = graphData(parent->getGraph())) {
+        if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(&owner->portDistributor())) {
+            distributor->forgetPortConstraints(parent);
+        }
+    }
 }
 
 }  // namespace kavel::layered::p3order

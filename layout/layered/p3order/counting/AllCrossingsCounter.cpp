@@ -4,6 +4,7 @@
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
 
 namespace kavel::layered::p3order::counting {
 
@@ -84,6 +85,7 @@ std::int64_t AllCrossingsCounter::countAllCrossings(const NodeOrder& order) {
                              crossingCounter_->countInLayerCrossingsOnSide(order.back(), PortSide::EAST);
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
+        prefetch::ahead(order, static_cast<int>(i) + 1, 1);
         crossings += countCrossingsAt(static_cast<int>(i), order);
     }
     return crossings;
