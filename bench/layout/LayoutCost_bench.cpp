@@ -405,8 +405,8 @@ KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
 // Past its bound thoroughness costs no more: the largest value once ran for
 // weeks on 300 nodes.
 KAVEL_BENCH(BM_KavelFlowchartThoroughness)->Args({300, 7})->Args({300, 100})->Args({300, 2147483647});
-KAVEL_BENCH(BM_KavelNesting)->Arg(10000)->Arg(50000);
-KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(10000)->Arg(50000);
+KAVEL_BENCH(BM_KavelNesting)->Arg(5000)->Arg(10000)->Arg(50000);
+KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(5000)->Arg(10000)->Arg(50000);
 // The chain's check and import alone once took 1.8 s past a 50 ms time-out.
 KAVEL_BENCH(BM_KavelTimeoutChain)->Arg(200000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
@@ -416,4 +416,4 @@ DOT_BENCH(BM_DotChain)->Arg(10000)->Arg(100000);
 DOT_BENCH(BM_DotStar)->Arg(4000)->Arg(5600)->Arg(20000);
 DOT_BENCH(BM_DotBipartite)->Arg(40);
 DOT_BENCH(BM_DotFlowchart)->Arg(1000)->Arg(3000)->Arg(10000);
-DOT_BENCH(BM_DotNesting)->Arg(10000)->Arg(50000);
+DOT_BENCH(BM_DotNesting)->Arg(5000)->Arg(10000)->Arg(50000);

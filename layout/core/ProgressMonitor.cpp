@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <typeinfo>
 
 namespace kavel {
 
@@ -80,10 +81,23 @@ IVazProgressMonitor* BasicProgressMonitor::makeSubMonitor(float work) {
         // that finished behind a child still open go in a sweep that runs
         // only once the list has doubled, so that making n children costs
         // O(n) even when many of them stay open.
-        while (!children_.empty() && finished(children_.back())) children_.pop_back();
+        // The last of them is kept for the next child: a run of many small
+        // steps (a level of a deep nesting runs some twenty) then makes no
+        // monitor per step.
+        std::unique_ptr<BasicProgressMonitor> spare;
+        while (!children_.empty() && finished(children_.back())) {
+            spare = std::move(children_.back());
+            children_.pop_back();
+        }
         if (children_.size() >= sweepAt_) {
             std::erase_if(children_, finished);
             sweepAt_ = std::max<std::size_t>(8, 2 * children_.size());
+        }
+        if (spare && typeid(*spare) == typeid(BasicProgressMonitor)) {
+            spare->reuseAsChildOf(*this);
+            currentChildWork_ = work;
+            children_.push_back(std::move(spare));
+            return children_.back().get();
         }
     }
     std::unique_ptr<BasicProgressMonitor> child = createChildMonitor(maxLevels_);
@@ -102,6 +116,30 @@ std::unique_ptr<BasicProgressMonitor> BasicProgressMonitor::createChildMonitor(l
     child->recordExecutionTime_ = recordExecutionTime_;
     child->keepFinishedChildren_ = keepFinishedChildren_;
     return child;
+}
+
+void BasicProgressMonitor::reuseAsChildOf(BasicProgressMonitor& parent) {
+    // The state createChildMonitor gives a new child; the task name keeps its
+    // buffer. A finished child records no logs and no times, so it holds none.
+    children_.clear();
+    sweepAt_ = 0;
+    const long long levels = parent.maxLevels_;
+    const long long childLevels = levels > 0 ? levels - 1 : levels;
+    maxLevels_ = childLevels < 0 ? -1 : childLevels;
+    taskName_.clear();
+    closed_ = false;
+    totalWork_ = 0;
+    completedWork_ = 0;
+    currentChildWork_ = -1.0f;
+    recordLogs_ = parent.recordLogs_;
+    persistLogs_ = parent.persistLogs_;
+    logMessages_.clear();
+    logGraphs_.clear();
+    recordExecutionTime_ = parent.recordExecutionTime_;
+    keepFinishedChildren_ = parent.keepFinishedChildren_;
+    startTime_.reset();
+    totalTime_ = 0;
+    parent_ = &parent;
 }
 
 std::vector<IVazProgressMonitor*> BasicProgressMonitor::children() const {

@@ -106,10 +106,14 @@ public:
 
 protected:
     void addInternalWork(float work);
+    // A new child. With finished children let go, a finished plain child is
+    // set back to the state this gives and used again instead.
     virtual std::unique_ptr<BasicProgressMonitor> createChildMonitor(long long levels);
     const WallClock& clock() const { return clock_; }
 
 private:
+    void reuseAsChildOf(BasicProgressMonitor& parent);
+
     WallClock clock_;
     BasicProgressMonitor* parent_ = nullptr;
     std::vector<std::unique_ptr<BasicProgressMonitor>> children_;

@@ -1,6 +1,7 @@
 #include "layout/layered/driver/AlgorithmAssembler.h"
 
 #include <algorithm>
+#include <array>
 
 #include "layout/layered/driver/PhaseFactories.h"
 
@@ -15,25 +16,48 @@ using layered::options::LayeringStrategy;
 using layered::options::NodePlacementStrategy;
 using layered::p5edges::EdgeRouterFactory;
 
-// A new phase from a strategy case (with the case's name), or nothing when
-// the value is no strategy case.
+// Whether the phase a strategy case makes runs once for a whole hierarchy:
+// a fact of the phase's class, asked once per case (see madeHierarchyAware
+// below). Unknown for a case outside the enumeration.
 template <class E>
-bool tryStrategy(const Value& value, Ref<ILayoutPhase>& phase, std::string_view& origin) {
+std::optional<bool> phaseHierarchyAware(E strategy) {
+    static const auto table = [] {
+        std::vector<bool> aware;
+        const int count = EnumTraits<E>::info().count();
+        for (int i = 0; i < count; ++i) {
+            Ref<ILayoutPhase> phase = layered::create(static_cast<E>(i));
+            aware.push_back(dynamic_cast<IHierarchyAwareLayoutProcessor*>(phase.get()) != nullptr);
+        }
+        return aware;
+    }();
+    const auto index = static_cast<std::size_t>(strategy);
+    if (index >= table.size()) return std::nullopt;
+    return table[index];
+}
+
+// A new phase from a strategy case (with the case's name and whether it is
+// hierarchy-aware), or nothing when the value is no strategy case.
+template <class E>
+bool tryStrategy(const Value& value, Ref<ILayoutPhase>& phase, std::string_view& origin, std::optional<bool>& aware) {
     if (value.kind() != ValueKind::Enum || value.enumType() != &EnumTraits<E>::info()) return false;
     E strategy = static_cast<E>(value.enumOrdinal());
     phase = layered::create(strategy);
     origin = enumName(strategy);
+    if (phase) aware = phaseHierarchyAware(strategy);
     return true;
 }
 
-Ref<Object> makePhaseNamed(const Value& factory, std::string_view& origin) {
+// `aware` is set when the phase is known to be a processor, hierarchy-aware
+// or not, without asking its class.
+Ref<Object> makePhaseNamed(const Value& factory, std::string_view& origin, std::optional<bool>& aware) {
     Ref<ILayoutPhase> phase;
     origin = {};
-    if (tryStrategy<CycleBreakingStrategy>(factory, phase, origin) ||
-        tryStrategy<LayeringStrategy>(factory, phase, origin) ||
-        tryStrategy<CrossingMinimizationStrategy>(factory, phase, origin) ||
-        tryStrategy<NodePlacementStrategy>(factory, phase, origin) ||
-        tryStrategy<EdgeRouterFactory>(factory, phase, origin)) {
+    aware.reset();
+    if (tryStrategy<CycleBreakingStrategy>(factory, phase, origin, aware) ||
+        tryStrategy<LayeringStrategy>(factory, phase, origin, aware) ||
+        tryStrategy<CrossingMinimizationStrategy>(factory, phase, origin, aware) ||
+        tryStrategy<NodePlacementStrategy>(factory, phase, origin, aware) ||
+        tryStrategy<EdgeRouterFactory>(factory, phase, origin, aware)) {
         return Ref<Object>(phase);
     }
     Object* object = factory.kind() == ValueKind::Text ? nullptr : factory.objectValue();
@@ -43,6 +67,23 @@ Ref<Object> makePhaseNamed(const Value& factory, std::string_view& origin) {
     // without one (which then gives the no-op entry).
     if (object && factory.kind() != ValueKind::Pointer) return Ref<Object>(object);
     return {};
+}
+
+// Whether the processor of a strategy runs once for a whole hierarchy. That
+// is a fact of the processor's class, so it is asked once per strategy and
+// not for every entry of every graph: a cross-cast walks the class tree,
+// which cost more than making the entry.
+bool madeHierarchyAware(IntermediateProcessorStrategy strategy) {
+    static const auto table = [] {
+        std::array<bool, layered::intermediate::kIntermediateProcessorCount> aware{};
+        for (IntermediateProcessorStrategy each : layered::intermediate::allCases()) {
+            Ref<ILayoutProcessor> processor = layered::create(each);
+            aware[static_cast<std::size_t>(layered::intermediate::ordinal(each))] =
+                dynamic_cast<IHierarchyAwareLayoutProcessor*>(processor.get()) != nullptr;
+        }
+        return aware;
+    }();
+    return table[static_cast<std::size_t>(layered::intermediate::ordinal(strategy))];
 }
 
 }  // namespace
@@ -96,15 +137,30 @@ AlgorithmAssembler& AlgorithmAssembler::addProcessorConfiguration(const LayoutPr
 
 Ref<Object> AlgorithmAssembler::makePhase(const Value& factory) {
     std::string_view origin;
-    return makePhaseNamed(factory, origin);
+    std::optional<bool> aware;
+    return makePhaseNamed(factory, origin, aware);
 }
 
 void AlgorithmAssembler::appendSlot(std::vector<AnyGraphProcessor>& list,
                                     std::vector<LayoutProcessorConfiguration::Factory> factories) {
-    std::stable_sort(factories.begin(), factories.end(),
-                     [](auto a, auto b) { return EnumBasedFactory::compare(a, b) < 0; });
+    appendSorted(list, factories);
+}
+
+void AlgorithmAssembler::appendSorted(std::vector<AnyGraphProcessor>& list,
+                                      std::vector<LayoutProcessorConfiguration::Factory>& factories) {
+    // A stable insertion sort: a slot holds a handful of entries, and a stable
+    // sort from the library asks for a buffer every time (every slot of every
+    // graph of a nesting).
+    for (std::size_t i = 1; i < factories.size(); ++i) {
+        const auto factory = factories[i];
+        std::size_t j = i;
+        for (; j > 0 && EnumBasedFactory::compare(factory, factories[j - 1]) < 0; --j) factories[j] = factories[j - 1];
+        factories[j] = factory;
+    }
     for (auto factory : factories) {
-        AnyGraphProcessor entry = AnyGraphProcessor::wrapping(Ref<Object>(layered::create(factory)));
+        Ref<ILayoutProcessor> processor = layered::create(factory);
+        const bool aware = processor && madeHierarchyAware(factory);
+        AnyGraphProcessor entry = AnyGraphProcessor::lgraph(std::move(processor), aware);
         entry.origin = enumName(factory);
         list.push_back(std::move(entry));
     }
@@ -115,12 +171,13 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
         bool present = false;
         Ref<Object> object;
         std::string_view origin;
+        std::optional<bool> aware;
     };
-    std::vector<Phase> phases(static_cast<std::size_t>(kLayeredPhaseCount));
+    std::array<Phase, kLayeredPhaseCount> phases;
     for (int c = 0; c < kLayeredPhaseCount; ++c) {
         if (static_cast<std::size_t>(c) >= phaseFactoryList.size() || !phaseFactoryList[c]) continue;
         phases[c].present = true;
-        phases[c].object = makePhaseNamed(*phaseFactoryList[c], phases[c].origin);
+        phases[c].object = makePhaseNamed(*phaseFactoryList[c], phases[c].origin, phases[c].aware);
     }
 
     // Every configured phase contributes the processors it needs, whatever
@@ -128,7 +185,9 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
     // restored, for instance.
     LayoutProcessorConfiguration collected;
     for (const Phase& phase : phases) {
-        if (auto* layoutPhase = dynamic_cast<ILayoutPhase*>(phase.object.get())) {
+        auto* layoutPhase = phase.aware ? static_cast<ILayoutPhase*>(phase.object.get())
+                                        : dynamic_cast<ILayoutPhase*>(phase.object.get());
+        if (layoutPhase) {
             if (auto required = layoutPhase->getLayoutProcessorConfiguration(graph)) collected.addAll(*required);
         }
     }
@@ -140,14 +199,23 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
     for (int c = 0; c < kLayeredPhaseCount; ++c) count += collected.processorCount(2 * c) + (phases[c].present ? 1 : 0);
     std::vector<AnyGraphProcessor> result;
     result.reserve(count);
+    // One buffer serves every slot.
+    std::vector<LayoutProcessorConfiguration::Factory> slot;
+    slot.reserve(count);
     for (int c = 0; c < kLayeredPhaseCount; ++c) {
-        appendSlot(result, collected.processors(2 * c));
+        collected.copyProcessors(2 * c, slot);
+        appendSorted(result, slot);
         if (!phases[c].present) continue;
-        AnyGraphProcessor entry = AnyGraphProcessor::wrapping(phases[c].object);
+        AnyGraphProcessor entry =
+            phases[c].aware
+                ? AnyGraphProcessor::lgraph(Ref<ILayoutProcessor>(static_cast<ILayoutPhase*>(phases[c].object.get())),
+                                            *phases[c].aware)
+                : AnyGraphProcessor::wrapping(phases[c].object);
         entry.origin = phases[c].origin;
         result.push_back(std::move(entry));
     }
-    appendSlot(result, collected.processors(kLastSlot));
+    collected.copyProcessors(kLastSlot, slot);
+    appendSorted(result, slot);
     return result;
 }
 

@@ -66,6 +66,11 @@ public:
     // Appends one slot's entries to the list.
     static void appendSlot(std::vector<AnyGraphProcessor>& list,
                            std::vector<LayoutProcessorConfiguration::Factory> factories);
+
+private:
+    // appendSlot, sorting the given list in place.
+    static void appendSorted(std::vector<AnyGraphProcessor>& list,
+                             std::vector<LayoutProcessorConfiguration::Factory>& factories);
 };
 
 }  // namespace kavel

@@ -1,5 +1,8 @@
 #include "layout/layered/driver/LayoutProcessorConfiguration.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kavel {
 
 std::optional<LayeredPhases> layeredPhaseOf(int index) {
@@ -9,29 +12,57 @@ std::optional<LayeredPhases> layeredPhaseOf(int index) {
 
 LayoutProcessorConfiguration& LayoutProcessorConfiguration::addProcessor(int slot, Factory factory) {
     if (slot < 0) return *this;
-    if (slot >= slotCount()) processorLists_.resize(static_cast<std::size_t>(slot) + 1);
-    processorLists_[static_cast<std::size_t>(slot)].push_back(factory);
+    slotCount_ = std::max(slotCount_, slot + 1);
+    // After the slot's last entry: slots are mostly filled in order, so the
+    // place is nearly always the end.
+    auto at = entries_.end();
+    while (at != entries_.begin() && std::prev(at)->slot > slot) --at;
+    entries_.insert(at, Entry{slot, factory});
     return *this;
 }
 
 LayoutProcessorConfiguration& LayoutProcessorConfiguration::addAll(const LayoutProcessorConfiguration& other) {
-    if (other.slotCount() > slotCount()) processorLists_.resize(other.processorLists_.size());
-    for (std::size_t slot = 0; slot < other.processorLists_.size(); ++slot) {
-        const Slot& source = other.processorLists_[slot];
-        processorLists_[slot].insert(processorLists_[slot].end(), source.begin(), source.end());
+    slotCount_ = std::max(slotCount_, other.slotCount_);
+    if (&other == this) {
+        const std::vector<Entry> copy = entries_;
+        for (const Entry& entry : copy) addProcessor(entry.slot, entry.factory);
+        return *this;
     }
+    entries_.reserve(entries_.size() + other.entries_.size());
+    // Each goes after the last of its slot, so the other's entries follow
+    // this one's in every slot, in their own order.
+    for (const Entry& entry : other.entries_) addProcessor(entry.slot, entry.factory);
     return *this;
 }
 
 LayoutProcessorConfiguration& LayoutProcessorConfiguration::clear() {
-    processorLists_.clear();
+    entries_.clear();
+    slotCount_ = 0;
     currentIndex_ = -1;
     return *this;
 }
 
 LayoutProcessorConfiguration::Slot LayoutProcessorConfiguration::processors(int slot) const {
-    if (slot < 0 || slot >= slotCount()) return {};
-    return processorLists_[static_cast<std::size_t>(slot)];
+    Slot list;
+    if (slot < 0 || slot >= slotCount()) return list;
+    list.reserve(processorCount(slot));
+    for (const Entry& entry : entries_) {
+        if (entry.slot == slot) list.push_back(entry.factory);
+    }
+    return list;
+}
+
+void LayoutProcessorConfiguration::copyProcessors(int slot, Slot& into) const {
+    into.clear();
+    for (const Entry& entry : entries_) {
+        if (entry.slot == slot) into.push_back(entry.factory);
+    }
+}
+
+std::size_t LayoutProcessorConfiguration::processorCount(int slot) const {
+    if (slot < 0 || slot >= slotCount()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [slot](const Entry& entry) { return entry.slot == slot; }));
 }
 
 LayoutProcessorConfiguration& LayoutProcessorConfiguration::before(LayeredPhases phase) {

@@ -37,11 +37,12 @@ public:
     // A copy of the slot's list; empty for a negative or missing slot.
     Slot processors(int slot) const;
     Slot processorsBefore(LayeredPhases phase) const { return processors(slotOfPhase(phase)); }
+    // The slot's list into the given one (replacing what it held), which
+    // keeps its buffer.
+    void copyProcessors(int slot, Slot& into) const;
     // The length of the slot's list, without a copy; 0 for a negative or
     // missing slot.
-    std::size_t processorCount(int slot) const {
-        return slot < 0 || slot >= slotCount() ? 0 : processorLists_[static_cast<std::size_t>(slot)].size();
-    }
+    std::size_t processorCount(int slot) const;
 
     // Select a slot for add().
     LayoutProcessorConfiguration& before(LayeredPhases phase);
@@ -53,13 +54,22 @@ public:
     LayoutProcessorConfiguration& addBefore(LayeredPhases phase, Factory factory);
     LayoutProcessorConfiguration& addAfter(LayeredPhases phase, Factory factory);
 
-    int slotCount() const { return static_cast<int>(processorLists_.size()); }
+    int slotCount() const { return slotCount_; }
     int currentIndex() const { return currentIndex_; }
 
     friend bool operator==(const LayoutProcessorConfiguration&, const LayoutProcessorConfiguration&) = default;
 
 private:
-    std::vector<Slot> processorLists_;
+    struct Entry {
+        int slot;
+        Factory factory;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+    // Every slot's list in one array, ordered by slot (each slot's entries in
+    // the order added): every graph of a nesting assembles its own list from
+    // several of these, and one array per slot cost an allocation each.
+    std::vector<Entry> entries_;
+    int slotCount_ = 0;
     int currentIndex_ = -1;
 };
 

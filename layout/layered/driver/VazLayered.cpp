@@ -6,6 +6,7 @@
 
 #include "base/NumberText.h"
 #include "layout/engine/VazUtil.h"
+#include "layout/layered/graph/GraphMarks.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
@@ -24,6 +25,19 @@ namespace {
 
 const ProcessorList* processorsOf(const LGraph& graph) {
     return graph.typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS);
+}
+
+// Runs one entry under its own share of the monitor. A processor that reports
+// no progress leaves its monitor unstarted; it is closed here, so that its
+// share counts as done and the monitor does not stay open beside the others
+// (one per level of a deep nesting, with finished ones let go).
+void runStep(const AnyGraphProcessor& entry, LGraph& graph, IVazProgressMonitor& monitor) {
+    IVazProgressMonitor* sub = monitor.subTask(1);
+    if (!sub) return;
+    entry.process(graph, *sub);
+    static const std::string untouched = "Layout step";
+    // A started or finished monitor refuses to start again.
+    if (sub != &monitor && !sub->isActive() && sub->begin(untouched, 1)) sub->done();
 }
 
 }  // namespace
@@ -160,13 +174,13 @@ std::vector<LGraph*> VazLayered::collectNestedGraphs(LGraph& top) {
     std::vector<LGraph*> pending{&top};
     // Each graph is expanded once, so a nesting that loops back on itself
     // ends instead of growing forever.
-    ElementSet<LGraph> seen{&top};
+    GraphMarks seen(top);
     while (!pending.empty()) {
         LGraph* graph = pending.back();
         pending.pop_back();
         for (LNode* node : graph->layerlessNodes()) {
             LGraph* nested = node->getNestedGraph();
-            if (!nested || !seen.insert(nested).second) continue;
+            if (!nested || !seen.mark(*nested)) continue;
             found.push_back(nested);
             pending.push_back(nested);
         }
@@ -229,16 +243,14 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
                 checkCancellation();
                 AnyGraphProcessor& entry = run.list->entries[run.next];
                 if (!entry.isHierarchyAware) {
-                    if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
+                    runStep(entry, *run.graph, monitor);
                     // Done with this level: what the processor keeps goes now.
                     entry.processor = nullptr;
                     ++run.next;
                     continue;
                 }
                 // The top level's run covers every nested graph.
-                if (topLevel) {
-                    if (IVazProgressMonitor* sub = monitor.subTask(1)) entry.process(*run.graph, *sub);
-                }
+                if (topLevel) runStep(entry, *run.graph, monitor);
                 entry.processor = nullptr;
                 ++run.next;
                 break;

@@ -6,6 +6,7 @@
 #include "layout/engine/VazGraph.h"
 #include "layout/engine/VazGraphUtil.h"
 #include "layout/engine/VazUtil.h"
+#include "layout/layered/graph/GraphMarks.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
@@ -52,7 +53,7 @@ void VazGraphLayoutTransferrer::apply(LGraph& graph) {
     graphsByOrigin_.clear();
     nodesByOrigin_.clear();
     std::vector<LGraph*> stack{&graph};
-    ElementSet<LGraph> seen{&graph};
+    GraphMarks seen(graph);
     while (!stack.empty()) {
         LGraph* current = stack.back();
         stack.pop_back();
@@ -60,7 +61,7 @@ void VazGraphLayoutTransferrer::apply(LGraph& graph) {
         for (LNode* node : current->layerlessNodes()) {
             if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
             LGraph* nested = node->getNestedGraph();
-            if (nested && seen.insert(nested).second) stack.push_back(nested);
+            if (nested && seen.mark(*nested)) stack.push_back(nested);
         }
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/layered/graph/GraphMarks.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
@@ -106,14 +107,14 @@ std::vector<CompoundGraphPreprocessor::ExternalPort*> CompoundGraphPreprocessor:
     std::vector<Frame> stack;
     stack.push_back(Frame{&graph, parentNode, graph.layerlessNodes(), 0, {}});
     // A nesting that loops back on itself is entered once.
-    ElementSet<LGraph> entered{&graph};
+    GraphMarks entered(graph);
 
     while (true) {
         Frame& frame = stack.back();
         if (frame.next < frame.nodes.size()) {
             LNode* node = frame.nodes[frame.next++];
             LGraph* nested = node->getNestedGraph();
-            if (nested && entered.insert(nested).second) {
+            if (nested && entered.mark(*nested)) {
                 stack.push_back(Frame{nested, node, nested->layerlessNodes(), 0, {}});
             }
             continue;

@@ -183,7 +183,43 @@ void NetworkSimplex::prepare() {
         }
     }
     adjStart_[n] = static_cast<std::uint32_t>(adjEdge_.size());
+    treeEdge_.assign(adjEdge_.size(), 0);
+    treeOther_.assign(adjEdge_.size(), 0);
+    treeDegree_.assign(n, 0);
+    treeSlot_.assign(2 * edges_.size(), 0);
     postOrder_ = 1;
+}
+
+// The tree edges of every node are kept at the front of the node's range in
+// treeEdge_ and treeOther_ (in no particular order), so that the numbering
+// walks only them: which node gets which number does not matter, only that
+// every subtree gets a contiguous run.
+void NetworkSimplex::setInTree(std::size_t edge, bool inTree) {
+    if ((inTree_[edge] != 0) == inTree) return;
+    inTree_[edge] = inTree ? 1 : 0;
+    const NEdge* e = edges_[edge];
+    const std::uint32_t ends[2] = {static_cast<std::uint32_t>(index(e->source)),
+                                   static_cast<std::uint32_t>(index(e->target))};
+    for (int side = 0; side < 2; ++side) {
+        const std::uint32_t node = ends[side];
+        const std::uint32_t start = adjStart_[node];
+        std::uint32_t& slot = treeSlot_[2 * edge + static_cast<std::size_t>(side)];
+        if (inTree) {
+            slot = start + treeDegree_[node]++;
+            treeEdge_[slot] = static_cast<std::uint32_t>(edge);
+            treeOther_[slot] = ends[1 - side];
+        } else {
+            // The last tree edge of the node takes the freed place.
+            const std::uint32_t last = start + --treeDegree_[node];
+            if (slot != last) {
+                const std::uint32_t moved = treeEdge_[last];
+                treeEdge_[slot] = moved;
+                treeOther_[slot] = treeOther_[last];
+                const NEdge* m = edges_[moved];
+                treeSlot_[2 * moved + (index(m->source) == node ? 0 : 1)] = slot;
+            }
+        }
+    }
 }
 
 void NetworkSimplex::initialLayering(const std::vector<NNode*>& roots) {
@@ -211,10 +247,12 @@ void NetworkSimplex::buildFeasibleTree() {
     NNode* first = nodes.front();
     const auto nodeCount = static_cast<std::int64_t>(nodes.size());
     std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    std::int64_t treeCount = growTightTree(first);
     while (true) {
         checkCancellation();
-        if (growTightTree(first) >= nodeCount) break;
-        NEdge* edge = minimalSlackEdge();
+        if (treeCount >= nodeCount) break;
+        bool alone = false;
+        NEdge* edge = minimalSlackEdge(alone);
         // No edge touches the tree: it spans the first node's component only.
         if (!edge) break;
         std::int64_t shift = slack(edge);
@@ -222,9 +260,32 @@ void NetworkSimplex::buildFeasibleTree() {
         for (NNode* node : nodes) {
             if (node->treeNode) node->layer += shift;
         }
-        std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+        if (alone) {
+            treeCount += growAcross(edge);
+        } else {
+            std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+            treeCount = growTightTree(first);
+        }
     }
     renumberTree();
+}
+
+// After a shift that made this edge the only tight one between the tree and
+// the rest, a walk of the whole tree from the first node would add this
+// edge where it meets it and then walk on from the edge's new end, adding
+// the tight edges to nodes outside the tree, before it goes on through the
+// old tree, where it finds nothing more to add: every other edge leaving
+// the old tree still has slack, and the old tree's own edges stay tight as
+// the whole tree moved. Walking from the new end alone adds the same edges
+// in the same order, at the cost of the new part instead of the whole tree.
+// Edges marked by earlier walks are edges of tree nodes, and from a new node
+// such an edge leads into the tree, where nothing is added either way.
+std::int64_t NetworkSimplex::growAcross(NEdge* edge) {
+    NNode* outside = edge->source->treeNode ? edge->target : edge->source;
+    edgeVisited_[index(edge)] = 1;
+    edge->treeEdge = true;
+    setInTree(index(edge), true);
+    return growTightTree(outside);
 }
 
 std::int64_t NetworkSimplex::growTightTree(NNode* root) {
@@ -256,25 +317,38 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
             enter(other);
         } else if (!other->treeNode && slack(edge) == 0) {
             edge->treeEdge = true;
-            inTree_[e] = 1;
+            setInTree(e, true);
             enter(other);
         }
     }
     return count;
 }
 
-NEdge* NetworkSimplex::minimalSlackEdge() const {
+NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
     NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
+    // Edges of the least slack so far, by whether the tree holds their
+    // source; and edges without slack (after a full walk there are none).
+    std::int64_t leastFromTree = 0;
+    std::int64_t leastIntoTree = 0;
+    std::int64_t tight = 0;
     for (NEdge* edge : edges_) {
         if (!edge->source || !edge->target) continue;
         if (edge->source->treeNode == edge->target->treeNode) continue;
         const std::int64_t s = slack(edge);
+        if (s == 0) ++tight;
         if (!best || s < bestSlack) {
             best = edge;
             bestSlack = s;
+            leastFromTree = 0;
+            leastIntoTree = 0;
         }
+        if (s == bestSlack) ++(edge->source->treeNode ? leastFromTree : leastIntoTree);
     }
+    // Shifting the tree by the best edge's slack makes exactly the edges of
+    // that slack that leave the tree the same way tight (the others gain
+    // slack): the best edge alone when it is the only one.
+    alone = best && tight == 0 && (best->source->treeNode ? leastFromTree : leastIntoTree) == 1;
     return best;
 }
 
@@ -298,14 +372,14 @@ std::int64_t NetworkSimplex::numberPostorder(NNode* root) {
         NumberingFrame& frame = frames_.back();
         const std::uint32_t node = frame.node;
         const std::int64_t parent = parentEdge_[node];
-        const std::uint32_t end = adjStart_[node + 1];
+        const std::uint32_t end = adjStart_[node] + treeDegree_[node];
         std::uint32_t child = 0;
         bool descend = false;
         while (frame.next < end) {
             const std::uint32_t k = frame.next++;
-            const std::uint32_t edge = adjEdge_[k];
-            if (inTree_[edge] && static_cast<std::int64_t>(edge) != parent) {
-                child = adjOther_[k];
+            const std::uint32_t edge = treeEdge_[k];
+            if (static_cast<std::int64_t>(edge) != parent) {
+                child = treeOther_[k];
                 parentEdge_[child] = edge;
                 descend = true;
                 break;
@@ -481,8 +555,8 @@ void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
     }
     leaving->treeEdge = false;
     entering->treeEdge = true;
-    inTree_[index(leaving)] = 0;
-    inTree_[index(entering)] = 1;
+    setInTree(index(leaving), false);
+    setInTree(index(entering), true);
     if (!updateTree(leaving, entering)) renumberTree();
 }
 
@@ -625,6 +699,10 @@ void NetworkSimplex::releaseWorkingState() {
     adjEdge_ = {};
     adjOther_ = {};
     adjOutgoing_ = {};
+    treeEdge_ = {};
+    treeOther_ = {};
+    treeDegree_ = {};
+    treeSlot_ = {};
 }
 
 }  // namespace kavel::layered::networksimplex

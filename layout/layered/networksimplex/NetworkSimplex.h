@@ -78,7 +78,13 @@ private:
     void initialLayering(const std::vector<NNode*>& roots);
     void buildFeasibleTree();
     std::int64_t growTightTree(NNode* root);
-    NEdge* minimalSlackEdge() const;
+    // The first edge of least slack between the tree and the other nodes;
+    // alone tells whether shifting the tree by its slack makes no other such
+    // edge tight.
+    NEdge* minimalSlackEdge(bool& alone) const;
+    // Adds the edge made tight by that shift and grows the tree on from its
+    // new end; answers the number of nodes added.
+    std::int64_t growAcross(NEdge* edge);
     std::int64_t numberPostorder(NNode* root);
     void computeCutValues();
     // The numbering around a tree edge, to tell the sides of its cut.
@@ -101,6 +107,8 @@ private:
     void exchange(NEdge* leaving, NEdge* entering);
     bool updateTree(NEdge* leaving, NEdge* entering);
     void renumberTree();
+    // Marks the edge as a tree edge or not, keeping the tree edge lists.
+    void setInTree(std::size_t edge, bool inTree);
     void reattachLeafSubtrees();
     std::vector<std::int64_t> normalizeLayers();
     void balanceLayers(std::vector<std::int64_t>& filling);
@@ -133,6 +141,14 @@ private:
     std::vector<std::uint32_t> adjOther_;
     std::vector<char> adjOutgoing_;
     std::vector<char> inTree_;
+    // The tree edges at each node: the first treeDegree_[i] entries from
+    // adjStart_[i] of treeEdge_ (edge numbers) and treeOther_ (far ends);
+    // treeSlot_[2 e] and [2 e + 1] hold edge e's place at its source and at
+    // its target.
+    std::vector<std::uint32_t> treeEdge_;
+    std::vector<std::uint32_t> treeOther_;
+    std::vector<std::uint32_t> treeDegree_;
+    std::vector<std::uint32_t> treeSlot_;
     // A min-heap of edge numbers that holds every tree edge with a negative
     // cut value (and maybe edges that have since lost it, dropped when they
     // come to the top): the leaving edge is the lowest-numbered of them, as

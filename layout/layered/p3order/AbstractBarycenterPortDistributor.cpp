@@ -39,7 +39,14 @@ float AbstractBarycenterPortDistributor::calculatePortRanks(LNode* node, float r
     return 0;
 }
 
+void AbstractBarycenterPortDistributor::noteLayerRanked(std::span<LNode* const> layer, PortType type) {
+    rankedLayer_.assign(layer.begin(), layer.end());
+    rankedType_ = type;
+    ranked_ = true;
+}
+
 void AbstractBarycenterPortDistributor::calculatePortRanks(std::span<LNode* const> layer, PortType type) {
+    ranked_ = false;
     float rankSum = 0;
     for (LNode* node : layer) rankSum += calculatePortRanks(node, rankSum, type);
 }
@@ -60,6 +67,9 @@ bool AbstractBarycenterPortDistributor::isNotFirstLayer(std::size_t layerCount, 
 
 bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeOrder& order, int currentIndex,
                                                                      bool isForwardSweep) {
+    // A note of ranks counts for this call only.
+    const bool ranked = ranked_;
+    ranked_ = false;
     if (currentIndex < 0 || static_cast<std::size_t>(currentIndex) >= order.size()) return false;
     updateNodePositions(order, currentIndex);
     const auto& freeLayer = order[static_cast<std::size_t>(currentIndex)];
@@ -71,7 +81,9 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
     const int fixedIndex = isForwardSweep ? currentIndex - 1 : currentIndex + 1;
     if (fixedIndex < 0 || static_cast<std::size_t>(fixedIndex) >= order.size()) return false;
     const auto& fixedLayer = order[static_cast<std::size_t>(fixedIndex)];
-    calculatePortRanks(fixedLayer, portTypeFor(isForwardSweep));
+    if (!ranked || rankedType_ != portTypeFor(isForwardSweep) || rankedLayer_ != fixedLayer) {
+        calculatePortRanks(fixedLayer, portTypeFor(isForwardSweep));
+    }
     for (LNode* node : freeLayer) distributePorts(node, freeSide);
     calculatePortRanks(freeLayer, portTypeFor(!isForwardSweep));
     const PortSide fixedSide = isForwardSweep ? PortSide::EAST : PortSide::WEST;
@@ -110,17 +122,11 @@ void AbstractBarycenterPortDistributor::ensureNodePositionRow(std::int64_t layer
     if (nodePositions_[l].size() < nodeCount) nodePositions_[l].resize(nodeCount, 0);
 }
 
-void AbstractBarycenterPortDistributor::ensurePortArraysContain(std::int64_t portId) {
+void AbstractBarycenterPortDistributor::growPortArrays(std::int64_t portId) {
     if (portId < 0) return;
     const auto size = static_cast<std::size_t>(portId) + 1;
     if (portRanks_.size() < size) portRanks_.resize(size, 0);
     if (portBarycenter_.size() < size) portBarycenter_.resize(size, 0);
-}
-
-void AbstractBarycenterPortDistributor::setPortRank(std::int64_t index, float rank) {
-    if (index < 0) return;
-    ensurePortArraysContain(index);
-    portRanks_[static_cast<std::size_t>(index)] = rank;
 }
 
 void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank) {
@@ -172,8 +178,36 @@ float AbstractBarycenterPortDistributor::barycenterOf(const LPort* port) const {
                : 0;
 }
 
+bool AbstractBarycenterPortDistributor::hasFixedPortOrder(const LNode* node) {
+    const Layer* layer = node->getLayer();
+    if (!layer || layer->id < 0 || node->id < 0) return isFixedOrder(portConstraintsOf(node));
+    const auto l = static_cast<std::size_t>(layer->id);
+    const auto n = static_cast<std::size_t>(node->id);
+    if (fixedOrder_.size() <= l) fixedOrder_.resize(l + 1);
+    if (fixedOrder_[l].size() <= n) fixedOrder_[l].resize(n + 1);
+    KnownPortOrder& known = fixedOrder_[l][n];
+    if (known.node != node) {
+        known.node = node;
+        known.fixed = isFixedOrder(portConstraintsOf(node));
+    }
+    return known.fixed;
+}
+
+void AbstractBarycenterPortDistributor::forgetPortConstraints(const LNode* node) {
+    // Read under the same ids as hasFixedPortOrder, which the ordering
+    // phase does not change.
+    const Layer* layer = node->getLayer();
+    if (!layer || layer->id < 0 || node->id < 0) return;
+    const auto l = static_cast<std::size_t>(layer->id);
+    const auto n = static_cast<std::size_t>(node->id);
+    if (l < fixedOrder_.size() && n < fixedOrder_[l].size() && fixedOrder_[l][n].node == node) {
+        fixedOrder_[l][n].node = nullptr;
+    }
+}
+
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide side) {
-    if (isFixedOrder(portConstraintsOf(node))) return;
+    ranked_ = false;
+    if (hasFixedPortOrder(node)) return;
     for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
         sidePorts_.clear();
         for (LPort* port : node->ports()) {
@@ -185,6 +219,7 @@ void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide si
 }
 
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, const std::vector<LPort*>& ports) {
+    ranked_ = false;
     inLayerPorts_.clear();
     iteratePortsAndCollectInLayerPorts(node, ports);
     if (!inLayerPorts_.empty()) calculateInLayerPortsBarycenterValues(node);
@@ -316,6 +351,7 @@ void AbstractBarycenterPortDistributor::calculateInLayerPortsBarycenterValues(LN
 }
 
 void AbstractBarycenterPortDistributor::sortPorts(LNode* node) {
+    ranked_ = false;
     sortItems_.clear();
     for (LPort* port : node->ports()) {
         sortItems_.push_back({{static_cast<int>(port->getSide()), barycenterOf(port)}, port});

@@ -30,7 +30,17 @@ public:
     void calculatePortRanks(std::span<LNode* const> layer, options::PortType type);
 
     const std::vector<float>& getPortRanks() const { return portRanks_; }
-    void setPortRank(std::int64_t index, float rank);
+    // Called by the barycenter heuristic right after it ranked the fixed
+    // layer's ports for the type: the sweep's next ranking of that same
+    // layer for that type, with nothing changed in between, would write the
+    // same ranks again and is skipped.
+    void noteLayerRanked(std::span<LNode* const> layer, options::PortType type);
+    void setPortRank(std::int64_t index, float rank) {
+        ranked_ = false;
+        if (index < 0) return;
+        ensurePortArraysContain(index);
+        portRanks_[static_cast<std::size_t>(index)] = rank;
+    }
     float rankOfPort(const LPort* port) const;
     // The ports' edges read from this table where it covers them.
     void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
@@ -49,7 +59,12 @@ public:
     void initAfterTraversal();
 
     void ensureNodePositionRow(std::int64_t layerId, std::size_t nodeCount);
-    void ensurePortArraysContain(std::int64_t portId);
+    // Grows the port arrays (the rare case) to hold the id.
+    void ensurePortArraysContain(std::int64_t portId) {
+        const auto id = static_cast<std::uint64_t>(portId);
+        if (portId >= 0 && id < portRanks_.size() && id < portBarycenter_.size()) return;
+        growPortArrays(portId);
+    }
 
     static bool isNotFirstLayer(std::size_t layerCount, int layerIndex, bool forward);
     static options::PortType portTypeFor(bool forward) {
@@ -57,6 +72,12 @@ public:
     }
     static bool hasNestedGraph(const LNode* node);
     static PortConstraints portConstraintsOf(const LNode* node);
+    // Whether the node's port constraints fix its port order, read once per
+    // node: the sweeps ask for every node of two layers at each step, and
+    // nothing changes the constraints while they run except the crossing
+    // minimiser fixing a parent node's order, which it reports here.
+    bool hasFixedPortOrder(const LNode* node);
+    void forgetPortConstraints(const LNode* node);
 
     const std::vector<float>& portBarycenter() const { return portBarycenter_; }
     const std::vector<std::vector<std::int64_t>>& nodePositions() const { return nodePositions_; }
@@ -83,6 +104,7 @@ protected:
 
 private:
     float rankOfId(std::int64_t id) const;
+    void growPortArrays(std::int64_t portId);
 
     Ref<PortAdjacency> adjacency_;
     void iteratePortsAndCollectInLayerPorts(LNode* node, const std::vector<LPort*>& ports);
@@ -98,6 +120,16 @@ private:
     std::int64_t nPorts_ = 0;
 
     std::vector<LPort*> sidePorts_;
+    // By [layer id][node id]: the node read there (none yet) and its answer.
+    struct KnownPortOrder {
+        const LNode* node = nullptr;
+        bool fixed = false;
+    };
+    std::vector<std::vector<KnownPortOrder>> fixedOrder_;
+    // The layer (its nodes in order) and type whose ranks were just written.
+    std::vector<LNode*> rankedLayer_;
+    options::PortType rankedType_ = options::PortType::UNDEFINED;
+    bool ranked_ = false;
     std::vector<std::pair<std::pair<int, float>, LPort*>> sortItems_;
     std::vector<std::pair<std::pair<int, float>, LPort*>> sortBuffer_;
 };

@@ -50,7 +50,11 @@ BarycenterState& BarycenterHeuristic::stateOf(LNode* node) {
     std::int64_t n = node->id;
     if (l < 0) l = 0;
     if (n < 0) n = 0;
-    ensureBarycenterStateCapacity(l, n);
+    // The table is sized by the walk: growing it is the rare case.
+    if (static_cast<std::size_t>(l) >= barycenterState_.size() ||
+        static_cast<std::size_t>(n) >= barycenterState_[static_cast<std::size_t>(l)].size()) {
+        ensureBarycenterStateCapacity(l, n);
+    }
     Ref<BarycenterState>& slot = barycenterState_[static_cast<std::size_t>(l)][static_cast<std::size_t>(n)];
     if (!slot) slot = makeRef<BarycenterState>(node);
     if (slot->node == node) return *slot;
@@ -307,6 +311,7 @@ bool BarycenterHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerIndex
             for (LNode* node : fixedLayer) {
                 rankSum += portDistributor_->calculatePortRanks(node, rankSum, portTypeFor(forwardSweep));
             }
+            portDistributor_->noteLayerRanked(fixedLayer, portTypeFor(forwardSweep));
         }
     }
     const bool preOrdered = !isFirstSweep || isExternalPortDummy(freeLayer.front());

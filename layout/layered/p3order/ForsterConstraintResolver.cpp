@@ -189,7 +189,41 @@ void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer) {
     processConstraints(layer, false);
 }
 
+// Without successor constraints and layout units the only constraints keep
+// each normal node above the next normal node of the layer. When the layer
+// already satisfies them all, the resolution finds no violated constraint,
+// merges nothing, and writes every node and barycenter back as it was; this
+// check answers that without building the constraint graph.
+bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>& layer) {
+    if (!layoutUnits_.empty()) return false;
+    if (++pass_ == 0) pass_ = 1;
+    const BarycenterState* last = nullptr;
+    bool lastSeen = false;
+    for (LNode* node : layer) {
+        // A node without a group of its own (or listed twice) gets a group
+        // of the pass and takes no part in the constraints: left to the
+        // full resolution.
+        ConstraintGroup* group = groupOf(node);
+        if (!group || group->pass == pass_) return false;
+        group->pass = pass_;
+        if (node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)) return false;
+        if (node->getType() != NodeType::normal) continue;
+        const BarycenterState* state = stateOf(node);
+        if (lastSeen && last && state && last->barycenter && state->barycenter) {
+            // As the resolution judges the pair: barycenters equal as floats
+            // keep the layer's order.
+            const double above = *last->barycenter;
+            const double below = *state->barycenter;
+            if (static_cast<float>(above) != static_cast<float>(below) && above > below) return false;
+        }
+        last = state;
+        lastSeen = true;
+    }
+    return true;
+}
+
 void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer, bool onlyNormalNodes) {
+    if (!onlyNormalNodes && chainAlreadySatisfied(layer)) return;
     if (++pass_ == 0) pass_ = 1;
     groups_.clear();
     passGroups_.clear();

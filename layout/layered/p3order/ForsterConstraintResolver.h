@@ -106,6 +106,9 @@ private:
         std::vector<ConstraintGroup*>& groups);
     void handleViolatedConstraint(ConstraintGroup* first, ConstraintGroup* second,
                                   std::vector<ConstraintGroup*>& groups);
+    // Whether the layer has only the constraints between consecutive normal
+    // nodes and already keeps them all.
+    bool chainAlreadySatisfied(const std::vector<LNode*>& layer);
     // The group of a constraint's node, when it takes part in this pass.
     ConstraintGroup* passGroupOf(const LNode* node) const;
 

@@ -29,10 +29,7 @@ using options::LayeredOptions;
 
 GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
                                  const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type)
-    : graph_(&graph),
-      portPositions_(makeRef<SharedIntArray>()),
-      originalCrossMinType_(type),
-      index_(static_cast<int>(holders.size())) {
+    : graph_(&graph), originalCrossMinType_(type), index_(static_cast<int>(holders.size())) {
     currentNodeOrder_ = graph.toNodeArray();
     parent_ = graph.parentNode();
     hasParent_ = parent_ != nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "layout/layered/graph/GraphMarks.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -14,9 +15,11 @@
 #include "layout/layered/intermediate/preserveorder/ModelOrderPortComparator.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
+#include "layout/layered/p3order/AbstractBarycenterPortDistributor.h"
 #include "layout/layered/p3order/GraphInfoHolder.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 #include "layout/layered/p3order/ISweepPortDistributor.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
 #include "layout/layered/p3order/OrderingSupport.h"
 #include "layout/layered/p3order/SweepCopy.h"
 #include "layout/layered/p3order/counting/AllCrossingsCounter.h"
@@ -149,7 +152,7 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
     }
     std::vector<LGraph*> graphs{&rootGraph};
     // A graph listed twice (nested in itself or in two nodes) gets one holder.
-    ElementSet<LGraph> discovered{&rootGraph};
+    GraphMarks discovered(rootGraph);
     std::vector<GraphInfoHolder*> sweepList;
     for (std::size_t i = 0; i < graphs.size(); ++i) {
         LGraph* graph = graphs[i];
@@ -157,7 +160,7 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
         auto holder =
             makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
         for (LGraph* child : holder->childGraphs()) {
-            if (discovered.insert(child).second) graphs.push_back(child);
+            if (child && discovered.mark(*child)) graphs.push_back(child);
         }
         graphInfoHolders_.push_back(holder);
         if (holder->dontSweepInto()) sweepList.push_back(holder.get());
@@ -577,6 +580,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             const int freeIndex = stack[top].layerIndex + next(forward);
             if (!isNotEnd(order.size(), freeIndex, forward)) break;
             checkCancellation();
+            prefetch::ahead(order, freeIndex, next(forward));
             const LGraph& graph = current.lGraph();
             const bool heuristicFirstSweep = firstSweep && !storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER) &&
                                              !storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
@@ -667,6 +671,12 @@ void LayerSweepCrossingMinimizer::setPortOrderOnParentGraph(GraphInfoHolder& hol
         sortPortsByDummyPositionsInLastLayer(best->layer(0), *parent, false);
     }
     parent->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+    // The distributor of the parent's graph may have read the constraints.
+    if (GraphInfoHolder* owner = graphData(parent->getGraph())) {
+        if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(&owner->portDistributor())) {
+            distributor->forgetPortConstraints(parent);
+        }
+    }
 }
 
 }  // namespace kavel::layered::p3order

@@ -74,7 +74,7 @@ LayerSweepTypeDecider::NodeInfo& LayerSweepTypeDecider::nodeInfoFor(const LNode*
             return *slot;
         }
     }
-    return throwaway_.emplace_back();
+    return throwaway_.emplace_front();
 }
 
 void LayerSweepTypeDecider::transferInfoTo(const NodeInfo& info, const LNode* node) {

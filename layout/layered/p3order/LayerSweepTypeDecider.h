@@ -6,7 +6,7 @@
 // sweepiness.
 #pragma once
 
-#include <deque>
+#include <forward_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +57,10 @@ private:
 
     std::vector<std::vector<std::optional<NodeInfo>>> nodeInfo_;
     GraphInfoHolder* graphData_;
-    std::deque<NodeInfo> throwaway_;
+    // Records handed out for nodes outside the order. A list keeps them in
+    // place and, unlike a deque, costs nothing while empty: every graph of a
+    // deep nesting has a decider.
+    std::forward_list<NodeInfo> throwaway_;
 };
 
 }  // namespace kavel::layered::p3order

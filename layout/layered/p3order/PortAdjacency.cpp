@@ -59,22 +59,4 @@ void PortAdjacency::build(const NodeOrder& order) {
     built_ = true;
 }
 
-bool PortAdjacency::covers(const LPort* port) const {
-    const std::int64_t id = port->id;
-    return built_ && id >= 0 && static_cast<std::uint64_t>(id) < portsById_.size() &&
-           portsById_[static_cast<std::size_t>(id)] == port;
-}
-
-std::span<const PortAdjacency::End> PortAdjacency::range(const LPort* port, int part) const {
-    const auto i = static_cast<std::size_t>(port->id);
-    const std::uint32_t from = bounds_[2 * i + static_cast<std::size_t>(part)];
-    const std::uint32_t to = bounds_[2 * i + static_cast<std::size_t>(part) + 1];
-    return {ends_.data() + from, to - from};
-}
-
-std::span<const PortAdjacency::End> PortAdjacency::all(const LPort* port) const {
-    const auto i = static_cast<std::size_t>(port->id);
-    return {ends_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
-}
-
 }  // namespace kavel::layered::p3order

@@ -15,6 +15,7 @@
 
 #include "layout/core/Object.h"
 #include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/graph/LPort.h"
 #include "layout/layered/p3order/NodeOrder.h"
 
 namespace kavel::layered::p3order {
@@ -35,15 +36,27 @@ public:
     void build(const NodeOrder& order);
     bool built() const { return built_; }
 
-    bool covers(const LPort* port) const;
+    bool covers(const LPort* port) const {
+        const std::int64_t id = port->id;
+        return built_ && id >= 0 && static_cast<std::uint64_t>(id) < portsById_.size() &&
+               portsById_[static_cast<std::size_t>(id)] == port;
+    }
     // The incoming edges of a covered port in the port's order, then the
     // outgoing ones.
     std::span<const End> incoming(const LPort* port) const { return range(port, 0); }
     std::span<const End> outgoing(const LPort* port) const { return range(port, 1); }
-    std::span<const End> all(const LPort* port) const;
+    std::span<const End> all(const LPort* port) const {
+        const auto i = static_cast<std::size_t>(port->id);
+        return {ends_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
+    }
 
 private:
-    std::span<const End> range(const LPort* port, int part) const;
+    std::span<const End> range(const LPort* port, int part) const {
+        const auto i = static_cast<std::size_t>(port->id);
+        const std::uint32_t from = bounds_[2 * i + static_cast<std::size_t>(part)];
+        const std::uint32_t to = bounds_[2 * i + static_cast<std::size_t>(part) + 1];
+        return {ends_.data() + from, to - from};
+    }
 
     bool built_ = false;
     std::vector<const LPort*> portsById_;

@@ -100,6 +100,34 @@ TEST(ProgressMonitorTest, FinishedChildrenGoWhenNotKept) {
     EXPECT_FLOAT_EQ(root.completedWork(), 3);
 }
 
+// A run of many steps uses a finished child again for the next one: the
+// next child must start as new, and its work must flow up by its own share.
+TEST(ProgressMonitorTest, NextChildStartsFreshAfterOneFinished) {
+    BasicProgressMonitor root;
+    root.keepFinishedChildren(false).limitLevels(3).startTask("root", 10);
+    IVazProgressMonitor* first = root.makeSubMonitor(4);
+    first->startTask("a long first task name that needs a buffer", 2);
+    first->makeSubMonitor(1)->startTask("grandchild", 1);
+    first->addWork(1);
+    first->finishTask();
+    EXPECT_FLOAT_EQ(root.completedWork(), 4);
+
+    auto* second = static_cast<BasicProgressMonitor*>(root.makeSubMonitor(2));
+    ASSERT_EQ(root.children().size(), 1u);
+    EXPECT_FALSE(second->isActive());
+    EXPECT_FALSE(second->isClosed());
+    EXPECT_EQ(second->taskName(), "");
+    EXPECT_TRUE(second->children().empty());
+    EXPECT_EQ(second->parentMonitor(), &root);
+    EXPECT_EQ(second->maxLevels(), 2);
+    EXPECT_FLOAT_EQ(second->completedWork(), 0);
+    EXPECT_TRUE(second->startTask("second", 4));
+    second->addWork(2);
+    EXPECT_FLOAT_EQ(root.completedWork(), 5);
+    second->finishTask();
+    EXPECT_FLOAT_EQ(root.completedWork(), 6);
+}
+
 TEST(ProgressMonitorTest, ExecutionTimeAndLogs) {
     double now = 5.0;
     BasicProgressMonitor m([&] { return now; });

@@ -4,6 +4,7 @@
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
 
 namespace kavel::layered::p3order::counting {
 
@@ -68,6 +69,10 @@ void AllCrossingsCounter::initAtEdgeLevel(int l, int n, int p, int e, const LEdg
 }
 
 void AllCrossingsCounter::initAfterTraversal() {
+    // Every crossing is one of two edges, and edges end at ports: a graph
+    // without ports (each level of a deep nesting) has none to count, and the
+    // counts answer 0 without counters.
+    if (nPorts_ == 0) return;
     std::vector<int> positions(static_cast<std::size_t>(nPorts_), 0);
     hyperedgeCrossingsCounter_ = makeRef<HyperedgeCrossingsCounter>(inLayerEdgeCounts_, hasNorthSouthPorts_, positions);
     crossingCounter_ = makeRef<CrossingsCounter>(positions);
@@ -80,6 +85,7 @@ std::int64_t AllCrossingsCounter::countAllCrossings(const NodeOrder& order) {
                              crossingCounter_->countInLayerCrossingsOnSide(order.back(), PortSide::EAST);
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
+        prefetch::ahead(order, static_cast<int>(i) + 1, 1);
         crossings += countCrossingsAt(static_cast<int>(i), order);
     }
     return crossings;

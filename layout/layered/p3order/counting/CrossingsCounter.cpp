@@ -375,14 +375,19 @@ void CrossingsCounter::portsAroundPortPair(LPort* upper, LPort* lower) {
 
 void CrossingsCounter::inLayerPortsAroundNodePair(LNode* upper, LNode* lower, PortSide side) {
     beginCollecting();
+    pairHasInLayerEdge_ = false;
     for (LNode* node : {upper, lower}) {
         CrossMinUtil::forEachInNorthSouthEastWestOrder(*node, side, [&](LPort* port) {
             auto visit = [&](const LEdge* edge) {
                 const LPort* source = edge->getSource();
                 const LPort* target = edge->getTarget();
+                // An edge between two ports of one node is no chord here, but
+                // the count along the collected ports takes it for one.
+                const bool inLayer = isInLayer(edge);
+                if (inLayer) pairHasInLayerEdge_ = true;
                 if (source && target && source->getNode() == target->getNode()) return;
                 collect(port);
-                if (isInLayer(edge)) collect(otherEnd(edge, port));
+                if (inLayer) collect(otherEnd(edge, port));
             };
             for (const LEdge* edge : port->incomingEdges()) visit(edge);
             for (const LEdge* edge : port->outgoingEdges()) visit(edge);
@@ -394,6 +399,14 @@ void CrossingsCounter::inLayerPortsAroundNodePair(LNode* upper, LNode* lower, Po
 CrossingsCounter::BothOrders CrossingsCounter::countInLayerCrossingsBetweenNodesInBothOrders(LNode* upper, LNode* lower,
                                                                                              PortSide side) {
     inLayerPortsAroundNodePair(upper, lower, side);
+    // Without an edge inside the layer at either node the collected ports
+    // carry no chord: both counts are 0 (each port's edges that leave the
+    // layer cross the chords open at it, and none is ever opened), and the
+    // switch and switch-back below would leave the positions as they are.
+    if (!pairHasInLayerEdge_ && (!hasTree_ || tree_.isEmpty())) {
+        resetTree();
+        return {0, 0};
+    }
     const std::int64_t first = countInLayerAlongPorts(pairPorts_);
     switchNodes(upper, lower, side);
     resetTree();

@@ -106,6 +106,8 @@ private:
     std::vector<std::uint32_t> markStamp_;
     std::uint32_t markEpoch_ = 0;
     bool marking_ = false;
+    // Whether the last pair's ports have an edge inside their layer.
+    bool pairHasInLayerEdge_ = false;
 };
 
 }  // namespace kavel::layered::p3order::counting

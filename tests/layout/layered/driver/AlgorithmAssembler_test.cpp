@@ -49,6 +49,50 @@ TEST(LayoutProcessorConfigurationTest, SlotsSelectionAndMerging) {
     EXPECT_EQ(merged.currentIndex(), -1);
 }
 
+// Slots filled out of order, and merged with slots on both sides of the
+// other's: each slot keeps its entries in the order added, and two
+// configurations with the same slots are equal however they were filled.
+TEST(LayoutProcessorConfigurationTest, SlotsFilledOutOfOrderKeepTheirOrder) {
+    LayoutProcessorConfiguration late;
+    late.addAfter(P::p5EdgeRouting, S::END_LABEL_SORTER)
+        .addBefore(P::p1CycleBreaking, S::DIRECTION_PREPROCESSOR)
+        .addBefore(P::p4NodePlacement, S::LABEL_AND_NODE_SIZE_PROCESSOR)
+        .addBefore(P::p1CycleBreaking, S::COMMENT_PREPROCESSOR)
+        .addAfter(P::p5EdgeRouting, S::DIRECTION_POSTPROCESSOR);
+    LayoutProcessorConfiguration early;
+    early.addBefore(P::p1CycleBreaking, S::DIRECTION_PREPROCESSOR)
+        .addBefore(P::p1CycleBreaking, S::COMMENT_PREPROCESSOR)
+        .addBefore(P::p4NodePlacement, S::LABEL_AND_NODE_SIZE_PROCESSOR)
+        .addAfter(P::p5EdgeRouting, S::END_LABEL_SORTER)
+        .addAfter(P::p5EdgeRouting, S::DIRECTION_POSTPROCESSOR);
+    EXPECT_EQ(late, early);
+    EXPECT_EQ(late.processors(0), (std::vector<S>{S::DIRECTION_PREPROCESSOR, S::COMMENT_PREPROCESSOR}));
+    EXPECT_EQ(late.processorCount(9), 2u);
+    EXPECT_EQ(late.processorCount(5), 0u);
+
+    LayoutProcessorConfiguration middle;
+    middle.addBefore(P::p3NodeOrdering, S::PORT_SIDE_PROCESSOR)
+        .addBefore(P::p1CycleBreaking, S::PARTITION_PREPROCESSOR)
+        .addAfter(P::p5EdgeRouting, S::HIERARCHICAL_NODE_RESIZER);
+    late.addAll(middle);
+    EXPECT_EQ(late.processors(0),
+              (std::vector<S>{S::DIRECTION_PREPROCESSOR, S::COMMENT_PREPROCESSOR, S::PARTITION_PREPROCESSOR}));
+    EXPECT_EQ(late.processors(4), std::vector<S>{S::PORT_SIDE_PROCESSOR});
+    EXPECT_EQ(late.processors(6), std::vector<S>{S::LABEL_AND_NODE_SIZE_PROCESSOR});
+    EXPECT_EQ(late.processors(9),
+              (std::vector<S>{S::END_LABEL_SORTER, S::DIRECTION_POSTPROCESSOR, S::HIERARCHICAL_NODE_RESIZER}));
+    EXPECT_NE(late, early);
+    // The slots below the highest one exist, empty, after a merge too.
+    LayoutProcessorConfiguration shorter;
+    shorter.addBefore(P::p2Layering, S::LONG_EDGE_SPLITTER);
+    LayoutProcessorConfiguration longer = shorter.copy();
+    longer.addAll(middle);
+    EXPECT_EQ(shorter.slotCount(), 3);
+    EXPECT_EQ(longer.slotCount(), 10);
+    EXPECT_TRUE(longer.processors(7).empty());
+    EXPECT_EQ(longer.processors(2), std::vector<S>{S::LONG_EDGE_SPLITTER});
+}
+
 TEST(AlgorithmAssemblerTest, OrdersEachSlotByOrdinalAndKeepsDuplicates) {
     auto graph = LGraph::create();
     AlgorithmAssembler assembler;

@@ -290,6 +290,9 @@ TEST(VazLayeredTest, HierarchyAwarePhaseRunsOnceOnTheTopLevelBetweenTheLevels) {
     // (the sweep, and the greedy switch that is the same minimiser) excepted.
     EXPECT_GE(skipped, 3u);
     EXPECT_EQ(levels->children().size(), total - skipped);
+    // Every step's monitor is closed at the end, also where the processor
+    // (these recorders) reported no progress: none stays open per level.
+    for (std::size_t i = 0; i < levels->children().size(); ++i) EXPECT_TRUE(child(*levels, i)->isClosed()) << i;
     // Nodes stay in the layers their processors left; nothing is unlayered.
     EXPECT_TRUE(monitor.isClosed());
 }

@@ -209,6 +209,28 @@ TEST(ForsterConstraintResolverTest, NoConstraintsKeepTheSortedOrderAndEveryNode)
     EXPECT_EQ(layer, sorted);
 }
 
+// Consecutive normal nodes must keep their order: a layer that breaks it
+// (as a model-order sort may leave it) is resolved by merging, not left as
+// it came.
+TEST(ForsterConstraintResolverTest, NormalNodesOutOfBarycenterOrderMergeIntoOneGroup) {
+    TestGraph g;
+    LNode* a = g.node(0);
+    LNode* b = g.node(0);
+    LNode* c = g.node(0);
+    NodeOrder order = g.order();
+    numberNodes(order);
+    auto resolver = initializedResolver(order);
+    resolver->stateOf(a)->barycenter = 3.0;
+    resolver->stateOf(b)->barycenter = 1.0;
+    resolver->stateOf(c)->barycenter = 2.0;
+    std::vector<LNode*> layer{a, b, c};
+    resolver->processConstraints(layer);
+    // a and b merge at the mean 2, which then ties with c below them: all
+    // three end in one group at 2, in the layer's order.
+    EXPECT_EQ(layer, (std::vector<LNode*>{a, b, c}));
+    for (LNode* node : layer) EXPECT_EQ(resolver->stateOf(node)->barycenter, 2.0);
+}
+
 TEST(ModelOrderBarycenterHeuristicTest, ForcedModelOrderWinsOverBarycenters) {
     TestGraph g;
     g.graph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_FORCE_NODE_MODEL_ORDER, true);
