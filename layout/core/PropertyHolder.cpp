@@ -92,9 +92,12 @@ void IPropertyHolder::storeSlot(PropertySlot slot, Value value) {
     }
     if (value.isNone()) return;
     if (!store_ || store_->size == store_->capacity) {
-        // Most elements hold one or two values; growth by half keeps large
+        // Most elements hold one value or two: room for one first, then
+        // doubling up to four; growth by half after that keeps large
         // holders from wasting a third of the block.
-        std::uint32_t capacity = !store_ ? 2 : store_->capacity < 4 ? 4 : store_->capacity + store_->capacity / 2;
+        std::uint32_t capacity = !store_                ? 1
+                                 : store_->capacity < 4 ? store_->capacity * 2
+                                                        : store_->capacity + store_->capacity / 2;
         Store* grown = allocateStore(capacity);
         if (store_) {
             for (std::uint32_t i = 0; i < store_->size; ++i) {
