@@ -92,11 +92,11 @@ void IPropertyHolder::storeSlot(PropertySlot slot, Value value) {
     }
     if (value.isNone()) return;
     if (!store_ || store_->size == store_->capacity) {
-        // Most elements hold one value or two: room for one first, then
-        // doubling up to four; growth by half after that keeps large
-        // holders from wasting a third of the block.
+        // Most elements hold one to three values: room for one more at a
+        // time up to four; growth by half after that keeps large holders
+        // from wasting a third of the block.
         std::uint32_t capacity = !store_                ? 1
-                                 : store_->capacity < 4 ? store_->capacity * 2
+                                 : store_->capacity < 4 ? store_->capacity + 1
                                                         : store_->capacity + store_->capacity / 2;
         Store* grown = allocateStore(capacity);
         if (store_) {
