@@ -129,14 +129,37 @@ BarycenterState* ForsterConstraintResolver::stateOf(const LNode* node) const {
     return state && state->node == node ? state : nullptr;
 }
 
-ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) const {
+// A node's group is made the first time a pass over its layer asks for it:
+// most layers never reach the full resolution, and a group made then starts
+// as one made with the walk would (no weight, no pass) since nothing writes
+// a node's group between the walk and its first pass.
+ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) {
     std::size_t l = 0, n = 0;
     if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return nullptr;
-    ConstraintGroup* group = constraintGroups_[l][n].get();
-    return group && group->getNode() == node ? group : nullptr;
+    Ref<ConstraintGroup>& slot = constraintGroups_[l][n];
+    if (!slot) {
+        if (!ownsSlot(node, l, n)) return nullptr;
+        slot = makeRef<ConstraintGroup>(*this, barycenterStates_[l][n]->node);
+        slot->summedWeight = 0;
+        slot->degree = 0;
+    }
+    ConstraintGroup* group = slot.get();
+    return group->getNode() == node ? group : nullptr;
 }
 
-ConstraintGroup* ForsterConstraintResolver::passGroupOf(const LNode* node) const {
+bool ForsterConstraintResolver::hasOwnGroup(const LNode* node) const {
+    std::size_t l = 0, n = 0;
+    if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return false;
+    const ConstraintGroup* group = constraintGroups_[l][n].get();
+    return group ? group->getNode() == node : ownsSlot(node, l, n);
+}
+
+bool ForsterConstraintResolver::ownsSlot(const LNode* node, std::size_t l, std::size_t n) const {
+    return l < barycenterStates_.size() && n < barycenterStates_[l].size() && barycenterStates_[l][n] &&
+           barycenterStates_[l][n]->node == node;
+}
+
+ConstraintGroup* ForsterConstraintResolver::passGroupOf(const LNode* node) {
     ConstraintGroup* group = groupOf(node);
     return group && group->pass == pass_ ? group : nullptr;
 }
@@ -161,9 +184,15 @@ void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) 
 void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
     std::size_t l = 0, n = 0;
     if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return;
-    constraintGroups_[l][n] = makeRef<ConstraintGroup>(*this, node);
+    // The group waits for the first pass over the layer (see groupOf); the
+    // record tells later whose slot this is. A node that only takes the
+    // group and no record makes its group now, as nothing else marks the
+    // slot as its own.
+    constraintGroups_[l][n] = nullptr;
     if (fullInit && l < barycenterStates_.size() && n < barycenterStates_[l].size()) {
         barycenterStates_[l][n] = makeRef<BarycenterState>(node);
+    } else {
+        constraintGroups_[l][n] = makeRef<ConstraintGroup>(*this, node);
     }
     if (LNode* unit = node->typedObjectValue<LNode>(InternalProperties::IN_LAYER_LAYOUT_UNIT)) {
         layoutUnits_[unit].push_back(node);
@@ -202,7 +231,12 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
     for (LNode* node : layer) {
         // A node without a group of its own (or listed twice) gets a group
         // of the pass and takes no part in the constraints: left to the
-        // full resolution.
+        // full resolution. A node alone in its layer cannot be listed twice,
+        // so its group need not be made for the check.
+        if (layer.size() == 1 && hasOwnGroup(node)) {
+            if (node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)) return false;
+            continue;
+        }
         ConstraintGroup* group = groupOf(node);
         if (!group || group->pass == pass_) return false;
         group->pass = pass_;
