@@ -93,6 +93,19 @@ void GraphInfoHolder::buildPortAdjacency() {
     }
 }
 
+void GraphInfoHolder::releaseSweepState() {
+    NodeOrder().swap(currentNodeOrder_);
+    currentlyBest_ = nullptr;
+    best_ = nullptr;
+    portPositions_ = nullptr;
+    layerSweepTypeDecider_ = nullptr;
+    crossMinimizer_ = nullptr;
+    portDistributor_ = nullptr;
+    crossingsCounter_ = nullptr;
+    portAdjacency_ = nullptr;
+    throwawayGraph_.reset();
+}
+
 void GraphInfoHolder::setCurrentlyBestNodeAndPortOrder(Ref<SweepCopy> copy) {
     currentlyBest_ = std::move(copy);
 }
