@@ -135,8 +135,8 @@ BarycenterState* ForsterConstraintResolver::stateOf(const LNode* node) const {
 // a node's group between the walk and its first pass.
 ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) {
     std::size_t l = 0, n = 0;
-    if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return nullptr;
-    Ref<ConstraintGroup>& slot = constraintGroups_[l][n];
+    if (!hasSlot(node, l, n)) return nullptr;
+    Ref<ConstraintGroup>& slot = groupSlot(l, n);
     if (!slot) {
         if (!ownsSlot(node, l, n)) return nullptr;
         slot = makeRef<ConstraintGroup>(*this, barycenterStates_[l][n]->node);
@@ -149,9 +149,23 @@ ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) {
 
 bool ForsterConstraintResolver::hasOwnGroup(const LNode* node) const {
     std::size_t l = 0, n = 0;
-    if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return false;
-    const ConstraintGroup* group = constraintGroups_[l][n].get();
+    if (!hasSlot(node, l, n)) return false;
+    const auto& row = constraintGroups_[l];
+    const ConstraintGroup* group = n < row.size() ? row[n].get() : nullptr;
     return group ? group->getNode() == node : ownsSlot(node, l, n);
+}
+
+// The two tables have the same rows; a row of groups is only stored from
+// the first group made in its layer, so layers that never need one (most
+// layers of a long chain) keep an empty row.
+bool ForsterConstraintResolver::hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const {
+    return slotOf(node, barycenterStates_.size(), l, n) && n < barycenterStates_[l].size();
+}
+
+Ref<ConstraintGroup>& ForsterConstraintResolver::groupSlot(std::size_t l, std::size_t n) {
+    auto& row = constraintGroups_[l];
+    if (row.size() < barycenterStates_[l].size()) row.resize(barycenterStates_[l].size());
+    return row[n];
 }
 
 bool ForsterConstraintResolver::ownsSlot(const LNode* node, std::size_t l, std::size_t n) const {
@@ -178,21 +192,21 @@ void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) 
     if (index >= barycenterStates_.size()) barycenterStates_.resize(index + 1);
     if (index >= constraintGroups_.size()) constraintGroups_.resize(index + 1);
     barycenterStates_[index].assign(count, nullptr);
-    constraintGroups_[index].assign(count, nullptr);
+    constraintGroups_[index].clear();
 }
 
 void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
     std::size_t l = 0, n = 0;
-    if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return;
+    if (!hasSlot(node, l, n)) return;
     // The group waits for the first pass over the layer (see groupOf); the
     // record tells later whose slot this is. A node that only takes the
     // group and no record makes its group now, as nothing else marks the
     // slot as its own.
-    constraintGroups_[l][n] = nullptr;
+    if (n < constraintGroups_[l].size()) constraintGroups_[l][n] = nullptr;
     if (fullInit && l < barycenterStates_.size() && n < barycenterStates_[l].size()) {
         barycenterStates_[l][n] = makeRef<BarycenterState>(node);
     } else {
-        constraintGroups_[l][n] = makeRef<ConstraintGroup>(*this, node);
+        groupSlot(l, n) = makeRef<ConstraintGroup>(*this, node);
     }
     if (LNode* unit = node->typedObjectValue<LNode>(InternalProperties::IN_LAYER_LAYOUT_UNIT)) {
         layoutUnits_[unit].push_back(node);
@@ -211,8 +225,8 @@ void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer) {
         processConstraints(layer, true);
         for (LNode* node : layer) {
             std::size_t l = 0, n = 0;
-            if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) continue;
-            constraintGroups_[l][n] = makeRef<ConstraintGroup>(*this, node);
+            if (!hasSlot(node, l, n)) continue;
+            groupSlot(l, n) = makeRef<ConstraintGroup>(*this, node);
         }
     }
     processConstraints(layer, false);

@@ -115,6 +115,10 @@ private:
     ConstraintGroup* passGroupOf(const LNode* node);
     // Whether groupOf would answer a group, without making it.
     bool hasOwnGroup(const LNode* node) const;
+    // Whether the node's ids address a slot [l][n] of the tables.
+    bool hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const;
+    // The group slot [l][n] of an addressed slot, its row stored if need be.
+    Ref<ConstraintGroup>& groupSlot(std::size_t l, std::size_t n);
     // Whether the walk gave the node the slot [l][n].
     bool ownsSlot(const LNode* node, std::size_t l, std::size_t n) const;
 
