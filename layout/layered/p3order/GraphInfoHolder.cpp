@@ -71,6 +71,8 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
     }
     initializeByTraversal();
     useBottomUp_ = layerSweepTypeDecider().useBottomUp();
+    // The decider's records (one per node) answer only that question.
+    layerSweepTypeDecider_ = nullptr;
 }
 
 GraphInfoHolder::~GraphInfoHolder() = default;
