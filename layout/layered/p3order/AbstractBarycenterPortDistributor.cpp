@@ -100,9 +100,8 @@ void AbstractBarycenterPortDistributor::updateNodePositions(const NodeOrder& ord
         const LNode* node = layer[k];
         const Layer* owner = node->getLayer();
         if (!owner || owner->id < 0 || node->id < 0) continue;
-        ensureNodePositionRow(owner->id, std::max(static_cast<std::size_t>(node->id) + 1, layer.size()));
-        nodePositions_[static_cast<std::size_t>(owner->id)][static_cast<std::size_t>(node->id)] =
-            static_cast<std::int64_t>(k);
+        setNodePosition(owner->id, node->id, std::max(static_cast<std::size_t>(node->id) + 1, layer.size()),
+                        static_cast<std::int64_t>(k));
     }
 }
 
@@ -120,6 +119,19 @@ void AbstractBarycenterPortDistributor::ensureNodePositionRow(std::int64_t layer
     const auto l = static_cast<std::size_t>(layerId);
     if (nodePositions_.size() <= l) nodePositions_.resize(l + 1);
     if (nodePositions_[l].size() < nodeCount) nodePositions_[l].resize(nodeCount, 0);
+}
+
+// A position not stored reads as 0, so a row is stored only from its first
+// position other than 0: the rows of one-node layers (every layer of a long
+// chain) are never stored.
+void AbstractBarycenterPortDistributor::setNodePosition(std::int64_t layerId, std::int64_t nodeId,
+                                                        std::size_t nodeCount, std::int64_t position) {
+    if (layerId < 0 || nodeId < 0) return;
+    const auto l = static_cast<std::size_t>(layerId);
+    const auto n = static_cast<std::size_t>(nodeId);
+    if (position == 0 && (l >= nodePositions_.size() || n >= nodePositions_[l].size())) return;
+    ensureNodePositionRow(layerId, nodeCount);
+    nodePositions_[l][n] = position;
 }
 
 void AbstractBarycenterPortDistributor::growPortArrays(std::int64_t portId) {
@@ -379,8 +391,7 @@ void AbstractBarycenterPortDistributor::initAtNodeLevel(int l, int n, const Node
     const auto& layer = order[static_cast<std::size_t>(l)];
     if (n < 0 || static_cast<std::size_t>(n) >= layer.size()) return;
     layer[static_cast<std::size_t>(n)]->id = n;
-    ensureNodePositionRow(l, layer.size());
-    nodePositions_[static_cast<std::size_t>(l)][static_cast<std::size_t>(n)] = n;
+    setNodePosition(l, n, layer.size(), n);
 }
 
 void AbstractBarycenterPortDistributor::initAtPortLevel(int l, int n, int p, const NodeOrder& order) {

@@ -59,6 +59,8 @@ public:
     void initAfterTraversal();
 
     void ensureNodePositionRow(std::int64_t layerId, std::size_t nodeCount);
+    // Stores the node's position, its row made `nodeCount` long if need be.
+    void setNodePosition(std::int64_t layerId, std::int64_t nodeId, std::size_t nodeCount, std::int64_t position);
     // Grows the port arrays (the rare case) to hold the id.
     void ensurePortArraysContain(std::int64_t portId) {
         const auto id = static_cast<std::uint64_t>(portId);

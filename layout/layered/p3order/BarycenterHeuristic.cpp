@@ -41,8 +41,26 @@ void BarycenterHeuristic::ensureBarycenterStateCapacity(std::int64_t layerId, st
     if (layerId < 0 || nodeId < 0) return;
     const auto l = static_cast<std::size_t>(layerId);
     const auto n = static_cast<std::size_t>(nodeId);
-    if (barycenterState_.size() <= l) barycenterState_.resize(l + 1);
-    if (barycenterState_[l].size() <= n) barycenterState_[l].resize(n + 1);
+    BarycenterStateTable& table = ownTable();
+    if (table.size() <= l) table.resize(l + 1);
+    if (table[l].size() <= n) table[l].resize(n + 1);
+}
+
+const BarycenterStateTable& BarycenterHeuristic::table() const {
+    return sharedTable_ ? *sharedTable_ : barycenterState_;
+}
+
+// The resolver's table is read in place until the heuristic has to add a
+// row or a record of its own; then it takes the copy it would otherwise
+// have made at the walk's end (the resolver never changes its table after
+// the walk, so the copy is the same), and the resolver does not see the
+// additions.
+BarycenterStateTable& BarycenterHeuristic::ownTable() {
+    if (sharedTable_) {
+        barycenterState_ = *sharedTable_;
+        sharedTable_ = nullptr;
+    }
+    return barycenterState_;
 }
 
 BarycenterState& BarycenterHeuristic::stateOf(LNode* node) {
@@ -50,14 +68,18 @@ BarycenterState& BarycenterHeuristic::stateOf(LNode* node) {
     std::int64_t n = node->id;
     if (l < 0) l = 0;
     if (n < 0) n = 0;
-    // The table is sized by the walk: growing it is the rare case.
-    if (static_cast<std::size_t>(l) >= barycenterState_.size() ||
-        static_cast<std::size_t>(n) >= barycenterState_[static_cast<std::size_t>(l)].size()) {
+    const auto li = static_cast<std::size_t>(l);
+    const auto ni = static_cast<std::size_t>(n);
+    const BarycenterStateTable& shared = table();
+    BarycenterState* found = li < shared.size() && ni < shared[li].size() ? shared[li][ni].get() : nullptr;
+    if (!found) {
+        // The table is sized by the walk: growing it is the rare case.
         ensureBarycenterStateCapacity(l, n);
+        Ref<BarycenterState>& slot = barycenterState_[li][ni];
+        if (!slot) slot = makeRef<BarycenterState>(node);
+        found = slot.get();
     }
-    Ref<BarycenterState>& slot = barycenterState_[static_cast<std::size_t>(l)][static_cast<std::size_t>(n)];
-    if (!slot) slot = makeRef<BarycenterState>(node);
-    if (slot->node == node) return *slot;
+    if (found->node == node) return *found;
     // Ids that address another node's slot (a node the walk did not number):
     // the record lives beside the table.
     Ref<BarycenterState>& stray = strayStates_[node];
@@ -86,7 +108,8 @@ void BarycenterHeuristic::initAtLayerLevel(int l, const NodeOrder& order) {
 }
 
 void BarycenterHeuristic::initAfterTraversal() {
-    barycenterState_ = constraintResolver_ ? constraintResolver_->getBarycenterStates() : BarycenterStateTable{};
+    barycenterState_.clear();
+    sharedTable_ = constraintResolver_ ? &constraintResolver_->getBarycenterStates() : nullptr;
     portRanks_ = portDistributor_ ? portDistributor_->getPortRanks() : std::vector<float>{};
 }
 

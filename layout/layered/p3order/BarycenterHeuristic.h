@@ -76,7 +76,7 @@ public:
     const Ref<Random>& random() const { return random_; }
     const Ref<ForsterConstraintResolver>& constraintResolver() const { return constraintResolver_; }
     const Ref<AbstractBarycenterPortDistributor>& portDistributor() const { return portDistributor_; }
-    BarycenterStateTable& barycenterState() { return barycenterState_; }
+    BarycenterStateTable& barycenterState() { return ownTable(); }
 
 protected:
     // Sorts the layer stably by the barycenter order.
@@ -88,7 +88,10 @@ protected:
     std::vector<float> portRanks_;
     Ref<Random> random_;
     Ref<ForsterConstraintResolver> constraintResolver_;
+    // The heuristic's own records, once it has any beyond the resolver's.
     BarycenterStateTable barycenterState_;
+    // The resolver's records, read in place until then.
+    const BarycenterStateTable* sharedTable_ = nullptr;
     Ref<AbstractBarycenterPortDistributor> portDistributor_;
 
 private:
@@ -112,6 +115,8 @@ private:
     }
 
     double rankOfId(std::int64_t id) const;
+    const BarycenterStateTable& table() const;
+    BarycenterStateTable& ownTable();
 
     Ref<PortAdjacency> adjacency_;
     ElementMap<LNode, Ref<BarycenterState>> strayStates_;

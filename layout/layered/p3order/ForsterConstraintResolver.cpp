@@ -129,14 +129,51 @@ BarycenterState* ForsterConstraintResolver::stateOf(const LNode* node) const {
     return state && state->node == node ? state : nullptr;
 }
 
-ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) const {
+// A node's group is made the first time a pass over its layer asks for it:
+// most layers never reach the full resolution, and a group made then starts
+// as one made with the walk would (no weight, no pass) since nothing writes
+// a node's group between the walk and its first pass.
+ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) {
     std::size_t l = 0, n = 0;
-    if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return nullptr;
-    ConstraintGroup* group = constraintGroups_[l][n].get();
-    return group && group->getNode() == node ? group : nullptr;
+    if (!hasSlot(node, l, n)) return nullptr;
+    Ref<ConstraintGroup>& slot = groupSlot(l, n);
+    if (!slot) {
+        if (!ownsSlot(node, l, n)) return nullptr;
+        slot = makeRef<ConstraintGroup>(*this, barycenterStates_[l][n]->node);
+        slot->summedWeight = 0;
+        slot->degree = 0;
+    }
+    ConstraintGroup* group = slot.get();
+    return group->getNode() == node ? group : nullptr;
 }
 
-ConstraintGroup* ForsterConstraintResolver::passGroupOf(const LNode* node) const {
+bool ForsterConstraintResolver::hasOwnGroup(const LNode* node) const {
+    std::size_t l = 0, n = 0;
+    if (!hasSlot(node, l, n)) return false;
+    const auto& row = constraintGroups_[l];
+    const ConstraintGroup* group = n < row.size() ? row[n].get() : nullptr;
+    return group ? group->getNode() == node : ownsSlot(node, l, n);
+}
+
+// The two tables have the same rows; a row of groups is only stored from
+// the first group made in its layer, so layers that never need one (most
+// layers of a long chain) keep an empty row.
+bool ForsterConstraintResolver::hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const {
+    return slotOf(node, barycenterStates_.size(), l, n) && n < barycenterStates_[l].size();
+}
+
+Ref<ConstraintGroup>& ForsterConstraintResolver::groupSlot(std::size_t l, std::size_t n) {
+    auto& row = constraintGroups_[l];
+    if (row.size() < barycenterStates_[l].size()) row.resize(barycenterStates_[l].size());
+    return row[n];
+}
+
+bool ForsterConstraintResolver::ownsSlot(const LNode* node, std::size_t l, std::size_t n) const {
+    return l < barycenterStates_.size() && n < barycenterStates_[l].size() && barycenterStates_[l][n] &&
+           barycenterStates_[l][n]->node == node;
+}
+
+ConstraintGroup* ForsterConstraintResolver::passGroupOf(const LNode* node) {
     ConstraintGroup* group = groupOf(node);
     return group && group->pass == pass_ ? group : nullptr;
 }
@@ -155,15 +192,21 @@ void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) 
     if (index >= barycenterStates_.size()) barycenterStates_.resize(index + 1);
     if (index >= constraintGroups_.size()) constraintGroups_.resize(index + 1);
     barycenterStates_[index].assign(count, nullptr);
-    constraintGroups_[index].assign(count, nullptr);
+    constraintGroups_[index].clear();
 }
 
 void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
     std::size_t l = 0, n = 0;
-    if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) return;
-    constraintGroups_[l][n] = makeRef<ConstraintGroup>(*this, node);
+    if (!hasSlot(node, l, n)) return;
+    // The group waits for the first pass over the layer (see groupOf); the
+    // record tells later whose slot this is. A node that only takes the
+    // group and no record makes its group now, as nothing else marks the
+    // slot as its own.
+    if (n < constraintGroups_[l].size()) constraintGroups_[l][n] = nullptr;
     if (fullInit && l < barycenterStates_.size() && n < barycenterStates_[l].size()) {
         barycenterStates_[l][n] = makeRef<BarycenterState>(node);
+    } else {
+        groupSlot(l, n) = makeRef<ConstraintGroup>(*this, node);
     }
     if (LNode* unit = node->typedObjectValue<LNode>(InternalProperties::IN_LAYER_LAYOUT_UNIT)) {
         layoutUnits_[unit].push_back(node);
@@ -182,8 +225,8 @@ void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer) {
         processConstraints(layer, true);
         for (LNode* node : layer) {
             std::size_t l = 0, n = 0;
-            if (!slotOf(node, constraintGroups_.size(), l, n) || n >= constraintGroups_[l].size()) continue;
-            constraintGroups_[l][n] = makeRef<ConstraintGroup>(*this, node);
+            if (!hasSlot(node, l, n)) continue;
+            groupSlot(l, n) = makeRef<ConstraintGroup>(*this, node);
         }
     }
     processConstraints(layer, false);
@@ -202,7 +245,12 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
     for (LNode* node : layer) {
         // A node without a group of its own (or listed twice) gets a group
         // of the pass and takes no part in the constraints: left to the
-        // full resolution.
+        // full resolution. A node alone in its layer cannot be listed twice,
+        // so its group need not be made for the check.
+        if (layer.size() == 1 && hasOwnGroup(node)) {
+            if (node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)) return false;
+            continue;
+        }
         ConstraintGroup* group = groupOf(node);
         if (!group || group->pass == pass_) return false;
         group->pass = pass_;

@@ -95,7 +95,9 @@ public:
 
     BarycenterStateTable& getBarycenterStates() { return barycenterStates_; }
     bool constraintsBetweenNonDummies() const { return constraintsBetweenNonDummies_; }
-    ConstraintGroup* groupOf(const LNode* node) const;
+    // The node's own group, made on first use; null for a node whose ids
+    // address no slot or another node's slot.
+    ConstraintGroup* groupOf(const LNode* node);
     BarycenterState* stateOf(const LNode* node) const;
     // The node's layout unit members, or the node alone (in `single`).
     const std::vector<LNode*>& layoutUnitNodes(LNode* node, std::vector<LNode*>& single);
@@ -110,7 +112,15 @@ private:
     // nodes and already keeps them all.
     bool chainAlreadySatisfied(const std::vector<LNode*>& layer);
     // The group of a constraint's node, when it takes part in this pass.
-    ConstraintGroup* passGroupOf(const LNode* node) const;
+    ConstraintGroup* passGroupOf(const LNode* node);
+    // Whether groupOf would answer a group, without making it.
+    bool hasOwnGroup(const LNode* node) const;
+    // Whether the node's ids address a slot [l][n] of the tables.
+    bool hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const;
+    // The group slot [l][n] of an addressed slot, its row stored if need be.
+    Ref<ConstraintGroup>& groupSlot(std::size_t l, std::size_t n);
+    // Whether the walk gave the node the slot [l][n].
+    bool ownsSlot(const LNode* node, std::size_t l, std::size_t n) const;
 
     bool constraintsBetweenNonDummies_ = false;
     ElementMap<LNode, std::vector<LNode*>> layoutUnits_;

@@ -71,6 +71,8 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
     }
     initializeByTraversal();
     useBottomUp_ = layerSweepTypeDecider().useBottomUp();
+    // The decider's records (one per node) answer only that question.
+    layerSweepTypeDecider_ = nullptr;
 }
 
 GraphInfoHolder::~GraphInfoHolder() = default;
@@ -91,6 +93,19 @@ void GraphInfoHolder::buildPortAdjacency() {
     if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(portDistributor_.get())) {
         distributor->usePortAdjacency(portAdjacency_);
     }
+}
+
+void GraphInfoHolder::releaseSweepState() {
+    NodeOrder().swap(currentNodeOrder_);
+    currentlyBest_ = nullptr;
+    best_ = nullptr;
+    portPositions_ = nullptr;
+    layerSweepTypeDecider_ = nullptr;
+    crossMinimizer_ = nullptr;
+    portDistributor_ = nullptr;
+    crossingsCounter_ = nullptr;
+    portAdjacency_ = nullptr;
+    throwawayGraph_.reset();
 }
 
 void GraphInfoHolder::setCurrentlyBestNodeAndPortOrder(Ref<SweepCopy> copy) {

@@ -72,6 +72,11 @@ public:
     // The holder's index among its minimiser's holders (its graph's id).
     int index() const { return index_; }
 
+    // Gives back the orders, snapshots, heuristic, distributor, counter and
+    // tables once the minimiser has written the orders to the graph: only
+    // the graph and the flags stay. Nothing may ask for the parts afterwards.
+    void releaseSweepState();
+
     // Hooks of the walk.
     void initAtNodeLevel(int l, int n, const NodeOrder& order);
     std::int64_t initAtPortLevel();

@@ -136,6 +136,9 @@ void LayerSweepCrossingMinimizer::process(LGraph& graph, IVazProgressMonitor& mo
     const std::vector<GraphInfoHolder*> sweepList = initialize(graph);
     minimizeCrossings(sweepList, chooseMinimizingMethod(sweepList));
     transferNodeAndPortOrdersToGraph();
+    // The minimiser lives as long as the whole layout: what it built per
+    // graph is given back now rather than at the layout's end.
+    for (const Ref<GraphInfoHolder>& holder : graphInfoHolders_) holder->releaseSweepState();
     monitor.done();
 }
 
