@@ -29,6 +29,27 @@ double tallestPicture(const WebSnapshotter::Request& request) {
 
 constexpr qsizetype kPictureHeader = 8 + 4 + 4 + 8;
 
+// A frame of a request's id and one value.
+template <class T>
+QByteArray idAndValueFrame(Kind kind, std::uint64_t id, const T& value) {
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(kVersion);
+    out << quint64(id) << value;
+    return frame(kind, body);
+}
+
+template <class T>
+std::optional<std::pair<std::uint64_t, T>> readIdAndValue(const QByteArray& body) {
+    QDataStream in(body);
+    in.setVersion(kVersion);
+    quint64 id = 0;
+    T value;
+    in >> id >> value;
+    if (!readWhole(in)) return std::nullopt;
+    return std::pair{std::uint64_t(id), value};
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> FrameBuffer::nextLength() const {
@@ -87,42 +108,22 @@ std::optional<SnapshotMessage> readSnapshot(const QByteArray& body) {
 }
 
 QByteArray cropFrame(std::uint64_t id, const QRectF& rect) {
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(kVersion);
-    out << quint64(id) << rect;
-    return frame(Kind::crop, body);
+    return idAndValueFrame(Kind::crop, id, rect);
 }
 
 std::optional<std::pair<std::uint64_t, QRectF>> readCrop(const QByteArray& body) {
-    QDataStream in(body);
-    in.setVersion(kVersion);
-    quint64 id = 0;
-    QRectF rect;
-    in >> id >> rect;
-    if (!readWhole(in)) return std::nullopt;
-    return std::pair{std::uint64_t(id), rect};
+    return readIdAndValue<QRectF>(body);
 }
 
 QByteArray measuredFrame(std::uint64_t id, const QVariant& measured) {
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(kVersion);
     // QVariant keeps its type across, an invalid one included (a script that
     // failed or ran out of time), so the crop rule sees what it would have
     // seen in this process.
-    out << quint64(id) << measured;
-    return frame(Kind::measured, body);
+    return idAndValueFrame(Kind::measured, id, measured);
 }
 
 std::optional<std::pair<std::uint64_t, QVariant>> readMeasured(const QByteArray& body) {
-    QDataStream in(body);
-    in.setVersion(kVersion);
-    quint64 id = 0;
-    QVariant measured;
-    in >> id >> measured;
-    if (!readWhole(in)) return std::nullopt;
-    return std::pair{std::uint64_t(id), measured};
+    return readIdAndValue<QVariant>(body);
 }
 
 QByteArray pictureFrame(std::uint64_t id, const QImage& image) {

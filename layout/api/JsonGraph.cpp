@@ -111,6 +111,30 @@ json exportedLabels(const VazGraphElement& element) {
     return labels;
 }
 
+// A node's own entries, without its children and edges.
+json exportedNodeFields(const VazNode& node) {
+    json map = json::object();
+    if (node.identifier()) map["id"] = *node.identifier();
+    map["x"] = node.x();
+    map["y"] = node.y();
+    map["width"] = node.width();
+    map["height"] = node.height();
+    if (!node.labels().empty()) map["labels"] = exportedLabels(node);
+    if (!node.ports().empty()) {
+        json ports = json::array();
+        for (const auto& p : node.ports()) ports.push_back(JsonExporter::exportPort(*p));
+        map["ports"] = std::move(ports);
+    }
+    return map;
+}
+
+// The element's options, when it has any that can be written.
+void addExportedOptions(json& map, const IPropertyHolder& element) {
+    if (element.propertyCount() == 0) return;
+    json options = JsonExporter::exportProperties(element);
+    if (!options.empty()) map["layoutOptions"] = std::move(options);
+}
+
 // Makes sure the declared key tables are linked in and their parsers known.
 void ensureDeclaredKeys() {
     static const bool ready = [] {
@@ -357,18 +381,7 @@ json JsonExporter::exportNode(const VazNode& root) {
     };
     std::vector<Frame> stack;
     auto open = [](const VazNode& node) {
-        Frame f{&node, json::object()};
-        if (node.identifier()) f.map["id"] = *node.identifier();
-        f.map["x"] = node.x();
-        f.map["y"] = node.y();
-        f.map["width"] = node.width();
-        f.map["height"] = node.height();
-        if (!node.labels().empty()) f.map["labels"] = exportedLabels(node);
-        if (!node.ports().empty()) {
-            json ports = json::array();
-            for (const auto& p : node.ports()) ports.push_back(exportPort(*p));
-            f.map["ports"] = std::move(ports);
-        }
+        Frame f{&node, exportedNodeFields(node)};
         return f;
     };
     auto close = [](Frame& f) {
@@ -378,10 +391,7 @@ json JsonExporter::exportNode(const VazNode& root) {
             for (const auto& e : f.node->containedEdges()) edges.push_back(exportEdge(*e));
             f.map["edges"] = std::move(edges);
         }
-        if (f.node->propertyCount() != 0) {
-            json options = exportProperties(*f.node);
-            if (!options.empty()) f.map["layoutOptions"] = std::move(options);
-        }
+        addExportedOptions(f.map, *f.node);
     };
     stack.push_back(open(root));
     json result;
@@ -448,18 +458,7 @@ json JsonExporter::exportReleasing(Ref<VazNode> root) {
     };
     std::size_t nextEdgeList = 0;
     auto open = [&](VazNode& node) {
-        Frame f{&node, json::object()};
-        if (node.identifier()) f.map["id"] = *node.identifier();
-        f.map["x"] = node.x();
-        f.map["y"] = node.y();
-        f.map["width"] = node.width();
-        f.map["height"] = node.height();
-        if (!node.labels().empty()) f.map["labels"] = exportedLabels(node);
-        if (!node.ports().empty()) {
-            json ports = json::array();
-            for (const auto& p : node.ports()) ports.push_back(exportPort(*p));
-            f.map["ports"] = std::move(ports);
-        }
+        Frame f{&node, exportedNodeFields(node)};
         if (nextEdgeList < edgeLists.size() && edgeLists[nextEdgeList].first == &node) {
             f.map["edges"] = std::move(edgeLists[nextEdgeList++].second);
         }
@@ -467,10 +466,7 @@ json JsonExporter::exportReleasing(Ref<VazNode> root) {
     };
     auto close = [](Frame& f) {
         if (!f.children.empty()) f.map["children"] = std::move(f.children);
-        if (f.node->propertyCount() != 0) {
-            json options = exportProperties(*f.node);
-            if (!options.empty()) f.map["layoutOptions"] = std::move(options);
-        }
+        addExportedOptions(f.map, *f.node);
         // Its children are let go already: the node's own release must not
         // walk their empty places.
         f.node->children().clear();
@@ -516,10 +512,7 @@ json JsonExporter::exportPort(const VazPort& port) {
     map["width"] = port.width();
     map["height"] = port.height();
     if (!port.labels().empty()) map["labels"] = exportedLabels(port);
-    if (port.propertyCount() != 0) {
-        json options = exportProperties(port);
-        if (!options.empty()) map["layoutOptions"] = std::move(options);
-    }
+    addExportedOptions(map, port);
     return map;
 }
 
@@ -552,10 +545,7 @@ json JsonExporter::exportEdge(const VazEdge& edge) {
         map["sections"] = std::move(sections);
     }
     if (!edge.labels().empty()) map["labels"] = exportedLabels(edge);
-    if (edge.propertyCount() != 0) {
-        json options = exportProperties(edge);
-        if (!options.empty()) map["layoutOptions"] = std::move(options);
-    }
+    addExportedOptions(map, edge);
     return map;
 }
 

@@ -2,6 +2,7 @@
 // pictures of pages, including pages that never finish.
 #include "platform/RestrictedWebPage.h"
 #include "platform/WebSnapshotter.h"
+#include "tests/platform/WebPageTestSupport.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 
 using folivo::platform::RestrictedWebPage;
 using folivo::platform::WebSnapshotter;
+using folivo::webtest::blackBoxPage;
 
 namespace {
 
@@ -58,20 +60,6 @@ std::optional<QImage> picture(WebSnapshotter& snapshotter, WebSnapshotter::Reque
     EXPECT_TRUE(waitUntil([&] { return done; }, 60000));
     if (elapsed) *elapsed = clock.elapsed();
     return result;
-}
-
-WebSnapshotter::Request blackBoxPage() {
-    WebSnapshotter::Request request;
-    request.html =
-        "<html><body style='margin:0'><div style='width:100px;height:50px;background:#000'></div></body></html>";
-    request.viewWidth = 300;
-    request.measureScript = "[0, 0, 200, 100]";
-    request.crop = [](const QVariant& measured) {
-        const QVariantList box = measured.toList();
-        if (box.size() != 4) return QRectF();
-        return QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble());
-    };
-    return request;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/WebSnapshotHelper.h"
 #include "platform/PluginLibrary.h"
 #include "platform/WebSnapshotChannel.h"
+#include "tests/platform/WebPageTestSupport.h"
 
 #include <QColor>
 #include <QDir>
@@ -20,25 +21,12 @@
 
 using folivo::platform::WebSnapshotHelper;
 using folivo::platform::WebSnapshotter;
+using folivo::webtest::blackBoxPage;
 namespace channel = folivo::platform::snapshotchannel;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-WebSnapshotter::Request blackBoxPage() {
-    WebSnapshotter::Request request;
-    request.html =
-        "<html><body style='margin:0'><div style='width:100px;height:50px;background:#000'></div></body></html>";
-    request.viewWidth = 300;
-    request.measureScript = "[0, 0, 200, 100]";
-    request.crop = [](const QVariant& measured) {
-        const QVariantList box = measured.toList();
-        if (box.size() != 4) return QRectF();
-        return QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble());
-    };
-    return request;
-}
 
 struct Answer {
     bool came = false;
