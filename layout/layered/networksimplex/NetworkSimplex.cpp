@@ -16,6 +16,9 @@ constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 // beyond this (edges of enormous minimal length) is left unbalanced rather
 // than counted in a table of that size.
 constexpr std::int64_t kMaxFillingLength = std::int64_t{1} << 24;
+// The range of the tour's labels: room for gaps of at least 2^29 between
+// the tokens of up to 2^33 nodes.
+constexpr std::uint64_t kLabelRange = std::uint64_t{1} << 62;
 
 }  // namespace
 
@@ -144,8 +147,6 @@ void NetworkSimplex::removeLeafSubtrees() {
 void NetworkSimplex::prepare() {
     std::vector<NNode*>& nodes = graph->nodes;
     const std::size_t n = nodes.size();
-    poID_.assign(n, 0);
-    lowestPoID_.assign(n, 0);
     sources_.clear();
     edges_.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -163,7 +164,11 @@ void NetworkSimplex::prepare() {
     if (cutvalue_.size() < edges_.size()) cutvalue_.assign(edges_.size(), 0.0);
     edgeVisited_.assign(edges_.size(), 0);
     parentEdge_.assign(n, -1);
-    nodeAtPo_.assign(n + 1, nullptr);
+    size_.assign(n, 0);
+    label_.assign(2 * n + 1, 0);
+    nextToken_.assign(2 * n + 1, 0);
+    prevToken_.assign(2 * n + 1, 0);
+    sideOf_ = nullptr;
     // The incident edges of every node in connectedEdges order, as flat
     // index arrays: the tree walks after each exchange read these instead
     // of chasing edge objects.
@@ -187,7 +192,6 @@ void NetworkSimplex::prepare() {
     treeOther_.assign(adjEdge_.size(), 0);
     treeDegree_.assign(n, 0);
     treeSlot_.assign(2 * edges_.size(), 0);
-    postOrder_ = 1;
 }
 
 // The tree edges of every node are kept at the front of the node's range in
@@ -353,28 +357,44 @@ NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
 }
 
 void NetworkSimplex::renumberTree() {
-    postOrder_ = 1;
-    std::fill(parentEdge_.begin(), parentEdge_.end(), -1);
     numberPostorder(graph->nodes.front());
-    treeSize_ = postOrder_ - 1;
     computeCutValues();
 }
 
-std::int64_t NetworkSimplex::numberPostorder(NNode* root) {
+void NetworkSimplex::numberPostorder(NNode* root) {
+    std::fill(parentEdge_.begin(), parentEdge_.end(), -1);
+    std::fill(label_.begin(), label_.end(), 0);
+    sideOf_ = nullptr;
+    tour_.clear();
+    walkTour(static_cast<std::uint32_t>(index(root)), -1);
+    treeSize_ = static_cast<std::int64_t>(tour_.size() / 2);
+    // The ring: the sentinel, then the tour.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    std::uint32_t previous = sentinel;
+    for (const std::uint32_t token : tour_) {
+        nextToken_[previous] = token;
+        prevToken_[token] = previous;
+        previous = token;
+    }
+    nextToken_[previous] = sentinel;
+    prevToken_[sentinel] = previous;
+    spreadLabels();
+}
+
+void NetworkSimplex::walkTour(std::uint32_t root, std::int64_t via) {
     // A walk of the tree: the only tree edge at a node that the walk has
-    // already taken is the one it came in by, so skipping that edge visits
-    // the edges and numbers the nodes as marking every taken edge would.
-    const std::vector<NNode*>& nodes = graph->nodes;
-    std::int64_t result = 0;
-    frames_.clear();
-    frames_.push_back({static_cast<std::uint32_t>(index(root)), adjStart_[index(root)], kLargest});
-    while (!frames_.empty()) {
-        NumberingFrame& frame = frames_.back();
+    // already taken is the one it came in by.
+    parentEdge_[root] = via;
+    tourFrames_.clear();
+    tourFrames_.push_back({root, adjStart_[root], 1});
+    tour_.push_back(2 * root);
+    while (!tourFrames_.empty()) {
+        TourFrame& frame = tourFrames_.back();
         const std::uint32_t node = frame.node;
         const std::int64_t parent = parentEdge_[node];
         const std::uint32_t end = adjStart_[node] + treeDegree_[node];
-        std::uint32_t child = 0;
         bool descend = false;
+        std::uint32_t child = 0;
         while (frame.next < end) {
             const std::uint32_t k = frame.next++;
             const std::uint32_t edge = treeEdge_[k];
@@ -386,18 +406,26 @@ std::int64_t NetworkSimplex::numberPostorder(NNode* root) {
             }
         }
         if (descend) {
-            frames_.push_back({child, adjStart_[child], kLargest});
+            tour_.push_back(2 * child);
+            tourFrames_.push_back({child, adjStart_[child], 1});
             continue;
         }
-        poID_[node] = postOrder_;
-        lowestPoID_[node] = std::min(frame.lowest, postOrder_);
-        nodeAtPo_[static_cast<std::size_t>(postOrder_)] = nodes[node];
-        ++postOrder_;
-        result = lowestPoID_[node];
-        frames_.pop_back();
-        if (!frames_.empty()) frames_.back().lowest = std::min(frames_.back().lowest, result);
+        tour_.push_back(2 * node + 1);
+        const std::uint32_t size = frame.size;
+        size_[node] = size;
+        tourFrames_.pop_back();
+        if (!tourFrames_.empty()) tourFrames_.back().size += size;
     }
-    return result;
+}
+
+void NetworkSimplex::spreadLabels() {
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    const std::uint64_t step = kLabelRange / (2 * static_cast<std::uint64_t>(treeSize_) + 1);
+    std::uint64_t label = 0;
+    for (std::uint32_t token = nextToken_[sentinel]; token != sentinel; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+    }
 }
 
 void NetworkSimplex::computeCutValues() {
@@ -477,36 +505,50 @@ void NetworkSimplex::queueAllNegative() {
 
 NetworkSimplex::Cut NetworkSimplex::cutOf(const NEdge* tree) const {
     Cut cut;
-    const std::size_t s = index(tree->source);
-    const std::size_t g = index(tree->target);
-    cut.lowSource = lowestPoID_[s];
-    cut.poSource = poID_[s];
-    cut.lowTarget = lowestPoID_[g];
-    cut.poTarget = poID_[g];
+    const auto source = static_cast<std::uint32_t>(index(tree->source));
+    const auto target = static_cast<std::uint32_t>(index(tree->target));
+    cut.belowIsTarget = parentEdge_[source] != static_cast<std::int64_t>(index(tree));
+    cut.below = cut.belowIsTarget ? target : source;
+    cut.above = cut.belowIsTarget ? source : target;
     return cut;
 }
 
-NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
+void NetworkSimplex::collectSmallerSide(const NEdge* tree, const Cut& cut) {
+    // Which side is walked changes only the cost: every edge across the cut
+    // has one end on either side.
+    const std::int64_t count = size_[cut.below];
+    sideIsBelow_ = count <= treeSize_ - count;
+    const auto blocked = static_cast<std::uint32_t>(index(tree));
+    side_.clear();
+    sideStack_.clear();
+    sideStack_.emplace_back(sideIsBelow_ ? cut.below : cut.above, blocked);
+    while (!sideStack_.empty()) {
+        const auto [node, via] = sideStack_.back();
+        sideStack_.pop_back();
+        side_.push_back(node);
+        for (std::uint32_t k = adjStart_[node], end = adjStart_[node] + treeDegree_[node]; k < end; ++k) {
+            if (treeEdge_[k] != via) sideStack_.emplace_back(treeOther_[k], treeEdge_[k]);
+        }
+    }
+    sideOf_ = tree;
+}
+
+NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) {
     // Every edge across the cut has exactly one end on either side: looking
-    // at the edges of the smaller side finds them all. The tree's nodes are
-    // numbered 1 ... treeSize in postorder; the lower end of the leaving
-    // edge roots the part of them below it, a contiguous run.
+    // at the edges of the smaller side finds them all, and the least slack
+    // with the lowest edge number decides whatever the order of the look.
     const Cut cut = cutOf(leaving);
-    const bool sourceBelow = cut.poSource < cut.poTarget;
-    const std::int64_t low = sourceBelow ? cut.lowSource : cut.lowTarget;
-    const std::int64_t high = sourceBelow ? cut.poSource : cut.poTarget;
-    const std::int64_t count = high - low + 1;
+    collectSmallerSide(leaving, cut);
     const std::vector<NNode*>& nodes = graph->nodes;
 
     NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
-    auto consider = [&](const NNode* node) {
-        const auto i = static_cast<std::uint32_t>(node->internalId);
+    for (const std::uint32_t i : side_) {
         for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
             const std::uint32_t other = adjOther_[k];
             const std::uint32_t source = adjOutgoing_[k] ? i : other;
             const std::uint32_t target = adjOutgoing_[k] ? other : i;
-            if (!cut.targetSide(poID_[source]) || cut.targetSide(poID_[target])) continue;
+            if (!onTargetSide(cut, source) || onTargetSide(cut, target)) continue;
             NEdge* edge = edges_[adjEdge_[k]];
             const std::int64_t slackOf = nodes[target]->layer - nodes[source]->layer - edge->delta;
             if (!best || slackOf < bestSlack || (slackOf == bestSlack && edge->internalId < best->internalId)) {
@@ -514,12 +556,6 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
                 bestSlack = slackOf;
             }
         }
-    };
-    if (count <= treeSize_ - count) {
-        for (std::int64_t po = low; po <= high; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
-    } else {
-        for (std::int64_t po = 1; po < low; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
-        for (std::int64_t po = high + 1; po <= treeSize_; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
     }
     return best ? best : leaving;
 }
@@ -529,45 +565,36 @@ void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
     if (!entering->source || !entering->target) return;
     const Cut cut = cutOf(leaving);
     std::int64_t shift = slack(entering);
-    if (!cut.targetSide(poID_[index(entering->target)])) shift = -shift;
+    if (!onTargetSide(cut, static_cast<std::uint32_t>(index(entering->target)))) shift = -shift;
     std::vector<NNode*>& nodes = graph->nodes;
     if (treeSize_ == static_cast<std::int64_t>(nodes.size())) {
         // Layers only count relative to each other (they are normalised at
         // the end): when the tree holds every node, shifting the smaller
         // side one way equals shifting the other side the other way.
-        const bool sourceBelow = cut.poSource < cut.poTarget;
-        const std::int64_t low = sourceBelow ? cut.lowSource : cut.lowTarget;
-        const std::int64_t high = sourceBelow ? cut.poSource : cut.poTarget;
-        const bool belowIsTarget = !sourceBelow;
-        const std::int64_t count = high - low + 1;
-        if (count <= treeSize_ - count) {
-            const std::int64_t d = belowIsTarget ? -shift : shift;
-            for (std::int64_t po = low; po <= high; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
-        } else {
-            const std::int64_t d = belowIsTarget ? shift : -shift;
-            for (std::int64_t po = 1; po < low; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
-            for (std::int64_t po = high + 1; po <= treeSize_; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
-        }
+        if (sideOf_ != leaving) collectSmallerSide(leaving, cut);
+        const bool movesSource = sideIsBelow_ != cut.belowIsTarget;
+        const std::int64_t d = movesSource ? shift : -shift;
+        for (const std::uint32_t node : side_) nodes[node]->layer += d;
     } else {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (!cut.targetSide(poID_[i])) nodes[i]->layer += shift;
+            if (!onTargetSide(cut, static_cast<std::uint32_t>(i))) nodes[i]->layer += shift;
         }
     }
+    sideOf_ = nullptr;
     leaving->treeEdge = false;
     entering->treeEdge = true;
     setInTree(index(leaving), false);
     setInTree(index(entering), true);
-    if (!updateTree(leaving, entering)) renumberTree();
+    if (!updateTree(leaving, entering, cut)) renumberTree();
 }
 
-bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering) {
+bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut) {
     // Only the tree edges on the cycle that the entering edge closes change
     // their cut: each gains or loses the leaving edge's cut value, by its
     // direction along the cycle, and the entering edge takes the negated
-    // value. Only the subtree that holds the cycle changes its numbering.
+    // value.
     auto contains = [&](const NNode* root, const NNode* node) {
-        const std::int64_t po = poID_[index(node)];
-        return lowestPoID_[index(root)] <= po && po <= poID_[index(root)];
+        return inSubtree(static_cast<std::uint32_t>(index(root)), static_cast<std::uint32_t>(index(node)));
     };
     const double leavingValue = cutvalue_[index(leaving)];
     NNode* from = entering->target;
@@ -597,9 +624,52 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering) {
     cutvalue_[index(leaving)] = 0;
     queueIfNegative(index(entering));
 
-    postOrder_ = lowestPoID_[index(lca)];
-    numberPostorder(lca);
-    postOrder_ = treeSize_ + 1;
+    // The subtree below the leaving edge now hangs from the entering edge's
+    // other end: the nodes between the two ends of the cycle and its top
+    // lose or gain it, and only its own tokens move in the tour, to just
+    // after the new parent's entry (its subtree then holds them).
+    const std::uint32_t below = cut.below;
+    const std::uint32_t moved = size_[below];
+    const auto sourceEnd = static_cast<std::uint32_t>(index(entering->source));
+    const auto targetEnd = static_cast<std::uint32_t>(index(entering->target));
+    const bool sourceMoves = inSubtree(below, sourceEnd);
+    const std::uint32_t hangsAt = sourceMoves ? sourceEnd : targetEnd;
+    const std::uint32_t parent = sourceMoves ? targetEnd : sourceEnd;
+    const auto top = static_cast<std::uint32_t>(index(lca));
+    auto up = [&](std::uint32_t node) {
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[node])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        return source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    };
+    for (std::uint32_t node = cut.above; node != top; node = up(node)) size_[node] -= moved;
+    for (std::uint32_t node = parent; node != top; node = up(node)) size_[node] += moved;
+
+    const std::uint32_t first = prevToken_[2 * below];
+    const std::uint32_t after = nextToken_[2 * below + 1];
+    nextToken_[first] = after;
+    prevToken_[after] = first;
+    tour_.clear();
+    walkTour(hangsAt, static_cast<std::int64_t>(index(entering)));
+    const std::uint32_t entry = 2 * parent;
+    const std::uint32_t next = nextToken_[entry];
+    std::uint32_t previous = entry;
+    for (const std::uint32_t token : tour_) {
+        nextToken_[previous] = token;
+        prevToken_[token] = previous;
+        previous = token;
+    }
+    nextToken_[previous] = next;
+    prevToken_[next] = previous;
+    const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
+    if (step == 0) {
+        spreadLabels();
+    } else {
+        std::uint64_t label = label_[entry];
+        for (const std::uint32_t token : tour_) {
+            label += step;
+            label_[token] = label;
+        }
+    }
     return true;
 }
 
@@ -683,15 +753,20 @@ void NetworkSimplex::releaseWorkingState() {
     edges_ = {};
     sources_ = {};
     edgeVisited_ = {};
-    poID_ = {};
-    lowestPoID_ = {};
     cutvalue_ = {};
     subtreeNodesStack_ = {};
-    frames_ = {};
     walk_ = {};
     leaves_ = {};
     parentEdge_ = {};
-    nodeAtPo_ = {};
+    size_ = {};
+    label_ = {};
+    nextToken_ = {};
+    prevToken_ = {};
+    tour_ = {};
+    tourFrames_ = {};
+    side_ = {};
+    sideStack_ = {};
+    sideOf_ = nullptr;
     inTree_ = {};
     negativeCuts_ = {};
     queued_ = {};
