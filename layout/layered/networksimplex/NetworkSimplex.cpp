@@ -181,10 +181,16 @@ void NetworkSimplex::prepare() {
     adjOutgoing_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         adjStart_[i] = static_cast<std::uint32_t>(adjEdge_.size());
-        for (NEdge* edge : nodes[i]->connectedEdges()) {
+        // The order of connectedEdges: incoming, then outgoing.
+        for (const NEdge* edge : nodes[i]->incomingEdges) {
             adjEdge_.push_back(static_cast<std::uint32_t>(edge->internalId));
-            adjOther_.push_back(static_cast<std::uint32_t>(edge->otherEnd(nodes[i])->internalId));
-            adjOutgoing_.push_back(edge->source == nodes[i] ? 1 : 0);
+            adjOther_.push_back(static_cast<std::uint32_t>(edge->source->internalId));
+            adjOutgoing_.push_back(0);
+        }
+        for (const NEdge* edge : nodes[i]->outgoingEdges) {
+            adjEdge_.push_back(static_cast<std::uint32_t>(edge->internalId));
+            adjOther_.push_back(static_cast<std::uint32_t>(edge->target->internalId));
+            adjOutgoing_.push_back(1);
         }
     }
     adjStart_[n] = static_cast<std::uint32_t>(adjEdge_.size());
@@ -429,43 +435,56 @@ void NetworkSimplex::spreadLabels() {
 }
 
 void NetworkSimplex::computeCutValues() {
+    // From every leaf of the tree inwards: a node with one tree edge whose
+    // cut value is still unknown gives that edge its value from its other
+    // edges, in the order of its incident edges (incoming, then outgoing).
+    const std::vector<NNode*>& nodes = graph->nodes;
+    const std::size_t n = nodes.size();
+    unknownCuts_.assign(n, 0);
+    knownCut_.assign(edges_.size(), 0);
     leaves_.clear();
-    for (NNode* node : graph->nodes) {
-        node->unknownCutvalues.clear();
-        for (NEdge* edge : node->connectedEdges()) {
-            if (edge->treeEdge) node->unknownCutvalues.push_back(edge);
-        }
-        if (node->unknownCutvalues.size() == 1) leaves_.push_back(node);
+    for (std::size_t i = 0; i < n; ++i) {
+        unknownCuts_[i] = treeDegree_[i];
+        if (treeDegree_[i] == 1) leaves_.push_back(nodes[i]);
     }
-    auto forget = [](NNode* node, const NEdge* edge) {
-        auto& list = node->unknownCutvalues;
-        auto it = std::find(list.begin(), list.end(), edge);
-        if (it != list.end()) list.erase(it);
-    };
     for (NNode* leaf : leaves_) {
-        NNode* node = leaf;
-        while (node->unknownCutvalues.size() == 1) {
-            NEdge* tree = node->unknownCutvalues.front();
+        auto node = static_cast<std::uint32_t>(index(leaf));
+        while (unknownCuts_[node] == 1) {
+            std::uint32_t treeIndex = 0;
+            for (std::uint32_t k = adjStart_[node], end = adjStart_[node + 1]; k < end; ++k) {
+                const std::uint32_t e = adjEdge_[k];
+                if (inTree_[e] && !knownCut_[e]) {
+                    treeIndex = e;
+                    break;
+                }
+            }
+            const NEdge* tree = edges_[treeIndex];
+            const NNode* self = nodes[node];
             double value = tree->weight;
-            for (NEdge* edge : node->connectedEdges()) {
-                if (edge == tree) continue;
-                if (edge->treeEdge) {
-                    const double part = cutvalue_[index(edge)] - edge->weight;
+            for (std::uint32_t k = adjStart_[node], end = adjStart_[node + 1]; k < end; ++k) {
+                const std::uint32_t e = adjEdge_[k];
+                if (e == treeIndex) continue;
+                const NEdge* edge = edges_[e];
+                if (inTree_[e]) {
+                    const double part = cutvalue_[e] - edge->weight;
                     if (edge->source == tree->source || edge->target == tree->target) {
                         value -= part;
                     } else {
                         value += part;
                     }
-                } else if (node == tree->source) {
-                    value += edge->source == node ? edge->weight : -edge->weight;
+                } else if (self == tree->source) {
+                    value += edge->source == self ? edge->weight : -edge->weight;
                 } else {
-                    value += edge->source == node ? -edge->weight : edge->weight;
+                    value += edge->source == self ? -edge->weight : edge->weight;
                 }
             }
-            cutvalue_[index(tree)] = value;
-            forget(tree->source, tree);
-            forget(tree->target, tree);
-            node = node == tree->source ? tree->target : tree->source;
+            cutvalue_[treeIndex] = value;
+            knownCut_[treeIndex] = 1;
+            const auto source = static_cast<std::uint32_t>(index(tree->source));
+            const auto target = static_cast<std::uint32_t>(index(tree->target));
+            --unknownCuts_[source];
+            --unknownCuts_[target];
+            node = node == source ? target : source;
         }
     }
     queueAllNegative();
@@ -713,8 +732,8 @@ std::vector<std::int64_t> NetworkSimplex::normalizeLayers() {
 std::pair<std::int64_t, std::int64_t> NetworkSimplex::minimalSpans(NNode* node) {
     std::int64_t minIn = kLargest;
     std::int64_t minOut = kLargest;
-    for (const NEdge* edge : node->connectedEdges()) {
-        if (!edge->source || !edge->target) continue;
+    auto spanOf = [&](const NEdge* edge) {
+        if (!edge->source || !edge->target) return;
         // The room is counted beyond the edge's minimal length, so that a
         // move never shortens an edge below it (for delta 1 this is the span).
         const std::int64_t span = edge->target->layer - edge->source->layer - edge->delta + 1;
@@ -723,7 +742,10 @@ std::pair<std::int64_t, std::int64_t> NetworkSimplex::minimalSpans(NNode* node) 
         } else if (span < minOut) {
             minOut = span;
         }
-    }
+    };
+    // Incoming, then outgoing edges, as connectedEdges lists them.
+    for (const NEdge* edge : node->incomingEdges) spanOf(edge);
+    for (const NEdge* edge : node->outgoingEdges) spanOf(edge);
     if (minIn == kLargest) minIn = -1;
     if (minOut == kLargest) minOut = -1;
     return {minIn, minOut};
@@ -757,6 +779,8 @@ void NetworkSimplex::releaseWorkingState() {
     subtreeNodesStack_ = {};
     walk_ = {};
     leaves_ = {};
+    unknownCuts_ = {};
+    knownCut_ = {};
     parentEdge_ = {};
     size_ = {};
     label_ = {};

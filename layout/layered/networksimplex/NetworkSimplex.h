@@ -193,6 +193,10 @@ private:
     // Reused scratch of the walks.
     std::vector<WalkFrame> walk_;
     std::vector<NNode*> leaves_;
+    // The cut values: how many tree edges of each node still lack one, and
+    // which edges have theirs.
+    std::vector<std::uint32_t> unknownCuts_;
+    std::vector<char> knownCut_;
 };
 
 }  // namespace kavel::layered::networksimplex
