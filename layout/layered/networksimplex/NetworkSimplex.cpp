@@ -257,6 +257,9 @@ void NetworkSimplex::buildFeasibleTree() {
     NNode* first = nodes.front();
     const auto nodeCount = static_cast<std::int64_t>(nodes.size());
     std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    treeShift_ = 0;
+    fromTree_.clear();
+    intoTree_.clear();
     std::int64_t treeCount = growTightTree(first);
     while (true) {
         checkCancellation();
@@ -265,11 +268,9 @@ void NetworkSimplex::buildFeasibleTree() {
         NEdge* edge = minimalSlackEdge(alone);
         // No edge touches the tree: it spans the first node's component only.
         if (!edge) break;
-        std::int64_t shift = slack(edge);
+        std::int64_t shift = treeSlack(edge);
         if (edge->target->treeNode) shift = -shift;
-        for (NNode* node : nodes) {
-            if (node->treeNode) node->layer += shift;
-        }
+        treeShift_ += shift;
         if (alone) {
             treeCount += growAcross(edge);
         } else {
@@ -277,6 +278,10 @@ void NetworkSimplex::buildFeasibleTree() {
             treeCount = growTightTree(first);
         }
     }
+    for (NNode* node : nodes) {
+        if (node->treeNode) node->layer += treeShift_;
+    }
+    treeShift_ = 0;
     renumberTree();
 }
 
@@ -306,7 +311,7 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     std::int64_t count = 0;
     walk_.clear();
     auto enter = [&](NNode* node) {
-        node->treeNode = true;
+        if (!node->treeNode) join(node);
         ++count;
         walk_.push_back({node, adjStart_[index(node)]});
     };
@@ -325,7 +330,7 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
         NNode* other = nodes[adjOther_[k]];
         if (edge->treeEdge) {
             enter(other);
-        } else if (!other->treeNode && slack(edge) == 0) {
+        } else if (!other->treeNode && treeSlack(edge) == 0) {
             edge->treeEdge = true;
             setInTree(e, true);
             enter(other);
@@ -334,7 +339,72 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     return count;
 }
 
-NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
+void NetworkSimplex::join(NNode* node) {
+    // The node's layer from now on counts from the tree's shift; its edges
+    // to nodes outside the tree enter the queue of their direction, keyed
+    // by what their slack is without the shift.
+    node->layer -= treeShift_;
+    node->treeNode = true;
+    const std::vector<NNode*>& nodes = graph->nodes;
+    const auto i = static_cast<std::uint32_t>(index(node));
+    for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
+        const NNode* other = nodes[adjOther_[k]];
+        if (other->treeNode) continue;
+        const NEdge* edge = edges_[adjEdge_[k]];
+        if (adjOutgoing_[k]) {
+            fromTree_.emplace_back(other->layer - node->layer - edge->delta, adjEdge_[k]);
+            std::push_heap(fromTree_.begin(), fromTree_.end(), std::greater<>());
+        } else {
+            intoTree_.emplace_back(node->layer - other->layer - edge->delta, adjEdge_[k]);
+            std::push_heap(intoTree_.begin(), intoTree_.end(), std::greater<>());
+        }
+    }
+}
+
+NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) {
+    // The edges between the tree and the rest, by direction, in queues of
+    // (slack without the tree's shift, edge number): the shift moves every
+    // slack of one direction alike, so each queue's first live entry is the
+    // lowest-numbered edge of least slack in its direction, as a scan of
+    // all edges in order finds it. Entries whose far end has since joined
+    // the tree are dropped when they come to the front.
+    auto live = [this](std::vector<std::pair<std::int64_t, std::uint32_t>>& queue) {
+        while (!queue.empty()) {
+            const NEdge* edge = edges_[queue.front().second];
+            if (edge->source->treeNode != edge->target->treeNode) return true;
+            std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+            queue.pop_back();
+        }
+        return false;
+    };
+    alone = false;
+    const bool hasFrom = live(fromTree_);
+    const bool hasInto = live(intoTree_);
+    if (!hasFrom && !hasInto) return nullptr;
+    const std::int64_t fromSlack = hasFrom ? fromTree_.front().first - treeShift_ : 0;
+    const std::int64_t intoSlack = hasInto ? intoTree_.front().first + treeShift_ : 0;
+    const bool takeFrom = hasFrom && (!hasInto || fromSlack < intoSlack ||
+                                      (fromSlack == intoSlack && fromTree_.front().second < intoTree_.front().second));
+    std::vector<std::pair<std::int64_t, std::uint32_t>>& queue = takeFrom ? fromTree_ : intoTree_;
+    const std::int64_t bestSlack = takeFrom ? fromSlack : intoSlack;
+    // A layering that leaves an edge shorter than its minimal length (only
+    // a graph with a cycle) gets the full scan, which also counts the edges
+    // without slack in that case.
+    if (bestSlack < 0) return minimalSlackEdgeByScan(alone);
+    const std::pair<std::int64_t, std::uint32_t> best = queue.front();
+    // With slack, no edge between the tree and the rest is tight; the best
+    // edge is alone unless the next live entry of its direction ties it.
+    if (bestSlack > 0) {
+        std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+        queue.pop_back();
+        alone = !live(queue) || queue.front().first != best.first;
+        queue.push_back(best);
+        std::push_heap(queue.begin(), queue.end(), std::greater<>());
+    }
+    return edges_[best.second];
+}
+
+NEdge* NetworkSimplex::minimalSlackEdgeByScan(bool& alone) const {
     NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
     // Edges of the least slack so far, by whether the tree holds their
@@ -345,7 +415,7 @@ NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
     for (NEdge* edge : edges_) {
         if (!edge->source || !edge->target) continue;
         if (edge->source->treeNode == edge->target->treeNode) continue;
-        const std::int64_t s = slack(edge);
+        const std::int64_t s = treeSlack(edge);
         if (s == 0) ++tight;
         if (!best || s < bestSlack) {
             best = edge;
@@ -779,6 +849,8 @@ void NetworkSimplex::releaseWorkingState() {
     subtreeNodesStack_ = {};
     walk_ = {};
     leaves_ = {};
+    fromTree_ = {};
+    intoTree_ = {};
     unknownCuts_ = {};
     knownCut_ = {};
     parentEdge_ = {};

@@ -83,7 +83,17 @@ private:
     // The first edge of least slack between the tree and the other nodes;
     // alone tells whether shifting the tree by its slack makes no other such
     // edge tight.
-    NEdge* minimalSlackEdge(bool& alone) const;
+    NEdge* minimalSlackEdge(bool& alone);
+    // The same by a scan of every edge.
+    NEdge* minimalSlackEdgeByScan(bool& alone) const;
+    // Takes the node into the tree while it grows.
+    void join(NNode* node);
+    // An edge's slack while the tree grows: the layers of the tree's nodes
+    // lack the tree's shift until the tree is complete.
+    std::int64_t treeLayer(const NNode* node) const { return node->layer + (node->treeNode ? treeShift_ : 0); }
+    std::int64_t treeSlack(const NEdge* edge) const {
+        return treeLayer(edge->target) - treeLayer(edge->source) - edge->delta;
+    }
     // Adds the edge made tight by that shift and grows the tree on from its
     // new end; answers the number of nodes added.
     std::int64_t growAcross(NEdge* edge);
@@ -193,6 +203,12 @@ private:
     // Reused scratch of the walks.
     std::vector<WalkFrame> walk_;
     std::vector<NNode*> leaves_;
+    // While the tree grows: how far it has moved since its nodes joined,
+    // and the edges that left the tree (from its nodes) and that lead into
+    // it, as min-heaps.
+    std::int64_t treeShift_ = 0;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> fromTree_;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> intoTree_;
     // The cut values: how many tree edges of each node still lack one, and
     // which edges have theirs.
     std::vector<std::uint32_t> unknownCuts_;
