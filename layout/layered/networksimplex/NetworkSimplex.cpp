@@ -751,7 +751,7 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
     prevToken_[next] = previous;
     const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
     if (step == 0) {
-        spreadLabels();
+        spreadAround(parent);
     } else {
         std::uint64_t label = label_[entry];
         for (const std::uint32_t token : tour_) {
@@ -760,6 +760,37 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
         }
     }
     return true;
+}
+
+void NetworkSimplex::spreadAround(std::uint32_t node) {
+    // The smallest subtree around the node whose tokens, spread evenly
+    // between its neighbours' labels, keep gaps of kSpreadGap at least; the
+    // whole tour when none does. Exchanges that keep hanging subtrees at
+    // one place fill one gap after the other: this makes room there at the
+    // cost of that region.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    constexpr std::uint64_t kSpreadGap = std::uint64_t{1} << 10;
+    for (std::uint32_t root = node; parentEdge_[root] >= 0;) {
+        const std::uint32_t first = 2 * root;
+        const std::uint32_t last = 2 * root + 1;
+        const std::uint32_t after = nextToken_[last];
+        const std::uint64_t low = label_[prevToken_[first]];
+        const std::uint64_t high = after == sentinel ? kLabelRange : label_[after];
+        const std::uint64_t step = (high - low) / (2 * std::uint64_t{size_[root]} + 1);
+        if (step >= kSpreadGap) {
+            std::uint64_t label = low;
+            for (std::uint32_t token = first;; token = nextToken_[token]) {
+                label += step;
+                label_[token] = label;
+                if (token == last) break;
+            }
+            return;
+        }
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[root])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        root = source == root ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    spreadLabels();
 }
 
 void NetworkSimplex::reattachLeafSubtrees() {

@@ -127,6 +127,8 @@ private:
     void walkTour(std::uint32_t root, std::int64_t via);
     // Gives the tour's tokens from the sentinel on labels spread evenly.
     void spreadLabels();
+    // Spreads the labels of a subtree around the node, or of the whole tour.
+    void spreadAround(std::uint32_t node);
     NEdge* leavingEdge();
     // Keeps every tree edge whose cut value is negative in negativeCuts_.
     void queueIfNegative(std::size_t edge);
