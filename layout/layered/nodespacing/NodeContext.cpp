@@ -73,8 +73,7 @@ PortAlignment NodeContext::getPortAlignment(PortSide portSide) const {
 }
 
 AtomicCell* NodeContext::insidePortLabelCell(PortSide side) const {
-    auto it = insidePortLabelCells.find(side);
-    return it == insidePortLabelCells.end() ? nullptr : it->second.get();
+    return insidePortLabelCells[side].get();
 }
 
 }  // namespace kavel::layered::nodespacing

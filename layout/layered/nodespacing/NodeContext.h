@@ -8,6 +8,8 @@
 // inside port label cell.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +26,19 @@
 #include "layout/layered/nodespacing/StripContainerCell.h"
 
 namespace kavel::layered::nodespacing {
+
+// One entry per side, indexed by the side: a map would allocate for each of
+// the four sides of every node sized. An empty entry is no entry.
+template <class T>
+class BySide {
+public:
+    T& operator[](PortSide side) { return entries_[static_cast<std::size_t>(side)]; }
+    const T& operator[](PortSide side) const { return entries_[static_cast<std::size_t>(side)]; }
+    void erase(PortSide side) { (*this)[side] = T(); }
+
+private:
+    std::array<T, static_cast<std::size_t>(PortSide::WEST) + 1> entries_{};
+};
 
 class NodeContext {
 public:
@@ -55,8 +70,8 @@ public:
     std::shared_ptr<StripContainerCell> nodeContainer;
     std::shared_ptr<StripContainerCell> nodeContainerMiddleRow;
     std::shared_ptr<GridContainerCell> insideNodeLabelContainer;
-    std::map<PortSide, std::shared_ptr<AtomicCell>> insidePortLabelCells;
-    std::map<PortSide, std::shared_ptr<StripContainerCell>> outsideNodeLabelContainers;
+    BySide<std::shared_ptr<AtomicCell>> insidePortLabelCells;
+    BySide<std::shared_ptr<StripContainerCell>> outsideNodeLabelContainers;
     std::map<NodeLabelLocation, std::shared_ptr<LabelCell>> nodeLabelCells;
 
     // The side's alignment option when the node has one that reads, else the

@@ -58,14 +58,14 @@ std::shared_ptr<LabelCell> NodeLabelCellCreator::retrieveNodeLabelCell(NodeConte
         return cell;
     }
     PortSide side = NodeLabelLocations::getOutsideSide(location);
-    auto container = context.outsideNodeLabelContainers.find(side);
-    if (container == context.outsideNodeLabelContainers.end()) return cell;
+    StripContainerCell* container = context.outsideNodeLabelContainers[side].get();
+    if (!container) return cell;
     if (side == PortSide::NORTH || side == PortSide::SOUTH) {
         cell->setContributesToMinimumHeight(true);
-        container->second->setCell(column, cell);
+        container->setCell(column, cell);
     } else {
         cell->setContributesToMinimumWidth(true);
-        container->second->setCell(row, cell);
+        container->setCell(row, cell);
     }
     return cell;
 }
