@@ -39,7 +39,8 @@ private:
     Ref<VazPort> transformPort(const nlohmann::json& map, VazNode& node);
     Ref<VazLabel> transformLabel(const nlohmann::json& map);
     void transformEdge(const nlohmann::json& map, VazNode& container);
-    void transformLabels(const nlohmann::json& map, VazGraphElement& owner);
+    // The labels of the element's "labels" member, when it is a list of maps.
+    void transformLabels(const nlohmann::json* list, VazGraphElement& owner);
 
     // Keyed by views of the tree's own ids (the tree outlives the import).
     // A sorted map: ids written in sequence ("n1", "n2", ...) are looked up
