@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <utility>
 
 #include "layout/core/KVector.h"
 #include "layout/core/Spacing.h"
@@ -41,6 +43,12 @@ private:
 };
 
 class NodeContext {
+    // The store of the context's cells and port contexts: sizing a node
+    // makes a dozen of them, and they go when the context goes. Declared
+    // first, so it outlives every member that points into it.
+    alignas(std::max_align_t) std::byte storeBuffer_[4096];
+    std::pmr::monotonic_buffer_resource store_{storeBuffer_, sizeof storeBuffer_, std::pmr::new_delete_resource()};
+
 public:
     // The graph is reached through the node where an option is inherited.
     NodeContext(const std::shared_ptr<GraphAdapter>& parentGraph, std::shared_ptr<NodeAdapter> node);
@@ -82,6 +90,13 @@ public:
     // The cell of a side, none when there is none.
     AtomicCell* insidePortLabelCell(PortSide side) const;
     std::uint64_t nextPortContextId() { return ++portContextSerial_; }
+
+    // A cell or port context of this node, made in the context's store: it
+    // must not outlive the context.
+    template <class T, class... Args>
+    std::shared_ptr<T> make(Args&&... args) {
+        return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&store_), std::forward<Args>(args)...);
+    }
 
 private:
     std::uint64_t portContextSerial_ = 0;
