@@ -257,18 +257,18 @@ void JsonImporter::transformEdge(const json& map, VazNode& container) {
     if (const std::string* id = textIn(fields.id)) edge->setIdentifier(*id);
     if (const json* sources = textList(fields.sources)) {
         for (const json& s : *sources) {
-            auto it = shapeIndex_.find(s.get_ref<const std::string&>());
-            if (it == shapeIndex_.end()) continue;
-            edge->sources().push_back(it->second);
-            it->second->outgoingEdges().push_back(edge.get());
+            VazConnectableShape* const* end = shapeIndex_.find(s.get_ref<const std::string&>());
+            if (!end) continue;
+            edge->sources().push_back(*end);
+            (*end)->outgoingEdges().push_back(edge.get());
         }
     }
     if (const json* targets = textList(fields.targets)) {
         for (const json& t : *targets) {
-            auto it = shapeIndex_.find(t.get_ref<const std::string&>());
-            if (it == shapeIndex_.end()) continue;
-            edge->targets().push_back(it->second);
-            it->second->incomingEdges().push_back(edge.get());
+            VazConnectableShape* const* end = shapeIndex_.find(t.get_ref<const std::string&>());
+            if (!end) continue;
+            edge->targets().push_back(*end);
+            (*end)->incomingEdges().push_back(edge.get());
         }
     }
     transformLabels(fields.labels, *edge);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+#include "layout/api/IdIndex.h"
 #include "layout/api/JsonFields.h"
 
 #include "base/NumberText.h"
@@ -266,8 +267,7 @@ private:
         if (std::optional<std::string_view> id = text(place, fields.id, "id")) {
             auto [at, fresh] = shapeIds_.emplace(*id, place);
             if (!fresh) {
-                const std::string other =
-                    at->second == 0 ? "the graph" : places_[at->second].kind + std::string(" at ") + path(at->second);
+                const std::string other = *at == 0 ? "the graph" : places_[*at].kind + std::string(" at ") + path(*at);
                 const std::string where = place == 0 ? "the graph" : std::string("at ") + path(place);
                 throw VazError::runtimeError(std::string(places_[place].kind) + " " + json(std::string(*id)).dump() +
                                              " " + where + ": the id is already used by the " + other);
@@ -308,7 +308,7 @@ private:
     // Whether every end in the list is the root or one of its ports.
     bool onlyRoot(const json* list) const {
         for (const json& end : *list) {
-            const std::size_t shape = shapeIds_.at(std::string_view(end.get_ref<const std::string&>()));
+            const std::size_t shape = *shapeIds_.find(std::string_view(end.get_ref<const std::string&>()));
             if (shape != 0 && places_[shape].parent != 0) return false;
             if (shape != 0 && std::string_view(places_[shape].kind) != "port") return false;
         }
@@ -321,7 +321,7 @@ private:
             auto [at, fresh] = edgeIds_.emplace(*id, place);
             if (!fresh) {
                 throw VazError::runtimeError("edge " + json(std::string(*id)).dump() + " at " + path(place) +
-                                             ": the id is already used by the edge at " + path(at->second));
+                                             ": the id is already used by the edge at " + path(*at));
             }
         }
         ends(place, fields.sources, "sources");
@@ -339,11 +339,9 @@ private:
     std::vector<Place> places_;
     std::vector<std::size_t> edges_;
     // Membership only: their order never shows. The keys view the tree's
-    // own texts. Sorted maps, as in the import: ids written in sequence are
-    // found in neighbouring entries (a chain of 100,000 is checked in two
-    // thirds of the time a hash map took).
-    std::map<std::string_view, std::size_t> shapeIds_;
-    std::map<std::string_view, std::size_t> edgeIds_;
+    // own texts.
+    IdIndex<std::size_t> shapeIds_;
+    IdIndex<std::size_t> edgeIds_;
 };
 
 }  // namespace
