@@ -403,6 +403,7 @@ void AbstractBarycenterPortDistributor::sortPorts(LNode* node) {
     });
     auto& ports = node->ports();
     for (std::size_t i = 0; i < ports.size(); ++i) ports[i] = sortItems_[i].second;
+    if (adjacency_) adjacency_->refreshSides(node);
 }
 
 void AbstractBarycenterPortDistributor::initAtLayerLevel(int l, const NodeOrder& order) {

@@ -84,12 +84,19 @@ void GraphInfoHolder::buildPortAdjacency() {
     if (nPorts_ == 0) return;
     portAdjacency_ = makeRef<PortAdjacency>();
     portAdjacency_->build(currentNodeOrder_, static_cast<std::size_t>(nPorts_));
+    // Port lists are reordered only by this graph's distributor in a flat
+    // graph; in a hierarchy the sweeps also order a parent node's ports from
+    // its nested graph, so the side lists are kept for flat graphs alone.
+    if (!hasParent_ && childGraphs_.empty()) portAdjacency_->buildSides(currentNodeOrder_);
     crossingsCounter_->usePortAdjacency(portAdjacency_);
     if (auto* barycenter = dynamic_cast<BarycenterHeuristic*>(crossMinimizer_.get())) {
         barycenter->usePortAdjacency(portAdjacency_);
     }
     if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(portDistributor_.get())) {
         distributor->usePortAdjacency(portAdjacency_);
+    }
+    if (auto* greedy = dynamic_cast<GreedyPortDistributor*>(portDistributor_.get())) {
+        greedy->usePortAdjacency(portAdjacency_);
     }
 }
 

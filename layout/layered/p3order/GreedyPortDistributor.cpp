@@ -95,6 +95,7 @@ bool GreedyPortDistributor::distributePortsOnNode(LNode* node, PortSide side, bo
     if (improved) {
         if (readingReversed) std::reverse(ports_.begin(), ports_.end());
         node->setPortSideView(side, ports_);
+        if (adjacency_) adjacency_->refreshSides(node);
     }
     return improved;
 }

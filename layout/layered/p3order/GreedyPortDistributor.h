@@ -27,6 +27,8 @@ public:
 
     std::int64_t nPorts() const { return nPorts_; }
     counting::CrossingsCounter& crossingsCounter() { return *crossingsCounter_; }
+    // The table whose side lists follow the port orders this distributor sets.
+    void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
 
 private:
     void initialize(const NodeOrder& order, int currentIndex, bool isForwardSweep);
@@ -35,6 +37,7 @@ private:
     bool switchingDecreasesCrossings(LPort* upper, LPort* lower, bool useHierarchicalCrossCounter);
 
     Ref<counting::CrossingsCounter> crossingsCounter_;
+    Ref<PortAdjacency> adjacency_;
     std::int64_t nPorts_ = 0;
     std::vector<int> portPos_;
     Ref<intermediate::greedyswitch::BetweenLayerEdgeTwoNodeCrossingsCounter> hierarchicalCrossingsCounter_;

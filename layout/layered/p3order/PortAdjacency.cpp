@@ -1,6 +1,7 @@
 #include "layout/layered/p3order/PortAdjacency.h"
 
 #include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/Layer.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 
@@ -59,6 +60,80 @@ void PortAdjacency::build(const NodeOrder& order, std::size_t count) {
     }
     bounds_[2 * count] = static_cast<std::uint32_t>(ends_.size());
     built_ = true;
+}
+
+void PortAdjacency::buildSides(const NodeOrder& order) {
+    sidesOn_ = false;
+    if (!built_) return;
+    layerStart_.assign(1, 0);
+    layers_.clear();
+    for (const auto& layer : order) {
+        layerStart_.push_back(layerStart_.back() + layer.size());
+        layers_.push_back(layer.empty() ? nullptr : layer.front()->getLayer());
+    }
+    slotNodes_.assign(layerStart_.back(), nullptr);
+    slots_.assign(layerStart_.back(), Slot{});
+    sideIds_.clear();
+    sideIds_.reserve(portsById_.size());
+    for (std::size_t l = 0; l < order.size(); ++l) {
+        const auto& layer = order[l];
+        for (LNode* node : layer) {
+            // A node whose id does not lead to a free slot of its own is not
+            // listed: the counts read it through its objects.
+            const std::int64_t id = node->id;
+            if (id < 0 || static_cast<std::uint64_t>(id) >= layer.size()) continue;
+            const std::size_t slot = layerStart_[l] + static_cast<std::size_t>(id);
+            if (slotNodes_[slot]) {
+                if (slotNodes_[slot] != node) slots_[slot].covered = false;
+                continue;
+            }
+            slotNodes_[slot] = node;
+            Slot& s = slots_[slot];
+            s.east = static_cast<std::uint32_t>(sideIds_.size());
+            s.eastCount = static_cast<std::uint32_t>(node->getPortSideView(PortSide::EAST).size());
+            sideIds_.resize(sideIds_.size() + s.eastCount);
+            s.west = static_cast<std::uint32_t>(sideIds_.size());
+            s.westCount = static_cast<std::uint32_t>(node->getPortSideView(PortSide::WEST).size());
+            sideIds_.resize(sideIds_.size() + s.westCount);
+            s.covered = fillSlot(s, node);
+        }
+    }
+    sidesOn_ = true;
+}
+
+bool PortAdjacency::fillSlot(Slot& slot, LNode* node) {
+    std::span<LPort* const> east = node->getPortSideView(PortSide::EAST);
+    std::span<LPort* const> west = node->getPortSideView(PortSide::WEST);
+    if (east.size() != slot.eastCount || west.size() != slot.westCount) return false;
+    bool covered = true;
+    for (std::size_t i = 0; i < east.size(); ++i) {
+        covered = covered && covers(east[i]);
+        sideIds_[slot.east + i] = static_cast<std::uint32_t>(east[i]->id);
+    }
+    for (std::size_t i = 0; i < west.size(); ++i) {
+        covered = covered && covers(west[i]);
+        sideIds_[slot.west + i] = static_cast<std::uint32_t>(west[i]->id);
+    }
+    return covered;
+}
+
+void PortAdjacency::refreshSides(const LNode* node) {
+    if (!sidesOn_) return;
+    const Layer* layer = node->getLayer();
+    const std::int64_t l = layer ? layer->id : -1;
+    const std::int64_t id = node->id;
+    if (l >= 0 && static_cast<std::uint64_t>(l) < layers_.size() && layers_[static_cast<std::size_t>(l)] == layer &&
+        id >= 0) {
+        const std::size_t first = layerStart_[static_cast<std::size_t>(l)];
+        const std::size_t slot = first + static_cast<std::size_t>(id);
+        if (slot < layerStart_[static_cast<std::size_t>(l) + 1] && slotNodes_[slot] == node) {
+            if (slots_[slot].covered) slots_[slot].covered = fillSlot(slots_[slot], const_cast<LNode*>(node));
+            return;
+        }
+    }
+    // A node the lists cannot place may be listed under another place:
+    // nothing read from them can be trusted any more.
+    sidesOn_ = false;
 }
 
 }  // namespace kavel::layered::p3order

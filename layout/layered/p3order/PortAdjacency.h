@@ -7,14 +7,23 @@
 // port numbers and the nodes' layers stay as they were (through the ordering
 // phase, which only reorders). A port the table does not cover (numbered
 // twice, or not at all) is read through its objects as before.
+//
+// A flat graph's table also lists each node's EAST and WEST ports by id, so
+// that numbering a layer's ports for a count reads no port objects; whoever
+// reorders a node's port list reports it (refreshSides). A node it cannot
+// place, or a report it cannot place, turns this part off for the rest of the
+// run, and the counts walk the objects again.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "layout/core/Object.h"
+#include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/p3order/NodeOrder.h"
 
@@ -47,10 +56,36 @@ public:
     // outgoing ones.
     std::span<const End> incoming(const LPort* port) const { return range(port, 0); }
     std::span<const End> outgoing(const LPort* port) const { return range(port, 1); }
-    std::span<const End> all(const LPort* port) const {
-        const auto i = static_cast<std::size_t>(port->id);
+    std::span<const End> all(const LPort* port) const { return all(static_cast<std::uint32_t>(port->id)); }
+    // The same for the covered port of that id.
+    std::span<const End> all(std::uint32_t id) const {
+        const std::size_t i = id;
         return {ends_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
     }
+
+    // Lists each node's EAST and WEST ports in list order; a node is found by
+    // its layer's index in the order and its own id (its index in the layer
+    // when the order was numbered). Needs build() first.
+    void buildSides(const NodeOrder& order);
+    // The node's ports of that side (EAST or WEST), all covered, by id; none
+    // when the node is not listed, a port is not covered, or the lists are off.
+    std::optional<std::span<const std::uint32_t>> sidePortIds(std::size_t layerIndex, const LNode* node,
+                                                               PortSide side) const {
+        if (!sidesOn_ || layerIndex + 1 >= layerStart_.size()) return std::nullopt;
+        const std::int64_t id = node->id;
+        const std::size_t first = layerStart_[layerIndex];
+        if (id < 0 || static_cast<std::uint64_t>(id) >= layerStart_[layerIndex + 1] - first) return std::nullopt;
+        const std::size_t slot = first + static_cast<std::size_t>(id);
+        if (slotNodes_[slot] != node) return std::nullopt;
+        const Slot& s = slots_[slot];
+        if (!s.covered) return std::nullopt;
+        if (side == PortSide::EAST) return std::span<const std::uint32_t>(sideIds_.data() + s.east, s.eastCount);
+        if (side == PortSide::WEST) return std::span<const std::uint32_t>(sideIds_.data() + s.west, s.westCount);
+        return std::nullopt;
+    }
+    // The node's port list was reordered: its lists follow.
+    void refreshSides(const LNode* node);
+    bool sidesOn() const { return sidesOn_; }
 
 private:
     std::span<const End> range(const LPort* port, int part) const {
@@ -60,7 +95,23 @@ private:
         return {ends_.data() + from, to - from};
     }
 
+    struct Slot {
+        std::uint32_t east = 0;
+        std::uint32_t eastCount = 0;
+        std::uint32_t west = 0;
+        std::uint32_t westCount = 0;
+        bool covered = false;
+    };
+    bool fillSlot(Slot& slot, LNode* node);
+
     bool built_ = false;
+    bool sidesOn_ = false;
+    // Per layer index the first slot; one past the last layer the end.
+    std::vector<std::size_t> layerStart_;
+    std::vector<const Layer*> layers_;
+    std::vector<const LNode*> slotNodes_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> sideIds_;
     std::vector<const LPort*> portsById_;
     // Per id three bounds: incoming from [2 id], outgoing from [2 id + 1],
     // up to [2 id + 2].

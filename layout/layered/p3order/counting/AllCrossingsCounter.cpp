@@ -85,7 +85,12 @@ std::int64_t AllCrossingsCounter::countAllCrossings(const NodeOrder& order) {
                              crossingCounter_->countInLayerCrossingsOnSide(order.back(), PortSide::EAST);
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
-        prefetch::ahead(order, static_cast<int>(i) + 1, 1);
+        // Numbered from the table, a count reads of a node only its id.
+        if (crossingCounter_->numbersFromTable()) {
+            for (const LNode* node : prefetch::layerAt(order, static_cast<int>(i) + 2)) prefetch::line(&node->id);
+        } else {
+            prefetch::ahead(order, static_cast<int>(i) + 1, 1);
+        }
         crossings += countCrossingsAt(static_cast<int>(i), order);
     }
     return crossings;
@@ -106,7 +111,7 @@ std::int64_t AllCrossingsCounter::countCrossingsAt(int i, const NodeOrder& order
                           crossingCounter_->countInLayerCrossingsOnSide(right, PortSide::WEST);
             }
         } else if (crossingCounter_) {
-            result = crossingCounter_->countCrossingsBetweenLayers(left, right);
+            result = crossingCounter_->countCrossingsBetweenLayers(left, right, index);
         }
     }
     if (index < hasNorthSouthPorts_.size() && hasNorthSouthPorts_[index] && crossingCounter_) {

@@ -99,6 +99,58 @@ std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes rig
     return countAlongPorts(numbered_);
 }
 
+// The numbering initForCountingBetween gives, read from the table: the
+// left layer's EAST ports top-down, then the right layer's WEST ports with
+// its nodes bottom-up, each node's ports in list order. False when a node is
+// not in the table; the caller then numbers everything from the objects.
+bool CrossingsCounter::numberBetweenFromTable(Nodes left, Nodes right, std::size_t leftIndex) {
+    const PortAdjacency* table = adjacency_.get();
+    if (!table || !table->sidesOn()) return false;
+    numberedIds_.clear();
+    int next = 0;
+    for (const LNode* node : left) {
+        const auto ids = table->sidePortIds(leftIndex, node, PortSide::EAST);
+        if (!ids) return false;
+        for (const std::uint32_t id : *ids) {
+            positions_->set(id, next++);
+            numberedIds_.push_back(id);
+        }
+    }
+    for (std::size_t k = right.size(); k-- > 0;) {
+        const auto ids = table->sidePortIds(leftIndex + 1, right[k], PortSide::WEST);
+        if (!ids) return false;
+        for (const std::uint32_t id : *ids) {
+            positions_->set(id, next++);
+            numberedIds_.push_back(id);
+        }
+    }
+    prepareTree(numberedIds_.size());
+    return true;
+}
+
+// countAlongPorts over ports that are all covered by the table.
+std::int64_t CrossingsCounter::countAlongNumberedIds() {
+    std::int64_t crossings = 0;
+    for (const std::uint32_t id : numberedIds_) {
+        const int position = positions_->get(id);
+        tree_.removeAll(position);
+        for (const PortAdjacency::End& far : adjacency_->all(id)) {
+            const int end = far.far ? positions_->get(far.farId) : position;
+            if (end > position) {
+                crossings += tree_.rank(end);
+                ends_.push_back(end);
+            }
+        }
+        flushEnds();
+    }
+    return crossings;
+}
+
+std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes right, std::size_t leftIndex) {
+    if (numberBetweenFromTable(left, right, leftIndex)) return countAlongNumberedIds();
+    return countCrossingsBetweenLayers(left, right);
+}
+
 std::int64_t CrossingsCounter::countInLayerCrossingsOnSide(Nodes layer, PortSide side) {
     initPortPositionsForInLayerCrossings(layer, side);
     return countInLayerAlongPorts(numbered_);

@@ -43,6 +43,9 @@ public:
     void initForCountingBetween(Nodes left, Nodes right);
 
     std::int64_t countCrossingsBetweenLayers(Nodes left, Nodes right);
+    // The same for the layers at that index of the order and the next: the
+    // ports are numbered from the port table's side lists where it has them.
+    std::int64_t countCrossingsBetweenLayers(Nodes left, Nodes right, std::size_t leftIndex);
     std::int64_t countInLayerCrossingsOnSide(Nodes layer, PortSide side);
     std::int64_t countNorthSouthPortCrossingsInLayer(Nodes layer);
 
@@ -58,6 +61,9 @@ public:
     // The ports' edges read from this table where it covers them.
     void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
 
+    // Whether between-layer numberings read the table's side lists.
+    bool numbersFromTable() const { return adjacency_ && adjacency_->sidesOn(); }
+
     // The stored position; 0 for an id outside the positions.
     int portPosition(const LPort* port) const;
     const Ref<SharedIntArray>& portPositions() const { return positions_; }
@@ -71,6 +77,8 @@ private:
     void assignLayerPortPositions(Nodes layer, std::vector<LPort*>& ports, PortSide side, bool topDown,
                                   bool cardinality);
     std::int64_t countAlongPorts(const std::vector<LPort*>& ports);
+    bool numberBetweenFromTable(Nodes left, Nodes right, std::size_t leftIndex);
+    std::int64_t countAlongNumberedIds();
     std::int64_t countInLayerAlongPorts(const std::vector<LPort*>& ports);
     void numberNorthSouthPorts(Nodes layer);
     void numberNext(LPort* port, int& next);
@@ -97,6 +105,7 @@ private:
     std::vector<int> ends_;
     std::vector<int> nodeCardinalities_;
     std::vector<LPort*> numbered_;
+    std::vector<std::uint32_t> numberedIds_;
     std::vector<LNode*> stack_;
     std::vector<std::pair<LPort*, int>> weightedTargets_;
     std::vector<std::pair<int, LPort*>> collected_;
