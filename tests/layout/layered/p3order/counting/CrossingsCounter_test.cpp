@@ -145,6 +145,72 @@ TEST(CrossingsCounterTest, CountsFromThePortTableEqualThoseFromTheObjects) {
     }
 }
 
+// A flat graph's counts between layers number the ports from the table's
+// per-node lists of port ids. The lists must follow a reordered port list
+// once it is reported, hold for any node order of the layers, and send a
+// node they cannot place (a node id shared with another node) back to the
+// objects; a report they cannot place turns them off.
+TEST(CrossingsCounterTest, CountsFromTheSideListsFollowReorderedPortsAndNodes) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        TestGraph g;
+        kavel::testing::fillRandomLayeredGraph(g, seed, 4, 7, 16, true);
+        NodeOrder order = g.order();
+        const int ports = numberPorts(order);
+        for (std::size_t l = 0; l < g.graph->layers().size(); ++l) g.graph->layers()[l]->id = static_cast<int>(l);
+        const bool sharedId = seed % 5 == 0 && order[2].size() > 1;
+        if (sharedId) order[2].back()->id = 0;
+        auto table = makeRef<PortAdjacency>();
+        table->build(order);
+        table->buildSides(order);
+        CrossingsCounter tabled(std::vector<int>(static_cast<std::size_t>(ports), 0));
+        tabled.usePortAdjacency(table);
+        auto expectSame = [&](const char* when) {
+            for (std::size_t l = 0; l + 1 < order.size(); ++l) {
+                NodeOrder pair{order[l], order[l + 1]};
+                CrossingsCounter plain(std::vector<int>(static_cast<std::size_t>(ports), 0));
+                ASSERT_EQ(tabled.countCrossingsBetweenLayers(order[l], order[l + 1], l), bruteForceCrossings(pair))
+                    << "seed " << seed << " layer " << l << " " << when;
+                plain.countCrossingsBetweenLayers(order[l], order[l + 1]);
+                // The numbered ports keep the positions the object walk gives.
+                for (std::size_t k : {l, l + 1}) {
+                    for (LNode* node : order[k]) {
+                        for (LPort* port : node->getPortSideView(k == l ? PortSide::EAST : PortSide::WEST)) {
+                            ASSERT_EQ(tabled.portPosition(port), plain.portPosition(port))
+                                << "seed " << seed << " " << when;
+                        }
+                    }
+                }
+            }
+        };
+        expectSame("as built");
+        EXPECT_TRUE(table->sidesOn());
+        if (sharedId) {
+            EXPECT_FALSE(table->sidePortIds(2, order[2].back(), PortSide::EAST).has_value());
+        }
+        // Reverse each node's EAST and WEST runs, report them, and reverse
+        // every layer's node order.
+        for (auto& layer : order) {
+            for (LNode* node : layer) {
+                for (PortSide side : {PortSide::EAST, PortSide::WEST}) {
+                    std::span<LPort* const> view = node->getPortSideView(side);
+                    std::vector<LPort*> reversed(view.rbegin(), view.rend());
+                    node->setPortSideView(side, reversed);
+                }
+                table->refreshSides(node);
+            }
+            std::reverse(layer.begin(), layer.end());
+        }
+        expectSame("reordered");
+        EXPECT_EQ(table->sidesOn(), !sharedId);
+        // A node of no layer of the table cannot be placed: the lists go off
+        // and the counts read the objects.
+        TestGraph other;
+        table->refreshSides(other.node(0));
+        EXPECT_FALSE(table->sidesOn());
+        expectSame("lists off");
+    }
+}
+
 TEST(CrossingsCounterTest, AnInLayerEdgeCrossesTheEdgesOfEveryPortItSpans) {
     // Four nodes in a layer, each with one EAST port; the first and the
     // last are joined by an in-layer edge, the middle two lead to the next
