@@ -95,6 +95,9 @@ void GraphInfoHolder::buildPortAdjacency() {
     if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(portDistributor_.get())) {
         distributor->usePortAdjacency(portAdjacency_);
     }
+    if (auto* greedySwitch = dynamic_cast<GreedySwitchHeuristic*>(crossMinimizer_.get())) {
+        greedySwitch->usePortAdjacency(portAdjacency_);
+    }
     if (auto* greedy = dynamic_cast<GreedyPortDistributor*>(portDistributor_.get())) {
         greedy->usePortAdjacency(portAdjacency_);
     }

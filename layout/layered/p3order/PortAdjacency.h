@@ -56,6 +56,15 @@ public:
     // outgoing ones.
     std::span<const End> incoming(const LPort* port) const { return range(port, 0); }
     std::span<const End> outgoing(const LPort* port) const { return range(port, 1); }
+    std::span<const End> incoming(std::uint32_t id) const { return range(id, 0); }
+    std::span<const End> outgoing(std::uint32_t id) const { return range(id, 1); }
+    // Whether the port is covered and carries that id.
+    bool covers(std::int64_t id, const LPort* port) const {
+        return built_ && id >= 0 && static_cast<std::uint64_t>(id) < portsById_.size() &&
+               portsById_[static_cast<std::size_t>(id)] == port;
+    }
+    // One more than the highest id the table can cover.
+    std::size_t idCount() const { return portsById_.size(); }
     std::span<const End> all(const LPort* port) const { return all(static_cast<std::uint32_t>(port->id)); }
     // The same for the covered port of that id.
     std::span<const End> all(std::uint32_t id) const {
@@ -89,7 +98,10 @@ public:
 
 private:
     std::span<const End> range(const LPort* port, int part) const {
-        const auto i = static_cast<std::size_t>(port->id);
+        return range(static_cast<std::uint32_t>(port->id), part);
+    }
+    std::span<const End> range(std::uint32_t id, int part) const {
+        const std::size_t i = id;
         const std::uint32_t from = bounds_[2 * i + static_cast<std::size_t>(part)];
         const std::uint32_t to = bounds_[2 * i + static_cast<std::size_t>(part) + 1];
         return {ends_.data() + from, to - from};

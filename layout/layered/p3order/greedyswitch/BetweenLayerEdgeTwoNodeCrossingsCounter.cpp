@@ -1,5 +1,8 @@
 #include "layout/layered/p3order/greedyswitch/BetweenLayerEdgeTwoNodeCrossingsCounter.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
@@ -9,8 +12,9 @@
 namespace kavel::layered::intermediate::greedyswitch {
 
 BetweenLayerEdgeTwoNodeCrossingsCounter::BetweenLayerEdgeTwoNodeCrossingsCounter(const NodeOrder& order,
-                                                                                 int freeLayerIndex)
-    : freeLayerIndex_(freeLayerIndex) {
+                                                                                 int freeLayerIndex,
+                                                                                 const p3order::PortAdjacency* table)
+    : freeLayerIndex_(freeLayerIndex), table_(table && table->sidesOn() ? table : nullptr) {
     const auto count = static_cast<int>(order.size());
     if (freeLayerIndex >= 0 && freeLayerIndex < count) {
         freeLayer_ = order[static_cast<std::size_t>(freeLayerIndex)];
@@ -61,9 +65,70 @@ std::size_t BetweenLayerEdgeTwoNodeCrossingsCounter::freeIndexOf(const LNode* no
 void BetweenLayerEdgeTwoNodeCrossingsCounter::numberFacingPorts() {
     if (facingNumbered_) return;
     facingNumbered_ = true;
+    if (numberFacingPortsById()) return;
     portPositions_.reserve(64);
     if (hasWest_) numberPortsOfLayer(freeLayerIndex_ - 1, PortSide::EAST);
     if (hasEast_) numberPortsOfLayer(freeLayerIndex_ + 1, PortSide::WEST);
+}
+
+// The numbering numberPortsOfLayer gives the two neighbours, by id: each
+// layer from 0 top-down, EAST ports in list order, WEST ports in reverse.
+// Every facing port then is covered, so an id read from the table's edge
+// ends finds a numbered port only if it is that port. False, with nothing
+// kept, when a node is not in the side lists. The walk numbers ports layer
+// by layer, so the ids of the two layers lie in a range about as long as
+// their ports: the positions are kept for that range only, and a range much
+// longer than that is numbered in the map instead.
+bool BetweenLayerEdgeTwoNodeCrossingsCounter::numberFacingPortsById() {
+    if (!table_ || !table_->sidesOn()) return false;
+    std::uint32_t low = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t high = 0;
+    std::size_t count = 0;
+    for (const bool west : {true, false}) {
+        if (west ? !hasWest_ : !hasEast_) continue;
+        const auto index = static_cast<std::size_t>(freeLayerIndex_ + (west ? -1 : 1));
+        for (const LNode* node : west ? westLayer_ : eastLayer_) {
+            const auto ids = table_->sidePortIds(index, node, west ? PortSide::EAST : PortSide::WEST);
+            if (!ids) return false;
+            for (const std::uint32_t id : *ids) {
+                low = std::min(low, id);
+                high = std::max(high, id);
+            }
+            count += ids->size();
+        }
+    }
+    firstId_ = low;
+    if (count == 0) {
+        positionById_.clear();
+    } else if (high - low >= 4 * count + 64) {
+        return false;
+    } else {
+        positionById_.assign(static_cast<std::size_t>(high - low) + 1, -1);
+    }
+    for (const bool west : {true, false}) {
+        if (west ? !hasWest_ : !hasEast_) continue;
+        const std::vector<LNode*>& layer = west ? westLayer_ : eastLayer_;
+        const auto index = static_cast<std::size_t>(freeLayerIndex_ + (west ? -1 : 1));
+        const PortSide side = west ? PortSide::EAST : PortSide::WEST;
+        int position = 0;
+        for (const LNode* node : layer) {
+            const auto ids = table_->sidePortIds(index, node, side);
+            if (side == PortSide::EAST) {
+                for (const std::uint32_t id : *ids) positionById_[id - low] = position++;
+            } else {
+                for (std::size_t i = ids->size(); i-- > 0;) positionById_[(*ids)[i] - low] = position++;
+            }
+        }
+    }
+    byId_ = true;
+    return true;
+}
+
+int BetweenLayerEdgeTwoNodeCrossingsCounter::positionOf(std::int64_t id, const LPort* port) const {
+    if (id < firstId_ || id - firstId_ >= static_cast<std::int64_t>(positionById_.size())) return 0;
+    if (!table_->covers(id, port)) return 0;
+    const int position = positionById_[static_cast<std::size_t>(id - firstId_)];
+    return position < 0 ? 0 : position;
 }
 
 const std::vector<LNode*>* BetweenLayerEdgeTwoNodeCrossingsCounter::layerAt(int layerIndex) const {
@@ -75,6 +140,13 @@ const std::vector<LNode*>* BetweenLayerEdgeTwoNodeCrossingsCounter::layerAt(int 
 
 void BetweenLayerEdgeTwoNodeCrossingsCounter::numberPortsOfLayer(int layerIndex, PortSide side) {
     numberFacingPorts();
+    if (byId_) {
+        // A numbering asked for from outside goes back to the map, which
+        // starts from the facing ports' numbers.
+        byId_ = false;
+        if (hasWest_) numberPortsOfLayer(freeLayerIndex_ - 1, PortSide::EAST);
+        if (hasEast_) numberPortsOfLayer(freeLayerIndex_ + 1, PortSide::WEST);
+    }
     const std::vector<LNode*>* layer = layerAt(layerIndex);
     if (!layer) return;
     int position = 0;
@@ -86,18 +158,58 @@ void BetweenLayerEdgeTwoNodeCrossingsCounter::numberPortsOfLayer(int layerIndex,
 
 int BetweenLayerEdgeTwoNodeCrossingsCounter::portPosition(LPort* port) {
     numberFacingPorts();
+    if (byId_) return positionOf(port->id, port);
     auto it = portPositions_.find(port);
     return it == portPositions_.end() ? 0 : it->second;
+}
+
+void BetweenLayerEdgeTwoNodeCrossingsCounter::addEntry(SideLists& side, AdjacencyList& list, int position) {
+    if (side.entries.size() > list.begin && side.entries.back().position == position) {
+        ++side.entries.back().cardinality;
+        ++side.entries.back().currentCardinality;
+    } else {
+        side.entries.push_back({position, 1, 1});
+    }
+    ++list.totalSize;
+    ++list.currentSize;
+}
+
+// The node's entries as the object walk below makes them: its ports of the
+// side in reading order, each port's edges towards the neighbour in list
+// order, self-loops, in-layer edges and edges without a far end left out.
+void BetweenLayerEdgeTwoNodeCrossingsCounter::buildFromTable(SideLists& side, AdjacencyList& list, LNode* node,
+                                                             std::span<const std::uint32_t> ids, PortSide portSide) {
+    const Layer* layer = node->getLayer();
+    auto addPort = [&](std::uint32_t id) {
+        const auto ends = portSide == PortSide::EAST ? table_->outgoing(id) : table_->incoming(id);
+        for (const p3order::PortAdjacency::End& end : ends) {
+            if (!end.far || end.farNode == node || end.farLayer == layer) continue;
+            addEntry(side, list, positionOf(end.farId, end.far));
+        }
+    };
+    if (portSide == PortSide::EAST) {
+        for (const std::uint32_t id : ids) addPort(id);
+    } else {
+        for (std::size_t i = ids.size(); i-- > 0;) addPort(ids[i]);
+    }
 }
 
 void BetweenLayerEdgeTwoNodeCrossingsCounter::build(SideLists& side, PortSide portSide) {
     side.built = true;
     side.entries.clear();
     side.lists.assign(freeLayer_.size(), {});
+    numberFacingPorts();
     for (std::size_t k = 0; k < freeLayer_.size(); ++k) {
         LNode* node = freeLayer_[k];
         AdjacencyList& list = side.lists[k];
         list.begin = side.entries.size();
+        if (byId_) {
+            if (const auto ids = table_->sidePortIds(static_cast<std::size_t>(freeLayerIndex_), node, portSide)) {
+                buildFromTable(side, list, node, *ids, portSide);
+                list.end = side.entries.size();
+                continue;
+            }
+        }
         p3order::counting::CrossMinUtil::forEachInNorthSouthEastWestOrder(*node, portSide, [&](LPort* port) {
             const auto& edges = portSide == PortSide::EAST ? port->outgoingEdges() : port->incomingEdges();
             for (const LEdge* edge : edges) {
@@ -105,15 +217,7 @@ void BetweenLayerEdgeTwoNodeCrossingsCounter::build(SideLists& side, PortSide po
                 LPort* far = portSide == PortSide::WEST ? edge->getSource() : edge->getTarget();
                 // An edge without a far end reaches nothing and is not counted.
                 if (!far) continue;
-                const int position = portPosition(far);
-                if (side.entries.size() > list.begin && side.entries.back().position == position) {
-                    ++side.entries.back().cardinality;
-                    ++side.entries.back().currentCardinality;
-                } else {
-                    side.entries.push_back({position, 1, 1});
-                }
-                ++list.totalSize;
-                ++list.currentSize;
+                addEntry(side, list, portPosition(far));
             }
         });
         list.end = side.entries.size();

@@ -2,6 +2,11 @@
 // other towards a neighbouring layer, with the first node above the second
 // and the other way round. Each node's far ports are kept as a sorted list
 // of positions, so a pair costs a merge of two short lists.
+//
+// Given the sweep's port table with its side lists on, the ports are
+// numbered by id and the lists built from the table's edge ends, reading no
+// port or edge object; a node the side lists do not hold is read from its
+// objects.
 #pragma once
 
 #include <vector>
@@ -12,6 +17,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/p3order/NodeOrder.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 
 namespace kavel::layered::intermediate::greedyswitch {
 
@@ -20,7 +26,8 @@ using p3order::NodeOrder;
 class BetweenLayerEdgeTwoNodeCrossingsCounter final : public Object {
 public:
     // Numbers the ports that face the free layer when a count first needs them.
-    BetweenLayerEdgeTwoNodeCrossingsCounter(const NodeOrder& order, int freeLayerIndex);
+    BetweenLayerEdgeTwoNodeCrossingsCounter(const NodeOrder& order, int freeLayerIndex,
+                                            const p3order::PortAdjacency* table = nullptr);
 
     // Numbers one side of the free layer or of one of its two neighbours
     // (other layers are not kept and number nothing).
@@ -61,6 +68,11 @@ private:
 
     const std::vector<LNode*>* layerAt(int layerIndex) const;
     void numberFacingPorts();
+    bool numberFacingPortsById();
+    void buildFromTable(SideLists& side, AdjacencyList& list, LNode* node, std::span<const std::uint32_t> ids,
+                        PortSide portSide);
+    void addEntry(SideLists& side, AdjacencyList& list, int position);
+    int positionOf(std::int64_t id, const LPort* port) const;
     AdjacencyList* adjacenciesOf(LNode* node, PortSide side);
     void build(SideLists& lists, PortSide side);
     void rewind(SideLists& side, AdjacencyList& list);
@@ -78,6 +90,12 @@ private:
     bool hasEast_ = false;
     bool facingNumbered_ = false;
     ElementMap<LPort, int> portPositions_;
+    // Numbered by id from the table: the position per id from firstId_ on,
+    // -1 for none.
+    const p3order::PortAdjacency* table_ = nullptr;
+    bool byId_ = false;
+    std::int64_t firstId_ = 0;
+    std::vector<int> positionById_;
     // A node's first place in the free layer: by its id, or by name for
     // the few whose id does not lead there.
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);

@@ -54,9 +54,9 @@ void CrossingMatrixStorage::grow() {
 
 CrossingMatrixFiller::CrossingMatrixFiller(p3order::CrossMinType greedySwitchType, const NodeOrder& order,
                                            int freeLayerIndex, CrossingCountSide direction,
-                                           CrossingMatrixStorage* storage)
+                                           CrossingMatrixStorage* storage, const p3order::PortAdjacency* table)
     : storage_(storage ? storage : &own_),
-      inBetweenLayerCrossingCounter_(makeRef<BetweenLayerEdgeTwoNodeCrossingsCounter>(order, freeLayerIndex)),
+      inBetweenLayerCrossingCounter_(makeRef<BetweenLayerEdgeTwoNodeCrossingsCounter>(order, freeLayerIndex, table)),
       direction_(direction),
       oneSided_(greedySwitchType == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH) {
     const std::size_t n = freeLayerIndex >= 0 && static_cast<std::size_t>(freeLayerIndex) < order.size()

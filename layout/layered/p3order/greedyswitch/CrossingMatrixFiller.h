@@ -48,9 +48,11 @@ private:
 
 class CrossingMatrixFiller final : public Object {
 public:
-    // Without storage the filler keeps a matrix of its own.
+    // Without storage the filler keeps a matrix of its own; its counts read
+    // the port table where it lists the nodes.
     CrossingMatrixFiller(p3order::CrossMinType greedySwitchType, const NodeOrder& order, int freeLayerIndex,
-                         CrossingCountSide direction, CrossingMatrixStorage* storage = nullptr);
+                         CrossingCountSide direction, CrossingMatrixStorage* storage = nullptr,
+                         const p3order::PortAdjacency* table = nullptr);
 
     // Crossings between the two nodes' edges with upper above lower.
     int getCrossingMatrixEntry(LNode* upper, LNode* lower);

@@ -29,7 +29,8 @@ void GreedySwitchHeuristic::initAfterTraversal() {
 
 Ref<SwitchDecider> GreedySwitchHeuristic::createSwitchDecider(NodeOrder& order, int freeLayerIndex,
                                                               CrossingCountSide side) {
-    auto filler = makeRef<CrossingMatrixFiller>(greedySwitchType_, order, freeLayerIndex, side, &matrix_);
+    auto filler =
+        makeRef<CrossingMatrixFiller>(greedySwitchType_, order, freeLayerIndex, side, &matrix_, adjacency_.get());
     return makeRef<SwitchDecider>(freeLayerIndex, order, std::move(filler), portPositions_, *graphData_,
                                   greedySwitchType_ == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH);
 }

@@ -31,6 +31,8 @@ public:
     const Ref<SharedIntArray>& portPositions() const { return portPositions_; }
     int nPorts() const { return nPorts_; }
     SwitchDecider* switchDecider() const { return switchDecider_.get(); }
+    // The sweep's port table, read by the counts where its side lists are on.
+    void usePortAdjacency(Ref<p3order::PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
 
 private:
     Ref<SwitchDecider> createSwitchDecider(NodeOrder& order, int freeLayerIndex, CrossingCountSide side);
@@ -41,6 +43,7 @@ private:
     p3order::CrossMinType greedySwitchType_;
     Ref<SwitchDecider> switchDecider_;
     Ref<SharedIntArray> portPositions_;
+    Ref<p3order::PortAdjacency> adjacency_;
     p3order::GraphInfoHolder* graphData_;
     int nPorts_ = 0;
     CrossingMatrixStorage matrix_;
