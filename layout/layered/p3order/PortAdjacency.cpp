@@ -1,9 +1,9 @@
 #include "layout/layered/p3order/PortAdjacency.h"
 
 #include "layout/layered/graph/LEdge.h"
-#include "layout/layered/graph/Layer.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
 
 namespace kavel::layered::p3order {
 

@@ -79,7 +79,7 @@ public:
     // The node's ports of that side (EAST or WEST), all covered, by id; none
     // when the node is not listed, a port is not covered, or the lists are off.
     std::optional<std::span<const std::uint32_t>> sidePortIds(std::size_t layerIndex, const LNode* node,
-                                                               PortSide side) const {
+                                                              PortSide side) const {
         if (!sidesOn_ || layerIndex + 1 >= layerStart_.size()) return std::nullopt;
         const std::int64_t id = node->id;
         const std::size_t first = layerStart_[layerIndex];

@@ -4,6 +4,7 @@
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 #include "layout/layered/p3order/greedyswitch/BetweenLayerEdgeTwoNodeCrossingsCounter.h"
 #include "layout/layered/p3order/greedyswitch/NorthSouthEdgeNeighbouringNodeCrossingsCounter.h"
 #include "layout/layered/p3order/greedyswitch/SwitchDecider.h"
@@ -67,6 +68,79 @@ TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheSameWhateverTheFreeNo
         counter.countWesternEdgeCrossings(lower, shared);
         EXPECT_EQ(counter.upperLowerCrossings(), 0) << ids[0] << ids[1] << ids[2];
         EXPECT_EQ(counter.lowerUpperCrossings(), 2) << ids[0] << ids[1] << ids[2];
+    }
+}
+
+// In the sweeps the counter numbers the facing ports by id and reads the
+// edges from the port table's side lists: every pair of free nodes must
+// count as from the objects, with ports shared by several edges, in-layer
+// edges and self-loops (left out), an edge that skips a layer (its far port
+// has no position), reordered ports and a reordered free layer.
+TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsFromThePortTableEqualThoseFromTheObjects) {
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        for (bool shared : {false, true}) {
+            TestGraph g;
+            kavel::testing::fillRandomLayeredGraph(g, seed, 4, 6, 18, !shared);
+            const auto& layers = g.graph->layers();
+            LNode* a = layers[1]->nodes().front();
+            LNode* b = layers[1]->nodes().back();
+            TestGraph::edge(TestGraph::port(a, PortSide::EAST), TestGraph::port(b, PortSide::EAST));
+            TestGraph::edge(TestGraph::port(a, PortSide::EAST), TestGraph::port(a, PortSide::WEST));
+            TestGraph::edge(TestGraph::port(b, PortSide::EAST),
+                            TestGraph::port(layers[3]->nodes().front(), PortSide::WEST));
+            for (LNode* node : {a, b, layers[3]->nodes().front()}) {
+                std::stable_sort(node->ports().begin(), node->ports().end(), [](const LPort* x, const LPort* y) {
+                    return static_cast<int>(x->getSide()) < static_cast<int>(y->getSide());
+                });
+                node->cachePortSides();
+            }
+            p3order::NodeOrder order = g.order();
+            int next = 0;
+            for (std::size_t l = 0; l < order.size(); ++l) {
+                layers[l]->id = static_cast<std::int64_t>(l);
+                for (std::size_t n = 0; n < order[l].size(); ++n) {
+                    order[l][n]->id = static_cast<std::int64_t>(n);
+                    for (LPort* port : order[l][n]->ports()) port->id = next++;
+                }
+            }
+            auto table = makeRef<p3order::PortAdjacency>();
+            table->build(order);
+            table->buildSides(order);
+            for (int round = 0; round < 2; ++round) {
+                for (int free : {1, 2}) {
+                    BetweenLayerEdgeTwoNodeCrossingsCounter plain(order, free);
+                    BetweenLayerEdgeTwoNodeCrossingsCounter tabled(order, free, table.get());
+                    const auto& layer = order[static_cast<std::size_t>(free)];
+                    for (LNode* upper : layer) {
+                        for (LNode* lower : layer) {
+                            plain.countBothSideCrossings(upper, lower);
+                            tabled.countBothSideCrossings(upper, lower);
+                            ASSERT_EQ(tabled.upperLowerCrossings(), plain.upperLowerCrossings()) << "seed " << seed;
+                            ASSERT_EQ(tabled.lowerUpperCrossings(), plain.lowerUpperCrossings()) << "seed " << seed;
+                        }
+                    }
+                    for (const LNode* node : order[static_cast<std::size_t>(free + 1)]) {
+                        for (LPort* port : node->ports()) {
+                            ASSERT_EQ(tabled.portPosition(port), plain.portPosition(port)) << "seed " << seed;
+                        }
+                    }
+                }
+                // Reverse every node's ports of each side (reported) and
+                // the free layers' node orders, then count again.
+                for (auto& nodes : order) {
+                    for (LNode* node : nodes) {
+                        for (PortSide side : {PortSide::EAST, PortSide::WEST}) {
+                            std::span<LPort* const> view = node->getPortSideView(side);
+                            const std::vector<LPort*> reversed(view.rbegin(), view.rend());
+                            node->setPortSideView(side, reversed);
+                        }
+                        table->refreshSides(node);
+                    }
+                    std::reverse(nodes.begin(), nodes.end());
+                }
+            }
+            EXPECT_TRUE(table->sidesOn());
+        }
     }
 }
 
