@@ -51,7 +51,8 @@ void VazGraphLayoutTransferrer::apply(LGraph& graph) {
     // Every graph and node of the layout by the VAZ node it stands for: an
     // edge's section is written in the frame of the node that lists it.
     graphsByOrigin_.clear();
-    nodesByOrigin_.clear();
+    nodesByOrigin_.reset();
+    top_ = &graph;
     std::vector<LGraph*> stack{&graph};
     GraphMarks seen(graph);
     while (!stack.empty()) {
@@ -59,7 +60,6 @@ void VazGraphLayoutTransferrer::apply(LGraph& graph) {
         stack.pop_back();
         if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
         for (LNode* node : current->layerlessNodes()) {
-            if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
             LGraph* nested = node->getNestedGraph();
             if (nested && seen.mark(*nested)) stack.push_back(nested);
         }
@@ -252,11 +252,32 @@ std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& ed
         LGraphUtil::changeCoordSystem(shift, level_, frame);
         return shift.add(frame->offset()).add(frame->padding().left, frame->padding().top);
     }
-    if (auto node = nodesByOrigin_.find(container); node != nodesByOrigin_.end() && node->second->getGraph()) {
-        LGraphUtil::changeCoordSystem(shift, level_, node->second->getGraph());
-        return shift.sub(node->second->position());
+    if (const LNode* node = nodeByOrigin(container); node && node->getGraph()) {
+        LGraphUtil::changeCoordSystem(shift, level_, node->getGraph());
+        return shift.sub(node->position());
     }
     return std::nullopt;
+}
+
+const LNode* VazGraphLayoutTransferrer::nodeByOrigin(const VazNode* origin) const {
+    if (!nodesByOrigin_) {
+        // The same walk as for the graphs: the write-back moves elements but
+        // never changes which nodes and nested graphs there are.
+        nodesByOrigin_.emplace();
+        std::vector<const LGraph*> stack{top_};
+        GraphMarks seen(*top_);
+        while (!stack.empty()) {
+            const LGraph* current = stack.back();
+            stack.pop_back();
+            for (const LNode* node : current->layerlessNodes()) {
+                if (auto* vazNode = originAs<VazNode>(*node)) nodesByOrigin_->emplace(vazNode, node);
+                const LGraph* nested = node->getNestedGraph();
+                if (nested && seen.mark(*nested)) stack.push_back(nested);
+            }
+        }
+    }
+    auto found = nodesByOrigin_->find(origin);
+    return found == nodesByOrigin_->end() ? nullptr : found->second;
 }
 
 KVector VazGraphLayoutTransferrer::calculateHierarchicalOffset(const LEdge& edge) const {

@@ -43,10 +43,17 @@ private:
     // when that node is not part of this layout.
     std::optional<KVector> containerShift(const LEdge& edge) const;
 
+    // The layered node made for the VAZ node, null when there is none.
+    const LNode* nodeByOrigin(const VazNode* origin) const;
+
     // The layered graph and the layered node made for each VAZ node of the
-    // layout, and the level being written.
+    // layout, and the level being written. The nodes are listed on the
+    // first question only: an edge listed by a graph of the layout, as in a
+    // flat graph, never asks, and a large graph has a node for each of its
+    // VAZ nodes.
     std::unordered_map<const VazNode*, const LGraph*> graphsByOrigin_;
-    std::unordered_map<const VazNode*, const LNode*> nodesByOrigin_;
+    mutable std::optional<std::unordered_map<const VazNode*, const LNode*>> nodesByOrigin_;
+    const LGraph* top_ = nullptr;
     const LGraph* level_ = nullptr;
 };
 
