@@ -97,17 +97,31 @@ void LayerSweepTypeDecider::transferInfoToTarget(const NodeInfo& info, const LEd
 }
 
 bool LayerSweepTypeDecider::fixedPortOrder() const {
-    const LNode* parent = graphData_->parent();
+    return fixedPortOrderOf(graphData_->parent());
+}
+
+bool LayerSweepTypeDecider::fewerThanTwoInOutEdges() const {
+    return fewerThanTwoInOutEdgesOf(graphData_->parent());
+}
+
+bool LayerSweepTypeDecider::fixedPortOrderOf(const LNode* parent) {
     if (!parent) return false;
     const auto constraints = parent->typedValue(LayeredOptions::PORT_CONSTRAINTS);
     return constraints == PortConstraints::fixedOrder || constraints == PortConstraints::fixedRatio ||
            constraints == PortConstraints::fixedPos;
 }
 
-bool LayerSweepTypeDecider::fewerThanTwoInOutEdges() const {
-    LNode* parent = graphData_->parent();
+bool LayerSweepTypeDecider::fewerThanTwoInOutEdgesOf(LNode* parent) {
     if (!parent) return true;
     return parent->getPortSideView(PortSide::EAST).size() <= 1 && parent->getPortSideView(PortSide::WEST).size() <= 1;
+}
+
+bool LayerSweepTypeDecider::bottomUpBeforeWalk(const LGraph& graph, LNode* parent) {
+    const Value stored = graph.propertyValue(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS);
+    std::optional<double> sweepiness = stored.as<double>();
+    if (sweepiness && *sweepiness < -1) return true;
+    if (!parent) return true;
+    return fixedPortOrderOf(parent) || fewerThanTwoInOutEdgesOf(parent);
 }
 
 void LayerSweepTypeDecider::passOn(NodeInfo& info, LNode* node, std::int64_t& pathsToRandom,
@@ -123,13 +137,10 @@ void LayerSweepTypeDecider::passOn(NodeInfo& info, LNode* node, std::int64_t& pa
 
 bool LayerSweepTypeDecider::useBottomUp() {
     const LGraph& graph = graphData_->lGraph();
-    const Value stored = graph.propertyValue(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS);
-    std::optional<double> sweepiness = stored.as<double>();
+    if (bottomUpBeforeWalk(graph, graphData_->hasParent() ? graphData_->parent() : nullptr)) return true;
+    const std::optional<double> sweepiness =
+        graph.propertyValue(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS).as<double>();
     const double boundary = sweepiness.value_or(0.1);
-    if (sweepiness && boundary < -1) return true;
-    if (!graphData_->hasParent()) return true;
-    if (fixedPortOrder()) return true;
-    if (fewerThanTwoInOutEdges()) return true;
     if (graphData_->crossMinimizer().isDeterministic()) return false;
 
     std::int64_t pathsToRandom = 0;
