@@ -43,7 +43,7 @@ BasicProgressMonitor& BasicProgressMonitor::keepFinishedChildren(bool on) {
     return *this;
 }
 
-bool BasicProgressMonitor::startTask(const std::string& name, float totalWork) {
+bool BasicProgressMonitor::startTask(std::string_view name, float totalWork) {
     if (closed_ || !taskName_.empty()) return false;
     taskName_ = name;
     totalWork_ = totalWork;
