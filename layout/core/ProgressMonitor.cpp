@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <typeinfo>
 
 namespace kavel {
@@ -162,6 +163,8 @@ void BasicProgressMonitor::addLoggedGraph(Value graph, const std::string& tag, L
 }
 
 TimeoutProgressMonitor::TimeoutProgressMonitor(double timeLimitSeconds, WallClock clock)
-    : BasicProgressMonitor(std::move(clock)), deadline_(this->clock()() + timeLimitSeconds) {}
+    : BasicProgressMonitor(std::move(clock)),
+      deadline_(this->clock()() + timeLimitSeconds),
+      bounded_(deadline_ < std::numeric_limits<double>::infinity()) {}
 
 }  // namespace kavel

@@ -143,11 +143,14 @@ class TimeoutProgressMonitor : public BasicProgressMonitor {
 public:
     explicit TimeoutProgressMonitor(double timeLimitSeconds, WallClock clock = systemWallClock);
     // True once the clock is strictly past the deadline (never for NaN).
-    bool isCancelRequested() const override { return clock()() > deadline_; }
+    // Without a deadline short of infinity (NaN or +inf) the clock is not
+    // read: the long loops of a layout ask often, and no time passes those.
+    bool isCancelRequested() const override { return bounded_ && clock()() > deadline_; }
     double deadline() const { return deadline_; }
 
 private:
     double deadline_;
+    bool bounded_;
 };
 
 // Reports to nobody.
