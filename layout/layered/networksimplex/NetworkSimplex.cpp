@@ -16,6 +16,9 @@ constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 // beyond this (edges of enormous minimal length) is left unbalanced rather
 // than counted in a table of that size.
 constexpr std::int64_t kMaxFillingLength = std::int64_t{1} << 24;
+// The range of the tour's labels: room for gaps of at least 2^29 between
+// the tokens of up to 2^33 nodes.
+constexpr std::uint64_t kLabelRange = std::uint64_t{1} << 62;
 
 }  // namespace
 
@@ -144,8 +147,6 @@ void NetworkSimplex::removeLeafSubtrees() {
 void NetworkSimplex::prepare() {
     std::vector<NNode*>& nodes = graph->nodes;
     const std::size_t n = nodes.size();
-    poID_.assign(n, 0);
-    lowestPoID_.assign(n, 0);
     sources_.clear();
     edges_.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -163,7 +164,11 @@ void NetworkSimplex::prepare() {
     if (cutvalue_.size() < edges_.size()) cutvalue_.assign(edges_.size(), 0.0);
     edgeVisited_.assign(edges_.size(), 0);
     parentEdge_.assign(n, -1);
-    nodeAtPo_.assign(n + 1, nullptr);
+    size_.assign(n, 0);
+    label_.assign(2 * n + 1, 0);
+    nextToken_.assign(2 * n + 1, 0);
+    prevToken_.assign(2 * n + 1, 0);
+    sideOf_ = nullptr;
     // The incident edges of every node in connectedEdges order, as flat
     // index arrays: the tree walks after each exchange read these instead
     // of chasing edge objects.
@@ -176,10 +181,16 @@ void NetworkSimplex::prepare() {
     adjOutgoing_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         adjStart_[i] = static_cast<std::uint32_t>(adjEdge_.size());
-        for (NEdge* edge : nodes[i]->connectedEdges()) {
+        // The order of connectedEdges: incoming, then outgoing.
+        for (const NEdge* edge : nodes[i]->incomingEdges) {
             adjEdge_.push_back(static_cast<std::uint32_t>(edge->internalId));
-            adjOther_.push_back(static_cast<std::uint32_t>(edge->otherEnd(nodes[i])->internalId));
-            adjOutgoing_.push_back(edge->source == nodes[i] ? 1 : 0);
+            adjOther_.push_back(static_cast<std::uint32_t>(edge->source->internalId));
+            adjOutgoing_.push_back(0);
+        }
+        for (const NEdge* edge : nodes[i]->outgoingEdges) {
+            adjEdge_.push_back(static_cast<std::uint32_t>(edge->internalId));
+            adjOther_.push_back(static_cast<std::uint32_t>(edge->target->internalId));
+            adjOutgoing_.push_back(1);
         }
     }
     adjStart_[n] = static_cast<std::uint32_t>(adjEdge_.size());
@@ -187,7 +198,6 @@ void NetworkSimplex::prepare() {
     treeOther_.assign(adjEdge_.size(), 0);
     treeDegree_.assign(n, 0);
     treeSlot_.assign(2 * edges_.size(), 0);
-    postOrder_ = 1;
 }
 
 // The tree edges of every node are kept at the front of the node's range in
@@ -247,6 +257,9 @@ void NetworkSimplex::buildFeasibleTree() {
     NNode* first = nodes.front();
     const auto nodeCount = static_cast<std::int64_t>(nodes.size());
     std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
+    treeShift_ = 0;
+    fromTree_.clear();
+    intoTree_.clear();
     std::int64_t treeCount = growTightTree(first);
     while (true) {
         checkCancellation();
@@ -255,11 +268,9 @@ void NetworkSimplex::buildFeasibleTree() {
         NEdge* edge = minimalSlackEdge(alone);
         // No edge touches the tree: it spans the first node's component only.
         if (!edge) break;
-        std::int64_t shift = slack(edge);
+        std::int64_t shift = treeSlack(edge);
         if (edge->target->treeNode) shift = -shift;
-        for (NNode* node : nodes) {
-            if (node->treeNode) node->layer += shift;
-        }
+        treeShift_ += shift;
         if (alone) {
             treeCount += growAcross(edge);
         } else {
@@ -267,6 +278,10 @@ void NetworkSimplex::buildFeasibleTree() {
             treeCount = growTightTree(first);
         }
     }
+    for (NNode* node : nodes) {
+        if (node->treeNode) node->layer += treeShift_;
+    }
+    treeShift_ = 0;
     renumberTree();
 }
 
@@ -296,7 +311,7 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     std::int64_t count = 0;
     walk_.clear();
     auto enter = [&](NNode* node) {
-        node->treeNode = true;
+        if (!node->treeNode) join(node);
         ++count;
         walk_.push_back({node, adjStart_[index(node)]});
     };
@@ -315,7 +330,7 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
         NNode* other = nodes[adjOther_[k]];
         if (edge->treeEdge) {
             enter(other);
-        } else if (!other->treeNode && slack(edge) == 0) {
+        } else if (!other->treeNode && treeSlack(edge) == 0) {
             edge->treeEdge = true;
             setInTree(e, true);
             enter(other);
@@ -324,7 +339,72 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     return count;
 }
 
-NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
+void NetworkSimplex::join(NNode* node) {
+    // The node's layer from now on counts from the tree's shift; its edges
+    // to nodes outside the tree enter the queue of their direction, keyed
+    // by what their slack is without the shift.
+    node->layer -= treeShift_;
+    node->treeNode = true;
+    const std::vector<NNode*>& nodes = graph->nodes;
+    const auto i = static_cast<std::uint32_t>(index(node));
+    for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
+        const NNode* other = nodes[adjOther_[k]];
+        if (other->treeNode) continue;
+        const NEdge* edge = edges_[adjEdge_[k]];
+        if (adjOutgoing_[k]) {
+            fromTree_.emplace_back(other->layer - node->layer - edge->delta, adjEdge_[k]);
+            std::push_heap(fromTree_.begin(), fromTree_.end(), std::greater<>());
+        } else {
+            intoTree_.emplace_back(node->layer - other->layer - edge->delta, adjEdge_[k]);
+            std::push_heap(intoTree_.begin(), intoTree_.end(), std::greater<>());
+        }
+    }
+}
+
+NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) {
+    // The edges between the tree and the rest, by direction, in queues of
+    // (slack without the tree's shift, edge number): the shift moves every
+    // slack of one direction alike, so each queue's first live entry is the
+    // lowest-numbered edge of least slack in its direction, as a scan of
+    // all edges in order finds it. Entries whose far end has since joined
+    // the tree are dropped when they come to the front.
+    auto live = [this](std::vector<std::pair<std::int64_t, std::uint32_t>>& queue) {
+        while (!queue.empty()) {
+            const NEdge* edge = edges_[queue.front().second];
+            if (edge->source->treeNode != edge->target->treeNode) return true;
+            std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+            queue.pop_back();
+        }
+        return false;
+    };
+    alone = false;
+    const bool hasFrom = live(fromTree_);
+    const bool hasInto = live(intoTree_);
+    if (!hasFrom && !hasInto) return nullptr;
+    const std::int64_t fromSlack = hasFrom ? fromTree_.front().first - treeShift_ : 0;
+    const std::int64_t intoSlack = hasInto ? intoTree_.front().first + treeShift_ : 0;
+    const bool takeFrom = hasFrom && (!hasInto || fromSlack < intoSlack ||
+                                      (fromSlack == intoSlack && fromTree_.front().second < intoTree_.front().second));
+    std::vector<std::pair<std::int64_t, std::uint32_t>>& queue = takeFrom ? fromTree_ : intoTree_;
+    const std::int64_t bestSlack = takeFrom ? fromSlack : intoSlack;
+    // A layering that leaves an edge shorter than its minimal length (only
+    // a graph with a cycle) gets the full scan, which also counts the edges
+    // without slack in that case.
+    if (bestSlack < 0) return minimalSlackEdgeByScan(alone);
+    const std::pair<std::int64_t, std::uint32_t> best = queue.front();
+    // With slack, no edge between the tree and the rest is tight; the best
+    // edge is alone unless the next live entry of its direction ties it.
+    if (bestSlack > 0) {
+        std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+        queue.pop_back();
+        alone = !live(queue) || queue.front().first != best.first;
+        queue.push_back(best);
+        std::push_heap(queue.begin(), queue.end(), std::greater<>());
+    }
+    return edges_[best.second];
+}
+
+NEdge* NetworkSimplex::minimalSlackEdgeByScan(bool& alone) const {
     NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
     // Edges of the least slack so far, by whether the tree holds their
@@ -335,7 +415,7 @@ NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
     for (NEdge* edge : edges_) {
         if (!edge->source || !edge->target) continue;
         if (edge->source->treeNode == edge->target->treeNode) continue;
-        const std::int64_t s = slack(edge);
+        const std::int64_t s = treeSlack(edge);
         if (s == 0) ++tight;
         if (!best || s < bestSlack) {
             best = edge;
@@ -353,28 +433,44 @@ NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) const {
 }
 
 void NetworkSimplex::renumberTree() {
-    postOrder_ = 1;
-    std::fill(parentEdge_.begin(), parentEdge_.end(), -1);
     numberPostorder(graph->nodes.front());
-    treeSize_ = postOrder_ - 1;
     computeCutValues();
 }
 
-std::int64_t NetworkSimplex::numberPostorder(NNode* root) {
+void NetworkSimplex::numberPostorder(NNode* root) {
+    std::fill(parentEdge_.begin(), parentEdge_.end(), -1);
+    std::fill(label_.begin(), label_.end(), 0);
+    sideOf_ = nullptr;
+    tour_.clear();
+    walkTour(static_cast<std::uint32_t>(index(root)), -1);
+    treeSize_ = static_cast<std::int64_t>(tour_.size() / 2);
+    // The ring: the sentinel, then the tour.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    std::uint32_t previous = sentinel;
+    for (const std::uint32_t token : tour_) {
+        nextToken_[previous] = token;
+        prevToken_[token] = previous;
+        previous = token;
+    }
+    nextToken_[previous] = sentinel;
+    prevToken_[sentinel] = previous;
+    spreadLabels();
+}
+
+void NetworkSimplex::walkTour(std::uint32_t root, std::int64_t via) {
     // A walk of the tree: the only tree edge at a node that the walk has
-    // already taken is the one it came in by, so skipping that edge visits
-    // the edges and numbers the nodes as marking every taken edge would.
-    const std::vector<NNode*>& nodes = graph->nodes;
-    std::int64_t result = 0;
-    frames_.clear();
-    frames_.push_back({static_cast<std::uint32_t>(index(root)), adjStart_[index(root)], kLargest});
-    while (!frames_.empty()) {
-        NumberingFrame& frame = frames_.back();
+    // already taken is the one it came in by.
+    parentEdge_[root] = via;
+    tourFrames_.clear();
+    tourFrames_.push_back({root, adjStart_[root], 1});
+    tour_.push_back(2 * root);
+    while (!tourFrames_.empty()) {
+        TourFrame& frame = tourFrames_.back();
         const std::uint32_t node = frame.node;
         const std::int64_t parent = parentEdge_[node];
         const std::uint32_t end = adjStart_[node] + treeDegree_[node];
-        std::uint32_t child = 0;
         bool descend = false;
+        std::uint32_t child = 0;
         while (frame.next < end) {
             const std::uint32_t k = frame.next++;
             const std::uint32_t edge = treeEdge_[k];
@@ -386,58 +482,79 @@ std::int64_t NetworkSimplex::numberPostorder(NNode* root) {
             }
         }
         if (descend) {
-            frames_.push_back({child, adjStart_[child], kLargest});
+            tour_.push_back(2 * child);
+            tourFrames_.push_back({child, adjStart_[child], 1});
             continue;
         }
-        poID_[node] = postOrder_;
-        lowestPoID_[node] = std::min(frame.lowest, postOrder_);
-        nodeAtPo_[static_cast<std::size_t>(postOrder_)] = nodes[node];
-        ++postOrder_;
-        result = lowestPoID_[node];
-        frames_.pop_back();
-        if (!frames_.empty()) frames_.back().lowest = std::min(frames_.back().lowest, result);
+        tour_.push_back(2 * node + 1);
+        const std::uint32_t size = frame.size;
+        size_[node] = size;
+        tourFrames_.pop_back();
+        if (!tourFrames_.empty()) tourFrames_.back().size += size;
     }
-    return result;
+}
+
+void NetworkSimplex::spreadLabels() {
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    const std::uint64_t step = kLabelRange / (2 * static_cast<std::uint64_t>(treeSize_) + 1);
+    std::uint64_t label = 0;
+    for (std::uint32_t token = nextToken_[sentinel]; token != sentinel; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+    }
 }
 
 void NetworkSimplex::computeCutValues() {
+    // From every leaf of the tree inwards: a node with one tree edge whose
+    // cut value is still unknown gives that edge its value from its other
+    // edges, in the order of its incident edges (incoming, then outgoing).
+    const std::vector<NNode*>& nodes = graph->nodes;
+    const std::size_t n = nodes.size();
+    unknownCuts_.assign(n, 0);
+    knownCut_.assign(edges_.size(), 0);
     leaves_.clear();
-    for (NNode* node : graph->nodes) {
-        node->unknownCutvalues.clear();
-        for (NEdge* edge : node->connectedEdges()) {
-            if (edge->treeEdge) node->unknownCutvalues.push_back(edge);
-        }
-        if (node->unknownCutvalues.size() == 1) leaves_.push_back(node);
+    for (std::size_t i = 0; i < n; ++i) {
+        unknownCuts_[i] = treeDegree_[i];
+        if (treeDegree_[i] == 1) leaves_.push_back(nodes[i]);
     }
-    auto forget = [](NNode* node, const NEdge* edge) {
-        auto& list = node->unknownCutvalues;
-        auto it = std::find(list.begin(), list.end(), edge);
-        if (it != list.end()) list.erase(it);
-    };
     for (NNode* leaf : leaves_) {
-        NNode* node = leaf;
-        while (node->unknownCutvalues.size() == 1) {
-            NEdge* tree = node->unknownCutvalues.front();
+        auto node = static_cast<std::uint32_t>(index(leaf));
+        while (unknownCuts_[node] == 1) {
+            std::uint32_t treeIndex = 0;
+            for (std::uint32_t k = adjStart_[node], end = adjStart_[node + 1]; k < end; ++k) {
+                const std::uint32_t e = adjEdge_[k];
+                if (inTree_[e] && !knownCut_[e]) {
+                    treeIndex = e;
+                    break;
+                }
+            }
+            const NEdge* tree = edges_[treeIndex];
+            const NNode* self = nodes[node];
             double value = tree->weight;
-            for (NEdge* edge : node->connectedEdges()) {
-                if (edge == tree) continue;
-                if (edge->treeEdge) {
-                    const double part = cutvalue_[index(edge)] - edge->weight;
+            for (std::uint32_t k = adjStart_[node], end = adjStart_[node + 1]; k < end; ++k) {
+                const std::uint32_t e = adjEdge_[k];
+                if (e == treeIndex) continue;
+                const NEdge* edge = edges_[e];
+                if (inTree_[e]) {
+                    const double part = cutvalue_[e] - edge->weight;
                     if (edge->source == tree->source || edge->target == tree->target) {
                         value -= part;
                     } else {
                         value += part;
                     }
-                } else if (node == tree->source) {
-                    value += edge->source == node ? edge->weight : -edge->weight;
+                } else if (self == tree->source) {
+                    value += edge->source == self ? edge->weight : -edge->weight;
                 } else {
-                    value += edge->source == node ? -edge->weight : edge->weight;
+                    value += edge->source == self ? -edge->weight : edge->weight;
                 }
             }
-            cutvalue_[index(tree)] = value;
-            forget(tree->source, tree);
-            forget(tree->target, tree);
-            node = node == tree->source ? tree->target : tree->source;
+            cutvalue_[treeIndex] = value;
+            knownCut_[treeIndex] = 1;
+            const auto source = static_cast<std::uint32_t>(index(tree->source));
+            const auto target = static_cast<std::uint32_t>(index(tree->target));
+            --unknownCuts_[source];
+            --unknownCuts_[target];
+            node = node == source ? target : source;
         }
     }
     queueAllNegative();
@@ -477,36 +594,50 @@ void NetworkSimplex::queueAllNegative() {
 
 NetworkSimplex::Cut NetworkSimplex::cutOf(const NEdge* tree) const {
     Cut cut;
-    const std::size_t s = index(tree->source);
-    const std::size_t g = index(tree->target);
-    cut.lowSource = lowestPoID_[s];
-    cut.poSource = poID_[s];
-    cut.lowTarget = lowestPoID_[g];
-    cut.poTarget = poID_[g];
+    const auto source = static_cast<std::uint32_t>(index(tree->source));
+    const auto target = static_cast<std::uint32_t>(index(tree->target));
+    cut.belowIsTarget = parentEdge_[source] != static_cast<std::int64_t>(index(tree));
+    cut.below = cut.belowIsTarget ? target : source;
+    cut.above = cut.belowIsTarget ? source : target;
     return cut;
 }
 
-NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
+void NetworkSimplex::collectSmallerSide(const NEdge* tree, const Cut& cut) {
+    // Which side is walked changes only the cost: every edge across the cut
+    // has one end on either side.
+    const std::int64_t count = size_[cut.below];
+    sideIsBelow_ = count <= treeSize_ - count;
+    const auto blocked = static_cast<std::uint32_t>(index(tree));
+    side_.clear();
+    sideStack_.clear();
+    sideStack_.emplace_back(sideIsBelow_ ? cut.below : cut.above, blocked);
+    while (!sideStack_.empty()) {
+        const auto [node, via] = sideStack_.back();
+        sideStack_.pop_back();
+        side_.push_back(node);
+        for (std::uint32_t k = adjStart_[node], end = adjStart_[node] + treeDegree_[node]; k < end; ++k) {
+            if (treeEdge_[k] != via) sideStack_.emplace_back(treeOther_[k], treeEdge_[k]);
+        }
+    }
+    sideOf_ = tree;
+}
+
+NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) {
     // Every edge across the cut has exactly one end on either side: looking
-    // at the edges of the smaller side finds them all. The tree's nodes are
-    // numbered 1 ... treeSize in postorder; the lower end of the leaving
-    // edge roots the part of them below it, a contiguous run.
+    // at the edges of the smaller side finds them all, and the least slack
+    // with the lowest edge number decides whatever the order of the look.
     const Cut cut = cutOf(leaving);
-    const bool sourceBelow = cut.poSource < cut.poTarget;
-    const std::int64_t low = sourceBelow ? cut.lowSource : cut.lowTarget;
-    const std::int64_t high = sourceBelow ? cut.poSource : cut.poTarget;
-    const std::int64_t count = high - low + 1;
+    collectSmallerSide(leaving, cut);
     const std::vector<NNode*>& nodes = graph->nodes;
 
     NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
-    auto consider = [&](const NNode* node) {
-        const auto i = static_cast<std::uint32_t>(node->internalId);
+    for (const std::uint32_t i : side_) {
         for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
             const std::uint32_t other = adjOther_[k];
             const std::uint32_t source = adjOutgoing_[k] ? i : other;
             const std::uint32_t target = adjOutgoing_[k] ? other : i;
-            if (!cut.targetSide(poID_[source]) || cut.targetSide(poID_[target])) continue;
+            if (!onTargetSide(cut, source) || onTargetSide(cut, target)) continue;
             NEdge* edge = edges_[adjEdge_[k]];
             const std::int64_t slackOf = nodes[target]->layer - nodes[source]->layer - edge->delta;
             if (!best || slackOf < bestSlack || (slackOf == bestSlack && edge->internalId < best->internalId)) {
@@ -514,12 +645,6 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) const {
                 bestSlack = slackOf;
             }
         }
-    };
-    if (count <= treeSize_ - count) {
-        for (std::int64_t po = low; po <= high; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
-    } else {
-        for (std::int64_t po = 1; po < low; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
-        for (std::int64_t po = high + 1; po <= treeSize_; ++po) consider(nodeAtPo_[static_cast<std::size_t>(po)]);
     }
     return best ? best : leaving;
 }
@@ -529,45 +654,36 @@ void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
     if (!entering->source || !entering->target) return;
     const Cut cut = cutOf(leaving);
     std::int64_t shift = slack(entering);
-    if (!cut.targetSide(poID_[index(entering->target)])) shift = -shift;
+    if (!onTargetSide(cut, static_cast<std::uint32_t>(index(entering->target)))) shift = -shift;
     std::vector<NNode*>& nodes = graph->nodes;
     if (treeSize_ == static_cast<std::int64_t>(nodes.size())) {
         // Layers only count relative to each other (they are normalised at
         // the end): when the tree holds every node, shifting the smaller
         // side one way equals shifting the other side the other way.
-        const bool sourceBelow = cut.poSource < cut.poTarget;
-        const std::int64_t low = sourceBelow ? cut.lowSource : cut.lowTarget;
-        const std::int64_t high = sourceBelow ? cut.poSource : cut.poTarget;
-        const bool belowIsTarget = !sourceBelow;
-        const std::int64_t count = high - low + 1;
-        if (count <= treeSize_ - count) {
-            const std::int64_t d = belowIsTarget ? -shift : shift;
-            for (std::int64_t po = low; po <= high; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
-        } else {
-            const std::int64_t d = belowIsTarget ? shift : -shift;
-            for (std::int64_t po = 1; po < low; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
-            for (std::int64_t po = high + 1; po <= treeSize_; ++po) nodeAtPo_[static_cast<std::size_t>(po)]->layer += d;
-        }
+        if (sideOf_ != leaving) collectSmallerSide(leaving, cut);
+        const bool movesSource = sideIsBelow_ != cut.belowIsTarget;
+        const std::int64_t d = movesSource ? shift : -shift;
+        for (const std::uint32_t node : side_) nodes[node]->layer += d;
     } else {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (!cut.targetSide(poID_[i])) nodes[i]->layer += shift;
+            if (!onTargetSide(cut, static_cast<std::uint32_t>(i))) nodes[i]->layer += shift;
         }
     }
+    sideOf_ = nullptr;
     leaving->treeEdge = false;
     entering->treeEdge = true;
     setInTree(index(leaving), false);
     setInTree(index(entering), true);
-    if (!updateTree(leaving, entering)) renumberTree();
+    if (!updateTree(leaving, entering, cut)) renumberTree();
 }
 
-bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering) {
+bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut) {
     // Only the tree edges on the cycle that the entering edge closes change
     // their cut: each gains or loses the leaving edge's cut value, by its
     // direction along the cycle, and the entering edge takes the negated
-    // value. Only the subtree that holds the cycle changes its numbering.
+    // value.
     auto contains = [&](const NNode* root, const NNode* node) {
-        const std::int64_t po = poID_[index(node)];
-        return lowestPoID_[index(root)] <= po && po <= poID_[index(root)];
+        return inSubtree(static_cast<std::uint32_t>(index(root)), static_cast<std::uint32_t>(index(node)));
     };
     const double leavingValue = cutvalue_[index(leaving)];
     NNode* from = entering->target;
@@ -597,10 +713,84 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering) {
     cutvalue_[index(leaving)] = 0;
     queueIfNegative(index(entering));
 
-    postOrder_ = lowestPoID_[index(lca)];
-    numberPostorder(lca);
-    postOrder_ = treeSize_ + 1;
+    // The subtree below the leaving edge now hangs from the entering edge's
+    // other end: the nodes between the two ends of the cycle and its top
+    // lose or gain it, and only its own tokens move in the tour, to just
+    // after the new parent's entry (its subtree then holds them).
+    const std::uint32_t below = cut.below;
+    const std::uint32_t moved = size_[below];
+    const auto sourceEnd = static_cast<std::uint32_t>(index(entering->source));
+    const auto targetEnd = static_cast<std::uint32_t>(index(entering->target));
+    const bool sourceMoves = inSubtree(below, sourceEnd);
+    const std::uint32_t hangsAt = sourceMoves ? sourceEnd : targetEnd;
+    const std::uint32_t parent = sourceMoves ? targetEnd : sourceEnd;
+    const auto top = static_cast<std::uint32_t>(index(lca));
+    auto up = [&](std::uint32_t node) {
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[node])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        return source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    };
+    for (std::uint32_t node = cut.above; node != top; node = up(node)) size_[node] -= moved;
+    for (std::uint32_t node = parent; node != top; node = up(node)) size_[node] += moved;
+
+    const std::uint32_t first = prevToken_[2 * below];
+    const std::uint32_t after = nextToken_[2 * below + 1];
+    nextToken_[first] = after;
+    prevToken_[after] = first;
+    tour_.clear();
+    walkTour(hangsAt, static_cast<std::int64_t>(index(entering)));
+    const std::uint32_t entry = 2 * parent;
+    const std::uint32_t next = nextToken_[entry];
+    std::uint32_t previous = entry;
+    for (const std::uint32_t token : tour_) {
+        nextToken_[previous] = token;
+        prevToken_[token] = previous;
+        previous = token;
+    }
+    nextToken_[previous] = next;
+    prevToken_[next] = previous;
+    const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
+    if (step == 0) {
+        spreadAround(parent);
+    } else {
+        std::uint64_t label = label_[entry];
+        for (const std::uint32_t token : tour_) {
+            label += step;
+            label_[token] = label;
+        }
+    }
     return true;
+}
+
+void NetworkSimplex::spreadAround(std::uint32_t node) {
+    // The smallest subtree around the node whose tokens, spread evenly
+    // between its neighbours' labels, keep gaps of kSpreadGap at least; the
+    // whole tour when none does. Exchanges that keep hanging subtrees at
+    // one place fill one gap after the other: this makes room there at the
+    // cost of that region.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    constexpr std::uint64_t kSpreadGap = std::uint64_t{1} << 10;
+    for (std::uint32_t root = node; parentEdge_[root] >= 0;) {
+        const std::uint32_t first = 2 * root;
+        const std::uint32_t last = 2 * root + 1;
+        const std::uint32_t after = nextToken_[last];
+        const std::uint64_t low = label_[prevToken_[first]];
+        const std::uint64_t high = after == sentinel ? kLabelRange : label_[after];
+        const std::uint64_t step = (high - low) / (2 * std::uint64_t{size_[root]} + 1);
+        if (step >= kSpreadGap) {
+            std::uint64_t label = low;
+            for (std::uint32_t token = first;; token = nextToken_[token]) {
+                label += step;
+                label_[token] = label;
+                if (token == last) break;
+            }
+            return;
+        }
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[root])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        root = source == root ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    spreadLabels();
 }
 
 void NetworkSimplex::reattachLeafSubtrees() {
@@ -643,8 +833,8 @@ std::vector<std::int64_t> NetworkSimplex::normalizeLayers() {
 std::pair<std::int64_t, std::int64_t> NetworkSimplex::minimalSpans(NNode* node) {
     std::int64_t minIn = kLargest;
     std::int64_t minOut = kLargest;
-    for (const NEdge* edge : node->connectedEdges()) {
-        if (!edge->source || !edge->target) continue;
+    auto spanOf = [&](const NEdge* edge) {
+        if (!edge->source || !edge->target) return;
         // The room is counted beyond the edge's minimal length, so that a
         // move never shortens an edge below it (for delta 1 this is the span).
         const std::int64_t span = edge->target->layer - edge->source->layer - edge->delta + 1;
@@ -653,7 +843,10 @@ std::pair<std::int64_t, std::int64_t> NetworkSimplex::minimalSpans(NNode* node) 
         } else if (span < minOut) {
             minOut = span;
         }
-    }
+    };
+    // Incoming, then outgoing edges, as connectedEdges lists them.
+    for (const NEdge* edge : node->incomingEdges) spanOf(edge);
+    for (const NEdge* edge : node->outgoingEdges) spanOf(edge);
     if (minIn == kLargest) minIn = -1;
     if (minOut == kLargest) minOut = -1;
     return {minIn, minOut};
@@ -683,15 +876,24 @@ void NetworkSimplex::releaseWorkingState() {
     edges_ = {};
     sources_ = {};
     edgeVisited_ = {};
-    poID_ = {};
-    lowestPoID_ = {};
     cutvalue_ = {};
     subtreeNodesStack_ = {};
-    frames_ = {};
     walk_ = {};
     leaves_ = {};
+    fromTree_ = {};
+    intoTree_ = {};
+    unknownCuts_ = {};
+    knownCut_ = {};
     parentEdge_ = {};
-    nodeAtPo_ = {};
+    size_ = {};
+    label_ = {};
+    nextToken_ = {};
+    prevToken_ = {};
+    tour_ = {};
+    tourFrames_ = {};
+    side_ = {};
+    sideStack_ = {};
+    sideOf_ = nullptr;
     inTree_ = {};
     negativeCuts_ = {};
     queued_ = {};

@@ -66,10 +66,12 @@ private:
         NNode* node;
         std::size_t next;
     };
-    struct NumberingFrame {
+    // A node entered by the walk that writes the tour, the next of its tree
+    // edges to follow, and the size of its subtree so far.
+    struct TourFrame {
         std::uint32_t node;
         std::uint32_t next;
-        std::int64_t lowest;
+        std::uint32_t size;
     };
 
     bool wellFormed();
@@ -81,31 +83,59 @@ private:
     // The first edge of least slack between the tree and the other nodes;
     // alone tells whether shifting the tree by its slack makes no other such
     // edge tight.
-    NEdge* minimalSlackEdge(bool& alone) const;
+    NEdge* minimalSlackEdge(bool& alone);
+    // The same by a scan of every edge.
+    NEdge* minimalSlackEdgeByScan(bool& alone) const;
+    // Takes the node into the tree while it grows.
+    void join(NNode* node);
+    // An edge's slack while the tree grows: the layers of the tree's nodes
+    // lack the tree's shift until the tree is complete.
+    std::int64_t treeLayer(const NNode* node) const { return node->layer + (node->treeNode ? treeShift_ : 0); }
+    std::int64_t treeSlack(const NEdge* edge) const {
+        return treeLayer(edge->target) - treeLayer(edge->source) - edge->delta;
+    }
     // Adds the edge made tight by that shift and grows the tree on from its
     // new end; answers the number of nodes added.
     std::int64_t growAcross(NEdge* edge);
-    std::int64_t numberPostorder(NNode* root);
+    // Numbers the whole tree from the root afresh: the tour, every node's
+    // tree edge to its parent and the size of its subtree.
+    void numberPostorder(NNode* root);
     void computeCutValues();
-    // The numbering around a tree edge, to tell the sides of its cut.
+    // A tree edge's cut: the end below it (away from the first node), whose
+    // subtree is one side, and the end above it.
     struct Cut {
-        std::int64_t lowSource = 0, poSource = 0, lowTarget = 0, poTarget = 0;
-        // Whether a node of this postorder number lies on the target's side.
-        bool targetSide(std::int64_t po) const {
-            const bool inSource = lowSource <= po && po <= poSource;
-            const bool inTarget = lowTarget <= po && po <= poTarget;
-            if (inSource && inTarget) return poSource >= poTarget;
-            return poSource < poTarget;
-        }
+        std::uint32_t below = 0;
+        std::uint32_t above = 0;
+        bool belowIsTarget = false;
     };
     Cut cutOf(const NEdge* tree) const;
+    // Whether the node lies on the side of the cut that holds the edge's
+    // target; a node the tree does not reach counts with the first node.
+    bool onTargetSide(const Cut& cut, std::uint32_t node) const {
+        return cut.belowIsTarget == inSubtree(cut.below, node);
+    }
+    bool inSubtree(std::uint32_t root, std::uint32_t node) const {
+        const std::uint64_t at = label_[2 * static_cast<std::size_t>(node)];
+        return at != 0 && label_[2 * static_cast<std::size_t>(root)] <= at &&
+               at <= label_[2 * static_cast<std::size_t>(root) + 1];
+    }
+    // Fills side_ with the smaller side of the cut, by walking the tree
+    // from one end without crossing the edge.
+    void collectSmallerSide(const NEdge* tree, const Cut& cut);
+    // Walks the tree from the node, which hangs from its parent by the edge
+    // (-1 for the root), appending its subtree's tour to tour_.
+    void walkTour(std::uint32_t root, std::int64_t via);
+    // Gives the tour's tokens from the sentinel on labels spread evenly.
+    void spreadLabels();
+    // Spreads the labels of a subtree around the node, or of the whole tour.
+    void spreadAround(std::uint32_t node);
     NEdge* leavingEdge();
     // Keeps every tree edge whose cut value is negative in negativeCuts_.
     void queueIfNegative(std::size_t edge);
     void queueAllNegative();
-    NEdge* enteringEdge(NEdge* leaving) const;
+    NEdge* enteringEdge(NEdge* leaving);
     void exchange(NEdge* leaving, NEdge* entering);
-    bool updateTree(NEdge* leaving, NEdge* entering);
+    bool updateTree(NEdge* leaving, NEdge* entering, const Cut& cut);
     void renumberTree();
     // Marks the edge as a tree edge or not, keeping the tree edge lists.
     void setInTree(std::size_t edge, bool inTree);
@@ -124,15 +154,30 @@ private:
     std::vector<NEdge*> edges_;
     std::vector<NNode*> sources_;
     std::vector<char> edgeVisited_;
-    std::int64_t postOrder_ = 0;
-    std::vector<std::int64_t> poID_;
-    std::vector<std::int64_t> lowestPoID_;
     std::vector<double> cutvalue_;
     std::vector<std::pair<NNode*, NEdge*>> subtreeNodesStack_;
     // The tree edge to each node's parent (towards the first node), and the
-    // node of each postorder number.
+    // number of nodes in each node's subtree.
     std::vector<std::int64_t> parentEdge_;
-    std::vector<NNode*> nodeAtPo_;
+    std::vector<std::uint32_t> size_;
+    // The tree as a tour: node i is entered at token 2 i and left at token
+    // 2 i + 1, and every subtree's tokens follow each other. The tokens form
+    // a ring through the sentinel token 2 n, and their labels grow along it
+    // with gaps between them, so that an exchange that hangs a subtree
+    // elsewhere labels only that subtree's tokens anew; a node the tree does
+    // not reach has label 0. A node lies in the subtree of another when its
+    // entry label lies within the other's two labels.
+    std::vector<std::uint64_t> label_;
+    std::vector<std::uint32_t> nextToken_;
+    std::vector<std::uint32_t> prevToken_;
+    std::vector<std::uint32_t> tour_;
+    std::vector<TourFrame> tourFrames_;
+    // The nodes of the smaller side of the last leaving edge's cut, while
+    // the tree stays as it is.
+    std::vector<std::uint32_t> side_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sideStack_;
+    const NEdge* sideOf_ = nullptr;
+    bool sideIsBelow_ = false;
     // Incident edges per node (connectedEdges order) as flat arrays: edge
     // numbers and the numbers of the far ends, node i's from adjStart_[i];
     // and the tree membership of each edge.
@@ -159,8 +204,17 @@ private:
     std::int64_t treeSize_ = 0;
     // Reused scratch of the walks.
     std::vector<WalkFrame> walk_;
-    std::vector<NumberingFrame> frames_;
     std::vector<NNode*> leaves_;
+    // While the tree grows: how far it has moved since its nodes joined,
+    // and the edges that left the tree (from its nodes) and that lead into
+    // it, as min-heaps.
+    std::int64_t treeShift_ = 0;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> fromTree_;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> intoTree_;
+    // The cut values: how many tree edges of each node still lack one, and
+    // which edges have theirs.
+    std::vector<std::uint32_t> unknownCuts_;
+    std::vector<char> knownCut_;
 };
 
 }  // namespace kavel::layered::networksimplex

@@ -32,17 +32,31 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     indeg_.assign(n, 0);
     outdeg_.assign(n, 0);
     mark_.assign(n, 0);
+    // Every id first: the neighbour lists below name nodes by id. The
+    // degree sums read no id, so they come out as before.
+    for (std::size_t i = 0; i < n; ++i) nodes[i]->id = static_cast<std::int64_t>(i);
+    neighbourStart_.assign(n + 1, 0);
+    neighbours_.clear();
+    outgoingStart_.assign(n + 1, 0);
+    outgoing_.clear();
 
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
         LNode* node = nodes[i];
-        node->id = static_cast<std::int64_t>(i);
+        neighbourStart_[i] = static_cast<std::uint32_t>(neighbours_.size());
+        outgoingStart_[i] = static_cast<std::uint32_t>(outgoing_.size());
         for (const LPort* port : node->ports()) {
             for (const LEdge* edge : port->incomingEdges()) {
-                if (edge->sourceNode() != node) indeg_[i] += edgeWeight(*edge);
+                const std::int64_t weight = edgeWeight(*edge);
+                if (edge->sourceNode() != node) indeg_[i] += weight;
+                noteNeighbour(*node, *port, *edge, weight);
             }
-            for (const LEdge* edge : port->outgoingEdges()) {
-                if (edge->targetNode() != node) outdeg_[i] += edgeWeight(*edge);
+            for (LEdge* edge : port->outgoingEdges()) {
+                const std::int64_t weight = edgeWeight(*edge);
+                LNode* target = edge->targetNode();
+                if (target != node) outdeg_[i] += weight;
+                noteNeighbour(*node, *port, *edge, weight);
+                outgoing_.push_back({edge, target ? target->id : -1});
             }
         }
         if (outdeg_[i] == 0) {
@@ -51,6 +65,8 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             sources_.append(node);
         }
     }
+    neighbourStart_[n] = static_cast<std::uint32_t>(neighbours_.size());
+    outgoingStart_[n] = static_cast<std::uint32_t>(outgoing_.size());
 
     std::int64_t nextRight = -1;
     std::int64_t nextLeft = 1;
@@ -67,7 +83,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             LNode* sink = sinks_.removeFirst();
             if (placed(sink)) continue;
             mark_[static_cast<std::size_t>(sink->id)] = nextRight--;
-            updateNeighbourDegrees(*sink);
+            updateNeighbourDegrees(static_cast<std::size_t>(sink->id));
             --unprocessed;
         }
         while (!sources_.isEmpty()) {
@@ -75,7 +91,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             LNode* source = sources_.removeFirst();
             if (placed(source)) continue;
             mark_[static_cast<std::size_t>(source->id)] = nextLeft++;
-            updateNeighbourDegrees(*source);
+            updateNeighbourDegrees(static_cast<std::size_t>(source->id));
             --unprocessed;
         }
         if (unprocessed == 0) break;
@@ -108,7 +124,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         if (candidates.empty()) break;
         LNode* chosen = pickMaxOutflowNode(candidates);
         mark_[static_cast<std::size_t>(chosen->id)] = nextLeft++;
-        updateNeighbourDegrees(*chosen);
+        updateNeighbourDegrees(static_cast<std::size_t>(chosen->id));
         --unprocessed;
     }
 
@@ -119,46 +135,44 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     }
 
     std::vector<LEdge*> backwards;
-    for (LNode* node : nodes) {
+    for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
-        for (const LPort* port : node->ports()) {
-            for (LEdge* edge : port->outgoingEdges()) {
-                LNode* target = edge->targetNode();
-                if (!target || target->id < 0 || target->id >= static_cast<std::int64_t>(n)) continue;
-                if (mark_[static_cast<std::size_t>(target->id)] < mark_[static_cast<std::size_t>(node->id)]) {
-                    backwards.push_back(edge);
-                }
-            }
+        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
+            const auto [edge, target] = outgoing_[k];
+            if (target < 0 || target >= static_cast<std::int64_t>(n)) continue;
+            if (mark_[static_cast<std::size_t>(target)] < mark_[i]) backwards.push_back(edge);
         }
     }
     reverseEdges(graph, backwards);
     clearState();
 }
 
-void GreedyCycleBreaker::updateNeighbourDegrees(LNode& node) {
-    for (LPort* port : node.ports()) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const std::vector<LEdge*>& edges = pass == 0 ? port->incomingEdges() : port->outgoingEdges();
-            for (const LEdge* edge : edges) {
-                if (!edge->getSource()) continue;
-                LPort* other = edge->getSource() == port ? edge->getTarget() : edge->getSource();
-                if (!other || !other->getNode()) continue;
-                LNode* neighbour = other->getNode();
-                if (neighbour == &node) continue;
-                const std::int64_t j = neighbour->id;
-                if (j < 0 || j >= static_cast<std::int64_t>(mark_.size()) || mark_[static_cast<std::size_t>(j)] != 0) {
-                    continue;
-                }
-                const auto k = static_cast<std::size_t>(j);
-                const std::int64_t weight = edgeWeight(*edge);
-                if (other == edge->getTarget()) {
-                    indeg_[k] -= weight;
-                    if (indeg_[k] <= 0 && outdeg_[k] > 0) sources_.append(neighbour);
-                } else {
-                    outdeg_[k] -= weight;
-                    if (outdeg_[k] <= 0 && indeg_[k] > 0) sinks_.append(neighbour);
-                }
-            }
+void GreedyCycleBreaker::noteNeighbour(const LNode& node, const LPort& port, const LEdge& edge, std::int64_t weight) {
+    // The far end of the edge from this port, when it is another node with
+    // an id in range (a node outside the layerless list may carry a stale
+    // one: its degrees are then counted as that id's, as they always were).
+    if (!edge.getSource()) return;
+    LPort* other = edge.getSource() == &port ? edge.getTarget() : edge.getSource();
+    if (!other || !other->getNode()) return;
+    LNode* neighbour = other->getNode();
+    if (neighbour == &node) return;
+    const std::int64_t j = neighbour->id;
+    if (j < 0 || j >= static_cast<std::int64_t>(mark_.size())) return;
+    neighbours_.push_back({static_cast<std::uint32_t>(j), weight, other == edge.getTarget(), neighbour});
+}
+
+void GreedyCycleBreaker::updateNeighbourDegrees(std::size_t index) {
+    // The node's edges port by port, incoming before outgoing, as noted.
+    for (std::uint32_t k = neighbourStart_[index]; k < neighbourStart_[index + 1]; ++k) {
+        const Neighbour& entry = neighbours_[k];
+        const std::size_t j = entry.index;
+        if (mark_[j] != 0) continue;
+        if (entry.isTarget) {
+            indeg_[j] -= entry.weight;
+            if (indeg_[j] <= 0 && outdeg_[j] > 0) sources_.append(entry.node);
+        } else {
+            outdeg_[j] -= entry.weight;
+            if (outdeg_[j] <= 0 && indeg_[j] > 0) sinks_.append(entry.node);
         }
     }
 }
@@ -173,6 +187,10 @@ void GreedyCycleBreaker::clearState() {
     indeg_.clear();
     outdeg_.clear();
     mark_.clear();
+    neighbourStart_ = {};
+    neighbours_ = {};
+    outgoingStart_ = {};
+    outgoing_ = {};
     sources_.removeAll();
     sinks_.removeAll();
 }

@@ -29,12 +29,31 @@ public:
     LGraph* layeredGraph = nullptr;
 
 private:
-    void updateNeighbourDegrees(LNode& node);
+    // A node's edge to a neighbour: the neighbour's id, the edge's weight,
+    // and whether the neighbour is the edge's target.
+    struct Neighbour {
+        std::uint32_t index;
+        std::int64_t weight;
+        bool isTarget;
+        LNode* node;
+    };
+    struct Outgoing {
+        LEdge* edge;
+        std::int64_t target;
+    };
+    void noteNeighbour(const LNode& node, const LPort& port, const LEdge& edge, std::int64_t weight);
+    void updateNeighbourDegrees(std::size_t index);
     void clearState();
 
     std::vector<std::int64_t> indeg_;
     std::vector<std::int64_t> outdeg_;
     std::vector<std::int64_t> mark_;
+    // Per node (by id), read once: its neighbours in port order, incoming
+    // before outgoing, and its outgoing edges with their targets' ids.
+    std::vector<std::uint32_t> neighbourStart_;
+    std::vector<Neighbour> neighbours_;
+    std::vector<std::uint32_t> outgoingStart_;
+    std::vector<Outgoing> outgoing_;
     ArrayDeque<LNode*> sources_;
     ArrayDeque<LNode*> sinks_;
     // Draws for a graph that carries no generator: seeded, so that a layout

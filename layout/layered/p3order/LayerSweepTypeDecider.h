@@ -44,7 +44,7 @@ public:
     bool useBottomUp();
     // True when the graph goes bottom-up whatever it holds: its sweepiness
     // asks for it, it has no parent (`parent` null), or the parent's ports
-    // are fixed or too few. False means the walk has to decide.
+    // are fixed or too few. False means its content has to decide.
     static bool bottomUpBeforeWalk(const LGraph& graph, LNode* parent);
 
     // The node's record by its layer id and id; a throwaway record for a
@@ -60,9 +60,13 @@ private:
     bool fewerThanTwoInOutEdges() const;
     static bool fixedPortOrderOf(const LNode* parent);
     static bool fewerThanTwoInOutEdgesOf(LNode* parent);
+    std::optional<double> sweepiness() const;
+    // The answer when the paths through the graph do not matter.
+    std::optional<bool> answerWithoutPaths() const;
 
     std::vector<std::vector<std::optional<NodeInfo>>> nodeInfo_;
     GraphInfoHolder* graphData_;
+    std::optional<bool> answer_;
     // Records handed out for nodes outside the order. A list keeps them in
     // place and, unlike a deque, costs nothing while empty: every graph of a
     // deep nesting has a decider.

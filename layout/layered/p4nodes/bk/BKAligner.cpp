@@ -50,6 +50,7 @@ LEdge* edgeTowards(const LNode& current, const LNode* next) {
 
 void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>& markedEdges) {
     const auto& layers = layeredGraph.layers();
+    alignedEntry_.assign(bal.root.size(), -1);
     for (const Layer* layer : layers) {
         for (LNode* v : layer->nodes()) {
             bal.root[v->id] = v;
@@ -87,11 +88,49 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
                     bal.root[v->id] = blockRoot;
                     bal.align[v->id] = blockRoot;
                     bal.od[blockRoot->id] = bal.od[blockRoot->id] && v->getType() == NodeType::longEdge;
+                    alignedEntry_[v->id] = static_cast<std::int64_t>(ni.entryIndex(entry, right));
                     r = uIndex;
                 }
             }
         });
     }
+}
+
+BKAligner::PortHeights BKAligner::heightsTowards(const LNode& current, const LNode* next) const {
+    PortHeights heights;
+    const LEdge* edge = edgeTowards(current, next);
+    if (!edge || !edge->getSource() || !edge->getTarget()) return heights;
+    const LPort& source = *edge->getSource();
+    const LPort& target = *edge->getTarget();
+    heights.source = source.position().y + source.anchor().y;
+    heights.target = target.position().y + target.anchor().y;
+    heights.found = true;
+    return heights;
+}
+
+BKAligner::PortHeights BKAligner::linkHeights(const LNode& current, const LNode& next, bool right) {
+    // The entry belongs to the next node and names the current one: the
+    // same pair, so the same first edge between them.
+    const std::int64_t entry =
+        next.id >= 0 && static_cast<std::size_t>(next.id) < alignedEntry_.size() ? alignedEntry_[next.id] : -1;
+    const auto list = right ? ni.leftNeighbors(next.id) : ni.rightNeighbors(next.id);
+    if (entry < 0 || list.empty() || ni.entryIndex(list.front(), right) > static_cast<std::size_t>(entry) ||
+        ni.entryIndex(list.back(), right) < static_cast<std::size_t>(entry) ||
+        list[static_cast<std::size_t>(entry) - ni.entryIndex(list.front(), right)].node != &current) {
+        return heightsTowards(current, &next);
+    }
+    std::vector<char>& asked = right ? leftAsked_ : rightAsked_;
+    std::vector<PortHeights>& heights = right ? leftHeights_ : rightHeights_;
+    if (asked.size() != ni.entryCount(right)) {
+        asked.assign(ni.entryCount(right), 0);
+        heights.resize(ni.entryCount(right));
+    }
+    const auto at = static_cast<std::size_t>(entry);
+    if (!asked[at]) {
+        heights[at] = heightsTowards(current, &next);
+        asked[at] = 1;
+    }
+    return heights[at];
 }
 
 void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
@@ -110,30 +149,26 @@ void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
 
             // Each node of the block is placed so that the aligned edge to
             // its predecessor in the block meets both ports at one y.
+            members_.clear();
+            members_.push_back(rt);
             LNode* current = rt;
             std::size_t steps = 0;
             for (LNode* next = bal.align[current->id]; next && next != rt && steps++ < bal.align.size();
                  current = next, next = bal.align[current->id]) {
                 cancellationPoint();
-                const LEdge* edge = edgeTowards(*current, next);
-                if (!edge || !edge->getSource() || !edge->getTarget()) continue;
-                const LPort& source = *edge->getSource();
-                const LPort& target = *edge->getTarget();
-                const double sourceY = source.position().y + source.anchor().y;
-                const double targetY = target.position().y + target.anchor().y;
-                const double portPosDiff = left ? targetY - sourceY : sourceY - targetY;
+                members_.push_back(next);
+                const PortHeights heights = linkHeights(*current, *next, !left);
+                if (!heights.found) continue;
+                const double portPosDiff = left ? heights.target - heights.source : heights.source - heights.target;
                 const double s = bal.innerShift[current->id] + portPosDiff;
                 bal.innerShift[next->id] = s;
                 spaceAbove = std::max(spaceAbove, next->margin().top - s);
                 spaceBelow = std::max(spaceBelow, s + next->size().y + next->margin().bottom);
             }
 
-            current = rt;
-            steps = 0;
-            do {
-                bal.innerShift[current->id] += spaceAbove;
-                current = bal.align[current->id];
-            } while (current && current != rt && ++steps < bal.align.size());
+            // The same nodes again, from the root.
+            const std::size_t count = std::min(members_.size(), bal.align.size());
+            for (std::size_t i = 0; i < count; ++i) bal.innerShift[members_[i]->id] += spaceAbove;
 
             bal.blockSize[rt->id] = spaceBelow + spaceAbove;
         }

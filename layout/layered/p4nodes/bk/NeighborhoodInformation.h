@@ -42,6 +42,13 @@ public:
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
     std::span<const Neighbor> rightNeighbors(std::int64_t id) const { return listOf(right_, rightStart_, id); }
 
+    // The place of an entry of one of the lists in all entries of its
+    // direction, and how many entries the direction has.
+    std::size_t entryIndex(const Neighbor& entry, bool left) const {
+        return static_cast<std::size_t>(&entry - (left ? left_.data() : right_.data()));
+    }
+    std::size_t entryCount(bool left) const { return left ? left_.size() : right_.size(); }
+
     // Sorts a list by the neighbours' index in their layer, stably.
     static void sortNeighbors(std::span<Neighbor> list, const std::vector<int>& nodeIndex);
 

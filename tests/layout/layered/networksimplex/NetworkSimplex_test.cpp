@@ -129,6 +129,30 @@ TEST(NetworkSimplex, IterationLimitBoundsTheExchanges) {
     EXPECT_EQ(pivotGraphLayers(std::numeric_limits<std::int64_t>::max()), optimal);
 }
 
+// Callers pass connected acyclic graphs; others still end with a layering.
+// A second component stays outside the tree and moves with the first node's
+// side of every exchange; a cycle leaves an edge shorter than its minimal
+// length, and the tree grows by the plain scan of the edges then.
+TEST(NetworkSimplex, GraphsOutsideTheContractStillGetLayers) {
+    struct Case {
+        const char* name;
+        const char* nodes;
+        const char* edges;
+        const char* layers;
+    };
+    const std::vector<Case> cases{
+        {"second component beside an exchange", "FBCGAEDHI", "AB AC BD DG FG CE CE DE HI",
+         "A0 B1 C2 D2 E3 F2 G3 H0 I1 "},
+        {"cycle", "ABCDE", "AB BC CA CD DE AE", "A1 B2 C0 D1 E2 "},
+    };
+    for (const Case& c : cases) {
+        Letters g(c.nodes);
+        g.edges(c.edges);
+        NetworkSimplex::withGraph(g.graph).solve();
+        EXPECT_EQ(g.layers(), c.layers) << c.name;
+    }
+}
+
 TEST(NetworkSimplex, PathsOfFortyNodesAreSolvedThroughLeafRemoval) {
     for (int n : {39, 40}) {
         NGraph graph;
