@@ -48,23 +48,11 @@ bool VazGraphLayoutTransferrer::representsExternalPort(const LNode& node) {
 }
 
 void VazGraphLayoutTransferrer::apply(LGraph& graph) {
-    // Every graph and node of the layout by the VAZ node it stands for: an
-    // edge's section is written in the frame of the node that lists it.
+    root_ = &graph;
+    indexed_ = false;
     graphsByOrigin_.clear();
-    nodesByOrigin_.reset();
-    top_ = &graph;
-    std::vector<LGraph*> stack{&graph};
-    GraphMarks seen(graph);
-    while (!stack.empty()) {
-        LGraph* current = stack.back();
-        stack.pop_back();
-        if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
-        for (LNode* node : current->layerlessNodes()) {
-            LGraph* nested = node->getNestedGraph();
-            if (nested && seen.mark(*nested)) stack.push_back(nested);
-        }
-    }
-
+    nodesByOrigin_.clear();
+    std::vector<LGraph*> stack;
     // Nested graphs come after everything of their enclosing level, depth
     // first in the order of the layerless nodes; a stack keeps deep nesting
     // off the call stack.
@@ -243,41 +231,43 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     }
 }
 
-std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& edge) const {
+void VazGraphLayoutTransferrer::indexOrigins() {
+    // Every graph and node of the layout by the VAZ node it stands for: an
+    // edge's section is written in the frame of the node that lists it. The
+    // write-back moves no element and changes no origin, so the index made at
+    // the first edge that asks is the one the start would have made; a layout
+    // without such edges (a deep nesting of single nodes) makes none.
+    indexed_ = true;
+    if (!root_) return;
+    std::vector<LGraph*> stack{root_};
+    GraphMarks seen(*root_);
+    while (!stack.empty()) {
+        LGraph* current = stack.back();
+        stack.pop_back();
+        if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
+        for (LNode* node : current->layerlessNodes()) {
+            if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
+            LGraph* nested = node->getNestedGraph();
+            if (nested && seen.mark(*nested)) stack.push_back(nested);
+        }
+    }
+}
+
+std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& edge) {
     const VazNode* container = originAs<VazEdge>(edge) ? originAs<VazEdge>(edge)->containingNode() : nullptr;
     if (!level_ || !container) return std::nullopt;
+    if (!indexed_) indexOrigins();
     KVector shift;
     if (auto graph = graphsByOrigin_.find(container); graph != graphsByOrigin_.end()) {
         const LGraph* frame = graph->second;
         LGraphUtil::changeCoordSystem(shift, level_, frame);
         return shift.add(frame->offset()).add(frame->padding().left, frame->padding().top);
     }
-    if (const LNode* node = nodeByOrigin(container); node && node->getGraph()) {
-        LGraphUtil::changeCoordSystem(shift, level_, node->getGraph());
-        return shift.sub(node->position());
+    if (auto node = nodesByOrigin_.find(container); node != nodesByOrigin_.end() && node->second->getGraph()) {
+        LGraphUtil::changeCoordSystem(shift, level_, node->second->getGraph());
+        return shift.sub(node->second->position());
     }
     return std::nullopt;
-}
-
-const LNode* VazGraphLayoutTransferrer::nodeByOrigin(const VazNode* origin) const {
-    if (!nodesByOrigin_) {
-        // The same walk as for the graphs: the write-back moves elements but
-        // never changes which nodes and nested graphs there are.
-        nodesByOrigin_.emplace();
-        std::vector<const LGraph*> stack{top_};
-        GraphMarks seen(*top_);
-        while (!stack.empty()) {
-            const LGraph* current = stack.back();
-            stack.pop_back();
-            for (const LNode* node : current->layerlessNodes()) {
-                if (auto* vazNode = originAs<VazNode>(*node)) nodesByOrigin_->emplace(vazNode, node);
-                const LGraph* nested = node->getNestedGraph();
-                if (nested && seen.mark(*nested)) stack.push_back(nested);
-            }
-        }
-    }
-    auto found = nodesByOrigin_->find(origin);
-    return found == nodesByOrigin_->end() ? nullptr : found->second;
 }
 
 KVector VazGraphLayoutTransferrer::calculateHierarchicalOffset(const LEdge& edge) const {

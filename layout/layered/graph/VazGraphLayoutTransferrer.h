@@ -41,20 +41,16 @@ private:
     // Where the edge's points, given in the coordinates of the level being
     // written, land in the frame of the VAZ node that lists the edge; absent
     // when that node is not part of this layout.
-    std::optional<KVector> containerShift(const LEdge& edge) const;
-
-    // The layered node made for the VAZ node, null when there is none.
-    const LNode* nodeByOrigin(const VazNode* origin) const;
+    std::optional<KVector> containerShift(const LEdge& edge);
+    void indexOrigins();
 
     // The layered graph and the layered node made for each VAZ node of the
-    // layout, and the level being written. The nodes are listed on the
-    // first question only: an edge listed by a graph of the layout, as in a
-    // flat graph, never asks, and a large graph has a node for each of its
-    // VAZ nodes.
+    // layout, and the level being written.
     std::unordered_map<const VazNode*, const LGraph*> graphsByOrigin_;
-    mutable std::optional<std::unordered_map<const VazNode*, const LNode*>> nodesByOrigin_;
-    const LGraph* top_ = nullptr;
+    std::unordered_map<const VazNode*, const LNode*> nodesByOrigin_;
     const LGraph* level_ = nullptr;
+    LGraph* root_ = nullptr;
+    bool indexed_ = false;
 };
 
 // The import and the write-back as one pair.
