@@ -85,12 +85,7 @@ std::int64_t AllCrossingsCounter::countAllCrossings(const NodeOrder& order) {
                              crossingCounter_->countInLayerCrossingsOnSide(order.back(), PortSide::EAST);
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
-        // Numbered from the table, a count reads of a node only its id.
-        if (crossingCounter_->numbersFromTable()) {
-            for (const LNode* node : prefetch::layerAt(order, static_cast<int>(i) + 2)) prefetch::line(&node->id);
-        } else {
-            prefetch::ahead(order, static_cast<int>(i) + 1, 1);
-        }
+        prefetch::ahead(order, static_cast<int>(i) + 1, 1);
         crossings += countCrossingsAt(static_cast<int>(i), order);
     }
     return crossings;

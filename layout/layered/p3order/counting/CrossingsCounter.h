@@ -61,9 +61,6 @@ public:
     // The ports' edges read from this table where it covers them.
     void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
 
-    // Whether between-layer numberings read the table's side lists.
-    bool numbersFromTable() const { return adjacency_ && adjacency_->sidesOn(); }
-
     // The stored position; 0 for an id outside the positions.
     int portPosition(const LPort* port) const;
     const Ref<SharedIntArray>& portPositions() const { return positions_; }
