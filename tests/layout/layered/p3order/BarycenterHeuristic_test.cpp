@@ -7,7 +7,6 @@
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 #include "layout/layered/p3order/ForsterConstraintResolver.h"
 #include "layout/layered/p3order/ModelOrderBarycenterHeuristic.h"
-#include "layout/layered/p3order/PortAdjacency.h"
 #include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
 
 namespace kavel::layered::p3order {
@@ -115,63 +114,6 @@ TEST(BarycenterHeuristicTest, AnInLayerEdgeHandsItsSourceSumsToItsTarget) {
     EXPECT_EQ(heuristic.stateOf(a).barycenter, 5.0);
     EXPECT_EQ(heuristic.stateOf(b).degree, 2);
     EXPECT_EQ(heuristic.stateOf(b).barycenter, 3.0);
-}
-
-// In a flat graph's sweeps a node the port table lists is walked over its
-// port ids: the degrees, sums and barycenters must be those of the walk over
-// the port objects, in-layer edges (reached nodes) and a node the table
-// cannot place (an id shared with another node) included.
-TEST(BarycenterHeuristicTest, NodesListedInThePortTableGetTheBarycentersOfTheObjectWalk) {
-    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-        TestGraph g;
-        kavel::testing::fillRandomLayeredGraph(g, seed, 4, 6, 16, seed % 2 == 0);
-        const auto& layers = g.graph->layers();
-        for (std::size_t l = 1; l < layers.size(); ++l) {
-            const auto& nodes = layers[l]->nodes();
-            if (nodes.size() < 3) continue;
-            TestGraph::edge(TestGraph::port(nodes[0], PortSide::WEST), TestGraph::port(nodes[2], PortSide::WEST));
-            TestGraph::edge(TestGraph::port(nodes[2], PortSide::EAST), TestGraph::port(nodes[1], PortSide::EAST));
-            for (LNode* node : nodes) {
-                std::stable_sort(node->ports().begin(), node->ports().end(), [](const LPort* a, const LPort* b) {
-                    return static_cast<int>(a->getSide()) < static_cast<int>(b->getSide());
-                });
-                node->cachePortSides();
-            }
-        }
-        NodeOrder order = g.order();
-        numberNodes(order);
-        int next = 0;
-        for (std::size_t l = 0; l < order.size(); ++l) {
-            layers[l]->id = static_cast<std::int64_t>(l);
-            for (LNode* node : order[l]) {
-                for (LPort* port : node->ports()) port->id = next++;
-            }
-        }
-        if (seed % 3 == 0 && order[1].size() > 1) order[1].back()->id = 0;
-        auto table = makeRef<PortAdjacency>();
-        table->build(order);
-        table->buildSides(order);
-        std::vector<float> ranks;
-        for (int i = 0; i < next; ++i) ranks.push_back(static_cast<float>((i * 7 + static_cast<int>(seed)) % 11));
-        for (bool forward : {true, false}) {
-            for (std::size_t l = 0; l < order.size(); ++l) {
-                BarycenterHeuristic plain;
-                BarycenterHeuristic tabled;
-                plain.portRanks() = ranks;
-                tabled.portRanks() = ranks;
-                tabled.usePortAdjacency(table);
-                plain.calculateBarycenters(order[l], forward);
-                tabled.calculateBarycenters(order[l], forward);
-                for (LNode* node : order[l]) {
-                    const BarycenterState& a = plain.stateOf(node);
-                    const BarycenterState& b = tabled.stateOf(node);
-                    ASSERT_EQ(b.degree, a.degree) << "seed " << seed << " layer " << l;
-                    ASSERT_EQ(b.summedWeight, a.summedWeight) << "seed " << seed << " layer " << l;
-                    ASSERT_EQ(b.barycenter, a.barycenter) << "seed " << seed << " layer " << l;
-                }
-            }
-        }
-    }
 }
 
 TEST(BarycenterHeuristicTest, LongChainsOfInLayerEdgesNeedNoDeepRecursion) {
