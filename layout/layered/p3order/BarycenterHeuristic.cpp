@@ -169,38 +169,6 @@ void BarycenterHeuristic::calculateBarycenter(LNode* root, BarycenterState& root
             return true;
         };
 
-        if (frame.phase == 0 && !frame.looked) {
-            frame.looked = true;
-            const Layer* layer = node->getLayer();
-            if (adjacency_ && layer && layer->id >= 0) {
-                if (const auto ids = adjacency_->portIds(static_cast<std::size_t>(layer->id), node)) {
-                    frame.tabled = true;
-                    frame.portIds = *ids;
-                }
-            }
-        }
-        // The same walk as the covered ports' below, over the listed ids.
-        while (frame.phase == 0 && frame.tabled && !descend) {
-            if (frame.port >= frame.portIds.size()) {
-                frame.phase = 1;
-                break;
-            }
-            const std::uint32_t id = frame.portIds[frame.port];
-            const auto ends = forward ? adjacency_->incoming(id) : adjacency_->outgoing(id);
-            if (frame.edge >= ends.size()) {
-                ++frame.port;
-                frame.edge = 0;
-                continue;
-            }
-            const PortAdjacency::End& end = ends[frame.edge++];
-            if (!end.far || !end.farNode) continue;
-            if (end.farLayer != node->getLayer()) {
-                state.summedWeight += rankOfId(end.farId);
-                state.degree += 1;
-            } else if (end.farNode != node) {
-                reach(end.farNode);
-            }
-        }
         while (frame.phase == 0 && !descend) {
             const auto& ports = node->ports();
             if (frame.port >= ports.size()) {

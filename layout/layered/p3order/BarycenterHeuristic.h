@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -107,10 +106,6 @@ private:
         std::size_t associate = 0;
         int phase = 0;
         BarycenterState* pendingChild = nullptr;
-        // The node's port ids from the port table, when it lists the node.
-        bool looked = false;
-        bool tabled = false;
-        std::span<const std::uint32_t> portIds{};
     };
     struct SortKey {
         int category;

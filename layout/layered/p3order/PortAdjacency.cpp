@@ -89,37 +89,30 @@ void PortAdjacency::buildSides(const NodeOrder& order) {
             }
             slotNodes_[slot] = node;
             Slot& s = slots_[slot];
-            LPort* const* list = node->ports().data();
-            std::span<LPort* const> east = node->getPortSideView(PortSide::EAST);
-            std::span<LPort* const> west = node->getPortSideView(PortSide::WEST);
-            s.all = static_cast<std::uint32_t>(sideIds_.size());
-            s.allCount = static_cast<std::uint32_t>(node->ports().size());
-            s.east = s.all + static_cast<std::uint32_t>(east.empty() ? 0 : east.data() - list);
-            s.eastCount = static_cast<std::uint32_t>(east.size());
-            s.west = s.all + static_cast<std::uint32_t>(west.empty() ? 0 : west.data() - list);
-            s.westCount = static_cast<std::uint32_t>(west.size());
-            sideIds_.resize(sideIds_.size() + s.allCount);
+            s.east = static_cast<std::uint32_t>(sideIds_.size());
+            s.eastCount = static_cast<std::uint32_t>(node->getPortSideView(PortSide::EAST).size());
+            sideIds_.resize(sideIds_.size() + s.eastCount);
+            s.west = static_cast<std::uint32_t>(sideIds_.size());
+            s.westCount = static_cast<std::uint32_t>(node->getPortSideView(PortSide::WEST).size());
+            sideIds_.resize(sideIds_.size() + s.westCount);
             s.covered = fillSlot(s, node);
         }
     }
     sidesOn_ = true;
 }
 
-// The EAST and WEST runs must lie where they lay at building: the ports
-// keep their sides through the ordering, so a reordering moves ports only
-// within their run.
 bool PortAdjacency::fillSlot(Slot& slot, LNode* node) {
-    const std::vector<LPort*>& ports = node->ports();
-    if (ports.size() != slot.allCount) return false;
     std::span<LPort* const> east = node->getPortSideView(PortSide::EAST);
     std::span<LPort* const> west = node->getPortSideView(PortSide::WEST);
     if (east.size() != slot.eastCount || west.size() != slot.westCount) return false;
-    if (!east.empty() && slot.all + static_cast<std::uint32_t>(east.data() - ports.data()) != slot.east) return false;
-    if (!west.empty() && slot.all + static_cast<std::uint32_t>(west.data() - ports.data()) != slot.west) return false;
     bool covered = true;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        covered = covered && covers(ports[i]);
-        sideIds_[slot.all + i] = static_cast<std::uint32_t>(ports[i]->id);
+    for (std::size_t i = 0; i < east.size(); ++i) {
+        covered = covered && covers(east[i]);
+        sideIds_[slot.east + i] = static_cast<std::uint32_t>(east[i]->id);
+    }
+    for (std::size_t i = 0; i < west.size(); ++i) {
+        covered = covered && covers(west[i]);
+        sideIds_[slot.west + i] = static_cast<std::uint32_t>(west[i]->id);
     }
     return covered;
 }

@@ -8,9 +8,8 @@
 // phase, which only reorders). A port the table does not cover (numbered
 // twice, or not at all) is read through its objects as before.
 //
-// A flat graph's table also lists each node's ports by id (all of them in
-// list order, and its EAST and WEST runs), so that numbering a layer's ports
-// for a count, or walking a node's edges, reads no port objects; whoever
+// A flat graph's table also lists each node's EAST and WEST ports by id, so
+// that numbering a layer's ports for a count reads no port objects; whoever
 // reorders a node's port list reports it (refreshSides). A node it cannot
 // place, or a report it cannot place, turns this part off for the rest of the
 // run, and the counts walk the objects again.
@@ -73,7 +72,7 @@ public:
         return {ends_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
     }
 
-    // Lists each node's ports in list order; a node is found by
+    // Lists each node's EAST and WEST ports in list order; a node is found by
     // its layer's index in the order and its own id (its index in the layer
     // when the order was numbered). Needs build() first.
     void buildSides(const NodeOrder& order);
@@ -91,12 +90,7 @@ public:
         if (!s.covered) return std::nullopt;
         if (side == PortSide::EAST) return std::span<const std::uint32_t>(sideIds_.data() + s.east, s.eastCount);
         if (side == PortSide::WEST) return std::span<const std::uint32_t>(sideIds_.data() + s.west, s.westCount);
-        if (side == PortSide::UNDEFINED) return std::span<const std::uint32_t>(sideIds_.data() + s.all, s.allCount);
         return std::nullopt;
-    }
-    // All the node's ports in list order, all covered, by id.
-    std::optional<std::span<const std::uint32_t>> portIds(std::size_t layerIndex, const LNode* node) const {
-        return sidePortIds(layerIndex, node, PortSide::UNDEFINED);
     }
     // The node's port list was reordered: its lists follow.
     void refreshSides(const LNode* node);
@@ -113,10 +107,7 @@ private:
         return {ends_.data() + from, to - from};
     }
 
-    // The node's ports from `all` on; the EAST and WEST runs lie inside.
     struct Slot {
-        std::uint32_t all = 0;
-        std::uint32_t allCount = 0;
         std::uint32_t east = 0;
         std::uint32_t eastCount = 0;
         std::uint32_t west = 0;
