@@ -66,10 +66,13 @@ void PortAdjacency::buildSides(const NodeOrder& order) {
     sidesOn_ = false;
     if (!built_) return;
     layerStart_.assign(1, 0);
-    layers_.clear();
-    for (const auto& layer : order) {
-        layerStart_.push_back(layerStart_.back() + layer.size());
-        layers_.push_back(layer.empty() ? nullptr : layer.front()->getLayer());
+    for (const auto& layer : order) layerStart_.push_back(layerStart_.back() + layer.size());
+    // Layers of one node each (a long chain) have nothing to number that
+    // their nodes' objects would not give as fast: the lists would only
+    // add memory.
+    if (layerStart_.back() < 2 * order.size()) {
+        std::vector<std::size_t>().swap(layerStart_);
+        return;
     }
     slotNodes_.assign(layerStart_.back(), nullptr);
     slots_.assign(layerStart_.back(), Slot{});
@@ -122,8 +125,8 @@ void PortAdjacency::refreshSides(const LNode* node) {
     const Layer* layer = node->getLayer();
     const std::int64_t l = layer ? layer->id : -1;
     const std::int64_t id = node->id;
-    if (l >= 0 && static_cast<std::uint64_t>(l) < layers_.size() && layers_[static_cast<std::size_t>(l)] == layer &&
-        id >= 0) {
+    // The slot holding this very node is its own, whichever layer index led there.
+    if (l >= 0 && static_cast<std::uint64_t>(l) + 1 < layerStart_.size() && id >= 0) {
         const std::size_t first = layerStart_[static_cast<std::size_t>(l)];
         const std::size_t slot = first + static_cast<std::size_t>(id);
         if (slot < layerStart_[static_cast<std::size_t>(l) + 1] && slotNodes_[slot] == node) {

@@ -120,7 +120,6 @@ private:
     bool sidesOn_ = false;
     // Per layer index the first slot; one past the last layer the end.
     std::vector<std::size_t> layerStart_;
-    std::vector<const Layer*> layers_;
     std::vector<const LNode*> slotNodes_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> sideIds_;
