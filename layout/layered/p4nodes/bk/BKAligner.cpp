@@ -51,8 +51,13 @@ LEdge* edgeTowards(const LNode& current, const LNode* next) {
 void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>& markedEdges) {
     const auto& layers = layeredGraph.layers();
     alignedEntry_.assign(bal.root.size(), -1);
+    rootId_.resize(bal.root.size());
+    alignId_.resize(bal.root.size());
+    alignedLayout_ = &bal;
     for (const Layer* layer : layers) {
         for (LNode* v : layer->nodes()) {
+            rootId_[v->id] = v->id;
+            alignId_[v->id] = v->id;
             bal.root[v->id] = v;
             bal.align[v->id] = v;
             bal.innerShift[v->id] = 0.0;
@@ -87,6 +92,9 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
                     LNode* blockRoot = bal.root[u->id];
                     bal.root[v->id] = blockRoot;
                     bal.align[v->id] = blockRoot;
+                    alignId_[u->id] = v->id;
+                    rootId_[v->id] = rootId_[u->id];
+                    alignId_[v->id] = rootId_[u->id];
                     bal.od[blockRoot->id] = bal.od[blockRoot->id] && v->getType() == NodeType::longEdge;
                     alignedEntry_[v->id] = static_cast<std::int64_t>(ni.entryIndex(entry, right));
                     r = uIndex;
@@ -108,16 +116,17 @@ BKAligner::PortHeights BKAligner::heightsTowards(const LNode& current, const LNo
     return heights;
 }
 
-BKAligner::PortHeights BKAligner::linkHeights(const LNode& current, const LNode& next, bool right) {
+BKAligner::PortHeights BKAligner::linkHeights(std::int64_t current, std::int64_t next, bool right) {
     // The entry belongs to the next node and names the current one: the
     // same pair, so the same first edge between them.
-    const std::int64_t entry =
-        next.id >= 0 && static_cast<std::size_t>(next.id) < alignedEntry_.size() ? alignedEntry_[next.id] : -1;
-    const auto list = right ? ni.leftNeighbors(next.id) : ni.rightNeighbors(next.id);
+    const std::int64_t entry = alignedEntry_[static_cast<std::size_t>(next)];
+    const auto list = right ? ni.leftNeighbors(next) : ni.rightNeighbors(next);
+    LNode* currentNode = nodeOf_[static_cast<std::size_t>(current)];
+    LNode* nextNode = nodeOf_[static_cast<std::size_t>(next)];
     if (entry < 0 || list.empty() || ni.entryIndex(list.front(), right) > static_cast<std::size_t>(entry) ||
         ni.entryIndex(list.back(), right) < static_cast<std::size_t>(entry) ||
-        list[static_cast<std::size_t>(entry) - ni.entryIndex(list.front(), right)].node != &current) {
-        return heightsTowards(current, &next);
+        list[static_cast<std::size_t>(entry) - ni.entryIndex(list.front(), right)].node != currentNode) {
+        return heightsTowards(*currentNode, nextNode);
     }
     std::vector<char>& asked = right ? leftAsked_ : rightAsked_;
     std::vector<PortHeights>& heights = right ? leftHeights_ : rightHeights_;
@@ -127,51 +136,90 @@ BKAligner::PortHeights BKAligner::linkHeights(const LNode& current, const LNode&
     }
     const auto at = static_cast<std::size_t>(entry);
     if (!asked[at]) {
-        heights[at] = heightsTowards(current, &next);
+        heights[at] = heightsTowards(*currentNode, nextNode);
         asked[at] = 1;
     }
     return heights[at];
 }
 
-void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
-    handled_.assign(bal.root.size(), 0);
-    const bool left = bal.hdir == HDirection::LEFT;
+void BKAligner::readNodes() {
+    // The numbering gives the nodes of the layers, in order, the ids 0 to
+    // nodeCount - 1; their sizes and margins stay as they are while the
+    // placer runs.
+    const auto count = static_cast<std::size_t>(ni.nodeCount);
+    if (nodeOf_.size() == count) return;
+    nodeOf_.assign(count, nullptr);
+    top_.assign(count, 0.0);
+    height_.assign(count, 0.0);
+    bottom_.assign(count, 0.0);
     for (const Layer* layer : layeredGraph.layers()) {
-        for (const LNode* node : layer->nodes()) {
-            cancellationPoint();
-            LNode* rt = bal.root[node->id];
-            if (!rt || handled_[rt->id]) continue;
-            handled_[rt->id] = 1;
-
-            double spaceAbove = rt->margin().top;
-            double spaceBelow = rt->size().y + rt->margin().bottom;
-            bal.innerShift[rt->id] = 0.0;
-
-            // Each node of the block is placed so that the aligned edge to
-            // its predecessor in the block meets both ports at one y.
-            members_.clear();
-            members_.push_back(rt);
-            LNode* current = rt;
-            std::size_t steps = 0;
-            for (LNode* next = bal.align[current->id]; next && next != rt && steps++ < bal.align.size();
-                 current = next, next = bal.align[current->id]) {
-                cancellationPoint();
-                members_.push_back(next);
-                const PortHeights heights = linkHeights(*current, *next, !left);
-                if (!heights.found) continue;
-                const double portPosDiff = left ? heights.target - heights.source : heights.source - heights.target;
-                const double s = bal.innerShift[current->id] + portPosDiff;
-                bal.innerShift[next->id] = s;
-                spaceAbove = std::max(spaceAbove, next->margin().top - s);
-                spaceBelow = std::max(spaceBelow, s + next->size().y + next->margin().bottom);
-            }
-
-            // The same nodes again, from the root.
-            const std::size_t count = std::min(members_.size(), bal.align.size());
-            for (std::size_t i = 0; i < count; ++i) bal.innerShift[members_[i]->id] += spaceAbove;
-
-            bal.blockSize[rt->id] = spaceBelow + spaceAbove;
+        for (LNode* node : layer->nodes()) {
+            const auto id = static_cast<std::size_t>(node->id);
+            nodeOf_[id] = node;
+            top_[id] = node->margin().top;
+            height_[id] = node->size().y;
+            bottom_[id] = node->margin().bottom;
         }
+    }
+}
+
+void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
+    const std::size_t size = bal.root.size();
+    readNodes();
+    // Blocks by ids, as the alignment noted them; a layout aligned
+    // elsewhere has them read from its nodes.
+    if (alignedLayout_ != &bal || rootId_.size() != size) {
+        alignedEntry_.assign(size, -1);
+        rootId_.assign(size, -1);
+        alignId_.assign(size, -1);
+        for (std::size_t i = 0; i < size; ++i) {
+            if (bal.root[i]) rootId_[i] = bal.root[i]->id;
+            if (bal.align[i]) alignId_[i] = bal.align[i]->id;
+        }
+        alignedLayout_ = &bal;
+    }
+    handled_.assign(size, 0);
+    const bool left = bal.hdir == HDirection::LEFT;
+    const std::size_t count = std::min(size, nodeOf_.size());
+    // Node by node through the layers, which is id order.
+    for (std::size_t id = 0; id < count; ++id) {
+        cancellationPoint();
+        const std::int64_t rt = rootId_[id];
+        if (rt < 0 || handled_[static_cast<std::size_t>(rt)]) continue;
+        const auto r = static_cast<std::size_t>(rt);
+        handled_[r] = 1;
+
+        double spaceAbove = top_[r];
+        double spaceBelow = height_[r] + bottom_[r];
+        bal.innerShift[r] = 0.0;
+
+        // Each node of the block is placed so that the aligned edge to its
+        // predecessor in the block meets both ports at one y.
+        members_.clear();
+        members_.push_back(rt);
+        std::int64_t current = rt;
+        std::size_t steps = 0;
+        for (std::int64_t next = alignId_[r]; next >= 0 && next != rt && steps++ < size;
+             current = next, next = alignId_[static_cast<std::size_t>(current)]) {
+            cancellationPoint();
+            members_.push_back(next);
+            const PortHeights heights = linkHeights(current, next, !left);
+            if (!heights.found) continue;
+            const auto n = static_cast<std::size_t>(next);
+            const double portPosDiff = left ? heights.target - heights.source : heights.source - heights.target;
+            const double s = bal.innerShift[static_cast<std::size_t>(current)] + portPosDiff;
+            bal.innerShift[n] = s;
+            spaceAbove = std::max(spaceAbove, top_[n] - s);
+            spaceBelow = std::max(spaceBelow, s + height_[n] + bottom_[n]);
+        }
+
+        // The same nodes again, from the root.
+        const std::size_t blockSize = std::min(members_.size(), size);
+        for (std::size_t i = 0; i < blockSize; ++i) {
+            bal.innerShift[static_cast<std::size_t>(members_[i])] += spaceAbove;
+        }
+
+        bal.blockSize[r] = spaceBelow + spaceAbove;
     }
 }
 

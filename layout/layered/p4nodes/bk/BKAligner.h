@@ -40,7 +40,9 @@ private:
     // The same, through a neighbour entry that the alignment took: blocks
     // of the layouts of one horizontal direction mostly share their links,
     // so each entry's answer is looked up once per placement.
-    PortHeights linkHeights(const LNode& current, const LNode& next, bool right);
+    PortHeights linkHeights(std::int64_t current, std::int64_t next, bool right);
+    // Notes every node by its id with its size and margins, once.
+    void readNodes();
 
     std::vector<char> handled_;
     // By node id: the neighbour entry the node aligned to, or -1.
@@ -51,7 +53,17 @@ private:
     std::vector<char> rightAsked_;
     std::vector<PortHeights> leftHeights_;
     std::vector<PortHeights> rightHeights_;
-    std::vector<LNode*> members_;
+    std::vector<std::int64_t> members_;
+    // The blocks of the last aligned layout by node ids: each node's root
+    // and the next node of its block.
+    const BKAlignedLayout* alignedLayout_ = nullptr;
+    std::vector<std::int64_t> rootId_;
+    std::vector<std::int64_t> alignId_;
+    // By node id: the node, its top margin, height and bottom margin.
+    std::vector<LNode*> nodeOf_;
+    std::vector<double> top_;
+    std::vector<double> height_;
+    std::vector<double> bottom_;
 };
 
 }  // namespace kavel::layered::p4nodes::bk
