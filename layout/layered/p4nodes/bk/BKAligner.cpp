@@ -20,17 +20,6 @@ using HDirection = BKAlignedLayout::HDirection;
 
 namespace {
 
-// Runs f over the layer's nodes forwards, or backwards.
-template <class F>
-void eachNode(const Layer& layer, bool reversed, F&& f) {
-    const auto& nodes = layer.nodes();
-    if (reversed) {
-        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) f(*it);
-    } else {
-        for (LNode* node : nodes) f(node);
-    }
-}
-
 // The first edge between the two nodes, port by port, incoming before
 // outgoing, that has node `next` at either end.
 LEdge* edgeTowards(const LNode& current, const LNode* next) {
@@ -49,58 +38,66 @@ LEdge* edgeTowards(const LNode& current, const LNode* next) {
 }  // namespace
 
 void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>& markedEdges) {
-    const auto& layers = layeredGraph.layers();
-    alignedEntry_.assign(bal.root.size(), -1);
-    rootId_.resize(bal.root.size());
-    alignId_.resize(bal.root.size());
+    // By ids: the numbering gives each layer's nodes, in order, a run of
+    // consecutive ids, and each neighbour entry carries its node's id.
+    readNodes();
+    const std::size_t size = bal.root.size();
+    const std::size_t known = std::min(size, nodeOf_.size());
+    alignedEntry_.assign(size, -1);
+    rootId_.resize(size);
+    alignId_.resize(size);
     alignedLayout_ = &bal;
-    for (const Layer* layer : layers) {
-        for (LNode* v : layer->nodes()) {
-            rootId_[v->id] = v->id;
-            alignId_[v->id] = v->id;
-            bal.root[v->id] = v;
-            bal.align[v->id] = v;
-            bal.innerShift[v->id] = 0.0;
-        }
+    for (std::size_t id = 0; id < known; ++id) {
+        rootId_[id] = static_cast<std::int64_t>(id);
+        alignId_[id] = static_cast<std::int64_t>(id);
+        bal.root[id] = nodeOf_[id];
+        bal.align[id] = nodeOf_[id];
+        bal.innerShift[id] = 0.0;
     }
 
     const bool down = bal.vdir == VDirection::DOWN;
     const bool right = bal.hdir == HDirection::RIGHT;
-    const std::size_t count = layers.size();
+    const std::size_t count = ni.layerStart.empty() ? 0 : ni.layerStart.size() - 1;
     for (std::size_t step = 0; step < count; ++step) {
-        const Layer& layer = *layers[right ? step : count - 1 - step];
+        const std::size_t layer = right ? step : count - 1 - step;
+        const std::int64_t first = ni.layerStart[layer];
+        const std::int64_t last = ni.layerStart[layer + 1];
         // The in-layer index of the last neighbour aligned to from this
         // layer: later nodes align only beyond it, so aligned edges never
         // cross.
         int r = down ? -1 : std::numeric_limits<int>::max();
-        eachNode(layer, !down, [&](LNode* v) {
+        for (std::int64_t k = 0; k < last - first; ++k) {
             cancellationPoint();
-            auto neighbors = right ? ni.leftNeighbors(v->id) : ni.rightNeighbors(v->id);
-            if (neighbors.empty()) return;
+            const std::int64_t v = down ? first + k : last - 1 - k;
+            const auto vi = static_cast<std::size_t>(v);
+            auto neighbors = right ? ni.leftNeighbors(v) : ni.rightNeighbors(v);
+            if (neighbors.empty()) continue;
             const double d = static_cast<double>(neighbors.size());
             const int low = static_cast<int>(std::floor((d + 1.0) * 0.5)) - 1;
             const int high = static_cast<int>(std::ceil((d + 1.0) * 0.5)) - 1;
             for (int i = 0; i <= high - low; ++i) {
-                if (bal.align[v->id] != v) break;
+                if (alignId_[vi] != v) break;
                 const Neighbor& entry = neighbors[down ? low + i : high - i];
-                LNode* u = entry.node;
-                if (!u || !entry.edge) continue;
+                if (!entry.node || !entry.edge) continue;
                 if (!markedEdges.empty() && markedEdges.contains(entry.edge)) continue;
-                const int uIndex = ni.nodeIndex[u->id];
+                const auto u = static_cast<std::size_t>(entry.id);
+                const int uIndex = ni.nodeIndex[u];
                 if (down ? r < uIndex : uIndex < r) {
-                    bal.align[u->id] = v;
-                    LNode* blockRoot = bal.root[u->id];
-                    bal.root[v->id] = blockRoot;
-                    bal.align[v->id] = blockRoot;
-                    alignId_[u->id] = v->id;
-                    rootId_[v->id] = rootId_[u->id];
-                    alignId_[v->id] = rootId_[u->id];
-                    bal.od[blockRoot->id] = bal.od[blockRoot->id] && v->getType() == NodeType::longEdge;
-                    alignedEntry_[v->id] = static_cast<std::int64_t>(ni.entryIndex(entry, right));
+                    bal.align[u] = nodeOf_[vi];
+                    LNode* blockRoot = bal.root[u];
+                    bal.root[vi] = blockRoot;
+                    bal.align[vi] = blockRoot;
+                    alignId_[u] = v;
+                    const std::int64_t root = rootId_[u];
+                    rootId_[vi] = root;
+                    alignId_[vi] = root;
+                    const auto ri = static_cast<std::size_t>(root);
+                    bal.od[ri] = bal.od[ri] && longEdge_[vi];
+                    alignedEntry_[vi] = static_cast<std::int64_t>(ni.entryIndex(entry, right));
                     r = uIndex;
                 }
             }
-        });
+        }
     }
 }
 
@@ -152,6 +149,7 @@ void BKAligner::readNodes() {
     top_.assign(count, 0.0);
     height_.assign(count, 0.0);
     bottom_.assign(count, 0.0);
+    longEdge_.assign(count, 0);
     for (const Layer* layer : layeredGraph.layers()) {
         for (LNode* node : layer->nodes()) {
             const auto id = static_cast<std::size_t>(node->id);
@@ -159,6 +157,7 @@ void BKAligner::readNodes() {
             top_[id] = node->margin().top;
             height_[id] = node->size().y;
             bottom_[id] = node->margin().bottom;
+            longEdge_[id] = node->getType() == NodeType::longEdge ? 1 : 0;
         }
     }
 }

@@ -59,11 +59,13 @@ private:
     const BKAlignedLayout* alignedLayout_ = nullptr;
     std::vector<std::int64_t> rootId_;
     std::vector<std::int64_t> alignId_;
-    // By node id: the node, its top margin, height and bottom margin.
+    // By node id: the node, its top margin, height and bottom margin, and
+    // whether it is a long-edge dummy.
     std::vector<LNode*> nodeOf_;
     std::vector<double> top_;
     std::vector<double> height_;
     std::vector<double> bottom_;
+    std::vector<char> longEdge_;
 };
 
 }  // namespace kavel::layered::p4nodes::bk

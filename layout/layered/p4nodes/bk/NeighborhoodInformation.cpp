@@ -18,9 +18,11 @@ void NeighborhoodInformation::build(LGraph& graph) {
 
     layerIndex.assign(graph.layers().size(), 0);
     nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
+    layerStart.assign(graph.layers().size() + 1, 0);
     int running = 0;
     for (std::size_t i = 0; i < graph.layers().size(); ++i) {
         Layer* layer = graph.layers()[i];
+        layerStart[i] = running;
         layer->id = static_cast<std::int64_t>(i);
         layerIndex[i] = static_cast<int>(i);
         const auto& nodes = layer->nodes();
@@ -30,6 +32,7 @@ void NeighborhoodInformation::build(LGraph& graph) {
         }
         running += static_cast<int>(nodes.size());
     }
+    layerStart[graph.layers().size()] = running;
 
     determineNeighbors(graph, true);
     determineNeighbors(graph, false);
@@ -62,7 +65,7 @@ void NeighborhoodInformation::determineNeighbors(LGraph& graph, bool incoming) {
                     // numbering; indexing by its stale id would read another
                     // node's data.
                     if (other && other->getLayer() && &other->getLayer()->owner() == &graph) {
-                        all.push_back({other, edge});
+                        all.push_back({other, edge, other->id});
                     }
                 }
             }
@@ -100,6 +103,7 @@ void NeighborhoodInformation::cleanup() {
     // Storage too: the placer that holds this lives until the layout ends.
     layerIndex = {};
     nodeIndex = {};
+    layerStart = {};
     left_ = {};
     right_ = {};
     leftStart_ = {};

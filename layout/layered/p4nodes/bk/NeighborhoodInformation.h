@@ -16,7 +16,10 @@ namespace kavel::layered::p4nodes::bk {
 struct Neighbor {
     LNode* node = nullptr;
     LEdge* edge = nullptr;
-    friend bool operator==(const Neighbor&, const Neighbor&) = default;
+    // The neighbour's id in the numbering.
+    std::int64_t id = -1;
+    // The same neighbour over the same edge.
+    friend bool operator==(const Neighbor& a, const Neighbor& b) { return a.node == b.node && a.edge == b.edge; }
 };
 
 class NeighborhoodInformation {
@@ -37,6 +40,9 @@ public:
     std::vector<int> layerIndex;
     // Indexed by node id: the node's index in its layer.
     std::vector<int> nodeIndex;
+    // Indexed by layer index: the id of the layer's first node; one more
+    // entry holds nodeCount.
+    std::vector<int> layerStart;
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
