@@ -150,15 +150,13 @@ void BKAligner::readNodes() {
     height_.assign(count, 0.0);
     bottom_.assign(count, 0.0);
     longEdge_.assign(count, 0);
-    for (const Layer* layer : layeredGraph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            const auto id = static_cast<std::size_t>(node->id);
-            nodeOf_[id] = node;
-            top_[id] = node->margin().top;
-            height_[id] = node->size().y;
-            bottom_[id] = node->margin().bottom;
-            longEdge_[id] = node->getType() == NodeType::longEdge ? 1 : 0;
-        }
+    for (std::size_t id = 0; id < std::min(count, ni.nodeById.size()); ++id) {
+        LNode* node = ni.nodeById[id];
+        nodeOf_[id] = node;
+        top_[id] = node->margin().top;
+        height_[id] = node->size().y;
+        bottom_[id] = node->margin().bottom;
+        longEdge_[id] = node->getType() == NodeType::longEdge ? 1 : 0;
     }
 }
 

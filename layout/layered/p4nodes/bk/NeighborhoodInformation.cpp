@@ -19,6 +19,7 @@ void NeighborhoodInformation::build(LGraph& graph) {
     layerIndex.assign(graph.layers().size(), 0);
     nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
     layerStart.assign(graph.layers().size() + 1, 0);
+    nodeById.assign(static_cast<std::size_t>(nodeCount), nullptr);
     int running = 0;
     for (std::size_t i = 0; i < graph.layers().size(); ++i) {
         Layer* layer = graph.layers()[i];
@@ -29,6 +30,7 @@ void NeighborhoodInformation::build(LGraph& graph) {
         for (std::size_t j = 0; j < nodes.size(); ++j) {
             nodes[j]->id = running + static_cast<std::int64_t>(j);
             nodeIndex[running + j] = static_cast<int>(j);
+            nodeById[running + j] = nodes[j];
         }
         running += static_cast<int>(nodes.size());
     }
@@ -104,6 +106,7 @@ void NeighborhoodInformation::cleanup() {
     layerIndex = {};
     nodeIndex = {};
     layerStart = {};
+    nodeById = {};
     left_ = {};
     right_ = {};
     leftStart_ = {};

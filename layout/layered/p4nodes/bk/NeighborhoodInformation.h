@@ -43,6 +43,8 @@ public:
     // Indexed by layer index: the id of the layer's first node; one more
     // entry holds nodeCount.
     std::vector<int> layerStart;
+    // Indexed by node id: the node.
+    std::vector<LNode*> nodeById;
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
