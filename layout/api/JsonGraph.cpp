@@ -1,5 +1,6 @@
 #include "layout/api/JsonGraph.h"
 
+#include "layout/api/JsonFields.h"
 #include "layout/core/Cancellation.h"
 #include "layout/core/Spacing.h"
 #include "layout/core/TextScan.h"
@@ -14,28 +15,14 @@ using nlohmann::json;
 
 namespace {
 
-const json* member(const json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
-std::optional<std::string> textMember(const json& map, const char* key) {
-    const json* v = member(map, key);
-    if (v && v->is_string()) return v->get<std::string>();
-    return std::nullopt;
-}
-
 // The text as the tree holds it, for lookups that need no copy.
-const std::string* textIn(const json& map, const char* key) {
-    const json* v = member(map, key);
+const std::string* textIn(const json* v) {
     return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
 }
 
 // A list whose members are all of the wanted kind, else nothing.
 template <class Test>
-const json* listOf(const json& map, const char* key, Test test) {
-    const json* v = member(map, key);
+const json* listOf(const json* v, Test test) {
     if (!v || !v->is_array()) return nullptr;
     for (const json& item : *v) {
         cancellationPoint();
@@ -44,19 +31,19 @@ const json* listOf(const json& map, const char* key, Test test) {
     return v;
 }
 
-const json* mapList(const json& map, const char* key) {
-    return listOf(map, key, [](const json& j) { return j.is_object(); });
+const json* mapList(const json* v) {
+    return listOf(v, [](const json& j) { return j.is_object(); });
 }
 
-const json* textList(const json& map, const char* key) {
-    return listOf(map, key, [](const json& j) { return j.is_string(); });
+const json* textList(const json* v) {
+    return listOf(v, [](const json& j) { return j.is_string(); });
 }
 
-void readGeometry(const json& map, VazShape& shape) {
-    shape.setX(JsonImporter::numberValue(member(map, "x")));
-    shape.setY(JsonImporter::numberValue(member(map, "y")));
-    shape.setWidth(JsonImporter::numberValue(member(map, "width")));
-    shape.setHeight(JsonImporter::numberValue(member(map, "height")));
+void readGeometry(const JsonFields& fields, VazShape& shape) {
+    shape.setX(JsonImporter::numberValue(fields.x));
+    shape.setY(JsonImporter::numberValue(fields.y));
+    shape.setWidth(JsonImporter::numberValue(fields.width));
+    shape.setHeight(JsonImporter::numberValue(fields.height));
 }
 
 // Non-text JSON values as option values: numbers keep their kind.
@@ -99,9 +86,9 @@ std::optional<double> numberText(const std::string& text) {
 }
 
 // A node, port or edge reads options from both of its option maps.
-void readOptionMaps(const json& map, VazPropertyHolder& element) {
-    for (const char* key : {"layoutOptions", "properties"}) {
-        if (const json* o = member(map, key); o && o->is_object()) JsonImporter::applyLayoutOptions(*o, element);
+void readOptionMaps(const JsonFields& fields, VazPropertyHolder& element) {
+    for (const json* o : {fields.layoutOptions, fields.properties}) {
+        if (o && o->is_object()) JsonImporter::applyLayoutOptions(*o, element);
     }
 }
 
@@ -177,8 +164,8 @@ Ref<VazNode> JsonImporter::transform(const json& graph) {
     return root;
 }
 
-void JsonImporter::transformLabels(const json& map, VazGraphElement& owner) {
-    if (const json* labels = mapList(map, "labels")) {
+void JsonImporter::transformLabels(const json* list, VazGraphElement& owner) {
+    if (const json* labels = mapList(list)) {
         for (const json& l : *labels) {
             Ref<VazLabel> label = transformLabel(l);
             label->setParent(&owner);
@@ -194,17 +181,18 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
     struct Step {
         const json* map;
         VazNode* parent;
-        VazNode* exiting;  // set for the exit step of a built node
+        VazNode* exiting;   // set for the exit step of a built node
+        const json* edges;  // the exiting node's "edges" member
     };
     Ref<VazNode> root;
-    std::vector<Step> stack{{&map, parent, nullptr}};
+    std::vector<Step> stack{{&map, parent, nullptr, nullptr}};
     while (!stack.empty()) {
         cancellationPoint();
         Step step = stack.back();
         stack.pop_back();
         const json& m = *step.map;
         if (step.exiting) {
-            if (const json* edges = mapList(m, "edges")) {
+            if (const json* edges = mapList(step.edges)) {
                 for (const json& e : *edges) {
                     cancellationPoint();
                     deferredEdges_.emplace_back(&e, step.exiting);
@@ -216,21 +204,22 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         node->setParent(step.parent);
         if (step.parent) step.parent->children().push_back(node);
         if (!root) root = node;
-        if (const std::string* id = textIn(m, "id")) {
+        const JsonFields fields(m);
+        if (const std::string* id = textIn(fields.id)) {
             node->setIdentifier(*id);
             shapeIndex_[*id] = node.get();
         }
-        readGeometry(m, *node);
-        readOptionMaps(m, *node);
-        transformLabels(m, *node);
-        if (const json* ports = mapList(m, "ports")) {
+        readGeometry(fields, *node);
+        readOptionMaps(fields, *node);
+        transformLabels(fields.labels, *node);
+        if (const json* ports = mapList(fields.ports)) {
             for (const json& p : *ports) node->ports().push_back(transformPort(p, *node));
         }
-        stack.push_back({&m, nullptr, node.get()});
-        if (const json* children = mapList(m, "children")) {
+        stack.push_back({&m, nullptr, node.get(), fields.edges});
+        if (const json* children = mapList(fields.children)) {
             for (auto it = children->rbegin(); it != children->rend(); ++it) {
                 cancellationPoint();
-                stack.push_back({&*it, node.get(), nullptr});
+                stack.push_back({&*it, node.get(), nullptr, nullptr});
             }
         }
     }
@@ -240,47 +229,50 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
 Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node) {
     Ref<VazPort> port = makeRef<VazPort>();
     port->setParent(&node);
-    if (const std::string* id = textIn(map, "id")) {
+    const JsonFields fields(map);
+    if (const std::string* id = textIn(fields.id)) {
         port->setIdentifier(*id);
         shapeIndex_[*id] = port.get();
     }
-    readGeometry(map, *port);
-    readOptionMaps(map, *port);
-    transformLabels(map, *port);
+    readGeometry(fields, *port);
+    readOptionMaps(fields, *port);
+    transformLabels(fields.labels, *port);
     return port;
 }
 
 Ref<VazLabel> JsonImporter::transformLabel(const json& map) {
     Ref<VazLabel> label = makeRef<VazLabel>();
-    if (auto id = textMember(map, "id")) label->setIdentifier(*id);
-    if (auto text = textMember(map, "text")) label->setText(*text);
-    readGeometry(map, *label);
-    if (const json* o = member(map, "layoutOptions"); o && o->is_object()) applyLayoutOptions(*o, *label);
+    const JsonFields fields(map);
+    if (const std::string* id = textIn(fields.id)) label->setIdentifier(*id);
+    if (const std::string* text = textIn(fields.text)) label->setText(*text);
+    readGeometry(fields, *label);
+    if (const json* o = fields.layoutOptions; o && o->is_object()) applyLayoutOptions(*o, *label);
     return label;
 }
 
 void JsonImporter::transformEdge(const json& map, VazNode& container) {
     Ref<VazEdge> edge = makeRef<VazEdge>();
     edge->setContainingNode(&container);
-    if (auto id = textMember(map, "id")) edge->setIdentifier(*id);
-    if (const json* sources = textList(map, "sources")) {
+    const JsonFields fields(map);
+    if (const std::string* id = textIn(fields.id)) edge->setIdentifier(*id);
+    if (const json* sources = textList(fields.sources)) {
         for (const json& s : *sources) {
-            auto it = shapeIndex_.find(s.get_ref<const std::string&>());
-            if (it == shapeIndex_.end()) continue;
-            edge->sources().push_back(it->second);
-            it->second->outgoingEdges().push_back(edge.get());
+            VazConnectableShape* const* end = shapeIndex_.find(s.get_ref<const std::string&>());
+            if (!end) continue;
+            edge->sources().push_back(*end);
+            (*end)->outgoingEdges().push_back(edge.get());
         }
     }
-    if (const json* targets = textList(map, "targets")) {
+    if (const json* targets = textList(fields.targets)) {
         for (const json& t : *targets) {
-            auto it = shapeIndex_.find(t.get_ref<const std::string&>());
-            if (it == shapeIndex_.end()) continue;
-            edge->targets().push_back(it->second);
-            it->second->incomingEdges().push_back(edge.get());
+            VazConnectableShape* const* end = shapeIndex_.find(t.get_ref<const std::string&>());
+            if (!end) continue;
+            edge->targets().push_back(*end);
+            (*end)->incomingEdges().push_back(edge.get());
         }
     }
-    transformLabels(map, *edge);
-    readOptionMaps(map, *edge);
+    transformLabels(fields.labels, *edge);
+    readOptionMaps(fields, *edge);
     container.containedEdges().push_back(edge);
 }
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "layout/api/IdIndex.h"
 #include "layout/engine/VazGraph.h"
 
 namespace kavel {
@@ -39,13 +40,12 @@ private:
     Ref<VazPort> transformPort(const nlohmann::json& map, VazNode& node);
     Ref<VazLabel> transformLabel(const nlohmann::json& map);
     void transformEdge(const nlohmann::json& map, VazNode& container);
-    void transformLabels(const nlohmann::json& map, VazGraphElement& owner);
+    // The labels of the element's "labels" member, when it is a list of maps.
+    void transformLabels(const nlohmann::json* list, VazGraphElement& owner);
 
-    // Keyed by views of the tree's own ids (the tree outlives the import).
-    // A sorted map: ids written in sequence ("n1", "n2", ...) are looked up
-    // in neighbouring entries, which a hash map's scattered buckets are not
-    // (a chain of 100,000 took half as long again to import with one).
-    std::map<std::string_view, VazConnectableShape*> shapeIndex_;
+    // Keyed by views of the tree's own ids (the tree outlives the import);
+    // a later element with the same id takes the entry.
+    IdIndex<VazConnectableShape*> shapeIndex_;
     std::vector<std::pair<const nlohmann::json*, VazNode*>> deferredEdges_;
 };
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+#include "layout/api/IdIndex.h"
+#include "layout/api/JsonFields.h"
 
 #include "base/NumberText.h"
 #include "layout/core/Cancellation.h"
@@ -92,15 +94,17 @@ public:
             cancellationPoint();
             const std::size_t node = pending.back();
             pending.pop_back();
-            shape(node);
-            for (std::size_t port : members(node, "ports", "port")) {
-                shape(port);
-                labels(port);
+            const JsonFields fields(*places_[node].map);
+            shape(node, fields);
+            for (std::size_t port : members(node, fields.ports, "ports", "port")) {
+                const JsonFields portFields(*places_[port].map);
+                shape(port, portFields);
+                labels(port, portFields.labels);
             }
-            labels(node);
-            const std::vector<std::size_t> children = members(node, "children", "node");
+            labels(node, fields.labels);
+            const std::vector<std::size_t> children = members(node, fields.children, "children", "node");
             for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
-            for (std::size_t edge : members(node, "edges", "edge")) edges_.push_back(edge);
+            for (std::size_t edge : members(node, fields.edges, "edges", "edge")) edges_.push_back(edge);
         }
         for (std::size_t edge : edges_) {
             cancellationPoint();
@@ -172,10 +176,13 @@ private:
         return &*it;
     }
 
+    // A member as found in the element's fields; null counts as absent.
+    static const json* present(const json* value) { return value && !value->is_null() ? value : nullptr; }
+
     // The places of the list's members, each of which must be an object.
-    std::vector<std::size_t> members(std::size_t owner, const char* key, const char* kind) {
+    std::vector<std::size_t> members(std::size_t owner, const json* found, const char* key, const char* kind) {
         std::vector<std::size_t> result;
-        const json* list = member(*places_[owner].map, key);
+        const json* list = present(found);
         if (!list) return result;
         if (!list->is_array()) fail(owner, "\"" + std::string(key) + "\" is not a list but " + kindOf(*list));
         result.reserve(list->size());
@@ -194,15 +201,15 @@ private:
 
     // A view into the tree, which outlives the walk: ids are looked up and
     // kept by view, not copied once per element.
-    std::optional<std::string_view> text(std::size_t place, const char* key) const {
-        const json* value = member(*places_[place].map, key);
+    std::optional<std::string_view> text(std::size_t place, const json* found, const char* key) const {
+        const json* value = present(found);
         if (!value) return std::nullopt;
         if (!value->is_string()) fail(place, "\"" + std::string(key) + "\" is not a text but " + kindOf(*value));
         return std::string_view(value->get_ref<const std::string&>());
     }
 
-    void coordinate(std::size_t place, const char* key, bool isSize) const {
-        const json* value = member(*places_[place].map, key);
+    void coordinate(std::size_t place, const json* found, const char* key, bool isSize) const {
+        const json* value = present(found);
         if (!value) return;
         std::optional<double> number = numberOf(*value);
         if (!number) refuseValue(place, key, "is not a number: ", *value);
@@ -211,15 +218,15 @@ private:
         if (std::fabs(*number) > JsonGraphValidator::kLargest) refuseValue(place, key, "is too large: ", *value);
     }
 
-    void geometry(std::size_t place) const {
-        coordinate(place, "x", false);
-        coordinate(place, "y", false);
-        coordinate(place, "width", true);
-        coordinate(place, "height", true);
+    void geometry(std::size_t place, const JsonFields& fields) const {
+        coordinate(place, fields.x, "x", false);
+        coordinate(place, fields.y, "y", false);
+        coordinate(place, fields.width, "width", true);
+        coordinate(place, fields.height, "height", true);
     }
 
-    void optionMap(std::size_t place, const char* key) const {
-        const json* map = member(*places_[place].map, key);
+    void optionMap(std::size_t place, const json* found, const char* key) const {
+        const json* map = present(found);
         if (!map) return;
         if (!map->is_object()) fail(place, "\"" + std::string(key) + "\" is not an object but " + kindOf(*map));
         for (auto it = map->begin(); it != map->end(); ++it) option(name(place), it.key(), it.value());
@@ -256,33 +263,33 @@ private:
     }
 
     // A node or port: its id (one per node or port), geometry and options.
-    void shape(std::size_t place) {
-        if (std::optional<std::string_view> id = text(place, "id")) {
+    void shape(std::size_t place, const JsonFields& fields) {
+        if (std::optional<std::string_view> id = text(place, fields.id, "id")) {
             auto [at, fresh] = shapeIds_.emplace(*id, place);
             if (!fresh) {
-                const std::string other =
-                    at->second == 0 ? "the graph" : places_[at->second].kind + std::string(" at ") + path(at->second);
+                const std::string other = *at == 0 ? "the graph" : places_[*at].kind + std::string(" at ") + path(*at);
                 const std::string where = place == 0 ? "the graph" : std::string("at ") + path(place);
                 throw VazError::runtimeError(std::string(places_[place].kind) + " " + json(std::string(*id)).dump() +
                                              " " + where + ": the id is already used by the " + other);
             }
         }
-        geometry(place);
-        optionMap(place, "layoutOptions");
-        optionMap(place, "properties");
+        geometry(place, fields);
+        optionMap(place, fields.layoutOptions, "layoutOptions");
+        optionMap(place, fields.properties, "properties");
     }
 
-    void labels(std::size_t owner) {
-        for (std::size_t label : members(owner, "labels", "label")) {
-            text(label, "id");
-            text(label, "text");
-            geometry(label);
-            optionMap(label, "layoutOptions");
+    void labels(std::size_t owner, const json* list) {
+        for (std::size_t label : members(owner, list, "labels", "label")) {
+            const JsonFields fields(*places_[label].map);
+            text(label, fields.id, "id");
+            text(label, fields.text, "text");
+            geometry(label, fields);
+            optionMap(label, fields.layoutOptions, "layoutOptions");
         }
     }
 
-    void ends(std::size_t edge, const char* key) const {
-        const json* list = member(*places_[edge].map, key);
+    void ends(std::size_t edge, const json* found, const char* key) const {
+        const json* list = present(found);
         const std::string k = "\"" + std::string(key) + "\"";
         if (!list) fail(edge, k + " is missing");
         if (!list->is_array()) fail(edge, k + " is not a list but " + kindOf(*list));
@@ -299,9 +306,9 @@ private:
     }
 
     // Whether every end in the list is the root or one of its ports.
-    bool onlyRoot(std::size_t edge, const char* key) const {
-        for (const json& end : *member(*places_[edge].map, key)) {
-            const std::size_t shape = shapeIds_.at(std::string_view(end.get_ref<const std::string&>()));
+    bool onlyRoot(const json* list) const {
+        for (const json& end : *list) {
+            const std::size_t shape = *shapeIds_.find(std::string_view(end.get_ref<const std::string&>()));
             if (shape != 0 && places_[shape].parent != 0) return false;
             if (shape != 0 && std::string_view(places_[shape].kind) != "port") return false;
         }
@@ -309,33 +316,32 @@ private:
     }
 
     void edge(std::size_t place) {
-        if (std::optional<std::string_view> id = text(place, "id")) {
+        const JsonFields fields(*places_[place].map);
+        if (std::optional<std::string_view> id = text(place, fields.id, "id")) {
             auto [at, fresh] = edgeIds_.emplace(*id, place);
             if (!fresh) {
                 throw VazError::runtimeError("edge " + json(std::string(*id)).dump() + " at " + path(place) +
-                                             ": the id is already used by the edge at " + path(at->second));
+                                             ": the id is already used by the edge at " + path(*at));
             }
         }
-        ends(place, "sources");
-        ends(place, "targets");
+        ends(place, fields.sources, "sources");
+        ends(place, fields.targets, "targets");
         // A loop is drawn around its node, at the level that holds the
         // node: the root has none.
-        if (onlyRoot(place, "sources") && onlyRoot(place, "targets")) {
+        if (onlyRoot(fields.sources) && onlyRoot(fields.targets)) {
             fail(place, "a loop on the root of the graph cannot be drawn: nothing holds the root");
         }
-        labels(place);
-        optionMap(place, "layoutOptions");
-        optionMap(place, "properties");
+        labels(place, fields.labels);
+        optionMap(place, fields.layoutOptions, "layoutOptions");
+        optionMap(place, fields.properties, "properties");
     }
 
     std::vector<Place> places_;
     std::vector<std::size_t> edges_;
     // Membership only: their order never shows. The keys view the tree's
-    // own texts. Sorted maps, as in the import: ids written in sequence are
-    // found in neighbouring entries (a chain of 100,000 is checked in two
-    // thirds of the time a hash map took).
-    std::map<std::string_view, std::size_t> shapeIds_;
-    std::map<std::string_view, std::size_t> edgeIds_;
+    // own texts.
+    IdIndex<std::size_t> shapeIds_;
+    IdIndex<std::size_t> edgeIds_;
 };
 
 }  // namespace

@@ -61,14 +61,15 @@ public:
 
 class GraphAdapter : public GraphElementAdapter {
 public:
-    virtual std::vector<std::shared_ptr<NodeAdapter>> nodes() = 0;
+    // The lists below are the adapter's own, kept for as long as it lives.
+    virtual const std::vector<std::shared_ptr<NodeAdapter>>& nodes() = 0;
 };
 
 class NodeAdapter : public GraphElementAdapter {
 public:
     virtual std::shared_ptr<GraphAdapter> graphAdapter() = 0;
-    virtual std::vector<std::shared_ptr<LabelAdapter>> labels() = 0;
-    virtual std::vector<std::shared_ptr<PortAdapter>> ports() = 0;
+    virtual const std::vector<std::shared_ptr<LabelAdapter>>& labels() = 0;
+    virtual const std::vector<std::shared_ptr<PortAdapter>>& ports() = 0;
     virtual std::vector<std::shared_ptr<EdgeAdapter>> incomingEdges() = 0;
     virtual std::vector<std::shared_ptr<EdgeAdapter>> outgoingEdges() = 0;
     virtual void sortPortList() {}
@@ -84,7 +85,7 @@ public:
 class PortAdapter : public GraphElementAdapter {
 public:
     virtual PortSide side() const = 0;
-    virtual std::vector<std::shared_ptr<LabelAdapter>> labels() = 0;
+    virtual const std::vector<std::shared_ptr<LabelAdapter>>& labels() = 0;
     virtual std::vector<std::shared_ptr<EdgeAdapter>> incomingEdges() = 0;
     virtual std::vector<std::shared_ptr<EdgeAdapter>> outgoingEdges() = 0;
     virtual bool hasInsideConnections() const = 0;

@@ -84,7 +84,7 @@ void A::LGraphAdapter::writeId(int id) {
     element_->id = id;
 }
 
-std::vector<std::shared_ptr<NodeAdapter>> A::LGraphAdapter::nodes() {
+const std::vector<std::shared_ptr<NodeAdapter>>& A::LGraphAdapter::nodes() {
     if (!nodeAdapters_) {
         std::vector<std::shared_ptr<NodeAdapter>> adapters;
         std::weak_ptr<GraphAdapter> self = weak_from_this();
@@ -129,12 +129,12 @@ void A::LNodeAdapter::writeId(int id) {
     element_->id = id;
 }
 
-std::vector<std::shared_ptr<LabelAdapter>> A::LNodeAdapter::labels() {
+const std::vector<std::shared_ptr<LabelAdapter>>& A::LNodeAdapter::labels() {
     if (!labelAdapters_) labelAdapters_ = labelAdaptersOf(*element_);
     return *labelAdapters_;
 }
 
-std::vector<std::shared_ptr<PortAdapter>> A::LNodeAdapter::ports() {
+const std::vector<std::shared_ptr<PortAdapter>>& A::LNodeAdapter::ports() {
     if (!portAdapters_) {
         std::vector<std::shared_ptr<PortAdapter>> adapters;
         adapters.reserve(element_->ports().size());
@@ -197,7 +197,7 @@ PortSide A::LPortAdapter::side() const {
     return element_->getSide();
 }
 
-std::vector<std::shared_ptr<LabelAdapter>> A::LPortAdapter::labels() {
+const std::vector<std::shared_ptr<LabelAdapter>>& A::LPortAdapter::labels() {
     if (!labelAdapters_) labelAdapters_ = labelAdaptersOf(*element_);
     return *labelAdapters_;
 }

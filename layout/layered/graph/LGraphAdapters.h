@@ -50,7 +50,7 @@ public:
         void writeId(int id) override;
         // The adapters of the nodes in the layers that pass the filter, made
         // on the first call; layerless nodes are never adapted.
-        std::vector<std::shared_ptr<NodeAdapter>> nodes() override;
+        const std::vector<std::shared_ptr<NodeAdapter>>& nodes() override;
 
         LGraph& element() const { return *element_; }
         bool transparentNorthSouthEdges() const { return transparentNorthSouthEdges_; }
@@ -76,8 +76,8 @@ public:
         int readId() const override;
         void writeId(int id) override;
         std::shared_ptr<GraphAdapter> graphAdapter() override { return parent_.lock(); }
-        std::vector<std::shared_ptr<LabelAdapter>> labels() override;
-        std::vector<std::shared_ptr<PortAdapter>> ports() override;
+        const std::vector<std::shared_ptr<LabelAdapter>>& labels() override;
+        const std::vector<std::shared_ptr<PortAdapter>>& ports() override;
         // Edges are seen through the ports only.
         std::vector<std::shared_ptr<EdgeAdapter>> incomingEdges() override { return {}; }
         std::vector<std::shared_ptr<EdgeAdapter>> outgoingEdges() override { return {}; }
@@ -109,7 +109,7 @@ public:
         int readId() const override;
         void writeId(int id) override;
         PortSide side() const override;
-        std::vector<std::shared_ptr<LabelAdapter>> labels() override;
+        const std::vector<std::shared_ptr<LabelAdapter>>& labels() override;
         // New adapters on every call: they follow the current edge lists.
         std::vector<std::shared_ptr<EdgeAdapter>> incomingEdges() override;
         std::vector<std::shared_ptr<EdgeAdapter>> outgoingEdges() override;

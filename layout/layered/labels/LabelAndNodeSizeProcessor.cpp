@@ -24,12 +24,17 @@ using options::LayeredOptions;
 
 void LabelAndNodeSizeProcessor::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Node and Port Label Placement and Node Sizing", 1);
-    auto adapter =
-        LGraphAdapters::adapt(graph, true, true, [](const LNode& node) { return node.getType() == NodeType::normal; });
-    std::shared_ptr<GraphAdapter> graphAdapter = adapter;
-    for (const auto& node : adapter->nodes()) {
-        cancellationPoint();
-        nodespacing::NodeLabelAndSizeCalculator::process(graphAdapter, node, true, false);
+    std::shared_ptr<GraphAdapter> graphAdapter = LGraphAdapters::adapt(graph, true, true, nullptr);
+    // The normal nodes of the layers in order, as the graph adapter would list
+    // them; each node's adapter lives only while its node is sized, instead
+    // of adapters for the whole graph living through the loop.
+    for (const Layer* layer : graph.layers()) {
+        for (LNode* node : layer->nodes()) {
+            if (node->getType() != NodeType::normal) continue;
+            cancellationPoint();
+            nodespacing::NodeLabelAndSizeCalculator::process(
+                graphAdapter, std::make_shared<LGraphAdapters::LNodeAdapter>(graphAdapter, *node, true), true, false);
+        }
     }
 
     auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);

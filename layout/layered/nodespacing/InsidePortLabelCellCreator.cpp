@@ -20,7 +20,7 @@ void InsidePortLabelCellCreator::createInsidePortLabelCells(NodeContext& context
 
 void InsidePortLabelCellCreator::createInsidePortLabelCell(NodeContext& context, StripContainerCell& container,
                                                            ContainerArea area, PortSide side) {
-    auto cell = std::make_shared<AtomicCell>();
+    auto cell = context.make<AtomicCell>();
     container.setCell(area, cell);
     context.insidePortLabelCells[side] = cell;
 }

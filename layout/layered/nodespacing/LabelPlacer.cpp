@@ -27,9 +27,9 @@ void LabelPlacer::placeOuterNodeLabelContainers(NodeContext& context) {
 
 void LabelPlacer::placeHorizontalOuterNodeLabelContainer(NodeContext& context, bool outerNodeLabelsOverhang,
                                                          PortSide portSide) {
-    auto it = context.outsideNodeLabelContainers.find(portSide);
-    if (it == context.outsideNodeLabelContainers.end()) return;
-    StripContainerCell& container = *it->second;
+    StripContainerCell* found = context.outsideNodeLabelContainers[portSide].get();
+    if (!found) return;
+    StripContainerCell& container = *found;
     VazRectangle& r = container.getCellRectangle();
     const KVector& n = context.nodeSize;
     r.width = outerNodeLabelsOverhang ? std::max(container.getMinimumWidth(), n.x) : n.x;
@@ -42,9 +42,9 @@ void LabelPlacer::placeHorizontalOuterNodeLabelContainer(NodeContext& context, b
 
 void LabelPlacer::placeVerticalOuterNodeLabelContainer(NodeContext& context, bool outerNodeLabelsOverhang,
                                                        PortSide portSide) {
-    auto it = context.outsideNodeLabelContainers.find(portSide);
-    if (it == context.outsideNodeLabelContainers.end()) return;
-    StripContainerCell& container = *it->second;
+    StripContainerCell* found = context.outsideNodeLabelContainers[portSide].get();
+    if (!found) return;
+    StripContainerCell& container = *found;
     VazRectangle& r = container.getCellRectangle();
     const KVector& n = context.nodeSize;
     r.width = container.getMinimumWidth();

@@ -41,9 +41,8 @@ NodeContext::NodeContext(const std::shared_ptr<GraphAdapter>&, std::shared_ptr<N
     topdownLayout = n.propertyOf<bool>(O::TOPDOWN_LAYOUT).value_or(false);
 
     bool symmetrical = !sizeOptions.contains(SizeOptions::asymmetrical);
-    nodeContainer = std::make_shared<StripContainerCell>(StripContainerCell::Strip::VERTICAL, symmetrical, 0);
-    nodeContainerMiddleRow =
-        std::make_shared<StripContainerCell>(StripContainerCell::Strip::HORIZONTAL, symmetrical, 0);
+    nodeContainer = make<StripContainerCell>(StripContainerCell::Strip::VERTICAL, symmetrical, 0);
+    nodeContainerMiddleRow = make<StripContainerCell>(StripContainerCell::Strip::HORIZONTAL, symmetrical, 0);
     nodeContainer->setCell(ContainerArea::center, nodeContainerMiddleRow);
 }
 
@@ -73,8 +72,7 @@ PortAlignment NodeContext::getPortAlignment(PortSide portSide) const {
 }
 
 AtomicCell* NodeContext::insidePortLabelCell(PortSide side) const {
-    auto it = insidePortLabelCells.find(side);
-    return it == insidePortLabelCells.end() ? nullptr : it->second.get();
+    return insidePortLabelCells[side].get();
 }
 
 }  // namespace kavel::layered::nodespacing

@@ -8,9 +8,13 @@
 // inside port label cell.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <utility>
 
 #include "layout/core/KVector.h"
 #include "layout/core/Spacing.h"
@@ -25,7 +29,26 @@
 
 namespace kavel::layered::nodespacing {
 
+// One entry per side, indexed by the side: a map would allocate for each of
+// the four sides of every node sized. An empty entry is no entry.
+template <class T>
+class BySide {
+public:
+    T& operator[](PortSide side) { return entries_[static_cast<std::size_t>(side)]; }
+    const T& operator[](PortSide side) const { return entries_[static_cast<std::size_t>(side)]; }
+    void erase(PortSide side) { (*this)[side] = T(); }
+
+private:
+    std::array<T, static_cast<std::size_t>(PortSide::WEST) + 1> entries_{};
+};
+
 class NodeContext {
+    // The store of the context's cells and port contexts: sizing a node
+    // makes a dozen of them, and they go when the context goes. Declared
+    // first, so it outlives every member that points into it.
+    alignas(std::max_align_t) std::byte storeBuffer_[4096];
+    std::pmr::monotonic_buffer_resource store_{storeBuffer_, sizeof storeBuffer_, std::pmr::new_delete_resource()};
+
 public:
     // The graph is reached through the node where an option is inherited.
     NodeContext(const std::shared_ptr<GraphAdapter>& parentGraph, std::shared_ptr<NodeAdapter> node);
@@ -55,8 +78,8 @@ public:
     std::shared_ptr<StripContainerCell> nodeContainer;
     std::shared_ptr<StripContainerCell> nodeContainerMiddleRow;
     std::shared_ptr<GridContainerCell> insideNodeLabelContainer;
-    std::map<PortSide, std::shared_ptr<AtomicCell>> insidePortLabelCells;
-    std::map<PortSide, std::shared_ptr<StripContainerCell>> outsideNodeLabelContainers;
+    BySide<std::shared_ptr<AtomicCell>> insidePortLabelCells;
+    BySide<std::shared_ptr<StripContainerCell>> outsideNodeLabelContainers;
     std::map<NodeLabelLocation, std::shared_ptr<LabelCell>> nodeLabelCells;
 
     // The side's alignment option when the node has one that reads, else the
@@ -67,6 +90,13 @@ public:
     // The cell of a side, none when there is none.
     AtomicCell* insidePortLabelCell(PortSide side) const;
     std::uint64_t nextPortContextId() { return ++portContextSerial_; }
+
+    // A cell or port context of this node, made in the context's store: it
+    // must not outlive the context.
+    template <class T, class... Args>
+    std::shared_ptr<T> make(Args&&... args) {
+        return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&store_), std::forward<Args>(args)...);
+    }
 
 private:
     std::uint64_t portContextSerial_ = 0;

@@ -13,8 +13,8 @@ void NodeLabelCellCreator::createNodeLabelCells(NodeContext& context, bool onlyI
 
 void NodeLabelCellCreator::createNodeLabelCellContainers(NodeContext& context, bool onlyInside) {
     bool symmetrical = !context.sizeOptions.contains(SizeOptions::asymmetrical);
-    auto grid = std::make_shared<GridContainerCell>(context.sizeOptions.contains(SizeOptions::forceTabularNodeLabels),
-                                                    symmetrical, context.labelCellSpacing);
+    auto grid = context.make<GridContainerCell>(context.sizeOptions.contains(SizeOptions::forceTabularNodeLabels),
+                                                symmetrical, context.labelCellSpacing);
     grid->getPadding().takeValues(context.nodeLabelsPadding);
     context.insideNodeLabelContainer = grid;
     context.nodeContainerMiddleRow->setCell(ContainerArea::center, grid);
@@ -22,7 +22,7 @@ void NodeLabelCellCreator::createNodeLabelCellContainers(NodeContext& context, b
 
     using Strip = StripContainerCell::Strip;
     auto outside = [&](PortSide side, Strip mode) {
-        auto strip = std::make_shared<StripContainerCell>(mode, symmetrical, context.labelCellSpacing);
+        auto strip = context.make<StripContainerCell>(mode, symmetrical, context.labelCellSpacing);
         context.outsideNodeLabelContainers[side] = strip;
         return strip;
     };
@@ -49,7 +49,7 @@ std::shared_ptr<LabelCell> NodeLabelCellCreator::retrieveNodeLabelCell(NodeConte
                                                                        bool horizontalLayoutMode) {
     if (auto it = context.nodeLabelCells.find(location); it != context.nodeLabelCells.end()) return it->second;
 
-    auto cell = std::make_shared<LabelCell>(context.labelLabelSpacing, location, horizontalLayoutMode);
+    auto cell = context.make<LabelCell>(context.labelLabelSpacing, location, horizontalLayoutMode);
     context.nodeLabelCells[location] = cell;
     ContainerArea row = NodeLabelLocations::getContainerRow(location);
     ContainerArea column = NodeLabelLocations::getContainerColumn(location);
@@ -58,14 +58,14 @@ std::shared_ptr<LabelCell> NodeLabelCellCreator::retrieveNodeLabelCell(NodeConte
         return cell;
     }
     PortSide side = NodeLabelLocations::getOutsideSide(location);
-    auto container = context.outsideNodeLabelContainers.find(side);
-    if (container == context.outsideNodeLabelContainers.end()) return cell;
+    StripContainerCell* container = context.outsideNodeLabelContainers[side].get();
+    if (!container) return cell;
     if (side == PortSide::NORTH || side == PortSide::SOUTH) {
         cell->setContributesToMinimumHeight(true);
-        container->second->setCell(column, cell);
+        container->setCell(column, cell);
     } else {
         cell->setContributesToMinimumWidth(true);
-        container->second->setCell(row, cell);
+        container->setCell(row, cell);
     }
     return cell;
 }

@@ -17,9 +17,9 @@ bool fixedGraphSize(NodeContext& context) {
 }
 
 double outsideMinimum(const NodeContext& context, PortSide side, bool width) {
-    auto it = context.outsideNodeLabelContainers.find(side);
-    if (it == context.outsideNodeLabelContainers.end()) return 0;
-    return width ? it->second->getMinimumWidth() : it->second->getMinimumHeight();
+    const StripContainerCell* container = context.outsideNodeLabelContainers[side].get();
+    if (!container) return 0;
+    return width ? container->getMinimumWidth() : container->getMinimumHeight();
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ void PortContextCreator::createPortContexts(NodeContext& nodeContext, bool ignor
 
 void PortContextCreator::createPortContext(NodeContext& nodeContext, const std::shared_ptr<PortAdapter>& port,
                                            bool createLabelCells) {
-    auto context = std::make_shared<PortContext>(nodeContext, port);
+    auto context = nodeContext.make<PortContext>(nodeContext, port);
     nodeContext.portContexts.put(port->side(), context);
     const PortLabelPlacementSet& placement = nodeContext.portLabelsPlacement;
     if (createLabelCells &&
         (placement.contains(PortLabelPlacement::inside) || placement.contains(PortLabelPlacement::outside))) {
-        context->portLabelCell = std::make_shared<LabelCell>(nodeContext.labelLabelSpacing, true);
+        context->portLabelCell = nodeContext.make<LabelCell>(nodeContext.labelLabelSpacing, true);
         for (const auto& label : port->labels()) context->portLabelCell->addLabel(label);
     }
 }

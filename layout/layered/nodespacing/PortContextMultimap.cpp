@@ -20,7 +20,7 @@ bool PortContextMultimap::comesBefore(PortSide side, const PortContext& a, const
 }
 
 void PortContextMultimap::put(PortSide side, std::shared_ptr<PortContext> context) {
-    List& list = tree_[side];
+    List& list = lists_[static_cast<std::size_t>(side)];
     // The list is sorted, so the first context not before the new one is
     // found by bisection.
     auto at = std::lower_bound(list.begin(), list.end(), context, [side](const auto& element, const auto& value) {
@@ -30,19 +30,19 @@ void PortContextMultimap::put(PortSide side, std::shared_ptr<PortContext> contex
 }
 
 const PortContextMultimap::List* PortContextMultimap::operator[](PortSide side) const {
-    auto it = tree_.find(side);
-    return it == tree_.end() ? nullptr : &it->second;
+    const List& list = lists_[static_cast<std::size_t>(side)];
+    return list.empty() ? nullptr : &list;
 }
 
 const PortContextMultimap::List& PortContextMultimap::get(PortSide side) const {
-    static const List empty;
-    auto it = tree_.find(side);
-    return it == tree_.end() ? empty : it->second;
+    return lists_[static_cast<std::size_t>(side)];
 }
 
 std::vector<PortContextMultimap::List> PortContextMultimap::values() const {
     std::vector<List> out;
-    for (const auto& [side, list] : tree_) out.push_back(list);
+    for (const List& list : lists_) {
+        if (!list.empty()) out.push_back(list);
+    }
     return out;
 }
 

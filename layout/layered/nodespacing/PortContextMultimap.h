@@ -4,8 +4,10 @@
 // descending volatile id.
 #pragma once
 
-#include <map>
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "layout/engine/CoreEnums.h"
@@ -29,11 +31,36 @@ public:
     // Whether a comes before b on the side.
     static bool comesBefore(PortSide side, const PortContext& a, const PortContext& b);
 
-    auto begin() const { return tree_.begin(); }
-    auto end() const { return tree_.end(); }
+    // Walks the sides that have contexts, in side order, as (side, list).
+    class Iterator {
+    public:
+        Iterator(const PortContextMultimap* owner, std::size_t index) : owner_(owner), index_(index) { skipEmpty(); }
+        std::pair<PortSide, const List&> operator*() const {
+            return {static_cast<PortSide>(index_), owner_->lists_[index_]};
+        }
+        Iterator& operator++() {
+            ++index_;
+            skipEmpty();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        void skipEmpty() {
+            while (index_ < kSides && owner_->lists_[index_].empty()) ++index_;
+        }
+        const PortContextMultimap* owner_;
+        std::size_t index_;
+    };
+
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, kSides); }
 
 private:
-    std::map<PortSide, List> tree_;
+    // One list per side, indexed by the side: a node has a handful of sides,
+    // and a side has contexts exactly when its list is not empty.
+    static constexpr std::size_t kSides = static_cast<std::size_t>(PortSide::WEST) + 1;
+    std::array<List, kSides> lists_;
 };
 
 }  // namespace kavel::layered::nodespacing

@@ -75,7 +75,7 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
     const auto& freeLayer = order[static_cast<std::size_t>(currentIndex)];
     const PortSide freeSide = isForwardSweep ? PortSide::WEST : PortSide::EAST;
     if (!isNotFirstLayer(order.size(), currentIndex, isForwardSweep)) {
-        for (LNode* node : freeLayer) distributePorts(node, freeSide);
+        for (LNode* node : freeLayer) distributePortsUnlessSortedBySide(node, freeSide);
         return false;
     }
     const int fixedIndex = isForwardSweep ? currentIndex - 1 : currentIndex + 1;
@@ -84,13 +84,34 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
     if (!ranked || rankedType_ != portTypeFor(isForwardSweep) || rankedLayer_ != fixedLayer) {
         calculatePortRanks(fixedLayer, portTypeFor(isForwardSweep));
     }
-    for (LNode* node : freeLayer) distributePorts(node, freeSide);
+    for (LNode* node : freeLayer) distributePortsUnlessSortedBySide(node, freeSide);
     calculatePortRanks(freeLayer, portTypeFor(!isForwardSweep));
     const PortSide fixedSide = isForwardSweep ? PortSide::EAST : PortSide::WEST;
     for (LNode* node : fixedLayer) {
-        if (!hasNestedGraph(node)) distributePorts(node, fixedSide);
+        if (!hasNestedGraph(node)) distributePortsUnlessSortedBySide(node, fixedSide);
     }
     return false;
+}
+
+// A node whose ports lie on sides all different from each other (a long
+// edge's dummy: one port west, one east) has its port list ordered by side
+// alone: the barycenters only order ports of one side. When the list is in
+// side order already, distributing leaves it as it is, and the barycenters
+// it would store are read by no one but this node's own sorting, which never
+// needs them: the ports keep their sides through the sweeps.
+bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* node) {
+    int last = -1;
+    for (const LPort* port : node->ports()) {
+        const int side = static_cast<int>(port->getSide());
+        if (side <= last) return false;
+        last = side;
+    }
+    return true;
+}
+
+void AbstractBarycenterPortDistributor::distributePortsUnlessSortedBySide(LNode* node, PortSide side) {
+    if (portsSortedOnDistinctSides(node)) return;
+    distributePorts(node, side);
 }
 
 void AbstractBarycenterPortDistributor::updateNodePositions(const NodeOrder& order, int layerIndex) {

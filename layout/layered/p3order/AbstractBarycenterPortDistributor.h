@@ -48,6 +48,10 @@ public:
     std::int64_t positionOf(const LNode* node) const;
 
     void distributePorts(LNode* node, PortSide side);
+    // The sweeps' distribution: nothing to do for a node whose ports are
+    // each on a side of their own and already in side order.
+    void distributePortsUnlessSortedBySide(LNode* node, PortSide side);
+    static bool portsSortedOnDistinctSides(const LNode* node);
     void distributePorts(LNode* node, const std::vector<LPort*>& ports);
     void updateNodePositions(const NodeOrder& order, int layerIndex);
     void sortPorts(LNode* node);

@@ -114,21 +114,29 @@ void BarycenterHeuristic::initAfterTraversal() {
 }
 
 void BarycenterHeuristic::calculateBarycenters(const std::vector<LNode*>& layer, bool forward) {
-    for (LNode* node : layer) stateOf(node).visited = false;
-    for (LNode* node : layer) calculateBarycenter(node, forward);
+    layerStates_.clear();
+    for (LNode* node : layer) {
+        BarycenterState& state = stateOf(node);
+        state.visited = false;
+        layerStates_.push_back(&state);
+    }
+    for (std::size_t i = 0; i < layer.size(); ++i) calculateBarycenter(layer[i], *layerStates_[i], forward);
+}
+
+void BarycenterHeuristic::calculateBarycenter(LNode* root, bool forward) {
+    calculateBarycenter(root, stateOf(root), forward);
 }
 
 // Nodes reached through in-layer edges and associates are computed before
 // the node that reached them, as a recursion would; an explicit stack keeps
 // long chains of in-layer edges off the call stack.
-void BarycenterHeuristic::calculateBarycenter(LNode* root, bool forward) {
+void BarycenterHeuristic::calculateBarycenter(LNode* root, BarycenterState& rootState, bool forward) {
     auto begin = [](BarycenterState& state) {
         state.visited = true;
         state.degree = 0;
         state.summedWeight = 0;
         state.barycenter.reset();
     };
-    BarycenterState& rootState = stateOf(root);
     if (rootState.visited) return;
     begin(rootState);
     frames_.clear();
@@ -242,23 +250,30 @@ void BarycenterHeuristic::randomizeBarycenters(const std::vector<LNode*>& layer)
 }
 
 void BarycenterHeuristic::fillInUnknownBarycenters(const std::vector<LNode*>& layer, bool preOrdered) {
+    layerStates_.clear();
+    for (LNode* node : layer) layerStates_.push_back(&stateOf(node));
+    fillInUnknownBarycenters(layerStates_, preOrdered);
+}
+
+// The records of a layer's nodes, in the layer's order.
+void BarycenterHeuristic::fillInUnknownBarycenters(const std::vector<BarycenterState*>& states, bool preOrdered) {
     if (preOrdered) {
         // The barycenter of the next node that has one, found from the right.
-        const std::size_t n = layer.size();
+        const std::size_t n = states.size();
         nextKnown_.assign(n + 1, -1);
         for (std::size_t i = n; i-- > 0;) {
-            nextKnown_[i] = stateOf(layer[i]).barycenter ? static_cast<int>(i) : nextKnown_[i + 1];
+            nextKnown_[i] = states[i]->barycenter ? static_cast<int>(i) : nextKnown_[i + 1];
         }
         double last = -1.0;
         for (std::size_t i = 0; i < n; ++i) {
-            BarycenterState& state = stateOf(layer[i]);
+            BarycenterState& state = *states[i];
             if (state.barycenter) {
                 last = *state.barycenter;
                 continue;
             }
             double next = last + 1.0;
             const int later = nextKnown_[i + 1];
-            if (later >= 0) next = *stateOf(layer[static_cast<std::size_t>(later)]).barycenter;
+            if (later >= 0) next = *states[static_cast<std::size_t>(later)]->barycenter;
             const double value = (last + next) * 0.5;
             state.barycenter = value;
             state.summedWeight = value;
@@ -268,13 +283,12 @@ void BarycenterHeuristic::fillInUnknownBarycenters(const std::vector<LNode*>& la
         return;
     }
     double maxBarycenter = 0.0;
-    for (LNode* node : layer) {
-        const BarycenterState& state = stateOf(node);
-        if (state.barycenter && *state.barycenter > maxBarycenter) maxBarycenter = *state.barycenter;
+    for (const BarycenterState* state : states) {
+        if (state->barycenter && *state->barycenter > maxBarycenter) maxBarycenter = *state->barycenter;
     }
     maxBarycenter += 2.0;
-    for (LNode* node : layer) {
-        BarycenterState& state = stateOf(node);
+    for (BarycenterState* record : states) {
+        BarycenterState& state = *record;
         if (state.barycenter) continue;
         const double value = static_cast<double>(nextFloat()) * maxBarycenter - 1.0;
         state.barycenter = value;
@@ -298,8 +312,14 @@ int BarycenterHeuristic::compareByBarycenter(LNode* a, LNode* b) {
 }
 
 void BarycenterHeuristic::sortByBarycenter(std::vector<LNode*>& layer) {
+    layerStates_.clear();
+    for (LNode* node : layer) layerStates_.push_back(&stateOf(node));
+    sortByBarycenter(layer, layerStates_);
+}
+
+void BarycenterHeuristic::sortByBarycenter(std::vector<LNode*>& layer, const std::vector<BarycenterState*>& states) {
     sortItems_.clear();
-    for (LNode* node : layer) sortItems_.emplace_back(keyOf(stateOf(node)), node);
+    for (std::size_t i = 0; i < layer.size(); ++i) sortItems_.emplace_back(keyOf(*states[i]), layer[i]);
     stableSort(sortItems_, sortBuffer_, [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
     for (std::size_t i = 0; i < layer.size(); ++i) layer[i] = sortItems_[i].second;
 }
@@ -309,15 +329,20 @@ void BarycenterHeuristic::prepareBarycenters(const std::vector<LNode*>& layer, b
     if (randomize) {
         randomizeBarycenters(layer);
     } else {
+        // The layer's records, found once, serve the filling in and the sort.
         calculateBarycenters(layer, forward);
-        fillInUnknownBarycenters(layer, preOrdered);
+        fillInUnknownBarycenters(layerStates_, preOrdered);
     }
 }
 
 void BarycenterHeuristic::minimizeCrossings(std::vector<LNode*>& layer, bool preOrdered, bool randomize, bool forward) {
     prepareBarycenters(layer, preOrdered, randomize, forward);
     if (layer.size() <= 1) return;
-    sortByBarycenter(layer);
+    if (randomize) {
+        sortByBarycenter(layer);
+    } else {
+        sortByBarycenter(layer, layerStates_);
+    }
     if (constraintResolver_) constraintResolver_->processConstraints(layer);
 }
 

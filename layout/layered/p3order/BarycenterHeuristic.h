@@ -43,6 +43,7 @@ public:
     void fillInUnknownBarycenters(const std::vector<LNode*>& layer, bool preOrdered);
     void calculateBarycenters(const std::vector<LNode*>& layer, bool forward);
     void calculateBarycenter(LNode* node, bool forward);
+    void calculateBarycenter(LNode* node, BarycenterState& state, bool forward);
     BarycenterState& stateOf(LNode* node);
     // -1, 0 or 1 by the barycenter order (absent after present; a NaN after
     // every number, before absent values).
@@ -81,6 +82,8 @@ public:
 protected:
     // Sorts the layer stably by the barycenter order.
     void sortByBarycenter(std::vector<LNode*>& layer);
+    void sortByBarycenter(std::vector<LNode*>& layer, const std::vector<BarycenterState*>& states);
+    void fillInUnknownBarycenters(const std::vector<BarycenterState*>& states, bool preOrdered);
     // Computes (or randomises) the barycenters of a layer and fills in the
     // missing ones: the part every subclass shares.
     void prepareBarycenters(const std::vector<LNode*>& layer, bool preOrdered, bool randomize, bool forward);
@@ -124,6 +127,8 @@ private:
     std::vector<std::pair<SortKey, LNode*>> sortItems_;
     std::vector<std::pair<SortKey, LNode*>> sortBuffer_;
     std::vector<int> nextKnown_;
+    // The records of the layer being ordered, in its order, once found.
+    std::vector<BarycenterState*> layerStates_;
 };
 
 }  // namespace kavel::layered::p3order

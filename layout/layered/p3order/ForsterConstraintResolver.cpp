@@ -193,6 +193,7 @@ void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) 
     if (index >= constraintGroups_.size()) constraintGroups_.resize(index + 1);
     barycenterStates_[index].assign(count, nullptr);
     constraintGroups_[index].clear();
+    if (index < slotPasses_.size()) slotPasses_[index].clear();
 }
 
 void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
@@ -251,9 +252,9 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
             if (node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)) return false;
             continue;
         }
-        ConstraintGroup* group = groupOf(node);
-        if (!group || group->pass == pass_) return false;
-        group->pass = pass_;
+        std::uint32_t* stamp = passStampOf(node);
+        if (!stamp || *stamp == pass_) return false;
+        *stamp = pass_;
         if (node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)) return false;
         if (node->getType() != NodeType::normal) continue;
         const BarycenterState* state = stateOf(node);
@@ -268,6 +269,25 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
         lastSeen = true;
     }
     return true;
+}
+
+// Where the check marks a node as seen in its pass: on the node's group
+// when it has one, else beside its slot. The check makes no groups: a group
+// made later, by a pass that needs it, starts as one made now would, since
+// a group's pass is only ever compared with a newer pass.
+std::uint32_t* ForsterConstraintResolver::passStampOf(const LNode* node) {
+    std::size_t l = 0, n = 0;
+    if (!hasSlot(node, l, n)) return nullptr;
+    const auto& row = constraintGroups_[l];
+    if (n < row.size() && row[n]) {
+        ConstraintGroup* group = row[n].get();
+        return group->getNode() == node ? &group->pass : nullptr;
+    }
+    if (!ownsSlot(node, l, n)) return nullptr;
+    if (slotPasses_.size() <= l) slotPasses_.resize(l + 1);
+    auto& stamps = slotPasses_[l];
+    if (stamps.size() <= n) stamps.resize(barycenterStates_[l].size(), 0);
+    return &stamps[n];
 }
 
 void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer, bool onlyNormalNodes) {

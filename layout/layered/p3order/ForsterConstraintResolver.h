@@ -113,6 +113,9 @@ private:
     bool chainAlreadySatisfied(const std::vector<LNode*>& layer);
     // The group of a constraint's node, when it takes part in this pass.
     ConstraintGroup* passGroupOf(const LNode* node);
+    // The pass mark of a node that groupOf would answer a group for, made
+    // without the group; null for any other node.
+    std::uint32_t* passStampOf(const LNode* node);
     // Whether groupOf would answer a group, without making it.
     bool hasOwnGroup(const LNode* node) const;
     // Whether the node's ids address a slot [l][n] of the tables.
@@ -128,6 +131,9 @@ private:
     std::vector<std::vector<Ref<ConstraintGroup>>> constraintGroups_;
 
     std::uint32_t pass_ = 0;
+    // Pass marks by [layer id][node id] of slots without a group; a row is
+    // stored from its first mark.
+    std::vector<std::vector<std::uint32_t>> slotPasses_;
     std::vector<ConstraintGroup*> groups_;
     std::vector<Ref<ConstraintGroup>> passGroups_;
     std::vector<ConstraintGroup*> queue_;

@@ -79,13 +79,11 @@ GraphInfoHolder::~GraphInfoHolder() = default;
 
 void GraphInfoHolder::buildPortAdjacency() {
     // A graph without ports (each level of a deep nesting) keeps no table.
-    bool anyPort = false;
-    for (const auto& layer : currentNodeOrder_) {
-        for (const LNode* node : layer) anyPort = anyPort || !node->ports().empty();
-    }
-    if (!anyPort) return;
+    // The walk counted the ports the order's nodes list, and nothing has
+    // changed the order or the port lists since.
+    if (nPorts_ == 0) return;
     portAdjacency_ = makeRef<PortAdjacency>();
-    portAdjacency_->build(currentNodeOrder_);
+    portAdjacency_->build(currentNodeOrder_, static_cast<std::size_t>(nPorts_));
     crossingsCounter_->usePortAdjacency(portAdjacency_);
     if (auto* barycenter = dynamic_cast<BarycenterHeuristic*>(crossMinimizer_.get())) {
         barycenter->usePortAdjacency(portAdjacency_);

@@ -39,8 +39,28 @@ std::string LayerSweepTypeDecider::NodeInfo::description() const {
            ", randomInfluence=" + std::to_string(randomInfluence) + "]";
 }
 
-LayerSweepTypeDecider::LayerSweepTypeDecider(GraphInfoHolder& graphData)
-    : nodeInfo_(graphData.currentNodeOrder().size()), graphData_(&graphData) {}
+// Most graphs are answered by their options and their parent alone (every
+// graph without a parent is): those keep no records, which only the paths
+// through the graph would need.
+LayerSweepTypeDecider::LayerSweepTypeDecider(GraphInfoHolder& graphData) : graphData_(&graphData) {
+    answer_ = answerWithoutPaths();
+    if (!answer_) nodeInfo_.resize(graphData.currentNodeOrder().size());
+}
+
+std::optional<bool> LayerSweepTypeDecider::answerWithoutPaths() const {
+    if (const std::optional<double> sweepiness = this->sweepiness(); sweepiness && *sweepiness < -1) return true;
+    if (!graphData_->hasParent()) return true;
+    if (fixedPortOrder()) return true;
+    if (fewerThanTwoInOutEdges()) return true;
+    if (graphData_->crossMinimizer().isDeterministic()) return false;
+    return std::nullopt;
+}
+
+std::optional<double> LayerSweepTypeDecider::sweepiness() const {
+    const Value stored =
+        graphData_->lGraph().propertyValue(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS);
+    return stored.as<double>();
+}
 
 void LayerSweepTypeDecider::initAtLayerLevel(int l, const NodeOrder& order) {
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
@@ -48,6 +68,7 @@ void LayerSweepTypeDecider::initAtLayerLevel(int l, const NodeOrder& order) {
     if (!layer.empty()) {
         if (Layer* owner = layer.front()->getLayer()) owner->id = l;
     }
+    if (answer_) return;
     if (static_cast<std::size_t>(l) >= nodeInfo_.size()) nodeInfo_.resize(static_cast<std::size_t>(l) + 1);
     nodeInfo_[static_cast<std::size_t>(l)].assign(layer.size(), std::nullopt);
 }
@@ -56,6 +77,10 @@ void LayerSweepTypeDecider::initAtNodeLevel(int l, int n, const NodeOrder& order
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
     const auto& layer = order[static_cast<std::size_t>(l)];
     if (n < 0 || static_cast<std::size_t>(n) >= layer.size()) return;
+    if (answer_) {
+        layer[static_cast<std::size_t>(n)]->id = n;
+        return;
+    }
     if (static_cast<std::size_t>(l) >= nodeInfo_.size()) return;
     auto& row = nodeInfo_[static_cast<std::size_t>(l)];
     if (static_cast<std::size_t>(n) >= row.size()) return;
@@ -122,15 +147,8 @@ void LayerSweepTypeDecider::passOn(NodeInfo& info, LNode* node, std::int64_t& pa
 }
 
 bool LayerSweepTypeDecider::useBottomUp() {
-    const LGraph& graph = graphData_->lGraph();
-    const Value stored = graph.propertyValue(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS);
-    std::optional<double> sweepiness = stored.as<double>();
-    const double boundary = sweepiness.value_or(0.1);
-    if (sweepiness && boundary < -1) return true;
-    if (!graphData_->hasParent()) return true;
-    if (fixedPortOrder()) return true;
-    if (fewerThanTwoInOutEdges()) return true;
-    if (graphData_->crossMinimizer().isDeterministic()) return false;
+    if (answer_) return *answer_;
+    const double boundary = sweepiness().value_or(0.1);
 
     std::int64_t pathsToRandom = 0;
     std::int64_t pathsToHierarchical = 0;

@@ -54,9 +54,13 @@ private:
     void passOn(NodeInfo& info, LNode* node, std::int64_t& pathsToRandom, std::int64_t& pathsToHierarchical);
     bool fixedPortOrder() const;
     bool fewerThanTwoInOutEdges() const;
+    std::optional<double> sweepiness() const;
+    // The answer when the paths through the graph do not matter.
+    std::optional<bool> answerWithoutPaths() const;
 
     std::vector<std::vector<std::optional<NodeInfo>>> nodeInfo_;
     GraphInfoHolder* graphData_;
+    std::optional<bool> answer_;
     // Records handed out for nodes outside the order. A list keeps them in
     // place and, unlike a deque, costs nothing while empty: every graph of a
     // deep nesting has a decider.

@@ -11,6 +11,10 @@ void PortAdjacency::build(const NodeOrder& order) {
     for (const auto& layer : order) {
         for (const LNode* node : layer) count += node->ports().size();
     }
+    build(order, count);
+}
+
+void PortAdjacency::build(const NodeOrder& order, std::size_t count) {
     portsById_.assign(count, nullptr);
     std::vector<char> doubled(count, 0);
     for (const auto& layer : order) {
@@ -27,13 +31,11 @@ void PortAdjacency::build(const NodeOrder& order) {
     for (std::size_t i = 0; i < count; ++i) {
         if (doubled[i]) portsById_[i] = nullptr;
     }
-    std::size_t endCount = 0;
-    for (const LPort* port : portsById_) {
-        if (port) endCount += port->incomingEdges().size() + port->outgoingEdges().size();
-    }
+    // Most ports have one edge: room for that, grown for the rest, spares
+    // a walk over every port's edge lists only to count them.
     bounds_.assign(2 * count + 1, 0);
     ends_.clear();
-    ends_.reserve(endCount);
+    ends_.reserve(count);
     auto add = [this](const LPort* far) {
         End end;
         end.far = far;

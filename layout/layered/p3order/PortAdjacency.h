@@ -34,6 +34,8 @@ public:
     };
 
     void build(const NodeOrder& order);
+    // The same when the order's nodes are known to list `portCount` ports.
+    void build(const NodeOrder& order, std::size_t portCount);
     bool built() const { return built_; }
 
     bool covers(const LPort* port) const {

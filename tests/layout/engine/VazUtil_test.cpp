@@ -174,7 +174,7 @@ public:
     int readId() const override { return 0; }
     void writeId(int) override {}
     PortSide side() const override { return side_; }
-    std::vector<std::shared_ptr<LabelAdapter>> labels() override { return labels_; }
+    const std::vector<std::shared_ptr<LabelAdapter>>& labels() override { return labels_; }
     std::vector<std::shared_ptr<EdgeAdapter>> incomingEdges() override { return {}; }
     std::vector<std::shared_ptr<EdgeAdapter>> outgoingEdges() override { return {}; }
     bool hasInsideConnections() const override { return false; }

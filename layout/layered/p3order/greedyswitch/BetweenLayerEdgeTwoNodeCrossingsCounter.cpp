@@ -24,9 +24,18 @@ BetweenLayerEdgeTwoNodeCrossingsCounter::BetweenLayerEdgeTwoNodeCrossingsCounter
         hasEast_ = true;
     }
     for (std::size_t i = 0; i < freeLayer_.size(); ++i) freeIndex_.emplace(freeLayer_[i], i);
+}
+
+// The ports facing the free layer are numbered when a position is first
+// needed: a counter that is never asked numbers nothing. The neighbours'
+// port lists do not change while a counter lives (only the free layer's
+// nodes switch), so the numbers are those the construction would give.
+void BetweenLayerEdgeTwoNodeCrossingsCounter::numberFacingPorts() {
+    if (facingNumbered_) return;
+    facingNumbered_ = true;
     portPositions_.reserve(64);
-    if (hasWest_) numberPortsOfLayer(freeLayerIndex - 1, PortSide::EAST);
-    if (hasEast_) numberPortsOfLayer(freeLayerIndex + 1, PortSide::WEST);
+    if (hasWest_) numberPortsOfLayer(freeLayerIndex_ - 1, PortSide::EAST);
+    if (hasEast_) numberPortsOfLayer(freeLayerIndex_ + 1, PortSide::WEST);
 }
 
 const std::vector<LNode*>* BetweenLayerEdgeTwoNodeCrossingsCounter::layerAt(int layerIndex) const {
@@ -37,6 +46,7 @@ const std::vector<LNode*>* BetweenLayerEdgeTwoNodeCrossingsCounter::layerAt(int 
 }
 
 void BetweenLayerEdgeTwoNodeCrossingsCounter::numberPortsOfLayer(int layerIndex, PortSide side) {
+    numberFacingPorts();
     const std::vector<LNode*>* layer = layerAt(layerIndex);
     if (!layer) return;
     int position = 0;
@@ -46,7 +56,8 @@ void BetweenLayerEdgeTwoNodeCrossingsCounter::numberPortsOfLayer(int layerIndex,
     }
 }
 
-int BetweenLayerEdgeTwoNodeCrossingsCounter::portPosition(LPort* port) const {
+int BetweenLayerEdgeTwoNodeCrossingsCounter::portPosition(LPort* port) {
+    numberFacingPorts();
     auto it = portPositions_.find(port);
     return it == portPositions_.end() ? 0 : it->second;
 }

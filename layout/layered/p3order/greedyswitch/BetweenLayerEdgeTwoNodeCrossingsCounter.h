@@ -19,7 +19,7 @@ using p3order::NodeOrder;
 
 class BetweenLayerEdgeTwoNodeCrossingsCounter final : public Object {
 public:
-    // Numbers the ports that face the free layer at once.
+    // Numbers the ports that face the free layer when a count first needs them.
     BetweenLayerEdgeTwoNodeCrossingsCounter(const NodeOrder& order, int freeLayerIndex);
 
     // Numbers one side of the free layer or of one of its two neighbours
@@ -38,7 +38,7 @@ public:
     int lowerUpperCrossings() const { return lowerUpperCrossings_; }
     void resetCounts() { upperLowerCrossings_ = lowerUpperCrossings_ = 0; }
     // The position given to a port, 0 when it has none.
-    int portPosition(LPort* port) const;
+    int portPosition(LPort* port);
 
 private:
     struct Adjacency {
@@ -60,6 +60,7 @@ private:
     };
 
     const std::vector<LNode*>* layerAt(int layerIndex) const;
+    void numberFacingPorts();
     AdjacencyList* adjacenciesOf(LNode* node, PortSide side);
     void build(SideLists& lists, PortSide side);
     void rewind(SideLists& side, AdjacencyList& list);
@@ -75,6 +76,7 @@ private:
     std::vector<LNode*> eastLayer_;
     bool hasWest_ = false;
     bool hasEast_ = false;
+    bool facingNumbered_ = false;
     ElementMap<LPort, int> portPositions_;
     ElementMap<LNode, std::size_t> freeIndex_;
     SideLists eastern_;

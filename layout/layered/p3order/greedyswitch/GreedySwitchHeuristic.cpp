@@ -42,6 +42,16 @@ void GreedySwitchHeuristic::switchNodes(NodeOrder& order, int upper, int lower, 
     std::swap(layer[static_cast<std::size_t>(upper)], layer[static_cast<std::size_t>(lower)]);
 }
 
+// A layer of fewer than two nodes has no neighbours to switch: its sweep
+// asks no decider anything, and a decider's counts and numberings are its
+// own (the port positions it shares are read only for its own layer), so
+// none is made. No decider of another layer is kept for it either.
+bool GreedySwitchHeuristic::hasNoPair(const NodeOrder& order, int freeLayerIndex) {
+    if (order[static_cast<std::size_t>(freeLayerIndex)].size() >= 2) return false;
+    switchDecider_ = nullptr;
+    return true;
+}
+
 bool GreedySwitchHeuristic::sweepOnce(NodeOrder& order, int freeLayerIndex) {
     bool switched = false;
     const auto n = static_cast<int>(order[static_cast<std::size_t>(freeLayerIndex)].size());
@@ -59,6 +69,7 @@ bool GreedySwitchHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerInd
                                               bool isFirstSweep) {
     (void)isFirstSweep;
     if (freeLayerIndex < 0 || static_cast<std::size_t>(freeLayerIndex) >= order.size()) return false;
+    if (hasNoPair(order, freeLayerIndex)) return false;
     switchDecider_ =
         createSwitchDecider(order, freeLayerIndex, forwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
     const bool improved = sweepOnce(order, freeLayerIndex);
@@ -77,6 +88,7 @@ bool GreedySwitchHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerInd
 bool GreedySwitchHeuristic::setFirstLayerOrder(NodeOrder& order, bool isForwardSweep) {
     if (order.empty()) return false;
     const int freeLayerIndex = isForwardSweep ? 0 : static_cast<int>(order.size()) - 1;
+    if (hasNoPair(order, freeLayerIndex)) return false;
     switchDecider_ =
         createSwitchDecider(order, freeLayerIndex, isForwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
     return sweepOnce(order, freeLayerIndex);

@@ -5,9 +5,9 @@
 // dummies of a nested graph).
 #pragma once
 
+#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
-#include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/greedyswitch/CrossingMatrixFiller.h"
 #include "layout/layered/p3order/greedyswitch/SwitchDecider.h"
 
@@ -35,6 +35,7 @@ public:
 private:
     Ref<SwitchDecider> createSwitchDecider(NodeOrder& order, int freeLayerIndex, CrossingCountSide side);
     bool sweepOnce(NodeOrder& order, int freeLayerIndex);
+    bool hasNoPair(const NodeOrder& order, int freeLayerIndex);
     void switchNodes(NodeOrder& order, int upper, int lower, int layerIndex);
 
     p3order::CrossMinType greedySwitchType_;

@@ -26,8 +26,7 @@ bool hasConnectionsOnSide(LNode* node, PortSide side) {
 }  // namespace
 
 SwitchDecider::SwitchDecider(int freeLayerIndex, const NodeOrder& order, Ref<CrossingMatrixFiller> crossingMatrixFiller,
-                             Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData,
-                             bool oneSided)
+                             Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData, bool oneSided)
     : crossingMatrixFiller_(std::move(crossingMatrixFiller)), graphData_(&graphData) {
     leftInLayerCounter_ = makeRef<CrossingsCounter>(portPositions);
     rightInLayerCounter_ = makeRef<CrossingsCounter>(portPositions);

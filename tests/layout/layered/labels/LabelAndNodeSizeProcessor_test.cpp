@@ -6,8 +6,10 @@
 
 #include "layout/core/ProgressMonitor.h"
 #include "layout/engine/CoreOptions.h"
+#include "layout/layered/graph/LGraphAdapters.h"
 #include "layout/layered/labels/InnermostNodeMarginCalculator.h"
 #include "layout/layered/labels/LabelAndNodeSizeProcessor.h"
+#include "layout/layered/nodespacing/NodeMarginCalculator.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "tests/layout/layered/LayeredTestGraph.h"
 
@@ -116,6 +118,51 @@ TEST(InnermostNodeMarginCalculator, CountsLabelsAndPortsButNotEndLabels) {
     BasicProgressMonitor monitor;
     layered::intermediate::InnermostNodeMarginCalculator().process(*g.graph, monitor);
     EXPECT_TRUE(dummy->margin().equals(VazMargin(6, 4, 0, 0))) << dummy->margin().toString();
+}
+
+// The processor reads the elements directly; the adapter-based calculator
+// is the reference: both must give every node in a layer the same margin,
+// and leave a node outside the layers alone.
+TEST(InnermostNodeMarginCalculator, MatchesTheAdapterCalculator) {
+    testing::LayeredTestGraph g;
+    Layer* first = g.layer();
+    Layer* second = g.layer();
+    LNode* a = g.node(first, 0, 30, 20);
+    LNode* b = g.node(first, 40, 10, 10);
+    LNode* c = g.node(second, 5, 20, 40);
+    a->position().x = 7;
+    addLabel(g, a->labels(), 50, 6)->position().set(-12, -8);
+    LPort* east = g.port(a, PortSide::EAST, 4);
+    east->size().set(6, 6);
+    east->position().x += 3;
+    addLabel(g, east->labels(), 9, 5)->position().set(7, 12);
+    LPort* north = g.port(b, PortSide::NORTH, 2);
+    north->size().set(2, 3);
+    north->position().y = -3;
+    addLabel(g, north->labels(), 4, 4)->position().set(-5, -7);
+    g.edge(east, g.port(c, PortSide::WEST, 10));
+    LNode* layerless = LNode::create(*g.graph);
+    g.graph->layerlessNodes().push_back(layerless);
+    addLabel(g, layerless->labels(), 80, 80)->position().set(-40, -40);
+
+    std::vector<VazMargin> expected;
+    for (LNode* n : {a, b, c}) n->margin().setValues(99, 99, 99, 99);
+    layered::nodespacing::NodeMarginCalculator(
+        LGraphAdapters::adapt(*g.graph, false, false, [](const LNode&) { return true; }))
+        .excludeEdgeHeadTailLabels()
+        .process();
+    for (LNode* n : {a, b, c}) expected.emplace_back(n->margin());
+    EXPECT_TRUE(expected[0].equals(VazMargin(8, 19, 1, 12))) << expected[0].toString();
+
+    for (LNode* n : {a, b, c}) n->margin().setValues(99, 99, 99, 99);
+    BasicProgressMonitor monitor;
+    layered::intermediate::InnermostNodeMarginCalculator().process(*g.graph, monitor);
+    int i = 0;
+    for (LNode* n : {a, b, c}) {
+        EXPECT_TRUE(n->margin().equals(expected[i])) << i << ": " << n->margin().toString();
+        ++i;
+    }
+    EXPECT_TRUE(layerless->margin().equals(VazMargin())) << layerless->margin().toString();
 }
 
 }  // namespace

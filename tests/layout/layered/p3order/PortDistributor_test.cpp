@@ -1,6 +1,8 @@
 // The barycenter and greedy port distributors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p3order/GreedyPortDistributor.h"
 #include "layout/layered/p3order/LayerTotalPortDistributor.h"
@@ -129,6 +131,45 @@ TEST(BarycenterPortDistributorTest, PortsFollowTheOrderOfTheNodesTheyLeadTo) {
         } else {
             // WEST ports run bottom-up in the list: the one to the top node last.
             EXPECT_EQ(free->ports(), (std::vector<LPort*>{toBottom, toTop}));
+        }
+    }
+}
+
+// A node with at most one port per side is ordered by side alone: the sweep
+// skips the barycenters of one already in side order, and sorts any other.
+TEST(BarycenterPortDistributorTest, OnePortPerSideEndsInSideOrderWithOrWithoutBarycenters) {
+    const std::vector<std::vector<PortSide>> cases = {
+        {PortSide::EAST, PortSide::WEST},
+        {PortSide::WEST, PortSide::EAST},
+        {PortSide::WEST, PortSide::SOUTH, PortSide::EAST, PortSide::NORTH},
+        {PortSide::NORTH, PortSide::EAST, PortSide::SOUTH, PortSide::WEST},
+    };
+    for (const std::vector<PortSide>& sides : cases) {
+        for (bool sweeping : {true, false}) {
+            TestGraph g;
+            LNode* fixed = g.node(0);
+            LNode* free = g.node(1);
+            LNode* next = g.node(2);
+            std::vector<LPort*> expected;
+            for (PortSide side : sides) expected.push_back(TestGraph::port(free, side));
+            for (LPort* port : expected) {
+                if (port->getSide() == PortSide::WEST) TestGraph::edge(TestGraph::port(fixed, PortSide::EAST), port);
+                if (port->getSide() == PortSide::EAST) TestGraph::edge(port, TestGraph::port(next, PortSide::WEST));
+            }
+            std::stable_sort(expected.begin(), expected.end(), [](const LPort* a, const LPort* b) {
+                return static_cast<int>(a->getSide()) < static_cast<int>(b->getSide());
+            });
+            NodeOrder order = g.order();
+            NodeRelativePortDistributor distributor(3);
+            walk(distributor, order);
+            if (sweeping) {
+                distributor.distributePortsWhileSweeping(order, 1, true);
+            } else {
+                distributor.calculatePortRanks(order[0], PortType::OUTPUT);
+                distributor.distributePorts(free, PortSide::WEST);
+            }
+            EXPECT_EQ(free->ports(), expected)
+                << "sweeping " << sweeping << ", first side " << static_cast<int>(sides.front());
         }
     }
 }
