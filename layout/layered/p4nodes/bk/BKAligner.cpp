@@ -57,11 +57,11 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
 
     const bool down = bal.vdir == VDirection::DOWN;
     const bool right = bal.hdir == HDirection::RIGHT;
-    const std::size_t count = ni.layerStart.empty() ? 0 : ni.layerStart.size() - 1;
+    const std::size_t count = ni.layerStart().empty() ? 0 : ni.layerStart().size() - 1;
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t layer = right ? step : count - 1 - step;
-        const std::int64_t first = ni.layerStart[layer];
-        const std::int64_t last = ni.layerStart[layer + 1];
+        const std::int64_t first = ni.layerStart()[layer];
+        const std::int64_t last = ni.layerStart()[layer + 1];
         // The in-layer index of the last neighbour aligned to from this
         // layer: later nodes align only beyond it, so aligned edges never
         // cross.
@@ -150,8 +150,8 @@ void BKAligner::readNodes() {
     height_.assign(count, 0.0);
     bottom_.assign(count, 0.0);
     longEdge_.assign(count, 0);
-    for (std::size_t id = 0; id < std::min(count, ni.nodeById.size()); ++id) {
-        LNode* node = ni.nodeById[id];
+    for (std::size_t id = 0; id < std::min(count, ni.nodeById().size()); ++id) {
+        LNode* node = ni.nodeById()[id];
         nodeOf_[id] = node;
         top_[id] = node->margin().top;
         height_[id] = node->size().y;

@@ -36,9 +36,9 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     const double unsetShift = down ? kInfinity : -kInfinity;
     // The numbering gives each layer's nodes, in order, a run of
     // consecutive ids: the walks below go by ids.
-    const std::size_t known = std::min(bal.root.size(), ni.nodeById.size());
+    const std::size_t known = std::min(bal.root.size(), ni.nodeById().size());
     for (std::size_t id = 0; id < known; ++id) {
-        bal.sink[id] = ni.nodeById[id];
+        bal.sink[id] = ni.nodeById()[id];
         bal.shift[id] = unsetShift;
     }
 
@@ -59,15 +59,15 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     threshStrategy->init(bal, ni);
 
     const bool left = bal.hdir == HDirection::LEFT;
-    const std::size_t layerCount = ni.layerStart.empty() ? 0 : ni.layerStart.size() - 1;
+    const std::size_t layerCount = ni.layerStart().empty() ? 0 : ni.layerStart().size() - 1;
     for (std::size_t step = 0; step < layerCount; ++step) {
         const std::size_t layer = left ? layerCount - 1 - step : step;
-        const auto first = static_cast<std::size_t>(ni.layerStart[layer]);
-        const auto size = static_cast<std::size_t>(ni.layerStart[layer + 1]) - first;
+        const auto first = static_cast<std::size_t>(ni.layerStart()[layer]);
+        const auto size = static_cast<std::size_t>(ni.layerStart()[layer + 1]) - first;
         for (std::size_t k = 0; k < size; ++k) {
             cancellationPoint();
             const std::size_t id = first + (down ? k : size - 1 - k);
-            LNode* v = ni.nodeById[id];
+            LNode* v = ni.nodeById()[id];
             if (bal.root[id] == v) placeBlock(v, bal);
         }
     }
@@ -76,11 +76,11 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
 
     for (std::size_t step = 0; step < layerCount; ++step) {
         const std::size_t layer = left ? layerCount - 1 - step : step;
-        const auto first = static_cast<std::size_t>(ni.layerStart[layer]);
-        const auto last = static_cast<std::size_t>(ni.layerStart[layer + 1]);
+        const auto first = static_cast<std::size_t>(ni.layerStart()[layer]);
+        const auto last = static_cast<std::size_t>(ni.layerStart()[layer + 1]);
         for (std::size_t id = first; id < last; ++id) {
             cancellationPoint();
-            LNode* v = ni.nodeById[id];
+            LNode* v = ni.nodeById()[id];
             LNode* r = bal.root[id];
             if (r) bal.y[id] = bal.y[r->id];
             if (r == v) {

@@ -18,6 +18,9 @@ void NeighborhoodInformation::build(LGraph& graph) {
 
     layerIndex.assign(graph.layers().size(), 0);
     nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
+    if (!order_) order_ = std::make_unique<Order>();
+    std::vector<int>& layerStart = order_->layerStart;
+    std::vector<LNode*>& nodeById = order_->nodeById;
     layerStart.assign(graph.layers().size() + 1, 0);
     nodeById.assign(static_cast<std::size_t>(nodeCount), nullptr);
     int running = 0;
@@ -101,12 +104,21 @@ void NeighborhoodInformation::sortNeighbors(std::span<Neighbor> list, const std:
     std::stable_sort(list.begin(), list.end(), [&](const Neighbor& a, const Neighbor& b) { return key(a) < key(b); });
 }
 
+const std::vector<int>& NeighborhoodInformation::noIds() {
+    static const std::vector<int> none;
+    return none;
+}
+
+const std::vector<LNode*>& NeighborhoodInformation::noNodes() {
+    static const std::vector<LNode*> none;
+    return none;
+}
+
 void NeighborhoodInformation::cleanup() {
     // Storage too: the placer that holds this lives until the layout ends.
     layerIndex = {};
     nodeIndex = {};
-    layerStart = {};
-    nodeById = {};
+    order_.reset();
     left_ = {};
     right_ = {};
     leftStart_ = {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -41,10 +42,10 @@ public:
     // Indexed by node id: the node's index in its layer.
     std::vector<int> nodeIndex;
     // Indexed by layer index: the id of the layer's first node; one more
-    // entry holds nodeCount.
-    std::vector<int> layerStart;
+    // entry holds nodeCount. Empty before a build and after cleanup.
+    const std::vector<int>& layerStart() const { return order_ ? order_->layerStart : noIds(); }
     // Indexed by node id: the node.
-    std::vector<LNode*> nodeById;
+    const std::vector<LNode*>& nodeById() const { return order_ ? order_->nodeById : noNodes(); }
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
@@ -71,6 +72,16 @@ private:
     }
     void determineNeighbors(LGraph& graph, bool incoming);
 
+    static const std::vector<int>& noIds();
+    static const std::vector<LNode*>& noNodes();
+
+    // Kept apart, so that a placer that holds the numbering between its
+    // runs holds one pointer for them.
+    struct Order {
+        std::vector<int> layerStart;
+        std::vector<LNode*> nodeById;
+    };
+    std::unique_ptr<Order> order_;
     // One flat list per direction; node i's entries are [start[i], start[i+1]).
     std::vector<Neighbor> left_;
     std::vector<Neighbor> right_;
