@@ -104,16 +104,6 @@ void NeighborhoodInformation::sortNeighbors(std::span<Neighbor> list, const std:
     std::stable_sort(list.begin(), list.end(), [&](const Neighbor& a, const Neighbor& b) { return key(a) < key(b); });
 }
 
-const std::vector<int>& NeighborhoodInformation::noIds() {
-    static const std::vector<int> none;
-    return none;
-}
-
-const std::vector<LNode*>& NeighborhoodInformation::noNodes() {
-    static const std::vector<LNode*> none;
-    return none;
-}
-
 void NeighborhoodInformation::cleanup() {
     // Storage too: the placer that holds this lives until the layout ends.
     layerIndex = {};

@@ -43,9 +43,13 @@ public:
     std::vector<int> nodeIndex;
     // Indexed by layer index: the id of the layer's first node; one more
     // entry holds nodeCount. Empty before a build and after cleanup.
-    const std::vector<int>& layerStart() const { return order_ ? order_->layerStart : noIds(); }
+    std::span<const int> layerStart() const {
+        return order_ ? std::span<const int>(order_->layerStart) : std::span<const int>();
+    }
     // Indexed by node id: the node.
-    const std::vector<LNode*>& nodeById() const { return order_ ? order_->nodeById : noNodes(); }
+    std::span<LNode* const> nodeById() const {
+        return order_ ? std::span<LNode* const>(order_->nodeById) : std::span<LNode* const>();
+    }
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
@@ -71,9 +75,6 @@ private:
         return {all.data() + start[id], all.data() + start[id + 1]};
     }
     void determineNeighbors(LGraph& graph, bool incoming);
-
-    static const std::vector<int>& noIds();
-    static const std::vector<LNode*>& noNodes();
 
     // Kept apart, so that a placer that holds the numbering between its
     // runs holds one pointer for them.
