@@ -34,8 +34,9 @@ public:
         return entry.hash != 0 ? &entry.value : nullptr;
     }
     bool contains(std::string_view id) const { return find(id) != nullptr; }
+    // Gives the table back, not only its entries.
     void clear() {
-        table_.clear();
+        table_ = std::vector<Entry>();
         size_ = 0;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <typeinfo>
 
 namespace kavel {
@@ -43,7 +44,7 @@ BasicProgressMonitor& BasicProgressMonitor::keepFinishedChildren(bool on) {
     return *this;
 }
 
-bool BasicProgressMonitor::startTask(const std::string& name, float totalWork) {
+bool BasicProgressMonitor::startTask(std::string_view name, float totalWork) {
     if (closed_ || !taskName_.empty()) return false;
     taskName_ = name;
     totalWork_ = totalWork;
@@ -162,6 +163,8 @@ void BasicProgressMonitor::addLoggedGraph(Value graph, const std::string& tag, L
 }
 
 TimeoutProgressMonitor::TimeoutProgressMonitor(double timeLimitSeconds, WallClock clock)
-    : BasicProgressMonitor(std::move(clock)), deadline_(this->clock()() + timeLimitSeconds) {}
+    : BasicProgressMonitor(std::move(clock)),
+      deadline_(this->clock()() + timeLimitSeconds),
+      bounded_(deadline_ < std::numeric_limits<double>::infinity()) {}
 
 }  // namespace kavel

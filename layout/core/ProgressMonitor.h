@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/core/LoggedGraph.h"
@@ -31,7 +32,9 @@ public:
     static constexpr float UNKNOWN_WORK = -1.0f;
     float unknownWork() const { return UNKNOWN_WORK; }
 
-    virtual bool startTask(const std::string& name, float totalWork) = 0;
+    // The name is taken as a view: a step's literal name makes no string of
+    // its own (a deep nesting runs some twenty steps per level).
+    virtual bool startTask(std::string_view name, float totalWork) = 0;
     virtual void addWork(float work) = 0;
     virtual void finishTask() = 0;
     virtual bool isActive() const = 0;
@@ -53,7 +56,7 @@ public:
     virtual double totalTime() const = 0;
 
     // Names used by the engine and the algorithms.
-    bool begin(const std::string& name, float totalWork) { return startTask(name, totalWork); }
+    bool begin(std::string_view name, float totalWork) { return startTask(name, totalWork); }
     void done() { finishTask(); }
     IVazProgressMonitor* subTask(float work) { return makeSubMonitor(work); }
     void log(const std::string& message) { addLog(message); }
@@ -79,7 +82,7 @@ public:
     // A child asks its parent, so that work deep inside a run stops when the
     // root's deadline passes; a monitor without a parent answers false.
     bool isCancelRequested() const override { return parent_ && parent_->isCancelRequested(); }
-    bool startTask(const std::string& name, float totalWork) override;
+    bool startTask(std::string_view name, float totalWork) override;
     void addWork(float work) override;
     void finishTask() override;
     bool isActive() const override { return !taskName_.empty() && !closed_; }
@@ -140,18 +143,21 @@ class TimeoutProgressMonitor : public BasicProgressMonitor {
 public:
     explicit TimeoutProgressMonitor(double timeLimitSeconds, WallClock clock = systemWallClock);
     // True once the clock is strictly past the deadline (never for NaN).
-    bool isCancelRequested() const override { return clock()() > deadline_; }
+    // Without a deadline short of infinity (NaN or +inf) the clock is not
+    // read: the long loops of a layout ask often, and no time passes those.
+    bool isCancelRequested() const override { return bounded_ && clock()() > deadline_; }
     double deadline() const { return deadline_; }
 
 private:
     double deadline_;
+    bool bounded_;
 };
 
 // Reports to nobody.
 class NullVazProgressMonitor final : public IVazProgressMonitor {
 public:
     bool isCancelRequested() const override { return false; }
-    bool startTask(const std::string&, float) override { return true; }
+    bool startTask(std::string_view, float) override { return true; }
     void addWork(float) override {}
     void finishTask() override {}
     bool isActive() const override { return false; }

@@ -28,7 +28,11 @@ LayoutProcessorConfiguration& LayoutProcessorConfiguration::addAll(const LayoutP
         for (const Entry& entry : copy) addProcessor(entry.slot, entry.factory);
         return *this;
     }
-    entries_.reserve(entries_.size() + other.entries_.size());
+    // Room at least doubles: an assembly adds every phase's configuration in
+    // turn, and room for exactly one more list each time moved the entries
+    // once per phase.
+    const std::size_t needed = entries_.size() + other.entries_.size();
+    if (needed > entries_.capacity()) entries_.reserve(std::max(needed, 2 * entries_.capacity()));
     // Each goes after the last of its slot, so the other's entries follow
     // this one's in every slot, in their own order.
     for (const Entry& entry : other.entries_) addProcessor(entry.slot, entry.factory);

@@ -211,6 +211,9 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
     struct Run {
         LGraph* graph;
         Ref<ProcessorList> list;
+        // Read once: the passes visit every level again, and its graph is
+        // far away in memory by then.
+        bool topLevel = false;
         std::size_t next = 0;
         std::size_t size() const { return list ? list->entries.size() : 0; }
     };
@@ -222,14 +225,14 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
     for (LGraph* graph : graphs) {
         graphConfigurator.configureForLayout(*graph, true);
         Ref<ProcessorList> list(const_cast<ProcessorList*>(processorsOf(*graph)));
-        runs.push_back({graph, list});
+        runs.push_back({graph, list, isTopLevel(*graph)});
         totalWork += static_cast<float>(runs.back().size());
     }
     monitor.begin("Recursive hierarchical layout", totalWork);
 
     const Run* controlling = nullptr;
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        if (isTopLevel(*it->graph)) {
+        if (it->topLevel) {
             controlling = &*it;
             break;
         }
@@ -238,7 +241,7 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
     // passes end.
     while (controlling && controlling->next < controlling->size()) {
         for (Run& run : runs) {
-            const bool topLevel = isTopLevel(*run.graph);
+            const bool topLevel = run.topLevel;
             while (run.next < run.size()) {
                 checkCancellation();
                 AnyGraphProcessor& entry = run.list->entries[run.next];

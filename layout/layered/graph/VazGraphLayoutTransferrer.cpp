@@ -48,23 +48,11 @@ bool VazGraphLayoutTransferrer::representsExternalPort(const LNode& node) {
 }
 
 void VazGraphLayoutTransferrer::apply(LGraph& graph) {
-    // Every graph and node of the layout by the VAZ node it stands for: an
-    // edge's section is written in the frame of the node that lists it.
+    root_ = &graph;
+    indexed_ = false;
     graphsByOrigin_.clear();
     nodesByOrigin_.clear();
-    std::vector<LGraph*> stack{&graph};
-    GraphMarks seen(graph);
-    while (!stack.empty()) {
-        LGraph* current = stack.back();
-        stack.pop_back();
-        if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
-        for (LNode* node : current->layerlessNodes()) {
-            if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
-            LGraph* nested = node->getNestedGraph();
-            if (nested && seen.mark(*nested)) stack.push_back(nested);
-        }
-    }
-
+    std::vector<LGraph*> stack;
     // Nested graphs come after everything of their enclosing level, depth
     // first in the order of the layerless nodes; a stack keeps deep nesting
     // off the call stack.
@@ -243,9 +231,32 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     }
 }
 
-std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& edge) const {
+void VazGraphLayoutTransferrer::indexOrigins() {
+    // Every graph and node of the layout by the VAZ node it stands for: an
+    // edge's section is written in the frame of the node that lists it. The
+    // write-back moves no element and changes no origin, so the index made at
+    // the first edge that asks is the one the start would have made; a layout
+    // without such edges (a deep nesting of single nodes) makes none.
+    indexed_ = true;
+    if (!root_) return;
+    std::vector<LGraph*> stack{root_};
+    GraphMarks seen(*root_);
+    while (!stack.empty()) {
+        LGraph* current = stack.back();
+        stack.pop_back();
+        if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
+        for (LNode* node : current->layerlessNodes()) {
+            if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
+            LGraph* nested = node->getNestedGraph();
+            if (nested && seen.mark(*nested)) stack.push_back(nested);
+        }
+    }
+}
+
+std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& edge) {
     const VazNode* container = originAs<VazEdge>(edge) ? originAs<VazEdge>(edge)->containingNode() : nullptr;
     if (!level_ || !container) return std::nullopt;
+    if (!indexed_) indexOrigins();
     KVector shift;
     if (auto graph = graphsByOrigin_.find(container); graph != graphsByOrigin_.end()) {
         const LGraph* frame = graph->second;

@@ -41,13 +41,16 @@ private:
     // Where the edge's points, given in the coordinates of the level being
     // written, land in the frame of the VAZ node that lists the edge; absent
     // when that node is not part of this layout.
-    std::optional<KVector> containerShift(const LEdge& edge) const;
+    std::optional<KVector> containerShift(const LEdge& edge);
+    void indexOrigins();
 
     // The layered graph and the layered node made for each VAZ node of the
     // layout, and the level being written.
     std::unordered_map<const VazNode*, const LGraph*> graphsByOrigin_;
     std::unordered_map<const VazNode*, const LNode*> nodesByOrigin_;
     const LGraph* level_ = nullptr;
+    LGraph* root_ = nullptr;
+    bool indexed_ = false;
 };
 
 // The import and the write-back as one pair.

@@ -29,8 +29,12 @@ bool isFixedOrder(PortConstraints constraints) {
 
 }  // namespace
 
-AbstractBarycenterPortDistributor::AbstractBarycenterPortDistributor(int numLayers)
-    : nodePositions_(static_cast<std::size_t>(std::max(0, numLayers))) {}
+// The rows of node positions, and the list of rows up to one, are stored
+// from a layer's first position other than 0 (see setNodePosition): a long
+// chain of one-node layers stores none.
+AbstractBarycenterPortDistributor::AbstractBarycenterPortDistributor(int numLayers) {
+    (void)numLayers;
+}
 
 float AbstractBarycenterPortDistributor::calculatePortRanks(LNode* node, float rankSum, PortType type) {
     (void)node;

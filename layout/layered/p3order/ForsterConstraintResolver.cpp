@@ -118,7 +118,6 @@ ForsterConstraintResolver::ForsterConstraintResolver(const NodeOrder& order) {
         }
     }
     barycenterStates_.resize(order.size());
-    constraintGroups_.resize(order.size());
 }
 
 BarycenterState* ForsterConstraintResolver::stateOf(const LNode* node) const {
@@ -150,19 +149,26 @@ ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) {
 bool ForsterConstraintResolver::hasOwnGroup(const LNode* node) const {
     std::size_t l = 0, n = 0;
     if (!hasSlot(node, l, n)) return false;
-    const auto& row = constraintGroups_[l];
-    const ConstraintGroup* group = n < row.size() ? row[n].get() : nullptr;
+    const ConstraintGroup* group = storedGroup(l, n);
     return group ? group->getNode() == node : ownsSlot(node, l, n);
 }
 
-// The two tables have the same rows; a row of groups is only stored from
-// the first group made in its layer, so layers that never need one (most
-// layers of a long chain) keep an empty row.
+// The group table has the record table's rows, but a row of groups (and
+// the list of rows up to it) is only stored from the first group made in
+// its layer, so layers that never need one (every layer of a long chain)
+// cost nothing.
+ForsterConstraintResolver::ConstraintGroup* ForsterConstraintResolver::storedGroup(std::size_t l, std::size_t n) const {
+    if (l >= constraintGroups_.size()) return nullptr;
+    const auto& row = constraintGroups_[l];
+    return n < row.size() ? row[n].get() : nullptr;
+}
+
 bool ForsterConstraintResolver::hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const {
     return slotOf(node, barycenterStates_.size(), l, n) && n < barycenterStates_[l].size();
 }
 
 Ref<ConstraintGroup>& ForsterConstraintResolver::groupSlot(std::size_t l, std::size_t n) {
+    if (constraintGroups_.size() <= l) constraintGroups_.resize(l + 1);
     auto& row = constraintGroups_[l];
     if (row.size() < barycenterStates_[l].size()) row.resize(barycenterStates_[l].size());
     return row[n];
@@ -190,9 +196,8 @@ void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) 
     const auto index = static_cast<std::size_t>(l);
     const std::size_t count = order[index].size();
     if (index >= barycenterStates_.size()) barycenterStates_.resize(index + 1);
-    if (index >= constraintGroups_.size()) constraintGroups_.resize(index + 1);
     barycenterStates_[index].assign(count, nullptr);
-    constraintGroups_[index].clear();
+    if (index < constraintGroups_.size()) constraintGroups_[index].clear();
     if (index < slotPasses_.size()) slotPasses_[index].clear();
 }
 
@@ -203,7 +208,7 @@ void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
     // record tells later whose slot this is. A node that only takes the
     // group and no record makes its group now, as nothing else marks the
     // slot as its own.
-    if (n < constraintGroups_[l].size()) constraintGroups_[l][n] = nullptr;
+    if (l < constraintGroups_.size() && n < constraintGroups_[l].size()) constraintGroups_[l][n] = nullptr;
     if (fullInit && l < barycenterStates_.size() && n < barycenterStates_[l].size()) {
         barycenterStates_[l][n] = makeRef<BarycenterState>(node);
     } else {
@@ -278,11 +283,7 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
 std::uint32_t* ForsterConstraintResolver::passStampOf(const LNode* node) {
     std::size_t l = 0, n = 0;
     if (!hasSlot(node, l, n)) return nullptr;
-    const auto& row = constraintGroups_[l];
-    if (n < row.size() && row[n]) {
-        ConstraintGroup* group = row[n].get();
-        return group->getNode() == node ? &group->pass : nullptr;
-    }
+    if (ConstraintGroup* group = storedGroup(l, n)) return group->getNode() == node ? &group->pass : nullptr;
     if (!ownsSlot(node, l, n)) return nullptr;
     if (slotPasses_.size() <= l) slotPasses_.resize(l + 1);
     auto& stamps = slotPasses_[l];

@@ -120,6 +120,8 @@ private:
     bool hasOwnGroup(const LNode* node) const;
     // Whether the node's ids address a slot [l][n] of the tables.
     bool hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const;
+    // The group stored at [l][n], if any.
+    ConstraintGroup* storedGroup(std::size_t l, std::size_t n) const;
     // The group slot [l][n] of an addressed slot, its row stored if need be.
     Ref<ConstraintGroup>& groupSlot(std::size_t l, std::size_t n);
     // Whether the walk gave the node the slot [l][n].

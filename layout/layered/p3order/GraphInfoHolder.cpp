@@ -75,6 +75,28 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
     layerSweepTypeDecider_ = nullptr;
 }
 
+GraphInfoHolder::GraphInfoHolder(LGraph& graph, const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type,
+                                 Settled)
+    : graph_(&graph), originalCrossMinType_(type), index_(static_cast<int>(holders.size())) {
+    parent_ = graph.parentNode();
+    hasParent_ = parent_ != nullptr;
+    if (parent_) {
+        const LGraph* parentGraph = parent_->getGraph();
+        if (parentGraph && parentGraph->id >= 0 && static_cast<std::uint64_t>(parentGraph->id) < holders.size()) {
+            parentGraphData_ = holders[static_cast<std::size_t>(parentGraph->id)].get();
+        }
+    }
+    settledNode_ = graph.layers().front()->nodes().front();
+    // What the full holder's walk numbers and finds.
+    if (Layer* layer = settledNode_->getLayer()) layer->id = 0;
+    settledNode_->id = 0;
+    if (LGraph* nested = settledNode_->getNestedGraph()) childGraphs_.push_back(nested);
+    // The full holder draws its port distributor's kind.
+    settledRandom_ = graph.typedValue(InternalProperties::RANDOM).value_or(nullptr);
+    if (settledRandom_) settledRandom_->nextBits(1);
+    useBottomUp_ = true;
+}
+
 GraphInfoHolder::~GraphInfoHolder() = default;
 
 void GraphInfoHolder::buildPortAdjacency() {
@@ -115,6 +137,7 @@ void GraphInfoHolder::setBestNodeNPortOrder(Ref<SweepCopy> copy) {
 }
 
 SweepCopy* GraphInfoHolder::getBestSweep() const {
+    if (!crossMinimizer_) return nullptr;
     return crossMinimizer_->isDeterministic() ? currentlyBest_.get() : best_.get();
 }
 

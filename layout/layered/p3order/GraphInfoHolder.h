@@ -34,6 +34,13 @@ public:
     // the new holder find its parent graph's holder.
     GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
                     const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type);
+    // A graph of one node without ports, nested in a node, that no sweep can
+    // reorder (see `LayerSweepCrossingMinimizer::settles`): the holder keeps
+    // only the graph's place in the hierarchy and makes no heuristic,
+    // distributor or counter. It draws from the graph's generator what the
+    // full holder draws.
+    struct Settled {};
+    GraphInfoHolder(LGraph& graph, const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled);
     ~GraphInfoHolder() override;
 
     LGraph& lGraph() const { return *graph_; }
@@ -56,6 +63,14 @@ public:
     ICrossingMinimizationHeuristic& crossMinimizer() const { return *crossMinimizer_; }
     ISweepPortDistributor& portDistributor() const { return *portDistributor_; }
     LayerSweepTypeDecider& layerSweepTypeDecider();
+
+    // The node of a settled holder's graph (null for a full holder), and the
+    // graph's generator.
+    LNode* settledNode() const { return settledNode_; }
+    Random* settledRandom() const { return settledRandom_.get(); }
+    // Whether a settled holder's run left a best order to write back.
+    bool settledWithBest() const { return settledWithBest_; }
+    void setSettledWithBest(bool value) { settledWithBest_ = value; }
 
     // True: minimised on its own, never entered by its parent's sweeps.
     bool dontSweepInto() const { return useBottomUp_; }
@@ -107,6 +122,9 @@ private:
     CrossMinType originalCrossMinType_;
     int index_ = 0;
     std::shared_ptr<LGraph> throwawayGraph_;
+    LNode* settledNode_ = nullptr;
+    Ref<Random> settledRandom_;
+    bool settledWithBest_ = false;
 };
 
 }  // namespace kavel::layered::p3order

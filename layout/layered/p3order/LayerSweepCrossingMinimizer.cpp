@@ -20,6 +20,7 @@
 #include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 #include "layout/layered/p3order/ISweepPortDistributor.h"
 #include "layout/layered/p3order/LayerPrefetch.h"
+#include "layout/layered/p3order/LayerSweepTypeDecider.h"
 #include "layout/layered/p3order/OrderingSupport.h"
 #include "layout/layered/p3order/SweepCopy.h"
 #include "layout/layered/p3order/counting/AllCrossingsCounter.h"
@@ -161,7 +162,9 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
         LGraph* graph = graphs[i];
         graph->id = static_cast<std::int64_t>(i);
         auto holder =
-            makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
+            i > 0 && settles(*graph)
+                ? makeRef<GraphInfoHolder>(*graph, graphInfoHolders_, crossMinType_, GraphInfoHolder::Settled{})
+                : makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
         for (LGraph* child : holder->childGraphs()) {
             if (child && discovered.mark(*child)) graphs.push_back(child);
         }
@@ -180,9 +183,50 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
     return sweepList;
 }
 
+bool LayerSweepCrossingMinimizer::settles(const LGraph& graph) const {
+    if (!settlesLoneNodes_ || mapCrossMinType(crossMinType_) != CrossMinType::BARYCENTER) return false;
+    LNode* parent = graph.parentNode();
+    if (!parent || graph.layers().size() != 1 || !graph.layerlessNodes().empty()) return false;
+    const auto& nodes = graph.layers().front()->nodes();
+    if (nodes.size() != 1) return false;
+    const LNode* node = nodes.front();
+    if (node->getType() != NodeType::normal || !node->ports().empty() || node->getLayer() != graph.layers().front())
+        return false;
+    // The full run's draws are replayed on the graph's own generator; the
+    // root's is drawn anew from the seed before each run of a graph.
+    const Ref<Random> random = graph.typedValue(InternalProperties::RANDOM).value_or(nullptr);
+    if (random && random.get() == random_.get()) return false;
+    if (graph.typedValue(LayeredOptions::CROSSING_MINIMIZATION_FORCE_NODE_MODEL_ORDER).value_or(false)) return false;
+    if (orderingStrategyOf(graph) != OrderingStrategy::NONE) return false;
+    if (graph.typedValue(InternalProperties::GRAPH_PROPERTIES)
+            .value_or(EnumSet<options::GraphProperties>{})
+            .contains(options::GraphProperties::EXTERNAL_PORTS))
+        return false;
+    return LayerSweepTypeDecider::bottomUpBeforeWalk(graph, parent);
+}
+
+// A settled graph's run, as the full run goes for a graph of one node
+// without ports: the first layer's order is drawn (one barycenter from the
+// graph's generator, after the sweep direction from the root's), the sweep
+// and the count find nothing to change, and only a comparison of
+// randomised runs keeps a best order, which the write-back then applies.
+void LayerSweepCrossingMinimizer::runSettled(GraphInfoHolder& holder, Strategy strategy) {
+    if (strategy == Strategy::NONE) return;
+    if (strategy == Strategy::COMPARE_RANDOMIZED) {
+        if (random_) random_->init(randomSeed_);
+        for (std::size_t index : changedGraphs_) graphsWhoseNodeOrderChanged_[index] = 0;
+        changedGraphs_.clear();
+    }
+    nextRandomBool();
+    if (Random* random = holder.settledRandom()) random->nextUnitDouble();
+    holder.setSettledWithBest(strategy == Strategy::COMPARE_RANDOMIZED);
+}
+
 LayerSweepCrossingMinimizer::Strategy LayerSweepCrossingMinimizer::chooseMinimizingMethod(
     const std::vector<GraphInfoHolder*>& holders) {
     if (holders.empty()) return Strategy::NONE;
+    // A settled holder stands for a barycenter heuristic, which is randomised.
+    if (holders.front()->settledNode()) return Strategy::COMPARE_RANDOMIZED;
     const ICrossingMinimizationHeuristic& heuristic = holders.front()->crossMinimizer();
     if (!heuristic.isDeterministic()) return Strategy::COMPARE_RANDOMIZED;
     if (heuristic.alwaysImproves()) return Strategy::NO_COUNTER;
@@ -263,6 +307,10 @@ void LayerSweepCrossingMinimizer::run(Strategy strategy, GraphInfoHolder& holder
 
 void LayerSweepCrossingMinimizer::minimizeCrossings(const std::vector<GraphInfoHolder*>& holders, Strategy strategy) {
     for (GraphInfoHolder* holder : holders) {
+        if (holder->settledNode()) {
+            runSettled(*holder, strategy);
+            continue;
+        }
         if (holder->currentNodeOrder().empty()) continue;
         run(strategy, *holder);
         if (holder->hasParent()) setPortOrderOnParentGraph(*holder);
@@ -500,6 +548,17 @@ void LayerSweepCrossingMinimizer::saveAllNodeOrdersOfChangedGraphs() {
 
 void LayerSweepCrossingMinimizer::transferNodeAndPortOrdersToGraph() {
     for (const Ref<GraphInfoHolder>& holder : graphInfoHolders_) {
+        if (LNode* node = holder->settledNode()) {
+            // What writing back a one-node order does.
+            if (!holder->settledWithBest()) continue;
+            node->id = 0;
+            const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
+            if (constraints != PortConstraints::fixedOrder && constraints != PortConstraints::fixedRatio &&
+                constraints != PortConstraints::fixedPos) {
+                node->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+            }
+            continue;
+        }
         if (const SweepCopy* best = holder->getBestSweep())
             best->transferNodeAndPortOrdersToGraph(holder->lGraph(), true);
     }

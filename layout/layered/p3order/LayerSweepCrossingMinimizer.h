@@ -44,6 +44,14 @@ public:
     p3order::CrossMinType crossMinType() const { return crossMinType_; }
     const std::vector<Ref<GraphInfoHolder>>& getGraphData() const { return graphInfoHolders_; }
     std::int64_t randomSeed() const { return randomSeed_; }
+    // Whether graphs that no sweep can reorder get a settled holder (on by
+    // default); off, every graph takes the full run, with the same result.
+    void setSettlesLoneNodes(bool on) { settlesLoneNodes_ = on; }
+    // Whether `graph`, a graph other than the run's root, is settled: one
+    // layer of one normal node without ports, nested in a node whose ports
+    // let it go bottom-up at once, minimised by the barycenter heuristic
+    // without model order and with a generator of its own.
+    bool settles(const LGraph& graph) const;
 
     // Parts of a run, open for tests.
     std::vector<GraphInfoHolder*> initialize(LGraph& rootGraph);
@@ -97,6 +105,7 @@ private:
     template <class Count>
     Count minimizeWithCounter(GraphInfoHolder& holder, Count (LayerSweepCrossingMinimizer::*count)(GraphInfoHolder&));
     void markChanged(const GraphInfoHolder& holder);
+    void runSettled(GraphInfoHolder& holder, Strategy strategy);
 
     std::vector<Ref<GraphInfoHolder>> graphInfoHolders_;
     // Per holder index: swept since the set was last emptied; and the
@@ -115,6 +124,7 @@ private:
     Ref<Random> random_;
     std::int64_t randomSeed_ = 0;
     p3order::CrossMinType crossMinType_;
+    bool settlesLoneNodes_ = true;
 };
 
 }  // namespace kavel::layered::p3order

@@ -122,17 +122,31 @@ void LayerSweepTypeDecider::transferInfoToTarget(const NodeInfo& info, const LEd
 }
 
 bool LayerSweepTypeDecider::fixedPortOrder() const {
-    const LNode* parent = graphData_->parent();
+    return fixedPortOrderOf(graphData_->parent());
+}
+
+bool LayerSweepTypeDecider::fewerThanTwoInOutEdges() const {
+    return fewerThanTwoInOutEdgesOf(graphData_->parent());
+}
+
+bool LayerSweepTypeDecider::fixedPortOrderOf(const LNode* parent) {
     if (!parent) return false;
     const auto constraints = parent->typedValue(LayeredOptions::PORT_CONSTRAINTS);
     return constraints == PortConstraints::fixedOrder || constraints == PortConstraints::fixedRatio ||
            constraints == PortConstraints::fixedPos;
 }
 
-bool LayerSweepTypeDecider::fewerThanTwoInOutEdges() const {
-    LNode* parent = graphData_->parent();
+bool LayerSweepTypeDecider::fewerThanTwoInOutEdgesOf(LNode* parent) {
     if (!parent) return true;
     return parent->getPortSideView(PortSide::EAST).size() <= 1 && parent->getPortSideView(PortSide::WEST).size() <= 1;
+}
+
+bool LayerSweepTypeDecider::bottomUpBeforeWalk(const LGraph& graph, LNode* parent) {
+    const std::optional<double> sweepiness =
+        graph.propertyValue(LayeredOptions::CROSSING_MINIMIZATION_HIERARCHICAL_SWEEPINESS).as<double>();
+    if (sweepiness && *sweepiness < -1) return true;
+    if (!parent) return true;
+    return fixedPortOrderOf(parent) || fewerThanTwoInOutEdgesOf(parent);
 }
 
 void LayerSweepTypeDecider::passOn(NodeInfo& info, LNode* node, std::int64_t& pathsToRandom,

@@ -42,6 +42,10 @@ public:
 
     // True for bottom-up, false for top-down.
     bool useBottomUp();
+    // True when the graph goes bottom-up whatever it holds: its sweepiness
+    // asks for it, it has no parent (`parent` null), or the parent's ports
+    // are fixed or too few. False means its content has to decide.
+    static bool bottomUpBeforeWalk(const LGraph& graph, LNode* parent);
 
     // The node's record by its layer id and id; a throwaway record for a
     // node those do not address.
@@ -54,6 +58,8 @@ private:
     void passOn(NodeInfo& info, LNode* node, std::int64_t& pathsToRandom, std::int64_t& pathsToHierarchical);
     bool fixedPortOrder() const;
     bool fewerThanTwoInOutEdges() const;
+    static bool fixedPortOrderOf(const LNode* parent);
+    static bool fewerThanTwoInOutEdgesOf(LNode* parent);
     std::optional<double> sweepiness() const;
     // The answer when the paths through the graph do not matter.
     std::optional<bool> answerWithoutPaths() const;

@@ -30,9 +30,9 @@ void SweepCopy::assign(const NodeOrder& nodeOrder) {
             cancellationPoint();
             nodes_.push_back(node);
             ports_.insert(ports_.end(), node->ports().begin(), node->ports().end());
-            portStart_.push_back(ports_.size());
+            portStart_.push_back(static_cast<std::uint32_t>(ports_.size()));
         }
-        layerStart_.push_back(nodes_.size());
+        layerStart_.push_back(static_cast<std::uint32_t>(nodes_.size()));
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -45,11 +46,12 @@ public:
 private:
     bool hasNodeOrder_ = false;
     std::vector<LNode*> nodes_;
-    // nodes_ of layer i: [layerStart_[i], layerStart_[i+1]).
-    std::vector<std::size_t> layerStart_;
+    // nodes_ of layer i: [layerStart_[i], layerStart_[i+1]). 32 bits a
+    // bound: a graph of 2^32 ports would not fit in memory by far.
+    std::vector<std::uint32_t> layerStart_;
     std::vector<LPort*> ports_;
     // ports_ of node k (over nodes_): [portStart_[k], portStart_[k+1]).
-    std::vector<std::size_t> portStart_;
+    std::vector<std::uint32_t> portStart_;
 };
 
 }  // namespace kavel::layered::p3order

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "layout/kavel.h"
 
@@ -74,6 +75,25 @@ TEST(ProgressMonitorTest, TimeoutUsesTheInjectedClock) {
     EXPECT_FALSE(never.isCancelRequested());
     EXPECT_FALSE(never.makeSubMonitor(1)->isCancelRequested());
     EXPECT_FALSE(BasicProgressMonitor().makeSubMonitor(1)->isCancelRequested());
+}
+
+TEST(ProgressMonitorTest, OnlyADeadlineShortOfInfinityReadsTheClock) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double limit;
+        bool canceled;
+        bool readsClock;
+    } cases[] = {{NAN, false, false}, {inf, false, false}, {-inf, true, true}, {5, false, true}, {-5, true, true}};
+    for (const auto& c : cases) {
+        int reads = 0;
+        TimeoutProgressMonitor monitor(c.limit, [&] {
+            ++reads;
+            return 1000.0;
+        });
+        reads = 0;
+        EXPECT_EQ(monitor.isCancelRequested(), c.canceled) << c.limit;
+        EXPECT_EQ(reads > 0, c.readsClock) << c.limit;
+    }
 }
 
 TEST(ProgressMonitorTest, FinishedChildrenGoWhenNotKept) {

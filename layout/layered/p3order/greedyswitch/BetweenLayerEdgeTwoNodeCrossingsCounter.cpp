@@ -23,7 +23,35 @@ BetweenLayerEdgeTwoNodeCrossingsCounter::BetweenLayerEdgeTwoNodeCrossingsCounter
         eastLayer_ = order[static_cast<std::size_t>(freeLayerIndex + 1)];
         hasEast_ = true;
     }
-    for (std::size_t i = 0; i < freeLayer_.size(); ++i) freeIndex_.emplace(freeLayer_[i], i);
+    // The walk numbered the free layer's nodes 0 to n - 1 and the sweeps
+    // only reorder them, so a node's id finds its first place; a node whose
+    // id finds another node's place is looked up by name instead.
+    const std::size_t n = freeLayer_.size();
+    indexById_.assign(n, npos);
+    for (std::size_t i = 0; i < n; ++i) {
+        LNode* node = freeLayer_[i];
+        const std::int64_t id = node->id;
+        if (id >= 0 && static_cast<std::uint64_t>(id) < n) {
+            std::size_t& slot = indexById_[static_cast<std::size_t>(id)];
+            if (slot == npos) {
+                slot = i;
+                continue;
+            }
+            if (freeLayer_[slot] == node) continue;
+        }
+        otherIndex_.emplace(node, i);
+    }
+}
+
+std::size_t BetweenLayerEdgeTwoNodeCrossingsCounter::freeIndexOf(const LNode* node) const {
+    const std::int64_t id = node->id;
+    if (id >= 0 && static_cast<std::uint64_t>(id) < indexById_.size()) {
+        const std::size_t slot = indexById_[static_cast<std::size_t>(id)];
+        if (slot != npos && freeLayer_[slot] == node) return slot;
+    }
+    if (otherIndex_.empty()) return npos;
+    auto it = otherIndex_.find(const_cast<LNode*>(node));
+    return it == otherIndex_.end() ? npos : it->second;
 }
 
 // The ports facing the free layer are numbered when a position is first
@@ -114,9 +142,9 @@ BetweenLayerEdgeTwoNodeCrossingsCounter::AdjacencyList* BetweenLayerEdgeTwoNodeC
     LNode* node, PortSide side) {
     SideLists& lists = side == PortSide::EAST ? eastern_ : western_;
     if (!lists.built) build(lists, side);
-    auto it = freeIndex_.find(node);
-    if (it == freeIndex_.end()) return nullptr;
-    AdjacencyList& list = lists.lists[it->second];
+    const std::size_t index = freeIndexOf(node);
+    if (index == npos) return nullptr;
+    AdjacencyList& list = lists.lists[index];
     rewind(lists, list);
     return &list;
 }

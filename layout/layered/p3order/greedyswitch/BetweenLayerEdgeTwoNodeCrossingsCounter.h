@@ -78,7 +78,12 @@ private:
     bool hasEast_ = false;
     bool facingNumbered_ = false;
     ElementMap<LPort, int> portPositions_;
-    ElementMap<LNode, std::size_t> freeIndex_;
+    // A node's first place in the free layer: by its id, or by name for
+    // the few whose id does not lead there.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t freeIndexOf(const LNode* node) const;
+    std::vector<std::size_t> indexById_;
+    ElementMap<LNode, std::size_t> otherIndex_;
     SideLists eastern_;
     SideLists western_;
     std::vector<Adjacency> sortBuffer_;

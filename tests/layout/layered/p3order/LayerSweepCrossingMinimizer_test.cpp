@@ -345,6 +345,105 @@ TEST(LayerSweepCrossingMinimizerTest, DummyOrderFromPortsKeepsNodesNoPortLists) 
     EXPECT_EQ(result, (std::vector<LNode*>{c.westDummies[1], c.westDummies[0], extra}));
 }
 
+// A hierarchy with graphs of one node without ports (lone graphs), built
+// alike for a run that settles them and one that runs them in full: a top
+// graph a -> b with a compound node c beside b; c holds a lone graph of d,
+// d a graph of its own (e, or e -> g), and a holds a graph x -> y.
+struct LoneNesting {
+    TestGraph top;
+    std::vector<LGraph*> graphs;
+
+    struct Variant {
+        const char* name;
+        bool deepestPair = false;        // d's graph holds e -> g, not e alone
+        bool deepestModelOrder = false;  // ... forced to its model order
+        bool loneWithoutRandom = false;  // c's graph has no generator
+        std::optional<PortConstraints> eConstraints;
+        std::optional<int> thoroughness;
+    };
+
+    explicit LoneNesting(const Variant& v) {
+        top.graph->setProperty(LayeredOptions::HIERARCHY_HANDLING, HierarchyHandling::includeChildren);
+        top.setRandom(3);
+        if (v.thoroughness) top.graph->setProperty(LayeredOptions::THOROUGHNESS, *v.thoroughness);
+        LNode* a = top.node(0);
+        LNode* b = top.node(1);
+        LNode* c = top.node(1);
+        TestGraph::connect(a, b);
+        graphs.push_back(top.graph);
+        TestGraph inA = nest(a, 4);
+        TestGraph::connect(inA.node(0), inA.node(1));
+        TestGraph inC = nest(c, v.loneWithoutRandom ? 0 : 5);
+        LNode* d = inC.node(0);
+        TestGraph inD = nest(d, 6);
+        LNode* e = inD.node(0);
+        if (v.eConstraints) e->setProperty(LayeredOptions::PORT_CONSTRAINTS, *v.eConstraints);
+        if (v.deepestPair) TestGraph::connect(e, inD.node(1));
+        if (v.deepestModelOrder) {
+            inD.graph->setProperty(LayeredOptions::CROSSING_MINIMIZATION_FORCE_NODE_MODEL_ORDER, true);
+        }
+        top.cacheSides();
+        for (LGraph* graph : graphs) TestGraph(*graph).cacheSides();
+    }
+
+    TestGraph nest(LNode* parent, std::int64_t seed) {
+        LGraph* nested = LGraph::create(top.graph->arena());
+        nested->setParentNode(parent);
+        parent->setNestedGraph(nested);
+        TestGraph g(*nested);
+        if (seed != 0) g.setRandom(seed);
+        graphs.push_back(nested);
+        return g;
+    }
+
+    // Orders, numbers, port constraints and what each generator draws next.
+    std::vector<std::string> outcome() const {
+        std::vector<std::string> result;
+        for (const LGraph* graph : graphs) {
+            std::string text;
+            for (const Layer* layer : graph->layers()) {
+                text += "L" + std::to_string(layer->id) + "[";
+                for (const LNode* node : layer->nodes()) {
+                    const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
+                    text += std::to_string(node->serial()) + "#" + std::to_string(node->id) + ":" +
+                            (constraints ? std::string(enumName(*constraints)) : "-") + " ";
+                }
+                text += "]";
+            }
+            if (Random* random = graph->typedObjectValue<Random>(InternalProperties::RANDOM)) {
+                text += " next " + std::to_string(random->nextBits(32)) + " " + std::to_string(random->nextBits(32));
+            }
+            result.push_back(text);
+        }
+        return result;
+    }
+};
+
+TEST(LayerSweepCrossingMinimizerTest, SettledLoneGraphsEndAsTheFullRunLeavesThem) {
+    const std::vector<LoneNesting::Variant> variants{
+        {"lone graphs down to a plain node", false, false, false, PortConstraints::fixedRatio, std::nullopt},
+        {"a randomised graph deepest", true, false, false, std::nullopt, std::nullopt},
+        {"a model-order graph deepest: no randomised comparison", true, true, false, std::nullopt, std::nullopt},
+        {"a lone graph without generator, one run", false, false, true, std::nullopt, 1},
+    };
+    for (const auto& variant : variants) {
+        std::vector<std::vector<std::string>> outcomes;
+        for (bool settle : {true, false}) {
+            LoneNesting n(variant);
+            LayerSweepCrossingMinimizer minimizer;
+            minimizer.setSettlesLoneNodes(settle);
+            BasicProgressMonitor monitor;
+            minimizer.process(*n.top.graph, monitor);
+            std::size_t settled = 0;
+            for (const auto& holder : minimizer.getGraphData()) settled += holder->settledNode() ? 1 : 0;
+            // c's graph always, e's graph when e is alone in it.
+            EXPECT_EQ(settled, settle ? (variant.deepestPair ? 1u : 2u) : 0u) << variant.name;
+            outcomes.push_back(n.outcome());
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]) << variant.name;
+    }
+}
+
 TEST(InteractiveCrossingMinimizerTest, PositionsOfDummiesComeFromTheirEdgeOrNode) {
     TestGraph g;
     LNode* source = g.node(0);

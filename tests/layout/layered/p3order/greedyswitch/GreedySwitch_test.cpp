@@ -40,6 +40,36 @@ TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheTwoNodesEdgesInBothOr
     EXPECT_EQ(counter.upperLowerCrossings() + counter.lowerUpperCrossings(), 0);
 }
 
+// The counter finds a free node's edges by the node's id when the ids number
+// the layer, and by the node itself otherwise: both give the same counts.
+TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheSameWhateverTheFreeNodesIds) {
+    const std::vector<std::vector<std::int64_t>> idCases = {
+        {0, 1, 2}, {2, 0, 1}, {0, 0, 0}, {1, 1, 0}, {-1, 7, 1},
+    };
+    for (const std::vector<std::int64_t>& ids : idCases) {
+        TestGraph g;
+        LNode* top = g.node(0);
+        LNode* bottom = g.node(0);
+        LNode* upper = g.node(1);
+        LNode* lower = g.node(1);
+        LNode* shared = g.node(1);
+        TestGraph::connect(bottom, upper);
+        TestGraph::connect(top, lower);
+        TestGraph::edge(TestGraph::port(top, PortSide::EAST), TestGraph::port(shared, PortSide::WEST));
+        TestGraph::edge(TestGraph::port(bottom, PortSide::EAST), TestGraph::port(shared, PortSide::WEST));
+        const std::vector<LNode*> free = {upper, lower, shared};
+        for (std::size_t i = 0; i < free.size(); ++i) free[i]->id = ids[i];
+        BetweenLayerEdgeTwoNodeCrossingsCounter counter(g.order(), 1);
+        counter.countWesternEdgeCrossings(upper, lower);
+        EXPECT_EQ(counter.upperLowerCrossings(), 1) << ids[0] << ids[1] << ids[2];
+        EXPECT_EQ(counter.lowerUpperCrossings(), 0) << ids[0] << ids[1] << ids[2];
+        // Lower's edge leaves the top node's first port, above both of shared's.
+        counter.countWesternEdgeCrossings(lower, shared);
+        EXPECT_EQ(counter.upperLowerCrossings(), 0) << ids[0] << ids[1] << ids[2];
+        EXPECT_EQ(counter.lowerUpperCrossings(), 2) << ids[0] << ids[1] << ids[2];
+    }
+}
+
 TEST(NorthSouthEdgeNeighbouringNodeCrossingsCounterTest, DummiesBesideLongEdges) {
     TestGraph g;
     LNode* normal = g.node(0);
