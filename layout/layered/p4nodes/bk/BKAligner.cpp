@@ -57,11 +57,11 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
 
     const bool down = bal.vdir == VDirection::DOWN;
     const bool right = bal.hdir == HDirection::RIGHT;
-    const std::size_t count = ni.layerStart().empty() ? 0 : ni.layerStart().size() - 1;
+    const std::size_t count = layerStart_.empty() ? 0 : layerStart_.size() - 1;
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t layer = right ? step : count - 1 - step;
-        const std::int64_t first = ni.layerStart()[layer];
-        const std::int64_t last = ni.layerStart()[layer + 1];
+        const std::int64_t first = layerStart_[layer];
+        const std::int64_t last = layerStart_[layer + 1];
         // The in-layer index of the last neighbour aligned to from this
         // layer: later nodes align only beyond it, so aligned edges never
         // cross.
@@ -80,7 +80,7 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
                 const Neighbor& entry = neighbors[down ? low + i : high - i];
                 if (!entry.node || !entry.edge) continue;
                 if (!markedEdges.empty() && markedEdges.contains(entry.edge)) continue;
-                const auto u = static_cast<std::size_t>(entry.id);
+                const auto u = static_cast<std::size_t>(entry.node->id);
                 const int uIndex = ni.nodeIndex[u];
                 if (down ? r < uIndex : uIndex < r) {
                     bal.align[u] = nodeOf_[vi];
@@ -150,13 +150,18 @@ void BKAligner::readNodes() {
     height_.assign(count, 0.0);
     bottom_.assign(count, 0.0);
     longEdge_.assign(count, 0);
-    for (std::size_t id = 0; id < std::min(count, ni.nodeById().size()); ++id) {
-        LNode* node = ni.nodeById()[id];
-        nodeOf_[id] = node;
-        top_[id] = node->margin().top;
-        height_[id] = node->size().y;
-        bottom_[id] = node->margin().bottom;
-        longEdge_[id] = node->getType() == NodeType::longEdge ? 1 : 0;
+    layerStart_.assign(1, 0);
+    for (const Layer* layer : layeredGraph.layers()) {
+        for (LNode* node : layer->nodes()) {
+            const auto id = static_cast<std::size_t>(node->id);
+            if (id >= count) continue;
+            nodeOf_[id] = node;
+            top_[id] = node->margin().top;
+            height_[id] = node->size().y;
+            bottom_[id] = node->margin().bottom;
+            longEdge_[id] = node->getType() == NodeType::longEdge ? 1 : 0;
+        }
+        layerStart_.push_back(layerStart_.back() + static_cast<std::int64_t>(layer->nodes().size()));
     }
 }
 

@@ -66,6 +66,8 @@ private:
     std::vector<double> height_;
     std::vector<double> bottom_;
     std::vector<char> longEdge_;
+    // By layer index: the id of the layer's first node, and nodeCount last.
+    std::vector<std::int64_t> layerStart_;
 };
 
 }  // namespace kavel::layered::p4nodes::bk

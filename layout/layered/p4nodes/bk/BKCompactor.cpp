@@ -34,12 +34,11 @@ BKCompactor::BKCompactor(LGraph& graph, const NeighborhoodInformation& info)
 void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     const bool down = bal.vdir == VDirection::DOWN;
     const double unsetShift = down ? kInfinity : -kInfinity;
-    // The numbering gives each layer's nodes, in order, a run of
-    // consecutive ids: the walks below go by ids.
-    const std::size_t known = std::min(bal.root.size(), ni.nodeById().size());
-    for (std::size_t id = 0; id < known; ++id) {
-        bal.sink[id] = ni.nodeById()[id];
-        bal.shift[id] = unsetShift;
+    for (const Layer* layer : layeredGraph.layers()) {
+        for (LNode* v : layer->nodes()) {
+            bal.sink[v->id] = v;
+            bal.shift[v->id] = unsetShift;
+        }
     }
 
     const std::size_t n = bal.root.size();
@@ -58,35 +57,29 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     }
     threshStrategy->init(bal, ni);
 
+    const auto& layers = layeredGraph.layers();
     const bool left = bal.hdir == HDirection::LEFT;
-    const std::size_t layerCount = ni.layerStart().empty() ? 0 : ni.layerStart().size() - 1;
+    const std::size_t layerCount = layers.size();
     for (std::size_t step = 0; step < layerCount; ++step) {
-        const std::size_t layer = left ? layerCount - 1 - step : step;
-        const auto first = static_cast<std::size_t>(ni.layerStart()[layer]);
-        const auto size = static_cast<std::size_t>(ni.layerStart()[layer + 1]) - first;
-        for (std::size_t k = 0; k < size; ++k) {
+        const auto& nodes = layers[left ? layerCount - 1 - step : step]->nodes();
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
             cancellationPoint();
-            const std::size_t id = first + (down ? k : size - 1 - k);
-            LNode* v = ni.nodeById()[id];
-            if (bal.root[id] == v) placeBlock(v, bal);
+            LNode* v = nodes[down ? k : nodes.size() - 1 - k];
+            if (bal.root[v->id] == v) placeBlock(v, bal);
         }
     }
 
     placeClasses(bal);
 
     for (std::size_t step = 0; step < layerCount; ++step) {
-        const std::size_t layer = left ? layerCount - 1 - step : step;
-        const auto first = static_cast<std::size_t>(ni.layerStart()[layer]);
-        const auto last = static_cast<std::size_t>(ni.layerStart()[layer + 1]);
-        for (std::size_t id = first; id < last; ++id) {
+        for (LNode* v : layers[left ? layerCount - 1 - step : step]->nodes()) {
             cancellationPoint();
-            LNode* v = ni.nodeById()[id];
-            LNode* r = bal.root[id];
-            if (r) bal.y[id] = bal.y[r->id];
+            LNode* r = bal.root[v->id];
+            if (r) bal.y[v->id] = bal.y[r->id];
             if (r == v) {
-                LNode* sink = bal.sink[id];
+                LNode* sink = bal.sink[v->id];
                 const double s = sink ? bal.shift[sink->id] : unsetShift;
-                if (s != unsetShift) bal.y[id] += s;
+                if (s != unsetShift) bal.y[v->id] += s;
             }
         }
     }

@@ -18,26 +18,18 @@ void NeighborhoodInformation::build(LGraph& graph) {
 
     layerIndex.assign(graph.layers().size(), 0);
     nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
-    if (!order_) order_ = std::make_unique<Order>();
-    std::vector<int>& layerStart = order_->layerStart;
-    std::vector<LNode*>& nodeById = order_->nodeById;
-    layerStart.assign(graph.layers().size() + 1, 0);
-    nodeById.assign(static_cast<std::size_t>(nodeCount), nullptr);
     int running = 0;
     for (std::size_t i = 0; i < graph.layers().size(); ++i) {
         Layer* layer = graph.layers()[i];
-        layerStart[i] = running;
         layer->id = static_cast<std::int64_t>(i);
         layerIndex[i] = static_cast<int>(i);
         const auto& nodes = layer->nodes();
         for (std::size_t j = 0; j < nodes.size(); ++j) {
             nodes[j]->id = running + static_cast<std::int64_t>(j);
             nodeIndex[running + j] = static_cast<int>(j);
-            nodeById[running + j] = nodes[j];
         }
         running += static_cast<int>(nodes.size());
     }
-    layerStart[graph.layers().size()] = running;
 
     determineNeighbors(graph, true);
     determineNeighbors(graph, false);
@@ -70,7 +62,7 @@ void NeighborhoodInformation::determineNeighbors(LGraph& graph, bool incoming) {
                     // numbering; indexing by its stale id would read another
                     // node's data.
                     if (other && other->getLayer() && &other->getLayer()->owner() == &graph) {
-                        all.push_back({other, edge, other->id});
+                        all.push_back({other, edge});
                     }
                 }
             }
@@ -108,7 +100,6 @@ void NeighborhoodInformation::cleanup() {
     // Storage too: the placer that holds this lives until the layout ends.
     layerIndex = {};
     nodeIndex = {};
-    order_.reset();
     left_ = {};
     right_ = {};
     leftStart_ = {};

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,10 +16,7 @@ namespace kavel::layered::p4nodes::bk {
 struct Neighbor {
     LNode* node = nullptr;
     LEdge* edge = nullptr;
-    // The neighbour's id in the numbering.
-    std::int64_t id = -1;
-    // The same neighbour over the same edge.
-    friend bool operator==(const Neighbor& a, const Neighbor& b) { return a.node == b.node && a.edge == b.edge; }
+    friend bool operator==(const Neighbor&, const Neighbor&) = default;
 };
 
 class NeighborhoodInformation {
@@ -41,15 +37,6 @@ public:
     std::vector<int> layerIndex;
     // Indexed by node id: the node's index in its layer.
     std::vector<int> nodeIndex;
-    // Indexed by layer index: the id of the layer's first node; one more
-    // entry holds nodeCount. Empty before a build and after cleanup.
-    std::span<const int> layerStart() const {
-        return order_ ? std::span<const int>(order_->layerStart) : std::span<const int>();
-    }
-    // Indexed by node id: the node.
-    std::span<LNode* const> nodeById() const {
-        return order_ ? std::span<LNode* const>(order_->nodeById) : std::span<LNode* const>();
-    }
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
@@ -76,13 +63,6 @@ private:
     }
     void determineNeighbors(LGraph& graph, bool incoming);
 
-    // Kept apart, so that a placer that holds the numbering between its
-    // runs holds one pointer for them.
-    struct Order {
-        std::vector<int> layerStart;
-        std::vector<LNode*> nodeById;
-    };
-    std::unique_ptr<Order> order_;
     // One flat list per direction; node i's entries are [start[i], start[i+1]).
     std::vector<Neighbor> left_;
     std::vector<Neighbor> right_;
