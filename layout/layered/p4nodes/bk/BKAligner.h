@@ -40,9 +40,7 @@ private:
     // The same, through a neighbour entry that the alignment took: blocks
     // of the layouts of one horizontal direction mostly share their links,
     // so each entry's answer is looked up once per placement.
-    PortHeights linkHeights(std::int64_t current, std::int64_t next, bool right);
-    // Notes every node by its id with its size and margins, once.
-    void readNodes();
+    PortHeights linkHeights(const LNode& current, const LNode& next, bool right);
 
     std::vector<char> handled_;
     // By node id: the neighbour entry the node aligned to, or -1.
@@ -53,21 +51,7 @@ private:
     std::vector<char> rightAsked_;
     std::vector<PortHeights> leftHeights_;
     std::vector<PortHeights> rightHeights_;
-    std::vector<std::int64_t> members_;
-    // The blocks of the last aligned layout by node ids: each node's root
-    // and the next node of its block.
-    const BKAlignedLayout* alignedLayout_ = nullptr;
-    std::vector<std::int64_t> rootId_;
-    std::vector<std::int64_t> alignId_;
-    // By node id: the node, its top margin, height and bottom margin, and
-    // whether it is a long-edge dummy.
-    std::vector<LNode*> nodeOf_;
-    std::vector<double> top_;
-    std::vector<double> height_;
-    std::vector<double> bottom_;
-    std::vector<char> longEdge_;
-    // By layer index: the id of the layer's first node, and nodeCount last.
-    std::vector<std::int64_t> layerStart_;
+    std::vector<LNode*> members_;
 };
 
 }  // namespace kavel::layered::p4nodes::bk

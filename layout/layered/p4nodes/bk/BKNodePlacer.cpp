@@ -80,14 +80,11 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
         layouts.push_back(&prepare(layouts_[i], graph, ni.nodeCount, wanted[i].v, wanted[i].h, spacings_));
     }
 
-    {
-        // The aligner's tables go before the compaction needs its own.
-        BKAligner aligner(graph, ni);
-        for (BKAlignedLayout* bal : layouts) {
-            checkCancellation();
-            aligner.verticalAlignment(*bal, markedEdges);
-            aligner.insideBlockShift(*bal);
-        }
+    BKAligner aligner(graph, ni);
+    for (BKAlignedLayout* bal : layouts) {
+        checkCancellation();
+        aligner.verticalAlignment(*bal, markedEdges);
+        aligner.insideBlockShift(*bal);
     }
     BKCompactor compactor(graph, ni);
     for (BKAlignedLayout* bal : layouts) {
