@@ -446,15 +446,19 @@ void NetworkSimplex::numberPostorder(NNode* root) {
     treeSize_ = static_cast<std::int64_t>(tour_.size() / 2);
     // The ring: the sentinel, then the tour.
     const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
-    std::uint32_t previous = sentinel;
+    linkTour(sentinel, sentinel);
+    spreadLabels();
+}
+
+void NetworkSimplex::linkTour(std::uint32_t from, std::uint32_t to) {
+    std::uint32_t previous = from;
     for (const std::uint32_t token : tour_) {
         nextToken_[previous] = token;
         prevToken_[token] = previous;
         previous = token;
     }
-    nextToken_[previous] = sentinel;
-    prevToken_[sentinel] = previous;
-    spreadLabels();
+    nextToken_[previous] = to;
+    prevToken_[to] = previous;
 }
 
 void NetworkSimplex::walkTour(std::uint32_t root, std::int64_t via) {
@@ -741,14 +745,7 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
     walkTour(hangsAt, static_cast<std::int64_t>(index(entering)));
     const std::uint32_t entry = 2 * parent;
     const std::uint32_t next = nextToken_[entry];
-    std::uint32_t previous = entry;
-    for (const std::uint32_t token : tour_) {
-        nextToken_[previous] = token;
-        prevToken_[token] = previous;
-        previous = token;
-    }
-    nextToken_[previous] = next;
-    prevToken_[next] = previous;
+    linkTour(entry, next);
     const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
     if (step == 0) {
         spreadAround(parent);

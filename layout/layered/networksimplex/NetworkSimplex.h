@@ -125,6 +125,8 @@ private:
     // Walks the tree from the node, which hangs from its parent by the edge
     // (-1 for the root), appending its subtree's tour to tour_.
     void walkTour(std::uint32_t root, std::int64_t via);
+    // Links the tokens of tour_ in order between the two tokens of the ring.
+    void linkTour(std::uint32_t from, std::uint32_t to);
     // Gives the tour's tokens from the sentinel on labels spread evenly.
     void spreadLabels();
     // Spreads the labels of a subtree around the node, or of the whole tour.

@@ -27,18 +27,21 @@ using options::GraphProperties;
 using options::InternalProperties;
 using options::LayeredOptions;
 
+void GraphInfoHolder::linkParent(const std::vector<Ref<GraphInfoHolder>>& holders) {
+    parent_ = graph_->parentNode();
+    hasParent_ = parent_ != nullptr;
+    if (!parent_) return;
+    const LGraph* parentGraph = parent_->getGraph();
+    if (parentGraph && parentGraph->id >= 0 && static_cast<std::uint64_t>(parentGraph->id) < holders.size()) {
+        parentGraphData_ = holders[static_cast<std::size_t>(parentGraph->id)].get();
+    }
+}
+
 GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
                                  const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type)
     : graph_(&graph), originalCrossMinType_(type), index_(static_cast<int>(holders.size())) {
     currentNodeOrder_ = graph.toNodeArray();
-    parent_ = graph.parentNode();
-    hasParent_ = parent_ != nullptr;
-    if (parent_) {
-        const LGraph* parentGraph = parent_->getGraph();
-        if (parentGraph && parentGraph->id >= 0 && static_cast<std::uint64_t>(parentGraph->id) < holders.size()) {
-            parentGraphData_ = holders[static_cast<std::size_t>(parentGraph->id)].get();
-        }
-    }
+    linkParent(holders);
     hasExternalPorts_ = graph.typedValue(InternalProperties::GRAPH_PROPERTIES)
                             .value_or(EnumSet<GraphProperties>{})
                             .contains(GraphProperties::EXTERNAL_PORTS);
@@ -78,14 +81,7 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
 GraphInfoHolder::GraphInfoHolder(LGraph& graph, const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type,
                                  Settled)
     : graph_(&graph), originalCrossMinType_(type), index_(static_cast<int>(holders.size())) {
-    parent_ = graph.parentNode();
-    hasParent_ = parent_ != nullptr;
-    if (parent_) {
-        const LGraph* parentGraph = parent_->getGraph();
-        if (parentGraph && parentGraph->id >= 0 && static_cast<std::uint64_t>(parentGraph->id) < holders.size()) {
-            parentGraphData_ = holders[static_cast<std::size_t>(parentGraph->id)].get();
-        }
-    }
+    linkParent(holders);
     settledNode_ = graph.layers().front()->nodes().front();
     // What the full holder's walk numbers and finds.
     if (Layer* layer = settledNode_->getLayer()) layer->id = 0;

@@ -100,6 +100,8 @@ public:
     std::string description() const;
 
 private:
+    // Finds the node that holds this graph and the holder of its graph.
+    void linkParent(const std::vector<Ref<GraphInfoHolder>>& holders);
     void initializeByTraversal();
 
     LGraph* graph_;

@@ -1,6 +1,8 @@
 // The greedy-switch counters and heuristic.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
@@ -19,17 +21,27 @@ using options::InternalProperties;
 using p3order::CrossMinType;
 using p3order::LayerSweepCrossingMinimizer;
 
-TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheTwoNodesEdgesInBothOrders) {
+namespace {
+// Two layers: top and bottom, then upper, lower and shared. Bottom feeds
+// upper, top feeds lower, and top's own port feeds shared.
+struct TwoLayers {
     TestGraph g;
     LNode* top = g.node(0);
     LNode* bottom = g.node(0);
     LNode* upper = g.node(1);
     LNode* lower = g.node(1);
     LNode* shared = g.node(1);
-    TestGraph::connect(bottom, upper);
-    TestGraph::connect(top, lower);
-    LPort* both = TestGraph::port(top, PortSide::EAST);
-    TestGraph::edge(both, TestGraph::port(shared, PortSide::WEST));
+    TwoLayers() {
+        TestGraph::connect(bottom, upper);
+        TestGraph::connect(top, lower);
+        TestGraph::edge(TestGraph::port(top, PortSide::EAST), TestGraph::port(shared, PortSide::WEST));
+    }
+};
+}  // namespace
+
+TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheTwoNodesEdgesInBothOrders) {
+    TwoLayers f;
+    auto [g, top, bottom, upper, lower, shared] = std::tie(f.g, f.top, f.bottom, f.upper, f.lower, f.shared);
     BetweenLayerEdgeTwoNodeCrossingsCounter counter(g.order(), 1);
     counter.countWesternEdgeCrossings(upper, lower);
     EXPECT_EQ(counter.upperLowerCrossings(), 1);
@@ -48,15 +60,8 @@ TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheSameWhateverTheFreeNo
         {0, 1, 2}, {2, 0, 1}, {0, 0, 0}, {1, 1, 0}, {-1, 7, 1},
     };
     for (const std::vector<std::int64_t>& ids : idCases) {
-        TestGraph g;
-        LNode* top = g.node(0);
-        LNode* bottom = g.node(0);
-        LNode* upper = g.node(1);
-        LNode* lower = g.node(1);
-        LNode* shared = g.node(1);
-        TestGraph::connect(bottom, upper);
-        TestGraph::connect(top, lower);
-        TestGraph::edge(TestGraph::port(top, PortSide::EAST), TestGraph::port(shared, PortSide::WEST));
+        TwoLayers f;
+        auto [g, top, bottom, upper, lower, shared] = std::tie(f.g, f.top, f.bottom, f.upper, f.lower, f.shared);
         TestGraph::edge(TestGraph::port(bottom, PortSide::EAST), TestGraph::port(shared, PortSide::WEST));
         const std::vector<LNode*> free = {upper, lower, shared};
         for (std::size_t i = 0; i < free.size(); ++i) free[i]->id = ids[i];
