@@ -16,8 +16,8 @@ constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 // beyond this (edges of enormous minimal length) is left unbalanced rather
 // than counted in a table of that size.
 constexpr std::int64_t kMaxFillingLength = std::int64_t{1} << 24;
-// The range of the tour's labels: room for gaps of at least 2^29 between
-// the tokens of up to 2^33 nodes.
+// The range of the tour's labels: room for gaps of at least 2^27 between
+// the two tokens of each of up to 2^33 nodes.
 constexpr std::uint64_t kLabelRange = std::uint64_t{1} << 62;
 
 }  // namespace
