@@ -35,28 +35,27 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     // Every id first: the neighbour lists below name nodes by id. The
     // degree sums read no id, so they come out as before.
     for (std::size_t i = 0; i < n; ++i) nodes[i]->id = static_cast<std::int64_t>(i);
-    neighbourStart_.assign(n + 1, 0);
-    neighbours_.clear();
-    outgoingStart_.assign(n + 1, 0);
-    outgoing_.clear();
+    Adjacency adjacency;
+    adjacency.neighbourStart.assign(n + 1, 0);
+    adjacency.outgoingStart.assign(n + 1, 0);
 
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
         LNode* node = nodes[i];
-        neighbourStart_[i] = static_cast<std::uint32_t>(neighbours_.size());
-        outgoingStart_[i] = static_cast<std::uint32_t>(outgoing_.size());
+        adjacency.neighbourStart[i] = static_cast<std::uint32_t>(adjacency.neighbours.size());
+        adjacency.outgoingStart[i] = static_cast<std::uint32_t>(adjacency.outgoing.size());
         for (const LPort* port : node->ports()) {
             for (const LEdge* edge : port->incomingEdges()) {
                 const std::int64_t weight = edgeWeight(*edge);
                 if (edge->sourceNode() != node) indeg_[i] += weight;
-                noteNeighbour(*node, *port, *edge, weight);
+                noteNeighbour(adjacency, *node, *port, *edge, weight);
             }
             for (LEdge* edge : port->outgoingEdges()) {
                 const std::int64_t weight = edgeWeight(*edge);
                 LNode* target = edge->targetNode();
                 if (target != node) outdeg_[i] += weight;
-                noteNeighbour(*node, *port, *edge, weight);
-                outgoing_.push_back({edge, target ? target->id : -1});
+                noteNeighbour(adjacency, *node, *port, *edge, weight);
+                adjacency.outgoing.push_back({edge, target ? target->id : -1});
             }
         }
         if (outdeg_[i] == 0) {
@@ -65,8 +64,8 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             sources_.append(node);
         }
     }
-    neighbourStart_[n] = static_cast<std::uint32_t>(neighbours_.size());
-    outgoingStart_[n] = static_cast<std::uint32_t>(outgoing_.size());
+    adjacency.neighbourStart[n] = static_cast<std::uint32_t>(adjacency.neighbours.size());
+    adjacency.outgoingStart[n] = static_cast<std::uint32_t>(adjacency.outgoing.size());
 
     std::int64_t nextRight = -1;
     std::int64_t nextLeft = 1;
@@ -83,7 +82,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             LNode* sink = sinks_.removeFirst();
             if (placed(sink)) continue;
             mark_[static_cast<std::size_t>(sink->id)] = nextRight--;
-            updateNeighbourDegrees(static_cast<std::size_t>(sink->id));
+            updateNeighbourDegrees(static_cast<std::size_t>(sink->id), adjacency);
             --unprocessed;
         }
         while (!sources_.isEmpty()) {
@@ -91,7 +90,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             LNode* source = sources_.removeFirst();
             if (placed(source)) continue;
             mark_[static_cast<std::size_t>(source->id)] = nextLeft++;
-            updateNeighbourDegrees(static_cast<std::size_t>(source->id));
+            updateNeighbourDegrees(static_cast<std::size_t>(source->id), adjacency);
             --unprocessed;
         }
         if (unprocessed == 0) break;
@@ -124,7 +123,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
         if (candidates.empty()) break;
         LNode* chosen = pickMaxOutflowNode(candidates);
         mark_[static_cast<std::size_t>(chosen->id)] = nextLeft++;
-        updateNeighbourDegrees(static_cast<std::size_t>(chosen->id));
+        updateNeighbourDegrees(static_cast<std::size_t>(chosen->id), adjacency);
         --unprocessed;
     }
 
@@ -137,8 +136,8 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     std::vector<LEdge*> backwards;
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
-        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
-            const auto [edge, target] = outgoing_[k];
+        for (std::uint32_t k = adjacency.outgoingStart[i]; k < adjacency.outgoingStart[i + 1]; ++k) {
+            const auto [edge, target] = adjacency.outgoing[k];
             if (target < 0 || target >= static_cast<std::int64_t>(n)) continue;
             if (mark_[static_cast<std::size_t>(target)] < mark_[i]) backwards.push_back(edge);
         }
@@ -147,7 +146,8 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     clearState();
 }
 
-void GreedyCycleBreaker::noteNeighbour(const LNode& node, const LPort& port, const LEdge& edge, std::int64_t weight) {
+void GreedyCycleBreaker::noteNeighbour(Adjacency& adjacency, const LNode& node, const LPort& port,
+                                       const LEdge& edge, std::int64_t weight) const {
     // The far end of the edge from this port, when it is another node with
     // an id in range (a node outside the layerless list may carry a stale
     // one: its degrees are then counted as that id's, as they always were).
@@ -158,13 +158,13 @@ void GreedyCycleBreaker::noteNeighbour(const LNode& node, const LPort& port, con
     if (neighbour == &node) return;
     const std::int64_t j = neighbour->id;
     if (j < 0 || j >= static_cast<std::int64_t>(mark_.size())) return;
-    neighbours_.push_back({static_cast<std::uint32_t>(j), weight, other == edge.getTarget(), neighbour});
+    adjacency.neighbours.push_back({static_cast<std::uint32_t>(j), weight, other == edge.getTarget(), neighbour});
 }
 
-void GreedyCycleBreaker::updateNeighbourDegrees(std::size_t index) {
+void GreedyCycleBreaker::updateNeighbourDegrees(std::size_t index, const Adjacency& adjacency) {
     // The node's edges port by port, incoming before outgoing, as noted.
-    for (std::uint32_t k = neighbourStart_[index]; k < neighbourStart_[index + 1]; ++k) {
-        const Neighbour& entry = neighbours_[k];
+    for (std::uint32_t k = adjacency.neighbourStart[index]; k < adjacency.neighbourStart[index + 1]; ++k) {
+        const Neighbour& entry = adjacency.neighbours[k];
         const std::size_t j = entry.index;
         if (mark_[j] != 0) continue;
         if (entry.isTarget) {
@@ -187,10 +187,6 @@ void GreedyCycleBreaker::clearState() {
     indeg_.clear();
     outdeg_.clear();
     mark_.clear();
-    neighbourStart_ = {};
-    neighbours_ = {};
-    outgoingStart_ = {};
-    outgoing_ = {};
     sources_.removeAll();
     sinks_.removeAll();
 }

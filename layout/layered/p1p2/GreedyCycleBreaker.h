@@ -41,19 +41,23 @@ private:
         LEdge* edge;
         std::int64_t target;
     };
-    void noteNeighbour(const LNode& node, const LPort& port, const LEdge& edge, std::int64_t weight);
-    void updateNeighbourDegrees(std::size_t index);
+    // Per node (by id), read once: its neighbours in port order, incoming
+    // before outgoing, and its outgoing edges with their targets' ids. Made
+    // for one run and dropped with it (the phase object may outlive it).
+    struct Adjacency {
+        std::vector<std::uint32_t> neighbourStart;
+        std::vector<Neighbour> neighbours;
+        std::vector<std::uint32_t> outgoingStart;
+        std::vector<Outgoing> outgoing;
+    };
+    void noteNeighbour(Adjacency& adjacency, const LNode& node, const LPort& port, const LEdge& edge,
+                       std::int64_t weight) const;
+    void updateNeighbourDegrees(std::size_t index, const Adjacency& adjacency);
     void clearState();
 
     std::vector<std::int64_t> indeg_;
     std::vector<std::int64_t> outdeg_;
     std::vector<std::int64_t> mark_;
-    // Per node (by id), read once: its neighbours in port order, incoming
-    // before outgoing, and its outgoing edges with their targets' ids.
-    std::vector<std::uint32_t> neighbourStart_;
-    std::vector<Neighbour> neighbours_;
-    std::vector<std::uint32_t> outgoingStart_;
-    std::vector<Outgoing> outgoing_;
     ArrayDeque<LNode*> sources_;
     ArrayDeque<LNode*> sinks_;
     // Draws for a graph that carries no generator: seeded, so that a layout
