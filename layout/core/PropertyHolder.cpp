@@ -98,22 +98,7 @@ void IPropertyHolder::storeSlot(PropertySlot slot, Value value) {
         std::uint32_t capacity = !store_                ? 1
                                  : store_->capacity < 4 ? store_->capacity + 1
                                                         : store_->capacity + store_->capacity / 2;
-        Store* grown = allocateStore(capacity);
-        if (store_) {
-            for (std::uint32_t i = 0; i < store_->size; ++i) {
-                Value* moved = new (grown->values() + i) Value(std::move(store_->values()[i]));
-                moved->holderSlot_ = store_->values()[i].holderSlot_;
-            }
-            grown->size = store_->size;
-            const bool indexFrom = store_->indexed();
-            if (indexFrom) std::copy(store_->index(), store_->index() + kIndexBytes, grown->index());
-            freeStore(store_);
-            store_ = grown;
-            // A store that outgrew the scan gets its index once.
-            if (!indexFrom && grown->indexed()) rebuildIndex();
-        } else {
-            store_ = grown;
-        }
+        regrow(capacity);
     }
     std::uint32_t position = store_->size;
     Value* added = new (store_->values() + position) Value(std::move(value));
@@ -124,6 +109,30 @@ void IPropertyHolder::storeSlot(PropertySlot slot, Value value) {
         entry = entry == 0 && position + 1 < kCollision ? static_cast<std::uint8_t>(position + 1) : kCollision;
     }
     mask_ |= maskBit(slot);
+}
+
+void IPropertyHolder::regrow(std::uint32_t capacity) {
+    Store* grown = allocateStore(capacity);
+    if (store_) {
+        for (std::uint32_t i = 0; i < store_->size; ++i) {
+            Value* moved = new (grown->values() + i) Value(std::move(store_->values()[i]));
+            moved->holderSlot_ = store_->values()[i].holderSlot_;
+        }
+        grown->size = store_->size;
+        const bool indexFrom = store_->indexed();
+        if (indexFrom) std::copy(store_->index(), store_->index() + kIndexBytes, grown->index());
+        freeStore(store_);
+        store_ = grown;
+        // A store that outgrew the scan gets its index once.
+        if (!indexFrom && grown->indexed()) rebuildIndex();
+    } else {
+        store_ = grown;
+    }
+}
+
+void IPropertyHolder::reserveProperties(std::uint32_t count) {
+    if (count == 0 || (store_ && store_->capacity >= count)) return;
+    regrow(count);
 }
 
 IPropertyHolder& IPropertyHolder::mergeProperties(const IPropertyHolder& other) {

@@ -150,6 +150,10 @@ public:
     IPropertyHolder& copyAllProperties(IPropertyHolder& target) const { return target.mergeProperties(*this); }
     IPropertyHolder& copyProperties(const IPropertyHolder& other) { return mergeProperties(other); }
     PropertyMap getAllProperties() const { return allProperties(); }
+    // Room for this many values, so that storing up to them moves none: for
+    // an element known to take many (the graph and the compound node of each
+    // level of a nesting), which would otherwise grow its store step by step.
+    void reserveProperties(std::uint32_t count);
 
     // The stored object itself, to change it in place (never the default):
     // the vector for KVector keys, the object for Ref<X> and value-object keys.
@@ -227,6 +231,8 @@ private:
     static Store* allocateStore(std::uint32_t capacity);
     static void freeStore(Store* store);
     void rebuildIndex();
+    // Moves the values into a new store of the given capacity.
+    void regrow(std::uint32_t capacity);
 
     Store* store_ = nullptr;
     std::uint64_t mask_ = 0;

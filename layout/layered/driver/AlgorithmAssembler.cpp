@@ -183,13 +183,21 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
     // Every configured phase contributes the processors it needs, whatever
     // its implementation: a cycle breaker's reversed edges are always
     // restored, for instance.
+    // Asked first and joined in the same order after: the joined list is
+    // sized once instead of growing with each phase's share.
+    std::array<std::optional<LayoutProcessorConfiguration>, kLayeredPhaseCount> required;
+    std::size_t entries = additionalProcessors.size();
+    for (int c = 0; c < kLayeredPhaseCount; ++c) {
+        auto* layoutPhase = phases[c].aware ? static_cast<ILayoutPhase*>(phases[c].object.get())
+                                            : dynamic_cast<ILayoutPhase*>(phases[c].object.get());
+        if (!layoutPhase) continue;
+        required[c] = layoutPhase->getLayoutProcessorConfiguration(graph);
+        if (required[c]) entries += required[c]->size();
+    }
     LayoutProcessorConfiguration collected;
-    for (const Phase& phase : phases) {
-        auto* layoutPhase = phase.aware ? static_cast<ILayoutPhase*>(phase.object.get())
-                                        : dynamic_cast<ILayoutPhase*>(phase.object.get());
-        if (layoutPhase) {
-            if (auto required = layoutPhase->getLayoutProcessorConfiguration(graph)) collected.addAll(*required);
-        }
+    collected.reserve(entries);
+    for (const auto& each : required) {
+        if (each) collected.addAll(*each);
     }
     collected.addAll(additionalProcessors);
 

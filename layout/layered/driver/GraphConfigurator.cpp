@@ -222,7 +222,11 @@ bool GraphConfigurator::greedySwitchWanted(const LGraph& graph) {
 
 LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& graph) {
     auto props = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GraphProperties>{});
-    LayoutProcessorConfiguration config = baselineProcessors().copy();
+    // Made once with room for what the options below add to the baseline
+    // (an assignment keeps the room): every graph of a nesting asks.
+    LayoutProcessorConfiguration config;
+    config.reserve(baselineProcessors().size() + 16);
+    config = baselineProcessors();
 
     if (includesChildren(graph)) config.addAll(hierarchyProcessors());
 

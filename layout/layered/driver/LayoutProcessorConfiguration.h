@@ -32,6 +32,11 @@ public:
     LayoutProcessorConfiguration& addAll(const LayoutProcessorConfiguration& other);
     // No slots, nothing selected.
     LayoutProcessorConfiguration& clear();
+    // Room for this many entries in all, so that adding up to them moves
+    // nothing.
+    void reserve(std::size_t entries) { entries_.reserve(entries); }
+    // The entries of every slot together.
+    std::size_t size() const { return entries_.size(); }
 
     static constexpr int slotOfPhase(LayeredPhases phase) { return 2 * phaseIndex(phase); }
     // A copy of the slot's list; empty for a negative or missing slot.

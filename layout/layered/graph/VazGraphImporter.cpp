@@ -31,6 +31,12 @@ namespace {
 
 constexpr std::string_view kLayeredAlgorithm = "org.kavel.vaz.layered";
 
+// A graph, and a node that holds one, takes six values or more in its layout
+// even without options of its own (each level of a deep nesting has both):
+// room for six from the start saves growing the store four times, and a store
+// that small has no index yet, so it costs no more than the grown one.
+constexpr std::uint32_t kCompoundPropertyRoom = 6;
+
 VazConnectableShape* firstSource(const VazEdge& edge) {
     if (edge.sources().empty()) throw VazError::runtimeError("Edges must have a source.");
     return edge.sources().front();
@@ -220,6 +226,7 @@ std::shared_ptr<LGraph> VazGraphImporter::importGraph(VazNode& vazGraph) {
 
 LGraph* VazGraphImporter::createLGraph(VazNode& node) {
     LGraph* graph = newGraph();
+    graph->reserveProperties(kCompoundPropertyRoom);
     graph->copyProperties(node);
 
     if (graph->typedValue(LayeredOptions::DIRECTION) == Direction::UNDEFINED) {
@@ -371,6 +378,7 @@ void VazGraphImporter::importHierarchicalGraph(VazNode& vazGraph, LGraph& graph)
 LNode* VazGraphImporter::transformNode(VazNode& node, LGraph& graph) {
     cancellationPoint();
     LNode* lnode = LNode::create(graph);
+    if (!node.children().empty()) lnode->reserveProperties(kCompoundPropertyRoom);
     lnode->copyProperties(node);
     lnode->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(&node));
     lnode->size().set(node.width(), node.height());

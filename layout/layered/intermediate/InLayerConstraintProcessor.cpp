@@ -16,10 +16,11 @@ using options::InternalProperties;
 void InLayerConstraintProcessor::process(LGraph& graph, IVazProgressMonitor& monitor) {
     // The task keeps the name this step has always reported.
     monitor.startTask("Layer constraint edge reversal", 1);
-    const std::vector<Layer*> layers = graph.layers();
+    // Nodes move only within their own layer: the list of layers stays as it
+    // is, and only each layer's nodes are walked as a snapshot.
     std::vector<LNode*> snapshot;
     std::vector<LNode*> bottoms;
-    for (Layer* layer : layers) {
+    for (Layer* layer : graph.layers()) {
         snapshot.assign(layer->nodes().begin(), layer->nodes().end());
         bottoms.clear();
         std::ptrdiff_t top = -1;

@@ -50,9 +50,11 @@ void LayerConstraintPostprocessor::process(LGraph& graph, IVazProgressMonitor& m
 
 void LayerConstraintPostprocessor::moveConstrainedNodes(LGraph& graph, Layer& first, Layer& last,
                                                         Layer& firstLabelLayer, Layer& lastLabelLayer) {
-    const std::vector<Layer*> layers = graph.layers();
+    // Nodes move between layers, never the layers themselves (the label
+    // layers join the graph afterwards): only each layer's nodes are walked
+    // as a snapshot.
     std::vector<LNode*> nodes;
-    for (Layer* layer : layers) {
+    for (Layer* layer : graph.layers()) {
         nodes.assign(layer->nodes().begin(), layer->nodes().end());
         for (LNode* node : nodes) {
             switch (layerConstraintOf(*node)) {

@@ -16,17 +16,14 @@ using options::InternalProperties;
 
 void ReversedEdgeRestorer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Restoring reversed edges", 1);
-    // Reversing moves edges between port lists, so each list is walked as a
-    // snapshot; an edge met again at its new source is no longer marked.
-    std::vector<Layer*> layers = graph.layers();
-    std::vector<LNode*> nodes;
-    std::vector<LPort*> ports;
+    // Reversing moves edges between port lists, so each edge list is walked
+    // as a snapshot; an edge met again at its new source is no longer
+    // marked. It makes no ports and moves no nodes (ports are not adapted
+    // here), so the layers, nodes and ports are walked in place.
     std::vector<LEdge*> edges;
-    for (Layer* layer : layers) {
-        nodes.assign(layer->nodes().begin(), layer->nodes().end());
-        for (LNode* node : nodes) {
-            ports.assign(node->ports().begin(), node->ports().end());
-            for (LPort* port : ports) {
+    for (Layer* layer : graph.layers()) {
+        for (LNode* node : layer->nodes()) {
+            for (LPort* port : node->ports()) {
                 edges.assign(port->outgoingEdges().begin(), port->outgoingEdges().end());
                 for (LEdge* edge : edges) {
                     if (edge->getProperty(InternalProperties::REVERSED)) edge->reverse(&graph, false);

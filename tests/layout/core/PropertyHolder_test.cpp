@@ -287,34 +287,40 @@ TEST(PropertyHolderTest, ManyEntriesWithCollidingSlots) {
 
 // Holders of a few entries are scanned, larger ones indexed; a holder
 // passes from one to the other as it grows, and a copy or a removal may
-// land on either side. Every count around the change must read the same.
+// land on either side. Every count around the change must read the same,
+// also when room was reserved up front (scanned or indexed) or on the way.
 TEST(PropertyHolderTest, EveryEntryIsFoundAsTheHolderGrowsAndShrinks) {
     std::vector<Property<int>> keys;
     for (int i = 0; i < 14; ++i) keys.emplace_back("test.grow." + std::to_string(i));
-    for (int count = 2; count <= 14; ++count) {
-        MapPropertyHolder h;
-        for (int i = 0; i < count; ++i) {
-            h.storeProperty(keys[i], i);
-            for (int j = 0; j < 14; ++j) {
-                ASSERT_EQ(h.typedValue(keys[j]), j <= i ? std::optional<int>(j) : std::nullopt) << count << " " << j;
+    for (std::uint32_t room : {0u, 6u, 12u})
+        for (int count = 2; count <= 14; ++count) {
+            SCOPED_TRACE(room);
+            MapPropertyHolder h;
+            h.reserveProperties(room);
+            for (int i = 0; i < count; ++i) {
+                if (room > 0 && i == count / 2) h.reserveProperties(room + static_cast<std::uint32_t>(i));
+                h.storeProperty(keys[i], i);
+                for (int j = 0; j < 14; ++j) {
+                    ASSERT_EQ(h.typedValue(keys[j]), j <= i ? std::optional<int>(j) : std::nullopt)
+                        << count << " " << j;
+                }
+            }
+            h.storeProperty(keys[0], std::nullopt);
+            h.storeProperty(keys[count - 1], 100);
+            MapPropertyHolder copy(h);
+            for (const MapPropertyHolder* holder : {&h, &copy}) {
+                ASSERT_EQ(holder->propertyCount(), static_cast<std::size_t>(count - 1)) << count;
+                for (int j = 0; j < 14; ++j) {
+                    std::optional<int> expected = j == 0 || j >= count ? std::nullopt : std::optional<int>(j);
+                    if (j == count - 1) expected = 100;
+                    ASSERT_EQ(holder->typedValue(keys[j]), expected) << count << " " << j;
+                }
+                // Insertion order survives the removal and the copy.
+                for (std::size_t at = 0; at < holder->propertyCount(); ++at) {
+                    ASSERT_EQ(PropertySlots::idOf(holder->propertySlotAt(at)), keys[at + 1].id()) << count;
+                }
             }
         }
-        h.storeProperty(keys[0], std::nullopt);
-        h.storeProperty(keys[count - 1], 100);
-        MapPropertyHolder copy(h);
-        for (const MapPropertyHolder* holder : {&h, &copy}) {
-            ASSERT_EQ(holder->propertyCount(), static_cast<std::size_t>(count - 1)) << count;
-            for (int j = 0; j < 14; ++j) {
-                std::optional<int> expected = j == 0 || j >= count ? std::nullopt : std::optional<int>(j);
-                if (j == count - 1) expected = 100;
-                ASSERT_EQ(holder->typedValue(keys[j]), expected) << count << " " << j;
-            }
-            // Insertion order survives the removal and the copy.
-            for (std::size_t at = 0; at < holder->propertyCount(); ++at) {
-                ASSERT_EQ(PropertySlots::idOf(holder->propertySlotAt(at)), keys[at + 1].id()) << count;
-            }
-        }
-    }
 }
 
 TEST(PropertyHolderTest, ComparatorOrdersByPresence) {
