@@ -6,37 +6,51 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kavel {
 
-template <class V>
+template <class V, class Hash = std::hash<std::string_view>>
 class IdIndex {
 public:
     // The entry of the id: made with the value when absent, else left as it
-    // is. Whether it was made comes second.
+    // is. Whether it was made comes second. The pointer holds until the next
+    // entry is made.
     std::pair<V*, bool> emplace(std::string_view id, V value) {
         if (2 * (size_ + 1) > table_.size()) grow();
-        Entry& entry = slot(table_, id, hashOf(id));
-        if (entry.hash != 0) return {&entry.value, false};
-        entry = Entry{hashOf(id), id, std::move(value)};
+        const std::size_t hash = hashOf(id);
+        Entry* entry = probe(table_, id, hash);
+        if (entry && entry->hash != 0) return {&entry->value, false};
+        // An id whose run of probes is full may already sit in the overflow.
+        if (!overflow_.empty()) {
+            if (auto found = overflow_.find(id); found != overflow_.end()) return {&found->second, false};
+        }
         ++size_;
-        return {&entry.value, true};
+        if (!entry) return {&overflow_.emplace(id, std::move(value)).first->second, true};
+        *entry = Entry{hash, id, std::move(value)};
+        return {&entry->value, true};
     }
     // The entry of the id, made with a default value when absent.
     V& operator[](std::string_view id) { return *emplace(id, V()).first; }
 
     const V* find(std::string_view id) const {
         if (table_.empty()) return nullptr;
-        const Entry& entry = slot(table_, id, hashOf(id));
-        return entry.hash != 0 ? &entry.value : nullptr;
+        const Entry* entry = probe(table_, id, hashOf(id));
+        if (entry && entry->hash != 0) return &entry->value;
+        // After a growth an id of the overflow may have free entries on its
+        // way: the overflow is asked whenever it holds any.
+        if (overflow_.empty()) return nullptr;
+        auto found = overflow_.find(id);
+        return found != overflow_.end() ? &found->second : nullptr;
     }
     bool contains(std::string_view id) const { return find(id) != nullptr; }
     // Gives the table back, not only its entries.
     void clear() {
         table_ = std::vector<Entry>();
+        overflow_.clear();
         size_ = 0;
     }
 
@@ -47,32 +61,46 @@ private:
         V value{};
     };
 
+    // How many entries a lookup tries before it turns to the overflow: ids
+    // made to share a hash would otherwise make every lookup walk them all,
+    // and the check and the import quadratic in the ids.
+    static constexpr std::size_t kMaxProbes = 32;
+
     // Never 0, which marks a free entry.
     static std::size_t hashOf(std::string_view id) {
-        const std::size_t h = std::hash<std::string_view>()(id);
+        const std::size_t h = Hash()(id);
         return h != 0 ? h : 1;
     }
 
-    // The id's entry, or the free entry where it would go; the table is never
-    // full (at most half of it is taken).
+    // The id's entry, or the free entry where it would go; none when the
+    // first kMaxProbes entries from its place are all taken by other ids.
     template <class Table>
-    static auto& slot(Table& table, std::string_view id, std::size_t hash) {
+    static auto* probe(Table& table, std::string_view id, std::size_t hash) {
         const std::size_t mask = table.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        std::size_t i = hash & mask;
+        for (std::size_t tries = 0; tries < kMaxProbes && tries < table.size(); ++tries, i = (i + 1) & mask) {
             auto& entry = table[i];
-            if (entry.hash == 0 || (entry.hash == hash && entry.id == id)) return entry;
+            if (entry.hash == 0 || (entry.hash == hash && entry.id == id)) return &entry;
         }
+        return static_cast<decltype(&table[0])>(nullptr);
     }
 
     void grow() {
         std::vector<Entry> bigger(table_.empty() ? 16 : 2 * table_.size());
         for (Entry& entry : table_) {
-            if (entry.hash != 0) slot(bigger, entry.id, entry.hash) = std::move(entry);
+            if (entry.hash == 0) continue;
+            if (Entry* slot = probe(bigger, entry.id, entry.hash)) {
+                *slot = std::move(entry);
+            } else {
+                overflow_.emplace(entry.id, std::move(entry.value));
+            }
         }
         table_ = std::move(bigger);
     }
 
     std::vector<Entry> table_;
+    // Ids that found no free entry within kMaxProbes, by their text.
+    std::map<std::string_view, V, std::less<>> overflow_;
     std::size_t size_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavel {
@@ -39,6 +40,38 @@ TEST(IdIndex, KeepsEveryIdThroughGrowth) {
     index.clear();
     EXPECT_FALSE(index.contains(""));
     EXPECT_TRUE(index.emplace("", 7).second);
+}
+
+// Ids that all share one hash, as a tree made to collide would give them:
+// past a short run of probes they go to the overflow, and every id is still
+// found, refused a second time and replaced, through the table's growth.
+struct OneHash {
+    std::size_t operator()(std::string_view) const { return 12345; }
+};
+
+TEST(IdIndex, IdsSharingAHashAreAllKept) {
+    IdIndex<std::size_t, OneHash> index;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 300; ++i) ids.push_back("c" + std::to_string(i));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto [value, fresh] = index.emplace(ids[i], i);
+        EXPECT_TRUE(fresh) << ids[i];
+        EXPECT_EQ(*value, i);
+        // Ids already placed, in the table and in the overflow.
+        EXPECT_FALSE(index.emplace(ids[i / 2], 999).second) << ids[i / 2];
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::size_t* found = index.find(ids[i]);
+        ASSERT_NE(found, nullptr) << ids[i];
+        EXPECT_EQ(*found, i) << ids[i];
+    }
+    EXPECT_FALSE(index.contains("c300"));
+    index["c299"] = 7;
+    index["c0"] = 8;
+    EXPECT_EQ(*index.find("c299"), 7u);
+    EXPECT_EQ(*index.find("c0"), 8u);
+    index.clear();
+    EXPECT_FALSE(index.contains("c5"));
 }
 
 }  // namespace
