@@ -122,6 +122,44 @@ void addExportedOptions(json& map, const IPropertyHolder& element) {
     if (!options.empty()) map["layoutOptions"] = std::move(options);
 }
 
+// A node being written: its map, and its children's maps so far.
+template <class Node>
+struct ExportFrame {
+    Node* node;
+    json map;
+    std::size_t nextChild = 0;
+    json children = json::array();
+};
+
+// Writes the tree depth-first with an explicit stack, so that deep trees do
+// not exhaust the call stack: `open` makes a node's frame, `close` finishes
+// its map once its children are done, and the map then joins its parent's
+// "children" list, after which `attached` is told of the parent's frame.
+template <class Node, class Open, class Close, class Attached>
+json exportTree(Node& root, std::vector<ExportFrame<Node>>& stack, Open open, Close close, Attached attached) {
+    stack.push_back(open(root));
+    json result;
+    while (!stack.empty()) {
+        cancellationPoint();
+        ExportFrame<Node>& top = stack.back();
+        if (top.nextChild < top.node->children().size()) {
+            Node& child = *top.node->children()[top.nextChild++];
+            stack.push_back(open(child));
+            continue;
+        }
+        close(top);
+        json done = std::move(top.map);
+        stack.pop_back();
+        if (stack.empty()) {
+            result = std::move(done);
+        } else {
+            stack.back().children.push_back(std::move(done));
+            attached(stack.back());
+        }
+    }
+    return result;
+}
+
 // Makes sure the declared key tables are linked in and their parsers known.
 void ensureDeclaredKeys() {
     static const bool ready = [] {
@@ -362,20 +400,8 @@ Value JsonImporter::parseOptionValue(const json& value) {
 }
 
 json JsonExporter::exportNode(const VazNode& root) {
-    // Depth-first with an explicit stack: deep trees must not exhaust the
-    // call stack. Each frame fills its map and attaches it to the parent's
-    // "children" list once its own children are done.
-    struct Frame {
-        const VazNode* node;
-        json map;
-        std::size_t nextChild = 0;
-        json children = json::array();
-    };
-    std::vector<Frame> stack;
-    auto open = [](const VazNode& node) {
-        Frame f{&node, exportedNodeFields(node)};
-        return f;
-    };
+    using Frame = ExportFrame<const VazNode>;
+    auto open = [](const VazNode& node) { return Frame{&node, exportedNodeFields(node)}; };
     auto close = [](Frame& f) {
         if (!f.children.empty()) f.map["children"] = std::move(f.children);
         if (!f.node->containedEdges().empty()) {
@@ -385,26 +411,8 @@ json JsonExporter::exportNode(const VazNode& root) {
         }
         addExportedOptions(f.map, *f.node);
     };
-    stack.push_back(open(root));
-    json result;
-    while (!stack.empty()) {
-        cancellationPoint();
-        Frame& top = stack.back();
-        if (top.nextChild < top.node->children().size()) {
-            const VazNode& child = *top.node->children()[top.nextChild++];
-            stack.push_back(open(child));
-            continue;
-        }
-        close(top);
-        json done = std::move(top.map);
-        stack.pop_back();
-        if (stack.empty()) {
-            result = std::move(done);
-        } else {
-            stack.back().children.push_back(std::move(done));
-        }
-    }
-    return result;
+    std::vector<Frame> stack;
+    return exportTree(root, stack, open, close, [](Frame&) {});
 }
 
 json JsonExporter::exportReleasing(Ref<VazNode> root) {
@@ -442,12 +450,7 @@ json JsonExporter::exportReleasing(Ref<VazNode> root) {
     // Then the nodes as exportNode writes them (a map's keys keep their own
     // order, so the edges may join a map when it opens); a node is let go
     // once its map is closed.
-    struct Frame {
-        VazNode* node;
-        json map;
-        std::size_t nextChild = 0;
-        json children = json::array();
-    };
+    using Frame = ExportFrame<VazNode>;
     std::size_t nextEdgeList = 0;
     auto open = [&](VazNode& node) {
         Frame f{&node, exportedNodeFields(node)};
@@ -463,6 +466,8 @@ json JsonExporter::exportReleasing(Ref<VazNode> root) {
         // walk their empty places.
         f.node->children().clear();
     };
+    // A written child is let go at once.
+    auto attached = [](Frame& parent) { parent.node->children()[parent.nextChild - 1] = Ref<VazNode>(); };
     std::vector<Frame> stack;
     // A stop half-way leaves the open nodes with empty places where their
     // written children were: those are dropped before the graph goes.
@@ -472,28 +477,7 @@ json JsonExporter::exportReleasing(Ref<VazNode> root) {
             for (Frame& f : stack) std::erase_if(f.node->children(), [](const Ref<VazNode>& c) { return !c; });
         }
     } restore{stack};
-    stack.push_back(open(*root));
-    json result;
-    while (!stack.empty()) {
-        cancellationPoint();
-        Frame& top = stack.back();
-        if (top.nextChild < top.node->children().size()) {
-            VazNode& child = *top.node->children()[top.nextChild++];
-            stack.push_back(open(child));
-            continue;
-        }
-        close(top);
-        json done = std::move(top.map);
-        stack.pop_back();
-        if (stack.empty()) {
-            result = std::move(done);
-        } else {
-            Frame& parent = stack.back();
-            parent.children.push_back(std::move(done));
-            parent.node->children()[parent.nextChild - 1] = Ref<VazNode>();
-        }
-    }
-    return result;
+    return exportTree(*root, stack, open, close, attached);
 }
 
 json JsonExporter::exportPort(const VazPort& port) {
