@@ -1,5 +1,7 @@
 #include "layout/layered/graph/LGraphAdapters.h"
 
+#include <utility>
+
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LLabel.h"
@@ -152,7 +154,7 @@ bool A::LNodeAdapter::compoundNode() const {
 }
 
 VazPadding A::LNodeAdapter::padding() const {
-    return VazPadding(element_->padding());
+    return VazPadding(std::as_const(*element_).padding());
 }
 void A::LNodeAdapter::setPadding(const VazPadding& padding) {
     element_->padding().takeValues(padding);

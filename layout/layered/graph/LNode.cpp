@@ -13,6 +13,17 @@
 
 namespace kavel {
 
+LPadding& LNode::makePadding() {
+    padding_ = std::make_unique<LPadding>();
+    return *padding_;
+}
+
+const LPadding& LNode::noPadding() {
+    // Never written: every thread may read it.
+    static const LPadding none;
+    return none;
+}
+
 using layered::options::InternalProperties;
 using layered::options::LayeredOptions;
 

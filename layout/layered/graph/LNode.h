@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,9 +92,13 @@ public:
     LMargin& margin() { return margin_; }
     const LMargin& margin() const { return margin_; }
     LMargin& getMargin() { return margin_; }
-    LPadding& padding() { return padding_; }
-    const LPadding& padding() const { return padding_; }
-    LPadding& getPadding() { return padding_; }
+    // Few nodes get a padding (node sizing computes one only when asked): it
+    // is made on the first writable access, and reads before that see a
+    // padding of nothing.
+    LPadding& padding() { return padding_ ? *padding_ : makePadding(); }
+    const LPadding& padding() const { return padding_ ? *padding_ : noPadding(); }
+    LPadding& getPadding() { return padding(); }
+    bool hasPadding() const { return padding_ != nullptr; }
 
     // --- queries ---
     // The centre of the node.
@@ -112,6 +117,9 @@ public:
 private:
     static constexpr int kSides = 5;
 
+    LPadding& makePadding();
+    static const LPadding& noPadding();
+
     // The small members sit together at the end: no padding between them.
     LGraph* graph_;
     Layer* layer_ = nullptr;
@@ -119,7 +127,7 @@ private:
     std::vector<LLabel*> labels_;
     LGraph* nestedGraph_ = nullptr;
     LMargin margin_;
-    LPadding padding_;
+    std::unique_ptr<LPadding> padding_;
     // The side index: per side (by ordinal) a [start, end) run, present when
     // its bit in sideMask_ is set.
     std::array<std::pair<int, int>, kSides> sideRuns_{};

@@ -23,6 +23,17 @@ int LPort::getIndex() const {
     return it == ports.end() ? -1 : static_cast<int>(it - ports.begin());
 }
 
+LMargin& LPort::makeMargin() {
+    margin_ = std::make_unique<LMargin>();
+    return *margin_;
+}
+
+const LMargin& LPort::noMargin() {
+    // Never written: every thread may read it.
+    static const LMargin none;
+    return none;
+}
+
 void LPort::setSide(PortSide side) {
     if (side == PortSide::UNDEFINED) return;
     side_ = side;

@@ -3,6 +3,7 @@
 // filtering.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +45,11 @@ public:
     // Owner position + port position + anchor; (0, 0) without owner.
     KVector getAbsoluteAnchor() const;
 
-    LMargin& margin() { return margin_; }
-    const LMargin& margin() const { return margin_; }
-    LMargin& getMargin() { return margin_; }
+    // A port's margin is almost never written: it is made on the first
+    // writable access, and reads before that see a margin of nothing.
+    LMargin& margin() { return margin_ ? *margin_ : makeMargin(); }
+    const LMargin& margin() const { return margin_ ? *margin_ : noMargin(); }
+    LMargin& getMargin() { return margin(); }
     std::vector<LLabel*>& labels() { return labels_; }
     const std::vector<LLabel*>& labels() const { return labels_; }
     std::vector<LLabel*>& getLabels() { return labels_; }
@@ -90,11 +93,14 @@ public:
 private:
     friend class LEdge;
 
+    LMargin& makeMargin();
+    static const LMargin& noMargin();
+
     // Largest members first, the small ones together at the end: no padding
     // between them (there are two ports per edge).
     LNode* owner_ = nullptr;
     KVector anchor_;
-    LMargin margin_;
+    std::unique_ptr<LMargin> margin_;
     std::vector<LLabel*> labels_;
     std::vector<LEdge*> incoming_;
     std::vector<LEdge*> outgoing_;

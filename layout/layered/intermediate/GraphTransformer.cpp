@@ -302,7 +302,8 @@ void transformPort(LPort& port, Op op, double c) {
 
 void transformNode(LNode& node, Op op, double c) {
     mirrorBox(node.position(), node.size(), c, op);
-    transformSpacing(node.padding(), op);
+    // Swapping the sides of a padding of nothing gives nothing.
+    if (node.hasPadding()) transformSpacing(node.padding(), op);
     transformNodeOptions(node, op, c);
     for (LPort* port : node.ports()) transformPort(*port, op, c);
     transformExternalPortData(node, op);
