@@ -37,6 +37,16 @@ constexpr std::string_view kLayeredAlgorithm = "org.kavel.vaz.layered";
 // that small has no index yet, so it costs no more than the grown one.
 constexpr std::uint32_t kCompoundPropertyRoom = 6;
 
+// Any other node takes its own values and three more: its origin, its port
+// constraints (unless it has its own) and the constraints it came with,
+// which the configurator records. Room for them from the start saves growing
+// the store one value at a time (the store grows by one up to four anyway,
+// so values added later find the same room).
+std::uint32_t plainNodePropertyRoom(const VazNode& node) {
+    const bool ownConstraints = node.containsProperty(LayeredOptions::PORT_CONSTRAINTS);
+    return static_cast<std::uint32_t>(node.propertyCount()) + (ownConstraints ? 2 : 3);
+}
+
 VazConnectableShape* firstSource(const VazEdge& edge) {
     if (edge.sources().empty()) throw VazError::runtimeError("Edges must have a source.");
     return edge.sources().front();
@@ -378,7 +388,7 @@ void VazGraphImporter::importHierarchicalGraph(VazNode& vazGraph, LGraph& graph)
 LNode* VazGraphImporter::transformNode(VazNode& node, LGraph& graph) {
     cancellationPoint();
     LNode* lnode = LNode::create(graph);
-    if (!node.children().empty()) lnode->reserveProperties(kCompoundPropertyRoom);
+    lnode->reserveProperties(node.children().empty() ? plainNodePropertyRoom(node) : kCompoundPropertyRoom);
     lnode->copyProperties(node);
     lnode->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(&node));
     lnode->size().set(node.width(), node.height());
