@@ -49,7 +49,8 @@ bool VazGraphLayoutTransferrer::representsExternalPort(const LNode& node) {
 
 void VazGraphLayoutTransferrer::apply(LGraph& graph) {
     root_ = &graph;
-    indexed_ = false;
+    graphsIndexed_ = false;
+    nodesIndexed_ = false;
     graphsByOrigin_.clear();
     nodesByOrigin_.clear();
     std::vector<LGraph*> stack;
@@ -231,22 +232,28 @@ void VazGraphLayoutTransferrer::applyEdgeLayout(LEdge& edge, EdgeRouting routing
     }
 }
 
-void VazGraphLayoutTransferrer::indexOrigins() {
-    // Every graph and node of the layout by the VAZ node it stands for: an
-    // edge's section is written in the frame of the node that lists it. The
-    // write-back moves no element and changes no origin, so the index made at
-    // the first edge that asks is the one the start would have made; a layout
-    // without such edges (a deep nesting of single nodes) makes none.
-    indexed_ = true;
+void VazGraphLayoutTransferrer::indexOrigins(bool nodes) {
+    // Every graph, or every node, of the layout by the VAZ node it stands
+    // for: an edge's section is written in the frame of the node that lists
+    // it. The write-back moves no element and changes no origin, so an index
+    // made at the first edge that asks is the one the start would have made;
+    // a layout without such edges (a deep nesting of single nodes) makes
+    // none. The nodes are indexed only once a container is not a graph of
+    // the layout: in a flat graph every edge is listed by the graph itself.
+    (nodes ? nodesIndexed_ : graphsIndexed_) = true;
     if (!root_) return;
     std::vector<LGraph*> stack{root_};
     GraphMarks seen(*root_);
     while (!stack.empty()) {
         LGraph* current = stack.back();
         stack.pop_back();
-        if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
+        if (!nodes) {
+            if (auto* origin = originAs<VazNode>(*current)) graphsByOrigin_.emplace(origin, current);
+        }
         for (LNode* node : current->layerlessNodes()) {
-            if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
+            if (nodes) {
+                if (auto* origin = originAs<VazNode>(*node)) nodesByOrigin_.emplace(origin, node);
+            }
             LGraph* nested = node->getNestedGraph();
             if (nested && seen.mark(*nested)) stack.push_back(nested);
         }
@@ -256,13 +263,14 @@ void VazGraphLayoutTransferrer::indexOrigins() {
 std::optional<KVector> VazGraphLayoutTransferrer::containerShift(const LEdge& edge) {
     const VazNode* container = originAs<VazEdge>(edge) ? originAs<VazEdge>(edge)->containingNode() : nullptr;
     if (!level_ || !container) return std::nullopt;
-    if (!indexed_) indexOrigins();
+    if (!graphsIndexed_) indexOrigins(false);
     KVector shift;
     if (auto graph = graphsByOrigin_.find(container); graph != graphsByOrigin_.end()) {
         const LGraph* frame = graph->second;
         LGraphUtil::changeCoordSystem(shift, level_, frame);
         return shift.add(frame->offset()).add(frame->padding().left, frame->padding().top);
     }
+    if (!nodesIndexed_) indexOrigins(true);
     if (auto node = nodesByOrigin_.find(container); node != nodesByOrigin_.end() && node->second->getGraph()) {
         LGraphUtil::changeCoordSystem(shift, level_, node->second->getGraph());
         return shift.sub(node->second->position());

@@ -42,7 +42,8 @@ private:
     // written, land in the frame of the VAZ node that lists the edge; absent
     // when that node is not part of this layout.
     std::optional<KVector> containerShift(const LEdge& edge);
-    void indexOrigins();
+    // The graphs, or the nodes, of the layout by their VAZ nodes.
+    void indexOrigins(bool nodes);
 
     // The layered graph and the layered node made for each VAZ node of the
     // layout, and the level being written.
@@ -50,7 +51,8 @@ private:
     std::unordered_map<const VazNode*, const LNode*> nodesByOrigin_;
     const LGraph* level_ = nullptr;
     LGraph* root_ = nullptr;
-    bool indexed_ = false;
+    bool graphsIndexed_ = false;
+    bool nodesIndexed_ = false;
 };
 
 // The import and the write-back as one pair.
