@@ -44,7 +44,7 @@ IPropertyHolder& IPropertyHolder::operator=(const IPropertyHolder& other) {
 }
 
 IPropertyHolder::IPropertyHolder(IPropertyHolder&& other) noexcept
-    : Object(other), store_(std::exchange(other.store_, nullptr)), mask_(std::exchange(other.mask_, 0)) {}
+    : Object(other), mask_(std::exchange(other.mask_, 0)), store_(std::exchange(other.store_, nullptr)) {}
 
 IPropertyHolder& IPropertyHolder::operator=(IPropertyHolder&& other) noexcept {
     if (&other == this) return *this;

@@ -227,15 +227,19 @@ private:
     };
     static_assert(sizeof(Store) % alignof(Value) == 0 && kIndexBytes % alignof(Value) == 0);
     static_assert(alignof(Value) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    static std::uint64_t maskBit(PropertySlot slot) { return std::uint64_t{1} << (slot & 63); }
+    static std::uint32_t maskBit(PropertySlot slot) { return std::uint32_t{1} << (slot & 31); }
     static Store* allocateStore(std::uint32_t capacity);
     static void freeStore(Store* store);
     void rebuildIndex();
     // Moves the values into a new store of the given capacity.
     void regrow(std::uint32_t capacity);
 
+    // A quick no for most absent slots (a set bit only says "look"). Declared
+    // first and 32 bits wide, it sits in the room the object's reference
+    // count leaves before the next 8-byte boundary: every element of a
+    // graph is 8 bytes smaller for it.
+    std::uint32_t mask_ = 0;
     Store* store_ = nullptr;
-    std::uint64_t mask_ = 0;
 };
 
 // The plain holder: base of the layered graph elements and individual spacings.
