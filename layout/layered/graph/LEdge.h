@@ -11,6 +11,7 @@
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/LabelList.h"
 
 namespace kavel {
 
@@ -36,9 +37,9 @@ public:
     KVectorChain& bendPoints() { return bendPoints_; }
     const KVectorChain& bendPoints() const { return bendPoints_; }
     KVectorChain& getBendPoints() { return bendPoints_; }
-    std::vector<LLabel*>& labels() { return labels_; }
-    const std::vector<LLabel*>& labels() const { return labels_; }
-    std::vector<LLabel*>& getLabels() { return labels_; }
+    LabelList& labels() { return labels_; }
+    const LabelList& labels() const { return labels_; }
+    LabelList& getLabels() { return labels_; }
 
     // Both ends on the same owned node.
     bool isSelfLoop() const;
@@ -61,7 +62,7 @@ private:
     KVectorChain bendPoints_;
     LPort* source_ = nullptr;
     LPort* target_ = nullptr;
-    std::vector<LLabel*> labels_;
+    LabelList labels_;
 };
 
 }  // namespace kavel

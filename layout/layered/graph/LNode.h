@@ -15,6 +15,7 @@
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/LabelList.h"
 #include "layout/layered/graph/NodeType.h"
 #include "layout/layered/options/LayeredEnums.h"
 
@@ -84,9 +85,9 @@ public:
     std::vector<LEdge*> getConnectedEdges() const;
 
     // --- labels, nesting, spacing ---
-    std::vector<LLabel*>& labels() { return labels_; }
-    const std::vector<LLabel*>& labels() const { return labels_; }
-    std::vector<LLabel*>& getLabels() { return labels_; }
+    LabelList& labels() { return labels_; }
+    const LabelList& labels() const { return labels_; }
+    LabelList& getLabels() { return labels_; }
     LGraph* getNestedGraph() const { return nestedGraph_; }
     void setNestedGraph(LGraph* graph) { nestedGraph_ = graph; }
     LMargin& margin() { return margin_; }
@@ -124,7 +125,7 @@ private:
     LGraph* graph_;
     Layer* layer_ = nullptr;
     std::vector<LPort*> ports_;
-    std::vector<LLabel*> labels_;
+    LabelList labels_;
     LGraph* nestedGraph_ = nullptr;
     LMargin margin_;
     std::unique_ptr<LPadding> padding_;

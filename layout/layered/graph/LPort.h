@@ -11,6 +11,7 @@
 #include "layout/engine/CoreEnums.h"
 #include "layout/layered/graph/LGraphArena.h"
 #include "layout/layered/graph/LGraphElement.h"
+#include "layout/layered/graph/LabelList.h"
 
 namespace kavel {
 
@@ -50,9 +51,9 @@ public:
     LMargin& margin() { return margin_ ? *margin_ : makeMargin(); }
     const LMargin& margin() const { return margin_ ? *margin_ : noMargin(); }
     LMargin& getMargin() { return margin(); }
-    std::vector<LLabel*>& labels() { return labels_; }
-    const std::vector<LLabel*>& labels() const { return labels_; }
-    std::vector<LLabel*>& getLabels() { return labels_; }
+    LabelList& labels() { return labels_; }
+    const LabelList& labels() const { return labels_; }
+    LabelList& getLabels() { return labels_; }
 
     // --- edges ---
     std::vector<LEdge*>& incomingEdges() { return incoming_; }
@@ -101,7 +102,7 @@ private:
     LNode* owner_ = nullptr;
     KVector anchor_;
     std::unique_ptr<LMargin> margin_;
-    std::vector<LLabel*> labels_;
+    LabelList labels_;
     std::vector<LEdge*> incoming_;
     std::vector<LEdge*> outgoing_;
     PortSide side_ = PortSide::UNDEFINED;

@@ -21,7 +21,8 @@ using layered::options::GraphProperties;
 using layered::options::InternalProperties;
 using Processor = layered::intermediate::LabelAndNodeSizeProcessor;
 
-LLabel* addLabel(testing::LayeredTestGraph& g, std::vector<LLabel*>& to, double width, double height) {
+template <class List>
+LLabel* addLabel(testing::LayeredTestGraph& g, List& to, double width, double height) {
     LLabel* label = LLabel::create(g.arena(), "x");
     label->size().set(width, height);
     to.push_back(label);
