@@ -19,6 +19,9 @@ struct LGraphArena::Storage {
     std::deque<LPort> ports;
     std::deque<LEdge> edges;
     std::deque<LLabel> labels;
+    // Looked up only, never walked.
+    ElementMap<const LPort, std::unique_ptr<LMargin>> portMargins;
+    ElementMap<const LNode, std::unique_ptr<LPadding>> nodePaddings;
 };
 
 LGraphArena::LGraphArena() : storage_(std::make_unique<Storage>()) {}
@@ -47,6 +50,30 @@ LEdge* LGraphArena::newEdge() {
 
 LLabel* LGraphArena::newLabel(std::string text) {
     return &storage_->labels.emplace_back(Key{}, *this, std::move(text));
+}
+
+LMargin& LGraphArena::portMargin(const LPort& port) {
+    std::unique_ptr<LMargin>& margin = storage_->portMargins[&port];
+    if (!margin) margin = std::make_unique<LMargin>();
+    return *margin;
+}
+
+const LMargin* LGraphArena::findPortMargin(const LPort& port) const {
+    if (storage_->portMargins.empty()) return nullptr;
+    auto it = storage_->portMargins.find(&port);
+    return it == storage_->portMargins.end() ? nullptr : it->second.get();
+}
+
+LPadding& LGraphArena::nodePadding(const LNode& node) {
+    std::unique_ptr<LPadding>& padding = storage_->nodePaddings[&node];
+    if (!padding) padding = std::make_unique<LPadding>();
+    return *padding;
+}
+
+const LPadding* LGraphArena::findNodePadding(const LNode& node) const {
+    if (storage_->nodePaddings.empty()) return nullptr;
+    auto it = storage_->nodePaddings.find(&node);
+    return it == storage_->nodePaddings.end() ? nullptr : it->second.get();
 }
 
 LGraphElement::LGraphElement(LGraphArena& arena) : arena_(&arena), serial_(arena.nextSerial()) {}

@@ -17,6 +17,8 @@ class LNode;
 class LPort;
 class LEdge;
 class LLabel;
+class LMargin;
+class LPadding;
 
 class LGraphArena {
 public:
@@ -39,6 +41,14 @@ public:
     LPort* newPort();
     LEdge* newEdge();
     LLabel* newLabel(std::string text = {});
+
+    // The margin of a port and the padding of a node, for the few that get
+    // one: held here instead of room in every port and node. The first ones
+    // are made on first asking; the others are null when none was made.
+    LMargin& portMargin(const LPort& port);
+    const LMargin* findPortMargin(const LPort& port) const;
+    LPadding& nodePadding(const LNode& node);
+    const LPadding* findNodePadding(const LNode& node) const;
 
     std::uint64_t nextSerial() { return nextSerial_++; }
     // How many elements the arena holds.

@@ -13,15 +13,19 @@
 
 namespace kavel {
 
-LPadding& LNode::makePadding() {
-    padding_ = std::make_unique<LPadding>();
-    return *padding_;
+LPadding& LNode::padding() {
+    return arena().nodePadding(*this);
 }
 
-const LPadding& LNode::noPadding() {
+const LPadding& LNode::padding() const {
+    if (const LPadding* padding = arena().findNodePadding(*this)) return *padding;
     // Never written: every thread may read it.
     static const LPadding none;
     return none;
+}
+
+bool LNode::hasPadding() const {
+    return arena().findNodePadding(*this) != nullptr;
 }
 
 using layered::options::InternalProperties;

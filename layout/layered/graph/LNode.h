@@ -96,10 +96,10 @@ public:
     // Few nodes get a padding (node sizing computes one only when asked): it
     // is made on the first writable access, and reads before that see a
     // padding of nothing.
-    LPadding& padding() { return padding_ ? *padding_ : makePadding(); }
-    const LPadding& padding() const { return padding_ ? *padding_ : noPadding(); }
+    LPadding& padding();
+    const LPadding& padding() const;
     LPadding& getPadding() { return padding(); }
-    bool hasPadding() const { return padding_ != nullptr; }
+    bool hasPadding() const;
 
     // --- queries ---
     // The centre of the node.
@@ -118,9 +118,6 @@ public:
 private:
     static constexpr int kSides = 5;
 
-    LPadding& makePadding();
-    static const LPadding& noPadding();
-
     // The small members sit together at the end: no padding between them.
     LGraph* graph_;
     Layer* layer_ = nullptr;
@@ -128,7 +125,6 @@ private:
     LabelList labels_;
     LGraph* nestedGraph_ = nullptr;
     LMargin margin_;
-    std::unique_ptr<LPadding> padding_;
     // The side index: per side (by ordinal) a [start, end) run, present when
     // its bit in sideMask_ is set.
     std::array<std::pair<int, int>, kSides> sideRuns_{};

@@ -23,12 +23,12 @@ int LPort::getIndex() const {
     return it == ports.end() ? -1 : static_cast<int>(it - ports.begin());
 }
 
-LMargin& LPort::makeMargin() {
-    margin_ = std::make_unique<LMargin>();
-    return *margin_;
+LMargin& LPort::margin() {
+    return arena().portMargin(*this);
 }
 
-const LMargin& LPort::noMargin() {
+const LMargin& LPort::margin() const {
+    if (const LMargin* margin = arena().findPortMargin(*this)) return *margin;
     // Never written: every thread may read it.
     static const LMargin none;
     return none;

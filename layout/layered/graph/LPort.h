@@ -46,10 +46,11 @@ public:
     // Owner position + port position + anchor; (0, 0) without owner.
     KVector getAbsoluteAnchor() const;
 
-    // A port's margin is almost never written: it is made on the first
-    // writable access, and reads before that see a margin of nothing.
-    LMargin& margin() { return margin_ ? *margin_ : makeMargin(); }
-    const LMargin& margin() const { return margin_ ? *margin_ : noMargin(); }
+    // A port's margin is almost never written: the run's arena holds one for
+    // the few ports that get one (on the first writable access), and reads
+    // before that see a margin of nothing.
+    LMargin& margin();
+    const LMargin& margin() const;
     LMargin& getMargin() { return margin(); }
     LabelList& labels() { return labels_; }
     const LabelList& labels() const { return labels_; }
@@ -94,14 +95,10 @@ public:
 private:
     friend class LEdge;
 
-    LMargin& makeMargin();
-    static const LMargin& noMargin();
-
     // Largest members first, the small ones together at the end: no padding
     // between them (there are two ports per edge).
     LNode* owner_ = nullptr;
     KVector anchor_;
-    std::unique_ptr<LMargin> margin_;
     LabelList labels_;
     std::vector<LEdge*> incoming_;
     std::vector<LEdge*> outgoing_;
