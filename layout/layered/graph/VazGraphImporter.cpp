@@ -330,6 +330,10 @@ void VazGraphImporter::importFlatGraph(VazNode& vazGraph, LGraph& graph) {
     flat_ = true;
     nodeCounter_ = 0;
     groupIds_.clear();
+    // Room for every child from the start: a large graph would otherwise
+    // grow these some twenty times. The table is only looked up.
+    nodeAndPortMap_.reserve(nodeAndPortMap_.size() + vazGraph.children().size());
+    graph.layerlessNodes().reserve(graph.layerlessNodes().size() + vazGraph.children().size());
     for (const auto& child : vazGraph.children()) {
         if (child->getProperty(LayeredOptions::NO_LAYOUT)) continue;
         if (needsModelOrder(*child)) numberNode(*child);
