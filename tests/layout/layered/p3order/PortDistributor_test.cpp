@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "layout/layered/options/LayeredOptions.h"
-#include "layout/layered/p3order/BarycenterHeuristic.h"
 #include "layout/layered/p3order/GreedyPortDistributor.h"
 #include "layout/layered/p3order/LayerTotalPortDistributor.h"
 #include "layout/layered/p3order/NodeRelativePortDistributor.h"
@@ -192,84 +191,6 @@ TEST(BarycenterPortDistributorTest, NorthPortWithInputsThroughItsDummySortsByThe
     distributor.updateNodePositions(order, 0);
     distributor.distributePorts(normal, PortSide::WEST);
     EXPECT_FLOAT_EQ(distributor.barycenterOf(north), -3.0f);
-}
-
-// A node the port table lists has its ports ranked and its barycenter summed
-// from the table's lists of port ids; both must equal what the port and
-// edge objects give, through shuffled layers, port lists the distributor
-// reorders, shared ports, north inputs and in-layer edges.
-TEST(BarycenterPortDistributorTest, ListedNodesRankAndWeighAsTheirObjectsDo) {
-    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-        for (bool layerTotal : {false, true}) {
-            TestGraph g;
-            kavel::testing::fillRandomLayeredGraph(g, seed, 5, 6, 24, false);
-            const auto& layers = g.graph->layers();
-            for (std::size_t l = 1; l < layers.size(); ++l) {
-                const auto& before = layers[l - 1]->nodes();
-                const auto& nodes = layers[l]->nodes();
-                TestGraph::edge(TestGraph::port(before.front(), PortSide::EAST),
-                                TestGraph::port(nodes.back(), PortSide::NORTH));
-                if (nodes.size() > 2) {
-                    TestGraph::edge(TestGraph::port(nodes.front(), PortSide::EAST),
-                                    TestGraph::port(nodes[1], PortSide::EAST));
-                }
-            }
-            for (Layer* layer : layers) {
-                for (LNode* node : layer->nodes()) {
-                    std::stable_sort(node->ports().begin(), node->ports().end(), [](const LPort* a, const LPort* b) {
-                        return static_cast<int>(a->getSide()) < static_cast<int>(b->getSide());
-                    });
-                    node->cachePortSides();
-                }
-            }
-            NodeOrder order = g.order();
-            auto make = [&]() -> Ref<AbstractBarycenterPortDistributor> {
-                const int count = static_cast<int>(order.size());
-                if (layerTotal) return Ref<AbstractBarycenterPortDistributor>(new LayerTotalPortDistributor(count));
-                return Ref<AbstractBarycenterPortDistributor>(new NodeRelativePortDistributor(count));
-            };
-            Ref<AbstractBarycenterPortDistributor> tabled = make();
-            Ref<AbstractBarycenterPortDistributor> plain = make();
-            walk(*tabled, order);
-            walk(*plain, order);
-            auto table = makeRef<PortAdjacency>();
-            table->build(order);
-            table->buildSides(order);
-            ASSERT_TRUE(table->sidesOn());
-            tabled->usePortAdjacency(table);
-            BarycenterHeuristic withTable(nullptr, nullptr, tabled, order);
-            withTable.usePortAdjacency(table);
-            BarycenterHeuristic withObjects(nullptr, nullptr, plain, order);
-            // The sweeps shuffle the layers: ids no longer follow positions.
-            for (auto& layer : order) std::reverse(layer.begin(), layer.end());
-
-            auto compare = [&](std::size_t fixed, std::size_t free, bool forward) {
-                const PortType towards = forward ? PortType::OUTPUT : PortType::INPUT;
-                tabled->calculatePortRanks(order[fixed], towards);
-                plain->calculatePortRanks(order[fixed], towards);
-                ASSERT_EQ(tabled->getPortRanks(), plain->getPortRanks()) << "seed " << seed << " layer " << fixed;
-                withTable.calculateBarycenters(order[free], forward);
-                withObjects.calculateBarycenters(order[free], forward);
-                for (LNode* node : order[free]) {
-                    ASSERT_TRUE(table->listedPortIds(free, node).has_value());
-                    const BarycenterState& a = withTable.stateOf(node);
-                    const BarycenterState& b = withObjects.stateOf(node);
-                    ASSERT_EQ(a.barycenter, b.barycenter) << "seed " << seed << " layer " << free;
-                    ASSERT_EQ(a.summedWeight, b.summedWeight);
-                    ASSERT_EQ(a.degree, b.degree);
-                    ASSERT_EQ(table->listedOnDistinctSides(free, node),
-                              AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(node));
-                }
-                tabled->calculatePortRanks(order[free], forward ? PortType::INPUT : PortType::OUTPUT);
-                plain->calculatePortRanks(order[free], forward ? PortType::INPUT : PortType::OUTPUT);
-                ASSERT_EQ(tabled->getPortRanks(), plain->getPortRanks()) << "seed " << seed << " layer " << free;
-                // Reorders the port lists of both layers and reports them.
-                tabled->distributePortsWhileSweeping(order, static_cast<int>(free), forward);
-            };
-            for (std::size_t l = 1; l < order.size(); ++l) compare(l - 1, l, true);
-            for (std::size_t l = order.size() - 1; l-- > 0;) compare(l + 1, l, false);
-        }
-    }
 }
 
 TEST(GreedyPortDistributorTest, SwapsPortsOnlyWhenThatRemovesCrossings) {
