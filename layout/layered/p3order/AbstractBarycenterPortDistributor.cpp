@@ -114,13 +114,7 @@ bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* 
 }
 
 void AbstractBarycenterPortDistributor::distributePortsUnlessSortedBySide(LNode* node, PortSide side) {
-    // The port table knows the answer for a node it lists without the ports.
-    const Layer* layer = node->getLayer();
-    std::optional<bool> listed;
-    if (adjacency_ && layer && layer->id >= 0) {
-        listed = adjacency_->listedOnDistinctSides(static_cast<std::size_t>(layer->id), node);
-    }
-    if (listed ? *listed : portsSortedOnDistinctSides(node)) return;
+    if (portsSortedOnDistinctSides(node)) return;
     distributePorts(node, side);
 }
 
@@ -195,37 +189,6 @@ void AbstractBarycenterPortDistributor::rankInputPortsDownwards(const LNode& nod
             northRank -= step;
         } else {
             storeRank(port, otherRank);
-            otherRank -= step;
-        }
-    }
-}
-
-std::optional<std::span<const std::uint32_t>> AbstractBarycenterPortDistributor::listedPorts(const LNode& node) const {
-    const Layer* layer = node.getLayer();
-    if (!adjacency_ || !layer || layer->id < 0) return std::nullopt;
-    return adjacency_->listedPortIds(static_cast<std::size_t>(layer->id), &node);
-}
-
-AbstractBarycenterPortDistributor::InputPorts AbstractBarycenterPortDistributor::countInputPorts(
-    std::span<const std::uint32_t> ids) const {
-    InputPorts inputs;
-    for (std::uint32_t id : ids) {
-        if (!adjacency_->hasIncoming(id)) continue;
-        ++inputs.all;
-        if (adjacency_->listedSide(id) == PortSide::NORTH) ++inputs.north;
-    }
-    return inputs;
-}
-
-void AbstractBarycenterPortDistributor::rankInputPortsDownwards(std::span<const std::uint32_t> ids, float northRank,
-                                                                float otherRank, float step) {
-    for (std::uint32_t id : ids) {
-        if (!adjacency_->hasIncoming(id)) continue;
-        if (adjacency_->listedSide(id) == PortSide::NORTH) {
-            setPortRank(id, northRank);
-            northRank -= step;
-        } else {
-            setPortRank(id, otherRank);
             otherRank -= step;
         }
     }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -106,14 +105,6 @@ protected:
     // ones from northRank, so that they get the node's lowest ranks, the
     // others from otherRank.
     void rankInputPortsDownwards(const LNode& node, float northRank, float otherRank, float step);
-
-    // The node's port ids in list order from the port table, when it lists
-    // the node; the rank passes read them instead of the port objects.
-    std::optional<std::span<const std::uint32_t>> listedPorts(const LNode& node) const;
-    const PortAdjacency& adjacency() const { return *adjacency_; }
-    // The same as countInputPorts and rankInputPortsDownwards, over the ids.
-    InputPorts countInputPorts(std::span<const std::uint32_t> ids) const;
-    void rankInputPortsDownwards(std::span<const std::uint32_t> ids, float northRank, float otherRank, float step);
 
     std::vector<float> portRanks_;
 

@@ -157,39 +157,6 @@ void BarycenterHeuristic::calculateBarycenter(LNode* root, BarycenterState& root
             return true;
         };
 
-        if (!frame.looked) {
-            frame.looked = true;
-            const Layer* layer = node->getLayer();
-            if (adjacency_ && layer && layer->id >= 0) {
-                if (auto ids = adjacency_->listedPortIds(static_cast<std::size_t>(layer->id), node)) {
-                    frame.ids = ids->data();
-                    frame.idCount = static_cast<std::uint32_t>(ids->size());
-                }
-            }
-        }
-        // A node the table lists: its ports by id, in list order, every one
-        // covered; the same steps as below without the port objects.
-        while (frame.phase == 0 && !descend && frame.ids) {
-            if (frame.port >= frame.idCount) {
-                frame.phase = 1;
-                break;
-            }
-            const std::uint32_t id = frame.ids[frame.port];
-            const auto ends = forward ? adjacency_->incoming(id) : adjacency_->outgoing(id);
-            if (frame.edge >= ends.size()) {
-                ++frame.port;
-                frame.edge = 0;
-                continue;
-            }
-            const PortAdjacency::End& end = ends[frame.edge++];
-            if (!end.far || !end.farNode) continue;
-            if (end.farLayer != node->getLayer()) {
-                state.summedWeight += rankOfId(end.farId);
-                state.degree += 1;
-            } else if (end.farNode != node) {
-                reach(end.farNode);
-            }
-        }
         while (frame.phase == 0 && !descend) {
             const auto& ports = node->ports();
             if (frame.port >= ports.size()) {

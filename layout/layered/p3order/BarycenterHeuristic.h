@@ -108,10 +108,6 @@ private:
         std::size_t associate = 0;
         int phase = 0;
         BarycenterState* pendingChild = nullptr;
-        // The node's port ids from the port table, once looked up.
-        const std::uint32_t* ids = nullptr;
-        std::uint32_t idCount = 0;
-        bool looked = false;
     };
     struct SortKey {
         int category;

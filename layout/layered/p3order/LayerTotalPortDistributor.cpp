@@ -8,28 +8,6 @@ namespace kavel::layered::p3order {
 using options::PortType;
 
 float LayerTotalPortDistributor::calculatePortRanks(LNode* node, float rankSum, PortType type) {
-    if (auto ids = listedPorts(*node)) {
-        // As below, from the port table.
-        switch (type) {
-            case PortType::INPUT: {
-                const InputPorts inputs = countInputPorts(*ids);
-                rankInputPortsDownwards(*ids, rankSum + static_cast<float>(inputs.north),
-                                        rankSum + static_cast<float>(inputs.all), 1.0f);
-                return static_cast<float>(inputs.all);
-            }
-            case PortType::OUTPUT: {
-                int outputs = 0;
-                for (std::uint32_t id : *ids) {
-                    if (!adjacency().hasOutgoing(id)) continue;
-                    ++outputs;
-                    setPortRank(id, rankSum + static_cast<float>(outputs));
-                }
-                return static_cast<float>(outputs);
-            }
-            case PortType::UNDEFINED:
-                return 0;
-        }
-    }
     switch (type) {
         case PortType::INPUT: {
             const InputPorts inputs = countInputPorts(*node);

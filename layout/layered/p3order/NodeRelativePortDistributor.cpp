@@ -8,34 +8,6 @@ namespace kavel::layered::p3order {
 using options::PortType;
 
 float NodeRelativePortDistributor::calculatePortRanks(LNode* node, float rankSum, PortType type) {
-    if (auto ids = listedPorts(*node)) {
-        // As below, from the port table.
-        switch (type) {
-            case PortType::INPUT: {
-                const InputPorts inputs = countInputPorts(*ids);
-                const float step = 1.0f / static_cast<float>(inputs.all + 1);
-                rankInputPortsDownwards(*ids, static_cast<float>(inputs.north) * step + rankSum, 1.0f + rankSum - step,
-                                        step);
-                return 1;
-            }
-            case PortType::OUTPUT: {
-                int outputs = 0;
-                for (std::uint32_t id : *ids) {
-                    if (adjacency().hasOutgoing(id)) ++outputs;
-                }
-                const float step = 1.0f / static_cast<float>(outputs + 1);
-                float rank = rankSum;
-                for (std::uint32_t id : *ids) {
-                    if (!adjacency().hasOutgoing(id)) continue;
-                    rank += step;
-                    setPortRank(id, rank);
-                }
-                return 1;
-            }
-            case PortType::UNDEFINED:
-                return 1;
-        }
-    }
     switch (type) {
         case PortType::INPUT: {
             const InputPorts inputs = countInputPorts(*node);

@@ -78,9 +78,6 @@ void PortAdjacency::buildSides(const NodeOrder& order) {
     slots_.assign(layerStart_.back(), Slot{});
     sideIds_.clear();
     sideIds_.reserve(portsById_.size());
-    listIds_.clear();
-    listIds_.reserve(portsById_.size());
-    sides_.assign(portsById_.size(), static_cast<std::uint8_t>(PortSide::UNDEFINED));
     for (std::size_t l = 0; l < order.size(); ++l) {
         const auto& layer = order[l];
         for (LNode* node : layer) {
@@ -101,9 +98,6 @@ void PortAdjacency::buildSides(const NodeOrder& order) {
             s.west = static_cast<std::uint32_t>(sideIds_.size());
             s.westCount = static_cast<std::uint32_t>(node->getPortSideView(PortSide::WEST).size());
             sideIds_.resize(sideIds_.size() + s.westCount);
-            s.all = static_cast<std::uint32_t>(listIds_.size());
-            s.allCount = static_cast<std::uint32_t>(node->ports().size());
-            listIds_.resize(listIds_.size() + s.allCount);
             s.covered = fillSlot(s, node);
         }
     }
@@ -123,24 +117,6 @@ bool PortAdjacency::fillSlot(Slot& slot, LNode* node) {
         covered = covered && covers(west[i]);
         sideIds_[slot.west + i] = static_cast<std::uint32_t>(west[i]->id);
     }
-    // The whole list, when every port of it is covered.
-    const auto& ports = node->ports();
-    slot.listed = ports.size() == slot.allCount;
-    int lastSide = -1;
-    slot.distinctSides = true;
-    for (std::size_t i = 0; i < ports.size() && slot.listed; ++i) {
-        const LPort* port = ports[i];
-        if (!covers(port)) {
-            slot.listed = false;
-            break;
-        }
-        const auto id = static_cast<std::uint32_t>(port->id);
-        listIds_[slot.all + i] = id;
-        const int side = static_cast<int>(port->getSide());
-        sides_[id] = static_cast<std::uint8_t>(side);
-        if (side <= lastSide) slot.distinctSides = false;
-        lastSide = side;
-    }
     return covered;
 }
 
@@ -154,11 +130,7 @@ void PortAdjacency::refreshSides(const LNode* node) {
         const std::size_t first = layerStart_[static_cast<std::size_t>(l)];
         const std::size_t slot = first + static_cast<std::size_t>(id);
         if (slot < layerStart_[static_cast<std::size_t>(l) + 1] && slotNodes_[slot] == node) {
-            if (slots_[slot].covered) {
-                slots_[slot].covered = fillSlot(slots_[slot], const_cast<LNode*>(node));
-            } else {
-                slots_[slot].listed = false;
-            }
+            if (slots_[slot].covered) slots_[slot].covered = fillSlot(slots_[slot], const_cast<LNode*>(node));
             return;
         }
     }

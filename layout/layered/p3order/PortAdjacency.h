@@ -10,9 +10,7 @@
 //
 // A flat graph's table also lists each node's EAST and WEST ports by id, so
 // that numbering a layer's ports for a count reads no port objects; whoever
-// reorders a node's port list reports it (refreshSides). It lists each
-// node's whole port list by id as well, and the side of every listed port, so
-// that the sweeps read a node's ports without their objects. A node it cannot
+// reorders a node's port list reports it (refreshSides). A node it cannot
 // place, or a report it cannot place, turns this part off for the rest of the
 // run, and the counts walk the objects again.
 #pragma once
@@ -94,24 +92,6 @@ public:
         if (side == PortSide::WEST) return std::span<const std::uint32_t>(sideIds_.data() + s.west, s.westCount);
         return std::nullopt;
     }
-    // The node's ports in list order, all covered, by id; none as above.
-    std::optional<std::span<const std::uint32_t>> listedPortIds(std::size_t layerIndex, const LNode* node) const {
-        const Slot* s = slotOf(layerIndex, node);
-        if (!s) return std::nullopt;
-        return std::span<const std::uint32_t>(listIds_.data() + s->all, s->allCount);
-    }
-    // Whether the node's ports lie on sides all different from each other,
-    // in side order; none when the node is not listed.
-    std::optional<bool> listedOnDistinctSides(std::size_t layerIndex, const LNode* node) const {
-        const Slot* s = slotOf(layerIndex, node);
-        if (!s) return std::nullopt;
-        return s->distinctSides;
-    }
-    // The side of a port some listed node lists.
-    PortSide listedSide(std::uint32_t id) const { return static_cast<PortSide>(sides_[id]); }
-    bool hasIncoming(std::uint32_t id) const { return bounds_[2 * id + 1] > bounds_[2 * id]; }
-    bool hasOutgoing(std::uint32_t id) const { return bounds_[2 * id + 2] > bounds_[2 * id + 1]; }
-
     // The node's port list was reordered: its lists follow.
     void refreshSides(const LNode* node);
     bool sidesOn() const { return sidesOn_; }
@@ -132,24 +112,9 @@ private:
         std::uint32_t eastCount = 0;
         std::uint32_t west = 0;
         std::uint32_t westCount = 0;
-        std::uint32_t all = 0;
-        std::uint32_t allCount = 0;
         bool covered = false;
-        // The whole list is held (every port covered).
-        bool listed = false;
-        bool distinctSides = false;
     };
     bool fillSlot(Slot& slot, LNode* node);
-    // The covered slot of the node under that layer index, if any.
-    const Slot* slotOf(std::size_t layerIndex, const LNode* node) const {
-        if (!sidesOn_ || layerIndex + 1 >= layerStart_.size()) return nullptr;
-        const std::int64_t id = node->id;
-        const std::size_t first = layerStart_[layerIndex];
-        if (id < 0 || static_cast<std::uint64_t>(id) >= layerStart_[layerIndex + 1] - first) return nullptr;
-        const std::size_t slot = first + static_cast<std::size_t>(id);
-        if (slotNodes_[slot] != node || !slots_[slot].covered || !slots_[slot].listed) return nullptr;
-        return &slots_[slot];
-    }
 
     bool built_ = false;
     bool sidesOn_ = false;
@@ -158,10 +123,6 @@ private:
     std::vector<const LNode*> slotNodes_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> sideIds_;
-    // Per slot its node's whole port list; per port id the port's side,
-    // which the ordering keeps.
-    std::vector<std::uint32_t> listIds_;
-    std::vector<std::uint8_t> sides_;
     std::vector<const LPort*> portsById_;
     // Per id three bounds: incoming from [2 id], outgoing from [2 id + 1],
     // up to [2 id + 2].
