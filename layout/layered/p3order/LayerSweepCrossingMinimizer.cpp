@@ -634,9 +634,13 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
                 current.portDistributor().distributePortsWhileSweeping(order, stack[top].layerIndex, forward);
         }
         bool descended = false;
+        // The walk found every node's nested graph, and the sweeps only
+        // reorder nodes: a graph that listed none has no node to descend
+        // into, and its layers need no look at their nodes.
+        const bool mayDescend = !current.childGraphs().empty();
         while (!descended) {
             const auto& layer = order[static_cast<std::size_t>(stack[top].layerIndex)];
-            while (stack[top].nodeIndex < layer.size()) {
+            while (mayDescend && stack[top].nodeIndex < layer.size()) {
                 LNode* node = layer[stack[top].nodeIndex++];
                 GraphInfoHolder* nested = graphData(node->getNestedGraph());
                 if (!nested || nested->dontSweepInto() || isOnStack(*nested)) continue;
