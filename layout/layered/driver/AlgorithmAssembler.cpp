@@ -24,8 +24,8 @@ using layered::p5edges::EdgeRouterFactory;
 // cross-cast walks the class tree, which cost more than making the entry.
 // Making one object of every case up front instead put the code of every
 // phase and processor class into the first layout of a process.
-// Each entry goes from unknown to its one answer; threads that ask at once
-// each cast and store the same answer.
+// Each entry is set once, from unknown to its one answer, and never changes
+// after; threads that ask at once cast alike, and one of them sets it.
 class HierarchyAwareness {
 public:
     // Room for every case of the largest enumeration asked.
@@ -35,8 +35,9 @@ public:
         std::atomic<std::uint8_t>& entry = known_[index];
         std::uint8_t known = entry.load(std::memory_order_relaxed);
         if (known == kUnknown) {
-            known = dynamic_cast<const IHierarchyAwareLayoutProcessor*>(&made) ? kAware : kUnaware;
-            entry.store(known, std::memory_order_relaxed);
+            const std::uint8_t answer = dynamic_cast<const IHierarchyAwareLayoutProcessor*>(&made) ? kAware : kUnaware;
+            // Set once: a thread that lost the race reads the same answer.
+            if (entry.compare_exchange_strong(known, answer, std::memory_order_relaxed)) known = answer;
         }
         return known == kAware;
     }
