@@ -29,8 +29,7 @@ BKAlignedLayout& prepare(std::unique_ptr<BKAlignedLayout>& slot, LGraph& graph, 
     if (slot) {
         slot->reset(graph, nodeCount, v, h, spacings);
     } else {
-        slot = std::make_unique<BKAlignedLayout>(graph, nodeCount, v, h);
-        slot->spacings = spacings;
+        slot = std::make_unique<BKAlignedLayout>(graph, nodeCount, v, h, spacings);
     }
     return *slot;
 }
@@ -54,31 +53,33 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
         VDirection v;
         HDirection h;
     };
-    std::vector<Directions> wanted;
+    static constexpr std::array<Directions, 4> all = {{{VDirection::DOWN, HDirection::RIGHT},
+                                                       {VDirection::UP, HDirection::RIGHT},
+                                                       {VDirection::DOWN, HDirection::LEFT},
+                                                       {VDirection::UP, HDirection::LEFT}}};
+    std::span<const Directions> wanted = all;
     switch (alignment) {
         case FixedAlignment::LEFTUP:
-            wanted = {{VDirection::UP, HDirection::LEFT}};
+            wanted = wanted.subspan(3, 1);
             break;
         case FixedAlignment::RIGHTUP:
-            wanted = {{VDirection::UP, HDirection::RIGHT}};
+            wanted = wanted.subspan(1, 1);
             break;
         case FixedAlignment::LEFTDOWN:
-            wanted = {{VDirection::DOWN, HDirection::LEFT}};
+            wanted = wanted.subspan(2, 1);
             break;
         case FixedAlignment::RIGHTDOWN:
-            wanted = {{VDirection::DOWN, HDirection::RIGHT}};
+            wanted = wanted.subspan(0, 1);
             break;
         default:
-            wanted = {{VDirection::DOWN, HDirection::RIGHT},
-                      {VDirection::UP, HDirection::RIGHT},
-                      {VDirection::DOWN, HDirection::LEFT},
-                      {VDirection::UP, HDirection::LEFT}};
             break;
     }
-    std::vector<BKAlignedLayout*> layouts;
+    std::array<std::optional<BKAlignedLayout>, 4> candidates;
+    std::array<BKAlignedLayout*, 4> kept{};
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        layouts.push_back(&prepare(layouts_[i], graph, ni.nodeCount, wanted[i].v, wanted[i].h, spacings_));
+        kept[i] = &candidates[i].emplace(graph, ni.nodeCount, wanted[i].v, wanted[i].h, spacings_);
     }
+    const std::span<BKAlignedLayout* const> layouts(kept.data(), wanted.size());
 
     BKAligner aligner(graph, ni);
     for (BKAlignedLayout* bal : layouts) {
@@ -119,7 +120,6 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
 
     // The layouts go with the run: a placer places one graph, and the list of
     // processors keeps it until the layout ends.
-    for (auto& layout : layouts_) layout.reset();
     balanced_.reset();
     ni.cleanup();
     markedEdges.clear();
@@ -194,7 +194,7 @@ void BKNodePlacer::markConflicts(LGraph& graph) {
     }
 }
 
-BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedLayout*>& layouts, int nodeCount) {
+BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* const> layouts, int nodeCount) {
     if (!lGraph) {
         balanced_ = std::make_unique<BKAlignedLayout>();
         return *balanced_;
@@ -204,7 +204,19 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedL
     const std::size_t m = layouts.size();
     if (m == 0) return balanced;
 
-    std::vector<double> width(m), min(m), max(m), shift(m);
+    // Five numbers per layout; the placer's four fit on the stack.
+    std::array<double, 20> local{};
+    std::vector<double> more;
+    double* table = local.data();
+    if (m > 4) {
+        more.assign(5 * m, 0.0);
+        table = more.data();
+    }
+    double* width = table;
+    double* min = table + m;
+    double* max = table + 2 * m;
+    double* shift = table + 3 * m;
+    double* c = table + 4 * m;
     std::size_t minWidth = 0;
     for (std::size_t i = 0; i < m; ++i) {
         width[i] = layouts[i]->layoutSize();
@@ -226,14 +238,13 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedL
         shift[i] = layouts[i]->vdir == VDirection::UP ? max[minWidth] - max[i] : min[minWidth] - min[i];
     }
 
-    std::vector<double> c(m);
     for (const Layer* layer : lGraph->layers()) {
         for (const LNode* node : layer->nodes()) {
             cancellationPoint();
             for (std::size_t i = 0; i < m; ++i) {
                 c[i] = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id] + shift[i];
             }
-            std::sort(c.begin(), c.end());
+            std::sort(c, c + m);
             balanced.y[node->id] = m >= 4 ? (c[1] + c[2]) * 0.5 : c[m / 2];
             balanced.innerShift[node->id] = 0.0;
         }
