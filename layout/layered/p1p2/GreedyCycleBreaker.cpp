@@ -27,6 +27,14 @@ std::int64_t GreedyCycleBreaker::edgeWeight(const LEdge& edge) {
 
 void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     layeredGraph = &graph;
+    // Nodes joined by no edge (loops aside, as each level of a nesting) all
+    // go out as sinks: no choice is drawn and no edge turns. They only take
+    // their list positions as ids.
+    if (onlyLoops(graph.layerlessNodes())) {
+        const std::vector<LNode*>& nodes = graph.layerlessNodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<std::int64_t>(i);
+        return;
+    }
     const std::vector<LNode*> nodes = graph.layerlessNodes();
     const std::size_t n = nodes.size();
     indeg_.assign(n, 0);
@@ -146,8 +154,8 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     clearState();
 }
 
-void GreedyCycleBreaker::noteNeighbour(Adjacency& adjacency, const LNode& node, const LPort& port,
-                                       const LEdge& edge, std::int64_t weight) const {
+void GreedyCycleBreaker::noteNeighbour(Adjacency& adjacency, const LNode& node, const LPort& port, const LEdge& edge,
+                                       std::int64_t weight) const {
     // The far end of the edge from this port, when it is another node with
     // an id in range (a node outside the layerless list may carry a stale
     // one: its degrees are then counted as that id's, as they always were).
