@@ -260,6 +260,7 @@ void NetworkSimplex::buildFeasibleTree() {
     treeShift_ = 0;
     fromTree_.clear();
     intoTree_.clear();
+    ordered_ = false;
     std::int64_t treeCount = growTightTree(first);
     while (true) {
         checkCancellation();
@@ -273,7 +274,10 @@ void NetworkSimplex::buildFeasibleTree() {
         treeShift_ += shift;
         if (alone) {
             treeCount += growAcross(edge);
+        } else if (!tightened_.empty()) {
+            treeCount += growAcrossInWalkOrder();
         } else {
+            ordered_ = false;
             std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
             treeCount = growTightTree(first);
         }
@@ -282,7 +286,132 @@ void NetworkSimplex::buildFeasibleTree() {
         if (node->treeNode) node->layer += treeShift_;
     }
     treeShift_ = 0;
+    ordered_ = false;
     renumberTree();
+}
+
+// A walk of the whole tree from the first node after a shift that made
+// several edges between the tree and the rest tight meets them in its own
+// order: at each node it follows the node's edges in list order, and a
+// tree edge to a child takes it through the child's whole subtree before
+// the node's next edge. Each tightened edge whose outside end is still
+// outside when the walk meets it joins the tree, and the walk grows on
+// from that end (as growAcross argues, finding nothing else in the old
+// tree). Growing across the tightened edges in that order, each from its
+// new end, adds the same edges in the same order, so the tree, its edge
+// lists and the queues come out as that walk leaves them, at the cost of
+// the new part and the tightened edges' ends instead of the whole tree.
+std::int64_t NetworkSimplex::growAcrossInWalkOrder() {
+    if (!ordered_) orderTree();
+    met_.clear();
+    for (const std::uint32_t e : tightened_) {
+        const NEdge* edge = edges_[e];
+        const auto inside = static_cast<std::uint32_t>(index(edge->source->treeNode ? edge->source : edge->target));
+        const std::uint32_t place = placeAt(inside, e);
+        met_.push_back({label_[tokenAfter(inside, place)], place, e});
+    }
+    // Two edges before one token leave the same node: its list decides.
+    std::sort(met_.begin(), met_.end(),
+              [](const auto& a, const auto& b) { return a.label != b.label ? a.label < b.label : a.place < b.place; });
+    std::int64_t count = 0;
+    for (const auto& m : met_) {
+        NEdge* edge = edges_[m.edge];
+        if (edge->source->treeNode && edge->target->treeNode) continue;
+        count += growAcross(edge);
+    }
+    return count;
+}
+
+std::uint32_t NetworkSimplex::placeAt(std::uint32_t node, std::uint32_t edge) const {
+    std::uint32_t k = adjStart_[node];
+    while (adjEdge_[k] != edge) ++k;
+    return k;
+}
+
+std::uint32_t NetworkSimplex::tokenAfter(std::uint32_t node, std::uint32_t place) const {
+    for (std::uint32_t k = place + 1, end = adjStart_[node + 1]; k < end; ++k) {
+        if (inTree_[adjEdge_[k]] && walkParent_[adjOther_[k]] == node) return 2 * adjOther_[k];
+    }
+    return 2 * node + 1;
+}
+
+void NetworkSimplex::orderTree() {
+    // The tokens of the tree in the order of a walk from the first node:
+    // node i entered at 2 i and left at 2 i + 1, each node's children in
+    // the order of its edge list.
+    const std::size_t n = graph->nodes.size();
+    const auto none = static_cast<std::uint32_t>(n);
+    walkParent_.assign(n, none);
+    tour_.clear();
+    const auto root = static_cast<std::uint32_t>(index(graph->nodes.front()));
+    tourFrames_.clear();
+    tourFrames_.push_back({root, adjStart_[root], 0});
+    tour_.push_back(2 * root);
+    while (!tourFrames_.empty()) {
+        TourFrame& frame = tourFrames_.back();
+        const std::uint32_t node = frame.node;
+        const std::uint32_t end = adjStart_[node + 1];
+        bool descend = false;
+        std::uint32_t child = 0;
+        while (frame.next < end) {
+            const std::uint32_t k = frame.next++;
+            const std::uint32_t other = adjOther_[k];
+            if (inTree_[adjEdge_[k]] && other != walkParent_[node]) {
+                child = other;
+                descend = true;
+                break;
+            }
+        }
+        if (descend) {
+            walkParent_[child] = node;
+            tour_.push_back(2 * child);
+            tourFrames_.push_back({child, adjStart_[child], 0});
+            continue;
+        }
+        tour_.push_back(2 * node + 1);
+        tourFrames_.pop_back();
+    }
+    const auto sentinel = static_cast<std::uint32_t>(2 * n);
+    linkTour(sentinel, sentinel);
+    spreadRing(tour_.size());
+    ordered_ = true;
+}
+
+void NetworkSimplex::spreadRing(std::size_t tokens) {
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    const std::uint64_t step = kLabelRange / (static_cast<std::uint64_t>(tokens) + 1);
+    std::uint64_t label = 0;
+    for (std::uint32_t token = nextToken_[sentinel]; token != sentinel; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+    }
+}
+
+void NetworkSimplex::insertTour(std::uint32_t before) {
+    // The new part's tokens (in tour_) go just before the token, on labels
+    // spread over the gap. Without room there, the labels of a window
+    // around it are spread anew, the window doubling until its range
+    // leaves gaps of kSpreadGap (the whole ring at most): growths that keep
+    // landing in one place relabel a region, not the tree, each time.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    constexpr std::uint64_t kSpreadGap = std::uint64_t{1} << 10;
+    std::uint32_t low = prevToken_[before];
+    std::uint32_t high = before;
+    linkTour(low, high);
+    auto range = [&] { return (high == sentinel ? kLabelRange : label_[high]) - (low == sentinel ? 0 : label_[low]); };
+    std::uint64_t inside = tour_.size();
+    if (range() / (inside + 1) == 0) {
+        while (range() / (inside + 1) < kSpreadGap && (low != sentinel || high != sentinel)) {
+            for (std::uint64_t k = inside; k > 0 && low != sentinel; --k, ++inside) low = prevToken_[low];
+            for (std::uint64_t k = inside; k > 0 && high != sentinel; --k, ++inside) high = nextToken_[high];
+        }
+    }
+    const std::uint64_t step = range() / (inside + 1);
+    std::uint64_t label = low == sentinel ? 0 : label_[low];
+    for (std::uint32_t token = nextToken_[low]; token != high; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+    }
 }
 
 // After a shift that made this edge the only tight one between the tree and
@@ -297,10 +426,22 @@ void NetworkSimplex::buildFeasibleTree() {
 // such an edge leads into the tree, where nothing is added either way.
 std::int64_t NetworkSimplex::growAcross(NEdge* edge) {
     NNode* outside = edge->source->treeNode ? edge->target : edge->source;
+    NNode* inside = edge->otherEnd(outside);
+    // While the tree's tokens are in walk order, the new part's go where
+    // the walk meets the edge.
+    std::uint32_t before = 0;
+    if (ordered_) {
+        const auto from = static_cast<std::uint32_t>(index(inside));
+        before = tokenAfter(from, placeAt(from, static_cast<std::uint32_t>(index(edge))));
+        walkParent_[index(outside)] = from;
+        tour_.clear();
+    }
     edgeVisited_[index(edge)] = 1;
     edge->treeEdge = true;
     setInTree(index(edge), true);
-    return growTightTree(outside);
+    const std::int64_t count = growTightTree(outside);
+    if (ordered_) insertTour(before);
+    return count;
 }
 
 std::int64_t NetworkSimplex::growTightTree(NNode* root) {
@@ -313,12 +454,17 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     auto enter = [&](NNode* node) {
         if (!node->treeNode) join(node);
         ++count;
+        if (ordered_) {
+            if (!walk_.empty()) walkParent_[index(node)] = static_cast<std::uint32_t>(index(walk_.back().node));
+            tour_.push_back(2 * static_cast<std::uint32_t>(index(node)));
+        }
         walk_.push_back({node, adjStart_[index(node)]});
     };
     enter(root);
     while (!walk_.empty()) {
         WalkFrame& frame = walk_.back();
         if (frame.next >= adjStart_[index(frame.node) + 1]) {
+            if (ordered_) tour_.push_back(2 * static_cast<std::uint32_t>(index(frame.node)) + 1);
             walk_.pop_back();
             continue;
         }
@@ -390,16 +536,21 @@ NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) {
     // A layering that leaves an edge shorter than its minimal length (only
     // a graph with a cycle) gets the full scan, which also counts the edges
     // without slack in that case.
+    tightened_.clear();
     if (bestSlack < 0) return minimalSlackEdgeByScan(alone);
     const std::pair<std::int64_t, std::uint32_t> best = queue.front();
-    // With slack, no edge between the tree and the rest is tight; the best
-    // edge is alone unless the next live entry of its direction ties it.
+    // With slack, no edge between the tree and the rest is tight; the
+    // shift makes tight exactly the live entries of the best one's
+    // direction that tie it, and the best edge is alone when no other
+    // does. They leave the queue: once the tree has grown across them
+    // both their ends are in it, and the queue would drop them anyway.
     if (bestSlack > 0) {
-        std::pop_heap(queue.begin(), queue.end(), std::greater<>());
-        queue.pop_back();
-        alone = !live(queue) || queue.front().first != best.first;
-        queue.push_back(best);
-        std::push_heap(queue.begin(), queue.end(), std::greater<>());
+        while (live(queue) && queue.front().first == best.first) {
+            tightened_.push_back(queue.front().second);
+            std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+            queue.pop_back();
+        }
+        alone = tightened_.size() == 1;
     }
     return edges_[best.second];
 }
@@ -888,6 +1039,10 @@ void NetworkSimplex::releaseWorkingState() {
     prevToken_ = {};
     tour_ = {};
     tourFrames_ = {};
+    tightened_ = {};
+    met_ = {};
+    walkParent_ = {};
+    ordered_ = false;
     side_ = {};
     sideStack_ = {};
     sideOf_ = nullptr;

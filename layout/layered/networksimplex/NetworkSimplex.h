@@ -97,6 +97,21 @@ private:
     // Adds the edge made tight by that shift and grows the tree on from its
     // new end; answers the number of nodes added.
     std::int64_t growAcross(NEdge* edge);
+    // The same for the edges in tightened_, in the order a walk of the
+    // whole tree would meet them.
+    std::int64_t growAcrossInWalkOrder();
+    // The place of the edge in the node's incident edges.
+    std::uint32_t placeAt(std::uint32_t node, std::uint32_t edge) const;
+    // The token just after the place in the walk order: the entry of the
+    // node's first child hanging by a later edge, or the node's exit.
+    std::uint32_t tokenAfter(std::uint32_t node, std::uint32_t place) const;
+    // Links the tree's tokens in the walk order from the first node and
+    // labels them; from then on each growth inserts its own.
+    void orderTree();
+    // Labels the ring's tokens (that many of them) evenly.
+    void spreadRing(std::size_t tokens);
+    // Links the tokens of tour_ in just before the token and labels them.
+    void insertTour(std::uint32_t before);
     // Numbers the whole tree from the root afresh: the tour, every node's
     // tree edge to its parent and the size of its subtree.
     void numberPostorder(NNode* root);
@@ -213,6 +228,22 @@ private:
     std::int64_t treeShift_ = 0;
     std::vector<std::pair<std::int64_t, std::uint32_t>> fromTree_;
     std::vector<std::pair<std::int64_t, std::uint32_t>> intoTree_;
+    // The edges the last shift made tight (when the queues tell them).
+    std::vector<std::uint32_t> tightened_;
+    // Once a shift tightens several edges, the tree's tokens stand in the
+    // ring (label_, nextToken_, prevToken_) in the order of a walk from the
+    // first node, with each node's parent in that walk, until the tree is
+    // complete or walked whole again.
+    bool ordered_ = false;
+    std::vector<std::uint32_t> walkParent_;
+    // The tightened edges with where the walk meets them: before the token
+    // of that label, at that place of the tree end's incident edges.
+    struct MetEdge {
+        std::uint64_t label;
+        std::uint32_t place;
+        std::uint32_t edge;
+    };
+    std::vector<MetEdge> met_;
     // The cut values: how many tree edges of each node still lack one, and
     // which edges have theirs.
     std::vector<std::uint32_t> unknownCuts_;
