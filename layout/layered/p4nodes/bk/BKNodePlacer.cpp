@@ -39,13 +39,16 @@ BKAlignedLayout& prepare(std::unique_ptr<BKAlignedLayout>& slot, LGraph& graph, 
 void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Brandes & Koepf node placement", 1);
     lGraph = &graph;
-    ni.build(graph);
-    spacings_ = options::Spacings::storedOrDefault(graph);
-
     const FixedAlignment alignment = getFixedAlignment(graph);
     const bool favorStraightEdges = getFavorStraightEdges(graph);
     produceBalancedLayout =
         (alignment == FixedAlignment::NONE && !favorStraightEdges) || alignment == FixedAlignment::BALANCED;
+    if (placeLoneNode(graph)) {
+        monitor.done();
+        return;
+    }
+    ni.build(graph);
+    spacings_ = options::Spacings::storedOrDefault(graph);
 
     markConflicts(graph);
 
@@ -125,6 +128,55 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     markedEdges.clear();
     spacings_ = nullptr;
     monitor.done();
+}
+
+bool BKNodePlacer::placeLoneNode(LGraph& graph) {
+    // One node in one layer without edges (each level of a nesting) has no
+    // neighbours, conflicts or thresholds: every candidate puts its block
+    // at 0 and the node its top margin below, and the balancing works over
+    // four equal candidates. The sums below are the full run's, in its
+    // order, so even margins that overflow or are not numbers come out the
+    // same; only the tables are not made.
+    const auto& layers = graph.layers();
+    if (layers.size() != 1 || layers.front()->nodes().size() != 1) return false;
+    Layer* layer = layers.front();
+    LNode* node = layer->nodes().front();
+    for (const LPort* port : node->ports()) {
+        if (!port->incomingEdges().empty() || !port->outgoingEdges().empty()) return false;
+    }
+    // The numbering the full run writes.
+    layer->id = 0;
+    node->id = 0;
+    ni.nodeCount = 1;
+
+    const double top = node->margin().top;
+    const double height = node->size().y;
+    const double bottom = node->margin().bottom;
+    // The inside-block shift: 0, then the space above the block.
+    double innerShift = 0.0;
+    innerShift += top;
+    const double place = 0.0 + innerShift;
+    auto keepsOrder = [&](double at) {
+        const double pos = -std::numeric_limits<double>::infinity();
+        const double upper = at - top;
+        const double lower = at + height + bottom;
+        return pos < upper && pos < lower;
+    };
+    // Every candidate keeps the order or none does; the first is taken
+    // either way.
+    double y = place;
+    if (produceBalancedLayout) {
+        const double min = std::min(std::numeric_limits<double>::max(), place);
+        const double max = std::max(-std::numeric_limits<double>::max(), place + height);
+        // The candidates go down, up, down, up.
+        std::array<double, 4> c{};
+        for (std::size_t i = 0; i < c.size(); ++i) c[i] = place + (i % 2 == 1 ? max - max : min - min);
+        std::sort(c.begin(), c.end());
+        const double balanced = (c[1] + c[2]) * 0.5;
+        if (keepsOrder(balanced + 0.0)) y = balanced + 0.0;
+    }
+    node->position().y = y;
+    return true;
 }
 
 std::optional<LayoutProcessorConfiguration> BKNodePlacer::getLayoutProcessorConfiguration(const LGraph& graph) {

@@ -36,6 +36,9 @@ public:
     // The mean of the four layouts' two middle positions per node (the
     // median for fewer layouts), aligned at the narrowest layout's edge.
     BKAlignedLayout& createBalancedLayout(std::span<BKAlignedLayout* const> layouts, int nodeCount);
+    // Places the node of a graph of one node without edges as the full run
+    // would; answers false, changing nothing, for any other graph.
+    bool placeLoneNode(LGraph& graph);
     // Whether the layout keeps every layer's order without overlaps.
     bool checkOrderConstraint(const LGraph& graph, const BKAlignedLayout& bal) const;
     static options::FixedAlignment getFixedAlignment(const LGraph& graph);
