@@ -303,21 +303,51 @@ void NetworkSimplex::buildFeasibleTree() {
 // the new part and the tightened edges' ends instead of the whole tree.
 std::int64_t NetworkSimplex::growAcrossInWalkOrder() {
     if (!ordered_) orderTree();
+    constexpr auto none = std::numeric_limits<std::uint32_t>::max();
     met_.clear();
     for (const std::uint32_t e : tightened_) {
         const NEdge* edge = edges_[e];
         const auto inside = static_cast<std::uint32_t>(index(edge->source->treeNode ? edge->source : edge->target));
-        const std::uint32_t place = placeAt(inside, e);
-        met_.push_back({label_[tokenAfter(inside, place)], place, e});
+        met_.push_back({0, 0, e, inside, 0});
     }
+    // Where the walk meets each edge: one pass from the end of each tree
+    // end's incident edges, keeping the entry of the child hanging by the
+    // nearest later tree edge (or the node's exit), so that a node with
+    // many tightened edges is read once, not once for each.
+    if (metIndex_.size() != edges_.size()) metIndex_.assign(edges_.size(), none);
+    std::sort(met_.begin(), met_.end(), [](const MetEdge& a, const MetEdge& b) { return a.inside < b.inside; });
+    for (std::size_t i = 0; i < met_.size(); ++i) metIndex_[met_[i].edge] = static_cast<std::uint32_t>(i);
+    for (std::size_t from = 0; from < met_.size();) {
+        const std::uint32_t node = met_[from].inside;
+        std::size_t to = from;
+        while (to < met_.size() && met_[to].inside == node) ++to;
+        std::uint32_t next = 2 * node + 1;
+        for (std::uint32_t k = adjStart_[node + 1]; k-- > adjStart_[node];) {
+            const std::uint32_t e = adjEdge_[k];
+            if (metIndex_[e] != none) {
+                MetEdge& m = met_[metIndex_[e]];
+                m.place = k;
+                m.before = next;
+                m.label = label_[next];
+            } else if (inTree_[e] && walkParent_[adjOther_[k]] == node) {
+                next = 2 * adjOther_[k];
+            }
+        }
+        from = to;
+    }
+    for (const MetEdge& m : met_) metIndex_[m.edge] = none;
     // Two edges before one token leave the same node: its list decides.
-    std::sort(met_.begin(), met_.end(),
-              [](const auto& a, const auto& b) { return a.label != b.label ? a.label < b.label : a.place < b.place; });
+    std::sort(met_.begin(), met_.end(), [](const MetEdge& a, const MetEdge& b) {
+        return a.label != b.label ? a.label < b.label : a.place < b.place;
+    });
+    // No growth changes where a later edge is met: a new part hangs from
+    // its own edge's tree end, before the same token only when it comes
+    // earlier in that end's list.
     std::int64_t count = 0;
-    for (const auto& m : met_) {
+    for (const MetEdge& m : met_) {
         NEdge* edge = edges_[m.edge];
         if (edge->source->treeNode && edge->target->treeNode) continue;
-        count += growAcross(edge);
+        count += growAcross(edge, m.before);
     }
     return count;
 }
@@ -424,15 +454,14 @@ void NetworkSimplex::insertTour(std::uint32_t before) {
 // in the same order, at the cost of the new part instead of the whole tree.
 // Edges marked by earlier walks are edges of tree nodes, and from a new node
 // such an edge leads into the tree, where nothing is added either way.
-std::int64_t NetworkSimplex::growAcross(NEdge* edge) {
+std::int64_t NetworkSimplex::growAcross(NEdge* edge, std::uint32_t before) {
     NNode* outside = edge->source->treeNode ? edge->target : edge->source;
     NNode* inside = edge->otherEnd(outside);
     // While the tree's tokens are in walk order, the new part's go where
     // the walk meets the edge.
-    std::uint32_t before = 0;
     if (ordered_) {
         const auto from = static_cast<std::uint32_t>(index(inside));
-        before = tokenAfter(from, placeAt(from, static_cast<std::uint32_t>(index(edge))));
+        if (before == kNoToken) before = tokenAfter(from, placeAt(from, static_cast<std::uint32_t>(index(edge))));
         walkParent_[index(outside)] = from;
         tour_.clear();
     }
@@ -1041,6 +1070,7 @@ void NetworkSimplex::releaseWorkingState() {
     tourFrames_ = {};
     tightened_ = {};
     met_ = {};
+    metIndex_ = {};
     walkParent_ = {};
     ordered_ = false;
     side_ = {};

@@ -95,8 +95,11 @@ private:
         return treeLayer(edge->target) - treeLayer(edge->source) - edge->delta;
     }
     // Adds the edge made tight by that shift and grows the tree on from its
-    // new end; answers the number of nodes added.
-    std::int64_t growAcross(NEdge* edge);
+    // new end; answers the number of nodes added. While the tokens are in
+    // walk order the new part's go before the token given, or, without
+    // one, where the walk meets the edge.
+    static constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
+    std::int64_t growAcross(NEdge* edge, std::uint32_t before = kNoToken);
     // The same for the edges in tightened_, in the order a walk of the
     // whole tree would meet them.
     std::int64_t growAcrossInWalkOrder();
@@ -236,14 +239,19 @@ private:
     // complete or walked whole again.
     bool ordered_ = false;
     std::vector<std::uint32_t> walkParent_;
-    // The tightened edges with where the walk meets them: before the token
-    // of that label, at that place of the tree end's incident edges.
+    // The tightened edges with where the walk meets them: at that place of
+    // the incident edges of their tree end (inside), just before that
+    // token, which has that label.
     struct MetEdge {
         std::uint64_t label;
         std::uint32_t place;
         std::uint32_t edge;
+        std::uint32_t inside;
+        std::uint32_t before;
     };
     std::vector<MetEdge> met_;
+    // By edge: its entry in met_ while the places are read, else none.
+    std::vector<std::uint32_t> metIndex_;
     // The cut values: how many tree edges of each node still lack one, and
     // which edges have theirs.
     std::vector<std::uint32_t> unknownCuts_;
