@@ -914,6 +914,10 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
         const auto source = static_cast<std::uint32_t>(index(edge->source));
         return source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
     };
+    if (treeSize_ == static_cast<std::int64_t>(graph->nodes.size()) && 2 * std::int64_t{moved} > treeSize_) {
+        rootBelow(below, hangsAt, parent, entering);
+        return true;
+    }
     for (std::uint32_t node = cut.above; node != top; node = up(node)) size_[node] -= moved;
     for (std::uint32_t node = parent; node != top; node = up(node)) size_[node] += moved;
 
@@ -937,6 +941,50 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
         }
     }
     return true;
+}
+
+void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent,
+                               const NEdge* entering) {
+    // The subtree below the leaving edge is the larger side: it keeps its
+    // shape and becomes the whole tree, rooted at its own root, and the
+    // rest hangs from the entering edge's end in it, walked afresh from the
+    // entering edge's other end. The tree is the same as the other way
+    // round, only rooted elsewhere; every choice of the exchanges depends
+    // on the tree alone (a cut's two sides, the lowest edge numbers and
+    // the least slack), and the layers move by sides of cuts, so the
+    // layering is the same. Only a tree that spans every node is rooted
+    // anew: nodes outside the tree count with the root's side.
+    const auto rest = static_cast<std::uint32_t>(treeSize_) - size_[below];
+    for (std::uint32_t node = hangsAt; node != below;) {
+        size_[node] += rest;
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[node])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        node = source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    size_[below] = static_cast<std::uint32_t>(treeSize_);
+    parentEdge_[below] = -1;
+    // The ring holds the subtree's tokens alone, then the rest's after the
+    // entry of the node it hangs from.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    nextToken_[sentinel] = 2 * below;
+    prevToken_[2 * below] = sentinel;
+    nextToken_[2 * below + 1] = sentinel;
+    prevToken_[sentinel] = 2 * below + 1;
+    tour_.clear();
+    walkTour(parent, static_cast<std::int64_t>(index(entering)));
+    const std::uint32_t entry = 2 * hangsAt;
+    const std::uint32_t next = nextToken_[entry];
+    linkTour(entry, next);
+    const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
+    if (step == 0) {
+        spreadAround(hangsAt);
+    } else {
+        std::uint64_t label = label_[entry];
+        for (const std::uint32_t token : tour_) {
+            label += step;
+            label_[token] = label;
+        }
+    }
 }
 
 void NetworkSimplex::spreadAround(std::uint32_t node) {

@@ -147,6 +147,10 @@ private:
     void linkTour(std::uint32_t from, std::uint32_t to);
     // Gives the tour's tokens from the sentinel on labels spread evenly.
     void spreadLabels();
+    // After an exchange whose moving subtree is the larger side of a tree
+    // of every node: that subtree becomes the tree, and the rest hangs from
+    // it by the entering edge.
+    void rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent, const NEdge* entering);
     // Spreads the labels of a subtree around the node, or of the whole tour.
     void spreadAround(std::uint32_t node);
     NEdge* leavingEdge();
