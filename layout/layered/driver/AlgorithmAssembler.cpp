@@ -166,20 +166,17 @@ void AlgorithmAssembler::appendSorted(std::vector<AnyGraphProcessor>& list,
     }
 }
 
-std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {
-    struct Phase {
-        bool present = false;
-        Ref<Object> object;
-        std::string_view origin;
-        std::optional<bool> aware;
-    };
-    std::array<Phase, kLayeredPhaseCount> phases;
+AlgorithmAssembler::Phases AlgorithmAssembler::makePhases() const {
+    Phases phases;
     for (int c = 0; c < kLayeredPhaseCount; ++c) {
         if (static_cast<std::size_t>(c) >= phaseFactoryList.size() || !phaseFactoryList[c]) continue;
         phases[c].present = true;
         phases[c].object = makePhaseNamed(*phaseFactoryList[c], phases[c].origin, phases[c].aware);
     }
+    return phases;
+}
 
+LayoutProcessorConfiguration AlgorithmAssembler::collect(const Phases& phases, const LGraph& graph) const {
     // Every configured phase contributes the processors it needs, whatever
     // its implementation: a cycle breaker's reversed edges are always
     // restored, for instance.
@@ -200,7 +197,11 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
         if (each) collected.addAll(*each);
     }
     collected.addAll(additionalProcessors);
+    return collected;
+}
 
+std::vector<AnyGraphProcessor> AlgorithmAssembler::listOf(const Phases& phases,
+                                                          const LayoutProcessorConfiguration& collected) {
     // Sized at once: every graph of a nesting keeps its list for the whole
     // run, and a list grown entry by entry holds up to half again as much.
     std::size_t count = collected.processorCount(kLastSlot);
@@ -225,6 +226,44 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
     collected.copyProcessors(kLastSlot, slot);
     appendSorted(result, slot);
     return result;
+}
+
+std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {
+    const Phases phases = makePhases();
+    return listOf(phases, collect(phases, graph));
+}
+
+bool AlgorithmAssembler::samePhasesAsLastLevel() const {
+    if (!lastLevel_ || lastLevel_->factories.size() != phaseFactoryList.size()) return false;
+    for (std::size_t c = 0; c < phaseFactoryList.size(); ++c) {
+        const auto& now = phaseFactoryList[c];
+        const auto& before = lastLevel_->factories[c];
+        if (now.has_value() != before.has_value()) return false;
+        // Only strategy cases: a factory object given in an option's place
+        // may mean a new phase for every graph.
+        if (now && (now->kind() != ValueKind::Enum || !(*now == *before))) return false;
+    }
+    return true;
+}
+
+Ref<ProcessorList> AlgorithmAssembler::assembleForLevel(const LGraph& graph) {
+    // The phases of a strategy case ask for their processors from the graph
+    // alone, so the last level's objects answer for this one.
+    const bool samePhases = samePhasesAsLastLevel();
+    Phases phases = samePhases ? lastLevel_->phases : makePhases();
+    LayoutProcessorConfiguration collected = collect(phases, graph);
+    if (samePhases && collected == lastLevel_->collected) return lastLevel_->list;
+    Ref<ProcessorList> list = makeRef<ProcessorList>(listOf(phases, collected));
+    if (!lastLevel_) lastLevel_.emplace();
+    lastLevel_->factories = phaseFactoryList;
+    lastLevel_->phases = std::move(phases);
+    lastLevel_->collected = std::move(collected);
+    lastLevel_->list = list;
+    return list;
+}
+
+void AlgorithmAssembler::forgetLevels() {
+    lastLevel_.reset();
 }
 
 }  // namespace kavel

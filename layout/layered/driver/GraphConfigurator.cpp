@@ -112,13 +112,22 @@ const LayoutProcessorConfiguration& GraphConfigurator::hierarchyProcessors() {
 }
 
 void GraphConfigurator::configureForLayout(LGraph& graph, bool nestedConfiguredApart) {
+    prepareAssembly(graph, nestedConfiguredApart);
+    graph.storeProperty(InternalProperties::PROCESSORS, makeRef<ProcessorList>(algorithmAssembler.assemble(graph)));
+}
+
+void GraphConfigurator::configureLevel(LGraph& graph) {
+    prepareAssembly(graph, true);
+    graph.storeProperty(InternalProperties::PROCESSORS, algorithmAssembler.assembleForLevel(graph));
+}
+
+void GraphConfigurator::prepareAssembly(LGraph& graph, bool nestedConfiguredApart) {
     normaliseGraphOptions(graph, nestedConfiguredApart);
     algorithmAssembler.clear();
     for (int phase = 0; phase < kLayeredPhaseCount; ++phase) {
         algorithmAssembler.setPhaseFactory(phase, phaseFactoryOf(graph, static_cast<LayeredPhases>(phase)));
     }
     algorithmAssembler.addProcessorConfiguration(optionProcessors(graph));
-    graph.storeProperty(InternalProperties::PROCESSORS, makeRef<ProcessorList>(algorithmAssembler.assemble(graph)));
 }
 
 Value GraphConfigurator::phaseFactoryOf(const LGraph& graph, LayeredPhases phase) {
