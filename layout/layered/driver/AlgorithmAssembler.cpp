@@ -176,7 +176,8 @@ AlgorithmAssembler::Phases AlgorithmAssembler::makePhases() const {
     return phases;
 }
 
-LayoutProcessorConfiguration AlgorithmAssembler::collect(const Phases& phases, const LGraph& graph) const {
+void AlgorithmAssembler::collect(const Phases& phases, const LGraph& graph,
+                                 LayoutProcessorConfiguration& collected) const {
     // Every configured phase contributes the processors it needs, whatever
     // its implementation: a cycle breaker's reversed edges are always
     // restored, for instance.
@@ -191,13 +192,12 @@ LayoutProcessorConfiguration AlgorithmAssembler::collect(const Phases& phases, c
         required[c] = layoutPhase->getLayoutProcessorConfiguration(graph);
         if (required[c]) entries += required[c]->size();
     }
-    LayoutProcessorConfiguration collected;
+    collected.clear();
     collected.reserve(entries);
     for (const auto& each : required) {
         if (each) collected.addAll(*each);
     }
     collected.addAll(additionalProcessors);
-    return collected;
 }
 
 std::vector<AnyGraphProcessor> AlgorithmAssembler::listOf(const Phases& phases,
@@ -230,7 +230,9 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::listOf(const Phases& phases,
 
 std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {
     const Phases phases = makePhases();
-    return listOf(phases, collect(phases, graph));
+    LayoutProcessorConfiguration collected;
+    collect(phases, graph, collected);
+    return listOf(phases, collected);
 }
 
 bool AlgorithmAssembler::samePhasesAsLastLevel() const {
@@ -251,13 +253,15 @@ Ref<ProcessorList> AlgorithmAssembler::assembleForLevel(const LGraph& graph) {
     // alone, so the last level's objects answer for this one.
     const bool samePhases = samePhasesAsLastLevel();
     Phases phases = samePhases ? lastLevel_->phases : makePhases();
-    LayoutProcessorConfiguration collected = collect(phases, graph);
-    if (samePhases && collected == lastLevel_->collected) return lastLevel_->list;
-    Ref<ProcessorList> list = makeRef<ProcessorList>(listOf(phases, collected));
+    // Collected into the spare list, and kept by swapping: both keep their
+    // room for the next level.
+    collect(phases, graph, spareCollected_);
+    if (samePhases && spareCollected_ == lastLevel_->collected) return lastLevel_->list;
+    Ref<ProcessorList> list = makeRef<ProcessorList>(listOf(phases, spareCollected_));
     if (!lastLevel_) lastLevel_.emplace();
     lastLevel_->factories = phaseFactoryList;
     lastLevel_->phases = std::move(phases);
-    lastLevel_->collected = std::move(collected);
+    std::swap(lastLevel_->collected, spareCollected_);
     lastLevel_->list = list;
     return list;
 }

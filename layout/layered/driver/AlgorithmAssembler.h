@@ -91,8 +91,9 @@ private:
     using Phases = std::array<Phase, kLayeredPhaseCount>;
     // The phases' objects, made from the factory values.
     Phases makePhases() const;
-    // What the phases ask for, then the additional processors.
-    LayoutProcessorConfiguration collect(const Phases& phases, const LGraph& graph) const;
+    // What the phases ask for, then the additional processors, into the
+    // given configuration (replacing what it held).
+    void collect(const Phases& phases, const LGraph& graph, LayoutProcessorConfiguration& collected) const;
     static std::vector<AnyGraphProcessor> listOf(const Phases& phases, const LayoutProcessorConfiguration& collected);
     // Whether every phase is a strategy case and the same as the last level's.
     bool samePhasesAsLastLevel() const;
@@ -105,6 +106,7 @@ private:
         Ref<ProcessorList> list;
     };
     std::optional<Level> lastLevel_;
+    LayoutProcessorConfiguration spareCollected_;
 
     // appendSlot, sorting the given list in place.
     static void appendSorted(std::vector<AnyGraphProcessor>& list,

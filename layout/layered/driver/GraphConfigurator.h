@@ -53,6 +53,9 @@ public:
 private:
     // Normalises the graph's options and fills the assembler for it.
     void prepareAssembly(LGraph& graph, bool nestedConfiguredApart);
+    // Adds the processors that options and graph properties ask for to the
+    // configuration (the baseline first).
+    static void addOptionProcessors(const LGraph& graph, LayoutProcessorConfiguration& config);
 };
 
 }  // namespace kavel
