@@ -1,7 +1,6 @@
 #include "layout/api/VAZ.h"
 
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #include "layout/api/JsonGraph.h"
@@ -17,10 +16,12 @@ VAZ::VAZ(WallClock clock) : clock_(std::move(clock)) {
 }
 
 void VAZ::registerLayeredAlgorithmOnce() {
-    // The flag is held for the whole registration; the service's own locks
-    // are taken inside it, never the other way round.
-    static std::once_flag registered;
-    std::call_once(registered, [] {
+    // The guard of a local static is held for the whole registration (other
+    // threads wait on it); the service's own locks are taken inside it,
+    // never the other way round. Not std::call_once: its first call in a
+    // process binds the thread library's once functions and its
+    // thread-local hand-off, a few microseconds of the first layout.
+    static const bool registered = [] {
         std::shared_ptr<LayoutMetaDataService> service = LayoutMetaDataService::instance();
         std::shared_ptr<LayoutAlgorithmData> layered =
             LayoutAlgorithmData::Builder()
@@ -32,7 +33,9 @@ void VAZ::registerLayeredAlgorithmOnce() {
                                     GraphFeature::clusters})
                 .create();
         service->registerAlgorithm(std::move(layered));
-    });
+        return true;
+    }();
+    (void)registered;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 #include "layout/layered/driver/PhaseFactories.h"
 
@@ -16,23 +18,45 @@ using layered::options::LayeringStrategy;
 using layered::options::NodePlacementStrategy;
 using layered::p5edges::EdgeRouterFactory;
 
-// Whether the phase a strategy case makes runs once for a whole hierarchy:
-// a fact of the phase's class, asked once per case (see madeHierarchyAware
-// below). Unknown for a case outside the enumeration.
-template <class E>
-std::optional<bool> phaseHierarchyAware(E strategy) {
-    static const auto table = [] {
-        std::vector<bool> aware;
-        const int count = EnumTraits<E>::info().count();
-        for (int i = 0; i < count; ++i) {
-            Ref<ILayoutPhase> phase = layered::create(static_cast<E>(i));
-            aware.push_back(dynamic_cast<IHierarchyAwareLayoutProcessor*>(phase.get()) != nullptr);
+// Whether the objects of a strategy enumeration's cases run once for a whole
+// hierarchy. That is a fact of each case's class, so it is asked once per
+// case, of the first object of the case that the process makes: a
+// cross-cast walks the class tree, which cost more than making the entry.
+// Making one object of every case up front instead put the code of every
+// phase and processor class into the first layout of a process.
+// Each entry is set once, from unknown to its one answer, and never changes
+// after; threads that ask at once cast alike, and one of them sets it.
+class HierarchyAwareness {
+public:
+    // Room for every case of the largest enumeration asked.
+    static constexpr std::size_t kCases = 64;
+
+    bool of(std::size_t index, const Object& made) {
+        std::atomic<std::uint8_t>& entry = known_[index];
+        std::uint8_t known = entry.load(std::memory_order_relaxed);
+        if (known == kUnknown) {
+            const std::uint8_t answer = dynamic_cast<const IHierarchyAwareLayoutProcessor*>(&made) ? kAware : kUnaware;
+            // Set once: a thread that lost the race reads the same answer.
+            if (entry.compare_exchange_strong(known, answer, std::memory_order_relaxed)) known = answer;
         }
-        return aware;
-    }();
+        return known == kAware;
+    }
+
+private:
+    static constexpr std::uint8_t kUnknown = 0;
+    static constexpr std::uint8_t kUnaware = 1;
+    static constexpr std::uint8_t kAware = 2;
+    std::array<std::atomic<std::uint8_t>, kCases> known_{};
+};
+
+// Unknown for a case outside the enumeration.
+template <class E>
+std::optional<bool> phaseHierarchyAware(E strategy, const ILayoutPhase& phase) {
+    static HierarchyAwareness known;
     const auto index = static_cast<std::size_t>(strategy);
-    if (index >= table.size()) return std::nullopt;
-    return table[index];
+    if (index >= static_cast<std::size_t>(EnumTraits<E>::info().count()) || index >= HierarchyAwareness::kCases)
+        return std::nullopt;
+    return known.of(index, phase);
 }
 
 // A new phase from a strategy case (with the case's name and whether it is
@@ -43,7 +67,7 @@ bool tryStrategy(const Value& value, Ref<ILayoutPhase>& phase, std::string_view&
     E strategy = static_cast<E>(value.enumOrdinal());
     phase = layered::create(strategy);
     origin = enumName(strategy);
-    if (phase) aware = phaseHierarchyAware(strategy);
+    if (phase) aware = phaseHierarchyAware(strategy, *phase);
     return true;
 }
 
@@ -69,21 +93,12 @@ Ref<Object> makePhaseNamed(const Value& factory, std::string_view& origin, std::
     return {};
 }
 
-// Whether the processor of a strategy runs once for a whole hierarchy. That
-// is a fact of the processor's class, so it is asked once per strategy and
-// not for every entry of every graph: a cross-cast walks the class tree,
-// which cost more than making the entry.
-bool madeHierarchyAware(IntermediateProcessorStrategy strategy) {
-    static const auto table = [] {
-        std::array<bool, layered::intermediate::kIntermediateProcessorCount> aware{};
-        for (IntermediateProcessorStrategy each : layered::intermediate::allCases()) {
-            Ref<ILayoutProcessor> processor = layered::create(each);
-            aware[static_cast<std::size_t>(layered::intermediate::ordinal(each))] =
-                dynamic_cast<IHierarchyAwareLayoutProcessor*>(processor.get()) != nullptr;
-        }
-        return aware;
-    }();
-    return table[static_cast<std::size_t>(layered::intermediate::ordinal(strategy))];
+// Whether the processor of an intermediate strategy runs once for a whole
+// hierarchy (see HierarchyAwareness).
+bool madeHierarchyAware(IntermediateProcessorStrategy strategy, const ILayoutProcessor& made) {
+    static_assert(layered::intermediate::kIntermediateProcessorCount <= HierarchyAwareness::kCases);
+    static HierarchyAwareness known;
+    return known.of(static_cast<std::size_t>(layered::intermediate::ordinal(strategy)), made);
 }
 
 }  // namespace
@@ -159,7 +174,7 @@ void AlgorithmAssembler::appendSorted(std::vector<AnyGraphProcessor>& list,
     }
     for (auto factory : factories) {
         Ref<ILayoutProcessor> processor = layered::create(factory);
-        const bool aware = processor && madeHierarchyAware(factory);
+        const bool aware = processor && madeHierarchyAware(factory, *processor);
         AnyGraphProcessor entry = AnyGraphProcessor::lgraph(std::move(processor), aware);
         entry.origin = enumName(factory);
         list.push_back(std::move(entry));

@@ -180,6 +180,45 @@ TEST(AnyGraphProcessorTest, WrappingAndForeignGraphs) {
         AnyGraphProcessor::wrapping(Ref<Object>(layered::create(CycleBreakingStrategy::GREEDY))).isHierarchyAware);
 }
 
+// Whether an entry runs once for the whole hierarchy is its class's answer,
+// for every processor and phase case, on the first assembly that makes the
+// case and on later ones.
+TEST(AlgorithmAssemblerTest, EntriesKnowWhetherTheirClassRunsForTheWholeHierarchy) {
+    auto graph = LGraph::create();
+    auto classAnswer = [](const AnyGraphProcessor& entry) {
+        return dynamic_cast<IHierarchyAwareLayoutProcessor*>(entry.processor.get()) != nullptr;
+    };
+    int aware = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (S s : layered::intermediate::allCases()) {
+            AlgorithmAssembler assembler;
+            assembler.additionalProcessors.addBefore(P::p3NodeOrdering, s);
+            auto entries = assembler.assemble(*graph);
+            ASSERT_EQ(entries.size(), 1u) << enumName(s);
+            EXPECT_EQ(entries[0].isHierarchyAware, classAnswer(entries[0])) << enumName(s);
+            aware += entries[0].isHierarchyAware;
+        }
+        auto checkPhase = [&](auto strategy) {
+            AlgorithmAssembler assembler;
+            assembler.setPhase(P::p3NodeOrdering, Value::of(strategy));
+            for (const AnyGraphProcessor& entry : assembler.assemble(*graph)) {
+                if (entry.origin != enumName(strategy)) continue;
+                EXPECT_EQ(entry.isHierarchyAware, classAnswer(entry)) << enumName(strategy);
+                aware += entry.isHierarchyAware;
+            }
+        };
+        for (int i = 0; i < enumCount<CycleBreakingStrategy>(); ++i) checkPhase(static_cast<CycleBreakingStrategy>(i));
+        for (int i = 0; i < enumCount<LayeringStrategy>(); ++i) checkPhase(static_cast<LayeringStrategy>(i));
+        for (int i = 0; i < enumCount<CrossingMinimizationStrategy>(); ++i) {
+            checkPhase(static_cast<CrossingMinimizationStrategy>(i));
+        }
+        for (int i = 0; i < enumCount<NodePlacementStrategy>(); ++i) checkPhase(static_cast<NodePlacementStrategy>(i));
+        for (int i = 0; i < 3; ++i) checkPhase(static_cast<layered::p5edges::EdgeRouterFactory>(i));
+    }
+    // The layer sweep and its greedy-switch forms run for the whole hierarchy.
+    EXPECT_GT(aware, 0);
+}
+
 TEST(IntermediateProcessorStrategyTest, OrdinalsAndCreation) {
     const auto& cases = layered::intermediate::allCases();
     EXPECT_EQ(cases.size(), 58u);
