@@ -41,26 +41,8 @@ void BarycenterHeuristic::ensureBarycenterStateCapacity(std::int64_t layerId, st
     if (layerId < 0 || nodeId < 0) return;
     const auto l = static_cast<std::size_t>(layerId);
     const auto n = static_cast<std::size_t>(nodeId);
-    BarycenterStateTable& table = ownTable();
-    if (table.size() <= l) table.resize(l + 1);
-    if (table[l].size() <= n) table[l].resize(n + 1);
-}
-
-const BarycenterStateTable& BarycenterHeuristic::table() const {
-    return sharedTable_ ? *sharedTable_ : barycenterState_;
-}
-
-// The resolver's table is read in place until the heuristic has to add a
-// row or a record of its own; then it takes the copy it would otherwise
-// have made at the walk's end (the resolver never changes its table after
-// the walk, so the copy is the same), and the resolver does not see the
-// additions.
-BarycenterStateTable& BarycenterHeuristic::ownTable() {
-    if (sharedTable_) {
-        barycenterState_ = *sharedTable_;
-        sharedTable_ = nullptr;
-    }
-    return barycenterState_;
+    if (barycenterState_.size() <= l) barycenterState_.resize(l + 1);
+    if (barycenterState_[l].size() <= n) barycenterState_[l].resize(n + 1);
 }
 
 BarycenterState& BarycenterHeuristic::stateOf(LNode* node) {
@@ -70,8 +52,14 @@ BarycenterState& BarycenterHeuristic::stateOf(LNode* node) {
     if (n < 0) n = 0;
     const auto li = static_cast<std::size_t>(l);
     const auto ni = static_cast<std::size_t>(n);
-    const BarycenterStateTable& shared = table();
-    BarycenterState* found = li < shared.size() && ni < shared[li].size() ? shared[li][ni].get() : nullptr;
+    // The resolver's record when it has one for the slot; else the
+    // heuristic's own, which the resolver does not see. (The resolver makes
+    // no records after the walk, and the heuristic only fills slots without
+    // one, so a slot never has both.)
+    BarycenterState* found = sharedTable_ ? sharedTable_->get(li, ni) : nullptr;
+    if (!found && li < barycenterState_.size() && ni < barycenterState_[li].size()) {
+        found = barycenterState_[li][ni].get();
+    }
     if (!found) {
         // The table is sized by the walk: growing it is the rare case.
         ensureBarycenterStateCapacity(l, n);

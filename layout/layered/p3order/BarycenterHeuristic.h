@@ -77,7 +77,8 @@ public:
     const Ref<Random>& random() const { return random_; }
     const Ref<ForsterConstraintResolver>& constraintResolver() const { return constraintResolver_; }
     const Ref<AbstractBarycenterPortDistributor>& portDistributor() const { return portDistributor_; }
-    BarycenterStateTable& barycenterState() { return ownTable(); }
+    // The records the heuristic made itself, beside the resolver's.
+    BarycenterStateRows& barycenterState() { return barycenterState_; }
 
 protected:
     // Sorts the layer stably by the barycenter order.
@@ -91,9 +92,10 @@ protected:
     std::vector<float> portRanks_;
     Ref<Random> random_;
     Ref<ForsterConstraintResolver> constraintResolver_;
-    // The heuristic's own records, once it has any beyond the resolver's.
-    BarycenterStateTable barycenterState_;
-    // The resolver's records, read in place until then.
+    // The heuristic's own records: those the resolver's table has no
+    // record for (all of them without a resolver).
+    BarycenterStateRows barycenterState_;
+    // The resolver's records, shared with it.
     const BarycenterStateTable* sharedTable_ = nullptr;
     Ref<AbstractBarycenterPortDistributor> portDistributor_;
 
@@ -118,8 +120,6 @@ private:
     }
 
     double rankOfId(std::int64_t id) const;
-    const BarycenterStateTable& table() const;
-    BarycenterStateTable& ownTable();
 
     Ref<PortAdjacency> adjacency_;
     ElementMap<LNode, Ref<BarycenterState>> strayStates_;

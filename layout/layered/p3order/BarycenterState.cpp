@@ -14,4 +14,22 @@ std::string BarycenterState::description() const {
     return text;
 }
 
+void BarycenterStateTable::assignRow(std::size_t l, std::size_t count) {
+    if (l >= rows_.size()) rows_.resize(l + 1);
+    Row& row = rows_[l];
+    // A row made again keeps its place when it fits; else it moves to the end.
+    if (count > row.size || slots_.empty()) {
+        row.start = static_cast<std::uint32_t>(slots_.size());
+        slots_.resize(slots_.size() + count);
+    }
+    row.size = static_cast<std::uint32_t>(count);
+    for (std::size_t i = 0; i < count; ++i) slots_[row.start + i] = BarycenterState();
+}
+
+BarycenterState& BarycenterStateTable::make(std::size_t l, std::size_t n, LNode* node) {
+    BarycenterState& slot = slots_[rows_[l].start + n];
+    slot = BarycenterState(node);
+    return slot;
+}
+
 }  // namespace kavel::layered::p3order

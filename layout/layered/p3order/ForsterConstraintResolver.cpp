@@ -118,12 +118,15 @@ ForsterConstraintResolver::ForsterConstraintResolver(const NodeOrder& order) {
         }
     }
     barycenterStates_.resize(order.size());
+    std::size_t slots = 0;
+    for (const auto& layer : order) slots += layer.size();
+    barycenterStates_.reserve(slots);
 }
 
 BarycenterState* ForsterConstraintResolver::stateOf(const LNode* node) const {
     std::size_t l = 0, n = 0;
-    if (!slotOf(node, barycenterStates_.size(), l, n) || n >= barycenterStates_[l].size()) return nullptr;
-    BarycenterState* state = barycenterStates_[l][n].get();
+    if (!slotOf(node, barycenterStates_.size(), l, n)) return nullptr;
+    BarycenterState* state = barycenterStates_.get(l, n);
     // A node whose ids address another node's slot has no record here.
     return state && state->node == node ? state : nullptr;
 }
@@ -138,7 +141,7 @@ ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) {
     Ref<ConstraintGroup>& slot = groupSlot(l, n);
     if (!slot) {
         if (!ownsSlot(node, l, n)) return nullptr;
-        slot = makeRef<ConstraintGroup>(*this, barycenterStates_[l][n]->node);
+        slot = makeRef<ConstraintGroup>(*this, barycenterStates_.get(l, n)->node);
         slot->summedWeight = 0;
         slot->degree = 0;
     }
@@ -164,19 +167,19 @@ ForsterConstraintResolver::ConstraintGroup* ForsterConstraintResolver::storedGro
 }
 
 bool ForsterConstraintResolver::hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const {
-    return slotOf(node, barycenterStates_.size(), l, n) && n < barycenterStates_[l].size();
+    return slotOf(node, barycenterStates_.size(), l, n) && n < barycenterStates_.rowSize(l);
 }
 
 Ref<ConstraintGroup>& ForsterConstraintResolver::groupSlot(std::size_t l, std::size_t n) {
     if (constraintGroups_.size() <= l) constraintGroups_.resize(l + 1);
     auto& row = constraintGroups_[l];
-    if (row.size() < barycenterStates_[l].size()) row.resize(barycenterStates_[l].size());
+    if (row.size() < barycenterStates_.rowSize(l)) row.resize(barycenterStates_.rowSize(l));
     return row[n];
 }
 
 bool ForsterConstraintResolver::ownsSlot(const LNode* node, std::size_t l, std::size_t n) const {
-    return l < barycenterStates_.size() && n < barycenterStates_[l].size() && barycenterStates_[l][n] &&
-           barycenterStates_[l][n]->node == node;
+    const BarycenterState* state = barycenterStates_.get(l, n);
+    return state && state->node == node;
 }
 
 ConstraintGroup* ForsterConstraintResolver::passGroupOf(const LNode* node) {
@@ -195,8 +198,7 @@ void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) 
     if (l < 0 || static_cast<std::size_t>(l) >= order.size()) return;
     const auto index = static_cast<std::size_t>(l);
     const std::size_t count = order[index].size();
-    if (index >= barycenterStates_.size()) barycenterStates_.resize(index + 1);
-    barycenterStates_[index].assign(count, nullptr);
+    barycenterStates_.assignRow(index, count);
     if (index < constraintGroups_.size()) constraintGroups_[index].clear();
     if (index < slotPasses_.size()) slotPasses_[index].clear();
 }
@@ -209,8 +211,8 @@ void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
     // group and no record makes its group now, as nothing else marks the
     // slot as its own.
     if (l < constraintGroups_.size() && n < constraintGroups_[l].size()) constraintGroups_[l][n] = nullptr;
-    if (fullInit && l < barycenterStates_.size() && n < barycenterStates_[l].size()) {
-        barycenterStates_[l][n] = makeRef<BarycenterState>(node);
+    if (fullInit && n < barycenterStates_.rowSize(l)) {
+        barycenterStates_.make(l, n, node);
     } else {
         groupSlot(l, n) = makeRef<ConstraintGroup>(*this, node);
     }
@@ -287,7 +289,7 @@ std::uint32_t* ForsterConstraintResolver::passStampOf(const LNode* node) {
     if (!ownsSlot(node, l, n)) return nullptr;
     if (slotPasses_.size() <= l) slotPasses_.resize(l + 1);
     auto& stamps = slotPasses_[l];
-    if (stamps.size() <= n) stamps.resize(barycenterStates_[l].size(), 0);
+    if (stamps.size() <= n) stamps.resize(barycenterStates_.rowSize(l), 0);
     return &stamps[n];
 }
 

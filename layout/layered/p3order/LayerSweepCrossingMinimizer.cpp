@@ -282,6 +282,15 @@ void LayerSweepCrossingMinimizer::restoreInitialOrders(const InitialOrders& init
     }
 }
 
+void LayerSweepCrossingMinimizer::shareInitialOrdersAsBest(const InitialOrders& initial) {
+    if (initialIndex_.size() != graphInfoHolders_.size()) initialIndex_.assign(graphInfoHolders_.size(), 0);
+    for (std::size_t i = 0; i < initial.holders.size(); ++i) {
+        initial.holders[i]->setBestNodeNPortOrder(initial.snapshots[i]);
+        const auto index = static_cast<std::size_t>(initial.holders[i]->index());
+        if (index < initialIndex_.size()) initialIndex_[index] = i + 1;
+    }
+}
+
 // A run never leaves a graph with more crossings than it came with: when
 // the sweeps end worse, the orders the graphs had are written back.
 void LayerSweepCrossingMinimizer::run(Strategy strategy, GraphInfoHolder& holder) {
@@ -357,9 +366,12 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
     changedGraphs_.clear();
     LGraph& graph = holder.lGraph();
     // The orders the graphs came with stand until a run is kept; when every
-    // run ends worse than they were, they are written back as the best.
+    // run ends worse than they were, they are written back as the best. They
+    // stand as the best without a copy: a saved run that is no worse than
+    // them writes over them (they can no longer be written back), any other
+    // saved run takes storage of its own.
     const InitialOrders initial = takeInitialOrders(holder);
-    restoreInitialOrders(initial, true);
+    shareInitialOrdersAsBest(initial);
     const double nodeInfluence =
         graph.typedValue(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_NODE_INFLUENCE).value_or(0.0);
     const double portInfluence =
@@ -375,7 +387,7 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
         for (std::int64_t run = 0; run < runs; ++run) {
             const std::int64_t crossings = minimizeCrossingsWithCounter(holder);
             if (crossings < best) {
-                saveAllNodeOrdersOfChangedGraphs();
+                saveAllNodeOrdersOfChangedGraphs(crossings > initial.crossings ? &initial : nullptr);
                 if (crossings == 0) {
                     best = 0;
                     break;
@@ -391,7 +403,7 @@ void LayerSweepCrossingMinimizer::compareDifferentRandomizedLayouts(GraphInfoHol
             const double crossings = minimizeCrossingsNodePortOrderWithCounter(holder);
             if (crossings < best) {
                 best = crossings;
-                saveAllNodeOrdersOfChangedGraphs();
+                saveAllNodeOrdersOfChangedGraphs(crossings > start ? &initial : nullptr);
                 if (best == 0) break;
             }
         }
@@ -530,10 +542,16 @@ void LayerSweepCrossingMinimizer::setCurrentlyBestNodeOrders() {
     }
 }
 
-void LayerSweepCrossingMinimizer::saveAllNodeOrdersOfChangedGraphs() {
+void LayerSweepCrossingMinimizer::saveAllNodeOrdersOfChangedGraphs(const InitialOrders* keep) {
     for (std::size_t i : changedGraphs_) {
         GraphInfoHolder& holder = *graphInfoHolders_[i];
         SweepCopy* best = holder.bestNodeNPortOrder();
+        // The holder's initial snapshot, found by its place in the list;
+        // a place left from another group's run names another snapshot.
+        const std::size_t place = keep && i < initialIndex_.size() ? initialIndex_[i] : 0;
+        if (best && place > 0 && place <= keep->snapshots.size() && keep->snapshots[place - 1].get() == best) {
+            best = nullptr;
+        }
         if (!best) {
             holder.setBestNodeNPortOrder(makeRef<SweepCopy>());
             best = holder.bestNodeNPortOrder();
@@ -616,9 +634,13 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
                 current.portDistributor().distributePortsWhileSweeping(order, stack[top].layerIndex, forward);
         }
         bool descended = false;
+        // The walk found every node's nested graph, and the sweeps only
+        // reorder nodes: a graph that listed none has no node to descend
+        // into, and its layers need no look at their nodes.
+        const bool mayDescend = !current.childGraphs().empty();
         while (!descended) {
             const auto& layer = order[static_cast<std::size_t>(stack[top].layerIndex)];
-            while (stack[top].nodeIndex < layer.size()) {
+            while (mayDescend && stack[top].nodeIndex < layer.size()) {
                 LNode* node = layer[stack[top].nodeIndex++];
                 GraphInfoHolder* nested = graphData(node->getNestedGraph());
                 if (!nested || nested->dontSweepInto() || isOnStack(*nested)) continue;

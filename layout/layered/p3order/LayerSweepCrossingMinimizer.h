@@ -94,7 +94,12 @@ private:
     std::vector<GraphInfoHolder*> sweptGroup(GraphInfoHolder& holder) const;
     InitialOrders takeInitialOrders(GraphInfoHolder& holder);
     void restoreInitialOrders(const InitialOrders& initial, bool asBest);
-    void saveAllNodeOrdersOfChangedGraphs();
+    // Makes the initial snapshots the best orders themselves, without copies.
+    void shareInitialOrdersAsBest(const InitialOrders& initial);
+    // Saves the changed graphs' orders as the best. A best order that is one
+    // of `keep`'s snapshots gets storage of its own rather than being
+    // overwritten, unless `keep` is null.
+    void saveAllNodeOrdersOfChangedGraphs(const InitialOrders* keep = nullptr);
     void setCurrentlyBestNodeOrders();
     void transferNodeAndPortOrdersToGraph();
     GraphInfoHolder* graphData(const LGraph* graph) const;
@@ -120,6 +125,9 @@ private:
     // sweep per graph of a deep hierarchy clears no array of the
     // hierarchy's size per sweep.
     std::vector<std::uint32_t> sweepOnStack_;
+    // Per holder index: its place (from 1) in the list of the last initial
+    // orders shared as the best; 0 when it had none.
+    std::vector<std::size_t> initialIndex_;
     std::uint32_t sweepEpoch_ = 0;
     Ref<Random> random_;
     std::int64_t randomSeed_ = 0;
