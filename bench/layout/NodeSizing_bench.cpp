@@ -20,7 +20,7 @@ namespace {
 
 using namespace kavel;
 
-LLabel* label(LGraph& graph, std::vector<LLabel*>& to, double width, double height) {
+LLabel* label(LGraph& graph, LabelList& to, double width, double height) {
     LLabel* l = LLabel::create(graph.arena(), "label");
     l->size().set(width, height);
     to.push_back(l);
