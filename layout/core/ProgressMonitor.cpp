@@ -94,6 +94,7 @@ IVazProgressMonitor* BasicProgressMonitor::makeSubMonitor(float work) {
             std::erase_if(children_, finished);
             sweepAt_ = std::max<std::size_t>(8, 2 * children_.size());
         }
+        if (!spare) spare = std::move(spareChild_);
         if (spare && typeid(*spare) == typeid(BasicProgressMonitor)) {
             spare->reuseAsChildOf(*this);
             currentChildWork_ = work;
@@ -122,6 +123,16 @@ std::unique_ptr<BasicProgressMonitor> BasicProgressMonitor::createChildMonitor(l
 void BasicProgressMonitor::reuseAsChildOf(BasicProgressMonitor& parent) {
     // The state createChildMonitor gives a new child; the task name keeps its
     // buffer. A finished child records no logs and no times, so it holds none.
+    // Its own last child, when that finished too and is plain, stays out of
+    // sight as the spare for its next child: each step of a deep nesting's
+    // levels that reports below it then makes no monitor either.
+    if (!children_.empty()) {
+        std::unique_ptr<BasicProgressMonitor>& last = children_.back();
+        if (last->closed_ && !last->recordLogs_ && !last->recordExecutionTime_ &&
+            typeid(*last) == typeid(BasicProgressMonitor)) {
+            spareChild_ = std::move(last);
+        }
+    }
     children_.clear();
     sweepAt_ = 0;
     const long long levels = parent.maxLevels_;

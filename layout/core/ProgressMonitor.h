@@ -120,6 +120,8 @@ private:
     WallClock clock_;
     BasicProgressMonitor* parent_ = nullptr;
     std::vector<std::unique_ptr<BasicProgressMonitor>> children_;
+    // A finished child kept for the next one (finished children let go only).
+    std::unique_ptr<BasicProgressMonitor> spareChild_;
     // The list's size at which finished children are next swept out.
     std::size_t sweepAt_ = 0;
     long long maxLevels_ = -1;

@@ -181,20 +181,18 @@ void AlgorithmAssembler::appendSorted(std::vector<AnyGraphProcessor>& list,
     }
 }
 
-std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {
-    struct Phase {
-        bool present = false;
-        Ref<Object> object;
-        std::string_view origin;
-        std::optional<bool> aware;
-    };
-    std::array<Phase, kLayeredPhaseCount> phases;
+AlgorithmAssembler::Phases AlgorithmAssembler::makePhases() const {
+    Phases phases;
     for (int c = 0; c < kLayeredPhaseCount; ++c) {
         if (static_cast<std::size_t>(c) >= phaseFactoryList.size() || !phaseFactoryList[c]) continue;
         phases[c].present = true;
         phases[c].object = makePhaseNamed(*phaseFactoryList[c], phases[c].origin, phases[c].aware);
     }
+    return phases;
+}
 
+void AlgorithmAssembler::collect(const Phases& phases, const LGraph& graph,
+                                 LayoutProcessorConfiguration& collected) const {
     // Every configured phase contributes the processors it needs, whatever
     // its implementation: a cycle breaker's reversed edges are always
     // restored, for instance.
@@ -209,13 +207,16 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
         required[c] = layoutPhase->getLayoutProcessorConfiguration(graph);
         if (required[c]) entries += required[c]->size();
     }
-    LayoutProcessorConfiguration collected;
+    collected.clear();
     collected.reserve(entries);
     for (const auto& each : required) {
         if (each) collected.addAll(*each);
     }
     collected.addAll(additionalProcessors);
+}
 
+std::vector<AnyGraphProcessor> AlgorithmAssembler::listOf(const Phases& phases,
+                                                          const LayoutProcessorConfiguration& collected) {
     // Sized at once: every graph of a nesting keeps its list for the whole
     // run, and a list grown entry by entry holds up to half again as much.
     std::size_t count = collected.processorCount(kLastSlot);
@@ -240,6 +241,48 @@ std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph)
     collected.copyProcessors(kLastSlot, slot);
     appendSorted(result, slot);
     return result;
+}
+
+std::vector<AnyGraphProcessor> AlgorithmAssembler::assemble(const LGraph& graph) const {
+    const Phases phases = makePhases();
+    LayoutProcessorConfiguration collected;
+    collect(phases, graph, collected);
+    return listOf(phases, collected);
+}
+
+bool AlgorithmAssembler::samePhasesAsLastLevel() const {
+    if (!lastLevel_ || lastLevel_->factories.size() != phaseFactoryList.size()) return false;
+    for (std::size_t c = 0; c < phaseFactoryList.size(); ++c) {
+        const auto& now = phaseFactoryList[c];
+        const auto& before = lastLevel_->factories[c];
+        if (now.has_value() != before.has_value()) return false;
+        // Only strategy cases: a factory object given in an option's place
+        // may mean a new phase for every graph.
+        if (now && (now->kind() != ValueKind::Enum || !(*now == *before))) return false;
+    }
+    return true;
+}
+
+Ref<ProcessorList> AlgorithmAssembler::assembleForLevel(const LGraph& graph) {
+    // The phases of a strategy case ask for their processors from the graph
+    // alone, so the last level's objects answer for this one.
+    const bool samePhases = samePhasesAsLastLevel();
+    Phases phases = samePhases ? lastLevel_->phases : makePhases();
+    // Collected into the spare list, and kept by swapping: both keep their
+    // room for the next level.
+    collect(phases, graph, spareCollected_);
+    if (samePhases && spareCollected_ == lastLevel_->collected) return lastLevel_->list;
+    Ref<ProcessorList> list = makeRef<ProcessorList>(listOf(phases, spareCollected_));
+    if (!lastLevel_) lastLevel_.emplace();
+    lastLevel_->factories = phaseFactoryList;
+    lastLevel_->phases = std::move(phases);
+    std::swap(lastLevel_->collected, spareCollected_);
+    lastLevel_->list = list;
+    return list;
+}
+
+void AlgorithmAssembler::forgetLevels() {
+    lastLevel_.reset();
 }
 
 }  // namespace kavel

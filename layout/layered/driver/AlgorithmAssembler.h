@@ -2,9 +2,11 @@
 // the one ordered list the driver runs: slot 0, phase 1, slot 2, phase 2,
 // slot 4, phase 3, slot 6, phase 4, slot 8, phase 5, slot 9. Within a slot
 // processors run by ordinal (a stable sort: duplicates stay, in order).
-// Every assembly makes new phase and processor objects.
+// Every assembly makes new phase and processor objects, except that the
+// levels of one compound layout may share one list (assembleForLevel).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <set>
 #include <vector>
@@ -60,6 +62,18 @@ public:
     std::vector<AnyGraphProcessor> assemble(const LGraph& graph) const;
     std::vector<AnyGraphProcessor> build(const LGraph& graph) const { return assemble(graph); }
 
+    // The list for one level of a compound layout, whose levels are assembled
+    // one after another: a level whose phases are the same strategy cases as
+    // the level assembled just before it, and whose phases and options ask
+    // for the same processors in the same slots, gets that level's list
+    // itself (the same entries, the same objects); any other level gets a
+    // new one. The driver runs the levels one step after another, never two
+    // at once, and every processor starts its work afresh on each graph it
+    // is given, as it does for the components of one split. Call
+    // forgetLevels() when the layout ends: no list outlives its layout.
+    Ref<ProcessorList> assembleForLevel(const LGraph& graph);
+    void forgetLevels();
+
     // The phase object of a factory value: a new phase for a factory, the
     // value's own object otherwise (null when it holds none).
     static Ref<Object> makePhase(const Value& factory);
@@ -68,6 +82,32 @@ public:
                            std::vector<LayoutProcessorConfiguration::Factory> factories);
 
 private:
+    struct Phase {
+        bool present = false;
+        Ref<Object> object;
+        std::string_view origin;
+        std::optional<bool> aware;
+    };
+    using Phases = std::array<Phase, kLayeredPhaseCount>;
+    // The phases' objects, made from the factory values.
+    Phases makePhases() const;
+    // What the phases ask for, then the additional processors, into the
+    // given configuration (replacing what it held).
+    void collect(const Phases& phases, const LGraph& graph, LayoutProcessorConfiguration& collected) const;
+    static std::vector<AnyGraphProcessor> listOf(const Phases& phases, const LayoutProcessorConfiguration& collected);
+    // Whether every phase is a strategy case and the same as the last level's.
+    bool samePhasesAsLastLevel() const;
+
+    // The level assembled last in the running compound layout.
+    struct Level {
+        std::vector<std::optional<Value>> factories;
+        Phases phases;
+        LayoutProcessorConfiguration collected;
+        Ref<ProcessorList> list;
+    };
+    std::optional<Level> lastLevel_;
+    LayoutProcessorConfiguration spareCollected_;
+
     // appendSlot, sorting the given list in place.
     static void appendSorted(std::vector<AnyGraphProcessor>& list,
                              std::vector<LayoutProcessorConfiguration::Factory>& factories);

@@ -112,13 +112,24 @@ const LayoutProcessorConfiguration& GraphConfigurator::hierarchyProcessors() {
 }
 
 void GraphConfigurator::configureForLayout(LGraph& graph, bool nestedConfiguredApart) {
+    prepareAssembly(graph, nestedConfiguredApart);
+    graph.storeProperty(InternalProperties::PROCESSORS, makeRef<ProcessorList>(algorithmAssembler.assemble(graph)));
+}
+
+void GraphConfigurator::configureLevel(LGraph& graph) {
+    prepareAssembly(graph, true);
+    graph.storeProperty(InternalProperties::PROCESSORS, algorithmAssembler.assembleForLevel(graph));
+}
+
+void GraphConfigurator::prepareAssembly(LGraph& graph, bool nestedConfiguredApart) {
     normaliseGraphOptions(graph, nestedConfiguredApart);
     algorithmAssembler.clear();
     for (int phase = 0; phase < kLayeredPhaseCount; ++phase) {
         algorithmAssembler.setPhaseFactory(phase, phaseFactoryOf(graph, static_cast<LayeredPhases>(phase)));
     }
-    algorithmAssembler.addProcessorConfiguration(optionProcessors(graph));
-    graph.storeProperty(InternalProperties::PROCESSORS, makeRef<ProcessorList>(algorithmAssembler.assemble(graph)));
+    // Straight into the assembler's list, which clearing left its room: every
+    // graph of a nesting is configured.
+    addOptionProcessors(graph, algorithmAssembler.additionalProcessors);
 }
 
 Value GraphConfigurator::phaseFactoryOf(const LGraph& graph, LayeredPhases phase) {
@@ -221,12 +232,16 @@ bool GraphConfigurator::greedySwitchWanted(const LGraph& graph) {
 }
 
 LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& graph) {
-    auto props = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GraphProperties>{});
-    // Made once with room for what the options below add to the baseline
-    // (an assignment keeps the room): every graph of a nesting asks.
+    // Made once with room for what the options add to the baseline.
     LayoutProcessorConfiguration config;
     config.reserve(baselineProcessors().size() + 16);
-    config = baselineProcessors();
+    addOptionProcessors(graph, config);
+    return config;
+}
+
+void GraphConfigurator::addOptionProcessors(const LGraph& graph, LayoutProcessorConfiguration& config) {
+    auto props = graph.typedValue(InternalProperties::GRAPH_PROPERTIES).value_or(EnumSet<GraphProperties>{});
+    config.addAll(baselineProcessors());
 
     if (includesChildren(graph)) config.addAll(hierarchyProcessors());
 
@@ -303,7 +318,6 @@ LayoutProcessorConfiguration GraphConfigurator::optionProcessors(const LGraph& g
     if (ordering && *ordering != OrderingStrategy::NONE) {
         config.addBefore(P::p3NodeOrdering, S::SORT_BY_INPUT_ORDER_OF_MODEL);
     }
-    return config;
 }
 
 }  // namespace kavel

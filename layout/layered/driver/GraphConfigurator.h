@@ -28,6 +28,13 @@ public:
     // configures every nested graph itself, and noting each level's whole
     // subtree again would cost the square of the nesting depth.
     void configureForLayout(LGraph& graph, bool nestedConfiguredApart = false);
+    // Configures one level of a compound layout, whose levels are configured
+    // one after another (each graph itself, as configureForLayout with
+    // nestedConfiguredApart): a level that asks for the same list as the one
+    // configured before it shares that list. endLevels() once every level is
+    // configured.
+    void configureLevel(LGraph& graph);
+    void endLevels() { algorithmAssembler.forgetLevels(); }
 
     static void normaliseGraphOptions(LGraph& graph, bool nestedConfiguredApart = false);
     // Notes every node's port constraints (nested graphs included, unless
@@ -42,6 +49,13 @@ public:
     // naming one), a phase factory object given in its place, or the default
     // when the option is unset or names nothing.
     static Value phaseFactoryOf(const LGraph& graph, LayeredPhases phase);
+
+private:
+    // Normalises the graph's options and fills the assembler for it.
+    void prepareAssembly(LGraph& graph, bool nestedConfiguredApart);
+    // Adds the processors that options and graph properties ask for to the
+    // configuration (the baseline first).
+    static void addOptionProcessors(const LGraph& graph, LayoutProcessorConfiguration& config);
 };
 
 }  // namespace kavel

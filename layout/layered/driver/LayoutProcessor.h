@@ -73,7 +73,8 @@ struct AnyGraphProcessor {
 };
 
 // The value of the internal property "processors": the assembled list.
-// Component graphs of one split share it (and its processor objects).
+// Component graphs of one split share it (and its processor objects), and
+// so do neighbouring levels of a compound layout that ask for the same list.
 class ProcessorList final : public Object {
 public:
     ProcessorList() = default;

@@ -214,19 +214,33 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
         // Read once: the passes visit every level again, and its graph is
         // far away in memory by then.
         bool topLevel = false;
+        // The last run of the levels that share its list: only it lets the
+        // entries' processors go.
+        bool releases = true;
         std::size_t next = 0;
         std::size_t size() const { return list ? list->entries.size() : 0; }
     };
     std::vector<Run> runs;
     runs.reserve(graphs.size());
     float totalWork = 0;
-    // Every nested graph is configured here itself, and configuring changes
-    // no port constraints: each graph notes only its own nodes'.
-    for (LGraph* graph : graphs) {
-        graphConfigurator.configureForLayout(*graph, true);
-        Ref<ProcessorList> list(const_cast<ProcessorList*>(processorsOf(*graph)));
-        runs.push_back({graph, list, isTopLevel(*graph)});
-        totalWork += static_cast<float>(runs.back().size());
+    {
+        // No list outlives the configuration of this layout's levels, also
+        // when a level's configuration throws.
+        struct EndLevels {
+            GraphConfigurator& configurator;
+            ~EndLevels() { configurator.endLevels(); }
+        } endLevels{graphConfigurator};
+        // Every nested graph is configured here itself, and configuring
+        // changes no port constraints: each graph notes only its own nodes'.
+        for (LGraph* graph : graphs) {
+            graphConfigurator.configureLevel(*graph);
+            Ref<ProcessorList> list(const_cast<ProcessorList*>(processorsOf(*graph)));
+            // A level shares only the list of the level configured just before
+            // it, so the runs of one list stand side by side.
+            if (!runs.empty() && list && runs.back().list == list) runs.back().releases = false;
+            runs.push_back({graph, list, isTopLevel(*graph)});
+            totalWork += static_cast<float>(runs.back().size());
+        }
     }
     monitor.begin("Recursive hierarchical layout", totalWork);
 
@@ -238,7 +252,9 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
         }
     }
     // Every pass advances the controlling run by at least one entry, so the
-    // passes end.
+    // passes end. The runs of one list stop at the same hierarchy-aware
+    // entries, so in each pass they pass the same entries, the last of them
+    // last.
     while (controlling && controlling->next < controlling->size()) {
         for (Run& run : runs) {
             const bool topLevel = run.topLevel;
@@ -247,14 +263,15 @@ void VazLayered::layoutAllLevels(LGraph& top, IVazProgressMonitor& monitor) {
                 AnyGraphProcessor& entry = run.list->entries[run.next];
                 if (!entry.isHierarchyAware) {
                     runStep(entry, *run.graph, monitor);
-                    // Done with this level: what the processor keeps goes now.
-                    entry.processor = nullptr;
+                    // Done with this level (and every level of its list):
+                    // what the processor keeps goes now.
+                    if (run.releases) entry.processor = nullptr;
                     ++run.next;
                     continue;
                 }
                 // The top level's run covers every nested graph.
                 if (topLevel) runStep(entry, *run.graph, monitor);
-                entry.processor = nullptr;
+                if (run.releases) entry.processor = nullptr;
                 ++run.next;
                 break;
             }

@@ -97,25 +97,31 @@ std::vector<CompoundGraphPreprocessor::ExternalPort*> CompoundGraphPreprocessor:
                                                                                               LNode* parentNode) {
     // One frame per graph being processed; a nested graph's frame is done
     // before the frame of the graph that holds its node goes on.
+    // A graph's node list is read in place, up to the length it had when its
+    // frame began: nodes are listed in a graph only when its own frame ends
+    // (its created port dummies) or when it is a nested graph whose frame
+    // ended (the dummies of its compound node's ports), never while its
+    // frame walks its nodes; a copy of the list per graph cost an allocation
+    // per level of a deep nesting.
     struct Frame {
         LGraph* graph;
         LNode* parentNode;
-        std::vector<LNode*> nodes;
+        std::size_t end;
         std::size_t next = 0;
         std::vector<ExternalPort*> containedPorts;
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{&graph, parentNode, graph.layerlessNodes(), 0, {}});
+    stack.push_back(Frame{&graph, parentNode, graph.layerlessNodes().size(), 0, {}});
     // A nesting that loops back on itself is entered once.
     GraphMarks entered(graph);
 
     while (true) {
         Frame& frame = stack.back();
-        if (frame.next < frame.nodes.size()) {
-            LNode* node = frame.nodes[frame.next++];
+        if (frame.next < frame.end) {
+            LNode* node = frame.graph->layerlessNodes()[frame.next++];
             LGraph* nested = node->getNestedGraph();
             if (nested && entered.mark(*nested)) {
-                stack.push_back(Frame{nested, node, nested->layerlessNodes(), 0, {}});
+                stack.push_back(Frame{nested, node, nested->layerlessNodes().size(), 0, {}});
             }
             continue;
         }
@@ -211,8 +217,11 @@ void CompoundGraphPreprocessor::exportOuterEdges(LGraph& graph, LNode& parentNod
         if (port != currentPort) createdPorts.push_back(port);
         if (port->exported) currentPort = port;
     };
-    const std::vector<LNode*> nodes = graph.layerlessNodes();
-    for (LNode* node : nodes) {
+    // The created dummies are listed only at the end: the list is read in
+    // place (every level of a nesting comes here).
+    const std::size_t nodeCount = graph.layerlessNodes().size();
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+        LNode* node = graph.layerlessNodes()[i];
         const std::vector<LPort*> ports = node->ports();
         for (LPort* port : ports) {
             ExternalPort* currentPort = nullptr;

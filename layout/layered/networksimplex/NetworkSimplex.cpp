@@ -260,6 +260,7 @@ void NetworkSimplex::buildFeasibleTree() {
     treeShift_ = 0;
     fromTree_.clear();
     intoTree_.clear();
+    ordered_ = false;
     std::int64_t treeCount = growTightTree(first);
     while (true) {
         checkCancellation();
@@ -273,7 +274,10 @@ void NetworkSimplex::buildFeasibleTree() {
         treeShift_ += shift;
         if (alone) {
             treeCount += growAcross(edge);
+        } else if (!tightened_.empty()) {
+            treeCount += growAcrossInWalkOrder();
         } else {
+            ordered_ = false;
             std::fill(edgeVisited_.begin(), edgeVisited_.end(), 0);
             treeCount = growTightTree(first);
         }
@@ -282,7 +286,162 @@ void NetworkSimplex::buildFeasibleTree() {
         if (node->treeNode) node->layer += treeShift_;
     }
     treeShift_ = 0;
+    ordered_ = false;
     renumberTree();
+}
+
+// A walk of the whole tree from the first node after a shift that made
+// several edges between the tree and the rest tight meets them in its own
+// order: at each node it follows the node's edges in list order, and a
+// tree edge to a child takes it through the child's whole subtree before
+// the node's next edge. Each tightened edge whose outside end is still
+// outside when the walk meets it joins the tree, and the walk grows on
+// from that end (as growAcross argues, finding nothing else in the old
+// tree). Growing across the tightened edges in that order, each from its
+// new end, adds the same edges in the same order, so the tree, its edge
+// lists and the queues come out as that walk leaves them, at the cost of
+// the new part and the tightened edges' ends instead of the whole tree.
+std::int64_t NetworkSimplex::growAcrossInWalkOrder() {
+    if (!ordered_) orderTree();
+    constexpr auto none = std::numeric_limits<std::uint32_t>::max();
+    met_.clear();
+    for (const std::uint32_t e : tightened_) {
+        const NEdge* edge = edges_[e];
+        const auto inside = static_cast<std::uint32_t>(index(edge->source->treeNode ? edge->source : edge->target));
+        met_.push_back({0, 0, e, inside, 0});
+    }
+    // Where the walk meets each edge: one pass from the end of each tree
+    // end's incident edges, keeping the entry of the child hanging by the
+    // nearest later tree edge (or the node's exit), so that a node with
+    // many tightened edges is read once, not once for each.
+    if (metIndex_.size() != edges_.size()) metIndex_.assign(edges_.size(), none);
+    std::sort(met_.begin(), met_.end(), [](const MetEdge& a, const MetEdge& b) { return a.inside < b.inside; });
+    for (std::size_t i = 0; i < met_.size(); ++i) metIndex_[met_[i].edge] = static_cast<std::uint32_t>(i);
+    for (std::size_t from = 0; from < met_.size();) {
+        const std::uint32_t node = met_[from].inside;
+        std::size_t to = from;
+        while (to < met_.size() && met_[to].inside == node) ++to;
+        std::uint32_t next = 2 * node + 1;
+        for (std::uint32_t k = adjStart_[node + 1]; k-- > adjStart_[node];) {
+            const std::uint32_t e = adjEdge_[k];
+            if (metIndex_[e] != none) {
+                MetEdge& m = met_[metIndex_[e]];
+                m.place = k;
+                m.before = next;
+                m.label = label_[next];
+            } else if (inTree_[e] && walkParent_[adjOther_[k]] == node) {
+                next = 2 * adjOther_[k];
+            }
+        }
+        from = to;
+    }
+    for (const MetEdge& m : met_) metIndex_[m.edge] = none;
+    // Two edges before one token leave the same node: its list decides.
+    std::sort(met_.begin(), met_.end(), [](const MetEdge& a, const MetEdge& b) {
+        return a.label != b.label ? a.label < b.label : a.place < b.place;
+    });
+    // No growth changes where a later edge is met: a new part hangs from
+    // its own edge's tree end, before the same token only when it comes
+    // earlier in that end's list.
+    std::int64_t count = 0;
+    for (const MetEdge& m : met_) {
+        NEdge* edge = edges_[m.edge];
+        if (edge->source->treeNode && edge->target->treeNode) continue;
+        count += growAcross(edge, m.before);
+    }
+    return count;
+}
+
+std::uint32_t NetworkSimplex::placeAt(std::uint32_t node, std::uint32_t edge) const {
+    std::uint32_t k = adjStart_[node];
+    while (adjEdge_[k] != edge) ++k;
+    return k;
+}
+
+std::uint32_t NetworkSimplex::tokenAfter(std::uint32_t node, std::uint32_t place) const {
+    for (std::uint32_t k = place + 1, end = adjStart_[node + 1]; k < end; ++k) {
+        if (inTree_[adjEdge_[k]] && walkParent_[adjOther_[k]] == node) return 2 * adjOther_[k];
+    }
+    return 2 * node + 1;
+}
+
+void NetworkSimplex::orderTree() {
+    // The tokens of the tree in the order of a walk from the first node:
+    // node i entered at 2 i and left at 2 i + 1, each node's children in
+    // the order of its edge list.
+    const std::size_t n = graph->nodes.size();
+    const auto none = static_cast<std::uint32_t>(n);
+    walkParent_.assign(n, none);
+    tour_.clear();
+    const auto root = static_cast<std::uint32_t>(index(graph->nodes.front()));
+    tourFrames_.clear();
+    tourFrames_.push_back({root, adjStart_[root], 0});
+    tour_.push_back(2 * root);
+    while (!tourFrames_.empty()) {
+        TourFrame& frame = tourFrames_.back();
+        const std::uint32_t node = frame.node;
+        const std::uint32_t end = adjStart_[node + 1];
+        bool descend = false;
+        std::uint32_t child = 0;
+        while (frame.next < end) {
+            const std::uint32_t k = frame.next++;
+            const std::uint32_t other = adjOther_[k];
+            if (inTree_[adjEdge_[k]] && other != walkParent_[node]) {
+                child = other;
+                descend = true;
+                break;
+            }
+        }
+        if (descend) {
+            walkParent_[child] = node;
+            tour_.push_back(2 * child);
+            tourFrames_.push_back({child, adjStart_[child], 0});
+            continue;
+        }
+        tour_.push_back(2 * node + 1);
+        tourFrames_.pop_back();
+    }
+    const auto sentinel = static_cast<std::uint32_t>(2 * n);
+    linkTour(sentinel, sentinel);
+    spreadRing(tour_.size());
+    ordered_ = true;
+}
+
+void NetworkSimplex::spreadRing(std::size_t tokens) {
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    const std::uint64_t step = kLabelRange / (static_cast<std::uint64_t>(tokens) + 1);
+    std::uint64_t label = 0;
+    for (std::uint32_t token = nextToken_[sentinel]; token != sentinel; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+    }
+}
+
+void NetworkSimplex::insertTour(std::uint32_t before) {
+    // The new part's tokens (in tour_) go just before the token, on labels
+    // spread over the gap. Without room there, the labels of a window
+    // around it are spread anew, the window doubling until its range
+    // leaves gaps of kSpreadGap (the whole ring at most): growths that keep
+    // landing in one place relabel a region, not the tree, each time.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    constexpr std::uint64_t kSpreadGap = std::uint64_t{1} << 10;
+    std::uint32_t low = prevToken_[before];
+    std::uint32_t high = before;
+    linkTour(low, high);
+    auto range = [&] { return (high == sentinel ? kLabelRange : label_[high]) - (low == sentinel ? 0 : label_[low]); };
+    std::uint64_t inside = tour_.size();
+    if (range() / (inside + 1) == 0) {
+        while (range() / (inside + 1) < kSpreadGap && (low != sentinel || high != sentinel)) {
+            for (std::uint64_t k = inside; k > 0 && low != sentinel; --k, ++inside) low = prevToken_[low];
+            for (std::uint64_t k = inside; k > 0 && high != sentinel; --k, ++inside) high = nextToken_[high];
+        }
+    }
+    const std::uint64_t step = range() / (inside + 1);
+    std::uint64_t label = low == sentinel ? 0 : label_[low];
+    for (std::uint32_t token = nextToken_[low]; token != high; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+    }
 }
 
 // After a shift that made this edge the only tight one between the tree and
@@ -295,12 +454,23 @@ void NetworkSimplex::buildFeasibleTree() {
 // in the same order, at the cost of the new part instead of the whole tree.
 // Edges marked by earlier walks are edges of tree nodes, and from a new node
 // such an edge leads into the tree, where nothing is added either way.
-std::int64_t NetworkSimplex::growAcross(NEdge* edge) {
+std::int64_t NetworkSimplex::growAcross(NEdge* edge, std::uint32_t before) {
     NNode* outside = edge->source->treeNode ? edge->target : edge->source;
+    NNode* inside = edge->otherEnd(outside);
+    // While the tree's tokens are in walk order, the new part's go where
+    // the walk meets the edge.
+    if (ordered_) {
+        const auto from = static_cast<std::uint32_t>(index(inside));
+        if (before == kNoToken) before = tokenAfter(from, placeAt(from, static_cast<std::uint32_t>(index(edge))));
+        walkParent_[index(outside)] = from;
+        tour_.clear();
+    }
     edgeVisited_[index(edge)] = 1;
     edge->treeEdge = true;
     setInTree(index(edge), true);
-    return growTightTree(outside);
+    const std::int64_t count = growTightTree(outside);
+    if (ordered_) insertTour(before);
+    return count;
 }
 
 std::int64_t NetworkSimplex::growTightTree(NNode* root) {
@@ -313,12 +483,17 @@ std::int64_t NetworkSimplex::growTightTree(NNode* root) {
     auto enter = [&](NNode* node) {
         if (!node->treeNode) join(node);
         ++count;
+        if (ordered_) {
+            if (!walk_.empty()) walkParent_[index(node)] = static_cast<std::uint32_t>(index(walk_.back().node));
+            tour_.push_back(2 * static_cast<std::uint32_t>(index(node)));
+        }
         walk_.push_back({node, adjStart_[index(node)]});
     };
     enter(root);
     while (!walk_.empty()) {
         WalkFrame& frame = walk_.back();
         if (frame.next >= adjStart_[index(frame.node) + 1]) {
+            if (ordered_) tour_.push_back(2 * static_cast<std::uint32_t>(index(frame.node)) + 1);
             walk_.pop_back();
             continue;
         }
@@ -390,16 +565,21 @@ NEdge* NetworkSimplex::minimalSlackEdge(bool& alone) {
     // A layering that leaves an edge shorter than its minimal length (only
     // a graph with a cycle) gets the full scan, which also counts the edges
     // without slack in that case.
+    tightened_.clear();
     if (bestSlack < 0) return minimalSlackEdgeByScan(alone);
     const std::pair<std::int64_t, std::uint32_t> best = queue.front();
-    // With slack, no edge between the tree and the rest is tight; the best
-    // edge is alone unless the next live entry of its direction ties it.
+    // With slack, no edge between the tree and the rest is tight; the
+    // shift makes tight exactly the live entries of the best one's
+    // direction that tie it, and the best edge is alone when no other
+    // does. They leave the queue: once the tree has grown across them
+    // both their ends are in it, and the queue would drop them anyway.
     if (bestSlack > 0) {
-        std::pop_heap(queue.begin(), queue.end(), std::greater<>());
-        queue.pop_back();
-        alone = !live(queue) || queue.front().first != best.first;
-        queue.push_back(best);
-        std::push_heap(queue.begin(), queue.end(), std::greater<>());
+        while (live(queue) && queue.front().first == best.first) {
+            tightened_.push_back(queue.front().second);
+            std::pop_heap(queue.begin(), queue.end(), std::greater<>());
+            queue.pop_back();
+        }
+        alone = tightened_.size() == 1;
     }
     return edges_[best.second];
 }
@@ -734,6 +914,10 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
         const auto source = static_cast<std::uint32_t>(index(edge->source));
         return source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
     };
+    if (treeSize_ == static_cast<std::int64_t>(graph->nodes.size()) && 2 * std::int64_t{moved} > treeSize_) {
+        rootBelow(below, hangsAt, parent, entering);
+        return true;
+    }
     for (std::uint32_t node = cut.above; node != top; node = up(node)) size_[node] -= moved;
     for (std::uint32_t node = parent; node != top; node = up(node)) size_[node] += moved;
 
@@ -757,6 +941,50 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
         }
     }
     return true;
+}
+
+void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent,
+                               const NEdge* entering) {
+    // The subtree below the leaving edge is the larger side: it keeps its
+    // shape and becomes the whole tree, rooted at its own root, and the
+    // rest hangs from the entering edge's end in it, walked afresh from the
+    // entering edge's other end. The tree is the same as the other way
+    // round, only rooted elsewhere; every choice of the exchanges depends
+    // on the tree alone (a cut's two sides, the lowest edge numbers and
+    // the least slack), and the layers move by sides of cuts, so the
+    // layering is the same. Only a tree that spans every node is rooted
+    // anew: nodes outside the tree count with the root's side.
+    const auto rest = static_cast<std::uint32_t>(treeSize_) - size_[below];
+    for (std::uint32_t node = hangsAt; node != below;) {
+        size_[node] += rest;
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[node])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        node = source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    size_[below] = static_cast<std::uint32_t>(treeSize_);
+    parentEdge_[below] = -1;
+    // The ring holds the subtree's tokens alone, then the rest's after the
+    // entry of the node it hangs from.
+    const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+    nextToken_[sentinel] = 2 * below;
+    prevToken_[2 * below] = sentinel;
+    nextToken_[2 * below + 1] = sentinel;
+    prevToken_[sentinel] = 2 * below + 1;
+    tour_.clear();
+    walkTour(parent, static_cast<std::int64_t>(index(entering)));
+    const std::uint32_t entry = 2 * hangsAt;
+    const std::uint32_t next = nextToken_[entry];
+    linkTour(entry, next);
+    const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
+    if (step == 0) {
+        spreadAround(hangsAt);
+    } else {
+        std::uint64_t label = label_[entry];
+        for (const std::uint32_t token : tour_) {
+            label += step;
+            label_[token] = label;
+        }
+    }
 }
 
 void NetworkSimplex::spreadAround(std::uint32_t node) {
@@ -888,6 +1116,11 @@ void NetworkSimplex::releaseWorkingState() {
     prevToken_ = {};
     tour_ = {};
     tourFrames_ = {};
+    tightened_ = {};
+    met_ = {};
+    metIndex_ = {};
+    walkParent_ = {};
+    ordered_ = false;
     side_ = {};
     sideStack_ = {};
     sideOf_ = nullptr;

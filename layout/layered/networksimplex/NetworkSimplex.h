@@ -95,8 +95,26 @@ private:
         return treeLayer(edge->target) - treeLayer(edge->source) - edge->delta;
     }
     // Adds the edge made tight by that shift and grows the tree on from its
-    // new end; answers the number of nodes added.
-    std::int64_t growAcross(NEdge* edge);
+    // new end; answers the number of nodes added. While the tokens are in
+    // walk order the new part's go before the token given, or, without
+    // one, where the walk meets the edge.
+    static constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
+    std::int64_t growAcross(NEdge* edge, std::uint32_t before = kNoToken);
+    // The same for the edges in tightened_, in the order a walk of the
+    // whole tree would meet them.
+    std::int64_t growAcrossInWalkOrder();
+    // The place of the edge in the node's incident edges.
+    std::uint32_t placeAt(std::uint32_t node, std::uint32_t edge) const;
+    // The token just after the place in the walk order: the entry of the
+    // node's first child hanging by a later edge, or the node's exit.
+    std::uint32_t tokenAfter(std::uint32_t node, std::uint32_t place) const;
+    // Links the tree's tokens in the walk order from the first node and
+    // labels them; from then on each growth inserts its own.
+    void orderTree();
+    // Labels the ring's tokens (that many of them) evenly.
+    void spreadRing(std::size_t tokens);
+    // Links the tokens of tour_ in just before the token and labels them.
+    void insertTour(std::uint32_t before);
     // Numbers the whole tree from the root afresh: the tour, every node's
     // tree edge to its parent and the size of its subtree.
     void numberPostorder(NNode* root);
@@ -129,6 +147,10 @@ private:
     void linkTour(std::uint32_t from, std::uint32_t to);
     // Gives the tour's tokens from the sentinel on labels spread evenly.
     void spreadLabels();
+    // After an exchange whose moving subtree is the larger side of a tree
+    // of every node: that subtree becomes the tree, and the rest hangs from
+    // it by the entering edge.
+    void rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent, const NEdge* entering);
     // Spreads the labels of a subtree around the node, or of the whole tour.
     void spreadAround(std::uint32_t node);
     NEdge* leavingEdge();
@@ -213,6 +235,27 @@ private:
     std::int64_t treeShift_ = 0;
     std::vector<std::pair<std::int64_t, std::uint32_t>> fromTree_;
     std::vector<std::pair<std::int64_t, std::uint32_t>> intoTree_;
+    // The edges the last shift made tight (when the queues tell them).
+    std::vector<std::uint32_t> tightened_;
+    // Once a shift tightens several edges, the tree's tokens stand in the
+    // ring (label_, nextToken_, prevToken_) in the order of a walk from the
+    // first node, with each node's parent in that walk, until the tree is
+    // complete or walked whole again.
+    bool ordered_ = false;
+    std::vector<std::uint32_t> walkParent_;
+    // The tightened edges with where the walk meets them: at that place of
+    // the incident edges of their tree end (inside), just before that
+    // token, which has that label.
+    struct MetEdge {
+        std::uint64_t label;
+        std::uint32_t place;
+        std::uint32_t edge;
+        std::uint32_t inside;
+        std::uint32_t before;
+    };
+    std::vector<MetEdge> met_;
+    // By edge: its entry in met_ while the places are read, else none.
+    std::vector<std::uint32_t> metIndex_;
     // The cut values: how many tree edges of each node still lack one, and
     // which edges have theirs.
     std::vector<std::uint32_t> unknownCuts_;

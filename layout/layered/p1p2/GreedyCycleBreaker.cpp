@@ -27,11 +27,21 @@ std::int64_t GreedyCycleBreaker::edgeWeight(const LEdge& edge) {
 
 void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     layeredGraph = &graph;
+    // Nodes joined by no edge (loops aside, as each level of a nesting) all
+    // go out as sinks: no choice is drawn and no edge turns. They only take
+    // their list positions as ids.
+    if (onlyLoops(graph.layerlessNodes())) {
+        const std::vector<LNode*>& nodes = graph.layerlessNodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->id = static_cast<std::int64_t>(i);
+        return;
+    }
     const std::vector<LNode*> nodes = graph.layerlessNodes();
     const std::size_t n = nodes.size();
     indeg_.assign(n, 0);
     outdeg_.assign(n, 0);
     mark_.assign(n, 0);
+    ranked_.clear();
+    ranking_ = false;
     // Every id first: the neighbour lists below name nodes by id. The
     // degree sums read no id, so they come out as before.
     for (std::size_t i = 0; i < n; ++i) nodes[i]->id = static_cast<std::int64_t>(i);
@@ -71,8 +81,6 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     std::int64_t nextLeft = 1;
     std::size_t unprocessed = n;
     std::vector<LNode*> candidates;
-    std::vector<std::uint32_t> open;
-    bool openListed = false;
     // A queued node already placed (possible only when edges lead outside
     // the layerless nodes) is not placed twice.
     auto placed = [&](const LNode* node) { return mark_[static_cast<std::size_t>(node->id)] != 0; };
@@ -81,6 +89,7 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             cancellationPoint();
             LNode* sink = sinks_.removeFirst();
             if (placed(sink)) continue;
+            unrank(static_cast<std::size_t>(sink->id));
             mark_[static_cast<std::size_t>(sink->id)] = nextRight--;
             updateNeighbourDegrees(static_cast<std::size_t>(sink->id), adjacency);
             --unprocessed;
@@ -89,39 +98,35 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             cancellationPoint();
             LNode* source = sources_.removeFirst();
             if (placed(source)) continue;
+            unrank(static_cast<std::size_t>(source->id));
             mark_[static_cast<std::size_t>(source->id)] = nextLeft++;
             updateNeighbourDegrees(static_cast<std::size_t>(source->id), adjacency);
             --unprocessed;
         }
         if (unprocessed == 0) break;
 
-        std::int64_t maxOutflow = std::numeric_limits<std::int64_t>::min();
-        candidates.clear();
-        // The nodes still open, in list order: each search drops the ones
-        // placed since the last, so a graph of many cycles is not walked
-        // whole once per choice. Node ids are list indices here.
-        if (!openListed) {
-            open.resize(n);
-            for (std::size_t i = 0; i < n; ++i) open[i] = static_cast<std::uint32_t>(i);
-            openListed = true;
+        // The open nodes of greatest outflow, in list order (node ids are
+        // list indices here). From the first choice on, the open nodes are
+        // kept ranked by outflow, then index, and every change of a degree
+        // or placement moves one: a graph of many cycles is not walked whole
+        // once per choice.
+        if (!ranking_) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (mark_[i] == 0) ranked_.insert({outdeg_[i] - indeg_[i], static_cast<std::uint32_t>(i)});
+            }
+            ranking_ = true;
         }
-        std::size_t kept = 0;
-        for (const std::uint32_t i : open) {
-            if (mark_[i] != 0) continue;
-            open[kept++] = i;
-            const std::int64_t outflow = outdeg_[i] - indeg_[i];
-            if (outflow > maxOutflow) {
-                maxOutflow = outflow;
-                candidates.clear();
-                candidates.push_back(nodes[i]);
-            } else if (outflow == maxOutflow) {
-                candidates.push_back(nodes[i]);
+        candidates.clear();
+        if (!ranked_.empty()) {
+            const std::int64_t maxOutflow = ranked_.begin()->first;
+            for (auto it = ranked_.begin(); it != ranked_.end() && it->first == maxOutflow; ++it) {
+                candidates.push_back(nodes[it->second]);
             }
         }
-        open.resize(kept);
         cancellationPoint();
         if (candidates.empty()) break;
         LNode* chosen = pickMaxOutflowNode(candidates);
+        unrank(static_cast<std::size_t>(chosen->id));
         mark_[static_cast<std::size_t>(chosen->id)] = nextLeft++;
         updateNeighbourDegrees(static_cast<std::size_t>(chosen->id), adjacency);
         --unprocessed;
@@ -146,8 +151,8 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     clearState();
 }
 
-void GreedyCycleBreaker::noteNeighbour(Adjacency& adjacency, const LNode& node, const LPort& port,
-                                       const LEdge& edge, std::int64_t weight) const {
+void GreedyCycleBreaker::noteNeighbour(Adjacency& adjacency, const LNode& node, const LPort& port, const LEdge& edge,
+                                       std::int64_t weight) const {
     // The far end of the edge from this port, when it is another node with
     // an id in range (a node outside the layerless list may carry a stale
     // one: its degrees are then counted as that id's, as they always were).
@@ -167,6 +172,10 @@ void GreedyCycleBreaker::updateNeighbourDegrees(std::size_t index, const Adjacen
         const Neighbour& entry = adjacency.neighbours[k];
         const std::size_t j = entry.index;
         if (mark_[j] != 0) continue;
+        // A ranked node takes its new outflow along (its entry is moved,
+        // not made anew).
+        decltype(ranked_)::node_type ranked;
+        if (ranking_) ranked = ranked_.extract({outdeg_[j] - indeg_[j], static_cast<std::uint32_t>(j)});
         if (entry.isTarget) {
             indeg_[j] -= entry.weight;
             if (indeg_[j] <= 0 && outdeg_[j] > 0) sources_.append(entry.node);
@@ -174,7 +183,15 @@ void GreedyCycleBreaker::updateNeighbourDegrees(std::size_t index, const Adjacen
             outdeg_[j] -= entry.weight;
             if (outdeg_[j] <= 0 && indeg_[j] > 0) sinks_.append(entry.node);
         }
+        if (ranked) {
+            ranked.value().first = outdeg_[j] - indeg_[j];
+            ranked_.insert(std::move(ranked));
+        }
     }
+}
+
+void GreedyCycleBreaker::unrank(std::size_t index) {
+    if (ranking_) ranked_.erase({outdeg_[index] - indeg_[index], static_cast<std::uint32_t>(index)});
 }
 
 LNode* GreedyCycleBreaker::pickMaxOutflowNode(const std::vector<LNode*>& candidates) {
@@ -187,6 +204,8 @@ void GreedyCycleBreaker::clearState() {
     indeg_.clear();
     outdeg_.clear();
     mark_.clear();
+    ranked_.clear();
+    ranking_ = false;
     sources_.removeAll();
     sinks_.removeAll();
 }

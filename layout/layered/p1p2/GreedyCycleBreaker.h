@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "layout/core/KernelSupport.h"
@@ -54,12 +56,24 @@ private:
                        std::int64_t weight) const;
     void updateNeighbourDegrees(std::size_t index, const Adjacency& adjacency);
     void clearState();
+    // Takes the node out of the ranking (before it is placed).
+    void unrank(std::size_t index);
 
     std::vector<std::int64_t> indeg_;
     std::vector<std::int64_t> outdeg_;
     std::vector<std::int64_t> mark_;
     ArrayDeque<LNode*> sources_;
     ArrayDeque<LNode*> sinks_;
+    // Once the first choice is due: the open nodes as (outflow, index),
+    // greatest outflow first, then in list order.
+    struct GreaterOutflow {
+        bool operator()(const std::pair<std::int64_t, std::uint32_t>& a,
+                        const std::pair<std::int64_t, std::uint32_t>& b) const {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        }
+    };
+    std::set<std::pair<std::int64_t, std::uint32_t>, GreaterOutflow> ranked_;
+    bool ranking_ = false;
     // Draws for a graph that carries no generator: seeded, so that a layout
     // never depends on the machine's random source.
     Random fallbackRandom_{1};

@@ -42,6 +42,10 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
         monitor.finishTask();
         return;
     }
+    if (layerUnlinked(graph, monitor)) {
+        monitor.finishTask();
+        return;
+    }
 
     const std::vector<std::vector<LNode*>> components = splitIntoComponents(graph.layerlessNodes());
     solverNodeOf_.assign(graph.layerlessNodes().size(), nullptr);
@@ -80,6 +84,30 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
     nodeVisited_.clear();
     solverNodeOf_.clear();
     monitor.finishTask();
+}
+
+bool NetworkSimplexLayerer::layerUnlinked(LGraph& graph, IVazProgressMonitor& monitor) {
+    // Nodes whose only edges are loops are components of one node each,
+    // taken in list order; the solver leaves a node without edges on layer
+    // 0, and balancing finds no room to move it. So each goes to layer 0,
+    // after a solver's task on a monitor of its own, as the full run does,
+    // without building the solver's graph (each level of a nesting is such
+    // a graph).
+    std::vector<LNode*>& nodes = graph.layerlessNodes();
+    if (!onlyLoops(nodes)) return false;
+    if (graph.layers().empty()) graph.addLayer();
+    Layer* first = graph.layers().front();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        cancellationPoint();
+        nodes[i]->id = static_cast<std::int64_t>(i);
+        if (IVazProgressMonitor* sub = monitor.makeSubMonitor(1)) {
+            sub->startTask("Network simplex", 1);
+            sub->finishTask();
+        }
+        nodes[i]->setLayer(first);
+    }
+    nodes.clear();
+    return true;
 }
 
 std::vector<std::vector<LNode*>> NetworkSimplexLayerer::splitIntoComponents(const std::vector<LNode*>& nodes) {

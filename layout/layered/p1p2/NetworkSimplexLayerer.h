@@ -22,6 +22,9 @@ public:
     static std::int64_t iterationLimit(std::size_t nodeCount, std::int64_t factor);
 
 private:
+    // Puts every node on layer 0 when no edge joins two nodes; answers
+    // whether it did.
+    bool layerUnlinked(LGraph& graph, IVazProgressMonitor& monitor);
     std::vector<std::vector<LNode*>> splitIntoComponents(const std::vector<LNode*>& nodes);
     // Pre-order over edges in both directions, on an explicit stack.
     void collectComponent(LNode* start);

@@ -42,6 +42,19 @@ bool hasOutgoingEdges(const LNode& node) {
     return false;
 }
 
+bool onlyLoops(const std::vector<LNode*>& nodes) {
+    for (const LNode* node : nodes) {
+        for (const LPort* port : node->ports()) {
+            for (const auto* edges : {&port->incomingEdges(), &port->outgoingEdges()}) {
+                for (const LEdge* edge : *edges) {
+                    if (!edge->isSelfLoop()) return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges, bool adaptPorts) {
     for (LEdge* edge : edges) {
         edge->reverse(&graph, adaptPorts);

@@ -24,6 +24,10 @@ const LayoutProcessorConfiguration& layerConstraintConfiguration();
 bool hasIncomingEdges(const LNode& node);
 bool hasOutgoingEdges(const LNode& node);
 
+// Whether every edge at the nodes is a loop (both ends on one node): then
+// no edge joins two nodes, and there is neither a cycle nor a layer to span.
+bool onlyLoops(const std::vector<LNode*>& nodes);
+
 // Turns each edge around (by default onto collector ports where the ends
 // collect); the graph is marked cyclic once one has turned.
 void reverseEdges(LGraph& graph, const std::vector<LEdge*>& edges, bool adaptPorts = true);

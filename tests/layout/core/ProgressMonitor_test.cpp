@@ -148,6 +148,41 @@ TEST(ProgressMonitorTest, NextChildStartsFreshAfterOneFinished) {
     EXPECT_FLOAT_EQ(root.completedWork(), 6);
 }
 
+// A finished child's own finished child serves that child's next child once
+// the child is used again; nobody sees it in between, and it starts as new.
+TEST(ProgressMonitorTest, FinishedGrandchildServesTheNextOneFresh) {
+    BasicProgressMonitor root;
+    root.keepFinishedChildren(false).startTask("root", 2);
+    IVazProgressMonitor* first = root.makeSubMonitor(1);
+    first->startTask("first", 2);
+    IVazProgressMonitor* inner = first->makeSubMonitor(2);
+    inner->startTask("inner task with a name too long to be short", 4);
+    inner->addWork(1);
+    inner->finishTask();
+    first->finishTask();
+
+    IVazProgressMonitor* second = root.makeSubMonitor(1);
+    EXPECT_TRUE(second->children().empty());
+    second->startTask("second", 4);
+    auto* next = static_cast<BasicProgressMonitor*>(second->makeSubMonitor(2));
+    ASSERT_EQ(second->children().size(), 1u);
+    EXPECT_EQ(second->children()[0], next);
+    // The kept one (else this test would not show it starts fresh).
+    EXPECT_EQ(next, inner);
+    EXPECT_EQ(next->parentMonitor(), second);
+    EXPECT_FALSE(next->isActive());
+    EXPECT_FALSE(next->isClosed());
+    EXPECT_EQ(next->taskName(), "");
+    EXPECT_FLOAT_EQ(next->completedWork(), 0);
+    EXPECT_TRUE(next->startTask("next", 2));
+    next->addWork(1);
+    // Half of its share of 2 out of 4: a quarter of the second child's one.
+    EXPECT_FLOAT_EQ(root.completedWork(), 1.25f);
+    next->finishTask();
+    second->finishTask();
+    EXPECT_FLOAT_EQ(root.completedWork(), 2);
+}
+
 TEST(ProgressMonitorTest, ExecutionTimeAndLogs) {
     double now = 5.0;
     BasicProgressMonitor m([&] { return now; });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
@@ -12,13 +13,27 @@
 
 namespace kavel::layered::p4nodes::bk {
 
+namespace {
+
+// An array of n values at the cursor, filled with the value; the cursor
+// moves past it.
+template <class T>
+std::span<T> carve(std::byte*& at, std::size_t n, T value) {
+    T* array = std::uninitialized_fill_n(reinterpret_cast<T*>(at), n, value) - n;
+    at += n * sizeof(T);
+    return {array, n};
+}
+
+}  // namespace
+
 BKAlignedLayout::BKAlignedLayout() : ownGraph_(LGraph::create()) {
     layeredGraph = ownGraph_.get();
     spacings = options::Spacings::storedOrDefault(*layeredGraph);
 }
 
-BKAlignedLayout::BKAlignedLayout(LGraph& graph, int nodeCount, VDirection v, HDirection h) {
-    reset(graph, nodeCount, v, h);
+BKAlignedLayout::BKAlignedLayout(LGraph& graph, int nodeCount, VDirection v, HDirection h,
+                                 Ref<options::Spacings> table) {
+    reset(graph, nodeCount, v, h, std::move(table));
 }
 
 void BKAlignedLayout::reset(LGraph& graph, int nodeCount, VDirection v, HDirection h, Ref<options::Spacings> table) {
@@ -27,27 +42,39 @@ void BKAlignedLayout::reset(LGraph& graph, int nodeCount, VDirection v, HDirecti
     hdir = h;
     spacings = table ? std::move(table) : options::Spacings::storedOrDefault(graph);
     const auto n = static_cast<std::size_t>(std::max(nodeCount, 0));
-    root.assign(n, nullptr);
-    blockSize.assign(n, 0.0);
-    align.assign(n, nullptr);
-    innerShift.assign(n, 0.0);
-    sink.assign(n, nullptr);
-    shift.assign(n, 0.0);
-    y.assign(n, 0.0);
-    su.assign(n, 0);
-    od.assign(n, 1);
+    // Seven arrays of pointers and doubles (eight bytes each), then the two
+    // flag arrays: every array starts aligned for its type.
+    static_assert(sizeof(LNode*) == sizeof(double) && alignof(LNode*) == alignof(double));
+    constexpr std::size_t wide = sizeof(double);
+    if (n > capacity_ || !block_) {
+        block_ = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(n, 1) * (7 * wide + 2));
+        capacity_ = n;
+    }
+    std::byte* at = block_.get();
+    auto pointers = [&] { return carve<LNode*>(at, n, nullptr); };
+    auto doubles = [&] { return carve<double>(at, n, 0.0); };
+    auto flags = [&](char value) { return carve<char>(at, n, value); };
+    root = pointers();
+    blockSize = doubles();
+    align = pointers();
+    innerShift = doubles();
+    sink = pointers();
+    shift = doubles();
+    y = doubles();
+    su = flags(0);
+    od = flags(1);
 }
 
 void BKAlignedLayout::cleanup() {
-    root.clear();
-    blockSize.clear();
-    align.clear();
-    innerShift.clear();
-    sink.clear();
-    shift.clear();
-    y.clear();
-    su.clear();
-    od.clear();
+    root = {};
+    blockSize = {};
+    align = {};
+    innerShift = {};
+    sink = {};
+    shift = {};
+    y = {};
+    su = {};
+    od = {};
 }
 
 std::int64_t BKAlignedLayout::rootId(const LNode* node) const {

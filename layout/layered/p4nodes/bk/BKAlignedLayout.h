@@ -2,13 +2,15 @@
 // horizontal direction: the blocks (nodes of consecutive layers that share
 // one straight line), the offset of each node inside its block, the
 // compaction data and the resulting coordinates. Every array is indexed by
-// the node ids that NeighborhoodInformation gave.
+// the node ids that NeighborhoodInformation gave; the nine share one block
+// of memory, so a layout costs one allocation however many arrays it keeps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "layout/core/Object.h"
 #include "layout/layered/graph/LGraphFwd.h"
@@ -25,14 +27,21 @@ public:
 
     // A layout over a new empty graph, every array empty, DOWN and RIGHT.
     BKAlignedLayout();
-    BKAlignedLayout(LGraph& graph, int nodeCount, VDirection vdir, HDirection hdir);
+    BKAlignedLayout(LGraph& graph, int nodeCount, VDirection vdir, HDirection hdir,
+                    Ref<options::Spacings> spacings = nullptr);
+    // The arrays point into the layout's own block: moving keeps them, a
+    // copy would not.
+    BKAlignedLayout(BKAlignedLayout&&) noexcept = default;
+    BKAlignedLayout& operator=(BKAlignedLayout&&) noexcept = default;
+    BKAlignedLayout(const BKAlignedLayout&) = delete;
+    BKAlignedLayout& operator=(const BKAlignedLayout&) = delete;
 
-    // Starts the layout afresh over a graph; the arrays keep their capacity,
+    // Starts the layout afresh over a graph; the block keeps its capacity,
     // so the placer's layouts allocate once however often they run. A null
     // spacing table is replaced by the graph's (or a default one).
     void reset(LGraph& graph, int nodeCount, VDirection vdir, HDirection hdir,
                Ref<options::Spacings> spacings = nullptr);
-    // Empties the nine arrays (their capacity stays).
+    // Empties the nine arrays (the block stays).
     void cleanup();
 
     // The extent across the layers: from the smallest y to the largest
@@ -57,19 +66,19 @@ public:
     // "RIGHTDOWN", "LEFTUP", ...
     std::string toString() const;
 
-    std::vector<LNode*> root;
-    std::vector<double> blockSize;
-    std::vector<LNode*> align;
-    std::vector<double> innerShift;
-    std::vector<LNode*> sink;
-    std::vector<double> shift;
-    std::vector<double> y;
+    std::span<LNode*> root;
+    std::span<double> blockSize;
+    std::span<LNode*> align;
+    std::span<double> innerShift;
+    std::span<LNode*> sink;
+    std::span<double> shift;
+    std::span<double> y;
     VDirection vdir = VDirection::DOWN;
     HDirection hdir = HDirection::RIGHT;
     // Flags by root id: chosen for straightening, and "only long-edge
     // dummies joined after the root".
-    std::vector<char> su;
-    std::vector<char> od;
+    std::span<char> su;
+    std::span<char> od;
     LGraph* layeredGraph = nullptr;
     Ref<options::Spacings> spacings;
 
@@ -78,6 +87,9 @@ private:
     std::int64_t rootId(const LNode* node) const;
 
     std::shared_ptr<LGraph> ownGraph_;
+    // The block behind the nine arrays and the node count it has room for.
+    std::unique_ptr<std::byte[]> block_;
+    std::size_t capacity_ = 0;
 };
 
 }  // namespace kavel::layered::p4nodes::bk

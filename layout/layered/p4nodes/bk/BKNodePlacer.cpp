@@ -29,8 +29,7 @@ BKAlignedLayout& prepare(std::unique_ptr<BKAlignedLayout>& slot, LGraph& graph, 
     if (slot) {
         slot->reset(graph, nodeCount, v, h, spacings);
     } else {
-        slot = std::make_unique<BKAlignedLayout>(graph, nodeCount, v, h);
-        slot->spacings = spacings;
+        slot = std::make_unique<BKAlignedLayout>(graph, nodeCount, v, h, spacings);
     }
     return *slot;
 }
@@ -40,13 +39,16 @@ BKAlignedLayout& prepare(std::unique_ptr<BKAlignedLayout>& slot, LGraph& graph, 
 void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Brandes & Koepf node placement", 1);
     lGraph = &graph;
-    ni.build(graph);
-    spacings_ = options::Spacings::storedOrDefault(graph);
-
     const FixedAlignment alignment = getFixedAlignment(graph);
     const bool favorStraightEdges = getFavorStraightEdges(graph);
     produceBalancedLayout =
         (alignment == FixedAlignment::NONE && !favorStraightEdges) || alignment == FixedAlignment::BALANCED;
+    if (placeLoneNode(graph)) {
+        monitor.done();
+        return;
+    }
+    ni.build(graph);
+    spacings_ = options::Spacings::storedOrDefault(graph);
 
     markConflicts(graph);
 
@@ -54,31 +56,33 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
         VDirection v;
         HDirection h;
     };
-    std::vector<Directions> wanted;
+    static constexpr std::array<Directions, 4> all = {{{VDirection::DOWN, HDirection::RIGHT},
+                                                       {VDirection::UP, HDirection::RIGHT},
+                                                       {VDirection::DOWN, HDirection::LEFT},
+                                                       {VDirection::UP, HDirection::LEFT}}};
+    std::span<const Directions> wanted = all;
     switch (alignment) {
         case FixedAlignment::LEFTUP:
-            wanted = {{VDirection::UP, HDirection::LEFT}};
+            wanted = wanted.subspan(3, 1);
             break;
         case FixedAlignment::RIGHTUP:
-            wanted = {{VDirection::UP, HDirection::RIGHT}};
+            wanted = wanted.subspan(1, 1);
             break;
         case FixedAlignment::LEFTDOWN:
-            wanted = {{VDirection::DOWN, HDirection::LEFT}};
+            wanted = wanted.subspan(2, 1);
             break;
         case FixedAlignment::RIGHTDOWN:
-            wanted = {{VDirection::DOWN, HDirection::RIGHT}};
+            wanted = wanted.subspan(0, 1);
             break;
         default:
-            wanted = {{VDirection::DOWN, HDirection::RIGHT},
-                      {VDirection::UP, HDirection::RIGHT},
-                      {VDirection::DOWN, HDirection::LEFT},
-                      {VDirection::UP, HDirection::LEFT}};
             break;
     }
-    std::vector<BKAlignedLayout*> layouts;
+    std::array<std::optional<BKAlignedLayout>, 4> candidates;
+    std::array<BKAlignedLayout*, 4> kept{};
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        layouts.push_back(&prepare(layouts_[i], graph, ni.nodeCount, wanted[i].v, wanted[i].h, spacings_));
+        kept[i] = &candidates[i].emplace(graph, ni.nodeCount, wanted[i].v, wanted[i].h, spacings_);
     }
+    const std::span<BKAlignedLayout* const> layouts(kept.data(), wanted.size());
 
     BKAligner aligner(graph, ni);
     for (BKAlignedLayout* bal : layouts) {
@@ -119,12 +123,60 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
 
     // The layouts go with the run: a placer places one graph, and the list of
     // processors keeps it until the layout ends.
-    for (auto& layout : layouts_) layout.reset();
     balanced_.reset();
     ni.cleanup();
     markedEdges.clear();
     spacings_ = nullptr;
     monitor.done();
+}
+
+bool BKNodePlacer::placeLoneNode(LGraph& graph) {
+    // One node in one layer without edges (each level of a nesting) has no
+    // neighbours, conflicts or thresholds: every candidate puts its block
+    // at 0 and the node its top margin below, and the balancing works over
+    // four equal candidates. The sums below are the full run's, in its
+    // order, so even margins that overflow or are not numbers come out the
+    // same; only the tables are not made.
+    const auto& layers = graph.layers();
+    if (layers.size() != 1 || layers.front()->nodes().size() != 1) return false;
+    Layer* layer = layers.front();
+    LNode* node = layer->nodes().front();
+    for (const LPort* port : node->ports()) {
+        if (!port->incomingEdges().empty() || !port->outgoingEdges().empty()) return false;
+    }
+    // The numbering the full run writes.
+    layer->id = 0;
+    node->id = 0;
+    ni.nodeCount = 1;
+
+    const double top = node->margin().top;
+    const double height = node->size().y;
+    const double bottom = node->margin().bottom;
+    // The inside-block shift: 0, then the space above the block.
+    double innerShift = 0.0;
+    innerShift += top;
+    const double place = 0.0 + innerShift;
+    auto keepsOrder = [&](double at) {
+        const double pos = -std::numeric_limits<double>::infinity();
+        const double upper = at - top;
+        const double lower = at + height + bottom;
+        return pos < upper && pos < lower;
+    };
+    // Every candidate keeps the order or none does; the first is taken
+    // either way.
+    double y = place;
+    if (produceBalancedLayout) {
+        const double min = std::min(std::numeric_limits<double>::max(), place);
+        const double max = std::max(-std::numeric_limits<double>::max(), place + height);
+        // The candidates go down, up, down, up.
+        std::array<double, 4> c{};
+        for (std::size_t i = 0; i < c.size(); ++i) c[i] = place + (i % 2 == 1 ? max - max : min - min);
+        std::sort(c.begin(), c.end());
+        const double balanced = (c[1] + c[2]) * 0.5;
+        if (keepsOrder(balanced + 0.0)) y = balanced + 0.0;
+    }
+    node->position().y = y;
+    return true;
 }
 
 std::optional<LayoutProcessorConfiguration> BKNodePlacer::getLayoutProcessorConfiguration(const LGraph& graph) {
@@ -194,7 +246,7 @@ void BKNodePlacer::markConflicts(LGraph& graph) {
     }
 }
 
-BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedLayout*>& layouts, int nodeCount) {
+BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* const> layouts, int nodeCount) {
     if (!lGraph) {
         balanced_ = std::make_unique<BKAlignedLayout>();
         return *balanced_;
@@ -204,7 +256,19 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedL
     const std::size_t m = layouts.size();
     if (m == 0) return balanced;
 
-    std::vector<double> width(m), min(m), max(m), shift(m);
+    // Five numbers per layout; the placer's four fit on the stack.
+    std::array<double, 20> local{};
+    std::vector<double> more;
+    double* table = local.data();
+    if (m > 4) {
+        more.assign(5 * m, 0.0);
+        table = more.data();
+    }
+    double* width = table;
+    double* min = table + m;
+    double* max = table + 2 * m;
+    double* shift = table + 3 * m;
+    double* c = table + 4 * m;
     std::size_t minWidth = 0;
     for (std::size_t i = 0; i < m; ++i) {
         width[i] = layouts[i]->layoutSize();
@@ -226,14 +290,13 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(const std::vector<BKAlignedL
         shift[i] = layouts[i]->vdir == VDirection::UP ? max[minWidth] - max[i] : min[minWidth] - min[i];
     }
 
-    std::vector<double> c(m);
     for (const Layer* layer : lGraph->layers()) {
         for (const LNode* node : layer->nodes()) {
             cancellationPoint();
             for (std::size_t i = 0; i < m; ++i) {
                 c[i] = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id] + shift[i];
             }
-            std::sort(c.begin(), c.end());
+            std::sort(c, c + m);
             balanced.y[node->id] = m >= 4 ? (c[1] + c[2]) * 0.5 : c[m / 2];
             balanced.innerShift[node->id] = 0.0;
         }

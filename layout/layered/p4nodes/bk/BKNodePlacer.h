@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "layout/layered/driver/LayoutProcessor.h"
@@ -34,7 +35,10 @@ public:
     bool incidentToInnerSegment(const LNode* node, int layerIndex1, int layerIndex2) const;
     // The mean of the four layouts' two middle positions per node (the
     // median for fewer layouts), aligned at the narrowest layout's edge.
-    BKAlignedLayout& createBalancedLayout(const std::vector<BKAlignedLayout*>& layouts, int nodeCount);
+    BKAlignedLayout& createBalancedLayout(std::span<BKAlignedLayout* const> layouts, int nodeCount);
+    // Places the node of a graph of one node without edges as the full run
+    // would; answers false, changing nothing, for any other graph.
+    bool placeLoneNode(LGraph& graph);
     // Whether the layout keeps every layer's order without overlaps.
     bool checkOrderConstraint(const LGraph& graph, const BKAlignedLayout& bal) const;
     static options::FixedAlignment getFixedAlignment(const LGraph& graph);
@@ -46,9 +50,9 @@ public:
     bool produceBalancedLayout = false;
 
 private:
-    // The four candidates and the balanced layout, made by each run and
-    // dropped at its end.
-    std::array<std::unique_ptr<BKAlignedLayout>, 4> layouts_;
+    // The balanced layout, made by each run and dropped at its end (the
+    // candidates live on the run's stack): the list of processors keeps a
+    // placer for every graph of a nesting until the layout ends.
     std::unique_ptr<BKAlignedLayout> balanced_;
     Ref<options::Spacings> spacings_;
 };

@@ -14,7 +14,10 @@
 #include "layout/api/VAZ.h"
 #include "layout/engine/VazGraph.h"
 #include "layout/layered/driver/LayeredLayoutProvider.h"
+#include "layout/layered/driver/PhaseFactories.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/graph/VazGraphImporter.h"
+#include "layout/layered/graph/VazGraphLayoutTransferrer.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "tests/layout/layered/driver/DriverTestSupport.h"
@@ -338,6 +341,74 @@ TEST(VazLayeredTest, NestedInteractiveMinimiserRunsOnItsOwnGraph) {
     VazLayered driver;
     driver.runCompoundLayout(*h.top);
     EXPECT_EQ(h.log->lines, (std::vector<std::string>{"own@GA", "sweep@T"}));
+}
+
+// Makes greedy cycle breakers: the same phase as the default case, but given
+// as an object, which the configurator never shares between levels.
+class GreedyCycleBreakerFactory final : public ILayoutPhaseFactory {
+public:
+    Ref<ILayoutPhase> createPhase() const override {
+        ++made;
+        return layered::create(CycleBreakingStrategy::GREEDY);
+    }
+    mutable int made = 0;
+};
+
+// Levels of a few nodes each, edges across the levels, and one level whose
+// options ask for a list of its own between ones that could share.
+const char* kNestedLevels = R"({"id":"root",
+  "children":[{"id":"r","width":30,"height":20},
+    {"id":"a","children":[{"id":"a1","width":20,"height":30},
+      {"id":"b","layoutOptions":{"vaz.layered.feedbackEdges":true},
+       "children":[{"id":"b1","width":25,"height":15},
+         {"id":"c","children":[{"id":"c1","width":35,"height":10},
+           {"id":"d","children":[{"id":"d1","width":15,"height":15},{"id":"d2","width":20,"height":25},
+             {"id":"e","children":[{"id":"e1","width":10,"height":20},{"id":"e2","width":30,"height":15}]}],
+            "edges":[{"id":"d12","sources":["d1"],"targets":["d2"]}]}]}]}]}],
+  "edges":[{"id":"rd","sources":["r"],"targets":["d2"]},{"id":"a1c","sources":["a1"],"targets":["c1"]},
+           {"id":"d1b","sources":["d1"],"targets":["b1"]},{"id":"c1r","sources":["c1"],"targets":["r"]},
+           {"id":"e1r","sources":["e1"],"targets":["r"]},{"id":"d1e","sources":["d1"],"targets":["e2"]}]})";
+
+TEST(VazLayeredTest, LevelsThatAskForTheSameListShareItAndLayOutAsWithListsOfTheirOwn) {
+    auto layOut = [](const Ref<GreedyCycleBreakerFactory>& factory) {
+        Ref<VazNode> root = JsonImporter().transform(nlohmann::json::parse(kNestedLevels));
+        // What the engine hands down from the root.
+        std::vector<VazNode*> pending{root.get()};
+        while (!pending.empty()) {
+            VazNode* node = pending.back();
+            pending.pop_back();
+            if (node->children().empty()) continue;
+            node->setProperty(LayeredOptions::HIERARCHY_HANDLING, HierarchyHandling::includeChildren);
+            if (factory) node->setProperty(LayeredOptions::CYCLE_BREAKING_STRATEGY, Value::object(factory));
+            for (const auto& each : node->children()) pending.push_back(each.get());
+        }
+        std::shared_ptr<LGraph> layered = VazGraphImporter().importGraph(*root);
+        const std::vector<LGraph*> levels = VazLayered::collectNestedGraphs(*layered);
+        VazLayered driver;
+        driver.runCompoundLayout(*layered);
+        std::vector<const ProcessorList*> lists;
+        for (LGraph* graph : levels) {
+            lists.push_back(graph->typedObjectValue<ProcessorList>(InternalProperties::PROCESSORS));
+        }
+        VazGraphLayoutTransferrer().apply(*layered);
+        return std::make_pair(JsonExporter::exportNode(*root), lists);
+    };
+    // Innermost first: e, d, c, b, a, root. The innermost level holds no
+    // compound node, so it needs no inverted ports; d and c ask for the same
+    // list, and share it; b's options differ; a asks for what c asks for,
+    // but is not configured right after it; only the top level runs the
+    // greedy switch.
+    const auto [shared, sharedLists] = layOut(nullptr);
+    ASSERT_EQ(sharedLists.size(), 6u);
+    EXPECT_EQ(sharedLists[1], sharedLists[2]);
+    for (std::size_t i : {1u, 3u, 4u, 5u}) EXPECT_NE(sharedLists[i - 1], sharedLists[i]) << i;
+
+    auto factory = makeRef<GreedyCycleBreakerFactory>();
+    const auto [own, ownLists] = layOut(factory);
+    EXPECT_EQ(factory->made, 6);
+    for (std::size_t i = 1; i < ownLists.size(); ++i) EXPECT_NE(ownLists[i - 1], ownLists[i]) << i;
+    EXPECT_EQ(shared, own);
+    EXPECT_THAT(testing::compoundLayoutProblems(nlohmann::json::parse(kNestedLevels), shared), ::testing::IsEmpty());
 }
 
 Ref<VazNode> twoNodes(const char* extraOptions) {

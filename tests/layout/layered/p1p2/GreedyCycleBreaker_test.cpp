@@ -30,14 +30,18 @@ std::string run(PhaseGraph& g) {
 }
 
 TEST(GreedyCycleBreaker, AcyclicGraphsKeepTheirEdgesAndTheGenerator) {
-    for (const char* edges : {"", "AB BC AC", "AA AB"}) {
-        PhaseGraph g("ABC");
+    // Loops alone (and no edges) join no two nodes: those take the short
+    // way out, and every case numbers the nodes by list position.
+    for (const char* edges : {"", "AA CC", "AB BC AC", "AA AB"}) {
+        PhaseGraph g("CAB");
         g.edges(edges);
         Random& random = giveRandom(g, 5);
         const auto before = random.seed();
         EXPECT_EQ(run(g), "") << edges;
         EXPECT_EQ(random.seed(), before) << edges;
         EXPECT_FALSE(g.graph->hasProperty(InternalProperties::CYCLIC)) << edges;
+        EXPECT_EQ(g['C']->id, 0) << edges;
+        EXPECT_EQ(g['B']->id, 2) << edges;
     }
 }
 

@@ -35,6 +35,8 @@ TEST(NetworkSimplexLayerer, SmallGraphs) {
         {"A", "", "[A]"},
         {"AB", "", "[A B]"},
         {"A", "AA", "[A]"},
+        // Loops join no two nodes: one layer in list order.
+        {"CAB", "AA BB", "[C A B]"},
         {"ABC", "AB BC", "[A][B][C]"},
         // Two components from layer 0 on; the larger one is solved first.
         {"XABC", "AB BC", "[A X][B][C]"},
@@ -47,13 +49,16 @@ TEST(NetworkSimplexLayerer, SmallGraphs) {
 }
 
 TEST(NetworkSimplexLayerer, NodesKeepTheirListPositionsAsIds) {
-    PhaseGraph g("CAB");
-    g.edges("AB BC");
-    layer(g);
-    EXPECT_EQ(g['C']->id, 0);
-    EXPECT_EQ(g['A']->id, 1);
-    EXPECT_EQ(g['B']->id, 2);
-    for (const Layer* l : g.graph->layers()) EXPECT_EQ(l->id, 0);
+    // Edges between nodes, and loops only (which take the short way).
+    for (const char* edges : {"AB BC", "AA"}) {
+        PhaseGraph g("CAB");
+        g.edges(edges);
+        layer(g);
+        EXPECT_EQ(g['C']->id, 0) << edges;
+        EXPECT_EQ(g['A']->id, 1) << edges;
+        EXPECT_EQ(g['B']->id, 2) << edges;
+        for (const Layer* l : g.graph->layers()) EXPECT_EQ(l->id, 0) << edges;
+    }
 }
 
 TEST(NetworkSimplexLayerer, ShortnessPriorityWeighsTheEdge) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -406,6 +408,61 @@ TEST(BKNodePlacerTest, EveryAlignmentKeepsTheOrderOfRandomGraphs) {
             }
         }
     }
+}
+
+TEST(BKNodePlacerTest, ALoneNodeIsPlacedAsTheFullRunPlacesIt) {
+    // One node in one layer takes the short way; an empty second layer
+    // sends the same node through the full run. Margins and heights that
+    // are no ordinary numbers show that the sums are the same.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = std::numeric_limits<double>::max();
+    struct Shape {
+        double top, height, bottom;
+    };
+    const std::vector<Shape> shapes = {{5, 20, 3},    {0, 0, 0},    {-0.0, 20, 0}, {-7, 20, 2},
+                                       {huge, 20, 0}, {inf, 20, 0}, {-inf, 20, 0}, {nan, 20, 0},
+                                       {5, nan, 0},   {5, inf, 0},  {5, 20, -inf}, {huge, huge, huge}};
+    const std::vector<Value> alignments = {Value(), Value::of(FixedAlignment::BALANCED),
+                                           Value::of(FixedAlignment::LEFTUP), Value::of(FixedAlignment::RIGHTDOWN)};
+    auto place = [](const Shape& shape, const Value& alignment, bool favor, bool full) {
+        PlacementGraph g;
+        LNode* node = g.node(g.layer(), shape.height);
+        node->margin().top = shape.top;
+        node->margin().bottom = shape.bottom;
+        node->position().y = 99.0;
+        if (full) g.layer();
+        if (alignment.kind() != ValueKind::None) {
+            g.graph->setProperty(LayeredOptions::NODE_PLACEMENT_BK_FIXED_ALIGNMENT, alignment);
+        }
+        if (favor) g.graph->setProperty(LayeredOptions::NODE_PLACEMENT_FAVOR_STRAIGHT_EDGES, true);
+        BasicProgressMonitor monitor;
+        BKNodePlacer placer;
+        placer.process(*g.graph, monitor);
+        EXPECT_TRUE(monitor.isClosed());
+        EXPECT_EQ(node->id, 0);
+        EXPECT_EQ(g.graph->layers()[0]->id, 0);
+        return node->position().y;
+    };
+    for (const Shape& shape : shapes) {
+        for (const Value& alignment : alignments) {
+            for (bool favor : {false, true}) {
+                const double shortWay = place(shape, alignment, favor, false);
+                const double fullRun = place(shape, alignment, favor, true);
+                const std::string what = std::to_string(shape.top) + " " + std::to_string(shape.height) + " " +
+                                         std::to_string(shape.bottom) + " " + alignment.toText() +
+                                         (favor ? " straight" : "");
+                if (std::isnan(fullRun)) {
+                    EXPECT_TRUE(std::isnan(shortWay)) << what;
+                } else {
+                    EXPECT_EQ(shortWay, fullRun) << what;
+                    EXPECT_EQ(std::signbit(shortWay), std::signbit(fullRun)) << what;
+                }
+            }
+        }
+    }
+    // An ordinary node lies its top margin down.
+    EXPECT_EQ(place({5, 20, 3}, Value(), false, false), 5.0);
 }
 
 TEST(BKNodePlacerTest, EmptyGraphsAndTheProcessorsItAsksFor) {
