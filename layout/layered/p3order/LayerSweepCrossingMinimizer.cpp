@@ -207,6 +207,7 @@ bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const 
             .contains(options::GraphProperties::EXTERNAL_PORTS))
         return false;
     for (std::size_t l = 0; l < layers.size(); ++l) {
+        cancellationPoint();
         const auto& nodes = layers[l]->nodes();
         if (nodes.size() != 1) return false;
         const LNode* node = nodes.front();
