@@ -82,12 +82,18 @@ TEST(SettingsScreen, AboutWindowOnTheScreen) {
     QTest::qWait(2000);
     // A starved timer may not have ticked at all: then the look waits for it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return penguin->frameIndex() != firstFrame; }, 2000));
-    QTest::qWait(30);
-    const QImage second = look();
+    // On a busy machine the new frame can reach the screen some time after
+    // the step: look again until it does, or the wait runs out.
+    const auto changedPixels = [&] {
+        const QImage second = look();
+        int changed = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                changed += std::abs(qGray(first.pixel(x, y)) - qGray(second.pixel(x, y))) > 40;
+        return changed;
+    };
     int changed = 0;
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x)
-            changed += std::abs(qGray(first.pixel(x, y)) - qGray(second.pixel(x, y))) > 40;
+    (void)QTest::qWaitFor([&] { return (changed = changedPixels()) > first.width() * first.height() / 40; }, 3000);
     EXPECT_GT(changed, first.width() * first.height() / 40);
 
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
