@@ -78,28 +78,42 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
     layerSweepTypeDecider_ = nullptr;
 }
 
-GraphInfoHolder::GraphInfoHolder(LGraph& graph, const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type,
-                                 Settled)
+GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
+                                 const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled)
     : graph_(&graph), originalCrossMinType_(type), index_(static_cast<int>(holders.size())) {
     linkParent(holders);
     settledNode_ = graph.layers().front()->nodes().front();
-    // What the full holder's walk numbers and finds.
-    if (Layer* layer = settledNode_->getLayer()) layer->id = 0;
-    settledNode_->id = 0;
-    if (LGraph* nested = settledNode_->getNestedGraph()) childGraphs_.push_back(nested);
-    // The full holder draws its port distributor's kind.
-    settledRandom_ = graph.typedValue(InternalProperties::RANDOM).value_or(nullptr);
-    if (settledRandom_) settledRandom_->nextBits(1);
+    settledLayers_ = graph.layers().size();
+    // What the full holder's walk numbers and finds: each layer its index,
+    // each node its place (the first), the ports one count over the graph
+    // in walk order, and the nested graphs in that order.
+    std::int64_t portId = 0;
+    std::int64_t layerId = 0;
+    for (Layer* layer : graph.layers()) {
+        cancellationPoint();
+        layer->id = layerId++;
+        LNode* node = layer->nodes().front();
+        node->id = 0;
+        if (LGraph* nested = node->getNestedGraph()) childGraphs_.push_back(nested);
+        for (LPort* port : node->ports()) port->id = portId++;
+    }
+    // The full holder of a barycenter heuristic draws its port
+    // distributor's kind; a greedy switch draws nothing from the graph's.
+    if (family == LayerSweepCrossingMinimizer::CrossMinType::BARYCENTER) {
+        settledRandom_ = graph.typedValue(InternalProperties::RANDOM).value_or(nullptr);
+        if (settledRandom_) settledRandom_->nextBits(1);
+    }
     useBottomUp_ = true;
 }
 
 GraphInfoHolder::~GraphInfoHolder() = default;
 
 void GraphInfoHolder::buildPortAdjacency() {
-    // A graph without ports (each level of a deep nesting) keeps no table.
+    // A graph without ports (each level of a deep nesting) keeps no table,
+    // and neither does a settled graph, which nothing sweeps or counts.
     // The walk counted the ports the order's nodes list, and nothing has
     // changed the order or the port lists since.
-    if (nPorts_ == 0) return;
+    if (nPorts_ == 0 || settledNode_) return;
     portAdjacency_ = makeRef<PortAdjacency>();
     portAdjacency_->build(currentNodeOrder_, static_cast<std::size_t>(nPorts_));
     // Port lists are reordered only by this graph's distributor in a flat

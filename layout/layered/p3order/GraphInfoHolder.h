@@ -34,13 +34,16 @@ public:
     // the new holder find its parent graph's holder.
     GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
                     const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type);
-    // A graph of one node without ports, nested in a node, that no sweep can
-    // reorder (see `LayerSweepCrossingMinimizer::settles`): the holder keeps
-    // only the graph's place in the hierarchy and makes no heuristic,
-    // distributor or counter. It draws from the graph's generator what the
-    // full holder draws.
+    // A graph that no sweep can reorder (see
+    // `LayerSweepCrossingMinimizer::settles`: one node per layer, ports that
+    // no distributor moves, no crossings): the holder keeps only the graph's
+    // place in the hierarchy and makes no node order, heuristic, distributor
+    // or counter. It numbers layers, nodes and ports as the full holder's
+    // walk does and draws from the graph's generator what the full holder
+    // draws.
     struct Settled {};
-    GraphInfoHolder(LGraph& graph, const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled);
+    GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
+                    const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled);
     ~GraphInfoHolder() override;
 
     LGraph& lGraph() const { return *graph_; }
@@ -64,9 +67,10 @@ public:
     ISweepPortDistributor& portDistributor() const { return *portDistributor_; }
     LayerSweepTypeDecider& layerSweepTypeDecider();
 
-    // The node of a settled holder's graph (null for a full holder), and the
-    // graph's generator.
+    // The first layer's node of a settled holder's graph (null for a full
+    // holder), the graph's layer count, and the graph's generator.
     LNode* settledNode() const { return settledNode_; }
+    std::size_t settledLayers() const { return settledLayers_; }
     Random* settledRandom() const { return settledRandom_.get(); }
     // Whether a settled holder's run left a best order to write back.
     bool settledWithBest() const { return settledWithBest_; }
@@ -125,6 +129,7 @@ private:
     int index_ = 0;
     std::shared_ptr<LGraph> throwawayGraph_;
     LNode* settledNode_ = nullptr;
+    std::size_t settledLayers_ = 0;
     Ref<Random> settledRandom_;
     bool settledWithBest_ = false;
 };

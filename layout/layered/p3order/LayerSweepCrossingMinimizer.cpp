@@ -162,8 +162,9 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
         LGraph* graph = graphs[i];
         graph->id = static_cast<std::int64_t>(i);
         auto holder =
-            i > 0 && settles(*graph)
-                ? makeRef<GraphInfoHolder>(*graph, graphInfoHolders_, crossMinType_, GraphInfoHolder::Settled{})
+            settles(*graph, i == 0)
+                ? makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_,
+                                           GraphInfoHolder::Settled{})
                 : makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
         for (LGraph* child : holder->childGraphs()) {
             if (child && discovered.mark(*child)) graphs.push_back(child);
@@ -183,33 +184,91 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
     return sweepList;
 }
 
-bool LayerSweepCrossingMinimizer::settles(const LGraph& graph) const {
-    if (!settlesLoneNodes_ || mapCrossMinType(crossMinType_) != CrossMinType::BARYCENTER) return false;
+bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const {
+    const CrossMinType family = mapCrossMinType(crossMinType_);
+    if (!settlesLoneNodes_ || family == CrossMinType::MEDIAN) return false;
+    const auto& layers = graph.layers();
+    if (layers.empty() || !graph.layerlessNodes().empty()) return false;
+    // A nested graph must be minimised on its own (never from its parent's
+    // sweeps), as the root always is.
     LNode* parent = graph.parentNode();
-    if (!parent || graph.layers().size() != 1 || !graph.layerlessNodes().empty()) return false;
-    const auto& nodes = graph.layers().front()->nodes();
-    if (nodes.size() != 1) return false;
-    const LNode* node = nodes.front();
-    if (node->getType() != NodeType::normal || !node->ports().empty() || node->getLayer() != graph.layers().front())
-        return false;
-    // The full run's draws are replayed on the graph's own generator; the
-    // root's is drawn anew from the seed before each run of a graph.
-    const Ref<Random> random = graph.typedValue(InternalProperties::RANDOM).value_or(nullptr);
-    if (random && random.get() == random_.get()) return false;
+    if (!LayerSweepTypeDecider::bottomUpBeforeWalk(graph, parent)) return false;
+    if (!root) {
+        if (!parent) return false;
+        // The full run's draws are replayed on the graph's own generator; the
+        // root's is drawn anew from the seed before each run of a graph.
+        const Ref<Random> random = graph.typedValue(InternalProperties::RANDOM).value_or(nullptr);
+        if (random && random.get() == random_.get()) return false;
+    }
     if (graph.typedValue(LayeredOptions::CROSSING_MINIMIZATION_FORCE_NODE_MODEL_ORDER).value_or(false)) return false;
     if (orderingStrategyOf(graph) != OrderingStrategy::NONE) return false;
     if (graph.typedValue(InternalProperties::GRAPH_PROPERTIES)
             .value_or(EnumSet<options::GraphProperties>{})
             .contains(options::GraphProperties::EXTERNAL_PORTS))
         return false;
-    return LayerSweepTypeDecider::bottomUpBeforeWalk(graph, parent);
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+        cancellationPoint();
+        const auto& nodes = layers[l]->nodes();
+        if (nodes.size() != 1) return false;
+        const LNode* node = nodes.front();
+        if (node->getLayer() != layers[l]) return false;
+        // External-port dummies are taken as ordered in advance, and
+        // north/south-port dummies share their layer with their node.
+        if (node->getType() == NodeType::externalPort || node->getType() == NodeType::northSouthPort) return false;
+        // A nested graph's run may order its parent's ports.
+        if (node->getNestedGraph() && !node->ports().empty()) return false;
+        const Layer* previous = l > 0 ? layers[l - 1] : nullptr;
+        const Layer* following = l + 1 < layers.size() ? layers[l + 1] : nullptr;
+        int last = -1;
+        int portsToPrevious = 0;
+        int portsToFollowing = 0;
+        for (const LPort* port : node->ports()) {
+            if (port->getNode() != node) return false;
+            // Ports on sides of their own, in side order: the distributor
+            // leaves them as they are.
+            const int side = static_cast<int>(port->getSide());
+            if (side <= last) return false;
+            last = side;
+            bool toPrevious = false;
+            bool toFollowing = false;
+            for (int part = 0; part < 2; ++part) {
+                for (const LEdge* edge : part == 0 ? port->incomingEdges() : port->outgoingEdges()) {
+                    const LPort* other = part == 0 ? edge->getSource() : edge->getTarget();
+                    const LNode* otherNode = other ? other->getNode() : nullptr;
+                    const Layer* otherLayer = otherNode ? otherNode->getLayer() : nullptr;
+                    if (otherLayer && otherLayer == previous) {
+                        toPrevious = true;
+                    } else if (otherLayer && otherLayer == following) {
+                        toFollowing = true;
+                    } else {
+                        return false;
+                    }
+                }
+            }
+            if (toPrevious && toFollowing) return false;
+            portsToPrevious += toPrevious ? 1 : 0;
+            portsToFollowing += toFollowing ? 1 : 0;
+        }
+        // Every edge between two neighbouring layers joins the same two
+        // ports: no order has a crossing, so the first sweep's count ends
+        // the run.
+        if (portsToPrevious > 1 || portsToFollowing > 1) return false;
+    }
+    return true;
 }
 
-// A settled graph's run, as the full run goes for a graph of one node
-// without ports: the first layer's order is drawn (one barycenter from the
-// graph's generator, after the sweep direction from the root's), the sweep
-// and the count find nothing to change, and only a comparison of
-// randomised runs keeps a best order, which the write-back then applies.
+// A settled graph's run, as the full run goes for a graph of one node per
+// layer whose ports no distributor moves. The sweep direction is drawn
+// from the root's generator. A barycenter heuristic then draws the first
+// layer's order (one barycenter) from the graph's generator, and its first
+// sweep one barycenter perturbation (or a filled-in barycenter for a node
+// without neighbours on the swept side) per further layer; a greedy switch
+// finds no pair to switch and draws nothing more. The count then finds no
+// crossing, which ends the run (a randomised comparison after its first
+// run, however thorough). The write-back applies the best order that a
+// comparison of randomised runs keeps, and the currently best order of a
+// greedy switch, which every run saves. (A barycenter heuristic is never
+// one that always improves: its sweeps without a counter do not come here.)
 void LayerSweepCrossingMinimizer::runSettled(GraphInfoHolder& holder, Strategy strategy) {
     if (strategy == Strategy::NONE) return;
     if (strategy == Strategy::COMPARE_RANDOMIZED) {
@@ -218,15 +277,28 @@ void LayerSweepCrossingMinimizer::runSettled(GraphInfoHolder& holder, Strategy s
         changedGraphs_.clear();
     }
     nextRandomBool();
-    if (Random* random = holder.settledRandom()) random->nextUnitDouble();
+    if (mapCrossMinType(crossMinType_) == CrossMinType::GREEDY_SWITCH) {
+        holder.setSettledWithBest(true);
+        return;
+    }
+    if (Random* random = holder.settledRandom()) {
+        random->nextUnitDouble();
+        for (std::size_t layer = 1; layer < holder.settledLayers(); ++layer) random->nextUnitFloat();
+    }
     holder.setSettledWithBest(strategy == Strategy::COMPARE_RANDOMIZED);
 }
 
 LayerSweepCrossingMinimizer::Strategy LayerSweepCrossingMinimizer::chooseMinimizingMethod(
     const std::vector<GraphInfoHolder*>& holders) {
     if (holders.empty()) return Strategy::NONE;
-    // A settled holder stands for a barycenter heuristic, which is randomised.
-    if (holders.front()->settledNode()) return Strategy::COMPARE_RANDOMIZED;
+    // A settled holder stands for its family's heuristic: a barycenter
+    // heuristic is randomised, a greedy switch deterministic and, unless
+    // one-sided, always improving.
+    if (holders.front()->settledNode()) {
+        if (mapCrossMinType(crossMinType_) == CrossMinType::BARYCENTER) return Strategy::COMPARE_RANDOMIZED;
+        return crossMinType_ == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH ? Strategy::WITH_COUNTER
+                                                                               : Strategy::NO_COUNTER;
+    }
     const ICrossingMinimizationHeuristic& heuristic = holders.front()->crossMinimizer();
     if (!heuristic.isDeterministic()) return Strategy::COMPARE_RANDOMIZED;
     if (heuristic.alwaysImproves()) return Strategy::NO_COUNTER;
@@ -566,14 +638,19 @@ void LayerSweepCrossingMinimizer::saveAllNodeOrdersOfChangedGraphs(const Initial
 
 void LayerSweepCrossingMinimizer::transferNodeAndPortOrdersToGraph() {
     for (const Ref<GraphInfoHolder>& holder : graphInfoHolders_) {
-        if (LNode* node = holder->settledNode()) {
-            // What writing back a one-node order does.
+        if (holder->settledNode()) {
+            // What writing back one-node layers does: their nodes and their
+            // port lists stay as they are.
             if (!holder->settledWithBest()) continue;
-            node->id = 0;
-            const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
-            if (constraints != PortConstraints::fixedOrder && constraints != PortConstraints::fixedRatio &&
-                constraints != PortConstraints::fixedPos) {
-                node->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+            for (Layer* layer : holder->lGraph().layers()) {
+                cancellationPoint();
+                LNode* node = layer->nodes().front();
+                node->id = 0;
+                const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
+                if (constraints != PortConstraints::fixedOrder && constraints != PortConstraints::fixedRatio &&
+                    constraints != PortConstraints::fixedPos) {
+                    node->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+                }
             }
             continue;
         }
@@ -756,7 +833,8 @@ void LayerSweepCrossingMinimizer::setPortOrderOnParentGraph(GraphInfoHolder& hol
     }
     parent->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
     // The distributor of the parent's graph may have read the constraints.
-    if (GraphInfoHolder* owner = graphData(parent->getGraph())) {
+    GraphInfoHolder* owner = graphData(parent->getGraph());
+    if (owner && !owner->settledNode()) {
         if (auto* distributor = dynamic_cast<AbstractBarycenterPortDistributor*>(&owner->portDistributor())) {
             distributor->forgetPortConstraints(parent);
         }

@@ -47,11 +47,15 @@ public:
     // Whether graphs that no sweep can reorder get a settled holder (on by
     // default); off, every graph takes the full run, with the same result.
     void setSettlesLoneNodes(bool on) { settlesLoneNodes_ = on; }
-    // Whether `graph`, a graph other than the run's root, is settled: one
-    // layer of one normal node without ports, nested in a node whose ports
-    // let it go bottom-up at once, minimised by the barycenter heuristic
-    // without model order and with a generator of its own.
-    bool settles(const LGraph& graph) const;
+    // Whether `graph` (the run's `root` or a graph nested in a node) is
+    // settled: one node in each layer, each node's ports on sides of their
+    // own in side order, every edge to a neighbouring layer with at most one
+    // port of a node towards each neighbour (so no order has a crossing),
+    // no nested graph under a node with ports, no external ports; minimised
+    // by the barycenter heuristic or a greedy switch without model order, on
+    // its own (a nested graph goes bottom-up at once and has a generator of
+    // its own).
+    bool settles(const LGraph& graph, bool root) const;
 
     // Parts of a run, open for tests.
     std::vector<GraphInfoHolder*> initialize(LGraph& rootGraph);

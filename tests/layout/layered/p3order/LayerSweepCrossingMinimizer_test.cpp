@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/driver/PhaseFactories.h"
@@ -360,6 +361,9 @@ struct LoneNesting {
         bool loneWithoutRandom = false;  // c's graph has no generator
         std::optional<PortConstraints> eConstraints;
         std::optional<int> thoroughness;
+        // c's graph; e's or d's one-node-per-layer graph unless forced to
+        // its model order; a's chain x -> y.
+        std::size_t settledGraphs = 0;
     };
 
     explicit LoneNesting(const Variant& v) {
@@ -421,10 +425,10 @@ struct LoneNesting {
 
 TEST(LayerSweepCrossingMinimizerTest, SettledLoneGraphsEndAsTheFullRunLeavesThem) {
     const std::vector<LoneNesting::Variant> variants{
-        {"lone graphs down to a plain node", false, false, false, PortConstraints::fixedRatio, std::nullopt},
-        {"a randomised graph deepest", true, false, false, std::nullopt, std::nullopt},
-        {"a model-order graph deepest: no randomised comparison", true, true, false, std::nullopt, std::nullopt},
-        {"a lone graph without generator, one run", false, false, true, std::nullopt, 1},
+        {"lone graphs down to a plain node", false, false, false, PortConstraints::fixedRatio, std::nullopt, 3},
+        {"a randomised graph deepest", true, false, false, std::nullopt, std::nullopt, 3},
+        {"a model-order graph deepest: no randomised comparison", true, true, false, std::nullopt, std::nullopt, 2},
+        {"a lone graph without generator, one run", false, false, true, std::nullopt, 1, 3},
     };
     for (const auto& variant : variants) {
         std::vector<std::vector<std::string>> outcomes;
@@ -436,11 +440,159 @@ TEST(LayerSweepCrossingMinimizerTest, SettledLoneGraphsEndAsTheFullRunLeavesThem
             minimizer.process(*n.top.graph, monitor);
             std::size_t settled = 0;
             for (const auto& holder : minimizer.getGraphData()) settled += holder->settledNode() ? 1 : 0;
-            // c's graph always, e's graph when e is alone in it.
-            EXPECT_EQ(settled, settle ? (variant.deepestPair ? 1u : 2u) : 0u) << variant.name;
+            EXPECT_EQ(settled, settle ? variant.settledGraphs : 0u) << variant.name;
             outcomes.push_back(n.outcome());
         }
         EXPECT_EQ(outcomes[0], outcomes[1]) << variant.name;
+    }
+}
+
+// Top-level graphs of one node per layer, built alike for a run that
+// settles them and one that runs them in full, by the barycenter heuristic
+// and both greedy switches: the same numbers, port orders and constraints,
+// and the same next draws of the generator.
+TEST(LayerSweepCrossingMinimizerTest, SettledChainsEndAsTheFullRunLeavesThem) {
+    struct Shape {
+        const char* name;
+        std::function<void(TestGraph&)> build;
+        bool settles;
+    };
+    // Four one-node layers a, b, c, d.
+    auto chainOf = [](TestGraph& g) {
+        std::vector<LNode*> nodes;
+        for (std::size_t l = 0; l < 4; ++l) nodes.push_back(g.node(l, l == 2 ? NodeType::label : NodeType::normal));
+        return nodes;
+    };
+    const std::vector<Shape> shapes{
+        {"nodes without ports", [&](TestGraph& g) { chainOf(g); }, true},
+        {"a chain of edges",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             for (std::size_t i = 0; i + 1 < n.size(); ++i) TestGraph::connect(n[i], n[i + 1]);
+         },
+         true},
+        {"a doubled edge, a port without edges, a node without neighbours",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             LEdge* e = TestGraph::connect(n[0], n[1]);
+             TestGraph::edge(e->getSource(), e->getTarget());
+             TestGraph::connect(n[1], n[2]);
+             TestGraph::port(n[1], PortSide::NORTH);
+         },
+         true},
+        {"a loop on a node",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             for (std::size_t i = 0; i + 1 < n.size(); ++i) TestGraph::connect(n[i], n[i + 1]);
+             TestGraph::edge(n[1]->ports().back(), n[1]->ports().front());
+         },
+         false},
+        {"two ports on one side",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             TestGraph::connect(n[0], n[1]);
+             TestGraph::connect(n[0], n[1]);
+         },
+         false},
+        {"two ports towards one neighbour",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             TestGraph::connect(n[0], n[1]);
+             TestGraph::edge(TestGraph::port(n[0], PortSide::SOUTH), n[1]->ports().front());
+         },
+         false},
+        {"an edge past a layer",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             TestGraph::connect(n[0], n[2]);
+         },
+         false},
+        {"a layer of two nodes",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             TestGraph::connect(n[0], n[1]);
+             TestGraph::connect(n[0], g.node(1));
+         },
+         false},
+    };
+    struct Options {
+        const char* name;
+        std::optional<int> thoroughness;
+        double nodeInfluence = 0;
+        bool random = true;
+    };
+    const std::vector<Options> optionSets{
+        {"default", std::nullopt},
+        {"thoroughness 1", 1},
+        {"thoroughness 100", 100},
+        {"weighted count", std::nullopt, 0.5},
+        {"no generator", std::nullopt, 0, false},
+    };
+    for (CrossMinType type :
+         {CrossMinType::BARYCENTER, CrossMinType::ONE_SIDED_GREEDY_SWITCH, CrossMinType::TWO_SIDED_GREEDY_SWITCH}) {
+        for (const Shape& shape : shapes) {
+            for (const Options& options : optionSets) {
+                const std::string name =
+                    std::string(shape.name) + ", " + options.name + ", " + std::string(toString(type));
+                std::vector<std::string> outcomes;
+                for (bool settle : {true, false}) {
+                    TestGraph g;
+                    shape.build(g);
+                    // Port lists in side order, as the port list sorter leaves them.
+                    for (Layer* layer : g.graph->layers()) {
+                        for (LNode* node : layer->nodes()) {
+                            std::stable_sort(node->ports().begin(), node->ports().end(),
+                                             [](const LPort* a, const LPort* b) {
+                                                 return static_cast<int>(a->getSide()) < static_cast<int>(b->getSide());
+                                             });
+                        }
+                    }
+                    g.cacheSides();
+                    if (options.random) g.setRandom(11);
+                    if (options.thoroughness) g.graph->setProperty(LayeredOptions::THOROUGHNESS, *options.thoroughness);
+                    if (options.nodeInfluence != 0) {
+                        g.graph->setProperty(LayeredOptions::CONSIDER_MODEL_ORDER_CROSSING_COUNTER_NODE_INFLUENCE,
+                                             options.nodeInfluence);
+                    }
+                    // Earlier phases leave their own numbers.
+                    for (Layer* layer : g.graph->layers()) {
+                        for (LNode* node : layer->nodes()) {
+                            node->id = 7;
+                            for (LPort* port : node->ports()) port->id = 9;
+                        }
+                    }
+                    LayerSweepCrossingMinimizer minimizer(type);
+                    minimizer.setSettlesLoneNodes(settle);
+                    BasicProgressMonitor monitor;
+                    minimizer.process(*g.graph, monitor);
+                    if (settle) {
+                        const bool settled = !minimizer.getGraphData().empty() &&
+                                             minimizer.getGraphData().front()->settledNode() != nullptr;
+                        EXPECT_EQ(settled, shape.settles) << name;
+                    }
+                    std::string text;
+                    for (const Layer* layer : g.graph->layers()) {
+                        text += "L" + std::to_string(layer->id) + "[";
+                        for (const LNode* node : layer->nodes()) {
+                            const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
+                            text += std::to_string(node->serial()) + "#" + std::to_string(node->id) + ":" +
+                                    (constraints ? std::string(enumName(*constraints)) : "-") + "(";
+                            for (const LPort* port : node->ports()) {
+                                text += std::to_string(port->serial()) + "#" + std::to_string(port->id) + " ";
+                            }
+                            text += ") ";
+                        }
+                        text += "]";
+                    }
+                    if (Random* random = g.graph->typedObjectValue<Random>(InternalProperties::RANDOM)) {
+                        text += " next " + std::to_string(random->nextBits(32)) + " " +
+                                std::to_string(random->nextBits(32));
+                    }
+                    outcomes.push_back(text);
+                }
+                EXPECT_EQ(outcomes[0], outcomes[1]) << name;
+            }
+        }
     }
 }
 
