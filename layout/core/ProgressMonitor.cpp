@@ -128,8 +128,9 @@ void BasicProgressMonitor::reuseAsChildOf(BasicProgressMonitor& parent) {
     // levels that reports below it then makes no monitor either.
     if (!children_.empty()) {
         std::unique_ptr<BasicProgressMonitor>& last = children_.back();
-        if (last->closed_ && !last->recordLogs_ && !last->recordExecutionTime_ &&
-            typeid(*last) == typeid(BasicProgressMonitor)) {
+        const BasicProgressMonitor& child = *last;
+        if (child.closed_ && !child.recordLogs_ && !child.recordExecutionTime_ &&
+            typeid(child) == typeid(BasicProgressMonitor)) {
             spareChild_ = std::move(last);
         }
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "layout/core/Value.h"
@@ -24,6 +25,15 @@ public:
     }
     // +1, -1 or 0 as the first ordinal is greater, smaller or equal.
     static int compare(LayoutProcessorConfiguration::Factory a, LayoutProcessorConfiguration::Factory b);
+};
+
+// One phase of an assembly: its object, the name of the case it came from,
+// and whether it runs once for a whole hierarchy (when that is known).
+struct AssembledPhase {
+    bool present = false;
+    Ref<Object> object;
+    std::string_view origin;
+    std::optional<bool> aware;
 };
 
 class AlgorithmAssembler {
@@ -82,13 +92,7 @@ public:
                            std::vector<LayoutProcessorConfiguration::Factory> factories);
 
 private:
-    struct Phase {
-        bool present = false;
-        Ref<Object> object;
-        std::string_view origin;
-        std::optional<bool> aware;
-    };
-    using Phases = std::array<Phase, kLayeredPhaseCount>;
+    using Phases = std::array<AssembledPhase, kLayeredPhaseCount>;
     // The phases' objects, made from the factory values.
     Phases makePhases() const;
     // What the phases ask for, then the additional processors, into the
