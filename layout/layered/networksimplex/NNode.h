@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,8 +51,8 @@ public:
     // rebuilt only after one of the two edge lists changed; the reference
     // stays valid until then.
     const std::vector<NEdge*>& connectedEdges();
-    const std::vector<NEdge*>& incomingEdgeList() const { return incomingEdges.list(); }
-    const std::vector<NEdge*>& outgoingEdgeList() const { return outgoingEdges.list(); }
+    std::span<NEdge* const> incomingEdgeList() const { return incomingEdges.list(); }
+    std::span<NEdge* const> outgoingEdgeList() const { return outgoingEdges.list(); }
 
 private:
     std::vector<NEdge*> allEdges_;
