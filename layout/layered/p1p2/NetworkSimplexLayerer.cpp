@@ -186,6 +186,7 @@ void NetworkSimplexLayerer::collectComponent(LNode* start) {
 }
 
 void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& component, NGraph& graph) {
+    graph.nodes.reserve(component.size());
     for (LNode* node : component) {
         cancellationPoint();
         solverNodeOf_[static_cast<std::size_t>(node->id)] = NNode::NNodeBuilder().origin(node).create(graph);
