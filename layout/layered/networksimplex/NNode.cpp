@@ -6,15 +6,17 @@
 namespace kavel::layered::networksimplex {
 
 const std::vector<NEdge*>& NNode::connectedEdges() {
-    if (incomingEdgesModCnt == incomingEdges.modCount() && outgoingEdgesModCnt == outgoingEdges.modCount()) {
-        return allEdges_;
+    if (allEdges_ && incomingEdgesModCnt == incomingEdges.modCount() &&
+        outgoingEdgesModCnt == outgoingEdges.modCount()) {
+        return *allEdges_;
     }
-    allEdges_.clear();
-    allEdges_.insert(allEdges_.end(), incomingEdges.begin(), incomingEdges.end());
-    allEdges_.insert(allEdges_.end(), outgoingEdges.begin(), outgoingEdges.end());
+    if (!allEdges_) allEdges_ = std::make_unique<std::vector<NEdge*>>();
+    allEdges_->clear();
+    allEdges_->insert(allEdges_->end(), incomingEdges.begin(), incomingEdges.end());
+    allEdges_->insert(allEdges_->end(), outgoingEdges.begin(), outgoingEdges.end());
     incomingEdgesModCnt = incomingEdges.modCount();
     outgoingEdgesModCnt = outgoingEdges.modCount();
-    return allEdges_;
+    return *allEdges_;
 }
 
 NNode* NNode::NNodeBuilder::create(NGraph& graph) {

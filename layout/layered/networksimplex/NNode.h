@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +34,10 @@ public:
     std::int64_t id = 0;
     // What the node stands for (not owned); never read by the graph or the solver.
     Object* origin = nullptr;
-    std::string type;
+    // A free label, never read by the graph or the solver. It views text
+    // that outlives the node (the callers give string literals): a string
+    // of its own would weigh a fifth of every node.
+    std::string_view type;
     // The solver's result.
     std::int64_t layer = 0;
     // Position in the graph's node list at the last numbering; indexes the
@@ -50,11 +55,13 @@ public:
     // rebuilt only after one of the two edge lists changed; the reference
     // stays valid until then.
     const std::vector<NEdge*>& connectedEdges();
-    const std::vector<NEdge*>& incomingEdgeList() const { return incomingEdges.list(); }
-    const std::vector<NEdge*>& outgoingEdgeList() const { return outgoingEdges.list(); }
+    std::span<NEdge* const> incomingEdgeList() const { return incomingEdges.list(); }
+    std::span<NEdge* const> outgoingEdgeList() const { return outgoingEdges.list(); }
 
 private:
-    std::vector<NEdge*> allEdges_;
+    // Made on the first call of connectedEdges: the solver itself reads
+    // the two lists.
+    std::unique_ptr<std::vector<NEdge*>> allEdges_;
 };
 
 class NNode::NNodeBuilder {
@@ -67,8 +74,8 @@ public:
         node_.origin = value;
         return *this;
     }
-    NNodeBuilder& type(std::string value) {
-        node_.type = std::move(value);
+    NNodeBuilder& type(std::string_view value) {
+        node_.type = value;
         return *this;
     }
     // Appends the node to the end of the graph's nodes (no duplicate check)

@@ -93,10 +93,12 @@ void NetworkSimplex::removeLeafSubtrees() {
     // its leaves one by one would otherwise shift its list once per leaf.
     // Meanwhile each node counts the edges it still has, and an edge that
     // left its far end's list is marked through its internal id, which
-    // prepare() numbers afresh. A node is taken once at most, before its own
-    // edge is marked, so a mark on an edge of its lists always means the
-    // edge has left them.
-    constexpr std::int64_t kRemoved = std::numeric_limits<std::int64_t>::min();
+    // prepare() numbers afresh, with the end that is the leaf. A node is
+    // taken once at most, before its own edge is marked, so a mark on an
+    // edge of its lists always means the edge has left them, and at a far
+    // end the edge's leaf is the other end.
+    constexpr std::int64_t kLeafIsSource = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kLeafIsTarget = kLeafIsSource + 1;
     std::vector<std::size_t> live(nodes.size());
     ArrayDeque<NNode*> queue;
     for (NNode* node : nodes) {
@@ -104,15 +106,18 @@ void NetworkSimplex::removeLeafSubtrees() {
         live[index(node)] = node->incomingEdges.count() + node->outgoingEdges.count();
         if (live[index(node)] == 1) queue.append(node);
     }
-    auto firstLeft = [](const ChangeAwareArrayList<NEdge>& edges) -> NEdge* {
+    auto removed = [](const NEdge* edge) { return edge->internalId <= kLeafIsTarget; };
+    auto firstLeft = [&](const ChangeAwareArrayList<NEdge>& edges) -> NEdge* {
         for (NEdge* edge : edges) {
-            if (edge->internalId != kRemoved) return edge;
+            if (!removed(edge)) return edge;
         }
         return nullptr;
     };
-    std::vector<char> detached(nodes.size(), 0);
-    // (far end, edge) in the order the edges left.
-    std::vector<std::pair<NNode*, NEdge*>> removals;
+    // 1 for a detached leaf, 2 for a far end that lost an edge (a node may
+    // be both: its own edge then stays in its lists).
+    constexpr char kDetached = 1;
+    constexpr char kLostEdge = 2;
+    std::vector<char> state(nodes.size(), 0);
     while (!queue.isEmpty()) {
         cancellationPoint();
         NNode* node = queue.removeFirst();
@@ -120,28 +125,22 @@ void NetworkSimplex::removeLeafSubtrees() {
         NEdge* incoming = firstLeft(node->incomingEdges);
         NEdge* edge = incoming ? incoming : firstLeft(node->outgoingEdges);
         NNode* other = edge->otherEnd(node);
-        edge->internalId = kRemoved;
-        removals.emplace_back(other, edge);
+        edge->internalId = incoming ? kLeafIsTarget : kLeafIsSource;
+        state[index(other)] |= kLostEdge;
         if (--live[index(other)] == 1) queue.append(other);
         subtreeNodesStack_.emplace_back(node, edge);
-        detached[index(node)] = 1;
+        state[index(node)] |= kDetached;
     }
-    for (const auto& [node, edge] : removals) edge->internalId = 0;
-    // Each far end once, its removed edges marked only while its own lists
-    // are shortened (a leaf's list keeps its edge).
-    std::sort(removals.begin(), removals.end(),
-              [this](const auto& a, const auto& b) { return index(a.first) < index(b.first); });
-    for (std::size_t from = 0; from < removals.size();) {
-        std::size_t to = from;
-        while (to < removals.size() && removals[to].first == removals[from].first) ++to;
-        for (std::size_t k = from; k < to; ++k) removals[k].second->internalId = kRemoved;
-        auto removed = [](const NEdge* edge) { return edge->internalId == kRemoved; };
-        removals[from].first->incomingEdges.removeIf(removed);
-        removals[from].first->outgoingEdges.removeIf(removed);
-        for (std::size_t k = from; k < to; ++k) removals[k].second->internalId = 0;
-        from = to;
+    // Each far end once; each list in one pass. At a far end, an incoming
+    // edge left when its leaf is its source, an outgoing one when its leaf
+    // is its target; the far end's own edge, if it is a leaf too, stays.
+    for (NNode* node : nodes) {
+        if (!(state[index(node)] & kLostEdge)) continue;
+        node->incomingEdges.removeIf([](const NEdge* edge) { return edge->internalId == kLeafIsSource; });
+        node->outgoingEdges.removeIf([](const NEdge* edge) { return edge->internalId == kLeafIsTarget; });
     }
-    std::erase_if(nodes, [&](const NNode* node) { return detached[index(node)] != 0; });
+    for (const auto& [node, edge] : subtreeNodesStack_) edge->internalId = 0;
+    std::erase_if(nodes, [&](const NNode* node) { return (state[index(node)] & kDetached) != 0; });
 }
 
 void NetworkSimplex::prepare() {

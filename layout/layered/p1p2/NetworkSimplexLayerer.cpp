@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LGraph.h"
@@ -50,28 +51,37 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
     const std::vector<std::vector<LNode*>> components = splitIntoComponents(graph.layerlessNodes());
     solverNodeOf_.assign(graph.layerlessNodes().size(), nullptr);
     std::optional<std::vector<std::int64_t>> counts;
+    std::vector<std::pair<LNode*, std::int64_t>> solved;
     for (const std::vector<LNode*>& component : components) {
-        NGraph solverGraph;
-        buildSolverGraph(component, solverGraph);
-        NetworkSimplex solver = NetworkSimplex::withGraph(solverGraph)
-                                    .withIterationLimit(iterationLimit(component.size(), factor))
-                                    .withPreviousLayeringNodeCounts(counts)
-                                    .withBalance(true);
-        if (IVazProgressMonitor* sub = monitor.makeSubMonitor(1)) {
-            solver.solve(*sub);
-        } else {
-            solver.solve();
+        // The solver's graph and tables go before the layers are made: on a
+        // long chain they would otherwise stand beside all of them. The
+        // layers are read off in the order of the solver's nodes.
+        solved.clear();
+        {
+            NGraph solverGraph;
+            buildSolverGraph(component, solverGraph);
+            NetworkSimplex solver = NetworkSimplex::withGraph(solverGraph)
+                                        .withIterationLimit(iterationLimit(component.size(), factor))
+                                        .withPreviousLayeringNodeCounts(counts)
+                                        .withBalance(true);
+            if (IVazProgressMonitor* sub = monitor.makeSubMonitor(1)) {
+                solver.solve(*sub);
+            } else {
+                solver.solve();
+            }
+            solved.reserve(solverGraph.nodes.size());
+            // The origins are the layered nodes this layerer gave them.
+            for (const NNode* node : solverGraph.nodes)
+                solved.emplace_back(static_cast<LNode*>(node->origin), node->layer);
+            for (LNode* node : component) solverNodeOf_[static_cast<std::size_t>(node->id)] = nullptr;
         }
 
         std::vector<Layer*>& layers = graph.layers();
-        for (NNode* node : solverGraph.nodes) {
+        for (const auto& [node, layer] : solved) {
             cancellationPoint();
-            while (static_cast<std::int64_t>(layers.size()) <= node->layer) graph.addLayer();
-            // The origins are the layered nodes this layerer gave them.
-            if (node->origin)
-                static_cast<LNode*>(node->origin)->setLayer(layers[static_cast<std::size_t>(node->layer)]);
+            while (static_cast<std::int64_t>(layers.size()) <= layer) graph.addLayer();
+            if (node) node->setLayer(layers[static_cast<std::size_t>(layer)]);
         }
-        for (LNode* node : component) solverNodeOf_[static_cast<std::size_t>(node->id)] = nullptr;
 
         if (components.size() > 1) {
             counts.emplace();
@@ -176,6 +186,7 @@ void NetworkSimplexLayerer::collectComponent(LNode* start) {
 }
 
 void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& component, NGraph& graph) {
+    graph.nodes.reserve(component.size());
     for (LNode* node : component) {
         cancellationPoint();
         solverNodeOf_[static_cast<std::size_t>(node->id)] = NNode::NNodeBuilder().origin(node).create(graph);

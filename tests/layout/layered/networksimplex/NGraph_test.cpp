@@ -48,6 +48,36 @@ TEST(ChangeAwareArrayList, CountsEveryPossibleChangeButFailedRemovals) {
     EXPECT_FALSE(list.indexOf(y).has_value());
 }
 
+TEST(ChangeAwareArrayList, KeepsItsElementsAcrossGrowthCopiesAndMoves) {
+    // One element stands inside the list, more on the heap: every size
+    // around that step keeps order through removals, copies and moves.
+    NGraph graph;
+    std::vector<NEdge*> edges;
+    for (int i = 0; i < 5; ++i) edges.push_back(NEdge::NEdgeBuilder().id(i).create(graph));
+    for (std::size_t size = 0; size <= edges.size(); ++size) {
+        ChangeAwareArrayList<NEdge> list;
+        for (std::size_t i = 0; i < size; ++i) list.append(edges[i]);
+        const std::vector<NEdge*> expected(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(size));
+        ChangeAwareArrayList<NEdge> copy = list;
+        ChangeAwareArrayList<NEdge> moved = std::move(copy);
+        ChangeAwareArrayList<NEdge> assigned;
+        assigned.append(edges[4]);
+        assigned = moved;
+        for (const ChangeAwareArrayList<NEdge>* each : {&list, &moved, &assigned}) {
+            EXPECT_EQ(std::vector<NEdge*>(each->begin(), each->end()), expected) << size;
+            EXPECT_EQ(each->modCount(), static_cast<std::int64_t>(size));
+        }
+        if (size < 2) continue;
+        EXPECT_TRUE(moved.remove(edges[0]));
+        EXPECT_TRUE(moved.removeIf([&](const NEdge* e) { return e == edges[size - 1]; }));
+        EXPECT_EQ(std::vector<NEdge*>(moved.begin(), moved.end()),
+                  std::vector<NEdge*>(expected.begin() + 1, expected.end() - 1));
+        moved.appendAll(expected);
+        EXPECT_EQ(moved.count(), 2 * size - 2);
+        EXPECT_EQ(moved.list().back(), expected.back());
+    }
+}
+
 TEST(NNode, ConnectedEdgesListIncomingFirstAndFollowChanges) {
     Fixture f(3);
     NNode* b = f.nodes[1];
