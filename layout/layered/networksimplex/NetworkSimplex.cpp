@@ -640,6 +640,24 @@ void NetworkSimplex::linkTour(std::uint32_t from, std::uint32_t to) {
     prevToken_[to] = previous;
 }
 
+void NetworkSimplex::hangTourAfter(std::uint32_t node) {
+    const std::uint32_t entry = 2 * node;
+    const std::uint32_t next = nextToken_[entry];
+    linkTour(entry, next);
+    // Evenly through the gap the tour goes into; a gap too small for it
+    // spreads the labels around the node instead.
+    const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
+    if (step == 0) {
+        spreadAround(node);
+        return;
+    }
+    std::uint64_t label = label_[entry];
+    for (const std::uint32_t token : tour_) {
+        label += step;
+        label_[token] = label;
+    }
+}
+
 void NetworkSimplex::walkTour(std::uint32_t root, std::int64_t via) {
     // A walk of the tree: the only tree edge at a node that the walk has
     // already taken is the one it came in by.
@@ -926,19 +944,7 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
     prevToken_[after] = first;
     tour_.clear();
     walkTour(hangsAt, static_cast<std::int64_t>(index(entering)));
-    const std::uint32_t entry = 2 * parent;
-    const std::uint32_t next = nextToken_[entry];
-    linkTour(entry, next);
-    const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
-    if (step == 0) {
-        spreadAround(parent);
-    } else {
-        std::uint64_t label = label_[entry];
-        for (const std::uint32_t token : tour_) {
-            label += step;
-            label_[token] = label;
-        }
-    }
+    hangTourAfter(parent);
     return true;
 }
 
@@ -971,19 +977,7 @@ void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::
     prevToken_[sentinel] = 2 * below + 1;
     tour_.clear();
     walkTour(parent, static_cast<std::int64_t>(index(entering)));
-    const std::uint32_t entry = 2 * hangsAt;
-    const std::uint32_t next = nextToken_[entry];
-    linkTour(entry, next);
-    const std::uint64_t step = (label_[next] - label_[entry]) / (tour_.size() + 1);
-    if (step == 0) {
-        spreadAround(hangsAt);
-    } else {
-        std::uint64_t label = label_[entry];
-        for (const std::uint32_t token : tour_) {
-            label += step;
-            label_[token] = label;
-        }
-    }
+    hangTourAfter(hangsAt);
 }
 
 void NetworkSimplex::spreadAround(std::uint32_t node) {

@@ -145,6 +145,9 @@ private:
     void walkTour(std::uint32_t root, std::int64_t via);
     // Links the tokens of tour_ in order between the two tokens of the ring.
     void linkTour(std::uint32_t from, std::uint32_t to);
+    // Links tour_ into the ring right after the node's entry token and
+    // labels it.
+    void hangTourAfter(std::uint32_t node);
     // Gives the tour's tokens from the sentinel on labels spread evenly.
     void spreadLabels();
     // After an exchange whose moving subtree is the larger side of a tree
