@@ -134,14 +134,7 @@ std::int64_t CrossingsCounter::countAlongNumberedIds() {
     for (const std::uint32_t id : numberedIds_) {
         const int position = positions_->get(id);
         tree_.removeAll(position);
-        for (const PortAdjacency::End& far : adjacency_->all(id)) {
-            const int end = far.far ? positions_->get(far.farId) : position;
-            if (end > position) {
-                crossings += tree_.rank(end);
-                ends_.push_back(end);
-            }
-        }
-        flushEnds();
+        crossings += countToFarEnds(adjacency_->all(id), position);
     }
     return crossings;
 }
@@ -162,6 +155,21 @@ std::int64_t CrossingsCounter::countNorthSouthPortCrossingsInLayer(Nodes layer) 
     return countNorthSouthAlongPorts(numbered_);
 }
 
+std::int64_t CrossingsCounter::countToFarEnds(std::span<const PortAdjacency::End> ends, int position) {
+    std::int64_t crossings = 0;
+    // The far end as otherEnd() finds it: the port itself when the edge
+    // names none.
+    for (const PortAdjacency::End& far : ends) {
+        const int end = far.far ? positions_->get(far.farId) : position;
+        if (end > position) {
+            crossings += tree_.rank(end);
+            ends_.push_back(end);
+        }
+    }
+    flushEnds();
+    return crossings;
+}
+
 void CrossingsCounter::flushEnds() {
     while (!ends_.empty()) {
         tree_.add(ends_.back());
@@ -176,16 +184,7 @@ std::int64_t CrossingsCounter::countAlongPorts(const std::vector<LPort*>& ports)
         const int position = portPosition(port);
         tree_.removeAll(position);
         if (adjacency_ && adjacency_->covers(port)) {
-            // The far end as otherEnd() finds it: the port itself when the
-            // edge names none.
-            for (const PortAdjacency::End& far : adjacency_->all(port)) {
-                const int end = far.far ? positions_->get(far.farId) : position;
-                if (end > position) {
-                    crossings += tree_.rank(end);
-                    ends_.push_back(end);
-                }
-            }
-            flushEnds();
+            crossings += countToFarEnds(adjacency_->all(port), position);
             continue;
         }
         auto visit = [&](const LEdge* edge) {

@@ -81,6 +81,9 @@ private:
     void numberNext(LPort* port, int& next);
     void flushStackedNodes(PortSide side, int& next);
     std::int64_t countNorthSouthAlongPorts(const std::vector<LPort*>& ports);
+    // The crossings of the edges from the port at the position to their
+    // far ends in the table; the far ends then join the tree.
+    std::int64_t countToFarEnds(std::span<const PortAdjacency::End> ends, int position);
     void flushEnds();
     void resetTree();
 
