@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,14 +36,26 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
-std::atomic<std::size_t> gLive{0};
-std::atomic<std::size_t> gPeak{0};
+// Counting costs every allocation and free a few calls and atomic updates,
+// which would show in the times: only the one layout of a row that measures
+// its peak runs counted. A block counted in and freed uncounted (or the other
+// way) only shifts the level, never the rise a counted layout measures from
+// its start, since nothing lives across rows but the cached graphs.
+std::atomic<bool> gCounting{false};
+std::atomic<std::int64_t> gLive{0};
+std::atomic<std::int64_t> gPeak{0};
+
+void count(void* p) {
+    if (!gCounting.load(std::memory_order_relaxed)) return;
+    const auto size = static_cast<std::int64_t>(malloc_usable_size(p));
+    const std::int64_t live = gLive.fetch_add(size, std::memory_order_relaxed) + size;
+    if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
+}
 
 void* allocate(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
-    std::size_t live = gLive.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
-    if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
+    count(p);
     return p;
 }
 
@@ -51,14 +64,14 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
     void* p = std::aligned_alloc(align, (std::max<std::size_t>(size, 1) + align - 1) / align * align);
     if (!p) throw std::bad_alloc();
-    std::size_t live = gLive.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
-    if (live > gPeak.load(std::memory_order_relaxed)) gPeak.store(live, std::memory_order_relaxed);
+    count(p);
     return p;
 }
 
 void release(void* p) {
     if (!p) return;
-    gLive.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    if (gCounting.load(std::memory_order_relaxed))
+        gLive.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
     std::free(p);
 }
 }  // namespace
@@ -140,20 +153,31 @@ void runKavel(benchmark::State& state, Shape shape, json options) {
     json& graph = g.graph;
     if (!options.empty()) graph["layoutOptions"] = options;
     kavel::VAZ vaz;
-    std::size_t peak = 0;
-    for (auto _ : state) {
-        const std::size_t before = gLive.load();
-        gPeak.store(before);
-        // A graph past one of the engine's limits is refused: what that costs
-        // is measured the same way, and the label says why.
+    // A graph past one of the engine's limits is refused: what that costs is
+    // measured the same way, and the label says why.
+    auto layOut = [&] {
         try {
             json out = vaz.layout(graph, std::nullopt, std::numeric_limits<double>::quiet_NaN());
             benchmark::DoNotOptimize(out);
         } catch (const kavel::VAZ::Error& e) {
             state.SetLabel(e.errorDescription());
         }
-        peak = std::max(peak, gPeak.load() - before);
+    };
+    // The peak of one counted layout per row and process (one input gives
+    // one run, so one is enough), then the timed ones uncounted.
+    static std::map<std::string, std::int64_t> peaks;
+    const std::string row = std::to_string(static_cast<int>(shape)) + "/" + std::to_string(state.range(0)) + "/" + options.dump();
+    auto measured = peaks.find(row);
+    if (measured == peaks.end()) {
+        gCounting.store(true);
+        const std::int64_t before = gLive.load();
+        gPeak.store(before);
+        layOut();
+        measured = peaks.emplace(row, gPeak.load() - before).first;
+        gCounting.store(false);
     }
+    const std::int64_t peak = measured->second;
+    for (auto _ : state) layOut();
     graph.erase("layoutOptions");
     state.counters["nodes"] = g.nodes;
     state.counters["edges"] = g.edges;
