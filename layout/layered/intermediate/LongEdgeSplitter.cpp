@@ -25,7 +25,10 @@ using options::LayeredOptions;
 
 namespace {
 
-void checkDummyCount(const LGraph& graph) {
+// Throws when the dummies would pass the limit; answers whether any edge
+// leaves the layer of its source and the next (or has a target outside the
+// layers): only then is there an edge to split.
+bool checkDummyCount(const LGraph& graph) {
     const auto& layers = graph.layers();
     // Only an edge that skips a layer needs its target layer's index: the
     // index is built when the first such edge turns up, so a graph of short
@@ -42,6 +45,7 @@ void checkDummyCount(const LGraph& graph) {
     };
     std::size_t elements = 0;
     std::size_t dummies = 0;
+    bool anyLong = false;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         for (const LNode* node : layers[i]->nodes()) {
             ++elements;
@@ -50,10 +54,14 @@ void checkDummyCount(const LGraph& graph) {
                     ++elements;
                     const LPort* target = edge->getTarget();
                     const LNode* targetNode = target ? target->getNode() : nullptr;
-                    if (!targetNode) continue;
+                    if (!targetNode) {
+                        anyLong = anyLong || target;
+                        continue;
+                    }
                     const Layer* targetLayer = targetNode->getLayer();
                     // In this layer or the next: no dummy.
                     if (targetLayer == layers[i] || (i + 1 < layers.size() && targetLayer == layers[i + 1])) continue;
+                    anyLong = true;
                     const std::optional<std::size_t> found = targetIndex(targetLayer);
                     if (found && *found > i + 1) dummies += *found - i - 1;
                 }
@@ -66,6 +74,7 @@ void checkDummyCount(const LGraph& graph) {
                                  " layers in all, more than " + std::to_string(limit) + " for " +
                                  std::to_string(elements) + " nodes and edges");
     }
+    return anyLong;
 }
 
 }  // namespace
@@ -77,7 +86,12 @@ void LongEdgeSplitter::process(LGraph& graph, IVazProgressMonitor& monitor) {
         return;
     }
 
-    checkDummyCount(graph);
+    // The walk of the check meets every edge the splitting walk meets: where
+    // it found none to split (a long chain, say), that walk would find none.
+    if (!checkDummyCount(graph)) {
+        monitor.finishTask();
+        return;
+    }
 
     // Snapshots of the lists being walked, reused for every node.
     std::vector<LNode*> nodes;
