@@ -14,6 +14,7 @@
 
 #include "layout/layered/graph/LGraphElement.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/p5edges/orthogonal/PortSegmentTable.h"
 
 namespace kavel::layered::p5edges::orthogonal {
 
@@ -25,7 +26,7 @@ class HyperEdgeSegmentPool;
 
 class HyperEdgeSegment {
 public:
-    using PortMap = ElementMap<LPort, HyperEdgeSegment*>;
+    using PortMap = PortSegmentTable;
 
     HyperEdgeSegment(const HyperEdgeSegment&) = delete;
     HyperEdgeSegment& operator=(const HyperEdgeSegment&) = delete;
