@@ -3,6 +3,7 @@
 #include "layout/layered/intermediate/LongEdgeSplitter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -113,6 +114,10 @@ void LongEdgeSplitter::process(LGraph& graph, IVazProgressMonitor& monitor) {
                     if (targetLayer == layer || targetLayer == nextLayer) continue;
 
                     LNode* dummy = LNode::create(graph);
+                    // Its origin, port constraints and the long edge's two
+                    // ends: one block for the four instead of four blocks
+                    // grown one after another. The values keep their order.
+                    dummy->reserveProperties(4);
                     dummy->setType(NodeType::longEdge);
                     dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(edge));
                     dummy->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedPos);
@@ -154,6 +159,8 @@ LEdge* LongEdgeSplitter::splitAtDummy(LEdge* edge, LNode* dummy) {
     edge->setTarget(inPort);
 
     LEdge* newEdge = LEdge::create(edge->arena());
+    // The copy takes the old edge's values in their order into one block.
+    newEdge->reserveProperties(static_cast<std::uint32_t>(edge->propertyCount()));
     edge->copyAllProperties(*newEdge);
     // Junction points belong to the first segment only.
     newEdge->setProperty(LayeredOptions::JUNCTION_POINTS, std::nullopt);
