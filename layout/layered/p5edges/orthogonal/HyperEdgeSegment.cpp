@@ -37,7 +37,7 @@ void HyperEdgeSegment::collectPorts(LPort* start, PortMap& portToSegment) {
     // Depth first, in the order of the ports' incoming then outgoing edges;
     // an explicit stack, since a hyperedge can chain through many ports.
     auto enter = [&](LPort* port) {
-        portToSegment.set(port, this);
+        portToSegment[port] = this;
         ports.push_back(port);
         double coordinate = routingStrategy_->portPositionOnSegment(*port);
         if (port->getSide() == routingStrategy_->sourcePortSide()) {

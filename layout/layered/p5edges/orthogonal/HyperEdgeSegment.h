@@ -14,7 +14,6 @@
 
 #include "layout/layered/graph/LGraphElement.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/p5edges/orthogonal/PortSegmentTable.h"
 
 namespace kavel::layered::p5edges::orthogonal {
 
@@ -26,7 +25,7 @@ class HyperEdgeSegmentPool;
 
 class HyperEdgeSegment {
 public:
-    using PortMap = PortSegmentTable;
+    using PortMap = ElementMap<LPort, HyperEdgeSegment*>;
 
     HyperEdgeSegment(const HyperEdgeSegment&) = delete;
     HyperEdgeSegment& operator=(const HyperEdgeSegment&) = delete;
