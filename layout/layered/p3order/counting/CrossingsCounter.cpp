@@ -128,20 +128,53 @@ bool CrossingsCounter::numberBetweenFromTable(Nodes left, Nodes right, std::size
     return true;
 }
 
-// countAlongPorts over ports that are all covered by the table.
-std::int64_t CrossingsCounter::countAlongNumberedIds() {
+// countAlongPorts over ports that are all covered by the table (the far
+// ends as countToFarEnds reads them). A far end is numbered when its
+// position leads back to its own id.
+std::int64_t CrossingsCounter::countAlongNumberedIds(bool& closed) {
     std::int64_t crossings = 0;
+    closed = true;
+    const std::size_t count = numberedIds_.size();
     for (const std::uint32_t id : numberedIds_) {
         const int position = positions_->get(id);
         tree_.removeAll(position);
-        crossings += countToFarEnds(adjacency_->all(id), position);
+        for (const PortAdjacency::End& far : adjacency_->all(id)) {
+            if (!far.far) continue;
+            const int end = positions_->get(far.farId);
+            if (end < 0 || static_cast<std::size_t>(end) >= count ||
+                static_cast<std::int64_t>(numberedIds_[static_cast<std::size_t>(end)]) != far.farId) {
+                closed = false;
+            }
+            if (end > position) {
+                crossings += tree_.rank(end);
+                ends_.push_back(end);
+            }
+        }
+        flushEnds();
     }
     return crossings;
 }
 
+// Between two sweeps some gaps keep both their node orders and their port
+// orders; such a gap numbers its ports exactly as at its last count. When
+// that count read only ports it had numbered itself, it depended on nothing
+// else (the table's edges stay as built, the tree starts empty), and it is
+// taken as it stands.
 std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes right, std::size_t leftIndex) {
-    if (numberBetweenFromTable(left, right, leftIndex)) return countAlongNumberedIds();
-    return countCrossingsBetweenLayers(left, right);
+    if (!numberBetweenFromTable(left, right, leftIndex)) return countCrossingsBetweenLayers(left, right);
+    if (gaps_.size() <= leftIndex) gaps_.resize(leftIndex + 1);
+    GapCount& gap = gaps_[leftIndex];
+    const std::uint64_t build = adjacency_->buildSerial();
+    if (gap.valid && gap.tableBuild == build && gap.ids == numberedIds_) return gap.crossings;
+    bool closed = false;
+    const std::int64_t crossings = countAlongNumberedIds(closed);
+    gap.valid = closed;
+    if (closed) {
+        gap.ids.assign(numberedIds_.begin(), numberedIds_.end());
+        gap.crossings = crossings;
+        gap.tableBuild = build;
+    }
+    return crossings;
 }
 
 std::int64_t CrossingsCounter::countInLayerCrossingsOnSide(Nodes layer, PortSide side) {
