@@ -137,6 +137,16 @@ private:
     bool marking_ = false;
     // Whether the last pair's ports have an edge inside their layer.
     bool pairHasInLayerEdge_ = false;
+    // Whether the ports numbered last are one side of a layer
+    // (initPortPositionsForInLayerCrossings); the look at that side for an
+    // edge inside the layer, made at the first pair count after, and the
+    // nodes it looked at (sorted, for membership only).
+    enum class SideScan : std::uint8_t { none, pending, withInLayerEdge, withoutInLayerEdge };
+    SideScan sideScan_ = SideScan::none;
+    PortSide scannedSide_ = PortSide::UNDEFINED;
+    std::vector<const LNode*> scannedNodes_;
+    void scanSideForInLayerEdges();
+    bool scannedWithoutInLayerEdges(const LNode* upper, const LNode* lower, PortSide side);
 };
 
 }  // namespace kavel::layered::p3order::counting

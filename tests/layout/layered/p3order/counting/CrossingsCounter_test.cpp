@@ -368,6 +368,41 @@ TEST(CrossingsCounterTest, PairCountsLeavePositionsAndSwitchesFollowARenumbering
     }
 }
 
+// The pair counts of a side that has no edge inside the layer at any port
+// are 0 both ways without a look at the pair; the other side of the same
+// layer, with such an edge, still counts it, in either order of the counts.
+TEST(CrossingsCounterTest, PairCountsOfASideWithoutInLayerEdgesAreZero) {
+    TestGraph g;
+    LNode* left1 = g.node(0);
+    LNode* left2 = g.node(0);
+    LNode* a = g.node(1);
+    LNode* b = g.node(1);
+    LNode* c = g.node(1);
+    // WEST: two edges from the layer before that cross, none inside the layer.
+    TestGraph::edge(TestGraph::port(left1, PortSide::EAST), TestGraph::port(b, PortSide::WEST));
+    TestGraph::edge(TestGraph::port(left2, PortSide::EAST), TestGraph::port(a, PortSide::WEST));
+    // EAST: a-c spans b, whose port leaves the layer.
+    TestGraph::edge(TestGraph::port(a, PortSide::EAST), TestGraph::port(c, PortSide::EAST));
+    TestGraph::connect(b, g.node(2));
+    NodeOrder order = g.order();
+    g.cacheSides();
+    const int ports = numberPorts(order);
+    for (bool westFirst : {true, false}) {
+        auto west = makeRef<CrossingsCounter>(std::vector<int>(static_cast<std::size_t>(ports), 0));
+        auto east = makeRef<CrossingsCounter>(west->portPositions());
+        west->initPortPositionsForInLayerCrossings(order[1], PortSide::WEST);
+        east->initPortPositionsForInLayerCrossings(order[1], PortSide::EAST);
+        const std::vector<int> before = west->portPositions()->values;
+        const auto westPair = [&] { return west->countInLayerCrossingsBetweenNodesInBothOrders(a, b, PortSide::WEST); };
+        const auto eastPair = [&] { return east->countInLayerCrossingsBetweenNodesInBothOrders(a, b, PortSide::EAST); };
+        const auto w = westFirst ? westPair() : CrossingsCounter::BothOrders{};
+        const auto e = eastPair();
+        EXPECT_EQ(westFirst ? w : westPair(), (CrossingsCounter::BothOrders{0, 0}));
+        EXPECT_EQ(e, (CrossingsCounter::BothOrders{1, 0}));
+        EXPECT_EQ(west->portPositions()->values, before);
+    }
+}
+
 TEST(CrossingsCounterTest, PortPairCountsMatchBruteForceInBothOrders) {
     int pairs = 0;
     for (std::uint64_t seed = 1; seed <= 25; ++seed) {
