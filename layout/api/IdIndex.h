@@ -47,6 +47,14 @@ public:
         return found != overflow_.end() ? &found->second : nullptr;
     }
     bool contains(std::string_view id) const { return find(id) != nullptr; }
+    // Room for this many ids without growing: the table a run of that many
+    // entries would grow to, made once. Only before the first entry.
+    void reserve(std::size_t ids) {
+        if (size_ != 0 || ids == 0) return;
+        std::size_t slots = 16;
+        while (slots < 2 * ids) slots *= 2;
+        if (slots > table_.size()) table_ = std::vector<Entry>(slots);
+    }
     // Gives the table back, not only its entries.
     void clear() {
         table_ = std::vector<Entry>();

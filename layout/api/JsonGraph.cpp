@@ -221,6 +221,11 @@ Ref<VazNode> JsonImporter::transform(const json& graph) {
     ensureDeclaredKeys();
     shapeIndex_.clear();
     deferredEdges_.clear();
+    // A flat graph's ids and edges are the root's lists: room for them at once.
+    const JsonFields rootFields(graph);
+    auto listSize = [](const json* list) { return list && list->is_array() ? list->size() : 0; };
+    shapeIndex_.reserve(1 + listSize(rootFields.children));
+    deferredEdges_.reserve(listSize(rootFields.edges));
     Ref<VazNode> root = transformNode(graph, nullptr);
     for (auto& [map, container] : deferredEdges_) {
         cancellationPoint();
@@ -261,6 +266,8 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         const json& m = *step.map;
         if (step.exiting) {
             if (const json* edges = mapList(step.edges)) {
+                // Every listed edge joins the node's list, ends found or not.
+                step.exiting->containedEdges().reserve(edges->size());
                 for (const json& e : *edges) {
                     cancellationPoint();
                     deferredEdges_.emplace_back(&e, step.exiting);
@@ -281,10 +288,12 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         readOptionMaps(fields, *node);
         transformLabels(fields.labels, *node);
         if (const json* ports = mapList(fields.ports)) {
+            node->ports().reserve(ports->size());
             for (const json& p : *ports) node->ports().push_back(transformPort(p, *node));
         }
         stack.push_back({&m, nullptr, node.get(), fields.edges});
         if (const json* children = mapList(fields.children)) {
+            node->children().reserve(children->size());
             for (auto it = children->rbegin(); it != children->rend(); ++it) {
                 cancellationPoint();
                 stack.push_back({&*it, node.get(), nullptr, nullptr});
