@@ -3,7 +3,9 @@
 
 #include <utility>
 
+#include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 
 namespace kavel::layered::intermediate::greedyswitch {
@@ -32,7 +34,39 @@ Ref<SwitchDecider> GreedySwitchHeuristic::createSwitchDecider(NodeOrder& order, 
     auto filler =
         makeRef<CrossingMatrixFiller>(greedySwitchType_, order, freeLayerIndex, side, &matrix_, adjacency_.get());
     return makeRef<SwitchDecider>(freeLayerIndex, order, std::move(filler), portPositions_, *graphData_,
-                                  greedySwitchType_ == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH);
+                                  greedySwitchType_ == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH,
+                                  hasInLayerEdges(order, freeLayerIndex));
+}
+
+// The sweeps only reorder the nodes of a layer and change no edge, so
+// whether an edge joins two nodes of one layer is found once per layer.
+bool GreedySwitchHeuristic::hasInLayerEdges(const NodeOrder& order, int layerIndex) {
+    if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= order.size()) return true;
+    if (inLayerEdges_.size() != order.size()) inLayerEdges_.assign(order.size(), -1);
+    signed char& known = inLayerEdges_[static_cast<std::size_t>(layerIndex)];
+    if (known >= 0) return known != 0;
+    known = 0;
+    auto inLayer = [](const LEdge* edge) {
+        const LPort* source = edge->getSource();
+        const LPort* target = edge->getTarget();
+        const LNode* s = source ? source->getNode() : nullptr;
+        const LNode* t = target ? target->getNode() : nullptr;
+        return s && t && s->getLayer() && s->getLayer() == t->getLayer();
+    };
+    for (const LNode* node : order[static_cast<std::size_t>(layerIndex)]) {
+        cancellationPoint();
+        for (const LPort* port : node->ports()) {
+            for (const auto* edges : {&port->incomingEdges(), &port->outgoingEdges()}) {
+                for (const LEdge* edge : *edges) {
+                    if (inLayer(edge)) {
+                        known = 1;
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void GreedySwitchHeuristic::switchNodes(NodeOrder& order, int upper, int lower, int layerIndex) {

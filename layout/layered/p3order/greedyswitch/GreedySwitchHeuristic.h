@@ -39,6 +39,8 @@ private:
     bool sweepOnce(NodeOrder& order, int freeLayerIndex);
     bool hasNoPair(const NodeOrder& order, int freeLayerIndex);
     void switchNodes(NodeOrder& order, int upper, int lower, int layerIndex);
+    // Whether an edge joins two nodes of the layer (true for no such layer).
+    bool hasInLayerEdges(const NodeOrder& order, int layerIndex);
 
     p3order::CrossMinType greedySwitchType_;
     Ref<SwitchDecider> switchDecider_;
@@ -47,6 +49,8 @@ private:
     p3order::GraphInfoHolder* graphData_;
     int nPorts_ = 0;
     CrossingMatrixStorage matrix_;
+    // Per layer index: -1 not looked at yet, else whether it has in-layer edges.
+    std::vector<signed char> inLayerEdges_;
 };
 
 }  // namespace kavel::layered::intermediate::greedyswitch
