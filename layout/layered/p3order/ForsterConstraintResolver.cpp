@@ -251,12 +251,17 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
         // of the pass and takes no part in the constraints: left to the
         // full resolution. A node has a group of its own when its slot's
         // group is its own, or, the group not made yet, its slot's record.
-        std::size_t l = 0, n = 0;
-        if (!hasSlot(node, l, n)) return false;
+        const Layer* owner = node->getLayer();
+        if (!owner || owner->id < 0 || node->id < 0) return false;
+        const auto l = static_cast<std::size_t>(owner->id);
+        const auto n = static_cast<std::size_t>(node->id);
+        if (l >= barycenterStates_.size() || n >= barycenterStates_.rowSize(l)) return false;
         const std::size_t index = barycenterStates_.indexOf(l, n);
         const BarycenterState& record = barycenterStates_.at(index);
         const bool ownsRecord = record.node == node;
-        if (const ConstraintGroup* group = storedGroup(l, n)) {
+        const ConstraintGroup* group =
+            l < constraintGroups_.size() && n < constraintGroups_[l].size() ? constraintGroups_[l][n].get() : nullptr;
+        if (group) {
             if (group->getNode() != node) return false;
         } else if (!ownsRecord) {
             return false;
