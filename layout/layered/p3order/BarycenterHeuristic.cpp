@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
@@ -121,7 +122,8 @@ void BarycenterHeuristic::calculateBarycenters(const std::vector<LNode*>& layer,
             BarycenterState& slot = sharedTable_->at(index);
             if (slot.node == node) {
                 state = &slot;
-                if (nodeEdges_[index].node == node && nodeEdges_[index].plain) edges = &nodeEdges_[index];
+                // The records were read from the slots' nodes after the walk.
+                if (nodeEdges_[index].plain) edges = &nodeEdges_[index];
             }
         }
         if (!state) state = &stateOf(node);
@@ -155,9 +157,9 @@ void BarycenterHeuristic::buildNodeEdges() {
             const BarycenterState* state = sharedTable_->get(l, n);
             if (!state) continue;
             NodeEdges& record = nodeEdges_[sharedTable_->indexOf(l, n)];
-            record.node = state->node;
             record.firstPort = static_cast<std::uint32_t>(edgePorts_.size());
-            record.portCount = static_cast<std::uint32_t>(state->node->ports().size());
+            if (state->node->ports().size() > std::numeric_limits<std::uint16_t>::max()) continue;
+            record.portCount = static_cast<std::uint16_t>(state->node->ports().size());
             edgePorts_.insert(edgePorts_.end(), state->node->ports().begin(), state->node->ports().end());
             record.firstId = static_cast<std::uint32_t>(farIds_.size());
             record.plain = readNodeEdges(record, *state->node, true);
@@ -178,7 +180,10 @@ bool BarycenterHeuristic::readNodeEdges(NodeEdges& record, LNode& node, bool app
     const Layer* layer = node.getLayer();
     const std::size_t end = static_cast<std::size_t>(record.firstId) + record.inCount + record.outCount;
     std::size_t at = record.firstId;
-    auto put = [&](std::int64_t id) {
+    auto put = [&](std::int64_t farId) {
+        // An id no rank table could hold reads as rank 0 in the walk.
+        if (farId < 0 || farId > std::numeric_limits<std::uint32_t>::max()) return false;
+        const auto id = static_cast<std::uint32_t>(farId);
         if (appending) {
             farIds_.push_back(id);
         } else if (at < end) {
@@ -207,7 +212,8 @@ bool BarycenterHeuristic::readNodeEdges(NodeEdges& record, LNode& node, bool app
                 if (!put(e.farId)) return false;
             }
         }
-        const auto count = static_cast<std::uint32_t>(at - from);
+        if (at - from > std::numeric_limits<std::uint16_t>::max()) return false;
+        const auto count = static_cast<std::uint16_t>(at - from);
         if (part == 0) {
             if (!appending && count != record.inCount) return false;
             record.inCount = count;
@@ -239,10 +245,8 @@ void BarycenterHeuristic::sumPlainBarycenter(const NodeEdges& record, Barycenter
     double sum = 0;
     int degree = 0;
     for (std::uint32_t i = first; i < to; ++i) {
-        const std::int64_t id = farIds_[i];
-        sum += id >= 0 && static_cast<std::uint64_t>(id) < ranks.size()
-                   ? static_cast<double>(ranks[static_cast<std::size_t>(id)])
-                   : 0.0;
+        const std::uint32_t id = farIds_[i];
+        sum += id < ranks.size() ? static_cast<double>(ranks[id]) : 0.0;
         ++degree;
     }
     if (degree > 0) {

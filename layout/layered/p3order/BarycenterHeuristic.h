@@ -128,16 +128,16 @@ private:
     // table: the far ports' ids of its incoming edges, then of its outgoing
     // ones, each in the order of the node's port list as it was read (and
     // of each port's edges). A plain node has no associates, no edge into
-    // its own layer but loops, and only covered ports; its barycenter is
-    // summed from these ids while its port list stays in that order (a
-    // reordered list is read again).
+    // its own layer but loops, only covered ports, far ids of 32 bits and
+    // fewer than 2^16 ports and ends each way; its barycenter is summed
+    // from these ids while its port list stays in that order (a reordered
+    // list is read again).
     struct NodeEdges {
-        const LNode* node = nullptr;
         std::uint32_t firstPort = 0;
-        std::uint32_t portCount = 0;
         std::uint32_t firstId = 0;
-        std::uint32_t inCount = 0;
-        std::uint32_t outCount = 0;
+        std::uint16_t portCount = 0;
+        std::uint16_t inCount = 0;
+        std::uint16_t outCount = 0;
         bool plain = false;
     };
     void buildNodeEdges();
@@ -157,7 +157,7 @@ private:
     std::vector<NodeEdges*> layerEdges_;
     // The port lists as the records read them.
     std::vector<const LPort*> edgePorts_;
-    std::vector<std::int64_t> farIds_;
+    std::vector<std::uint32_t> farIds_;
     ElementMap<LNode, Ref<BarycenterState>> strayStates_;
     std::vector<Frame> frames_;
     std::vector<std::pair<SortKey, LNode*>> sortItems_;
