@@ -7,6 +7,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p3order/StableSort.h"
@@ -60,24 +61,22 @@ void PortListSorter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Port order processing", 1);
     const bool byDegree = graph.typedValue(LayeredOptions::PORT_SORTING_STRATEGY) == PortSortingStrategy::PORT_DEGREE;
     std::vector<LPort*> buffer;
-    for (Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            std::vector<LPort*>& ports = node->ports();
-            const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
-            if (constraints == PortConstraints::fixedOrder || constraints == PortConstraints::fixedRatio ||
-                constraints == PortConstraints::fixedPos) {
-                sortPorts(ports, buffer, compareBySideThenPorts);
-            } else if (constraints == PortConstraints::fixedSide) {
-                sortPorts(ports, buffer, compareBySide);
-                if (ports.size() >= 2) {
-                    reverseSideBlock(ports, PortSide::SOUTH);
-                    reverseSideBlock(ports, PortSide::WEST);
-                }
-                if (byDegree) sortPorts(ports, buffer, compareByDegree);
+    forEachLayeredNode(graph, [&](LNode* node) {
+        std::vector<LPort*>& ports = node->ports();
+        const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
+        if (constraints == PortConstraints::fixedOrder || constraints == PortConstraints::fixedRatio ||
+            constraints == PortConstraints::fixedPos) {
+            sortPorts(ports, buffer, compareBySideThenPorts);
+        } else if (constraints == PortConstraints::fixedSide) {
+            sortPorts(ports, buffer, compareBySide);
+            if (ports.size() >= 2) {
+                reverseSideBlock(ports, PortSide::SOUTH);
+                reverseSideBlock(ports, PortSide::WEST);
             }
-            node->cachePortSides();
+            if (byDegree) sortPorts(ports, buffer, compareByDegree);
         }
-    }
+        node->cachePortSides();
+    });
     monitor.finishTask();
 }
 

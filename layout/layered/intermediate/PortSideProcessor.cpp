@@ -5,6 +5,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -20,9 +21,7 @@ using options::LayeredOptions;
 void PortSideProcessor::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Port side processing", 1);
     for (LNode* node : graph.layerlessNodes()) assignNodePortSides(*node);
-    for (Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) assignNodePortSides(*node);
-    }
+    forEachLayeredNode(graph, [](LNode* node) { assignNodePortSides(*node); });
     monitor.finishTask();
 }
 

@@ -8,6 +8,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 
 namespace kavel::layered::intermediate {
@@ -21,16 +22,14 @@ void ReversedEdgeRestorer::process(LGraph& graph, IVazProgressMonitor& monitor) 
     // marked. It makes no ports and moves no nodes (ports are not adapted
     // here), so the layers, nodes and ports are walked in place.
     std::vector<LEdge*> edges;
-    for (Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            for (LPort* port : node->ports()) {
-                edges.assign(port->outgoingEdges().begin(), port->outgoingEdges().end());
-                for (LEdge* edge : edges) {
-                    if (edge->getProperty(InternalProperties::REVERSED)) edge->reverse(&graph, false);
-                }
+    forEachLayeredNode<true>(graph, [&](LNode* node) {
+        for (LPort* port : node->ports()) {
+            edges.assign(port->outgoingEdges().begin(), port->outgoingEdges().end());
+            for (LEdge* edge : edges) {
+                if (edge->getProperty(InternalProperties::REVERSED)) edge->reverse(&graph, false);
             }
         }
-    }
+    });
     monitor.finishTask();
 }
 

@@ -14,6 +14,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 
 namespace kavel::layered::intermediate {
 
@@ -32,26 +33,24 @@ void includeLabels(VazRectangle& box, const std::vector<LLabel*>& labels, double
 void InnermostNodeMarginCalculator::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Node margin calculation", 1);
     // Nodes in layers only, as the graph's adapter lists them.
-    for (const Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            cancellationPoint();
-            const KVector position = node->position();
-            const KVector size = node->size();
-            VazRectangle box(position.x, position.y, size.x, size.y);
-            includeLabels(box, node->labels(), position.x, position.y);
-            for (const LPort* port : node->ports()) {
-                const double px = position.x + port->position().x;
-                const double py = position.y + port->position().y;
-                box.enlargeToInclude(VazRectangle(px, py, port->size().x, port->size().y));
-                includeLabels(box, port->labels(), px, py);
-            }
-            LMargin& margin = node->margin();
-            margin.top = std::max(0.0, position.y - box.y);
-            margin.bottom = std::max(0.0, box.y + box.height - (position.y + size.y));
-            margin.left = std::max(0.0, position.x - box.x);
-            margin.right = std::max(0.0, box.x + box.width - (position.x + size.x));
+    forEachLayeredNode(graph, [](LNode* node) {
+        cancellationPoint();
+        const KVector position = node->position();
+        const KVector size = node->size();
+        VazRectangle box(position.x, position.y, size.x, size.y);
+        includeLabels(box, node->labels(), position.x, position.y);
+        for (const LPort* port : node->ports()) {
+            const double px = position.x + port->position().x;
+            const double py = position.y + port->position().y;
+            box.enlargeToInclude(VazRectangle(px, py, port->size().x, port->size().y));
+            includeLabels(box, port->labels(), px, py);
         }
-    }
+        LMargin& margin = node->margin();
+        margin.top = std::max(0.0, position.y - box.y);
+        margin.bottom = std::max(0.0, box.y + box.height - (position.y + size.y));
+        margin.left = std::max(0.0, position.x - box.x);
+        margin.right = std::max(0.0, box.x + box.width - (position.x + size.x));
+    });
     monitor.finishTask();
 }
 

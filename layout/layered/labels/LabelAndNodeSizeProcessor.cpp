@@ -12,6 +12,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/labels/PlainNodeSizer.h"
 #include "layout/layered/nodespacing/NodeLabelAndSizeCalculator.h"
 #include "layout/layered/options/InternalProperties.h"
@@ -31,18 +32,16 @@ void LabelAndNodeSizeProcessor::process(LGraph& graph, IVazProgressMonitor& moni
     // of adapters for the whole graph living through the loop. Plain nodes
     // get the same places without adapters and cells.
     PlainNodeSizer plain(graph);
-    for (const Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            if (node->getType() != NodeType::normal) continue;
-            cancellationPoint();
-            if (PlainNodeSizer::applies(*node)) {
-                plain.size(*node);
-                continue;
-            }
-            nodespacing::NodeLabelAndSizeCalculator::process(
-                graphAdapter, std::make_shared<LGraphAdapters::LNodeAdapter>(graphAdapter, *node, true), true, false);
+    forEachLayeredNode(graph, [&](LNode* node) {
+        if (node->getType() != NodeType::normal) return;
+        cancellationPoint();
+        if (PlainNodeSizer::applies(*node)) {
+            plain.size(*node);
+            return;
         }
-    }
+        nodespacing::NodeLabelAndSizeCalculator::process(
+            graphAdapter, std::make_shared<LGraphAdapters::LNodeAdapter>(graphAdapter, *node, true), true, false);
+    });
 
     auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
     if (properties && properties->contains(GraphProperties::EXTERNAL_PORTS)) {

@@ -1,0 +1,91 @@
+// A walk over the nodes of a graph's layers, in layer and node order, that
+// asks the processor ahead of time for the nodes and the ports it reaches
+// next. On a large graph every node lies far from the one before, and the
+// walk of a processor that reads each node and its ports once waits for
+// memory at every step; touching the nodes a few steps ahead lets the waits
+// overlap. Only hints: the walk meets the same nodes in the same order.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "layout/layered/graph/LEdge.h"
+#include "layout/layered/graph/LGraph.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
+
+namespace kavel::layered::intermediate {
+
+// A place in the layers that runs a fixed number of nodes ahead of the walk
+// (layers of any length, empty ones too).
+class LayeredNodeCursor {
+public:
+    // The next node of the layers, or null past the last one.
+    const LNode* next(const std::vector<Layer*>& layers) {
+        while (layer_ < layers.size()) {
+            const std::vector<LNode*>& nodes = layers[layer_]->nodes();
+            if (node_ < nodes.size()) return nodes[node_++];
+            ++layer_;
+            node_ = 0;
+        }
+        return nullptr;
+    }
+
+private:
+    std::size_t layer_ = 0;
+    std::size_t node_ = 0;
+};
+
+// Calls f(node) for each node of the layers, in order. f may change the
+// nodes' port and edge lists and move ports between nodes of the walk's
+// past; it must not add, drop or move nodes or layers. With edges, the
+// outgoing edges of the ports are fetched ahead as well.
+template <bool kEdges = false, class F>
+void forEachLayeredNode(const LGraph& graph, F&& f) {
+    // Each step reads what the step before fetched: the node object some
+    // nodes ahead, its port list fewer, its ports fewer still, and so on.
+    constexpr int kStep = 4;
+    constexpr int kStages = kEdges ? 5 : 3;
+    const std::vector<Layer*>& layers = graph.layers();
+    LayeredNodeCursor ahead[kStages];
+    auto fetch = [](int stage, const LNode* node) {
+        using namespace p3order::prefetch;
+        switch (stage) {
+            case 0:
+                object(node, sizeof(LNode));
+                break;
+            case 1:
+                line(node->ports().data());
+                break;
+            case 2:
+                for (const LPort* port : node->ports()) object(port, sizeof(LPort));
+                break;
+            case 3:
+                for (const LPort* port : node->ports()) line(port->outgoingEdges().data());
+                break;
+            default:
+                for (const LPort* port : node->ports()) {
+                    for (const LEdge* edge : port->outgoingEdges()) object(edge, sizeof(LEdge));
+                }
+                break;
+        }
+    };
+    // Stage s runs (kStages - s) steps ahead of the walk.
+    for (int s = 0; s < kStages; ++s) {
+        for (int i = 0; i < (kStages - s) * kStep; ++i) {
+            if (const LNode* node = ahead[s].next(layers)) fetch(s, node);
+        }
+    }
+    for (Layer* layer : layers) {
+        for (LNode* node : layer->nodes()) {
+            for (int s = 0; s < kStages; ++s) {
+                if (const LNode* next = ahead[s].next(layers)) fetch(s, next);
+            }
+            f(node);
+        }
+    }
+}
+
+}  // namespace kavel::layered::intermediate
