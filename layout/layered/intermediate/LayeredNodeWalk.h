@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "layout/layered/graph/LEdge.h"
@@ -38,16 +39,19 @@ private:
     std::size_t node_ = 0;
 };
 
-// Calls f(node) for each node of the layers, in order. f may change the
-// nodes' port and edge lists and move ports between nodes of the walk's
-// past; it must not add, drop or move nodes or layers. With edges, the
-// outgoing edges of the ports are fetched ahead as well.
-template <bool kEdges = false, class F>
+// How far from each node the walk fetches ahead: the node object alone; its
+// port list and ports too; and the ports' outgoing edges too.
+enum class WalkReach { nodes, ports, edges };
+
+// Calls f(node), or f(node, layer index), for each node of the layers, in
+// order. f may change the nodes' port and edge lists and move ports between
+// nodes of the walk's past; it must not add, drop or move nodes or layers.
+template <WalkReach kReach = WalkReach::ports, class F>
 void forEachLayeredNode(const LGraph& graph, F&& f) {
     // Each step reads what the step before fetched: the node object some
     // nodes ahead, its port list fewer, its ports fewer still, and so on.
     constexpr int kStep = 4;
-    constexpr int kStages = kEdges ? 5 : 3;
+    constexpr int kStages = kReach == WalkReach::nodes ? 1 : kReach == WalkReach::ports ? 3 : 5;
     const std::vector<Layer*>& layers = graph.layers();
     LayeredNodeCursor ahead[kStages];
     auto fetch = [](int stage, const LNode* node) {
@@ -78,12 +82,16 @@ void forEachLayeredNode(const LGraph& graph, F&& f) {
             if (const LNode* node = ahead[s].next(layers)) fetch(s, node);
         }
     }
-    for (Layer* layer : layers) {
-        for (LNode* node : layer->nodes()) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        for (LNode* node : layers[i]->nodes()) {
             for (int s = 0; s < kStages; ++s) {
                 if (const LNode* next = ahead[s].next(layers)) fetch(s, next);
             }
-            f(node);
+            if constexpr (std::is_invocable_v<F&, LNode*, std::size_t>) {
+                f(node, i);
+            } else {
+                f(node);
+            }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -53,29 +54,27 @@ void collectLongEdges(const LGraph& graph, std::vector<LongEdge>& out) {
     };
     std::size_t elements = 0;
     std::size_t dummies = 0;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        for (const LNode* node : layers[i]->nodes()) {
-            ++elements;
-            for (const LPort* port : node->ports()) {
-                for (LEdge* edge : port->outgoingEdges()) {
-                    ++elements;
-                    const LPort* target = edge->getTarget();
-                    if (!target) continue;
-                    const LNode* targetNode = target->getNode();
-                    if (!targetNode) {
-                        out.push_back({i, edge});
-                        continue;
-                    }
-                    const Layer* targetLayer = targetNode->getLayer();
-                    // In this layer or the next: no dummy.
-                    if (targetLayer == layers[i] || (i + 1 < layers.size() && targetLayer == layers[i + 1])) continue;
+    forEachLayeredNode<WalkReach::edges>(graph, [&](const LNode* node, std::size_t i) {
+        ++elements;
+        for (const LPort* port : node->ports()) {
+            for (LEdge* edge : port->outgoingEdges()) {
+                ++elements;
+                const LPort* target = edge->getTarget();
+                if (!target) continue;
+                const LNode* targetNode = target->getNode();
+                if (!targetNode) {
                     out.push_back({i, edge});
-                    const std::optional<std::size_t> found = targetIndex(targetLayer);
-                    if (found && *found > i + 1) dummies += *found - i - 1;
+                    continue;
                 }
+                const Layer* targetLayer = targetNode->getLayer();
+                // In this layer or the next: no dummy.
+                if (targetLayer == layers[i] || (i + 1 < layers.size() && targetLayer == layers[i + 1])) continue;
+                out.push_back({i, edge});
+                const std::optional<std::size_t> found = targetIndex(targetLayer);
+                if (found && *found > i + 1) dummies += *found - i - 1;
             }
         }
-    }
+    });
     const std::size_t limit = LongEdgeSplitter::maxDummies(elements);
     if (dummies > limit) {
         throw VazError::tooLarge("The graph is too large to lay out: its edges pass " + std::to_string(dummies) +

@@ -22,7 +22,7 @@ void ReversedEdgeRestorer::process(LGraph& graph, IVazProgressMonitor& monitor) 
     // marked. It makes no ports and moves no nodes (ports are not adapted
     // here), so the layers, nodes and ports are walked in place.
     std::vector<LEdge*> edges;
-    forEachLayeredNode<true>(graph, [&](LNode* node) {
+    forEachLayeredNode<WalkReach::edges>(graph, [&](LNode* node) {
         for (LPort* port : node->ports()) {
             edges.assign(port->outgoingEdges().begin(), port->outgoingEdges().end());
             for (LEdge* edge : edges) {

@@ -10,6 +10,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/labels/EndLabelCells.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
@@ -36,11 +37,9 @@ std::int64_t idOf(const LGraphElement* element) {
 void EndLabelSorter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Sort end labels", 1);
     bool numbered = false;
-    for (Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            if (node->getType() == NodeType::normal) processNode(*node, numbered);
-        }
-    }
+    forEachLayeredNode<WalkReach::nodes>(graph, [&](LNode* node) {
+        if (node->getType() == NodeType::normal) processNode(*node, numbered);
+    });
     monitor.finishTask();
 }
 
