@@ -4,6 +4,7 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -35,7 +36,10 @@ void EdgeAndLayerConstraintEdgeReverser::process(LGraph& graph, IVazProgressMoni
 
 std::vector<LNode*> EdgeAndLayerConstraintEdgeReverser::reverseForLayerConstraints(LGraph& graph) {
     std::vector<LNode*> others;
-    for (LNode* node : graph.layerlessNodes()) {
+    const std::vector<LNode*>& nodes = graph.layerlessNodes();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        fetchNodeAhead(nodes, i);
+        LNode* node = nodes[i];
         const LayerConstraint constraint = layerConstraintOf(node);
         switch (constraint) {
             case LayerConstraint::FIRST:
@@ -57,7 +61,9 @@ std::vector<LNode*> EdgeAndLayerConstraintEdgeReverser::reverseForLayerConstrain
 }
 
 void EdgeAndLayerConstraintEdgeReverser::reverseForPortConstraints(LGraph& graph, const std::vector<LNode*>& nodes) {
-    for (LNode* node : nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        fetchNodeAhead(nodes, i);
+        LNode* node = nodes[i];
         const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
         if (!constraints || !isSideFixed(*constraints) || node->ports().empty()) continue;
         bool qualifies = true;

@@ -23,9 +23,12 @@ namespace kavel::layered::intermediate {
 // (layers of any length, empty ones too).
 class LayeredNodeCursor {
 public:
-    // The next node of the layers, or null past the last one.
+    // The next node of the layers, or null past the last one. Entering a
+    // layer fetches the layer some places ahead and the node list of a
+    // nearer one: in a long thin graph every layer is as far away as a node.
     const LNode* next(const std::vector<Layer*>& layers) {
         while (layer_ < layers.size()) {
+            if (node_ == 0) fetchLayersAhead(layers);
             const std::vector<LNode*>& nodes = layers[layer_]->nodes();
             if (node_ < nodes.size()) return nodes[node_++];
             ++layer_;
@@ -35,9 +38,39 @@ public:
     }
 
 private:
+    void fetchLayersAhead(const std::vector<Layer*>& layers) const {
+        if (layer_ + 8 < layers.size()) p3order::prefetch::object(layers[layer_ + 8], sizeof(Layer));
+        if (layer_ + 4 < layers.size()) p3order::prefetch::line(layers[layer_ + 4]->nodes().data());
+    }
+
     std::size_t layer_ = 0;
     std::size_t node_ = 0;
 };
+
+// Fetches the node objects of the layers a fixed number of nodes ahead, for
+// a walk of its own that reads each node's values (not its ports). The
+// walk calls step() once per node it meets. A walk that moves nodes between
+// layers may make it fetch a node twice or miss one: only hints.
+class LayeredNodesAhead {
+public:
+    explicit LayeredNodesAhead(const std::vector<Layer*>& layers) : layers_(&layers) {
+        for (int i = 0; i < kDistance; ++i) step();
+    }
+    void step() {
+        if (const LNode* node = cursor_.next(*layers_)) p3order::prefetch::object(node, sizeof(LNode));
+    }
+
+private:
+    static constexpr int kDistance = 8;
+    const std::vector<Layer*>* layers_;
+    LayeredNodeCursor cursor_;
+};
+
+// Fetches the node object some places ahead of index i of a list of nodes.
+inline void fetchNodeAhead(const std::vector<LNode*>& nodes, std::size_t i) {
+    constexpr std::size_t kDistance = 8;
+    if (i + kDistance < nodes.size()) p3order::prefetch::object(nodes[i + kDistance], sizeof(LNode));
+}
 
 // How far from each node the walk fetches ahead: the node object alone; its
 // port list and ports too; and the ports' outgoing edges too.
