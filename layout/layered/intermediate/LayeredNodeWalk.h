@@ -72,6 +72,40 @@ inline void fetchNodeAhead(const std::vector<LNode*>& nodes, std::size_t i) {
     if (i + kDistance < nodes.size()) p3order::prefetch::object(nodes[i + kDistance], sizeof(LNode));
 }
 
+// For a walk that goes a whole layer at a time and reads the layers' nodes,
+// their ports and the ports' outgoing edges: called at layer i, it fetches
+// a step of the chain layer, node list, nodes, port lists, ports, edge
+// lists, edges for each of the layers from i on.
+inline void fetchLayersAhead(const std::vector<Layer*>& layers, std::size_t i) {
+    using namespace p3order::prefetch;
+    const std::size_t n = layers.size();
+    if (i + 6 < n) object(layers[i + 6], sizeof(Layer));
+    if (i + 5 < n) line(layers[i + 5]->nodes().data());
+    if (i + 4 < n) {
+        for (const LNode* node : layers[i + 4]->nodes()) object(node, sizeof(LNode));
+    }
+    if (i + 3 < n) {
+        for (const LNode* node : layers[i + 3]->nodes()) line(node->ports().data());
+    }
+    if (i + 2 < n) {
+        for (const LNode* node : layers[i + 2]->nodes()) {
+            for (const LPort* port : node->ports()) object(port, sizeof(LPort));
+        }
+    }
+    if (i + 1 < n) {
+        for (const LNode* node : layers[i + 1]->nodes()) {
+            for (const LPort* port : node->ports()) line(port->outgoingEdges().data());
+        }
+    }
+    if (i < n) {
+        for (const LNode* node : layers[i]->nodes()) {
+            for (const LPort* port : node->ports()) {
+                for (const LEdge* edge : port->outgoingEdges()) object(edge, sizeof(LEdge));
+            }
+        }
+    }
+}
+
 // How far from each node the walk fetches ahead: the node object alone; its
 // port list and ports too; and the ports' outgoing edges too.
 enum class WalkReach { nodes, ports, edges };

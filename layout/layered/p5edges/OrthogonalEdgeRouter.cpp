@@ -7,6 +7,7 @@
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p5edges/RoutingSupport.h"
@@ -62,6 +63,10 @@ void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) 
     std::size_t i = 0;
     while (true) {
         checkCancellation();
+        // Routing a gap reads the nodes, ports and edges of the layers on
+        // both sides: the layers from the right one on are fetched meanwhile,
+        // the right one's edges for the next gap.
+        intermediate::fetchLayersAhead(graph.layers(), i);
         Layer* right = i < graph.layers().size() ? graph.layers()[i++] : nullptr;
         double startPosition = x;
         if (left) {
