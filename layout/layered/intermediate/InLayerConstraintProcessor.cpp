@@ -21,7 +21,7 @@ void InLayerConstraintProcessor::process(LGraph& graph, IVazProgressMonitor& mon
     // is, and only each layer's nodes are walked as a snapshot.
     std::vector<LNode*> snapshot;
     std::vector<LNode*> bottoms;
-    LayeredNodesAhead ahead(graph.layers());
+    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         snapshot.assign(layer->nodes().begin(), layer->nodes().end());
         bottoms.clear();

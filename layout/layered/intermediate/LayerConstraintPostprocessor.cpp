@@ -55,7 +55,7 @@ void LayerConstraintPostprocessor::moveConstrainedNodes(LGraph& graph, Layer& fi
     // layers join the graph afterwards): only each layer's nodes are walked
     // as a snapshot.
     std::vector<LNode*> nodes;
-    LayeredNodesAhead ahead(graph.layers());
+    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         nodes.assign(layer->nodes().begin(), layer->nodes().end());
         for (LNode* node : nodes) {

@@ -25,7 +25,7 @@ void LayerSizeAndGraphHeightCalculator::process(LGraph& graph, IVazProgressMonit
     double minY = std::numeric_limits<double>::infinity();
     double maxY = -std::numeric_limits<double>::infinity();
     bool found = false;
-    LayeredNodesAhead ahead(graph.layers());
+    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         KVector& size = layer->size();
         size.set(0, 0);

@@ -47,25 +47,6 @@ private:
     std::size_t node_ = 0;
 };
 
-// Fetches the node objects of the layers a fixed number of nodes ahead, for
-// a walk of its own that reads each node's values (not its ports). The
-// walk calls step() once per node it meets. A walk that moves nodes between
-// layers may make it fetch a node twice or miss one: only hints.
-class LayeredNodesAhead {
-public:
-    explicit LayeredNodesAhead(const std::vector<Layer*>& layers) : layers_(&layers) {
-        for (int i = 0; i < kDistance; ++i) step();
-    }
-    void step() {
-        if (const LNode* node = cursor_.next(*layers_)) p3order::prefetch::object(node, sizeof(LNode));
-    }
-
-private:
-    static constexpr int kDistance = 8;
-    const std::vector<Layer*>* layers_;
-    LayeredNodeCursor cursor_;
-};
-
 // Fetches the node object some places ahead of index i of a list of nodes.
 inline void fetchNodeAhead(const std::vector<LNode*>& nodes, std::size_t i) {
     constexpr std::size_t kDistance = 8;
@@ -110,18 +91,33 @@ inline void fetchLayersAhead(const std::vector<Layer*>& layers, std::size_t i) {
 // port list and ports too; and the ports' outgoing edges too.
 enum class WalkReach { nodes, ports, edges };
 
-// Calls f(node), or f(node, layer index), for each node of the layers, in
-// order. f may change the nodes' port and edge lists and move ports between
-// nodes of the walk's past; it must not add, drop or move nodes or layers.
-template <WalkReach kReach = WalkReach::ports, class F>
-void forEachLayeredNode(const LGraph& graph, F&& f) {
-    // Each step reads what the step before fetched: the node object some
-    // nodes ahead, its port list fewer, its ports fewer still, and so on.
-    constexpr int kStep = 4;
-    constexpr int kStages = kReach == WalkReach::nodes ? 1 : kReach == WalkReach::ports ? 3 : 5;
-    const std::vector<Layer*>& layers = graph.layers();
-    LayeredNodeCursor ahead[kStages];
-    auto fetch = [](int stage, const LNode* node) {
+// Fetches ahead of a walk over the nodes of the layers in order: the walk
+// calls step() once for each node it meets. Each stage reads what the stage
+// before fetched: the node object some nodes ahead, its port list fewer, its
+// ports fewer still, and so on. A walk that moves nodes between layers may
+// make it fetch some nodes twice or miss some: only hints.
+template <WalkReach kReach>
+class LayeredNodesAhead {
+public:
+    explicit LayeredNodesAhead(const std::vector<Layer*>& layers) : layers_(&layers) {
+        // Stage s runs (kStages - s) steps ahead of the walk.
+        for (int s = 0; s < kStages; ++s) {
+            for (int i = 0; i < (kStages - s) * kStep; ++i) {
+                if (const LNode* node = cursors_[s].next(layers)) fetch(s, node);
+            }
+        }
+    }
+    void step() {
+        for (int s = 0; s < kStages; ++s) {
+            if (const LNode* node = cursors_[s].next(*layers_)) fetch(s, node);
+        }
+    }
+
+private:
+    static constexpr int kStep = 4;
+    static constexpr int kStages = kReach == WalkReach::nodes ? 1 : kReach == WalkReach::ports ? 3 : 5;
+
+    static void fetch(int stage, const LNode* node) {
         using namespace p3order::prefetch;
         switch (stage) {
             case 0:
@@ -142,18 +138,22 @@ void forEachLayeredNode(const LGraph& graph, F&& f) {
                 }
                 break;
         }
-    };
-    // Stage s runs (kStages - s) steps ahead of the walk.
-    for (int s = 0; s < kStages; ++s) {
-        for (int i = 0; i < (kStages - s) * kStep; ++i) {
-            if (const LNode* node = ahead[s].next(layers)) fetch(s, node);
-        }
     }
+
+    const std::vector<Layer*>* layers_;
+    LayeredNodeCursor cursors_[kStages];
+};
+
+// Calls f(node), or f(node, layer index), for each node of the layers, in
+// order. f may change the nodes' port and edge lists and move ports between
+// nodes of the walk's past; it must not add, drop or move nodes or layers.
+template <WalkReach kReach = WalkReach::ports, class F>
+void forEachLayeredNode(const LGraph& graph, F&& f) {
+    const std::vector<Layer*>& layers = graph.layers();
+    LayeredNodesAhead<kReach> ahead(layers);
     for (std::size_t i = 0; i < layers.size(); ++i) {
         for (LNode* node : layers[i]->nodes()) {
-            for (int s = 0; s < kStages; ++s) {
-                if (const LNode* next = ahead[s].next(layers)) fetch(s, next);
-            }
+            ahead.step();
             if constexpr (std::is_invocable_v<F&, LNode*, std::size_t>) {
                 f(node, i);
             } else {

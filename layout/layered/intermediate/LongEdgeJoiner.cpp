@@ -23,7 +23,8 @@ void LongEdgeJoiner::process(LGraph& graph, IVazProgressMonitor& monitor) {
     // Layers go first to last, so along a chain the first segment survives
     // every merge. Merging touches no layer list, so each list is compacted
     // in one pass instead of erasing dummy by dummy.
-    LayeredNodesAhead ahead(graph.layers());
+    // A dummy's edges and the next node's ports are what a merge reads.
+    LayeredNodesAhead<WalkReach::edges> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         auto& nodes = layer->nodes();
         std::size_t kept = 0;

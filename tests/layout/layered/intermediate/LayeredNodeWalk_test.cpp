@@ -59,7 +59,7 @@ TEST(LayeredNodeWalkTest, MeetsEveryNodeOnceInOrderWithItsLayer) {
         EXPECT_EQ(walked<WalkReach::edges>(*g.graph), order);
 
         // The look-ahead of walks of their own stays inside the lists too.
-        LayeredNodesAhead ahead(g.graph->layers());
+        LayeredNodesAhead<WalkReach::nodes> ahead(g.graph->layers());
         std::vector<LNode*> flat;
         for (const auto& entry : order) {
             ahead.step();
