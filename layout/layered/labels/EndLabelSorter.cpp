@@ -17,6 +17,7 @@
 
 namespace kavel::layered::intermediate {
 
+using options::GraphProperties;
 using options::InternalProperties;
 using options::LayeredOptions;
 
@@ -36,6 +37,14 @@ std::int64_t idOf(const LGraphElement* element) {
 
 void EndLabelSorter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Sort end labels", 1);
+    // Only the end-label preprocessor gives nodes their cells, and it is
+    // configured only for a graph noted to have end labels (the note is only
+    // ever added to): without it there is nothing to sort.
+    const auto properties = graph.typedValue(InternalProperties::GRAPH_PROPERTIES);
+    if (!properties || !properties->contains(GraphProperties::END_LABELS)) {
+        monitor.finishTask();
+        return;
+    }
     bool numbered = false;
     forEachLayeredNode<WalkReach::nodes>(graph, [&](LNode* node) {
         if (node->getType() == NodeType::normal) processNode(*node, numbered);

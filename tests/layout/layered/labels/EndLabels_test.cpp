@@ -41,7 +41,14 @@ void run(LGraph& graph) {
 // A node (100 x 20) in the first layer with an east port at y 10 whose
 // edges lead to nodes in the second layer.
 struct EndLabelGraph {
-    testing::LayeredTestGraph g;
+    testing::LayeredTestGraph g = [] {
+        // Noted to have end labels, as the import notes a graph that has them.
+        testing::LayeredTestGraph graph;
+        graph.graph->setProperty(
+            InternalProperties::GRAPH_PROPERTIES,
+            EnumSet<layered::options::GraphProperties>{}.add(layered::options::GraphProperties::END_LABELS));
+        return graph;
+    }();
     Layer* first = g.layer();
     Layer* second = g.layer();
     LNode* node = g.node(first, 0, 100, 20);
