@@ -53,6 +53,19 @@ inline void fetchNodeAhead(const std::vector<LNode*>& nodes, std::size_t i) {
     if (i + kDistance < nodes.size()) p3order::prefetch::object(nodes[i + kDistance], sizeof(LNode));
 }
 
+// Whether the layers hold enough nodes for a look-ahead to pay: a small
+// graph sits in the cache anyway, and a nesting lays out many of them, where
+// setting up the look-ahead would cost more than it saves.
+inline bool worthLookingAhead(const std::vector<Layer*>& layers) {
+    constexpr std::size_t kWorthwhile = 64;
+    std::size_t count = 0;
+    for (const Layer* layer : layers) {
+        count += layer->nodes().size();
+        if (count >= kWorthwhile) return true;
+    }
+    return false;
+}
+
 // For a walk that goes a whole layer at a time and reads the layers' nodes,
 // their ports and the ports' outgoing edges: called at layer i, it fetches
 // a step of the chain layer, node list, nodes, port lists, ports, edge
@@ -100,6 +113,8 @@ template <WalkReach kReach>
 class LayeredNodesAhead {
 public:
     explicit LayeredNodesAhead(const std::vector<Layer*>& layers) : layers_(&layers) {
+        enabled_ = worthLookingAhead(layers);
+        if (!enabled_) return;
         // Stage s runs (kStages - s) steps ahead of the walk.
         for (int s = 0; s < kStages; ++s) {
             for (int i = 0; i < (kStages - s) * kStep; ++i) {
@@ -108,6 +123,7 @@ public:
         }
     }
     void step() {
+        if (!enabled_) return;
         for (int s = 0; s < kStages; ++s) {
             if (const LNode* node = cursors_[s].next(*layers_)) fetch(s, node);
         }
@@ -141,6 +157,7 @@ private:
     }
 
     const std::vector<Layer*>* layers_;
+    bool enabled_ = false;
     LayeredNodeCursor cursors_[kStages];
 };
 

@@ -58,6 +58,7 @@ void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) 
     orthogonal::OrthogonalRoutingGenerator generator(orthogonal::direction::RoutingDirection::WEST_TO_EAST, edgeSpacing,
                                                      "phase5", random);
 
+    const bool lookAhead = intermediate::worthLookingAhead(graph.layers());
     double x = 0;
     Layer* left = nullptr;
     std::size_t i = 0;
@@ -66,7 +67,7 @@ void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) 
         // Routing a gap reads the nodes, ports and edges of the layers on
         // both sides: the layers from the right one on are fetched meanwhile,
         // the right one's edges for the next gap.
-        intermediate::fetchLayersAhead(graph.layers(), i);
+        if (lookAhead) intermediate::fetchLayersAhead(graph.layers(), i);
         Layer* right = i < graph.layers().size() ? graph.layers()[i++] : nullptr;
         double startPosition = x;
         if (left) {

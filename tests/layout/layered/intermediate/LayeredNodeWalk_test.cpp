@@ -1,6 +1,7 @@
 // The layered walk that fetches ahead meets every node once, in layer and
-// node order, with its layer's index, whatever the layers' lengths; its
-// look-ahead stays inside the lists (an address sanitizer build checks that).
+// node order, with its layer's index, whatever the layers' lengths, on small
+// graphs (no look-ahead) and large ones; its look-ahead stays inside the
+// lists (an address sanitizer build checks that).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -47,9 +48,10 @@ TEST(LayeredNodeWalkTest, MeetsEveryNodeOnceInOrderWithItsLayer) {
         {},                            // no layers
         {0, 0, 0},                     // only empty layers
         {1},                           // one node
-        std::vector<int>(40, 1),       // a chain, one node a layer
-        {0, 3, 0, 0, 25, 1, 0, 2, 0},  // empty layers between, a long one
+        std::vector<int>(100, 1),      // a chain, one node a layer
+        {0, 3, 0, 0, 70, 1, 0, 2, 0},  // empty layers between, a long one
         {5, 0},                        // an empty last layer
+        {64, 0},                       // just large enough to look ahead
     };
     for (const auto& lengths : cases) {
         std::vector<std::pair<LNode*, std::size_t>> order;
