@@ -41,6 +41,9 @@ public:
     // spacing table is replaced by the graph's (or a default one).
     void reset(LGraph& graph, int nodeCount, VDirection vdir, HDirection hdir,
                Ref<options::Spacings> spacings = nullptr);
+    // The same with only innerShift and y (all zero), the others empty: a
+    // layout that only holds places, such as the balance of the others.
+    void resetPlaces(LGraph& graph, int nodeCount, Ref<options::Spacings> spacings = nullptr);
     // Empties the nine arrays (the block stays).
     void cleanup();
 
@@ -86,8 +89,11 @@ private:
     // The id of the node's block root, or its own id without one.
     std::int64_t rootId(const LNode* node) const;
 
+    void start(LGraph& graph, int nodeCount, VDirection vdir, HDirection hdir, Ref<options::Spacings> spacings,
+               bool placesOnly);
+
     std::shared_ptr<LGraph> ownGraph_;
-    // The block behind the nine arrays and the node count it has room for.
+    // The block behind the arrays and the bytes it has room for.
     std::unique_ptr<std::byte[]> block_;
     std::size_t capacity_ = 0;
 };

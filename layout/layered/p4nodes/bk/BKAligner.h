@@ -29,29 +29,31 @@ public:
     const NeighborhoodInformation& ni;
 
 private:
-    // The heights of the two ports of the edge that the inside-block shift
-    // runs straight between the node and the next one of its block.
-    struct PortHeights {
-        double source = 0.0;
-        double target = 0.0;
+    // How far the next node's port of the edge that the inside-block shift
+    // runs straight between the node and the next one of its block lies
+    // above the current node's (source minus target going right, target
+    // minus source going left); not found without such an edge.
+    struct Link {
+        double diff = 0.0;
         bool found = false;
     };
-    PortHeights heightsTowards(const LNode& current, const LNode* next) const;
+    static Link linkTowards(const LNode& current, const LNode* next, bool right);
     // The same, through a neighbour entry that the alignment took: blocks
     // of the layouts of one horizontal direction mostly share their links,
-    // so each entry's answer is looked up once per placement.
-    PortHeights linkHeights(const LNode& current, const LNode& next, bool right);
+    // so each entry's answer is looked up once per direction.
+    Link link(const LNode& current, const LNode& next, bool right);
 
     std::vector<char> handled_;
     // By node id: the neighbour entry the node aligned to, or -1.
-    std::vector<std::int64_t> alignedEntry_;
-    // By entry of the left and the right neighbour lists: 0 not asked yet,
-    // 1 answered.
-    std::vector<char> leftAsked_;
-    std::vector<char> rightAsked_;
-    std::vector<PortHeights> leftHeights_;
-    std::vector<PortHeights> rightHeights_;
-    std::vector<LNode*> members_;
+    std::vector<int> alignedEntry_;
+    // By entry of the neighbour lists of one direction (linksRight_): 0 not
+    // asked yet, 1 found, 2 no such edge; and the answers. The layouts of
+    // one direction run one after the other, so one table serves both.
+    std::vector<char> linkAsked_;
+    std::vector<double> linkDiff_;
+    bool linksRight_ = true;
+    // The ids of the block's nodes, from its root.
+    std::vector<int> members_;
 };
 
 }  // namespace kavel::layered::p4nodes::bk

@@ -21,21 +21,6 @@ using options::LayeredOptions;
 using VDirection = BKAlignedLayout::VDirection;
 using HDirection = BKAlignedLayout::HDirection;
 
-namespace {
-
-// Refills a kept layout, or makes it on first use.
-BKAlignedLayout& prepare(std::unique_ptr<BKAlignedLayout>& slot, LGraph& graph, int nodeCount, VDirection v,
-                         HDirection h, const Ref<options::Spacings>& spacings) {
-    if (slot) {
-        slot->reset(graph, nodeCount, v, h, spacings);
-    } else {
-        slot = std::make_unique<BKAlignedLayout>(graph, nodeCount, v, h, spacings);
-    }
-    return *slot;
-}
-
-}  // namespace
-
 void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Brandes & Koepf node placement", 1);
     lGraph = &graph;
@@ -84,11 +69,15 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     }
     const std::span<BKAlignedLayout* const> layouts(kept.data(), wanted.size());
 
-    BKAligner aligner(graph, ni);
-    for (BKAlignedLayout* bal : layouts) {
-        checkCancellation();
-        aligner.verticalAlignment(*bal, markedEdges);
-        aligner.insideBlockShift(*bal);
+    {
+        // The aligner's tables go before the compaction and the balanced
+        // layout make theirs: the placement's peak of memory lies there.
+        BKAligner aligner(graph, ni);
+        for (BKAlignedLayout* bal : layouts) {
+            checkCancellation();
+            aligner.verticalAlignment(*bal, markedEdges);
+            aligner.insideBlockShift(*bal);
+        }
     }
     BKCompactor compactor(graph, ni);
     for (BKAlignedLayout* bal : layouts) {
@@ -115,10 +104,8 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     }
     if (!chosen) chosen = layouts.front();
 
-    for (const Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            node->position().y = chosen->y[node->id] + chosen->innerShift[node->id];
-        }
+    for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
+        ni.nodes[id]->position().y = chosen->y[id] + chosen->innerShift[id];
     }
 
     // The layouts go with the run: a placer places one graph, and the list of
@@ -251,8 +238,14 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* c
         balanced_ = std::make_unique<BKAlignedLayout>();
         return *balanced_;
     }
-    BKAlignedLayout& balanced = prepare(balanced_, *lGraph, nodeCount, VDirection::DOWN, HDirection::RIGHT,
-                                        options::Spacings::storedOrDefault(*lGraph));
+    // The balance holds places only: it is checked for the layer order and
+    // read for the nodes' places, never compacted or measured.
+    Ref<options::Spacings> spacings = options::Spacings::storedOrDefault(*lGraph);
+    if (!balanced_) {
+        balanced_ = std::make_unique<BKAlignedLayout>(*lGraph, 0, VDirection::DOWN, HDirection::RIGHT, spacings);
+    }
+    BKAlignedLayout& balanced = *balanced_;
+    balanced.resetPlaces(*lGraph, nodeCount, std::move(spacings));
     const std::size_t m = layouts.size();
     if (m == 0) return balanced;
 
@@ -277,39 +270,39 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* c
     for (std::size_t i = 0; i < m; ++i) {
         min[i] = std::numeric_limits<double>::max();
         max[i] = -std::numeric_limits<double>::max();
-        for (const Layer* layer : lGraph->layers()) {
-            for (const LNode* node : layer->nodes()) {
-                cancellationPoint();
-                const double p = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id];
-                min[i] = std::min(min[i], p);
-                max[i] = std::max(max[i], p + node->size().y);
-            }
+    }
+    // One walk over the nodes for all layouts: each layout's extremes still
+    // see the nodes in layer order.
+    for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
+        cancellationPoint();
+        const double height = ni.nodes[id]->size().y;
+        for (std::size_t i = 0; i < m; ++i) {
+            const double p = layouts[i]->y[id] + layouts[i]->innerShift[id];
+            min[i] = std::min(min[i], p);
+            max[i] = std::max(max[i], p + height);
         }
     }
     for (std::size_t i = 0; i < m; ++i) {
         shift[i] = layouts[i]->vdir == VDirection::UP ? max[minWidth] - max[i] : min[minWidth] - min[i];
     }
 
-    for (const Layer* layer : lGraph->layers()) {
-        for (const LNode* node : layer->nodes()) {
-            cancellationPoint();
-            for (std::size_t i = 0; i < m; ++i) {
-                c[i] = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id] + shift[i];
-            }
-            std::sort(c, c + m);
-            balanced.y[node->id] = m >= 4 ? (c[1] + c[2]) * 0.5 : c[m / 2];
-            balanced.innerShift[node->id] = 0.0;
-        }
+    for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
+        cancellationPoint();
+        for (std::size_t i = 0; i < m; ++i) c[i] = layouts[i]->y[id] + layouts[i]->innerShift[id] + shift[i];
+        std::sort(c, c + m);
+        balanced.y[id] = m >= 4 ? (c[1] + c[2]) * 0.5 : c[m / 2];
+        balanced.innerShift[id] = 0.0;
     }
     return balanced;
 }
 
-bool BKNodePlacer::checkOrderConstraint(const LGraph& graph, const BKAlignedLayout& bal) const {
-    for (const Layer* layer : graph.layers()) {
+bool BKNodePlacer::checkOrderConstraint(const LGraph&, const BKAlignedLayout& bal) const {
+    for (std::size_t layer = 0; layer + 1 < ni.layerStart.size(); ++layer) {
         double pos = -std::numeric_limits<double>::infinity();
-        for (const LNode* node : layer->nodes()) {
+        for (int id = ni.layerStart[layer]; id < ni.layerStart[layer + 1]; ++id) {
             cancellationPoint();
-            const double place = bal.y[node->id] + bal.innerShift[node->id];
+            const LNode* node = ni.nodes[id];
+            const double place = bal.y[id] + bal.innerShift[id];
             const double top = place - node->margin().top;
             const double bottom = place + node->size().y + node->margin().bottom;
             if (!(pos < top && pos < bottom)) return false;

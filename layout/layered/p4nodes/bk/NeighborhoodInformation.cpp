@@ -16,58 +16,64 @@ void NeighborhoodInformation::build(LGraph& graph) {
     nodeCount = 0;
     for (const Layer* layer : graph.layers()) nodeCount += static_cast<int>(layer->nodes().size());
 
-    layerIndex.assign(graph.layers().size(), 0);
+    const std::size_t layerCount = graph.layers().size();
+    layerIndex.assign(layerCount, 0);
+    layerStart.assign(layerCount + 1, 0);
     nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
+    nodes.assign(static_cast<std::size_t>(nodeCount), nullptr);
     int running = 0;
-    for (std::size_t i = 0; i < graph.layers().size(); ++i) {
+    for (std::size_t i = 0; i < layerCount; ++i) {
         Layer* layer = graph.layers()[i];
         layer->id = static_cast<std::int64_t>(i);
         layerIndex[i] = static_cast<int>(i);
-        const auto& nodes = layer->nodes();
-        for (std::size_t j = 0; j < nodes.size(); ++j) {
-            nodes[j]->id = running + static_cast<std::int64_t>(j);
+        layerStart[i] = running;
+        const auto& inLayer = layer->nodes();
+        for (std::size_t j = 0; j < inLayer.size(); ++j) {
+            inLayer[j]->id = running + static_cast<std::int64_t>(j);
             nodeIndex[running + j] = static_cast<int>(j);
+            nodes[running + j] = inLayer[j];
         }
-        running += static_cast<int>(nodes.size());
+        running += static_cast<int>(inLayer.size());
     }
+    layerStart[layerCount] = running;
 
-    determineNeighbors(graph, true);
-    determineNeighbors(graph, false);
+    determineNeighbors(true);
+    determineNeighbors(false);
 }
 
-void NeighborhoodInformation::determineNeighbors(LGraph& graph, bool incoming) {
+void NeighborhoodInformation::determineNeighbors(bool incoming) {
     auto& all = incoming ? left_ : right_;
     auto& start = incoming ? leftStart_ : rightStart_;
     all.clear();
     start.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
 
-    for (const Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            cancellationPoint();
-            const auto first = static_cast<int>(all.size());
-            start[node->id] = first;
-            int maxPriority = 0;
-            for (const LPort* port : node->ports()) {
-                for (LEdge* edge : incoming ? port->incomingEdges() : port->outgoingEdges()) {
-                    if (edge->isSelfLoop() || edge->isInLayerEdge()) continue;
-                    int priority = edge->typedValue(options::LayeredOptions::PRIORITY_STRAIGHTNESS).value_or(0);
-                    if (priority > maxPriority) {
-                        maxPriority = priority;
-                        all.resize(static_cast<std::size_t>(first));
-                    }
-                    if (priority != maxPriority) continue;
-                    const LPort* far = incoming ? edge->getSource() : edge->getTarget();
-                    LNode* other = far ? far->getNode() : nullptr;
-                    // A node outside this graph's layers has no id of this
-                    // numbering; indexing by its stale id would read another
-                    // node's data.
-                    if (other && other->getLayer() && &other->getLayer()->owner() == &graph) {
-                        all.push_back({other, edge});
-                    }
+    for (int id = 0; id < nodeCount; ++id) {
+        cancellationPoint();
+        const LNode* node = nodes[id];
+        const auto first = static_cast<int>(all.size());
+        start[id] = first;
+        int maxPriority = 0;
+        for (const LPort* port : node->ports()) {
+            for (LEdge* edge : incoming ? port->incomingEdges() : port->outgoingEdges()) {
+                if (edge->isSelfLoop() || edge->isInLayerEdge()) continue;
+                int priority = edge->typedValue(options::LayeredOptions::PRIORITY_STRAIGHTNESS).value_or(0);
+                if (priority > maxPriority) {
+                    maxPriority = priority;
+                    all.resize(static_cast<std::size_t>(first));
+                }
+                if (priority != maxPriority) continue;
+                const LPort* far = incoming ? edge->getSource() : edge->getTarget();
+                LNode* other = far ? far->getNode() : nullptr;
+                // A node outside this graph's layers has no id of this
+                // numbering (indexing by its stale id would read another
+                // node's data): only the nodes numbered here are listed
+                // under their own ids.
+                if (other && other->id >= 0 && other->id < nodeCount && nodes[other->id] == other) {
+                    all.push_back({other, edge});
                 }
             }
-            sortNeighbors(std::span<Neighbor>(all.data() + first, all.size() - first), nodeIndex);
         }
+        sortNeighbors(std::span<Neighbor>(all.data() + first, all.size() - first), nodeIndex);
     }
     // Ids are consecutive, so each list ends where the next node's begins.
     start[nodeCount] = static_cast<int>(all.size());
@@ -100,6 +106,8 @@ void NeighborhoodInformation::cleanup() {
     // Storage too: the placer that holds this lives until the layout ends.
     layerIndex = {};
     nodeIndex = {};
+    nodes = {};
+    layerStart = {};
     left_ = {};
     right_ = {};
     leftStart_ = {};

@@ -37,6 +37,12 @@ public:
     std::vector<int> layerIndex;
     // Indexed by node id: the node's index in its layer.
     std::vector<int> nodeIndex;
+    // Indexed by node id: the node. Ids run through the layers in order, so
+    // a walk over this array is a walk over the layers, without touching
+    // the layer objects.
+    std::vector<LNode*> nodes;
+    // Layer i holds the ids [layerStart[i], layerStart[i + 1]).
+    std::vector<int> layerStart;
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
@@ -61,7 +67,7 @@ private:
         if (id < 0 || static_cast<std::size_t>(id) + 1 >= start.size()) return {};
         return {all.data() + start[id], all.data() + start[id + 1]};
     }
-    void determineNeighbors(LGraph& graph, bool incoming);
+    void determineNeighbors(bool incoming);
 
     // One flat list per direction; node i's entries are [start[i], start[i+1]).
     std::vector<Neighbor> left_;
