@@ -110,6 +110,18 @@ double BKAlignedLayout::layoutSize() const {
     return max - min;
 }
 
+double BKAlignedLayout::layoutSize(const NeighborhoodInformation& ni) const {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    const std::size_t n = std::min(ni.nodes.size(), y.size());
+    for (std::size_t id = 0; id < n; ++id) {
+        min = std::min(min, y[id]);
+        const LNode* r = root[id];
+        max = std::max(max, y[id] + blockSize[r ? static_cast<std::size_t>(r->id) : id]);
+    }
+    return max - min;
+}
+
 double BKAlignedLayout::calculateDelta(const LPort* source, const LPort* target) const {
     const LNode* s = source->getNode();
     const LNode* t = target->getNode();

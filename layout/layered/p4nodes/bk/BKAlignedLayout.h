@@ -50,6 +50,9 @@ public:
     // The extent across the layers: from the smallest y to the largest
     // y + block size; minus infinity without nodes.
     double layoutSize() const;
+    // The same over the numbering the layout's arrays follow: ids run
+    // through the layers in order.
+    double layoutSize(const NeighborhoodInformation& ni) const;
     // How far the target port lies below the source port; 0 when a port has
     // no owner.
     double calculateDelta(const LPort* source, const LPort* target) const;

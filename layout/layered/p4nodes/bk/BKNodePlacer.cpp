@@ -94,7 +94,7 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
         double chosenSize = 0.0;
         for (BKAlignedLayout* bal : layouts) {
             if (!checkOrderConstraint(graph, *bal)) continue;
-            const double size = bal->layoutSize();
+            const double size = bal->layoutSize(ni);
             // Equal sizes keep the earlier layout; NaN never replaces.
             if (!chosen || size < chosenSize) {
                 chosen = bal;
@@ -264,7 +264,7 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* c
     double* c = table + 4 * m;
     std::size_t minWidth = 0;
     for (std::size_t i = 0; i < m; ++i) {
-        width[i] = layouts[i]->layoutSize();
+        width[i] = layouts[i]->layoutSize(ni);
         if (width[minWidth] > width[i]) minWidth = i;
     }
     for (std::size_t i = 0; i < m; ++i) {
