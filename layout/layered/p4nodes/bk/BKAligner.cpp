@@ -61,22 +61,25 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
             LNode* v = ni.nodes[id];
             auto neighbors = right ? ni.leftNeighbors(id) : ni.rightNeighbors(id);
             if (neighbors.empty()) continue;
+            auto neighborIds = right ? ni.leftNeighborIds(id) : ni.rightNeighborIds(id);
             const double d = static_cast<double>(neighbors.size());
             const int low = static_cast<int>(std::floor((d + 1.0) * 0.5)) - 1;
             const int high = static_cast<int>(std::ceil((d + 1.0) * 0.5)) - 1;
             for (int i = 0; i <= high - low; ++i) {
                 if (bal.align[id] != v) break;
-                const Neighbor& entry = neighbors[down ? low + i : high - i];
-                LNode* u = entry.node;
-                if (!u || !entry.edge) continue;
+                const int at = down ? low + i : high - i;
+                const Neighbor& entry = neighbors[at];
+                if (!entry.node || !entry.edge) continue;
                 if (!markedEdges.empty() && markedEdges.contains(entry.edge)) continue;
-                const int uIndex = ni.nodeIndex[u->id];
+                const int u = neighborIds[at];
+                const int uIndex = ni.nodeIndex[u];
                 if (down ? r < uIndex : uIndex < r) {
-                    bal.align[u->id] = v;
-                    LNode* blockRoot = bal.root[u->id];
+                    bal.align[u] = v;
+                    LNode* blockRoot = bal.root[u];
                     bal.root[id] = blockRoot;
                     bal.align[id] = blockRoot;
-                    bal.od[blockRoot->id] = bal.od[blockRoot->id] && v->getType() == NodeType::longEdge;
+                    char& onlyDummies = bal.od[blockRoot->id];
+                    onlyDummies = onlyDummies && ni.longEdge[id];
                     alignedEntry_[id] = static_cast<int>(ni.entryIndex(entry, right));
                     r = uIndex;
                 }

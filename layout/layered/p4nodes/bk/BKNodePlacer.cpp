@@ -203,29 +203,37 @@ void BKNodePlacer::markConflicts(LGraph& graph) {
     const int layerCount = static_cast<int>(layers.size());
     if (layerCount < MIN_LAYERS_FOR_CONFLICTS) return;
 
-    // The pair (L0, L1) is never examined.
+    // The pair (L0, L1) is never examined. Only a long-edge dummy can meet
+    // an inner segment: other nodes are not looked at.
+    auto inner = [&](int id, int layer) {
+        return ni.longEdge[id] && incidentToInnerSegment(ni.nodes[id], layer + 1, layer);
+    };
     for (int i = 1; i <= layerCount - 2; ++i) {
-        const auto& current = layers[i + 1]->nodes();
-        const int previousSize = static_cast<int>(layers[i]->nodes().size());
-        const int currentSize = static_cast<int>(current.size());
+        const int first = ni.layerStart[i + 1];
+        const int previousSize = ni.layerStart[i + 1] - ni.layerStart[i];
+        const int currentSize = ni.layerStart[i + 2] - first;
         int k0 = 0;
         int l = 0;
         for (int l1 = 0; l1 < currentSize; ++l1) {
             cancellationPoint();
-            const LNode* v = current[l1];
-            const bool inner = incidentToInnerSegment(v, i + 1, i);
-            if (l1 != currentSize - 1 && !inner) continue;
+            const bool vInner = inner(first + l1, i);
+            if (l1 != currentSize - 1 && !vInner) continue;
             int k1 = previousSize - 1;
-            if (inner) {
-                auto neighbors = ni.leftNeighbors(v->id);
-                if (!neighbors.empty() && neighbors.front().node) k1 = ni.nodeIndex[neighbors.front().node->id];
+            if (vInner) {
+                auto neighbors = ni.leftNeighbors(first + l1);
+                if (!neighbors.empty() && neighbors.front().node) {
+                    k1 = ni.nodeIndex[ni.leftNeighborIds(first + l1).front()];
+                }
             }
+            // The nodes before v in this stretch were passed over above,
+            // so none of them meets an inner segment.
             for (; l <= l1; ++l) {
-                const LNode* w = current[l];
-                if (incidentToInnerSegment(w, i + 1, i)) continue;
-                for (const Neighbor& neighbor : ni.leftNeighbors(w->id)) {
-                    const int k = ni.nodeIndex[neighbor.node->id];
-                    if (k < k0 || k > k1) markedEdges.insert(neighbor.edge);
+                if (l == l1 && vInner) continue;
+                const auto neighbors = ni.leftNeighbors(first + l);
+                const auto ids = ni.leftNeighborIds(first + l);
+                for (std::size_t e = 0; e < neighbors.size(); ++e) {
+                    const int k = ni.nodeIndex[ids[e]];
+                    if (k < k0 || k > k1) markedEdges.insert(neighbors[e].edge);
                 }
             }
             k0 = k1;

@@ -21,6 +21,7 @@ void NeighborhoodInformation::build(LGraph& graph) {
     layerStart.assign(layerCount + 1, 0);
     nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
     nodes.assign(static_cast<std::size_t>(nodeCount), nullptr);
+    longEdge.assign(static_cast<std::size_t>(nodeCount), 0);
     int running = 0;
     for (std::size_t i = 0; i < layerCount; ++i) {
         Layer* layer = graph.layers()[i];
@@ -32,6 +33,7 @@ void NeighborhoodInformation::build(LGraph& graph) {
             inLayer[j]->id = running + static_cast<std::int64_t>(j);
             nodeIndex[running + j] = static_cast<int>(j);
             nodes[running + j] = inLayer[j];
+            longEdge[running + j] = inLayer[j]->getType() == NodeType::longEdge ? 1 : 0;
         }
         running += static_cast<int>(inLayer.size());
     }
@@ -39,6 +41,14 @@ void NeighborhoodInformation::build(LGraph& graph) {
 
     determineNeighbors(true);
     determineNeighbors(false);
+    // The ids beside the lists, made once the lists are complete so that
+    // each takes its exact size.
+    for (const bool left : {true, false}) {
+        const std::vector<Neighbor>& all = left ? left_ : right_;
+        std::vector<int>& ids = left ? leftIds_ : rightIds_;
+        ids.resize(all.size());
+        for (std::size_t k = 0; k < all.size(); ++k) ids[k] = static_cast<int>(all[k].node->id);
+    }
 }
 
 void NeighborhoodInformation::determineNeighbors(bool incoming) {
@@ -108,6 +118,9 @@ void NeighborhoodInformation::cleanup() {
     nodeIndex = {};
     nodes = {};
     layerStart = {};
+    longEdge = {};
+    leftIds_ = {};
+    rightIds_ = {};
     left_ = {};
     right_ = {};
     leftStart_ = {};

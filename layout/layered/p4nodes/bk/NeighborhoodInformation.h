@@ -43,10 +43,16 @@ public:
     std::vector<LNode*> nodes;
     // Layer i holds the ids [layerStart[i], layerStart[i + 1]).
     std::vector<int> layerStart;
+    // Indexed by node id: 1 for a long-edge dummy.
+    std::vector<char> longEdge;
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
     std::span<const Neighbor> rightNeighbors(std::int64_t id) const { return listOf(right_, rightStart_, id); }
+
+    // The ids of the same neighbours, entry by entry.
+    std::span<const int> leftNeighborIds(std::int64_t id) const { return idsOf(leftIds_, leftStart_, id); }
+    std::span<const int> rightNeighborIds(std::int64_t id) const { return idsOf(rightIds_, rightStart_, id); }
 
     // The place of an entry of one of the lists in all entries of its
     // direction, and how many entries the direction has.
@@ -67,11 +73,17 @@ private:
         if (id < 0 || static_cast<std::size_t>(id) + 1 >= start.size()) return {};
         return {all.data() + start[id], all.data() + start[id + 1]};
     }
+    static std::span<const int> idsOf(const std::vector<int>& all, const std::vector<int>& start, std::int64_t id) {
+        if (id < 0 || static_cast<std::size_t>(id) + 1 >= start.size()) return {};
+        return {all.data() + start[id], all.data() + start[id + 1]};
+    }
     void determineNeighbors(bool incoming);
 
     // One flat list per direction; node i's entries are [start[i], start[i+1]).
     std::vector<Neighbor> left_;
     std::vector<Neighbor> right_;
+    std::vector<int> leftIds_;
+    std::vector<int> rightIds_;
     std::vector<int> leftStart_;
     std::vector<int> rightStart_;
 };
