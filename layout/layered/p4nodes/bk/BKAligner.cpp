@@ -89,8 +89,11 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
 }
 
 BKAligner::Link BKAligner::linkTowards(const LNode& current, const LNode* next, bool right) {
+    return linkAlong(edgeTowards(current, next), right);
+}
+
+BKAligner::Link BKAligner::linkAlong(const LEdge* edge, bool right) {
     Link link;
-    const LEdge* edge = edgeTowards(current, next);
     if (!edge || !edge->getSource() || !edge->getTarget()) return link;
     const LPort& source = *edge->getSource();
     const LPort& target = *edge->getTarget();
@@ -108,10 +111,11 @@ BKAligner::Link BKAligner::link(const LNode& current, const LNode& next, bool ri
         next.id >= 0 && static_cast<std::size_t>(next.id) < alignedEntry_.size() ? alignedEntry_[next.id] : -1;
     const auto list = right ? ni.leftNeighbors(next.id) : ni.rightNeighbors(next.id);
     if (entry < 0 || list.empty() || ni.entryIndex(list.front(), right) > static_cast<std::size_t>(entry) ||
-        ni.entryIndex(list.back(), right) < static_cast<std::size_t>(entry) ||
-        list[static_cast<std::size_t>(entry) - ni.entryIndex(list.front(), right)].node != &current) {
+        ni.entryIndex(list.back(), right) < static_cast<std::size_t>(entry)) {
         return linkTowards(current, &next, right);
     }
+    const Neighbor& taken = list[static_cast<std::size_t>(entry) - ni.entryIndex(list.front(), right)];
+    if (taken.node != &current) return linkTowards(current, &next, right);
     if (linksRight_ != right || linkAsked_.size() != ni.entryCount(right)) {
         linkAsked_.assign(ni.entryCount(right), 0);
         linkDiff_.resize(ni.entryCount(right));
@@ -119,7 +123,11 @@ BKAligner::Link BKAligner::link(const LNode& current, const LNode& next, bool ri
     }
     const auto at = static_cast<std::size_t>(entry);
     if (!linkAsked_[at]) {
-        const Link answer = linkTowards(current, &next, right);
+        // Every edge between the two nodes is one of the next node's: when
+        // none of its other edges leads to the current node, the entry's
+        // edge is the one the walk over the current node's ports finds.
+        const Link answer = ni.soleEdges[static_cast<std::size_t>(next.id)] ? linkAlong(taken.edge, right)
+                                                                            : linkTowards(current, &next, right);
         linkDiff_[at] = answer.diff;
         linkAsked_[at] = answer.found ? 1 : 2;
     }

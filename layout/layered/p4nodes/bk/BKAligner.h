@@ -38,6 +38,8 @@ private:
         bool found = false;
     };
     static Link linkTowards(const LNode& current, const LNode* next, bool right);
+    // The same along a given edge.
+    static Link linkAlong(const LEdge* edge, bool right);
     // The same, through a neighbour entry that the alignment took: blocks
     // of the layouts of one horizontal direction mostly share their links,
     // so each entry's answer is looked up once per direction.

@@ -1,6 +1,7 @@
 #include "layout/layered/p4nodes/bk/NeighborhoodInformation.h"
 
 #include <algorithm>
+#include <array>
 
 #include "layout/core/Cancellation.h"
 #include "layout/layered/graph/LEdge.h"
@@ -39,8 +40,7 @@ void NeighborhoodInformation::build(LGraph& graph) {
     }
     layerStart[layerCount] = running;
 
-    determineNeighbors(true);
-    determineNeighbors(false);
+    determineNeighbors();
     // The ids beside the lists, made once the lists are complete so that
     // each takes its exact size.
     for (const bool left : {true, false}) {
@@ -51,42 +51,68 @@ void NeighborhoodInformation::build(LGraph& graph) {
     }
 }
 
-void NeighborhoodInformation::determineNeighbors(bool incoming) {
-    auto& all = incoming ? left_ : right_;
-    auto& start = incoming ? leftStart_ : rightStart_;
-    all.clear();
-    start.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
+void NeighborhoodInformation::determineNeighbors() {
+    left_.clear();
+    right_.clear();
+    leftStart_.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
+    rightStart_.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
+    soleEdges.assign(static_cast<std::size_t>(nodeCount), 0);
 
+    // One walk over each node's ports fills both lists: each still takes
+    // its own edges port by port.
+    constexpr int kFarLimit = 8;
+    std::array<const LNode*, kFarLimit> farEnds{};
     for (int id = 0; id < nodeCount; ++id) {
         cancellationPoint();
         const LNode* node = nodes[id];
-        const auto first = static_cast<int>(all.size());
-        start[id] = first;
-        int maxPriority = 0;
-        for (const LPort* port : node->ports()) {
-            for (LEdge* edge : incoming ? port->incomingEdges() : port->outgoingEdges()) {
-                if (edge->isSelfLoop() || edge->isInLayerEdge()) continue;
-                int priority = edge->typedValue(options::LayeredOptions::PRIORITY_STRAIGHTNESS).value_or(0);
-                if (priority > maxPriority) {
-                    maxPriority = priority;
-                    all.resize(static_cast<std::size_t>(first));
-                }
-                if (priority != maxPriority) continue;
-                const LPort* far = incoming ? edge->getSource() : edge->getTarget();
-                LNode* other = far ? far->getNode() : nullptr;
-                // A node outside this graph's layers has no id of this
-                // numbering (indexing by its stale id would read another
-                // node's data): only the nodes numbered here are listed
-                // under their own ids.
-                if (other && other->id >= 0 && other->id < nodeCount && nodes[other->id] == other) {
-                    all.push_back({other, edge});
+        const auto firstLeft = static_cast<int>(left_.size());
+        const auto firstRight = static_cast<int>(right_.size());
+        leftStart_[id] = firstLeft;
+        rightStart_[id] = firstRight;
+        int maxLeft = 0;
+        int maxRight = 0;
+        int farCount = 0;
+        bool distinct = true;
+        auto note = [&](LEdge* edge, bool incoming) {
+            const LPort* far = incoming ? edge->getSource() : edge->getTarget();
+            LNode* other = far ? far->getNode() : nullptr;
+            if (distinct && other && other != node) {
+                if (farCount == kFarLimit) {
+                    distinct = false;
+                } else {
+                    for (int k = 0; k < farCount; ++k) distinct = distinct && farEnds[k] != other;
+                    farEnds[farCount++] = other;
                 }
             }
+            if (edge->isSelfLoop() || edge->isInLayerEdge()) return;
+            auto& all = incoming ? left_ : right_;
+            const int first = incoming ? firstLeft : firstRight;
+            int& maxPriority = incoming ? maxLeft : maxRight;
+            int priority = edge->typedValue(options::LayeredOptions::PRIORITY_STRAIGHTNESS).value_or(0);
+            if (priority > maxPriority) {
+                maxPriority = priority;
+                all.resize(static_cast<std::size_t>(first));
+            }
+            if (priority != maxPriority) return;
+            // A node outside this graph's layers has no id of this
+            // numbering (indexing by its stale id would read another
+            // node's data): only the nodes numbered here are listed
+            // under their own ids.
+            if (other && other->id >= 0 && other->id < nodeCount && nodes[other->id] == other) {
+                all.push_back({other, edge});
+            }
+        };
+        for (const LPort* port : node->ports()) {
+            for (LEdge* edge : port->incomingEdges()) note(edge, true);
+            for (LEdge* edge : port->outgoingEdges()) note(edge, false);
         }
-        sortNeighbors(std::span<Neighbor>(all.data() + first, all.size() - first), nodeIndex);
+        soleEdges[id] = distinct ? 1 : 0;
+        sortNeighbors(std::span<Neighbor>(left_.data() + firstLeft, left_.size() - firstLeft), nodeIndex);
+        sortNeighbors(std::span<Neighbor>(right_.data() + firstRight, right_.size() - firstRight), nodeIndex);
     }
     // Ids are consecutive, so each list ends where the next node's begins.
-    start[nodeCount] = static_cast<int>(all.size());
+    leftStart_[nodeCount] = static_cast<int>(left_.size());
+    rightStart_[nodeCount] = static_cast<int>(right_.size());
 }
 
 void NeighborhoodInformation::sortNeighbors(std::span<Neighbor> list, const std::vector<int>& nodeIndex) {
@@ -119,6 +145,7 @@ void NeighborhoodInformation::cleanup() {
     nodes = {};
     layerStart = {};
     longEdge = {};
+    soleEdges = {};
     leftIds_ = {};
     rightIds_ = {};
     left_ = {};

@@ -45,6 +45,10 @@ public:
     std::vector<int> layerStart;
     // Indexed by node id: 1 for a long-edge dummy.
     std::vector<char> longEdge;
+    // Indexed by node id: 1 when no two of the node's edges (loops aside)
+    // lead to the same node, so that the edge of a neighbour entry is the
+    // only one between the two nodes.
+    std::vector<char> soleEdges;
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
@@ -77,7 +81,7 @@ private:
         if (id < 0 || static_cast<std::size_t>(id) + 1 >= start.size()) return {};
         return {all.data() + start[id], all.data() + start[id + 1]};
     }
-    void determineNeighbors(bool incoming);
+    void determineNeighbors();
 
     // One flat list per direction; node i's entries are [start[i], start[i+1]).
     std::vector<Neighbor> left_;
