@@ -46,6 +46,12 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
 
     const bool down = bal.vdir == VDirection::DOWN;
     const bool right = bal.hdir == HDirection::RIGHT;
+    const std::span<const char> marks = right ? markedLeft_ : markedRight_;
+    const bool byEntry = marks.size() == ni.entryCount(right);
+    auto marked = [&](const Neighbor& entry) {
+        if (markedEdges.empty()) return false;
+        return byEntry ? marks[ni.entryIndex(entry, right)] != 0 : markedEdges.contains(entry.edge);
+    };
     const std::size_t count = ni.layerStart.empty() ? 0 : ni.layerStart.size() - 1;
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t layer = right ? step : count - 1 - step;
@@ -70,7 +76,7 @@ void BKAligner::verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>&
                 const int at = down ? low + i : high - i;
                 const Neighbor& entry = neighbors[at];
                 if (!entry.node || !entry.edge) continue;
-                if (!markedEdges.empty() && markedEdges.contains(entry.edge)) continue;
+                if (marked(entry)) continue;
                 const int u = neighborIds[at];
                 const int uIndex = ni.nodeIndex[u];
                 if (down ? r < uIndex : uIndex < r) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "layout/layered/graph/LEdge.h"
@@ -20,6 +21,14 @@ class BKAligner {
 public:
     BKAligner(LGraph& graph, const NeighborhoodInformation& ni) : layeredGraph(graph), ni(ni) {}
 
+    // The marks of the given set by entry of the left and the right
+    // neighbour lists (1 where the entry's edge is marked), which the
+    // alignment then reads instead of the set; empty tables while the set
+    // is empty. They must outlive the aligner.
+    void useMarkedEntries(std::span<const char> left, std::span<const char> right) {
+        markedLeft_ = left;
+        markedRight_ = right;
+    }
     // Fills root, align and od and resets innerShift.
     void verticalAlignment(BKAlignedLayout& bal, const ElementSet<LEdge>& markedEdges);
     // Fills innerShift and blockSize; after verticalAlignment.
@@ -45,6 +54,8 @@ private:
     // so each entry's answer is looked up once per direction.
     Link link(const LNode& current, const LNode& next, bool right);
 
+    std::span<const char> markedLeft_;
+    std::span<const char> markedRight_;
     std::vector<char> handled_;
     // By node id: the neighbour entry the node aligned to, or -1.
     std::vector<int> alignedEntry_;

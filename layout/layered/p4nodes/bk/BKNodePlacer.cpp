@@ -36,6 +36,25 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     spacings_ = options::Spacings::storedOrDefault(graph);
 
     markConflicts(graph);
+    // The marks by entry: the alignment asks about entries, and a look in
+    // the set of edges reads the edge. Each edge is the entry of one left
+    // list at most, which the marking knew; the right lists ask the set
+    // once per entry.
+    if (!markedEdges.empty()) {
+        // A set that held edges before this run's marking is asked for every
+        // entry of both directions.
+        const auto flagged = static_cast<std::size_t>(std::count(markedLeft_.begin(), markedLeft_.end(), 1));
+        for (const bool left : {true, false}) {
+            std::vector<char>& marks = left ? markedLeft_ : markedRight_;
+            if (left && flagged == markedEdges.size()) continue;
+            marks.assign(ni.entryCount(left), 0);
+            for (int id = 0; id < ni.nodeCount; ++id) {
+                for (const Neighbor& entry : left ? ni.leftNeighbors(id) : ni.rightNeighbors(id)) {
+                    if (markedEdges.contains(entry.edge)) marks[ni.entryIndex(entry, left)] = 1;
+                }
+            }
+        }
+    }
 
     struct Directions {
         VDirection v;
@@ -73,6 +92,7 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
         // The aligner's tables go before the compaction and the balanced
         // layout make theirs: the placement's peak of memory lies there.
         BKAligner aligner(graph, ni);
+        aligner.useMarkedEntries(markedLeft_, markedRight_);
         for (BKAlignedLayout* bal : layouts) {
             checkCancellation();
             aligner.verticalAlignment(*bal, markedEdges);
@@ -113,6 +133,8 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     balanced_.reset();
     ni.cleanup();
     markedEdges.clear();
+    markedLeft_ = {};
+    markedRight_ = {};
     spacings_ = nullptr;
     monitor.done();
 }
@@ -199,6 +221,7 @@ bool BKNodePlacer::incidentToInnerSegment(const LNode* node, int layerIndex1, in
 }
 
 void BKNodePlacer::markConflicts(LGraph& graph) {
+    markedLeft_.clear();
     const auto& layers = graph.layers();
     const int layerCount = static_cast<int>(layers.size());
     if (layerCount < MIN_LAYERS_FOR_CONFLICTS) return;
@@ -233,7 +256,11 @@ void BKNodePlacer::markConflicts(LGraph& graph) {
                 const auto ids = ni.leftNeighborIds(first + l);
                 for (std::size_t e = 0; e < neighbors.size(); ++e) {
                     const int k = ni.nodeIndex[ids[e]];
-                    if (k < k0 || k > k1) markedEdges.insert(neighbors[e].edge);
+                    if (k < k0 || k > k1) {
+                        markedEdges.insert(neighbors[e].edge);
+                        if (markedLeft_.empty()) markedLeft_.assign(ni.entryCount(true), 0);
+                        markedLeft_[ni.entryIndex(neighbors[e], true)] = 1;
+                    }
                 }
             }
             k0 = k1;
