@@ -122,6 +122,11 @@ BKAligner::Link BKAligner::link(const LNode& current, const LNode& next, bool ri
     }
     const Neighbor& taken = list[static_cast<std::size_t>(entry) - ni.entryIndex(list.front(), right)];
     if (taken.node != &current) return linkTowards(current, &next, right);
+    // Every edge between the two nodes is one of the next node's: when none
+    // of its other edges leads to the current node, the entry's edge is the
+    // one the walk over the current node's ports finds, and its ports'
+    // heights were read with the lists (the entry has both ends).
+    if (ni.soleEdges[static_cast<std::size_t>(next.id)]) return {ni.portDiff(taken, right), true};
     if (linksRight_ != right || linkAsked_.size() != ni.entryCount(right)) {
         linkAsked_.assign(ni.entryCount(right), 0);
         linkDiff_.resize(ni.entryCount(right));
@@ -129,11 +134,7 @@ BKAligner::Link BKAligner::link(const LNode& current, const LNode& next, bool ri
     }
     const auto at = static_cast<std::size_t>(entry);
     if (!linkAsked_[at]) {
-        // Every edge between the two nodes is one of the next node's: when
-        // none of its other edges leads to the current node, the entry's
-        // edge is the one the walk over the current node's ports finds.
-        const Link answer = ni.soleEdges[static_cast<std::size_t>(next.id)] ? linkAlong(taken.edge, right)
-                                                                            : linkTowards(current, &next, right);
+        const Link answer = linkTowards(current, &next, right);
         linkDiff_[at] = answer.diff;
         linkAsked_[at] = answer.found ? 1 : 2;
     }

@@ -54,6 +54,8 @@ void NeighborhoodInformation::build(LGraph& graph) {
 void NeighborhoodInformation::determineNeighbors() {
     left_.clear();
     right_.clear();
+    leftDiff_.clear();
+    rightDiff_.clear();
     leftStart_.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
     rightStart_.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
     soleEdges.assign(static_cast<std::size_t>(nodeCount), 0);
@@ -109,7 +111,24 @@ void NeighborhoodInformation::determineNeighbors() {
         soleEdges[id] = distinct ? 1 : 0;
         sortNeighbors(std::span<Neighbor>(left_.data() + firstLeft, left_.size() - firstLeft), nodeIndex);
         sortNeighbors(std::span<Neighbor>(right_.data() + firstRight, right_.size() - firstRight), nodeIndex);
+        // The heights of the ports of each entry's edge, read while the
+        // edges are at hand; only a node of sole edges is asked for them.
+        leftDiff_.resize(left_.size(), 0.0);
+        rightDiff_.resize(right_.size(), 0.0);
+        if (distinct) {
+            auto height = [](const LPort* port) { return port->position().y + port->anchor().y; };
+            for (std::size_t k = static_cast<std::size_t>(firstLeft); k < left_.size(); ++k) {
+                const LEdge& edge = *left_[k].edge;
+                leftDiff_[k] = height(edge.getSource()) - height(edge.getTarget());
+            }
+            for (std::size_t k = static_cast<std::size_t>(firstRight); k < right_.size(); ++k) {
+                const LEdge& edge = *right_[k].edge;
+                rightDiff_[k] = height(edge.getTarget()) - height(edge.getSource());
+            }
+        }
     }
+    leftDiff_.shrink_to_fit();
+    rightDiff_.shrink_to_fit();
     // Ids are consecutive, so each list ends where the next node's begins.
     leftStart_[nodeCount] = static_cast<int>(left_.size());
     rightStart_[nodeCount] = static_cast<int>(right_.size());
@@ -148,6 +167,8 @@ void NeighborhoodInformation::cleanup() {
     soleEdges = {};
     leftIds_ = {};
     rightIds_ = {};
+    leftDiff_ = {};
+    rightDiff_ = {};
     left_ = {};
     right_ = {};
     leftStart_ = {};

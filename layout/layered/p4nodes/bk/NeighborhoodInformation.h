@@ -58,6 +58,13 @@ public:
     std::span<const int> leftNeighborIds(std::int64_t id) const { return idsOf(leftIds_, leftStart_, id); }
     std::span<const int> rightNeighborIds(std::int64_t id) const { return idsOf(rightIds_, rightStart_, id); }
 
+    // For an entry of a node whose edges are sole (soleEdges): the height
+    // of the edge's source port less its target port's (a left entry), or
+    // the target's less the source's (a right entry), anchors included.
+    double portDiff(const Neighbor& entry, bool left) const {
+        return (left ? leftDiff_ : rightDiff_)[entryIndex(entry, left)];
+    }
+
     // The place of an entry of one of the lists in all entries of its
     // direction, and how many entries the direction has.
     std::size_t entryIndex(const Neighbor& entry, bool left) const {
@@ -86,6 +93,8 @@ private:
     // One flat list per direction; node i's entries are [start[i], start[i+1]).
     std::vector<Neighbor> left_;
     std::vector<Neighbor> right_;
+    std::vector<double> leftDiff_;
+    std::vector<double> rightDiff_;
     std::vector<int> leftIds_;
     std::vector<int> rightIds_;
     std::vector<int> leftStart_;

@@ -186,8 +186,8 @@ TEST(BKAlignerTest, InnerShiftPutsBothPortsOfAnAlignedEdgeAtOneHeight) {
 TEST(BKAlignerTest, TheShiftFollowsTheFirstEdgeBetweenTheTwoNodesInTheEarlierNodesPorts) {
     // a (layer 0) and b (layer 1), both 10 high. The link of a block runs
     // straight along the first edge between its two nodes met in the ports
-    // of the node already placed (a going right, b going left), which need
-    // not be the edge the alignment took.
+    // of the node nearer the block's root (mostly a going right, b going
+    // left), which need not be the edge the alignment took.
     struct Case {
         const char* name;
         H hdir;
@@ -195,15 +195,16 @@ TEST(BKAlignerTest, TheShiftFollowsTheFirstEdgeBetweenTheTwoNodesInTheEarlierNod
         double a;
         double b;
     };
-    for (const Case& c : {Case{"one edge", H::RIGHT, false, 0.0, 0.0}, Case{"parallel", H::RIGHT, false, 0.0, 5.0},
-                          Case{"parallel", H::LEFT, false, 30.0, 0.0}, Case{"back edge", H::RIGHT, true, 0.0, 15.0}}) {
+    for (const Case& c : {Case{"one edge", H::RIGHT, false, 15.0, 0.0}, Case{"one edge", H::LEFT, false, 15.0, 0.0},
+                          Case{"parallel", H::RIGHT, false, 0.0, 5.0}, Case{"parallel", H::LEFT, false, 30.0, 0.0},
+                          Case{"back edge", H::RIGHT, true, 0.0, 15.0}}) {
         PlacementGraph g;
         auto layers = g.layers(2);
         LNode* a = g.node(layers[0]);
         LNode* b = g.node(layers[1]);
         const bool single = std::string(c.name) == "one edge";
         if (single) {
-            PlacementGraph::edge(a, b, 10.0, 10.0);
+            PlacementGraph::edge(a, b, 10.0, 25.0);
         } else if (!c.backEdge) {
             // Port order a: 10, 20; b: 50, 5. b lists the edge from 20 to 50
             // first and aligns along it (going right); a meets the edge from
