@@ -48,10 +48,6 @@ void NetworkSimplex::solve(IVazProgressMonitor& monitor) {
     buildFeasibleTree();
 
     NEdge* leaving = leavingEdge();
-    // The exchanges read and shift layers in a flat table by node number,
-    // and the deltas by edge number; the nodes take their layers back after.
-    const bool exchanging = leaving && iterationLimit > 0;
-    if (exchanging) loadLayers();
     for (std::int64_t count = 0; leaving && count < iterationLimit; ++count) {
         checkCancellation();
         NEdge* entering = enteringEdge(leaving);
@@ -61,7 +57,6 @@ void NetworkSimplex::solve(IVazProgressMonitor& monitor) {
         exchange(leaving, entering);
         leaving = leavingEdge();
     }
-    if (exchanging) storeLayers();
 
     if (nodeCount >= subtreeRemovalThreshold) reattachLeafSubtrees();
     std::vector<std::int64_t> filling = normalizeLayers();
@@ -834,10 +829,9 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) {
     // with the lowest edge number decides whatever the order of the look.
     const Cut cut = cutOf(leaving);
     collectSmallerSide(leaving, cut);
+    const std::vector<NNode*>& nodes = graph->nodes;
 
-    // Edge numbers are the edges' internal ids.
-    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-    std::uint32_t best = none;
+    NEdge* best = nullptr;
     std::int64_t bestSlack = 0;
     for (const std::uint32_t i : side_) {
         for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
@@ -845,49 +839,35 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) {
             const std::uint32_t source = adjOutgoing_[k] ? i : other;
             const std::uint32_t target = adjOutgoing_[k] ? other : i;
             if (!onTargetSide(cut, source) || onTargetSide(cut, target)) continue;
-            const std::uint32_t edge = adjEdge_[k];
-            const std::int64_t slackOf = layer_[target] - layer_[source] - delta_[edge];
-            if (best == none || slackOf < bestSlack || (slackOf == bestSlack && edge < best)) {
+            NEdge* edge = edges_[adjEdge_[k]];
+            const std::int64_t slackOf = nodes[target]->layer - nodes[source]->layer - edge->delta;
+            if (!best || slackOf < bestSlack || (slackOf == bestSlack && edge->internalId < best->internalId)) {
                 best = edge;
                 bestSlack = slackOf;
             }
         }
     }
-    return best != none ? edges_[best] : leaving;
-}
-
-void NetworkSimplex::loadLayers() {
-    const std::vector<NNode*>& nodes = graph->nodes;
-    layer_.resize(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) layer_[i] = nodes[i]->layer;
-    delta_.resize(edges_.size());
-    for (std::size_t j = 0; j < edges_.size(); ++j) delta_[j] = edges_[j]->delta;
-}
-
-void NetworkSimplex::storeLayers() {
-    std::vector<NNode*>& nodes = graph->nodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->layer = layer_[i];
-    layer_ = {};
-    delta_ = {};
+    return best ? best : leaving;
 }
 
 void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
     if (!leaving->treeEdge || entering->treeEdge) return;
     if (!entering->source || !entering->target) return;
     const Cut cut = cutOf(leaving);
-    std::int64_t shift = layer_[index(entering->target)] - layer_[index(entering->source)] - delta_[index(entering)];
+    std::int64_t shift = slack(entering);
     if (!onTargetSide(cut, static_cast<std::uint32_t>(index(entering->target)))) shift = -shift;
-    if (treeSize_ == static_cast<std::int64_t>(layer_.size())) {
+    std::vector<NNode*>& nodes = graph->nodes;
+    if (treeSize_ == static_cast<std::int64_t>(nodes.size())) {
         // Layers only count relative to each other (they are normalised at
         // the end): when the tree holds every node, shifting the smaller
         // side one way equals shifting the other side the other way.
         if (sideOf_ != leaving) collectSmallerSide(leaving, cut);
         const bool movesSource = sideIsBelow_ != cut.belowIsTarget;
         const std::int64_t d = movesSource ? shift : -shift;
-        for (const std::uint32_t node : side_) layer_[node] += d;
+        for (const std::uint32_t node : side_) nodes[node]->layer += d;
     } else {
-        for (std::size_t i = 0; i < layer_.size(); ++i) {
-            if (!onTargetSide(cut, static_cast<std::uint32_t>(i))) layer_[i] += shift;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (!onTargetSide(cut, static_cast<std::uint32_t>(i))) nodes[i]->layer += shift;
         }
     }
     sideOf_ = nullptr;
@@ -1112,8 +1092,6 @@ void NetworkSimplex::balanceLayers(std::vector<std::int64_t>& filling) {
 
 void NetworkSimplex::releaseWorkingState() {
     edges_ = {};
-    layer_ = {};
-    delta_ = {};
     sources_ = {};
     edgeVisited_ = {};
     cutvalue_ = {};

@@ -172,8 +172,6 @@ private:
     std::pair<std::int64_t, std::int64_t> minimalSpans(NNode* node);
     void releaseWorkingState();
 
-    void loadLayers();
-    void storeLayers();
     static std::int64_t slack(const NEdge* edge) { return edge->target->layer - edge->source->layer - edge->delta; }
     static std::size_t index(const NNode* node) { return static_cast<std::size_t>(node->internalId); }
     static std::size_t index(const NEdge* edge) { return static_cast<std::size_t>(edge->internalId); }
@@ -181,10 +179,6 @@ private:
     // Working state, from prepare to releaseWorkingState. Per-node arrays are
     // indexed by internalId, per-edge arrays by the edge's internalId.
     std::vector<NEdge*> edges_;
-    // While the exchanges run: the layers by node number and the deltas by
-    // edge number (the nodes hold their layers before and after).
-    std::vector<std::int64_t> layer_;
-    std::vector<std::int64_t> delta_;
     std::vector<NNode*> sources_;
     std::vector<char> edgeVisited_;
     std::vector<double> cutvalue_;
