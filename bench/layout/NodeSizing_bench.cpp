@@ -55,6 +55,27 @@ void BM_SizeLabelledNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_SizeLabelledNodes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Nodes of a plain graph (a long chain, say): no labels, no size
+// constraints, one port west and one east.
+void BM_SizePlainNodes(benchmark::State& state) {
+    auto graph = LGraph::create();
+    Layer* layer = graph->addLayer();
+    for (int i = 0; i < state.range(0); ++i) {
+        LNode* node = LNode::create(*graph);
+        node->setLayer(layer);
+        node->size().set(40, 20);
+        for (PortSide side : {PortSide::WEST, PortSide::EAST}) {
+            LPort* port = LPort::create(graph->arena());
+            port->setNode(node);
+            port->side() = side;
+        }
+    }
+    BasicProgressMonitor monitor;
+    for (auto _ : state) layered::intermediate::LabelAndNodeSizeProcessor().process(*graph, monitor);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SizePlainNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // One fixed-size node with n north ports whose outside labels all overlap.
 void BM_StackOutsidePortLabels(benchmark::State& state) {
     auto graph = LGraph::create();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -13,7 +14,41 @@
 
 namespace kavel {
 
-template <class V, class Hash = std::hash<std::string_view>>
+// The hash of an id for the table below. Generated graphs number their
+// elements ("n1", "n2", ...) and the check and the import meet them in that
+// order: ids that differ only in the last of their closing digits land in
+// one aligned run of eight entries, so that a walk in id order touches the
+// table a few cache lines at a time instead of once per id at random. Each
+// run of eight as a whole lands wherever its text before the digits, the
+// number of digits and the rest of the number send it.
+struct IdHash {
+    std::size_t operator()(std::string_view id) const {
+        // At most nine digits are read as a number: no overflow, and the
+        // digits, their count and the text before them tell ids apart.
+        constexpr std::size_t kMostDigits = 9;
+        std::size_t digits = 0;
+        std::uint64_t number = 0;
+        std::uint64_t scale = 1;
+        while (digits < kMostDigits && digits < id.size()) {
+            const char c = id[id.size() - 1 - digits];
+            if (c < '0' || c > '9') break;
+            number += static_cast<std::uint64_t>(c - '0') * scale;
+            scale *= 10;
+            ++digits;
+        }
+        if (digits == 0) return std::hash<std::string_view>()(id);
+        std::uint64_t h = std::hash<std::string_view>()(id.substr(0, id.size() - digits));
+        h ^= (static_cast<std::uint64_t>(digits) << 56) ^ (number >> 3);
+        // A strong mix (splitmix64's), so the runs scatter over the table.
+        h += 0x9e3779b97f4a7c15ull;
+        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+        h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+        h ^= h >> 31;
+        return static_cast<std::size_t>((h & ~std::uint64_t{7}) | (number & 7));
+    }
+};
+
+template <class V, class Hash = IdHash>
 class IdIndex {
 public:
     // The entry of the id: made with the value when absent, else left as it
@@ -47,6 +82,14 @@ public:
         return found != overflow_.end() ? &found->second : nullptr;
     }
     bool contains(std::string_view id) const { return find(id) != nullptr; }
+    // Room for this many ids without growing: the table a run of that many
+    // entries would grow to, made once. Only before the first entry.
+    void reserve(std::size_t ids) {
+        if (size_ != 0 || ids == 0) return;
+        std::size_t slots = 16;
+        while (slots < 2 * ids) slots *= 2;
+        if (slots > table_.size()) table_ = std::vector<Entry>(slots);
+    }
     // Gives the table back, not only its entries.
     void clear() {
         table_ = std::vector<Entry>();

@@ -92,49 +92,80 @@ void readOptionMaps(const JsonFields& fields, VazPropertyHolder& element) {
     }
 }
 
-json exportedLabels(const VazGraphElement& element) {
-    json labels = json::array();
-    for (const auto& l : element.labels()) labels.push_back(JsonExporter::exportLabel(*l));
-    return labels;
+// Members go into a map in their sorted order, each behind the last: the
+// hint then spares the search (a member out of order is still put in its
+// place), and the map is the same as one filled by key.
+void add(json::object_t& map, std::string_view key, json value) {
+    map.emplace_hint(map.end(), std::piecewise_construct, std::forward_as_tuple(key),
+                     std::forward_as_tuple(std::move(value)));
 }
 
-// A node's own entries, without its children and edges.
-json exportedNodeFields(const VazNode& node) {
-    json map = json::object();
-    if (node.identifier()) map["id"] = *node.identifier();
-    map["x"] = node.x();
-    map["y"] = node.y();
-    map["width"] = node.width();
-    map["height"] = node.height();
-    if (!node.labels().empty()) map["labels"] = exportedLabels(node);
-    if (!node.ports().empty()) {
-        json ports = json::array();
-        for (const auto& p : node.ports()) ports.push_back(JsonExporter::exportPort(*p));
-        map["ports"] = std::move(ports);
-    }
-    return map;
+json::object_t& objectIn(json& map) {
+    return map.get_ref<json::object_t&>();
+}
+
+// A list made at its final length: no block is grown and given back on the way.
+template <class Items, class Write>
+json writtenList(const Items& items, Write write) {
+    json list = json::array();
+    auto& members = list.get_ref<json::array_t&>();
+    members.reserve(items.size());
+    for (const auto& item : items) members.push_back(write(*item));
+    return list;
+}
+
+json exportedLabels(const VazGraphElement& element) {
+    return writtenList(element.labels(), [](const VazLabel& l) { return JsonExporter::exportLabel(l); });
 }
 
 // The element's options, when it has any that can be written.
-void addExportedOptions(json& map, const IPropertyHolder& element) {
+void addExportedOptions(json::object_t& map, const IPropertyHolder& element) {
     if (element.propertyCount() == 0) return;
     json options = JsonExporter::exportProperties(element);
-    if (!options.empty()) map["layoutOptions"] = std::move(options);
+    if (!options.empty()) add(map, "layoutOptions", std::move(options));
 }
 
-// A node being written: its map, and its children's maps so far.
+// A node's map, all its members at once in their sorted order: its
+// children's maps and its edge list as written, its own entries.
+json exportedNode(const VazNode& node, json::array_t* children, json* edges) {
+    json map = json::object();
+    json::object_t& m = objectIn(map);
+    if (children && !children->empty()) {
+        json list = json::array();
+        list.get_ref<json::array_t&>() = std::move(*children);
+        add(m, "children", std::move(list));
+    }
+    if (edges) add(m, "edges", std::move(*edges));
+    add(m, "height", node.height());
+    if (node.identifier()) add(m, "id", *node.identifier());
+    if (!node.labels().empty()) add(m, "labels", exportedLabels(node));
+    addExportedOptions(m, node);
+    if (!node.ports().empty()) {
+        add(m, "ports", writtenList(node.ports(), [](const VazPort& p) { return JsonExporter::exportPort(p); }));
+    }
+    add(m, "width", node.width());
+    add(m, "x", node.x());
+    add(m, "y", node.y());
+    return map;
+}
+
+// A node being written: its children's maps so far, made at their number.
 template <class Node>
 struct ExportFrame {
     Node* node;
-    json map;
     std::size_t nextChild = 0;
-    json children = json::array();
+    json::array_t children;
+    json edges;
+
+    explicit ExportFrame(Node& n) : node(&n) {
+        if (!n.children().empty()) children.reserve(n.children().size());
+    }
 };
 
 // Writes the tree depth-first with an explicit stack, so that deep trees do
-// not exhaust the call stack: `open` makes a node's frame, `close` finishes
-// its map once its children are done, and the map then joins its parent's
-// "children" list, after which `attached` is told of the parent's frame.
+// not exhaust the call stack: `open` makes a node's frame, `close` makes its
+// map once its children are done, and the map then joins its parent's
+// children, after which `attached` is told of the parent's frame.
 template <class Node, class Open, class Close, class Attached>
 json exportTree(Node& root, std::vector<ExportFrame<Node>>& stack, Open open, Close close, Attached attached) {
     stack.push_back(open(root));
@@ -147,8 +178,7 @@ json exportTree(Node& root, std::vector<ExportFrame<Node>>& stack, Open open, Cl
             stack.push_back(open(child));
             continue;
         }
-        close(top);
-        json done = std::move(top.map);
+        json done = close(top);
         stack.pop_back();
         if (stack.empty()) {
             result = std::move(done);
@@ -191,6 +221,11 @@ Ref<VazNode> JsonImporter::transform(const json& graph) {
     ensureDeclaredKeys();
     shapeIndex_.clear();
     deferredEdges_.clear();
+    // A flat graph's ids and edges are the root's lists: room for them at once.
+    const JsonFields rootFields(graph);
+    auto listSize = [](const json* list) { return list && list->is_array() ? list->size() : 0; };
+    shapeIndex_.reserve(1 + listSize(rootFields.children));
+    deferredEdges_.reserve(listSize(rootFields.edges));
     Ref<VazNode> root = transformNode(graph, nullptr);
     for (auto& [map, container] : deferredEdges_) {
         cancellationPoint();
@@ -231,6 +266,8 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         const json& m = *step.map;
         if (step.exiting) {
             if (const json* edges = mapList(step.edges)) {
+                // Every listed edge joins the node's list, ends found or not.
+                step.exiting->containedEdges().reserve(edges->size());
                 for (const json& e : *edges) {
                     cancellationPoint();
                     deferredEdges_.emplace_back(&e, step.exiting);
@@ -251,10 +288,12 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         readOptionMaps(fields, *node);
         transformLabels(fields.labels, *node);
         if (const json* ports = mapList(fields.ports)) {
+            node->ports().reserve(ports->size());
             for (const json& p : *ports) node->ports().push_back(transformPort(p, *node));
         }
         stack.push_back({&m, nullptr, node.get(), fields.edges});
         if (const json* children = mapList(fields.children)) {
+            node->children().reserve(children->size());
             for (auto it = children->rbegin(); it != children->rend(); ++it) {
                 cancellationPoint();
                 stack.push_back({&*it, node.get(), nullptr, nullptr});
@@ -401,15 +440,13 @@ Value JsonImporter::parseOptionValue(const json& value) {
 
 json JsonExporter::exportNode(const VazNode& root) {
     using Frame = ExportFrame<const VazNode>;
-    auto open = [](const VazNode& node) { return Frame{&node, exportedNodeFields(node)}; };
+    auto open = [](const VazNode& node) { return Frame(node); };
     auto close = [](Frame& f) {
-        if (!f.children.empty()) f.map["children"] = std::move(f.children);
-        if (!f.node->containedEdges().empty()) {
-            json edges = json::array();
-            for (const auto& e : f.node->containedEdges()) edges.push_back(exportEdge(*e));
-            f.map["edges"] = std::move(edges);
+        const auto& contained = f.node->containedEdges();
+        if (!contained.empty()) {
+            f.edges = writtenList(contained, [](const VazEdge& e) { return exportEdge(e); });
         }
-        addExportedOptions(f.map, *f.node);
+        return exportedNode(*f.node, &f.children, contained.empty() ? nullptr : &f.edges);
     };
     std::vector<Frame> stack;
     return exportTree(root, stack, open, close, [](Frame&) {});
@@ -453,18 +490,18 @@ json JsonExporter::exportReleasing(Ref<VazNode> root) {
     using Frame = ExportFrame<VazNode>;
     std::size_t nextEdgeList = 0;
     auto open = [&](VazNode& node) {
-        Frame f{&node, exportedNodeFields(node)};
+        Frame f(node);
         if (nextEdgeList < edgeLists.size() && edgeLists[nextEdgeList].first == &node) {
-            f.map["edges"] = std::move(edgeLists[nextEdgeList++].second);
+            f.edges = std::move(edgeLists[nextEdgeList++].second);
         }
         return f;
     };
     auto close = [](Frame& f) {
-        if (!f.children.empty()) f.map["children"] = std::move(f.children);
-        addExportedOptions(f.map, *f.node);
+        json map = exportedNode(*f.node, &f.children, f.edges.is_null() ? nullptr : &f.edges);
         // Its children are let go already: the node's own release must not
         // walk their empty places.
         f.node->children().clear();
+        return map;
     };
     // A written child is let go at once.
     auto attached = [](Frame& parent) { parent.node->children()[parent.nextChild - 1] = Ref<VazNode>(); };
@@ -482,68 +519,72 @@ json JsonExporter::exportReleasing(Ref<VazNode> root) {
 
 json JsonExporter::exportPort(const VazPort& port) {
     json map = json::object();
-    if (port.identifier()) map["id"] = *port.identifier();
-    map["x"] = port.x();
-    map["y"] = port.y();
-    map["width"] = port.width();
-    map["height"] = port.height();
-    if (!port.labels().empty()) map["labels"] = exportedLabels(port);
-    addExportedOptions(map, port);
+    json::object_t& m = objectIn(map);
+    add(m, "height", port.height());
+    if (port.identifier()) add(m, "id", *port.identifier());
+    if (!port.labels().empty()) add(m, "labels", exportedLabels(port));
+    addExportedOptions(m, port);
+    add(m, "width", port.width());
+    add(m, "x", port.x());
+    add(m, "y", port.y());
     return map;
 }
 
 json JsonExporter::exportLabel(const VazLabel& label) {
     json map = json::object();
-    if (label.identifier()) map["id"] = *label.identifier();
-    map["text"] = label.text();
-    map["x"] = label.x();
-    map["y"] = label.y();
-    map["width"] = label.width();
-    map["height"] = label.height();
+    json::object_t& m = objectIn(map);
+    add(m, "height", label.height());
+    if (label.identifier()) add(m, "id", *label.identifier());
+    add(m, "text", label.text());
+    add(m, "width", label.width());
+    add(m, "x", label.x());
+    add(m, "y", label.y());
     return map;
 }
 
 json JsonExporter::exportEdge(const VazEdge& edge) {
-    json map = json::object();
-    if (edge.identifier()) map["id"] = *edge.identifier();
     auto ids = [](const std::vector<VazConnectableShape*>& ends) {
         json list = json::array();
+        auto& members = list.get_ref<json::array_t&>();
+        members.reserve(ends.size());
         for (const VazConnectableShape* end : ends) {
-            if (end && end->identifier()) list.push_back(*end->identifier());
+            if (end && end->identifier()) members.emplace_back(*end->identifier());
         }
         return list;
     };
-    map["sources"] = ids(edge.sources());
-    map["targets"] = ids(edge.targets());
+    json map = json::object();
+    json::object_t& m = objectIn(map);
+    if (edge.identifier()) add(m, "id", *edge.identifier());
+    if (!edge.labels().empty()) add(m, "labels", exportedLabels(edge));
+    addExportedOptions(m, edge);
     if (!edge.sections().empty()) {
-        json sections = json::array();
-        for (const auto& s : edge.sections()) sections.push_back(exportSection(*s));
-        map["sections"] = std::move(sections);
+        add(m, "sections", writtenList(edge.sections(), [](const VazEdgeSection& s) { return exportSection(s); }));
     }
-    if (!edge.labels().empty()) map["labels"] = exportedLabels(edge);
-    addExportedOptions(map, edge);
+    add(m, "sources", ids(edge.sources()));
+    add(m, "targets", ids(edge.targets()));
     return map;
 }
 
 json JsonExporter::exportSection(const VazEdgeSection& section) {
-    // Points are filled key by key: an initializer list would build and copy
-    // a list of pairs for every point.
     auto point = [](double x, double y) {
         json p = json::object();
-        p["x"] = x;
-        p["y"] = y;
+        json::object_t& m = objectIn(p);
+        add(m, "x", x);
+        add(m, "y", y);
         return p;
     };
     json map = json::object();
-    if (section.identifier()) map["id"] = *section.identifier();
-    map["startPoint"] = point(section.startX(), section.startY());
-    map["endPoint"] = point(section.endX(), section.endY());
+    json::object_t& m = objectIn(map);
     if (!section.bendPoints().empty()) {
         json bends = json::array();
-        bends.get_ref<json::array_t&>().reserve(section.bendPoints().size());
-        for (const VazBendPoint& b : section.bendPoints()) bends.push_back(point(b.x, b.y));
-        map["bendPoints"] = std::move(bends);
+        auto& members = bends.get_ref<json::array_t&>();
+        members.reserve(section.bendPoints().size());
+        for (const VazBendPoint& b : section.bendPoints()) members.push_back(point(b.x, b.y));
+        add(m, "bendPoints", std::move(bends));
     }
+    add(m, "endPoint", point(section.endX(), section.endY()));
+    if (section.identifier()) add(m, "id", *section.identifier());
+    add(m, "startPoint", point(section.startX(), section.startY()));
     return map;
 }
 

@@ -89,6 +89,14 @@ public:
     void graph(const json& root) {
         if (!root.is_object()) throw VazError::runtimeError("the graph is not a JSON object but " + kindOf(root));
         places_.push_back({-1, nullptr, 0, "graph", &root});
+        // A flat graph's lists are the root's: room for them at once.
+        const JsonFields rootFields(root);
+        const std::size_t children = listSize(rootFields.children);
+        const std::size_t edges = listSize(rootFields.edges);
+        places_.reserve(1 + children + edges);
+        shapeIds_.reserve(1 + children);
+        edgeIds_.reserve(edges);
+        edges_.reserve(edges);
         std::vector<std::size_t> pending{0};
         while (!pending.empty()) {
             cancellationPoint();
@@ -175,6 +183,8 @@ private:
         if (it == map.end() || it->is_null()) return nullptr;
         return &*it;
     }
+
+    static std::size_t listSize(const json* value) { return value && value->is_array() ? value->size() : 0; }
 
     // A member as found in the element's fields; null counts as absent.
     static const json* present(const json* value) { return value && !value->is_null() ? value : nullptr; }
@@ -288,31 +298,28 @@ private:
         }
     }
 
-    void ends(std::size_t edge, const json* found, const char* key) const {
+    // Checks the list of ends and tells whether every end in it is the root
+    // or one of the root's ports (each end is looked up once for both).
+    bool ends(std::size_t edge, const json* found, const char* key) const {
         const json* list = present(found);
-        const std::string k = "\"" + std::string(key) + "\"";
-        if (!list) fail(edge, k + " is missing");
-        if (!list->is_array()) fail(edge, k + " is not a list but " + kindOf(*list));
-        if (list->empty()) fail(edge, k + " is empty");
+        auto quoted = [key] { return "\"" + std::string(key) + "\""; };
+        if (!list) fail(edge, quoted() + " is missing");
+        if (!list->is_array()) fail(edge, quoted() + " is not a list but " + kindOf(*list));
+        if (list->empty()) fail(edge, quoted() + " is empty");
+        bool onlyRoot = true;
         for (std::size_t i = 0; i < list->size(); ++i) {
             const json& end = (*list)[i];
             if (!end.is_string()) {
-                fail(edge, k + "[" + std::to_string(i) + "] is not a text but " + kindOf(end));
+                fail(edge, quoted() + "[" + std::to_string(i) + "] is not a text but " + kindOf(end));
             }
-            if (!shapeIds_.contains(std::string_view(end.get_ref<const std::string&>()))) {
-                fail(edge, k + " names no node or port: " + end.dump());
+            const std::size_t* shape = shapeIds_.find(std::string_view(end.get_ref<const std::string&>()));
+            if (!shape) fail(edge, quoted() + " names no node or port: " + end.dump());
+            if (onlyRoot && *shape != 0) {
+                const Place& place = places_[*shape];
+                onlyRoot = place.parent == 0 && std::string_view(place.kind) == "port";
             }
         }
-    }
-
-    // Whether every end in the list is the root or one of its ports.
-    bool onlyRoot(const json* list) const {
-        for (const json& end : *list) {
-            const std::size_t shape = *shapeIds_.find(std::string_view(end.get_ref<const std::string&>()));
-            if (shape != 0 && places_[shape].parent != 0) return false;
-            if (shape != 0 && std::string_view(places_[shape].kind) != "port") return false;
-        }
-        return true;
+        return onlyRoot;
     }
 
     void edge(std::size_t place) {
@@ -324,11 +331,11 @@ private:
                                              ": the id is already used by the edge at " + path(*at));
             }
         }
-        ends(place, fields.sources, "sources");
-        ends(place, fields.targets, "targets");
+        const bool rootSources = ends(place, fields.sources, "sources");
+        const bool rootTargets = ends(place, fields.targets, "targets");
         // A loop is drawn around its node, at the level that holds the
         // node: the root has none.
-        if (onlyRoot(fields.sources) && onlyRoot(fields.targets)) {
+        if (rootSources && rootTargets) {
             fail(place, "a loop on the root of the graph cannot be drawn: nothing holds the root");
         }
         labels(place, fields.labels);

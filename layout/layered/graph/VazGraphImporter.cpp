@@ -195,8 +195,7 @@ LGraph* VazGraphImporter::newGraph() {
 }
 
 LGraphElement* VazGraphImporter::layeredElement(const VazGraphElement* element) const {
-    auto it = nodeAndPortMap_.find(element);
-    return it == nodeAndPortMap_.end() ? nullptr : it->second;
+    return nodeAndPortMap_.find(element);
 }
 
 LNode* VazGraphImporter::representative(const VazNode* node) const {

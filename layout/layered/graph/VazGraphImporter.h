@@ -5,8 +5,9 @@
 // take part in the same run get nested layered graphs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "layout/engine/CoreEnums.h"
 #include "layout/engine/VazGraph.h"
@@ -72,8 +73,67 @@ private:
     // nearest ancestor that has one.
     LNode* representative(const VazNode* node) const;
 
+    // The layered element of each imported VAZ node and port: one flat table
+    // with open addressing, no heap block per entry. Looked up only: its
+    // order never shows.
+    class ElementTable {
+    public:
+        // Room for this many entries in all without growing.
+        void reserve(std::size_t entries) {
+            std::size_t slots = table_.empty() ? 16 : table_.size();
+            while (slots < 2 * entries) slots *= 2;
+            if (slots > table_.size()) rehash(slots);
+        }
+        std::size_t size() const { return size_; }
+        LGraphElement*& operator[](const VazGraphElement* key) {
+            if (2 * (size_ + 1) > table_.size()) rehash(table_.empty() ? 16 : 2 * table_.size());
+            Entry& entry = table_[slotOf(table_, key)];
+            if (!entry.key) {
+                entry.key = key;
+                ++size_;
+            }
+            return entry.value;
+        }
+        LGraphElement* find(const VazGraphElement* key) const {
+            if (table_.empty() || !key) return nullptr;
+            return table_[slotOf(table_, key)].value;
+        }
+
+    private:
+        struct Entry {
+            const VazGraphElement* key = nullptr;
+            LGraphElement* value = nullptr;
+        };
+        // The key's entry, or the free entry where it would go (the table is
+        // never more than half full, so one is met). Elements made one after
+        // another lie side by side: those of one 4 KB page share a run of 64
+        // entries, each by its 64-byte line there, so the import's walks in
+        // the order the elements were made meet the table in runs; the runs
+        // scatter over the table.
+        static std::size_t slotOf(const std::vector<Entry>& table, const VazGraphElement* key) {
+            const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
+            std::uint64_t x = (address >> 12) + 0x9E3779B97F4A7C15ull;
+            x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+            x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+            x = ((x ^ (x >> 31)) & ~std::uint64_t{63}) | ((address >> 6) & 63);
+            const std::size_t mask = table.size() - 1;
+            std::size_t i = static_cast<std::size_t>(x) & mask;
+            while (table[i].key && table[i].key != key) i = (i + 1) & mask;
+            return i;
+        }
+        void rehash(std::size_t slots) {
+            std::vector<Entry> bigger(slots);
+            for (const Entry& entry : table_) {
+                if (entry.key) bigger[slotOf(bigger, entry.key)] = entry;
+            }
+            table_ = std::move(bigger);
+        }
+        std::vector<Entry> table_;
+        std::size_t size_ = 0;
+    };
+
     std::shared_ptr<LGraph> root_;
-    std::unordered_map<const VazGraphElement*, LGraphElement*> nodeAndPortMap_;
+    ElementTable nodeAndPortMap_;
     // Numbering of the node pass in progress.
     int nodeCounter_ = 0;
     std::vector<int> groupIds_;

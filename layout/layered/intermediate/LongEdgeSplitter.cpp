@@ -3,6 +3,7 @@
 #include "layout/layered/intermediate/LongEdgeSplitter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -25,7 +26,17 @@ using options::LayeredOptions;
 
 namespace {
 
-void checkDummyCount(const LGraph& graph) {
+// An edge of a node in the layers before splitting that leaves the layer of
+// its source and the next one (or ends outside the layers), with its
+// source's layer index.
+struct LongEdge {
+    std::size_t layer;
+    LEdge* edge;
+};
+
+// Collects the long edges in the order of a walk over layers, nodes, ports
+// and outgoing edges, and throws when their dummies would pass the limit.
+void collectLongEdges(const LGraph& graph, std::vector<LongEdge>& out) {
     const auto& layers = graph.layers();
     // Only an edge that skips a layer needs its target layer's index: the
     // index is built when the first such edge turns up, so a graph of short
@@ -46,14 +57,19 @@ void checkDummyCount(const LGraph& graph) {
         for (const LNode* node : layers[i]->nodes()) {
             ++elements;
             for (const LPort* port : node->ports()) {
-                for (const LEdge* edge : port->outgoingEdges()) {
+                for (LEdge* edge : port->outgoingEdges()) {
                     ++elements;
                     const LPort* target = edge->getTarget();
-                    const LNode* targetNode = target ? target->getNode() : nullptr;
-                    if (!targetNode) continue;
+                    if (!target) continue;
+                    const LNode* targetNode = target->getNode();
+                    if (!targetNode) {
+                        out.push_back({i, edge});
+                        continue;
+                    }
                     const Layer* targetLayer = targetNode->getLayer();
                     // In this layer or the next: no dummy.
                     if (targetLayer == layers[i] || (i + 1 < layers.size() && targetLayer == layers[i + 1])) continue;
+                    out.push_back({i, edge});
                     const std::optional<std::size_t> found = targetIndex(targetLayer);
                     if (found && *found > i + 1) dummies += *found - i - 1;
                 }
@@ -68,6 +84,20 @@ void checkDummyCount(const LGraph& graph) {
     }
 }
 
+// Splits the edge at a new dummy in the next layer.
+void splitIntoLayer(LGraph& graph, LEdge* edge, Layer* nextLayer) {
+    LNode* dummy = LNode::create(graph);
+    // Its origin, port constraints and the long edge's two ends: one block
+    // for the four instead of four blocks grown one after another. The
+    // values keep their order.
+    dummy->reserveProperties(4);
+    dummy->setType(NodeType::longEdge);
+    dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(edge));
+    dummy->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedPos);
+    dummy->setLayer(nextLayer);
+    LongEdgeSplitter::splitAtDummy(edge, dummy);
+}
+
 }  // namespace
 
 void LongEdgeSplitter::process(LGraph& graph, IVazProgressMonitor& monitor) {
@@ -77,16 +107,35 @@ void LongEdgeSplitter::process(LGraph& graph, IVazProgressMonitor& monitor) {
         return;
     }
 
-    checkDummyCount(graph);
+    std::vector<LongEdge> longEdges;
+    collectLongEdges(graph, longEdges);
+    if (longEdges.empty()) {
+        monitor.finishTask();
+        return;
+    }
 
-    // Snapshots of the lists being walked, reused for every node.
+    // Layer by layer, the nodes that were there are walked first, then the
+    // dummies the layer before added. Splitting changes neither the outgoing
+    // edges of the nodes that were there nor the layers of the edges'
+    // targets, so their long edges are the collected ones, in the walk's
+    // order; a dummy's edge is looked at as it comes. A layer gets its
+    // dummies only while the layer before is split, so its count before that
+    // is the count of the nodes that were there.
     std::vector<LNode*> nodes;
     std::vector<LPort*> ports;
     std::vector<LEdge*> edges;
+    std::size_t next = 0;
+    std::size_t formerCount = graph.layers().front()->nodes().size();
     for (std::size_t i = 0; i + 1 < graph.layers().size(); ++i) {
         Layer* layer = graph.layers()[i];
         Layer* nextLayer = graph.layers()[i + 1];
-        nodes.assign(layer->nodes().begin(), layer->nodes().end());
+        const std::size_t nextFormerCount = nextLayer->nodes().size();
+        for (; next < longEdges.size() && longEdges[next].layer == i; ++next) {
+            splitIntoLayer(graph, longEdges[next].edge, nextLayer);
+        }
+        const auto& layerNodes = layer->nodes();
+        nodes.assign(layerNodes.begin() + static_cast<std::ptrdiff_t>(formerCount), layerNodes.end());
+        formerCount = nextFormerCount;
         for (LNode* node : nodes) {
             ports.assign(node->ports().begin(), node->ports().end());
             for (LPort* port : ports) {
@@ -97,13 +146,7 @@ void LongEdgeSplitter::process(LGraph& graph, IVazProgressMonitor& monitor) {
                     Layer* targetLayer = target->getNode() ? target->getNode()->getLayer() : nullptr;
                     // In-layer edges, self-loops and edges to the next layer stay whole.
                     if (targetLayer == layer || targetLayer == nextLayer) continue;
-
-                    LNode* dummy = LNode::create(graph);
-                    dummy->setType(NodeType::longEdge);
-                    dummy->setProperty(InternalProperties::ORIGIN, static_cast<Object*>(edge));
-                    dummy->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedPos);
-                    dummy->setLayer(nextLayer);
-                    splitAtDummy(edge, dummy);
+                    splitIntoLayer(graph, edge, nextLayer);
                 }
             }
         }
@@ -140,6 +183,8 @@ LEdge* LongEdgeSplitter::splitAtDummy(LEdge* edge, LNode* dummy) {
     edge->setTarget(inPort);
 
     LEdge* newEdge = LEdge::create(edge->arena());
+    // The copy takes the old edge's values in their order into one block.
+    newEdge->reserveProperties(static_cast<std::uint32_t>(edge->propertyCount()));
     edge->copyAllProperties(*newEdge);
     // Junction points belong to the first segment only.
     newEdge->setProperty(LayeredOptions::JUNCTION_POINTS, std::nullopt);

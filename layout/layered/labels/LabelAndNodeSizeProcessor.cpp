@@ -12,6 +12,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/labels/PlainNodeSizer.h"
 #include "layout/layered/nodespacing/NodeLabelAndSizeCalculator.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
@@ -27,11 +28,17 @@ void LabelAndNodeSizeProcessor::process(LGraph& graph, IVazProgressMonitor& moni
     std::shared_ptr<GraphAdapter> graphAdapter = LGraphAdapters::adapt(graph, true, true, nullptr);
     // The normal nodes of the layers in order, as the graph adapter would list
     // them; each node's adapter lives only while its node is sized, instead
-    // of adapters for the whole graph living through the loop.
+    // of adapters for the whole graph living through the loop. Plain nodes
+    // get the same places without adapters and cells.
+    PlainNodeSizer plain(graph);
     for (const Layer* layer : graph.layers()) {
         for (LNode* node : layer->nodes()) {
             if (node->getType() != NodeType::normal) continue;
             cancellationPoint();
+            if (PlainNodeSizer::applies(*node)) {
+                plain.size(*node);
+                continue;
+            }
             nodespacing::NodeLabelAndSizeCalculator::process(
                 graphAdapter, std::make_shared<LGraphAdapters::LNodeAdapter>(graphAdapter, *node, true), true, false);
         }

@@ -104,6 +104,8 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
 // it would store are read by no one but this node's own sorting, which never
 // needs them: the ports keep their sides through the sweeps.
 bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* node) {
+    // One port or none: in order whatever its side, and no port to read.
+    if (node->ports().size() < 2) return true;
     int last = -1;
     for (const LPort* port : node->ports()) {
         const int side = static_cast<int>(port->getSide());
@@ -394,13 +396,20 @@ void AbstractBarycenterPortDistributor::sortPorts(LNode* node) {
         sortItems_.push_back({{static_cast<int>(port->getSide()), barycenterOf(port)}, port});
     }
     // A NaN barycenter sorts after every number of its side.
-    stableSort(sortItems_, sortBuffer_, [](const auto& a, const auto& b) {
+    const auto less = [](const auto& a, const auto& b) {
         if (a.first.first != b.first.first) return a.first.first < b.first.first;
         const bool aNaN = std::isnan(a.first.second);
         const bool bNaN = std::isnan(b.first.second);
         if (aNaN || bNaN) return !aNaN && bNaN;
         return a.first.second < b.first.second;
-    });
+    };
+    // Ports already in order (no port sorts before the one above it) keep
+    // their places in a stable sort: the list, and the table's side lists
+    // made from it, stay as they are.
+    bool inOrder = true;
+    for (std::size_t i = 1; i < sortItems_.size() && inOrder; ++i) inOrder = !less(sortItems_[i], sortItems_[i - 1]);
+    if (inOrder) return;
+    stableSort(sortItems_, sortBuffer_, less);
     auto& ports = node->ports();
     for (std::size_t i = 0; i < ports.size(); ++i) ports[i] = sortItems_[i].second;
     if (adjacency_) adjacency_->refreshSides(node);

@@ -1,6 +1,8 @@
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
@@ -97,18 +99,167 @@ void BarycenterHeuristic::initAtLayerLevel(int l, const NodeOrder& order) {
 
 void BarycenterHeuristic::initAfterTraversal() {
     barycenterState_.clear();
+    nodeEdgesBuilt_ = false;
     sharedTable_ = constraintResolver_ ? &constraintResolver_->getBarycenterStates() : nullptr;
     portRanks_ = portDistributor_ ? portDistributor_->getPortRanks() : std::vector<float>{};
 }
 
 void BarycenterHeuristic::calculateBarycenters(const std::vector<LNode*>& layer, bool forward) {
+    if (!nodeEdgesBuilt_) buildNodeEdges();
     layerStates_.clear();
+    layerEdges_.clear();
     for (LNode* node : layer) {
-        BarycenterState& state = stateOf(node);
-        state.visited = false;
-        layerStates_.push_back(&state);
+        // The walk's slot of the node holds both its record and its edges;
+        // any other node takes the general lookup.
+        const Layer* owner = node->getLayer();
+        const std::int64_t l = owner ? owner->id : -1;
+        const std::int64_t n = node->id;
+        BarycenterState* state = nullptr;
+        NodeEdges* edges = nullptr;
+        if (l >= 0 && n >= 0 && !nodeEdges_.empty() && static_cast<std::uint64_t>(l) < sharedTable_->size() &&
+            static_cast<std::uint64_t>(n) < sharedTable_->rowSize(static_cast<std::size_t>(l))) {
+            const std::size_t index = sharedTable_->indexOf(static_cast<std::size_t>(l), static_cast<std::size_t>(n));
+            BarycenterState& slot = sharedTable_->at(index);
+            if (slot.node == node) {
+                state = &slot;
+                // The records were read from the slots' nodes after the walk.
+                if (nodeEdges_[index].plain) edges = &nodeEdges_[index];
+            }
+        }
+        if (!state) state = &stateOf(node);
+        state->visited = false;
+        layerStates_.push_back(state);
+        layerEdges_.push_back(edges);
     }
-    for (std::size_t i = 0; i < layer.size(); ++i) calculateBarycenter(layer[i], *layerStates_[i], forward);
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        BarycenterState& state = *layerStates_[i];
+        // A node reached from an earlier one is done.
+        if (state.visited) continue;
+        if (NodeEdges* edges = layerEdges_[i]; edges && currentEdges(*edges, *layer[i])) {
+            sumPlainBarycenter(*edges, state, forward);
+        } else {
+            calculateBarycenter(layer[i], state, forward);
+        }
+    }
+}
+
+// The records cover the nodes the walk gave slots of the resolver's table;
+// without a port table or a resolver every node takes the general walk.
+void BarycenterHeuristic::buildNodeEdges() {
+    nodeEdgesBuilt_ = true;
+    if (!adjacency_ || !adjacency_->built() || !sharedTable_) return;
+    const std::size_t rows = sharedTable_->size();
+    nodeEdges_.assign(sharedTable_->capacity(), NodeEdges{});
+    edgePorts_.clear();
+    farIds_.clear();
+    for (std::size_t l = 0; l < rows; ++l) {
+        for (std::size_t n = 0; n < sharedTable_->rowSize(l); ++n) {
+            const BarycenterState* state = sharedTable_->get(l, n);
+            if (!state) continue;
+            NodeEdges& record = nodeEdges_[sharedTable_->indexOf(l, n)];
+            record.firstPort = static_cast<std::uint32_t>(edgePorts_.size());
+            if (state->node->ports().size() > std::numeric_limits<std::uint16_t>::max()) continue;
+            record.portCount = static_cast<std::uint16_t>(state->node->ports().size());
+            edgePorts_.insert(edgePorts_.end(), state->node->ports().begin(), state->node->ports().end());
+            record.firstId = static_cast<std::uint32_t>(farIds_.size());
+            record.plain = readNodeEdges(record, *state->node, true);
+        }
+    }
+}
+
+// Reads the node's ports, in list order: the far ids of their incoming
+// edges, then of their outgoing ones. Appended after the last record, or
+// written over the record's own ids, which a reordering of the same ports
+// fills exactly. False when the node is not plain.
+bool BarycenterHeuristic::readNodeEdges(NodeEdges& record, LNode& node, bool appending) {
+    const auto& ports = node.ports();
+    if (ports.size() != record.portCount) return false;
+    if (const auto* associates = node.propertyPointer(InternalProperties::BARYCENTER_ASSOCIATES)) {
+        if (!associates->empty()) return false;
+    }
+    const Layer* layer = node.getLayer();
+    const std::size_t end = static_cast<std::size_t>(record.firstId) + record.inCount + record.outCount;
+    std::size_t at = record.firstId;
+    auto put = [&](std::int64_t farId) {
+        // An id no rank table could hold reads as rank 0 in the walk.
+        if (farId < 0 || farId > std::numeric_limits<std::uint32_t>::max()) return false;
+        const auto id = static_cast<std::uint32_t>(farId);
+        if (appending) {
+            farIds_.push_back(id);
+        } else if (at < end) {
+            farIds_[at] = id;
+        } else {
+            return false;
+        }
+        ++at;
+        return true;
+    };
+    for (int part = 0; part < 2; ++part) {
+        const std::size_t from = at;
+        for (std::size_t k = 0; k < ports.size(); ++k) {
+            const LPort* port = ports[k];
+            if (part == 0) {
+                edgePorts_[record.firstPort + k] = port;
+                if (!adjacency_->covers(port)) return false;
+            }
+            for (const PortAdjacency::End& e : part == 0 ? adjacency_->incoming(port) : adjacency_->outgoing(port)) {
+                // What the general walk skips, or reaches in the layer.
+                if (!e.far || !e.farNode) continue;
+                if (e.farLayer == layer) {
+                    if (e.farNode != &node) return false;
+                    continue;
+                }
+                if (!put(e.farId)) return false;
+            }
+        }
+        if (at - from > std::numeric_limits<std::uint16_t>::max()) return false;
+        const auto count = static_cast<std::uint16_t>(at - from);
+        if (part == 0) {
+            if (!appending && count != record.inCount) return false;
+            record.inCount = count;
+        } else {
+            if (!appending && count != record.outCount) return false;
+            record.outCount = count;
+        }
+    }
+    return true;
+}
+
+bool BarycenterHeuristic::currentEdges(NodeEdges& record, LNode& node) {
+    const auto& ports = node.ports();
+    if (ports.size() == record.portCount &&
+        std::equal(ports.begin(), ports.end(), edgePorts_.begin() + record.firstPort)) {
+        return true;
+    }
+    // The distributor reordered the ports since: the sums follow the list.
+    record.plain = readNodeEdges(record, node, false);
+    return record.plain;
+}
+
+void BarycenterHeuristic::sumPlainBarycenter(const NodeEdges& record, BarycenterState& state, bool forward) {
+    state.visited = true;
+    state.barycenter.reset();
+    const std::vector<float>& ranks = portDistributor_ ? portDistributor_->getPortRanks() : portRanks_;
+    const std::uint32_t first = forward ? record.firstId : record.firstId + record.inCount;
+    const std::uint32_t to = first + (forward ? record.inCount : record.outCount);
+    double sum = 0;
+    int degree = 0;
+    for (std::uint32_t i = first; i < to; ++i) {
+        const std::uint32_t id = farIds_[i];
+        sum += id < ranks.size() ? static_cast<double>(ranks[id]) : 0.0;
+        ++degree;
+    }
+    if (degree > 0) {
+        double perturbation = 0;
+        if (random_) {
+            const double amount = static_cast<double>(RANDOM_AMOUNT);
+            perturbation = static_cast<double>(random_->nextUnitFloat()) * amount - amount / 2;
+        }
+        sum += perturbation;
+        state.barycenter = sum / degree;
+    }
+    state.summedWeight = sum;
+    state.degree = degree;
 }
 
 void BarycenterHeuristic::calculateBarycenter(LNode* root, bool forward) {

@@ -56,7 +56,10 @@ public:
     void ensureBarycenterStateCapacity(std::int64_t layerId, std::int64_t nodeId);
     double rankOfPort(const LPort* port) const;
     // The ports' edges read from this table where it covers them.
-    void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
+    void usePortAdjacency(Ref<PortAdjacency> adjacency) {
+        adjacency_ = std::move(adjacency);
+        nodeEdgesBuilt_ = false;
+    }
     double nextDouble();
     float nextFloat();
 
@@ -121,7 +124,40 @@ private:
 
     double rankOfId(std::int64_t id) const;
 
+    // A node's edges to other layers, read once per run from the port
+    // table: the far ports' ids of its incoming edges, then of its outgoing
+    // ones, each in the order of the node's port list as it was read (and
+    // of each port's edges). A plain node has no associates, no edge into
+    // its own layer but loops, only covered ports, far ids of 32 bits and
+    // fewer than 2^16 ports and ends each way; its barycenter is summed
+    // from these ids while its port list stays in that order (a reordered
+    // list is read again).
+    struct NodeEdges {
+        std::uint32_t firstPort = 0;
+        std::uint32_t firstId = 0;
+        std::uint16_t portCount = 0;
+        std::uint16_t inCount = 0;
+        std::uint16_t outCount = 0;
+        bool plain = false;
+    };
+    void buildNodeEdges();
+    bool readNodeEdges(NodeEdges& record, LNode& node, bool appending);
+    // The plain node's barycenter from its record, as calculateBarycenter
+    // computes it for a node that reaches no other node of its layer.
+    void sumPlainBarycenter(const NodeEdges& record, BarycenterState& state, bool forward);
+    // Whether the plain node's record still follows its port list, read
+    // again if not; false once the node is no longer plain.
+    bool currentEdges(NodeEdges& record, LNode& node);
+
     Ref<PortAdjacency> adjacency_;
+    bool nodeEdgesBuilt_ = false;
+    // By the place of the node's slot in the resolver's record table.
+    std::vector<NodeEdges> nodeEdges_;
+    // The edges of the layer being ordered, beside layerStates_.
+    std::vector<NodeEdges*> layerEdges_;
+    // The port lists as the records read them.
+    std::vector<const LPort*> edgePorts_;
+    std::vector<std::uint32_t> farIds_;
     ElementMap<LNode, Ref<BarycenterState>> strayStates_;
     std::vector<Frame> frames_;
     std::vector<std::pair<SortKey, LNode*>> sortItems_;

@@ -52,6 +52,12 @@ public:
     }
     // A fresh record of the node in the existing slot [l][n].
     BarycenterState& make(std::size_t l, std::size_t n, LNode* node);
+    // The place of the existing slot [l][n] among all slots, for arrays kept
+    // beside the table; below capacity().
+    std::size_t indexOf(std::size_t l, std::size_t n) const { return rows_[l].start + n; }
+    std::size_t capacity() const { return slots_.size(); }
+    // The record at a place, whether or not it has a node.
+    BarycenterState& at(std::size_t index) const { return slots_[index]; }
 
 private:
     struct Row {

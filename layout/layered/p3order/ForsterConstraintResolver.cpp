@@ -149,13 +149,6 @@ ConstraintGroup* ForsterConstraintResolver::groupOf(const LNode* node) {
     return group->getNode() == node ? group : nullptr;
 }
 
-bool ForsterConstraintResolver::hasOwnGroup(const LNode* node) const {
-    std::size_t l = 0, n = 0;
-    if (!hasSlot(node, l, n)) return false;
-    const ConstraintGroup* group = storedGroup(l, n);
-    return group ? group->getNode() == node : ownsSlot(node, l, n);
-}
-
 // The group table has the record table's rows, but a row of groups (and
 // the list of rows up to it) is only stored from the first group made in
 // its layer, so layers that never need one (every layer of a long chain)
@@ -200,7 +193,6 @@ void ForsterConstraintResolver::initAtLayerLevel(int l, const NodeOrder& order) 
     const std::size_t count = order[index].size();
     barycenterStates_.assignRow(index, count);
     if (index < constraintGroups_.size()) constraintGroups_[index].clear();
-    if (index < slotPasses_.size()) slotPasses_[index].clear();
 }
 
 void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
@@ -213,6 +205,9 @@ void ForsterConstraintResolver::initAtNodeLevel(LNode* node, bool fullInit) {
     if (l < constraintGroups_.size() && n < constraintGroups_[l].size()) constraintGroups_[l][n] = nullptr;
     if (fullInit && n < barycenterStates_.rowSize(l)) {
         barycenterStates_.make(l, n, node);
+        const std::size_t index = barycenterStates_.indexOf(l, n);
+        if (slotSuccessors_.size() < barycenterStates_.capacity()) slotSuccessors_.resize(barycenterStates_.capacity());
+        slotSuccessors_[index] = node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS) ? 1 : 0;
     } else {
         groupSlot(l, n) = makeRef<ConstraintGroup>(*this, node);
     }
@@ -248,23 +243,44 @@ void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer) {
 bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>& layer) {
     if (!layoutUnits_.empty()) return false;
     if (++pass_ == 0) pass_ = 1;
+    if (checkStamps_.size() < barycenterStates_.capacity()) checkStamps_.resize(barycenterStates_.capacity(), 0);
     const BarycenterState* last = nullptr;
     bool lastSeen = false;
     for (LNode* node : layer) {
         // A node without a group of its own (or listed twice) gets a group
         // of the pass and takes no part in the constraints: left to the
-        // full resolution. A node alone in its layer cannot be listed twice,
-        // so its group need not be made for the check.
-        if (layer.size() == 1 && hasOwnGroup(node)) {
-            if (node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)) return false;
-            continue;
+        // full resolution. A node has a group of its own when its slot's
+        // group is its own, or, the group not made yet, its slot's record.
+        const Layer* owner = node->getLayer();
+        if (!owner || owner->id < 0 || node->id < 0) return false;
+        const auto l = static_cast<std::size_t>(owner->id);
+        const auto n = static_cast<std::size_t>(node->id);
+        if (l >= barycenterStates_.size() || n >= barycenterStates_.rowSize(l)) return false;
+        const std::size_t index = barycenterStates_.indexOf(l, n);
+        const BarycenterState& record = barycenterStates_.at(index);
+        const bool ownsRecord = record.node == node;
+        const ConstraintGroup* group =
+            l < constraintGroups_.size() && n < constraintGroups_[l].size() ? constraintGroups_[l][n].get() : nullptr;
+        if (group) {
+            if (group->getNode() != node) return false;
+        } else if (!ownsRecord) {
+            return false;
         }
-        std::uint32_t* stamp = passStampOf(node);
-        if (!stamp || *stamp == pass_) return false;
-        *stamp = pass_;
-        if (node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS)) return false;
+        // A node alone in its layer cannot be listed twice.
+        if (layer.size() > 1) {
+            std::uint32_t& stamp = checkStamps_[index];
+            if (stamp == pass_) return false;
+            stamp = pass_;
+        }
+        // The walk read the successors of each record's node.
+        const bool successors =
+            ownsRecord && index < slotSuccessors_.size()
+                ? slotSuccessors_[index] != 0
+                : node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS) != nullptr;
+        if (successors) return false;
+        if (layer.size() == 1) continue;
         if (node->getType() != NodeType::normal) continue;
-        const BarycenterState* state = stateOf(node);
+        const BarycenterState* state = ownsRecord ? &record : nullptr;
         if (lastSeen && last && state && last->barycenter && state->barycenter) {
             // As the resolution judges the pair: barycenters equal as floats
             // keep the layer's order.
@@ -276,21 +292,6 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
         lastSeen = true;
     }
     return true;
-}
-
-// Where the check marks a node as seen in its pass: on the node's group
-// when it has one, else beside its slot. The check makes no groups: a group
-// made later, by a pass that needs it, starts as one made now would, since
-// a group's pass is only ever compared with a newer pass.
-std::uint32_t* ForsterConstraintResolver::passStampOf(const LNode* node) {
-    std::size_t l = 0, n = 0;
-    if (!hasSlot(node, l, n)) return nullptr;
-    if (ConstraintGroup* group = storedGroup(l, n)) return group->getNode() == node ? &group->pass : nullptr;
-    if (!ownsSlot(node, l, n)) return nullptr;
-    if (slotPasses_.size() <= l) slotPasses_.resize(l + 1);
-    auto& stamps = slotPasses_[l];
-    if (stamps.size() <= n) stamps.resize(barycenterStates_.rowSize(l), 0);
-    return &stamps[n];
 }
 
 void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer, bool onlyNormalNodes) {

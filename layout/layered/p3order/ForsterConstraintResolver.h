@@ -113,11 +113,6 @@ private:
     bool chainAlreadySatisfied(const std::vector<LNode*>& layer);
     // The group of a constraint's node, when it takes part in this pass.
     ConstraintGroup* passGroupOf(const LNode* node);
-    // The pass mark of a node that groupOf would answer a group for, made
-    // without the group; null for any other node.
-    std::uint32_t* passStampOf(const LNode* node);
-    // Whether groupOf would answer a group, without making it.
-    bool hasOwnGroup(const LNode* node) const;
     // Whether the node's ids address a slot [l][n] of the tables.
     bool hasSlot(const LNode* node, std::size_t& l, std::size_t& n) const;
     // The group stored at [l][n], if any.
@@ -132,10 +127,13 @@ private:
     BarycenterStateTable barycenterStates_;
     std::vector<std::vector<Ref<ConstraintGroup>>> constraintGroups_;
 
+    // Per slot of the record table: whether the slot's own node (the one
+    // its record names) lists successor constraints, read once at the walk;
+    // and the pass in which the chain check last saw the slot.
+    std::vector<char> slotSuccessors_;
+    std::vector<std::uint32_t> checkStamps_;
+
     std::uint32_t pass_ = 0;
-    // Pass marks by [layer id][node id] of slots without a group; a row is
-    // stored from its first mark.
-    std::vector<std::vector<std::uint32_t>> slotPasses_;
     std::vector<ConstraintGroup*> groups_;
     std::vector<Ref<ConstraintGroup>> passGroups_;
     std::vector<ConstraintGroup*> queue_;

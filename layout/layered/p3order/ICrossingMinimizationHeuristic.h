@@ -17,6 +17,9 @@ public:
     virtual bool minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep, bool isFirstSweep) = 0;
     // Whether repeated runs from one order give one result.
     virtual bool isDeterministic() const = 0;
+    // The sweep reports a layer whose node or port order changed other than
+    // through this heuristic (a port distributor reordered its ports).
+    virtual void noteLayerReordered(int layerIndex) { (void)layerIndex; }
 };
 
 }  // namespace kavel::layered::p3order

@@ -698,8 +698,10 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             // The nested sweep has returned: its outer layer orders the
             // hierarchical node's ports on the side it leaves by.
             GraphInfoHolder& nested = *stack[top].pendingHolder;
-            if (LNode* parent = nested.parent())
+            if (LNode* parent = nested.parent()) {
                 sortPortsByDummyPositionsInLastLayer(nested.currentNodeOrder(), *parent, forward);
+                current.crossMinimizer().noteLayerReordered(stack[top].layerIndex);
+            }
             stack[top].answer |= childAnswer;
             stack[top].pendingNode = nullptr;
             stack[top].pendingHolder = nullptr;
@@ -709,6 +711,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             stack[top].layerIndex = firstIndex(forward, order.size());
             stack[top].answer =
                 current.portDistributor().distributePortsWhileSweeping(order, stack[top].layerIndex, forward);
+            if (stack[top].answer) current.crossMinimizer().noteLayerReordered(stack[top].layerIndex);
         }
         bool descended = false;
         // The walk found every node's nested graph, and the sweeps only
@@ -728,6 +731,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
                 if (isExternalPortDummy(nestedOrder[f].front())) {
                     nestedOrder[f] =
                         sortPortDummiesByPortPositions(*node, nestedOrder[f], sideOpposedSweepDirection(forward));
+                    nested->crossMinimizer().noteLayerReordered(static_cast<int>(f));
                 } else {
                     setFirstLayerOrder(*nested, forward);
                 }
@@ -748,6 +752,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             const bool improved =
                 current.crossMinimizer().minimizeCrossings(order, freeIndex, forward, heuristicFirstSweep);
             const bool distributed = current.portDistributor().distributePortsWhileSweeping(order, freeIndex, forward);
+            if (distributed) current.crossMinimizer().noteLayerReordered(freeIndex);
             stack[top].answer |= improved || distributed;
             stack[top].layerIndex = freeIndex;
             stack[top].nodeIndex = 0;

@@ -60,6 +60,7 @@ void PortAdjacency::build(const NodeOrder& order, std::size_t count) {
     }
     bounds_[2 * count] = static_cast<std::uint32_t>(ends_.size());
     built_ = true;
+    ++buildSerial_;
 }
 
 void PortAdjacency::buildSides(const NodeOrder& order) {

@@ -46,6 +46,9 @@ public:
     // The same when the order's nodes are known to list `portCount` ports.
     void build(const NodeOrder& order, std::size_t portCount);
     bool built() const { return built_; }
+    // Grows with every build of this table: what was read from one build is
+    // known by it.
+    std::uint64_t buildSerial() const { return buildSerial_; }
 
     bool covers(const LPort* port) const {
         const std::int64_t id = port->id;
@@ -117,6 +120,7 @@ private:
     bool fillSlot(Slot& slot, LNode* node);
 
     bool built_ = false;
+    std::uint64_t buildSerial_ = 0;
     bool sidesOn_ = false;
     // Per layer index the first slot; one past the last layer the end.
     std::vector<std::size_t> layerStart_;

@@ -42,6 +42,53 @@ TEST(IdIndex, KeepsEveryIdThroughGrowth) {
     EXPECT_TRUE(index.emplace("", 7).second);
 }
 
+// Ids that end in digits are hashed by their number: numbered ids of every
+// shape (leading zeros, more digits than are read as a number, digits only,
+// several prefixes counting at once) must all stay apart through growth.
+TEST(IdIndex, NumberedIdsStayApart) {
+    std::vector<std::string> ids{"0",
+                                 "00",
+                                 "000",
+                                 "1",
+                                 "01",
+                                 "001",
+                                 "9",
+                                 "n",
+                                 "n00",
+                                 "n000000001",
+                                 "n0000000001",
+                                 "n1234567890",
+                                 "n01234567890",
+                                 "n11234567890",
+                                 "18446744073709551616",
+                                 "n999999999",
+                                 "n1000000000"};
+    for (int i = 0; i < 3000; ++i) {
+        ids.push_back("n" + std::to_string(i));
+        ids.push_back("e" + std::to_string(i));
+        ids.push_back("n" + std::to_string(i) + "p" + std::to_string(i % 4));
+    }
+    IdIndex<std::size_t> index;
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_TRUE(index.emplace(ids[i], i).second) << ids[i];
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::size_t* found = index.find(ids[i]);
+        ASSERT_NE(found, nullptr) << ids[i];
+        EXPECT_EQ(*found, i) << ids[i];
+    }
+    for (const char* absent : {"n3000", "n0001", "e", "n1p0x", "0000"}) EXPECT_FALSE(index.contains(absent)) << absent;
+
+    // Eight neighbours in numbering share one aligned run of the table; a
+    // different count of digits is a different run.
+    const IdHash hash;
+    for (int i = 16; i < 24; ++i) {
+        const std::size_t h = hash("n" + std::to_string(i));
+        EXPECT_EQ(h & ~std::size_t{7}, hash("n16") & ~std::size_t{7});
+        EXPECT_EQ(h & 7, static_cast<std::size_t>(i % 8));
+    }
+    EXPECT_NE(hash("n24") & ~std::size_t{7}, hash("n16") & ~std::size_t{7});
+    EXPECT_NE(hash("n01") & ~std::size_t{7}, hash("n1") & ~std::size_t{7});
+}
+
 // Ids that all share one hash, as a tree made to collide would give them:
 // past a short run of probes they go to the overflow, and every id is still
 // found, refused a second time and replaced, through the table's growth.

@@ -73,6 +73,9 @@ void AllCrossingsCounter::initAfterTraversal() {
     // without ports (each level of a deep nesting) has none to count, and the
     // counts answer 0 without counters.
     if (nPorts_ == 0) return;
+    for (std::size_t l = 0; l < hasHyperEdgesEastOfIndex_.size(); ++l) {
+        if (hasHyperEdgesEastOfIndex_[l] || hasNorthSouthPorts_[l]) objectLayers_ = true;
+    }
     std::vector<int> positions(static_cast<std::size_t>(nPorts_), 0);
     hyperedgeCrossingsCounter_ = makeRef<HyperedgeCrossingsCounter>(inLayerEdgeCounts_, hasNorthSouthPorts_, positions);
     crossingCounter_ = makeRef<CrossingsCounter>(positions);
@@ -83,9 +86,16 @@ std::int64_t AllCrossingsCounter::countAllCrossings(const NodeOrder& order) {
     if (n == 0 || !crossingCounter_) return 0;
     std::int64_t crossings = crossingCounter_->countInLayerCrossingsOnSide(order.front(), PortSide::WEST) +
                              crossingCounter_->countInLayerCrossingsOnSide(order.back(), PortSide::EAST);
+    // Numbered from the table, a layer's count reads only its nodes' ids:
+    // fetching their port lists and ports ahead would only crowd the cache.
+    const bool nodesOnly = !objectLayers_ && crossingCounter_->numbersFromTable();
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
-        prefetch::ahead(order, static_cast<int>(i) + 1, 1);
+        if (nodesOnly) {
+            for (const LNode* node : prefetch::layerAt(order, static_cast<int>(i) + 2)) prefetch::line(&node->id);
+        } else {
+            prefetch::ahead(order, static_cast<int>(i) + 1, 1);
+        }
         crossings += countCrossingsAt(static_cast<int>(i), order);
     }
     return crossings;

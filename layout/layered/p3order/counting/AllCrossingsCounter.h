@@ -46,6 +46,8 @@ private:
     std::vector<int> inLayerEdgeCounts_;
     std::vector<bool> hasNorthSouthPorts_;
     int nPorts_ = 0;
+    // Some layer is counted through its objects whatever the table holds.
+    bool objectLayers_ = false;
 };
 
 }  // namespace kavel::layered::p3order::counting

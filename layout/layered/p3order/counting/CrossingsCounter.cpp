@@ -1,5 +1,7 @@
 #include "layout/layered/p3order/counting/CrossingsCounter.h"
 
+#include <algorithm>
+
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
@@ -84,10 +86,40 @@ const std::vector<LPort*>& CrossingsCounter::initPortPositionsForInLayerCrossing
     numbered_.clear();
     assignLayerPortPositions(layer, numbered_, side, true, true);
     prepareTree(numbered_.size());
+    sideScan_ = SideScan::pending;
+    scannedSide_ = side;
+    scannedNodes_.assign(layer.begin(), layer.end());
     return numbered_;
 }
 
+// Every edge at the numbered ports, as the pair counts read them.
+void CrossingsCounter::scanSideForInLayerEdges() {
+    sideScan_ = SideScan::withoutInLayerEdge;
+    for (const LPort* port : numbered_) {
+        for (const auto* edges : {&port->incomingEdges(), &port->outgoingEdges()}) {
+            for (const LEdge* edge : *edges) {
+                if (isInLayer(edge)) {
+                    sideScan_ = SideScan::withInLayerEdge;
+                    return;
+                }
+            }
+        }
+    }
+    std::sort(scannedNodes_.begin(), scannedNodes_.end());
+}
+
+// A pair of nodes of the scanned layer whose side had no edge inside the
+// layer at any port: the pair's ports of that side have none either.
+bool CrossingsCounter::scannedWithoutInLayerEdges(const LNode* upper, const LNode* lower, PortSide side) {
+    if (sideScan_ == SideScan::none || side != scannedSide_) return false;
+    if (sideScan_ == SideScan::pending) scanSideForInLayerEdges();
+    if (sideScan_ != SideScan::withoutInLayerEdge) return false;
+    return std::binary_search(scannedNodes_.begin(), scannedNodes_.end(), upper) &&
+           std::binary_search(scannedNodes_.begin(), scannedNodes_.end(), lower);
+}
+
 void CrossingsCounter::initForCountingBetween(Nodes left, Nodes right) {
+    sideScan_ = SideScan::none;
     numbered_.clear();
     assignLayerPortPositions(left, numbered_, PortSide::EAST, true, false);
     assignLayerPortPositions(right, numbered_, PortSide::WEST, false, false);
@@ -106,6 +138,7 @@ std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes rig
 bool CrossingsCounter::numberBetweenFromTable(Nodes left, Nodes right, std::size_t leftIndex) {
     const PortAdjacency* table = adjacency_.get();
     if (!table || !table->sidesOn()) return false;
+    sideScan_ = SideScan::none;
     numberedIds_.clear();
     int next = 0;
     for (const LNode* node : left) {
@@ -128,20 +161,53 @@ bool CrossingsCounter::numberBetweenFromTable(Nodes left, Nodes right, std::size
     return true;
 }
 
-// countAlongPorts over ports that are all covered by the table.
-std::int64_t CrossingsCounter::countAlongNumberedIds() {
+// countAlongPorts over ports that are all covered by the table (the far
+// ends as countToFarEnds reads them). A far end is numbered when its
+// position leads back to its own id.
+std::int64_t CrossingsCounter::countAlongNumberedIds(bool& closed) {
     std::int64_t crossings = 0;
+    closed = true;
+    const std::size_t count = numberedIds_.size();
     for (const std::uint32_t id : numberedIds_) {
         const int position = positions_->get(id);
         tree_.removeAll(position);
-        crossings += countToFarEnds(adjacency_->all(id), position);
+        for (const PortAdjacency::End& far : adjacency_->all(id)) {
+            if (!far.far) continue;
+            const int end = positions_->get(far.farId);
+            if (end < 0 || static_cast<std::size_t>(end) >= count ||
+                static_cast<std::int64_t>(numberedIds_[static_cast<std::size_t>(end)]) != far.farId) {
+                closed = false;
+            }
+            if (end > position) {
+                crossings += tree_.rank(end);
+                ends_.push_back(end);
+            }
+        }
+        flushEnds();
     }
     return crossings;
 }
 
+// Between two sweeps some gaps keep both their node orders and their port
+// orders; such a gap numbers its ports exactly as at its last count. When
+// that count read only ports it had numbered itself, it depended on nothing
+// else (the table's edges stay as built, the tree starts empty), and it is
+// taken as it stands.
 std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes right, std::size_t leftIndex) {
-    if (numberBetweenFromTable(left, right, leftIndex)) return countAlongNumberedIds();
-    return countCrossingsBetweenLayers(left, right);
+    if (!numberBetweenFromTable(left, right, leftIndex)) return countCrossingsBetweenLayers(left, right);
+    if (gaps_.size() <= leftIndex) gaps_.resize(leftIndex + 1);
+    GapCount& gap = gaps_[leftIndex];
+    const std::uint64_t build = adjacency_->buildSerial();
+    if (gap.valid && gap.tableBuild == build && gap.ids == numberedIds_) return gap.crossings;
+    bool closed = false;
+    const std::int64_t crossings = countAlongNumberedIds(closed);
+    gap.valid = closed;
+    if (closed) {
+        gap.ids.assign(numberedIds_.begin(), numberedIds_.end());
+        gap.crossings = crossings;
+        gap.tableBuild = build;
+    }
+    return crossings;
 }
 
 std::int64_t CrossingsCounter::countInLayerCrossingsOnSide(Nodes layer, PortSide side) {
@@ -262,6 +328,7 @@ void CrossingsCounter::flushStackedNodes(PortSide side, int& next) {
 }
 
 void CrossingsCounter::numberNorthSouthPorts(Nodes layer) {
+    sideScan_ = SideScan::none;
     numbered_.clear();
     stack_.clear();
     LNode* lastLayoutUnit = nullptr;
@@ -449,6 +516,13 @@ void CrossingsCounter::inLayerPortsAroundNodePair(LNode* upper, LNode* lower, Po
 
 CrossingsCounter::BothOrders CrossingsCounter::countInLayerCrossingsBetweenNodesInBothOrders(LNode* upper, LNode* lower,
                                                                                              PortSide side) {
+    // As below without collecting the pair's ports, when the layer's side
+    // has no edge inside the layer at all (the collection only clears and
+    // fills scratch lists that every pair count refills).
+    if (scannedWithoutInLayerEdges(upper, lower, side) && (!hasTree_ || tree_.isEmpty())) {
+        resetTree();
+        return {0, 0};
+    }
     inLayerPortsAroundNodePair(upper, lower, side);
     // Without an edge inside the layer at either node the collected ports
     // carry no chord: both counts are 0 (each port's edges that leave the

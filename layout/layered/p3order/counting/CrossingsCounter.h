@@ -59,7 +59,14 @@ public:
     void switchPorts(LPort* upper, LPort* lower);
 
     // The ports' edges read from this table where it covers them.
-    void usePortAdjacency(Ref<PortAdjacency> adjacency) { adjacency_ = std::move(adjacency); }
+    void usePortAdjacency(Ref<PortAdjacency> adjacency) {
+        adjacency_ = std::move(adjacency);
+        gaps_.clear();
+    }
+
+    // Whether the between-layer counts number the ports from the table's
+    // side lists (reading no port objects) at present.
+    bool numbersFromTable() const { return adjacency_ && adjacency_->sidesOn(); }
 
     // The stored position; 0 for an id outside the positions.
     int portPosition(const LPort* port) const;
@@ -75,7 +82,9 @@ private:
                                   bool cardinality);
     std::int64_t countAlongPorts(const std::vector<LPort*>& ports);
     bool numberBetweenFromTable(Nodes left, Nodes right, std::size_t leftIndex);
-    std::int64_t countAlongNumberedIds();
+    // Also answers whether every far end of the numbered ports was itself
+    // numbered (then the count depends on the numbering alone).
+    std::int64_t countAlongNumberedIds(bool& closed);
     std::int64_t countInLayerAlongPorts(const std::vector<LPort*>& ports);
     void numberNorthSouthPorts(Nodes layer);
     void numberNext(LPort* port, int& next);
@@ -106,6 +115,17 @@ private:
     std::vector<int> nodeCardinalities_;
     std::vector<LPort*> numbered_;
     std::vector<std::uint32_t> numberedIds_;
+    // Per left layer index, the last count between that layer and the next
+    // made from the table, with the numbering it was made on. Kept only
+    // where every edge of the numbered ports ends at a numbered port: the
+    // count then is a function of that numbering and the table alone.
+    struct GapCount {
+        std::vector<std::uint32_t> ids;
+        std::int64_t crossings = 0;
+        std::uint64_t tableBuild = 0;
+        bool valid = false;
+    };
+    std::vector<GapCount> gaps_;
     std::vector<LNode*> stack_;
     std::vector<std::pair<LPort*, int>> weightedTargets_;
     std::vector<std::pair<int, LPort*>> collected_;
@@ -117,6 +137,16 @@ private:
     bool marking_ = false;
     // Whether the last pair's ports have an edge inside their layer.
     bool pairHasInLayerEdge_ = false;
+    // Whether the ports numbered last are one side of a layer
+    // (initPortPositionsForInLayerCrossings); the look at that side for an
+    // edge inside the layer, made at the first pair count after, and the
+    // nodes it looked at (sorted, for membership only).
+    enum class SideScan : std::uint8_t { none, pending, withInLayerEdge, withoutInLayerEdge };
+    SideScan sideScan_ = SideScan::none;
+    PortSide scannedSide_ = PortSide::UNDEFINED;
+    std::vector<const LNode*> scannedNodes_;
+    void scanSideForInLayerEdges();
+    bool scannedWithoutInLayerEdges(const LNode* upper, const LNode* lower, PortSide side);
 };
 
 }  // namespace kavel::layered::p3order::counting

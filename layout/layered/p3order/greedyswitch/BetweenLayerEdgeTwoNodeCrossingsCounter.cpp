@@ -222,9 +222,15 @@ void BetweenLayerEdgeTwoNodeCrossingsCounter::build(SideLists& side, PortSide po
         });
         list.end = side.entries.size();
     }
-    // Each node's entries ascending by position; equal positions keep their order.
+    // Each node's entries ascending by position; equal positions keep their
+    // order, so a list already ascending (most have one or two entries)
+    // stays as it is.
     std::vector<Adjacency> run;
+    const auto byPosition = [](const Adjacency& a, const Adjacency& b) { return a.position < b.position; };
     for (AdjacencyList& list : side.lists) {
+        const auto first = side.entries.begin() + static_cast<std::ptrdiff_t>(list.begin);
+        const auto last = side.entries.begin() + static_cast<std::ptrdiff_t>(list.end);
+        if (std::is_sorted(first, last, byPosition)) continue;
         run.assign(side.entries.begin() + static_cast<std::ptrdiff_t>(list.begin),
                    side.entries.begin() + static_cast<std::ptrdiff_t>(list.end));
         p3order::stableSort(run, sortBuffer_,

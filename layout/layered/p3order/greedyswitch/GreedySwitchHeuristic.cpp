@@ -3,8 +3,11 @@
 
 #include <utility>
 
+#include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/p3order/GraphInfoHolder.h"
 
 namespace kavel::layered::intermediate::greedyswitch {
 
@@ -32,7 +35,39 @@ Ref<SwitchDecider> GreedySwitchHeuristic::createSwitchDecider(NodeOrder& order, 
     auto filler =
         makeRef<CrossingMatrixFiller>(greedySwitchType_, order, freeLayerIndex, side, &matrix_, adjacency_.get());
     return makeRef<SwitchDecider>(freeLayerIndex, order, std::move(filler), portPositions_, *graphData_,
-                                  greedySwitchType_ == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH);
+                                  greedySwitchType_ == p3order::CrossMinType::ONE_SIDED_GREEDY_SWITCH,
+                                  hasInLayerEdges(order, freeLayerIndex));
+}
+
+// The sweeps only reorder the nodes of a layer and change no edge, so
+// whether an edge joins two nodes of one layer is found once per layer.
+bool GreedySwitchHeuristic::hasInLayerEdges(const NodeOrder& order, int layerIndex) {
+    if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= order.size()) return true;
+    if (inLayerEdges_.size() != order.size()) inLayerEdges_.assign(order.size(), -1);
+    signed char& known = inLayerEdges_[static_cast<std::size_t>(layerIndex)];
+    if (known >= 0) return known != 0;
+    known = 0;
+    auto inLayer = [](const LEdge* edge) {
+        const LPort* source = edge->getSource();
+        const LPort* target = edge->getTarget();
+        const LNode* s = source ? source->getNode() : nullptr;
+        const LNode* t = target ? target->getNode() : nullptr;
+        return s && t && s->getLayer() && s->getLayer() == t->getLayer();
+    };
+    for (const LNode* node : order[static_cast<std::size_t>(layerIndex)]) {
+        cancellationPoint();
+        for (const LPort* port : node->ports()) {
+            for (const auto* edges : {&port->incomingEdges(), &port->outgoingEdges()}) {
+                for (const LEdge* edge : *edges) {
+                    if (inLayer(edge)) {
+                        known = 1;
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void GreedySwitchHeuristic::switchNodes(NodeOrder& order, int upper, int lower, int layerIndex) {
@@ -66,11 +101,49 @@ bool GreedySwitchHeuristic::sweepOnce(NodeOrder& order, int freeLayerIndex) {
     return switched;
 }
 
+bool GreedySwitchHeuristic::remembersSettledLayers(const NodeOrder& order) {
+    if (greedySwitchType_ != p3order::CrossMinType::TWO_SIDED_GREEDY_SWITCH || graphData_->hasParent() ||
+        !graphData_->childGraphs().empty()) {
+        return false;
+    }
+    if (changedAt_.size() != order.size()) {
+        changedAt_.assign(order.size(), 0);
+        settledAt_.assign(order.size(), 0);
+    }
+    return true;
+}
+
+bool GreedySwitchHeuristic::settledSinceLastChange(const NodeOrder& order, int layerIndex) {
+    if (!remembersSettledLayers(order)) return false;
+    const auto index = static_cast<std::size_t>(layerIndex);
+    const std::uint64_t settled = settledAt_[index];
+    if (settled == 0 || changedAt_[index] > settled) return false;
+    if (index > 0 && changedAt_[index - 1] > settled) return false;
+    return index + 1 >= order.size() || changedAt_[index + 1] <= settled;
+}
+
+void GreedySwitchHeuristic::recordPasses(const NodeOrder& order, int layerIndex, bool switched, bool settled) {
+    if (!remembersSettledLayers(order)) return;
+    const auto index = static_cast<std::size_t>(layerIndex);
+    if (switched) changedAt_[index] = ++clock_;
+    if (settled) settledAt_[index] = ++clock_;
+}
+
+void GreedySwitchHeuristic::noteLayerReordered(int layerIndex) {
+    if (layerIndex >= 0 && static_cast<std::size_t>(layerIndex) < changedAt_.size()) {
+        changedAt_[static_cast<std::size_t>(layerIndex)] = ++clock_;
+    }
+}
+
 bool GreedySwitchHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep,
                                               bool isFirstSweep) {
     (void)isFirstSweep;
     if (freeLayerIndex < 0 || static_cast<std::size_t>(freeLayerIndex) >= order.size()) return false;
     if (hasNoPair(order, freeLayerIndex)) return false;
+    if (settledSinceLastChange(order, freeLayerIndex)) {
+        switchDecider_ = nullptr;
+        return false;
+    }
     switchDecider_ =
         createSwitchDecider(order, freeLayerIndex, forwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
     const bool improved = sweepOnce(order, freeLayerIndex);
@@ -79,10 +152,17 @@ bool GreedySwitchHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerInd
     // undo each other from repeating forever. A bubble pass moves a node up
     // by one place at most, so 2n passes leave room for any real sorting.
     const std::size_t bound = 2 * order[static_cast<std::size_t>(freeLayerIndex)].size() + 2;
+    // Settled once a pass finds no switch, not when the bound ends the passes.
+    bool settled = !improved;
     if (improved) {
-        for (std::size_t pass = 1; pass < bound && sweepOnce(order, freeLayerIndex); ++pass) {
+        for (std::size_t pass = 1; pass < bound; ++pass) {
+            if (!sweepOnce(order, freeLayerIndex)) {
+                settled = true;
+                break;
+            }
         }
     }
+    recordPasses(order, freeLayerIndex, improved, settled);
     return improved;
 }
 
@@ -90,9 +170,15 @@ bool GreedySwitchHeuristic::setFirstLayerOrder(NodeOrder& order, bool isForwardS
     if (order.empty()) return false;
     const int freeLayerIndex = isForwardSweep ? 0 : static_cast<int>(order.size()) - 1;
     if (hasNoPair(order, freeLayerIndex)) return false;
+    if (settledSinceLastChange(order, freeLayerIndex)) {
+        switchDecider_ = nullptr;
+        return false;
+    }
     switchDecider_ =
         createSwitchDecider(order, freeLayerIndex, isForwardSweep ? CrossingCountSide::WEST : CrossingCountSide::EAST);
-    return sweepOnce(order, freeLayerIndex);
+    const bool switched = sweepOnce(order, freeLayerIndex);
+    recordPasses(order, freeLayerIndex, switched, !switched);
+    return switched;
 }
 
 }  // namespace kavel::layered::intermediate::greedyswitch

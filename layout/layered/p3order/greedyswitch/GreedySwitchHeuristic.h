@@ -21,6 +21,7 @@ public:
     bool setFirstLayerOrder(NodeOrder& order, bool isForwardSweep) override;
     bool minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep, bool isFirstSweep) override;
     bool isDeterministic() const override { return true; }
+    void noteLayerReordered(int layerIndex) override;
 
     // Hooks of the graph info holder's walk.
     void initAtLayerLevel(int l, const NodeOrder& order);
@@ -39,6 +40,15 @@ private:
     bool sweepOnce(NodeOrder& order, int freeLayerIndex);
     bool hasNoPair(const NodeOrder& order, int freeLayerIndex);
     void switchNodes(NodeOrder& order, int upper, int lower, int layerIndex);
+    // Whether an edge joins two nodes of the layer (true for no such layer).
+    bool hasInLayerEdges(const NodeOrder& order, int layerIndex);
+    // A two-sided switch of a flat graph decides from the orders of the free
+    // layer and its two neighbours and their nodes' port lists alone: a pass
+    // over a layer that found no switch finds none again until one of the
+    // three changes. These tell and record that, by one clock per heuristic.
+    bool remembersSettledLayers(const NodeOrder& order);
+    bool settledSinceLastChange(const NodeOrder& order, int layerIndex);
+    void recordPasses(const NodeOrder& order, int layerIndex, bool switched, bool settled);
 
     p3order::CrossMinType greedySwitchType_;
     Ref<SwitchDecider> switchDecider_;
@@ -47,6 +57,13 @@ private:
     p3order::GraphInfoHolder* graphData_;
     int nPorts_ = 0;
     CrossingMatrixStorage matrix_;
+    // Per layer index: -1 not looked at yet, else whether it has in-layer edges.
+    std::vector<signed char> inLayerEdges_;
+    // Per layer index: when it last changed, and when a pass over it last
+    // found no switch (0: never).
+    std::vector<std::uint64_t> changedAt_;
+    std::vector<std::uint64_t> settledAt_;
+    std::uint64_t clock_ = 0;
 };
 
 }  // namespace kavel::layered::intermediate::greedyswitch

@@ -26,18 +26,23 @@ bool hasConnectionsOnSide(LNode* node, PortSide side) {
 }  // namespace
 
 SwitchDecider::SwitchDecider(int freeLayerIndex, const NodeOrder& order, Ref<CrossingMatrixFiller> crossingMatrixFiller,
-                             Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData, bool oneSided)
+                             Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData, bool oneSided,
+                             bool inLayerEdges)
     : crossingMatrixFiller_(std::move(crossingMatrixFiller)), graphData_(&graphData) {
-    leftInLayerCounter_ = makeRef<CrossingsCounter>(portPositions);
-    rightInLayerCounter_ = makeRef<CrossingsCounter>(portPositions);
+    if (inLayerEdges) {
+        leftInLayerCounter_ = makeRef<CrossingsCounter>(portPositions);
+        rightInLayerCounter_ = makeRef<CrossingsCounter>(portPositions);
+    }
     if (freeLayerIndex < 0 || static_cast<std::size_t>(freeLayerIndex) >= order.size()) {
         // No such layer: an empty one, where nothing ever switches.
         northSouthCounter_ = makeRef<NorthSouthEdgeNeighbouringNodeCrossingsCounter>(std::vector<LNode*>{});
         return;
     }
     freeLayer_ = order[static_cast<std::size_t>(freeLayerIndex)];
-    leftInLayerCounter_->initPortPositionsForInLayerCrossings(freeLayer_, PortSide::WEST);
-    rightInLayerCounter_->initPortPositionsForInLayerCrossings(freeLayer_, PortSide::EAST);
+    if (inLayerEdges) {
+        leftInLayerCounter_->initPortPositionsForInLayerCrossings(freeLayer_, PortSide::WEST);
+        rightInLayerCounter_->initPortPositionsForInLayerCrossings(freeLayer_, PortSide::EAST);
+    }
     northSouthCounter_ = makeRef<NorthSouthEdgeNeighbouringNodeCrossingsCounter>(freeLayer_);
     countCrossingsCausedByPortSwitch_ = !oneSided && graphData.hasParent() && !graphData.dontSweepInto() &&
                                         !freeLayer_.empty() && freeLayer_.front()->getType() == NodeType::externalPort;
@@ -102,8 +107,14 @@ bool SwitchDecider::doesSwitchReduceCrossings(int upperIndex, int lowerIndex) {
     LNode* lower = freeLayer_[static_cast<std::size_t>(lowerIndex)];
     if (switchForbidden(upper, lower)) return false;
 
-    const auto west = leftInLayerCounter_->countInLayerCrossingsBetweenNodesInBothOrders(upper, lower, PortSide::WEST);
-    const auto east = rightInLayerCounter_->countInLayerCrossingsBetweenNodesInBothOrders(upper, lower, PortSide::EAST);
+    // Without an edge inside the layer the in-layer counts are 0 both ways.
+    const CrossingsCounter::BothOrders none{0, 0};
+    const auto west = leftInLayerCounter_ ? leftInLayerCounter_->countInLayerCrossingsBetweenNodesInBothOrders(
+                                                upper, lower, PortSide::WEST)
+                                          : none;
+    const auto east = rightInLayerCounter_ ? rightInLayerCounter_->countInLayerCrossingsBetweenNodesInBothOrders(
+                                                 upper, lower, PortSide::EAST)
+                                           : none;
     northSouthCounter_->resetCounts();
     northSouthCounter_->countTwoNorthSouthDummies(upper, lower);
     northSouthCounter_->countNorthSouthDummyBesideLongEdgeDummy(upper, lower);
@@ -142,8 +153,8 @@ void SwitchDecider::notifyOfSwitch(LNode* upperNode, LNode* lowerNode, int upper
         auto lowerIt = at(lowerNode, lowerHint);
         if (lowerIt != freeLayer_.end()) std::iter_swap(upperIt, lowerIt);
     }
-    leftInLayerCounter_->switchNodes(upperNode, lowerNode, PortSide::WEST);
-    rightInLayerCounter_->switchNodes(upperNode, lowerNode, PortSide::EAST);
+    if (leftInLayerCounter_) leftInLayerCounter_->switchNodes(upperNode, lowerNode, PortSide::WEST);
+    if (rightInLayerCounter_) rightInLayerCounter_->switchNodes(upperNode, lowerNode, PortSide::EAST);
     if (countCrossingsCausedByPortSwitch_ && parentCrossCounter_) {
         LPort* upperOrigin = upperNode->typedObjectValue<LPort>(InternalProperties::ORIGIN);
         LPort* lowerOrigin = lowerNode->typedObjectValue<LPort>(InternalProperties::ORIGIN);

@@ -22,8 +22,12 @@ class SwitchDecider final : public Object {
 public:
     using CrossingCountSide = greedyswitch::CrossingCountSide;
 
+    // Told that no edge of the free layer joins two of its nodes, the
+    // decider counts no in-layer crossings (there are none to count) and
+    // keeps no port positions for them.
     SwitchDecider(int freeLayerIndex, const NodeOrder& order, Ref<CrossingMatrixFiller> crossingMatrixFiller,
-                  Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData, bool oneSided);
+                  Ref<SharedIntArray> portPositions, p3order::GraphInfoHolder& graphData, bool oneSided,
+                  bool inLayerEdges = true);
 
     // Whether swapping the nodes at the two indices of the free layer
     // strictly lowers the crossings; false when a constraint forbids it.

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 #include "layout/layered/p3order/ForsterConstraintResolver.h"
 #include "layout/layered/p3order/ModelOrderBarycenterHeuristic.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 #include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
 
 namespace kavel::layered::p3order {
@@ -155,6 +157,77 @@ TEST(BarycenterHeuristicTest, DrawsOneFloatPerConnectedNodeAndOneDoublePerRandom
     expected.nextUnitDouble();
     expected.nextUnitDouble();
     EXPECT_EQ(random->seed(), expected.seed());
+}
+
+// Nodes whose edges all leave their layer are summed from lists of far port
+// ids made once; the walk over ports and edges gives the same bits. The sum
+// follows the port list: ranks 1e30, 1 and -1e30 give 0 in that order and 1
+// once the last two ports change places. y and z, joined inside the layer,
+// take the walk in both heuristics.
+TEST(BarycenterHeuristicTest, ListsOfFarPortsSumLikeTheWalkInPortOrder) {
+    TestGraph g;
+    LNode* f0 = g.node(0);
+    LNode* f1 = g.node(0);
+    LNode* f2 = g.node(0);
+    LNode* x = g.node(1);
+    LNode* y = g.node(1);
+    LNode* z = g.node(1);
+    g.node(1);
+    LPort* r0 = TestGraph::connect(f0, x)->getSource();
+    LPort* r1 = TestGraph::connect(f1, x)->getSource();
+    LPort* r2 = TestGraph::connect(f2, x)->getSource();
+    TestGraph::edge(r1, TestGraph::port(y, PortSide::WEST));
+    TestGraph::edge(TestGraph::port(y, PortSide::EAST), TestGraph::port(z, PortSide::WEST));
+    g.cacheSides();
+    NodeOrder order = g.order();
+    numberNodes(order);
+    std::int64_t next = 0;
+    for (const auto& layer : order) {
+        for (LNode* node : layer) {
+            for (LPort* port : node->ports()) port->id = next++;
+        }
+    }
+    std::vector<float> ranks(static_cast<std::size_t>(next), 0);
+    ranks[static_cast<std::size_t>(r0->id)] = 1e30f;
+    ranks[static_cast<std::size_t>(r1->id)] = 1;
+    ranks[static_cast<std::size_t>(r2->id)] = -1e30f;
+    auto table = makeRef<PortAdjacency>();
+    table->build(order);
+    auto heuristic = [&](bool lists, std::int64_t seed) {
+        auto h = makeRef<BarycenterHeuristic>(initializedResolver(order), seed ? makeRef<Random>(seed) : nullptr,
+                                              nullptr, order);
+        h->initAfterTraversal();
+        h->portRanks() = ranks;
+        if (lists) h->usePortAdjacency(table);
+        return h;
+    };
+    for (const std::int64_t seed : {0, 11}) {
+        auto fast = heuristic(true, seed);
+        auto walk = heuristic(false, seed);
+        for (const bool swapped : {false, true}) {
+            if (swapped) std::swap(x->ports()[1], x->ports()[2]);
+            for (const bool forward : {true, false}) {
+                fast->calculateBarycenters(order[1], forward);
+                walk->calculateBarycenters(order[1], forward);
+                for (LNode* node : order[1]) {
+                    const BarycenterState& a = fast->stateOf(node);
+                    const BarycenterState& b = walk->stateOf(node);
+                    EXPECT_EQ(a.degree, b.degree);
+                    EXPECT_EQ(a.barycenter.has_value(), b.barycenter.has_value());
+                    if (a.barycenter && b.barycenter) {
+                        EXPECT_EQ(std::memcmp(&*a.barycenter, &*b.barycenter, 8), 0);
+                    }
+                }
+                if (seed == 0 && forward) {
+                    EXPECT_EQ(fast->stateOf(x).barycenter, swapped ? 1.0 / 3 : 0.0);
+                }
+            }
+            if (seed) {
+                EXPECT_EQ(fast->random()->seed(), walk->random()->seed());
+            }
+        }
+        std::swap(x->ports()[1], x->ports()[2]);
+    }
 }
 
 TEST(ForsterConstraintResolverTest, AViolatedSuccessorConstraintMergesByTheMeanBarycenter) {

@@ -211,6 +211,86 @@ TEST(CrossingsCounterTest, CountsFromTheSideListsFollowReorderedPortsAndNodes) {
     }
 }
 
+// A gap counted again from the side lists takes its last count when its
+// ports are numbered as then. Between the counts one layer at a time
+// changes (two neighbouring nodes swap, or a node's EAST run is reversed
+// and reported), so every gap is counted again both unchanged and changed
+// on either of its sides. An edge from a layer's EAST side to its WEST side
+// makes a gap read a port it did not number, at the position an earlier
+// count left: such a gap must follow the positions, which a counter over the
+// objects with the same history shows.
+TEST(CrossingsCounterTest, RepeatedCountsFollowEveryChangeOfEitherLayer) {
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        TestGraph g;
+        kavel::testing::fillRandomLayeredGraph(g, seed, 4, 6, 14, true);
+        const auto& middle = g.graph->layers()[1]->nodes();
+        const bool inLayerEdge = seed % 3 == 0 && middle.size() > 1;
+        LNode* upper = middle.front();
+        LNode* lower = middle.back();
+        if (inLayerEdge) {
+            // Counted between the middle layer and the next, the lower
+            // node's WEST port is read where a count before numbered it; it
+            // comes last of that node's WEST ports, and a reversal moves it
+            // alone.
+            LNode* first = g.graph->layers()[0]->nodes().front();
+            TestGraph::edge(TestGraph::port(first, PortSide::EAST), TestGraph::port(lower, PortSide::WEST));
+            TestGraph::edge(TestGraph::port(upper, PortSide::EAST), TestGraph::port(lower, PortSide::WEST));
+            for (LNode* node : {upper, lower, first}) {
+                std::stable_sort(node->ports().begin(), node->ports().end(), [](const LPort* a, const LPort* b) {
+                    return static_cast<int>(a->getSide()) < static_cast<int>(b->getSide());
+                });
+                node->cachePortSides();
+            }
+        }
+        NodeOrder order = g.order();
+        const int ports = numberPorts(order);
+        for (std::size_t l = 0; l < g.graph->layers().size(); ++l) g.graph->layers()[l]->id = static_cast<int>(l);
+        auto table = makeRef<PortAdjacency>();
+        table->build(order);
+        table->buildSides(order);
+        CrossingsCounter tabled(std::vector<int>(static_cast<std::size_t>(ports), 0));
+        tabled.usePortAdjacency(table);
+        CrossingsCounter plain(std::vector<int>(static_cast<std::size_t>(ports), 0));
+        Random random(static_cast<std::int64_t>(seed));
+        for (int step = 0; step < 24; ++step) {
+            // The middle layer's WEST ports numbered top-down, then the gaps
+            // from the last: the count after the middle layer reads the lower
+            // node's port where that numbering put it.
+            ASSERT_EQ(tabled.countInLayerCrossingsOnSide(order[1], PortSide::WEST),
+                      plain.countInLayerCrossingsOnSide(order[1], PortSide::WEST));
+            for (std::size_t l = order.size() - 1; l-- > 0;) {
+                const std::int64_t count = tabled.countCrossingsBetweenLayers(order[l], order[l + 1], l);
+                ASSERT_EQ(count, plain.countCrossingsBetweenLayers(order[l], order[l + 1]))
+                    << "seed " << seed << " step " << step << " layer " << l;
+                if (!inLayerEdge) {
+                    NodeOrder pair{order[l], order[l + 1]};
+                    ASSERT_EQ(count, bruteForceCrossings(pair)) << "seed " << seed << " step " << step;
+                }
+            }
+            if (inLayerEdge && step % 2 == 1) {
+                std::span<LPort* const> view = lower->getPortSideView(PortSide::WEST);
+                std::vector<LPort*> reversed(view.rbegin(), view.rend());
+                lower->setPortSideView(PortSide::WEST, reversed);
+                table->refreshSides(lower);
+                continue;
+            }
+            auto& layer = order[static_cast<std::size_t>(random.nextBelow(static_cast<int>(order.size())))];
+            const int k = random.nextBelow(static_cast<int>(layer.size()));
+            if (step % 2 == 0 && layer.size() > 1) {
+                const auto at = static_cast<std::size_t>(std::min(k, static_cast<int>(layer.size()) - 2));
+                std::swap(layer[at], layer[at + 1]);
+            } else {
+                LNode* node = layer[static_cast<std::size_t>(k)];
+                std::span<LPort* const> view = node->getPortSideView(PortSide::EAST);
+                std::vector<LPort*> reversed(view.rbegin(), view.rend());
+                node->setPortSideView(PortSide::EAST, reversed);
+                table->refreshSides(node);
+            }
+        }
+        EXPECT_TRUE(table->sidesOn());
+    }
+}
+
 TEST(CrossingsCounterTest, AnInLayerEdgeCrossesTheEdgesOfEveryPortItSpans) {
     // Four nodes in a layer, each with one EAST port; the first and the
     // last are joined by an in-layer edge, the middle two lead to the next
@@ -285,6 +365,41 @@ TEST(CrossingsCounterTest, PairCountsLeavePositionsAndSwitchesFollowARenumbering
                 }
             }
         }
+    }
+}
+
+// The pair counts of a side that has no edge inside the layer at any port
+// are 0 both ways without a look at the pair; the other side of the same
+// layer, with such an edge, still counts it, in either order of the counts.
+TEST(CrossingsCounterTest, PairCountsOfASideWithoutInLayerEdgesAreZero) {
+    TestGraph g;
+    LNode* left1 = g.node(0);
+    LNode* left2 = g.node(0);
+    LNode* a = g.node(1);
+    LNode* b = g.node(1);
+    LNode* c = g.node(1);
+    // WEST: two edges from the layer before that cross, none inside the layer.
+    TestGraph::edge(TestGraph::port(left1, PortSide::EAST), TestGraph::port(b, PortSide::WEST));
+    TestGraph::edge(TestGraph::port(left2, PortSide::EAST), TestGraph::port(a, PortSide::WEST));
+    // EAST: a-c spans b, whose port leaves the layer.
+    TestGraph::edge(TestGraph::port(a, PortSide::EAST), TestGraph::port(c, PortSide::EAST));
+    TestGraph::connect(b, g.node(2));
+    NodeOrder order = g.order();
+    g.cacheSides();
+    const int ports = numberPorts(order);
+    for (bool westFirst : {true, false}) {
+        auto west = makeRef<CrossingsCounter>(std::vector<int>(static_cast<std::size_t>(ports), 0));
+        auto east = makeRef<CrossingsCounter>(west->portPositions());
+        west->initPortPositionsForInLayerCrossings(order[1], PortSide::WEST);
+        east->initPortPositionsForInLayerCrossings(order[1], PortSide::EAST);
+        const std::vector<int> before = west->portPositions()->values;
+        const auto westPair = [&] { return west->countInLayerCrossingsBetweenNodesInBothOrders(a, b, PortSide::WEST); };
+        const auto eastPair = [&] { return east->countInLayerCrossingsBetweenNodesInBothOrders(a, b, PortSide::EAST); };
+        const auto w = westFirst ? westPair() : CrossingsCounter::BothOrders{};
+        const auto e = eastPair();
+        EXPECT_EQ(westFirst ? w : westPair(), (CrossingsCounter::BothOrders{0, 0}));
+        EXPECT_EQ(e, (CrossingsCounter::BothOrders{1, 0}));
+        EXPECT_EQ(west->portPositions()->values, before);
     }
 }
 

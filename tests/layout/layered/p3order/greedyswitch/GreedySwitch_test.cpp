@@ -1,10 +1,13 @@
 // The greedy-switch counters and heuristic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/options/InternalProperties.h"
+#include "layout/layered/p3order/GraphInfoHolder.h"
+#include "layout/layered/p3order/ICrossingMinimizationHeuristic.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
 #include "layout/layered/p3order/PortAdjacency.h"
 #include "layout/layered/p3order/greedyswitch/BetweenLayerEdgeTwoNodeCrossingsCounter.h"
@@ -217,6 +220,60 @@ TEST(GreedySwitchTest, RemovesACrossingBetweenTwoLayers) {
     processor->process(*g.graph, monitor);
     EXPECT_EQ(bruteForceCrossings(g.order()), 0);
     EXPECT_EQ(monitor.taskName(), "Minimize Crossings TWO_SIDED_GREEDY_SWITCH");
+}
+
+// The two-sided switch passes over a layer again only once it or a
+// neighbour changed: when the run ends, a fresh pass over any layer still
+// finds no switch, as after a last round over every layer.
+TEST(GreedySwitchTest, TwoSidedRunLeavesNoLayerWithASwitch) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        TestGraph g;
+        kavel::testing::fillRandomLayeredGraph(g, seed, 6, 6, 24, seed % 2 == 0);
+        g.setRandom(static_cast<std::int64_t>(seed));
+        auto processor = makeRef<LayerSweepCrossingMinimizer>(CrossMinType::TWO_SIDED_GREEDY_SWITCH);
+        BasicProgressMonitor monitor;
+        processor->process(*g.graph, monitor);
+        std::vector<Ref<p3order::GraphInfoHolder>> holders;
+        auto holder =
+            makeRef<p3order::GraphInfoHolder>(*g.graph, LayerSweepCrossingMinimizer::CrossMinType::GREEDY_SWITCH,
+                                              holders, CrossMinType::TWO_SIDED_GREEDY_SWITCH);
+        holder->buildPortAdjacency();
+        p3order::NodeOrder& order = holder->currentNodeOrder();
+        for (std::size_t l = 0; l < order.size(); ++l) {
+            const std::vector<LNode*> before = order[l];
+            EXPECT_FALSE(holder->crossMinimizer().minimizeCrossings(order, static_cast<int>(l), l % 2 == 0, false))
+                << "seed " << seed << " layer " << l;
+            EXPECT_EQ(order[l], before) << "seed " << seed << " layer " << l;
+        }
+    }
+}
+
+// Switching u and v removes the crossing of p->v with q->u. An edge inside
+// the free layer from v to w (west side) would then pass u's edge: the
+// switch gains nothing and u stays above v. Without that edge the layer has
+// no in-layer edge, the decider counts none, and v goes above u.
+TEST(GreedySwitchTest, AnEdgeInsideTheFreeLayerIsCountedOnlyWhereThereIsOne) {
+    for (const bool arc : {true, false}) {
+        TestGraph g;
+        LNode* p = g.node(0);
+        LNode* q = g.node(0);
+        LNode* u = g.node(1);
+        LNode* v = g.node(1);
+        LNode* w = g.node(1);
+        TestGraph::connect(p, v);
+        TestGraph::connect(q, u);
+        if (arc) TestGraph::edge(TestGraph::port(v, PortSide::WEST), TestGraph::port(w, PortSide::WEST));
+        g.cacheSides();
+        std::vector<Ref<p3order::GraphInfoHolder>> holders;
+        auto holder =
+            makeRef<p3order::GraphInfoHolder>(*g.graph, LayerSweepCrossingMinimizer::CrossMinType::GREEDY_SWITCH,
+                                              holders, CrossMinType::TWO_SIDED_GREEDY_SWITCH);
+        holder->buildPortAdjacency();
+        p3order::NodeOrder& order = holder->currentNodeOrder();
+        holder->crossMinimizer().minimizeCrossings(order, 1, true, false);
+        const auto place = [&](LNode* node) { return std::find(order[1].begin(), order[1].end(), node); };
+        EXPECT_EQ(place(u) < place(v), arc) << "arc " << arc;
+    }
 }
 
 }  // namespace
