@@ -23,8 +23,9 @@ void LongEdgeJoiner::process(LGraph& graph, IVazProgressMonitor& monitor) {
     // Layers go first to last, so along a chain the first segment survives
     // every merge. Merging touches no layer list, so each list is compacted
     // in one pass instead of erasing dummy by dummy.
-    // A dummy's edges and the next node's ports are what a merge reads.
-    LayeredNodesAhead<WalkReach::edges> ahead(graph.layers());
+    // The nodes only: fetching every node's ports and edges ahead pays on a
+    // graph of many long edges and costs more on one of none (a long chain).
+    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         auto& nodes = layer->nodes();
         std::size_t kept = 0;
