@@ -4,7 +4,6 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -36,10 +35,7 @@ void EdgeAndLayerConstraintEdgeReverser::process(LGraph& graph, IVazProgressMoni
 
 std::vector<LNode*> EdgeAndLayerConstraintEdgeReverser::reverseForLayerConstraints(LGraph& graph) {
     std::vector<LNode*> others;
-    const std::vector<LNode*>& nodes = graph.layerlessNodes();
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        fetchNodeAhead(nodes, i);
-        LNode* node = nodes[i];
+    for (LNode* node : graph.layerlessNodes()) {
         const LayerConstraint constraint = layerConstraintOf(node);
         switch (constraint) {
             case LayerConstraint::FIRST:
@@ -61,9 +57,7 @@ std::vector<LNode*> EdgeAndLayerConstraintEdgeReverser::reverseForLayerConstrain
 }
 
 void EdgeAndLayerConstraintEdgeReverser::reverseForPortConstraints(LGraph& graph, const std::vector<LNode*>& nodes) {
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        fetchNodeAhead(nodes, i);
-        LNode* node = nodes[i];
+    for (LNode* node : nodes) {
         const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
         if (!constraints || !isSideFixed(*constraints) || node->ports().empty()) continue;
         bool qualifies = true;

@@ -6,7 +6,6 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 
 namespace kavel::layered::intermediate {
@@ -21,13 +20,11 @@ void InLayerConstraintProcessor::process(LGraph& graph, IVazProgressMonitor& mon
     // is, and only each layer's nodes are walked as a snapshot.
     std::vector<LNode*> snapshot;
     std::vector<LNode*> bottoms;
-    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         snapshot.assign(layer->nodes().begin(), layer->nodes().end());
         bottoms.clear();
         std::ptrdiff_t top = -1;
         for (std::size_t g = 0; g < snapshot.size(); ++g) {
-            ahead.step();
             LNode* node = snapshot[g];
             const InLayerConstraint constraint =
                 node->typedValue(InternalProperties::IN_LAYER_CONSTRAINT).value_or(InLayerConstraint::NONE);

@@ -7,7 +7,6 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -55,11 +54,9 @@ void LayerConstraintPostprocessor::moveConstrainedNodes(LGraph& graph, Layer& fi
     // layers join the graph afterwards): only each layer's nodes are walked
     // as a snapshot.
     std::vector<LNode*> nodes;
-    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         nodes.assign(layer->nodes().begin(), layer->nodes().end());
         for (LNode* node : nodes) {
-            ahead.step();
             switch (layerConstraintOf(*node)) {
                 case LayerConstraint::FIRST:
                     node->setLayer(&first);

@@ -7,7 +7,6 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -44,7 +43,6 @@ void LayerConstraintPreprocessor::process(LGraph& graph, IVazProgressMonitor& mo
     auto& nodes = graph.layerlessNodes();
     std::size_t i = 0;
     while (i < nodes.size()) {
-        fetchNodeAhead(nodes, i);
         LNode* node = nodes[i];
         if (isSeparate(layerConstraintOf(*node))) {
             hideSeparateNode(*node);

@@ -8,7 +8,6 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/LayeredOptions.h"
 
 namespace kavel::layered::intermediate {
@@ -25,14 +24,12 @@ void LayerSizeAndGraphHeightCalculator::process(LGraph& graph, IVazProgressMonit
     double minY = std::numeric_limits<double>::infinity();
     double maxY = -std::numeric_limits<double>::infinity();
     bool found = false;
-    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         KVector& size = layer->size();
         size.set(0, 0);
         if (layer->nodes().empty()) continue;
 
         for (const LNode* node : layer->nodes()) {
-            ahead.step();
             double width = node->size().x + node->margin().left + node->margin().right;
             if (size.x <= width) size.x = width;
         }

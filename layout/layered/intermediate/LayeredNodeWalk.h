@@ -47,12 +47,6 @@ private:
     std::size_t node_ = 0;
 };
 
-// Fetches the node object some places ahead of index i of a list of nodes.
-inline void fetchNodeAhead(const std::vector<LNode*>& nodes, std::size_t i) {
-    constexpr std::size_t kDistance = 8;
-    if (i + kDistance < nodes.size()) p3order::prefetch::object(nodes[i + kDistance], sizeof(LNode));
-}
-
 // Whether the layers hold enough nodes for a look-ahead to pay: a small
 // graph sits in the cache anyway, and a nesting lays out many of them, where
 // setting up the look-ahead would cost more than it saves.

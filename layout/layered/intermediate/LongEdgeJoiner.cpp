@@ -9,7 +9,6 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/options/LayeredOptions.h"
 
 namespace kavel::layered::intermediate {
@@ -23,14 +22,10 @@ void LongEdgeJoiner::process(LGraph& graph, IVazProgressMonitor& monitor) {
     // Layers go first to last, so along a chain the first segment survives
     // every merge. Merging touches no layer list, so each list is compacted
     // in one pass instead of erasing dummy by dummy.
-    // The nodes only: fetching every node's ports and edges ahead pays on a
-    // graph of many long edges and costs more on one of none (a long chain).
-    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (Layer* layer : graph.layers()) {
         auto& nodes = layer->nodes();
         std::size_t kept = 0;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            ahead.step();
             LNode* node = nodes[i];
             if (node->getType() == NodeType::longEdge) {
                 mergeEdgesThroughDummy(node, addUnnecessaryBendpoints);

@@ -10,7 +10,6 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
 #include "layout/layered/labels/EndLabelCells.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
@@ -46,9 +45,11 @@ void EndLabelSorter::process(LGraph& graph, IVazProgressMonitor& monitor) {
         return;
     }
     bool numbered = false;
-    forEachLayeredNode<WalkReach::nodes>(graph, [&](LNode* node) {
-        if (node->getType() == NodeType::normal) processNode(*node, numbered);
-    });
+    for (Layer* layer : graph.layers()) {
+        for (LNode* node : layer->nodes()) {
+            if (node->getType() == NodeType::normal) processNode(*node, numbered);
+        }
+    }
     monitor.finishTask();
 }
 

@@ -13,7 +13,6 @@
 namespace kavel {
 namespace {
 
-using layered::intermediate::fetchNodeAhead;
 using layered::intermediate::forEachLayeredNode;
 using layered::intermediate::LayeredNodesAhead;
 using layered::intermediate::WalkReach;
@@ -62,12 +61,7 @@ TEST(LayeredNodeWalkTest, MeetsEveryNodeOnceInOrderWithItsLayer) {
 
         // The look-ahead of walks of their own stays inside the lists too.
         LayeredNodesAhead<WalkReach::nodes> ahead(g.graph->layers());
-        std::vector<LNode*> flat;
-        for (const auto& entry : order) {
-            ahead.step();
-            flat.push_back(entry.first);
-        }
-        for (std::size_t i = 0; i < flat.size(); ++i) fetchNodeAhead(flat, i);
+        for (std::size_t i = 0; i < order.size(); ++i) ahead.step();
     }
 }
 
