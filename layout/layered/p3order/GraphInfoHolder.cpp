@@ -79,24 +79,15 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
 }
 
 GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
-                                 const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled)
-    : graph_(&graph), originalCrossMinType_(type), index_(static_cast<int>(holders.size())) {
+                                 const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type,
+                                 Settled settled)
+    : graph_(&graph),
+      childGraphs_(std::move(settled.childGraphs)),
+      originalCrossMinType_(type),
+      index_(static_cast<int>(holders.size())) {
     linkParent(holders);
     settledNode_ = graph.layers().front()->nodes().front();
     settledLayers_ = graph.layers().size();
-    // What the full holder's walk numbers and finds: each layer its index,
-    // each node its place (the first), the ports one count over the graph
-    // in walk order, and the nested graphs in that order.
-    std::int64_t portId = 0;
-    std::int64_t layerId = 0;
-    for (Layer* layer : graph.layers()) {
-        cancellationPoint();
-        layer->id = layerId++;
-        LNode* node = layer->nodes().front();
-        node->id = 0;
-        if (LGraph* nested = node->getNestedGraph()) childGraphs_.push_back(nested);
-        for (LPort* port : node->ports()) port->id = portId++;
-    }
     // The full holder of a barycenter heuristic draws its port
     // distributor's kind; a greedy switch draws nothing from the graph's.
     if (family == LayerSweepCrossingMinimizer::CrossMinType::BARYCENTER) {

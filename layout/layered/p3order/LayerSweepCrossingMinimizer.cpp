@@ -161,10 +161,11 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
     for (std::size_t i = 0; i < graphs.size(); ++i) {
         LGraph* graph = graphs[i];
         graph->id = static_cast<std::int64_t>(i);
+        GraphInfoHolder::Settled settled;
         auto holder =
-            settles(*graph, i == 0)
+            settlesNumbering(*graph, i == 0, &settled.childGraphs)
                 ? makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_,
-                                           GraphInfoHolder::Settled{})
+                                           std::move(settled))
                 : makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
         for (LGraph* child : holder->childGraphs()) {
             if (child && discovered.mark(*child)) graphs.push_back(child);
@@ -185,6 +186,19 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
 }
 
 bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const {
+    return settlesNumbering(graph, root, nullptr);
+}
+
+// With `nestedGraphs` given, the walk also numbers each layer that passed its
+// look as the settled holder numbers it (the layer its index, the node 0,
+// the ports one count in walk order) and lists the nested graphs, so that
+// the holder needs no walk of its own. A graph found unsettled part way
+// keeps the numbers of the layers before: they are the numbers the full
+// holder's walk writes there too (one node per layer, layers and ports
+// counted in the same order), and that walk reads a layer's, node's or
+// port's number only after writing it.
+bool LayerSweepCrossingMinimizer::settlesNumbering(const LGraph& graph, bool root,
+                                                   std::vector<LGraph*>* nestedGraphs) const {
     const CrossMinType family = mapCrossMinType(crossMinType_);
     if (!settlesLoneNodes_ || family == CrossMinType::MEDIAN) return false;
     const auto& layers = graph.layers();
@@ -206,11 +220,12 @@ bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const 
             .value_or(EnumSet<options::GraphProperties>{})
             .contains(options::GraphProperties::EXTERNAL_PORTS))
         return false;
+    std::int64_t portId = 0;
     for (std::size_t l = 0; l < layers.size(); ++l) {
         cancellationPoint();
         const auto& nodes = layers[l]->nodes();
         if (nodes.size() != 1) return false;
-        const LNode* node = nodes.front();
+        LNode* node = nodes.front();
         if (node->getLayer() != layers[l]) return false;
         // External-port dummies are taken as ordered in advance, and
         // north/south-port dummies share their layer with their node.
@@ -253,6 +268,12 @@ bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const 
         // ports: no order has a crossing, so the first sweep's count ends
         // the run.
         if (portsToPrevious > 1 || portsToFollowing > 1) return false;
+        if (nestedGraphs) {
+            layers[l]->id = static_cast<std::int64_t>(l);
+            node->id = 0;
+            if (LGraph* nested = node->getNestedGraph()) nestedGraphs->push_back(nested);
+            for (LPort* port : node->ports()) port->id = portId++;
+        }
     }
     return true;
 }
