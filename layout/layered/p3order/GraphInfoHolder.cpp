@@ -79,8 +79,7 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
 }
 
 GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
-                                 const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type,
-                                 Settled settled)
+                                 const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled settled)
     : graph_(&graph),
       childGraphs_(std::move(settled.childGraphs)),
       originalCrossMinType_(type),

@@ -97,6 +97,42 @@ bool isOnEndOfSweepSide(const LPort* port, bool forward) {
     return port->getSide() == (forward ? PortSide::EAST : PortSide::WEST);
 }
 
+// The walks over a graph of one node per layer go from layer to node to
+// port to edge, each step a wait for memory on a long graph. Fetching each
+// layer ahead one step of that chain per layer (the step reads only what the
+// step before fetched) lets the waits overlap. A layer of other than one
+// node is fetched no further than its node list: the look ends there. Only
+// hints: the walk reads and writes the same.
+void fetchLoneNodeLayersAhead(const std::vector<Layer*>& layers, std::size_t l, bool withEdges) {
+    const std::size_t count = layers.size();
+    auto loneNode = [&](std::size_t k) -> const LNode* {
+        if (k >= count) return nullptr;
+        const auto& nodes = layers[k]->nodes();
+        return nodes.size() == 1 ? nodes.front() : nullptr;
+    };
+    // A few layers between the steps: a layer's own walk is short next to a
+    // wait for memory.
+    if (l + 32 < count) prefetch::object(layers[l + 32], sizeof(Layer));
+    if (l + 26 < count) prefetch::line(layers[l + 26]->nodes().data());
+    if (const LNode* node = loneNode(l + 20)) prefetch::object(node, sizeof(LNode));
+    if (const LNode* node = loneNode(l + 14)) prefetch::line(node->ports().data());
+    if (!withEdges) return;
+    if (const LNode* node = loneNode(l + 10)) {
+        for (const LPort* port : node->ports()) prefetch::object(port, sizeof(LPort));
+    }
+    if (const LNode* node = loneNode(l + 6)) {
+        for (const LPort* port : node->ports()) {
+            prefetch::line(port->incomingEdges().data());
+            prefetch::line(port->outgoingEdges().data());
+        }
+    }
+    if (const LNode* node = loneNode(l + 3)) {
+        for (const LPort* port : node->ports()) {
+            for (const LEdge* edge : port->outgoingEdges()) prefetch::object(edge, sizeof(LEdge));
+        }
+    }
+}
+
 }  // namespace
 
 LayerSweepCrossingMinimizer::LayerSweepCrossingMinimizer(p3order::CrossMinType type) : crossMinType_(type) {}
@@ -223,6 +259,7 @@ bool LayerSweepCrossingMinimizer::settlesNumbering(const LGraph& graph, bool roo
     std::int64_t portId = 0;
     for (std::size_t l = 0; l < layers.size(); ++l) {
         cancellationPoint();
+        fetchLoneNodeLayersAhead(layers, l, true);
         const auto& nodes = layers[l]->nodes();
         if (nodes.size() != 1) return false;
         LNode* node = nodes.front();
@@ -663,9 +700,11 @@ void LayerSweepCrossingMinimizer::transferNodeAndPortOrdersToGraph() {
             // What writing back one-node layers does: their nodes and their
             // port lists stay as they are.
             if (!holder->settledWithBest()) continue;
-            for (Layer* layer : holder->lGraph().layers()) {
+            const auto& layers = holder->lGraph().layers();
+            for (std::size_t l = 0; l < layers.size(); ++l) {
                 cancellationPoint();
-                LNode* node = layer->nodes().front();
+                fetchLoneNodeLayersAhead(layers, l, false);
+                LNode* node = layers[l]->nodes().front();
                 node->id = 0;
                 const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
                 if (constraints != PortConstraints::fixedOrder && constraints != PortConstraints::fixedRatio &&
