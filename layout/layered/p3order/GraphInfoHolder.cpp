@@ -11,6 +11,7 @@
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 #include "layout/layered/p3order/ForsterConstraintResolver.h"
 #include "layout/layered/p3order/GreedyPortDistributor.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
 #include "layout/layered/p3order/LayerSweepTypeDecider.h"
 #include "layout/layered/p3order/LayerTotalPortDistributor.h"
 #include "layout/layered/p3order/MedianHeuristic.h"
@@ -189,6 +190,9 @@ void GraphInfoHolder::initializeByTraversal() {
 
     for (std::size_t li = 0; li < order.size(); ++li) {
         const int l = static_cast<int>(li);
+        // The walk's edges end at the next layer's ports: the layers ahead
+        // are fetched as the sweeps fetch them (hints only).
+        prefetch::ahead(order, l, 1);
         decider.initAtLayerLevel(l, order);
         if (barycenter) {
             if (resolver) resolver->initAtLayerLevel(l, order);
