@@ -782,7 +782,7 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     LPort* sourcePort = nullptr;
     LPort* targetPort = nullptr;
     auto takePort = [this](VazConnectableShape* shape, LNode*& node, LPort*& port) {
-        if (!dynamic_cast<VazPort*>(shape)) return;
+        if (!vazCast<VazPort>(shape)) return;
         LGraphElement* element = layeredElement(shape);
         if (auto* lport = dynamic_cast<LPort*>(element)) {
             port = lport;
@@ -799,11 +799,11 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     // own (without, such an edge under separate layouts got no route).
     // A loop of the node stays as it was.
     const bool intoContent = sourceNode != targetNode;
-    if (intoContent && !sourceL && sourceNode == vazParent && !dynamic_cast<VazPort*>(sourceShape)) {
+    if (intoContent && !sourceL && sourceNode == vazParent && !vazCast<VazPort>(sourceShape)) {
         sourcePort = borderPort(*vazParent, graph, -1);
         if (sourcePort) sourceL = sourcePort->getNode();
     }
-    if (intoContent && !targetL && targetNode == vazParent && !dynamic_cast<VazPort*>(targetShape)) {
+    if (intoContent && !targetL && targetNode == vazParent && !vazCast<VazPort>(targetShape)) {
         targetPort = borderPort(*vazParent, graph, 1);
         if (targetPort) targetL = targetPort->getNode();
     }
