@@ -91,8 +91,7 @@ KVectorChain extension(const LPort* standInPort, const KVector& p, const KVector
     using Goal = OrthogonalPathFinder::Goal;
     const LNode* standIn = standInPort ? standInPort->getNode() : nullptr;
     const VazNode* end = shape ? endNode(const_cast<VazConnectableShape*>(shape)) : nullptr;
-    const auto* standInNode =
-        standIn ? dynamic_cast<VazNode*>(standIn->getProperty(InternalProperties::ORIGIN)) : nullptr;
+    const auto* standInNode = standIn ? exactCast<VazNode>(standIn->getProperty(InternalProperties::ORIGIN)) : nullptr;
     if (!end || !standInNode || end == standInNode || !VazGraphUtil::hasAncestor(*end, standInNode)) return {};
 
     // The nodes from the stand-in down to the end, with their top-left

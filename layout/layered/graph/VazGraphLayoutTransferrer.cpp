@@ -29,7 +29,7 @@ namespace {
 
 template <class T>
 T* originAs(const IPropertyHolder& element) {
-    return dynamic_cast<T*>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
+    return exactCast<T>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
 }
 
 // Copies an entry as it stands, removing it when the source has none.
@@ -325,7 +325,7 @@ void VazGraphLayoutTransferrer::applyParentNodeLayout(LGraph& graph) {
 }
 
 std::shared_ptr<LGraph> VazGraphTransformer::importGraph(Object* graph) {
-    auto* node = dynamic_cast<VazNode*>(graph);
+    auto* node = exactCast<VazNode>(graph);
     if (!node) return nullptr;
     VazGraphImporter importer;
     return importer.importGraph(*node);
