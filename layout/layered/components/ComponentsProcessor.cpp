@@ -47,6 +47,7 @@ std::vector<LGraph*> ComponentsProcessor::split(LGraph& graph) {
             part->padding().takeValues(graph.padding());
             // The minimum size belongs to the whole graph, not to its parts.
             part->storeProperty(LayeredOptions::NODE_SIZE_MINIMUM, std::nullopt);
+            part->layerlessNodes().reserve(component->second.size());
             for (LNode* member : component->second) {
                 part->layerlessNodes().push_back(member);
                 member->setGraph(part);

@@ -37,6 +37,15 @@ BKAlignedLayout::BKAlignedLayout(LGraph& graph, int nodeCount, VDirection v, HDi
 }
 
 void BKAlignedLayout::reset(LGraph& graph, int nodeCount, VDirection v, HDirection h, Ref<options::Spacings> table) {
+    start(graph, nodeCount, v, h, std::move(table), false);
+}
+
+void BKAlignedLayout::resetPlaces(LGraph& graph, int nodeCount, Ref<options::Spacings> table) {
+    start(graph, nodeCount, VDirection::DOWN, HDirection::RIGHT, std::move(table), true);
+}
+
+void BKAlignedLayout::start(LGraph& graph, int nodeCount, VDirection v, HDirection h, Ref<options::Spacings> table,
+                            bool placesOnly) {
     layeredGraph = &graph;
     vdir = v;
     hdir = h;
@@ -46,14 +55,21 @@ void BKAlignedLayout::reset(LGraph& graph, int nodeCount, VDirection v, HDirecti
     // flag arrays: every array starts aligned for its type.
     static_assert(sizeof(LNode*) == sizeof(double) && alignof(LNode*) == alignof(double));
     constexpr std::size_t wide = sizeof(double);
-    if (n > capacity_ || !block_) {
-        block_ = std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(n, 1) * (7 * wide + 2));
-        capacity_ = n;
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * (placesOnly ? 2 * wide : 7 * wide + 2);
+    if (bytes > capacity_ || !block_) {
+        block_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+        capacity_ = bytes;
     }
     std::byte* at = block_.get();
     auto pointers = [&] { return carve<LNode*>(at, n, nullptr); };
     auto doubles = [&] { return carve<double>(at, n, 0.0); };
     auto flags = [&](char value) { return carve<char>(at, n, value); };
+    if (placesOnly) {
+        cleanup();
+        innerShift = doubles();
+        y = doubles();
+        return;
+    }
     root = pointers();
     blockSize = doubles();
     align = pointers();
@@ -90,6 +106,18 @@ double BKAlignedLayout::layoutSize() const {
             min = std::min(min, y[node->id]);
             max = std::max(max, y[node->id] + blockSize[rootId(node)]);
         }
+    }
+    return max - min;
+}
+
+double BKAlignedLayout::layoutSize(const NeighborhoodInformation& ni) const {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    const std::size_t n = std::min(ni.nodes.size(), y.size());
+    for (std::size_t id = 0; id < n; ++id) {
+        min = std::min(min, y[id]);
+        const LNode* r = root[id];
+        max = std::max(max, y[id] + blockSize[r ? static_cast<std::size_t>(r->id) : id]);
     }
     return max - min;
 }

@@ -41,12 +41,18 @@ public:
     // spacing table is replaced by the graph's (or a default one).
     void reset(LGraph& graph, int nodeCount, VDirection vdir, HDirection hdir,
                Ref<options::Spacings> spacings = nullptr);
+    // The same with only innerShift and y (all zero), the others empty: a
+    // layout that only holds places, such as the balance of the others.
+    void resetPlaces(LGraph& graph, int nodeCount, Ref<options::Spacings> spacings = nullptr);
     // Empties the nine arrays (the block stays).
     void cleanup();
 
     // The extent across the layers: from the smallest y to the largest
     // y + block size; minus infinity without nodes.
     double layoutSize() const;
+    // The same over the numbering the layout's arrays follow: ids run
+    // through the layers in order.
+    double layoutSize(const NeighborhoodInformation& ni) const;
     // How far the target port lies below the source port; 0 when a port has
     // no owner.
     double calculateDelta(const LPort* source, const LPort* target) const;
@@ -86,8 +92,11 @@ private:
     // The id of the node's block root, or its own id without one.
     std::int64_t rootId(const LNode* node) const;
 
+    void start(LGraph& graph, int nodeCount, VDirection vdir, HDirection hdir, Ref<options::Spacings> spacings,
+               bool placesOnly);
+
     std::shared_ptr<LGraph> ownGraph_;
-    // The block behind the nine arrays and the node count it has room for.
+    // The block behind the arrays and the bytes it has room for.
     std::unique_ptr<std::byte[]> block_;
     std::size_t capacity_ = 0;
 };

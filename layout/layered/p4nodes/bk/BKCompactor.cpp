@@ -34,14 +34,11 @@ BKCompactor::BKCompactor(LGraph& graph, const NeighborhoodInformation& info)
 void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     const bool down = bal.vdir == VDirection::DOWN;
     const double unsetShift = down ? kInfinity : -kInfinity;
-    for (const Layer* layer : layeredGraph.layers()) {
-        for (LNode* v : layer->nodes()) {
-            bal.sink[v->id] = v;
-            bal.shift[v->id] = unsetShift;
-        }
-    }
-
     const std::size_t n = bal.root.size();
+    const std::size_t listed = std::min(n, ni.nodes.size());
+    std::copy_n(ni.nodes.begin(), listed, bal.sink.begin());
+    std::fill_n(bal.shift.begin(), listed, unsetShift);
+
     classOf_.assign(n, -1);
     classNodes_.clear();
     classEdges_.clear();
@@ -57,29 +54,35 @@ void BKCompactor::horizontalCompaction(BKAlignedLayout& bal) {
     }
     threshStrategy->init(bal, ni);
 
-    const auto& layers = layeredGraph.layers();
     const bool left = bal.hdir == HDirection::LEFT;
-    const std::size_t layerCount = layers.size();
+    const std::size_t layerCount = ni.layerStart.empty() ? 0 : ni.layerStart.size() - 1;
     for (std::size_t step = 0; step < layerCount; ++step) {
-        const auto& nodes = layers[left ? layerCount - 1 - step : step]->nodes();
-        for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const std::size_t layer = left ? layerCount - 1 - step : step;
+        const int first = ni.layerStart[layer];
+        const int last = ni.layerStart[layer + 1];
+        for (int k = 0; k < last - first; ++k) {
             cancellationPoint();
-            LNode* v = nodes[down ? k : nodes.size() - 1 - k];
-            if (bal.root[v->id] == v) placeBlock(v, bal);
+            const int id = down ? first + k : last - 1 - k;
+            LNode* v = ni.nodes[id];
+            if (bal.root[id] == v) placeBlock(v, bal);
         }
     }
 
     placeClasses(bal);
 
+    // Every node takes its root's place, so the roots go first: the walk
+    // follows the direction, in which a block starts at its root.
     for (std::size_t step = 0; step < layerCount; ++step) {
-        for (LNode* v : layers[left ? layerCount - 1 - step : step]->nodes()) {
+        const std::size_t layer = left ? layerCount - 1 - step : step;
+        for (int id = ni.layerStart[layer]; id < ni.layerStart[layer + 1]; ++id) {
             cancellationPoint();
-            LNode* r = bal.root[v->id];
-            if (r) bal.y[v->id] = bal.y[r->id];
+            LNode* v = ni.nodes[id];
+            LNode* r = bal.root[id];
+            if (r) bal.y[id] = bal.y[r->id];
             if (r == v) {
-                LNode* sink = bal.sink[v->id];
+                LNode* sink = bal.sink[id];
                 const double s = sink ? bal.shift[sink->id] : unsetShift;
-                if (s != unsetShift) bal.y[v->id] += s;
+                if (s != unsetShift) bal.y[id] += s;
             }
         }
     }
@@ -98,18 +101,20 @@ void BKCompactor::placeBlock(LNode* root, BKAlignedLayout& bal) {
         LNode* u = frame.current;
 
         if (!frame.neighbor) {
-            const Layer* layer = u->getLayer();
-            if (!layer) {
+            if (!u->getLayer()) {
                 finishTopBlock();
                 continue;
             }
-            const int index = ni.nodeIndex[u->id];
-            const auto& nodes = layer->nodes();
+            // The nodes of a layer have consecutive ids: the node just
+            // before (after) in the layer is the id before (after) while
+            // the in-layer index goes on.
+            const std::int64_t id = u->id;
+            const int index = ni.nodeIndex[id];
             LNode* neighbor = nullptr;
             if (down) {
-                if (index >= 1) neighbor = nodes[index - 1];
-            } else if (index + 1 < static_cast<int>(nodes.size())) {
-                neighbor = nodes[index + 1];
+                if (index >= 1) neighbor = ni.nodes[id - 1];
+            } else if (id + 1 < ni.nodeCount && ni.nodeIndex[id + 1] == index + 1) {
+                neighbor = ni.nodes[id + 1];
             }
             if (!neighbor) {
                 frame.threshold = threshStrategy->calculateThreshold(frame.threshold, r, u);

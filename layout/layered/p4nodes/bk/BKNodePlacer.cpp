@@ -21,21 +21,6 @@ using options::LayeredOptions;
 using VDirection = BKAlignedLayout::VDirection;
 using HDirection = BKAlignedLayout::HDirection;
 
-namespace {
-
-// Refills a kept layout, or makes it on first use.
-BKAlignedLayout& prepare(std::unique_ptr<BKAlignedLayout>& slot, LGraph& graph, int nodeCount, VDirection v,
-                         HDirection h, const Ref<options::Spacings>& spacings) {
-    if (slot) {
-        slot->reset(graph, nodeCount, v, h, spacings);
-    } else {
-        slot = std::make_unique<BKAlignedLayout>(graph, nodeCount, v, h, spacings);
-    }
-    return *slot;
-}
-
-}  // namespace
-
 void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.begin("Brandes & Koepf node placement", 1);
     lGraph = &graph;
@@ -51,6 +36,25 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     spacings_ = options::Spacings::storedOrDefault(graph);
 
     markConflicts(graph);
+    // The marks by entry: the alignment asks about entries, and a look in
+    // the set of edges reads the edge. Each edge is the entry of one left
+    // list at most, which the marking knew; the right lists ask the set
+    // once per entry.
+    if (!markedEdges.empty()) {
+        // A set that held edges before this run's marking is asked for every
+        // entry of both directions.
+        const auto flagged = static_cast<std::size_t>(std::count(markedLeft_.begin(), markedLeft_.end(), 1));
+        for (const bool left : {true, false}) {
+            std::vector<char>& marks = left ? markedLeft_ : markedRight_;
+            if (left && flagged == markedEdges.size()) continue;
+            marks.assign(ni.entryCount(left), 0);
+            for (int id = 0; id < ni.nodeCount; ++id) {
+                for (const Neighbor& entry : left ? ni.leftNeighbors(id) : ni.rightNeighbors(id)) {
+                    if (markedEdges.contains(entry.edge)) marks[ni.entryIndex(entry, left)] = 1;
+                }
+            }
+        }
+    }
 
     struct Directions {
         VDirection v;
@@ -84,11 +88,16 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     }
     const std::span<BKAlignedLayout* const> layouts(kept.data(), wanted.size());
 
-    BKAligner aligner(graph, ni);
-    for (BKAlignedLayout* bal : layouts) {
-        checkCancellation();
-        aligner.verticalAlignment(*bal, markedEdges);
-        aligner.insideBlockShift(*bal);
+    {
+        // The aligner's tables go before the compaction and the balanced
+        // layout make theirs: the placement's peak of memory lies there.
+        BKAligner aligner(graph, ni);
+        aligner.useMarkedEntries(markedLeft_, markedRight_);
+        for (BKAlignedLayout* bal : layouts) {
+            checkCancellation();
+            aligner.verticalAlignment(*bal, markedEdges);
+            aligner.insideBlockShift(*bal);
+        }
     }
     BKCompactor compactor(graph, ni);
     for (BKAlignedLayout* bal : layouts) {
@@ -105,7 +114,7 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
         double chosenSize = 0.0;
         for (BKAlignedLayout* bal : layouts) {
             if (!checkOrderConstraint(graph, *bal)) continue;
-            const double size = bal->layoutSize();
+            const double size = bal->layoutSize(ni);
             // Equal sizes keep the earlier layout; NaN never replaces.
             if (!chosen || size < chosenSize) {
                 chosen = bal;
@@ -115,10 +124,8 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     }
     if (!chosen) chosen = layouts.front();
 
-    for (const Layer* layer : graph.layers()) {
-        for (LNode* node : layer->nodes()) {
-            node->position().y = chosen->y[node->id] + chosen->innerShift[node->id];
-        }
+    for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
+        ni.nodes[id]->position().y = chosen->y[id] + chosen->innerShift[id];
     }
 
     // The layouts go with the run: a placer places one graph, and the list of
@@ -126,6 +133,8 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     balanced_.reset();
     ni.cleanup();
     markedEdges.clear();
+    markedLeft_ = {};
+    markedRight_ = {};
     spacings_ = nullptr;
     monitor.done();
 }
@@ -212,33 +221,46 @@ bool BKNodePlacer::incidentToInnerSegment(const LNode* node, int layerIndex1, in
 }
 
 void BKNodePlacer::markConflicts(LGraph& graph) {
+    markedLeft_.clear();
     const auto& layers = graph.layers();
     const int layerCount = static_cast<int>(layers.size());
     if (layerCount < MIN_LAYERS_FOR_CONFLICTS) return;
 
-    // The pair (L0, L1) is never examined.
+    // The pair (L0, L1) is never examined. Only a long-edge dummy can meet
+    // an inner segment: other nodes are not looked at.
+    auto inner = [&](int id, int layer) {
+        return ni.longEdge[id] && incidentToInnerSegment(ni.nodes[id], layer + 1, layer);
+    };
     for (int i = 1; i <= layerCount - 2; ++i) {
-        const auto& current = layers[i + 1]->nodes();
-        const int previousSize = static_cast<int>(layers[i]->nodes().size());
-        const int currentSize = static_cast<int>(current.size());
+        const int first = ni.layerStart[i + 1];
+        const int previousSize = ni.layerStart[i + 1] - ni.layerStart[i];
+        const int currentSize = ni.layerStart[i + 2] - first;
         int k0 = 0;
         int l = 0;
         for (int l1 = 0; l1 < currentSize; ++l1) {
             cancellationPoint();
-            const LNode* v = current[l1];
-            const bool inner = incidentToInnerSegment(v, i + 1, i);
-            if (l1 != currentSize - 1 && !inner) continue;
+            const bool vInner = inner(first + l1, i);
+            if (l1 != currentSize - 1 && !vInner) continue;
             int k1 = previousSize - 1;
-            if (inner) {
-                auto neighbors = ni.leftNeighbors(v->id);
-                if (!neighbors.empty() && neighbors.front().node) k1 = ni.nodeIndex[neighbors.front().node->id];
+            if (vInner) {
+                auto neighbors = ni.leftNeighbors(first + l1);
+                if (!neighbors.empty() && neighbors.front().node) {
+                    k1 = ni.nodeIndex[ni.leftNeighborIds(first + l1).front()];
+                }
             }
+            // The nodes before v in this stretch were passed over above,
+            // so none of them meets an inner segment.
             for (; l <= l1; ++l) {
-                const LNode* w = current[l];
-                if (incidentToInnerSegment(w, i + 1, i)) continue;
-                for (const Neighbor& neighbor : ni.leftNeighbors(w->id)) {
-                    const int k = ni.nodeIndex[neighbor.node->id];
-                    if (k < k0 || k > k1) markedEdges.insert(neighbor.edge);
+                if (l == l1 && vInner) continue;
+                const auto neighbors = ni.leftNeighbors(first + l);
+                const auto ids = ni.leftNeighborIds(first + l);
+                for (std::size_t e = 0; e < neighbors.size(); ++e) {
+                    const int k = ni.nodeIndex[ids[e]];
+                    if (k < k0 || k > k1) {
+                        markedEdges.insert(neighbors[e].edge);
+                        if (markedLeft_.empty()) markedLeft_.assign(ni.entryCount(true), 0);
+                        markedLeft_[ni.entryIndex(neighbors[e], true)] = 1;
+                    }
                 }
             }
             k0 = k1;
@@ -251,8 +273,14 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* c
         balanced_ = std::make_unique<BKAlignedLayout>();
         return *balanced_;
     }
-    BKAlignedLayout& balanced = prepare(balanced_, *lGraph, nodeCount, VDirection::DOWN, HDirection::RIGHT,
-                                        options::Spacings::storedOrDefault(*lGraph));
+    // The balance holds places only: it is checked for the layer order and
+    // read for the nodes' places, never compacted or measured.
+    Ref<options::Spacings> spacings = options::Spacings::storedOrDefault(*lGraph);
+    if (!balanced_) {
+        balanced_ = std::make_unique<BKAlignedLayout>(*lGraph, 0, VDirection::DOWN, HDirection::RIGHT, spacings);
+    }
+    BKAlignedLayout& balanced = *balanced_;
+    balanced.resetPlaces(*lGraph, nodeCount, std::move(spacings));
     const std::size_t m = layouts.size();
     if (m == 0) return balanced;
 
@@ -271,45 +299,45 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* c
     double* c = table + 4 * m;
     std::size_t minWidth = 0;
     for (std::size_t i = 0; i < m; ++i) {
-        width[i] = layouts[i]->layoutSize();
+        width[i] = layouts[i]->layoutSize(ni);
         if (width[minWidth] > width[i]) minWidth = i;
     }
     for (std::size_t i = 0; i < m; ++i) {
         min[i] = std::numeric_limits<double>::max();
         max[i] = -std::numeric_limits<double>::max();
-        for (const Layer* layer : lGraph->layers()) {
-            for (const LNode* node : layer->nodes()) {
-                cancellationPoint();
-                const double p = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id];
-                min[i] = std::min(min[i], p);
-                max[i] = std::max(max[i], p + node->size().y);
-            }
+    }
+    // One walk over the nodes for all layouts: each layout's extremes still
+    // see the nodes in layer order.
+    for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
+        cancellationPoint();
+        const double height = ni.nodes[id]->size().y;
+        for (std::size_t i = 0; i < m; ++i) {
+            const double p = layouts[i]->y[id] + layouts[i]->innerShift[id];
+            min[i] = std::min(min[i], p);
+            max[i] = std::max(max[i], p + height);
         }
     }
     for (std::size_t i = 0; i < m; ++i) {
         shift[i] = layouts[i]->vdir == VDirection::UP ? max[minWidth] - max[i] : min[minWidth] - min[i];
     }
 
-    for (const Layer* layer : lGraph->layers()) {
-        for (const LNode* node : layer->nodes()) {
-            cancellationPoint();
-            for (std::size_t i = 0; i < m; ++i) {
-                c[i] = layouts[i]->y[node->id] + layouts[i]->innerShift[node->id] + shift[i];
-            }
-            std::sort(c, c + m);
-            balanced.y[node->id] = m >= 4 ? (c[1] + c[2]) * 0.5 : c[m / 2];
-            balanced.innerShift[node->id] = 0.0;
-        }
+    for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
+        cancellationPoint();
+        for (std::size_t i = 0; i < m; ++i) c[i] = layouts[i]->y[id] + layouts[i]->innerShift[id] + shift[i];
+        std::sort(c, c + m);
+        balanced.y[id] = m >= 4 ? (c[1] + c[2]) * 0.5 : c[m / 2];
+        balanced.innerShift[id] = 0.0;
     }
     return balanced;
 }
 
-bool BKNodePlacer::checkOrderConstraint(const LGraph& graph, const BKAlignedLayout& bal) const {
-    for (const Layer* layer : graph.layers()) {
+bool BKNodePlacer::checkOrderConstraint(const LGraph&, const BKAlignedLayout& bal) const {
+    for (std::size_t layer = 0; layer + 1 < ni.layerStart.size(); ++layer) {
         double pos = -std::numeric_limits<double>::infinity();
-        for (const LNode* node : layer->nodes()) {
+        for (int id = ni.layerStart[layer]; id < ni.layerStart[layer + 1]; ++id) {
             cancellationPoint();
-            const double place = bal.y[node->id] + bal.innerShift[node->id];
+            const LNode* node = ni.nodes[id];
+            const double place = bal.y[id] + bal.innerShift[id];
             const double top = place - node->margin().top;
             const double bottom = place + node->size().y + node->margin().bottom;
             if (!(pos < top && pos < bottom)) return false;

@@ -55,6 +55,10 @@ private:
     // placer for every graph of a nesting until the layout ends.
     std::unique_ptr<BKAlignedLayout> balanced_;
     Ref<options::Spacings> spacings_;
+    // By entry of the left and the right neighbour lists: 1 where the
+    // entry's edge is marked. Empty while no edge is marked.
+    std::vector<char> markedLeft_;
+    std::vector<char> markedRight_;
 };
 
 }  // namespace kavel::layered::p4nodes::bk

@@ -37,10 +37,33 @@ public:
     std::vector<int> layerIndex;
     // Indexed by node id: the node's index in its layer.
     std::vector<int> nodeIndex;
+    // Indexed by node id: the node. Ids run through the layers in order, so
+    // a walk over this array is a walk over the layers, without touching
+    // the layer objects.
+    std::vector<LNode*> nodes;
+    // Layer i holds the ids [layerStart[i], layerStart[i + 1]).
+    std::vector<int> layerStart;
+    // Indexed by node id: 1 for a long-edge dummy.
+    std::vector<char> longEdge;
+    // Indexed by node id: 1 when no two of the node's edges (loops aside)
+    // lead to the same node, so that the edge of a neighbour entry is the
+    // only one between the two nodes.
+    std::vector<char> soleEdges;
 
     // The node's neighbours over incoming (left) or outgoing (right) edges.
     std::span<const Neighbor> leftNeighbors(std::int64_t id) const { return listOf(left_, leftStart_, id); }
     std::span<const Neighbor> rightNeighbors(std::int64_t id) const { return listOf(right_, rightStart_, id); }
+
+    // The ids of the same neighbours, entry by entry.
+    std::span<const int> leftNeighborIds(std::int64_t id) const { return idsOf(leftIds_, leftStart_, id); }
+    std::span<const int> rightNeighborIds(std::int64_t id) const { return idsOf(rightIds_, rightStart_, id); }
+
+    // For an entry of a node whose edges are sole (soleEdges): the height
+    // of the edge's source port less its target port's (a left entry), or
+    // the target's less the source's (a right entry), anchors included.
+    double portDiff(const Neighbor& entry, bool left) const {
+        return (left ? leftDiff_ : rightDiff_)[entryIndex(entry, left)];
+    }
 
     // The place of an entry of one of the lists in all entries of its
     // direction, and how many entries the direction has.
@@ -61,11 +84,19 @@ private:
         if (id < 0 || static_cast<std::size_t>(id) + 1 >= start.size()) return {};
         return {all.data() + start[id], all.data() + start[id + 1]};
     }
-    void determineNeighbors(LGraph& graph, bool incoming);
+    static std::span<const int> idsOf(const std::vector<int>& all, const std::vector<int>& start, std::int64_t id) {
+        if (id < 0 || static_cast<std::size_t>(id) + 1 >= start.size()) return {};
+        return {all.data() + start[id], all.data() + start[id + 1]};
+    }
+    void determineNeighbors();
 
     // One flat list per direction; node i's entries are [start[i], start[i+1]).
     std::vector<Neighbor> left_;
     std::vector<Neighbor> right_;
+    std::vector<double> leftDiff_;
+    std::vector<double> rightDiff_;
+    std::vector<int> leftIds_;
+    std::vector<int> rightIds_;
     std::vector<int> leftStart_;
     std::vector<int> rightStart_;
 };

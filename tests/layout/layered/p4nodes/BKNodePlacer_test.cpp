@@ -183,6 +183,54 @@ TEST(BKAlignerTest, InnerShiftPutsBothPortsOfAnAlignedEdgeAtOneHeight) {
     EXPECT_EQ(al.bal.blockSize[lone->id], 40.0);
 }
 
+TEST(BKAlignerTest, TheShiftFollowsTheFirstEdgeBetweenTheTwoNodesInTheEarlierNodesPorts) {
+    // a (layer 0) and b (layer 1), both 10 high. The link of a block runs
+    // straight along the first edge between its two nodes met in the ports
+    // of the node nearer the block's root (mostly a going right, b going
+    // left), which need not be the edge the alignment took.
+    struct Case {
+        const char* name;
+        H hdir;
+        bool backEdge;  // a second edge goes back from b to a, else a parallel one
+        double a;
+        double b;
+    };
+    for (const Case& c : {Case{"one edge", H::RIGHT, false, 15.0, 0.0}, Case{"one edge", H::LEFT, false, 15.0, 0.0},
+                          Case{"parallel", H::RIGHT, false, 0.0, 5.0}, Case{"parallel", H::LEFT, false, 30.0, 0.0},
+                          Case{"back edge", H::RIGHT, true, 0.0, 15.0}}) {
+        PlacementGraph g;
+        auto layers = g.layers(2);
+        LNode* a = g.node(layers[0]);
+        LNode* b = g.node(layers[1]);
+        const bool single = std::string(c.name) == "one edge";
+        if (single) {
+            PlacementGraph::edge(a, b, 10.0, 25.0);
+        } else if (!c.backEdge) {
+            // Port order a: 10, 20; b: 50, 5. b lists the edge from 20 to 50
+            // first and aligns along it (going right); a meets the edge from
+            // 10 to 5 first. Going left a lists 10 -> 5 first and aligns
+            // along it, b meets 20 -> 50 first.
+            LPort* a10 = PlacementGraph::port(a, PortSide::EAST, 10.0);
+            LPort* a20 = PlacementGraph::port(a, PortSide::EAST, 20.0);
+            LPort* b50 = PlacementGraph::port(b, PortSide::WEST, 50.0);
+            LPort* b5 = PlacementGraph::port(b, PortSide::WEST, 5.0);
+            PlacementGraph::edge(a20, b50);
+            PlacementGraph::edge(a10, b5);
+        } else {
+            // a aligns first, to b over the edge back (from b at 0 to a at
+            // 40), so b is the block's root; b's ports meet the edge from a
+            // at 10 into b at 25 first.
+            LPort* a40 = PlacementGraph::port(a, PortSide::WEST, 40.0);
+            PlacementGraph::edge(a, b, 10.0, 25.0);
+            PlacementGraph::edge(PlacementGraph::port(b, PortSide::EAST, 0.0), a40);
+        }
+        Aligned al(*g.graph, V::DOWN, c.hdir);
+        ASSERT_EQ(al.bal.root[a->id], al.bal.root[b->id]) << c.name;
+        EXPECT_EQ(al.bal.innerShift[a->id], c.a) << c.name;
+        EXPECT_EQ(al.bal.innerShift[b->id], c.b) << c.name;
+    }
+}
+
 TEST(BKNodePlacerTest, MarksNormalEdgesThatCrossInnerSegmentsBeyondTheFirstLayerPair) {
     PlacementGraph g;
     auto layers = g.layers(3);
