@@ -53,7 +53,6 @@ void VazGraphLayoutTransferrer::apply(LGraph& graph) {
     nodesIndexed_ = false;
     graphsByOrigin_.clear();
     nodesByOrigin_.clear();
-    placementGraph_ = nullptr;
     std::vector<LGraph*> stack;
     // Nested graphs come after everything of their enclosing level, depth
     // first in the order of the layerless nodes; a stack keeps deep nesting
@@ -114,8 +113,6 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
 }
 
 void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, const KVector& offset) {
-    // Called on its own, outside a write-back: nothing remembered holds.
-    placementGraph_ = nullptr;
     if (auto* vazNode = originAs<VazNode>(node)) applyNodeLayout(node, *vazNode, offset);
 }
 
@@ -131,12 +128,8 @@ void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, VazNode& vazNodeRef
     bool writeSize = (constraints && !constraints->empty()) || node.getNestedGraph();
     if (!writeSize) {
         const LGraph* graph = node.getGraph();
-        if (graph && graph != placementGraph_) {
-            placementGraph_ = graph;
-            networkSimplexPlacement_ = graph->typedValue(LayeredOptions::NODE_PLACEMENT_STRATEGY) ==
-                                       layered::options::NodePlacementStrategy::NETWORK_SIMPLEX;
-        }
-        if (graph && networkSimplexPlacement_) {
+        if (graph && graph->typedValue(LayeredOptions::NODE_PLACEMENT_STRATEGY) ==
+                         layered::options::NodePlacementStrategy::NETWORK_SIMPLEX) {
             writeSize = layered::options::sizeMayChange(layered::options::forNode(node));
         }
     }

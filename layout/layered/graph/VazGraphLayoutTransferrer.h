@@ -52,11 +52,6 @@ private:
     std::unordered_map<const VazNode*, const LGraph*> graphsByOrigin_;
     std::unordered_map<const VazNode*, const LNode*> nodesByOrigin_;
     const LGraph* level_ = nullptr;
-    // The last graph whose node placement strategy was read, and whether it
-    // is network simplex: the write-back only reads the graphs' options, so
-    // the answer stands for every node of that graph.
-    const LGraph* placementGraph_ = nullptr;
-    bool networkSimplexPlacement_ = false;
     LGraph* root_ = nullptr;
     bool graphsIndexed_ = false;
     bool nodesIndexed_ = false;
