@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace kavel {
@@ -95,5 +97,15 @@ inline void releaseObject(const Object* o) {
     if (o) Ref<const Object>::adopt(o);
 }
 }  // namespace detail
+
+// dynamic_cast to a final class, answered by comparing the object's exact
+// type: an object is a T only when its most derived type is T, so the walk
+// through the class tree that dynamic_cast takes is not needed.
+template <class T, class From>
+auto exactCast(From* from) -> std::conditional_t<std::is_const_v<From>, const T, T>* {
+    static_assert(std::is_final_v<T> && std::is_polymorphic_v<From>);
+    using To = std::conditional_t<std::is_const_v<From>, const T, T>;
+    return from && typeid(*from) == typeid(T) ? static_cast<To*>(from) : nullptr;
+}
 
 }  // namespace kavel

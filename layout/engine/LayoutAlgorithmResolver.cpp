@@ -8,7 +8,7 @@
 namespace kavel {
 
 void LayoutAlgorithmResolver::visit(VazGraphElement& element) {
-    auto* node = dynamic_cast<VazNode*>(&element);
+    auto* node = vazCast<VazNode>(&element);
     if (!node || node->getProperty(CoreOptions::NO_LAYOUT)) return;
     resolveAlgorithm(*node);
 }

@@ -18,13 +18,13 @@ const LayoutConfigurator::IOptionFilter LayoutConfigurator::OPTION_TARGET_FILTER
     if (!data) return true;
     const auto& targets = data->targets();
     using T = LayoutOptionData::Target;
-    if (auto* node = dynamic_cast<const VazNode*>(&element)) {
+    if (auto* node = vazCast<VazNode>(&element)) {
         if (node->isHierarchical()) return targets.contains(T::NODES) || targets.contains(T::PARENTS);
         return targets.contains(T::NODES);
     }
-    if (dynamic_cast<const VazEdge*>(&element)) return targets.contains(T::EDGES);
-    if (dynamic_cast<const VazPort*>(&element)) return targets.contains(T::PORTS);
-    if (dynamic_cast<const VazLabel*>(&element)) return targets.contains(T::LABELS);
+    if (vazCast<VazEdge>(&element)) return targets.contains(T::EDGES);
+    if (vazCast<VazPort>(&element)) return targets.contains(T::PORTS);
+    if (vazCast<VazLabel>(&element)) return targets.contains(T::LABELS);
     return true;
 };
 
@@ -63,15 +63,15 @@ MapPropertyHolder LayoutConfigurator::findClassOptions(const VazGraphElement& el
     };
     copy(ElementKind::GraphElement);
     if (dynamic_cast<const VazShape*>(&element)) copy(ElementKind::Shape);
-    if (dynamic_cast<const VazLabel*>(&element)) {
+    if (vazCast<VazLabel>(&element)) {
         copy(ElementKind::Label);
     } else {
         if (dynamic_cast<const VazConnectableShape*>(&element)) copy(ElementKind::ConnectableShape);
-        if (dynamic_cast<const VazNode*>(&element)) {
+        if (vazCast<VazNode>(&element)) {
             copy(ElementKind::Node);
-        } else if (dynamic_cast<const VazPort*>(&element)) {
+        } else if (vazCast<VazPort>(&element)) {
             copy(ElementKind::Port);
-        } else if (dynamic_cast<const VazEdge*>(&element)) {
+        } else if (vazCast<VazEdge>(&element)) {
             copy(ElementKind::Edge);
         }
     }

@@ -88,7 +88,7 @@ KVector TopdownSizeApproximators::getSizeForLookaheadLayout(VazNode& node) {
     for (auto& child : node.children()) {
         for (VazEdge* edge : child->outgoingEdges()) {
             if (edge->targets().empty()) continue;
-            auto* target = dynamic_cast<VazNode*>(edge->targets().front());
+            auto* target = vazCast<VazNode>(edge->targets().front());
             if (!target || target->parent() != &node) continue;
             Ref<VazEdge> edgeCopy = makeRef<VazEdge>();
             edgeCopy->copyProperties(*edge);

@@ -78,9 +78,9 @@ VazEdge::~VazEdge() {
 }
 
 VazNode* endNode(VazConnectableShape* shape) {
-    if (auto* node = dynamic_cast<VazNode*>(shape)) return node;
-    if (auto* port = dynamic_cast<VazPort*>(shape)) return port->parent();
-    return nullptr;
+    if (!shape) return nullptr;
+    if (shape->vazKind() == VazKind::Node) return static_cast<VazNode*>(shape);
+    return static_cast<VazPort*>(shape)->parent();
 }
 
 bool VazEdge::isHierarchical() const {
@@ -98,7 +98,7 @@ bool VazEdge::isHierarchical() const {
 bool VazEdge::isSelfloop() const {
     if (sources_.empty() || targets_.empty()) return false;
     auto standIn = [](VazConnectableShape* shape) -> const Object* {
-        if (auto* port = dynamic_cast<VazPort*>(shape)) {
+        if (auto* port = vazCast<VazPort>(shape)) {
             if (port->parent()) return port->parent();
         }
         return shape;

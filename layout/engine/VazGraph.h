@@ -5,8 +5,10 @@
 // non-owning links within the same tree, dropped with it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "layout/core/Object.h"
@@ -19,10 +21,16 @@ class VazEdge;
 class VazNode;
 class VazEdgeSection;
 
+// The concrete classes of the graph's elements (all final).
+enum class VazKind : std::uint8_t { Node, Port, Label, Edge, EdgeSection };
+
 // Every element of the graph holds options: the same rules as any holder.
 class VazPropertyHolder : public IPropertyHolder {
 public:
     PropertyMap properties() const { return allProperties(); }
+    // Which final class the holder is: the walks over every element ask this
+    // instead of casting through the class tree once per element.
+    virtual VazKind vazKind() const = 0;
 };
 
 class VazGraphElement : public VazPropertyHolder {
@@ -86,6 +94,8 @@ private:
 
 class VazPort final : public VazConnectableShape {
 public:
+    static constexpr VazKind kKind = VazKind::Port;
+    VazKind vazKind() const override { return kKind; }
     VazNode* parent() const { return parent_; }
     void setParent(VazNode* node) { parent_ = node; }
     const char* kindName() const override { return "PortImpl2"; }
@@ -96,6 +106,8 @@ private:
 
 class VazNode final : public VazConnectableShape {
 public:
+    static constexpr VazKind kKind = VazKind::Node;
+    VazKind vazKind() const override { return kKind; }
     ~VazNode() override;
     std::vector<Ref<VazPort>>& ports() { return ports_; }
     const std::vector<Ref<VazPort>>& ports() const { return ports_; }
@@ -130,6 +142,8 @@ private:
 
 class VazLabel final : public VazShape {
 public:
+    static constexpr VazKind kKind = VazKind::Label;
+    VazKind vazKind() const override { return kKind; }
     VazGraphElement* parent() const { return parent_; }
     void setParent(VazGraphElement* element) { parent_ = element; }
     const std::string& text() const { return text_; }
@@ -153,6 +167,8 @@ struct VazBendPoint {
 
 class VazEdgeSection final : public VazPropertyHolder {
 public:
+    static constexpr VazKind kKind = VazKind::EdgeSection;
+    VazKind vazKind() const override { return kKind; }
     double startX() const { return startX_; }
     double startY() const { return startY_; }
     double endX() const { return endX_; }
@@ -196,6 +212,8 @@ private:
 
 class VazEdge final : public VazGraphElement {
 public:
+    static constexpr VazKind kKind = VazKind::Edge;
+    VazKind vazKind() const override { return kKind; }
     ~VazEdge() override;
     VazNode* containingNode() const { return containingNode_; }
     void setContainingNode(VazNode* node) { containingNode_ = node; }
@@ -228,6 +246,14 @@ using VazLabelImpl2 = VazLabel;
 using VazEdgeImpl2 = VazEdge;
 using VazEdgeSectionImpl2 = VazEdgeSection;
 using VazBendPointImpl2 = VazBendPoint;
+
+// The holder as the final class T (VazNode, VazPort, VazLabel, VazEdge,
+// VazEdgeSection) when it is one, else null: dynamic_cast's answer.
+template <class T, class From>
+auto vazCast(From* from) -> std::conditional_t<std::is_const_v<From>, const T, T>* {
+    using To = std::conditional_t<std::is_const_v<From>, const T, T>;
+    return from && from->vazKind() == T::kKind ? static_cast<To*>(from) : nullptr;
+}
 
 // The node a port or node end stands for: the node itself, a port's parent.
 VazNode* endNode(VazConnectableShape* shape);

@@ -5,18 +5,29 @@ namespace kavel {
 namespace {
 template <class Queue>
 void queueContent(VazPropertyHolder* element, Queue& queue, bool withSections) {
-    if (auto* node = dynamic_cast<VazNode*>(element)) {
-        for (auto& c : node->children()) queue.append(c.get());
-        for (auto& p : node->ports()) queue.append(p.get());
-        for (auto& l : node->labels()) queue.append(l.get());
-        for (auto& e : node->containedEdges()) queue.append(e.get());
-    } else if (auto* port = dynamic_cast<VazPort*>(element)) {
-        for (auto& l : port->labels()) queue.append(l.get());
-    } else if (auto* edge = dynamic_cast<VazEdge*>(element)) {
-        for (auto& l : edge->labels()) queue.append(l.get());
-        if (withSections) {
-            for (auto& s : edge->sections()) queue.append(s.get());
+    switch (element->vazKind()) {
+        case VazKind::Node: {
+            auto* node = static_cast<VazNode*>(element);
+            for (auto& c : node->children()) queue.append(c.get());
+            for (auto& p : node->ports()) queue.append(p.get());
+            for (auto& l : node->labels()) queue.append(l.get());
+            for (auto& e : node->containedEdges()) queue.append(e.get());
+            break;
         }
+        case VazKind::Port:
+            for (auto& l : static_cast<VazPort*>(element)->labels()) queue.append(l.get());
+            break;
+        case VazKind::Edge: {
+            auto* edge = static_cast<VazEdge*>(element);
+            for (auto& l : edge->labels()) queue.append(l.get());
+            if (withSections) {
+                for (auto& s : edge->sections()) queue.append(s.get());
+            }
+            break;
+        }
+        case VazKind::Label:
+        case VazKind::EdgeSection:
+            break;
     }
 }
 }  // namespace
@@ -34,19 +45,19 @@ std::vector<VazGraphElement*> VazGraphUtil::collectAllElements(VazNode& node) {
     queue.append(&node);
     while (!queue.isEmpty()) {
         VazPropertyHolder* element = queue.removeFirst();
-        if (auto* graphElement = dynamic_cast<VazGraphElement*>(element)) result.push_back(graphElement);
+        if (element->vazKind() != VazKind::EdgeSection) result.push_back(static_cast<VazGraphElement*>(element));
         queueContent(element, queue, false);
     }
     return result;
 }
 
 VazNode* VazGraphUtil::owningElement(const VazGraphElement& element) {
-    if (auto* edge = dynamic_cast<const VazEdge*>(&element)) return edge->containingNode();
-    if (auto* node = dynamic_cast<const VazNode*>(&element)) return node->parent();
-    if (auto* port = dynamic_cast<const VazPort*>(&element)) return port->parent();
-    if (auto* label = dynamic_cast<const VazLabel*>(&element)) {
-        if (auto* parentNode = dynamic_cast<VazNode*>(label->parent())) return parentNode;
-        if (auto* parentPort = dynamic_cast<VazPort*>(label->parent())) return parentPort->parent();
+    if (auto* edge = vazCast<VazEdge>(&element)) return edge->containingNode();
+    if (auto* node = vazCast<VazNode>(&element)) return node->parent();
+    if (auto* port = vazCast<VazPort>(&element)) return port->parent();
+    if (auto* label = vazCast<VazLabel>(&element)) {
+        if (auto* parentNode = vazCast<VazNode>(label->parent())) return parentNode;
+        if (auto* parentPort = vazCast<VazPort>(label->parent())) return parentPort->parent();
     }
     return nullptr;
 }

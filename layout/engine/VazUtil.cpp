@@ -284,17 +284,17 @@ KVector& VazUtil::toRelative(KVector& point, const VazNode* node) {
 
 KVector VazUtil::absolutePosition(const VazGraphElement& element) {
     KVector result;
-    if (auto* node = dynamic_cast<const VazNode*>(&element)) {
+    if (auto* node = vazCast<VazNode>(&element)) {
         return toAbsolute(result, node);
     }
-    if (auto* port = dynamic_cast<const VazPort*>(&element)) {
+    if (auto* port = vazCast<VazPort>(&element)) {
         result.set(port->x(), port->y());
         return toAbsolute(result, port->parent());
     }
-    if (auto* edge = dynamic_cast<const VazEdge*>(&element)) {
+    if (auto* edge = vazCast<VazEdge>(&element)) {
         return toAbsolute(result, edge->containingNode());
     }
-    if (auto* label = dynamic_cast<const VazLabel*>(&element)) {
+    if (auto* label = vazCast<VazLabel>(&element)) {
         if (!label->parent()) return result;
         return absolutePosition(*label->parent()).add(label->x(), label->y());
     }
@@ -346,12 +346,12 @@ KVectorChain VazUtil::junctionPoints(const VazEdge& edge) {
     KVectorChain result;
     if (edge.sections().size() != 1) return result;
     if (!edge.sources().empty()) {
-        if (auto* port = dynamic_cast<const VazPort*>(edge.sources().front())) {
+        if (auto* port = vazCast<VazPort>(edge.sources().front())) {
             result.addAll(portJunctionPoints(edge, *port, false));
         }
     }
     if (!edge.targets().empty()) {
-        if (auto* port = dynamic_cast<const VazPort*>(edge.targets().front())) {
+        if (auto* port = vazCast<VazPort>(edge.targets().front())) {
             result.addAll(portJunctionPoints(edge, *port, true));
         }
     }
@@ -446,8 +446,9 @@ void VazUtil::visitAllElements(VazNode& graph, const std::vector<IGraphElementVi
     VazGraphUtil::ContentWalk walk(graph);
     while (VazPropertyHolder* next = VazGraphUtil::nextInContentWalk(walk)) {
         cancellationPoint();
-        auto* element = dynamic_cast<VazGraphElement*>(next);
-        if (!element) continue;
+        // Sections are the one kind of holder that is no graph element.
+        if (next->vazKind() == VazKind::EdgeSection) continue;
+        auto* element = static_cast<VazGraphElement*>(next);
         for (IGraphElementVisitor* visitor : visitors) visitor->visit(*element);
     }
 }
@@ -457,7 +458,7 @@ void VazUtil::appendElementPath(const VazGraphElement& element, std::string& tex
     // The path's owner is the element's direct parent: a label's is its port
     // or edge too, unlike the owning node of the graph utilities.
     auto owner = [](const VazGraphElement& e) -> const VazGraphElement* {
-        if (auto* label = dynamic_cast<const VazLabel*>(&e)) return label->parent();
+        if (auto* label = vazCast<VazLabel>(&e)) return label->parent();
         return VazGraphUtil::owningElement(e);
     };
     std::vector<const VazGraphElement*> chain{&element};
@@ -472,7 +473,7 @@ void VazUtil::appendElementPath(const VazGraphElement& element, std::string& tex
             text += " " + *e.identifier();
             continue;
         }
-        if (auto* label = dynamic_cast<const VazLabel*>(&e); label && !label->text().empty()) {
+        if (auto* label = vazCast<VazLabel>(&e); label && !label->text().empty()) {
             text += " " + label->text();
             continue;
         }
@@ -485,7 +486,7 @@ void VazUtil::appendElementPath(const VazGraphElement& element, std::string& tex
             }
         }
         if (named) continue;
-        if (auto* edge = dynamic_cast<const VazEdge*>(&e); edge && edge->isConnected()) {
+        if (auto* edge = vazCast<VazEdge>(&e); edge && edge->isConnected()) {
             text += " (";
             for (std::size_t s = 0; s < edge->sources().size(); ++s) {
                 if (s > 0) text += ", ";
@@ -531,11 +532,11 @@ void VazUtil::assignHashIdentifier(VazGraphElement& element) {
 
 void VazUtil::configureWithDefaults(VazNode& graph) {
     for (VazGraphElement* element : VazGraphUtil::collectAllElements(graph)) {
-        if (auto* node = dynamic_cast<VazNode*>(element)) {
+        if (auto* node = vazCast<VazNode>(element)) {
             configureNodeDefaults(*node);
-        } else if (auto* port = dynamic_cast<VazPort*>(element)) {
+        } else if (auto* port = vazCast<VazPort>(element)) {
             configurePortDefaults(*port);
-        } else if (auto* edge = dynamic_cast<VazEdge*>(element)) {
+        } else if (auto* edge = vazCast<VazEdge>(element)) {
             configureEdgeDefaults(*edge);
         }
     }

@@ -91,8 +91,7 @@ KVectorChain extension(const LPort* standInPort, const KVector& p, const KVector
     using Goal = OrthogonalPathFinder::Goal;
     const LNode* standIn = standInPort ? standInPort->getNode() : nullptr;
     const VazNode* end = shape ? endNode(const_cast<VazConnectableShape*>(shape)) : nullptr;
-    const auto* standInNode =
-        standIn ? dynamic_cast<const VazNode*>(standIn->getProperty(InternalProperties::ORIGIN)) : nullptr;
+    const auto* standInNode = standIn ? exactCast<VazNode>(standIn->getProperty(InternalProperties::ORIGIN)) : nullptr;
     if (!end || !standInNode || end == standInNode || !VazGraphUtil::hasAncestor(*end, standInNode)) return {};
 
     // The nodes from the stand-in down to the end, with their top-left
@@ -125,7 +124,7 @@ KVectorChain extension(const LPort* standInPort, const KVector& p, const KVector
     // The middle of the end port's outer side, or of any side of the end
     // node, reached moving inward.
     std::vector<Goal> goals;
-    if (const auto* port = dynamic_cast<const VazPort*>(shape)) {
+    if (const auto* port = vazCast<VazPort>(shape)) {
         PortSide side = port->typedValue(LayeredOptions::PORT_SIDE).value_or(PortSide::UNDEFINED);
         if (side == PortSide::UNDEFINED) side = VazUtil::portSideFromPosition(*port, Direction::RIGHT);
         if (side == PortSide::UNDEFINED) side = sideEnteredMoving(in);

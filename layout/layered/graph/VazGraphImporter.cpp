@@ -200,13 +200,13 @@ LGraphElement* VazGraphImporter::layeredElement(const VazGraphElement* element) 
 
 LNode* VazGraphImporter::representative(const VazNode* node) const {
     for (; node; node = node->parent()) {
-        if (auto* lnode = dynamic_cast<LNode*>(layeredElement(node))) return lnode;
+        if (auto* lnode = exactCast<LNode>(layeredElement(node))) return lnode;
     }
     return nullptr;
 }
 
 LNode* VazGraphImporter::nestedGraphOwner(const VazNode* node) const {
-    auto* lnode = dynamic_cast<LNode*>(layeredElement(node));
+    auto* lnode = exactCast<LNode>(layeredElement(node));
     return lnode && lnode->getNestedGraph() ? lnode : nullptr;
 }
 
@@ -777,16 +777,16 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     VazNode* targetNode = endNode(targetShape);
     const VazEdgeSection* section = edge.sections().empty() ? nullptr : edge.sections().front().get();
 
-    auto* sourceL = dynamic_cast<LNode*>(layeredElement(sourceNode));
-    auto* targetL = dynamic_cast<LNode*>(layeredElement(targetNode));
+    auto* sourceL = exactCast<LNode>(layeredElement(sourceNode));
+    auto* targetL = exactCast<LNode>(layeredElement(targetNode));
     LPort* sourcePort = nullptr;
     LPort* targetPort = nullptr;
     auto takePort = [this](VazConnectableShape* shape, LNode*& node, LPort*& port) {
-        if (!dynamic_cast<VazPort*>(shape)) return;
+        if (!vazCast<VazPort>(shape)) return;
         LGraphElement* element = layeredElement(shape);
-        if (auto* lport = dynamic_cast<LPort*>(element)) {
+        if (auto* lport = exactCast<LPort>(element)) {
             port = lport;
-        } else if (auto* dummy = dynamic_cast<LNode*>(element)) {
+        } else if (auto* dummy = exactCast<LNode>(element)) {
             node = dummy;
             port = dummy->ports().empty() ? nullptr : dummy->ports().front();
         }
@@ -799,11 +799,11 @@ LEdge* VazGraphImporter::transformEdge(VazEdge& edge, VazNode* vazParent, LGraph
     // own (without, such an edge under separate layouts got no route).
     // A loop of the node stays as it was.
     const bool intoContent = sourceNode != targetNode;
-    if (intoContent && !sourceL && sourceNode == vazParent && !dynamic_cast<VazPort*>(sourceShape)) {
+    if (intoContent && !sourceL && sourceNode == vazParent && !vazCast<VazPort>(sourceShape)) {
         sourcePort = borderPort(*vazParent, graph, -1);
         if (sourcePort) sourceL = sourcePort->getNode();
     }
-    if (intoContent && !targetL && targetNode == vazParent && !dynamic_cast<VazPort*>(targetShape)) {
+    if (intoContent && !targetL && targetNode == vazParent && !vazCast<VazPort>(targetShape)) {
         targetPort = borderPort(*vazParent, graph, 1);
         if (targetPort) targetL = targetPort->getNode();
     }
@@ -900,15 +900,15 @@ LGraph* VazGraphImporter::findCoordinateSystemOrigin(const VazEdge& edge, const 
     if (strictlyInside(targetNode, sourceNode)) return nullptr;
     const VazNode* container = edge.containingNode();
     if (container == &topVazGraph) return &topGraph;
-    auto* lnode = dynamic_cast<LNode*>(layeredElement(container));
+    auto* lnode = exactCast<LNode>(layeredElement(container));
     return lnode ? lnode->getNestedGraph() : nullptr;
 }
 
 // --- VazObjectUtil ------------------------------------------------------------
 
 bool VazObjectUtil::isAncestor(const Object* ancestor, const Object* object) {
-    const auto* ancestorNode = dynamic_cast<const VazNode*>(ancestor);
-    const auto* node = dynamic_cast<const VazNode*>(object);
+    const auto* ancestorNode = exactCast<VazNode>(ancestor);
+    const auto* node = exactCast<VazNode>(object);
     if (!ancestorNode || !node) return false;
     for (; node; node = node->parent()) {
         if (node == ancestorNode) return true;
@@ -917,7 +917,7 @@ bool VazObjectUtil::isAncestor(const Object* ancestor, const Object* object) {
 }
 
 const Object* VazObjectUtil::getRootContainer(const Object* object) {
-    const auto* node = dynamic_cast<const VazNode*>(object);
+    const auto* node = exactCast<VazNode>(object);
     if (!node) return object;
     return node->root();
 }

@@ -29,7 +29,7 @@ namespace {
 
 template <class T>
 T* originAs(const IPropertyHolder& element) {
-    return dynamic_cast<T*>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
+    return exactCast<T>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
 }
 
 // Copies an entry as it stands, removing it when the source has none.
@@ -82,9 +82,11 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
 
     std::vector<LEdge*> edges;
     for (LNode* node : graph.layerlessNodes()) {
-        if (representsNode(*node)) {
-            applyNodeLayout(*node, offset);
-        } else if (auto* port = originAs<VazPort>(*node); port && !enclosing) {
+        // One look at the origin decides between a node and an external port.
+        Object* origin = node->typedObjectValue<Object>(InternalProperties::ORIGIN);
+        if (auto* vazNode = exactCast<VazNode>(origin)) {
+            applyNodeLayout(*node, *vazNode, offset);
+        } else if (auto* port = exactCast<VazPort>(origin); port && !enclosing) {
             KVector position = LGraphUtil::getExternalPortPosition(graph, *node, port->width(), port->height());
             port->setLocation(position.x, position.y);
         }
@@ -111,9 +113,11 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
 }
 
 void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, const KVector& offset) {
-    auto* vazNode = originAs<VazNode>(node);
-    if (!vazNode) return;
+    if (auto* vazNode = originAs<VazNode>(node)) applyNodeLayout(node, *vazNode, offset);
+}
 
+void VazGraphLayoutTransferrer::applyNodeLayout(LNode& node, VazNode& vazNodeRef, const KVector& offset) {
+    VazNode* vazNode = &vazNodeRef;
     copyEntry(node, *vazNode, LayeredOptions::CROSSING_MINIMIZATION_POSITION_ID);
     copyEntry(node, *vazNode, LayeredOptions::LAYERING_LAYER_ID);
 
@@ -325,7 +329,7 @@ void VazGraphLayoutTransferrer::applyParentNodeLayout(LGraph& graph) {
 }
 
 std::shared_ptr<LGraph> VazGraphTransformer::importGraph(Object* graph) {
-    auto* node = dynamic_cast<VazNode*>(graph);
+    auto* node = exactCast<VazNode>(graph);
     if (!node) return nullptr;
     VazGraphImporter importer;
     return importer.importGraph(*node);

@@ -38,6 +38,8 @@ public:
 
 private:
     void applyLevel(LGraph& graph);
+    // The node's layout onto its origin, already looked up.
+    void applyNodeLayout(LNode& node, VazNode& vazNode, const KVector& offset);
     // Where the edge's points, given in the coordinates of the level being
     // written, land in the frame of the VAZ node that lists the edge; absent
     // when that node is not part of this layout.

@@ -1,6 +1,7 @@
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -456,10 +457,20 @@ void BarycenterHeuristic::sortByBarycenter(std::vector<LNode*>& layer) {
     sortByBarycenter(layer, layerStates_);
 }
 
+std::uint64_t BarycenterHeuristic::orderedKey(const BarycenterState& state) {
+    constexpr std::uint64_t positiveInfinity = 0xFFF0000000000000u;
+    if (!state.barycenter) return positiveInfinity + 2;
+    const double value = *state.barycenter;
+    if (std::isnan(value)) return positiveInfinity + 1;
+    // -0 compares equal to +0 and must stay a tie.
+    const auto bits = std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
 void BarycenterHeuristic::sortByBarycenter(std::vector<LNode*>& layer, const std::vector<BarycenterState*>& states) {
     sortItems_.clear();
-    for (std::size_t i = 0; i < layer.size(); ++i) sortItems_.emplace_back(keyOf(*states[i]), layer[i]);
-    stableSort(sortItems_, sortBuffer_, [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
+    for (std::size_t i = 0; i < layer.size(); ++i) sortItems_.emplace_back(orderedKey(*states[i]), layer[i]);
+    stableSort(sortItems_, sortBuffer_, [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < layer.size(); ++i) layer[i] = sortItems_[i].second;
 }
 

@@ -122,6 +122,10 @@ private:
         return a.category == 0 && a.value < b.value;
     }
 
+    // The key as one unsigned number in the same order, ties kept: a
+    // barycenter's bits ordered as unsigned, then NaN, then none.
+    static std::uint64_t orderedKey(const BarycenterState& state);
+
     double rankOfId(std::int64_t id) const;
 
     // A node's edges to other layers, read once per run from the port
@@ -160,8 +164,8 @@ private:
     std::vector<std::uint32_t> farIds_;
     ElementMap<LNode, Ref<BarycenterState>> strayStates_;
     std::vector<Frame> frames_;
-    std::vector<std::pair<SortKey, LNode*>> sortItems_;
-    std::vector<std::pair<SortKey, LNode*>> sortBuffer_;
+    std::vector<std::pair<std::uint64_t, LNode*>> sortItems_;
+    std::vector<std::pair<std::uint64_t, LNode*>> sortBuffer_;
     std::vector<int> nextKnown_;
     // The records of the layer being ordered, in its order, once found.
     std::vector<BarycenterState*> layerStates_;

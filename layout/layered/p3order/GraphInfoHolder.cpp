@@ -11,6 +11,7 @@
 #include "layout/layered/p3order/BarycenterHeuristic.h"
 #include "layout/layered/p3order/ForsterConstraintResolver.h"
 #include "layout/layered/p3order/GreedyPortDistributor.h"
+#include "layout/layered/p3order/LayerPrefetch.h"
 #include "layout/layered/p3order/LayerSweepTypeDecider.h"
 #include "layout/layered/p3order/LayerTotalPortDistributor.h"
 #include "layout/layered/p3order/MedianHeuristic.h"
@@ -79,24 +80,14 @@ GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::Cro
 }
 
 GraphInfoHolder::GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
-                                 const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled)
-    : graph_(&graph), originalCrossMinType_(type), index_(static_cast<int>(holders.size())) {
+                                 const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled settled)
+    : graph_(&graph),
+      childGraphs_(std::move(settled.childGraphs)),
+      originalCrossMinType_(type),
+      index_(static_cast<int>(holders.size())) {
     linkParent(holders);
     settledNode_ = graph.layers().front()->nodes().front();
     settledLayers_ = graph.layers().size();
-    // What the full holder's walk numbers and finds: each layer its index,
-    // each node its place (the first), the ports one count over the graph
-    // in walk order, and the nested graphs in that order.
-    std::int64_t portId = 0;
-    std::int64_t layerId = 0;
-    for (Layer* layer : graph.layers()) {
-        cancellationPoint();
-        layer->id = layerId++;
-        LNode* node = layer->nodes().front();
-        node->id = 0;
-        if (LGraph* nested = node->getNestedGraph()) childGraphs_.push_back(nested);
-        for (LPort* port : node->ports()) port->id = portId++;
-    }
     // The full holder of a barycenter heuristic draws its port
     // distributor's kind; a greedy switch draws nothing from the graph's.
     if (family == LayerSweepCrossingMinimizer::CrossMinType::BARYCENTER) {
@@ -199,6 +190,9 @@ void GraphInfoHolder::initializeByTraversal() {
 
     for (std::size_t li = 0; li < order.size(); ++li) {
         const int l = static_cast<int>(li);
+        // The walk's edges end at the next layer's ports: the layers ahead
+        // are fetched as the sweeps fetch them (hints only).
+        prefetch::ahead(order, l, 1);
         decider.initAtLayerLevel(l, order);
         if (barycenter) {
             if (resolver) resolver->initAtLayerLevel(l, order);

@@ -38,10 +38,13 @@ public:
     // `LayerSweepCrossingMinimizer::settles`: one node per layer, ports that
     // no distributor moves, no crossings): the holder keeps only the graph's
     // place in the hierarchy and makes no node order, heuristic, distributor
-    // or counter. It numbers layers, nodes and ports as the full holder's
-    // walk does and draws from the graph's generator what the full holder
-    // draws.
-    struct Settled {};
+    // or counter. The minimiser's look that found it settled numbered its
+    // layers, nodes and ports as the full holder's walk does and listed its
+    // nested graphs in walk order; the holder draws from the graph's
+    // generator what the full holder draws.
+    struct Settled {
+        std::vector<LGraph*> childGraphs;
+    };
     GraphInfoHolder(LGraph& graph, LayerSweepCrossingMinimizer::CrossMinType family,
                     const std::vector<Ref<GraphInfoHolder>>& holders, CrossMinType type, Settled);
     ~GraphInfoHolder() override;

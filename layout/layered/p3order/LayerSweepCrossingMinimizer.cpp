@@ -97,6 +97,42 @@ bool isOnEndOfSweepSide(const LPort* port, bool forward) {
     return port->getSide() == (forward ? PortSide::EAST : PortSide::WEST);
 }
 
+// The walks over a graph of one node per layer go from layer to node to
+// port to edge, each step a wait for memory on a long graph. Fetching each
+// layer ahead one step of that chain per layer (the step reads only what the
+// step before fetched) lets the waits overlap. A layer of other than one
+// node is fetched no further than its node list: the look ends there. Only
+// hints: the walk reads and writes the same.
+void fetchLoneNodeLayersAhead(const std::vector<Layer*>& layers, std::size_t l, bool withEdges) {
+    const std::size_t count = layers.size();
+    auto loneNode = [&](std::size_t k) -> const LNode* {
+        if (k >= count) return nullptr;
+        const auto& nodes = layers[k]->nodes();
+        return nodes.size() == 1 ? nodes.front() : nullptr;
+    };
+    // A few layers between the steps: a layer's own walk is short next to a
+    // wait for memory.
+    if (l + 32 < count) prefetch::object(layers[l + 32], sizeof(Layer));
+    if (l + 26 < count) prefetch::line(layers[l + 26]->nodes().data());
+    if (const LNode* node = loneNode(l + 20)) prefetch::object(node, sizeof(LNode));
+    if (const LNode* node = loneNode(l + 14)) prefetch::line(node->ports().data());
+    if (!withEdges) return;
+    if (const LNode* node = loneNode(l + 10)) {
+        for (const LPort* port : node->ports()) prefetch::object(port, sizeof(LPort));
+    }
+    if (const LNode* node = loneNode(l + 6)) {
+        for (const LPort* port : node->ports()) {
+            prefetch::line(port->incomingEdges().data());
+            prefetch::line(port->outgoingEdges().data());
+        }
+    }
+    if (const LNode* node = loneNode(l + 3)) {
+        for (const LPort* port : node->ports()) {
+            for (const LEdge* edge : port->outgoingEdges()) prefetch::object(edge, sizeof(LEdge));
+        }
+    }
+}
+
 }  // namespace
 
 LayerSweepCrossingMinimizer::LayerSweepCrossingMinimizer(p3order::CrossMinType type) : crossMinType_(type) {}
@@ -161,10 +197,11 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
     for (std::size_t i = 0; i < graphs.size(); ++i) {
         LGraph* graph = graphs[i];
         graph->id = static_cast<std::int64_t>(i);
+        GraphInfoHolder::Settled settled;
         auto holder =
-            settles(*graph, i == 0)
+            settlesNumbering(*graph, i == 0, &settled.childGraphs)
                 ? makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_,
-                                           GraphInfoHolder::Settled{})
+                                           std::move(settled))
                 : makeRef<GraphInfoHolder>(*graph, mapCrossMinType(crossMinType_), graphInfoHolders_, crossMinType_);
         for (LGraph* child : holder->childGraphs()) {
             if (child && discovered.mark(*child)) graphs.push_back(child);
@@ -185,6 +222,19 @@ std::vector<GraphInfoHolder*> LayerSweepCrossingMinimizer::initialize(LGraph& ro
 }
 
 bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const {
+    return settlesNumbering(graph, root, nullptr);
+}
+
+// With `nestedGraphs` given, the walk also numbers each layer that passed its
+// look as the settled holder numbers it (the layer its index, the node 0,
+// the ports one count in walk order) and lists the nested graphs, so that
+// the holder needs no walk of its own. A graph found unsettled part way
+// keeps the numbers of the layers before: they are the numbers the full
+// holder's walk writes there too (one node per layer, layers and ports
+// counted in the same order), and that walk reads a layer's, node's or
+// port's number only after writing it.
+bool LayerSweepCrossingMinimizer::settlesNumbering(const LGraph& graph, bool root,
+                                                   std::vector<LGraph*>* nestedGraphs) const {
     const CrossMinType family = mapCrossMinType(crossMinType_);
     if (!settlesLoneNodes_ || family == CrossMinType::MEDIAN) return false;
     const auto& layers = graph.layers();
@@ -206,11 +256,13 @@ bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const 
             .value_or(EnumSet<options::GraphProperties>{})
             .contains(options::GraphProperties::EXTERNAL_PORTS))
         return false;
+    std::int64_t portId = 0;
     for (std::size_t l = 0; l < layers.size(); ++l) {
         cancellationPoint();
+        fetchLoneNodeLayersAhead(layers, l, true);
         const auto& nodes = layers[l]->nodes();
         if (nodes.size() != 1) return false;
-        const LNode* node = nodes.front();
+        LNode* node = nodes.front();
         if (node->getLayer() != layers[l]) return false;
         // External-port dummies are taken as ordered in advance, and
         // north/south-port dummies share their layer with their node.
@@ -253,6 +305,12 @@ bool LayerSweepCrossingMinimizer::settles(const LGraph& graph, bool root) const 
         // ports: no order has a crossing, so the first sweep's count ends
         // the run.
         if (portsToPrevious > 1 || portsToFollowing > 1) return false;
+        if (nestedGraphs) {
+            layers[l]->id = static_cast<std::int64_t>(l);
+            node->id = 0;
+            if (LGraph* nested = node->getNestedGraph()) nestedGraphs->push_back(nested);
+            for (LPort* port : node->ports()) port->id = portId++;
+        }
     }
     return true;
 }
@@ -642,9 +700,11 @@ void LayerSweepCrossingMinimizer::transferNodeAndPortOrdersToGraph() {
             // What writing back one-node layers does: their nodes and their
             // port lists stay as they are.
             if (!holder->settledWithBest()) continue;
-            for (Layer* layer : holder->lGraph().layers()) {
+            const auto& layers = holder->lGraph().layers();
+            for (std::size_t l = 0; l < layers.size(); ++l) {
                 cancellationPoint();
-                LNode* node = layer->nodes().front();
+                fetchLoneNodeLayersAhead(layers, l, false);
+                LNode* node = layers[l]->nodes().front();
                 node->id = 0;
                 const auto constraints = node->typedValue(LayeredOptions::PORT_CONSTRAINTS);
                 if (constraints != PortConstraints::fixedOrder && constraints != PortConstraints::fixedRatio &&

@@ -115,6 +115,7 @@ private:
     Count minimizeWithCounter(GraphInfoHolder& holder, Count (LayerSweepCrossingMinimizer::*count)(GraphInfoHolder&));
     void markChanged(const GraphInfoHolder& holder);
     void runSettled(GraphInfoHolder& holder, Strategy strategy);
+    bool settlesNumbering(const LGraph& graph, bool root, std::vector<LGraph*>* nestedGraphs) const;
 
     std::vector<Ref<GraphInfoHolder>> graphInfoHolders_;
     // Per holder index: swept since the set was last emptied; and the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "layout/kavel.h"
 
 namespace kavel {
@@ -149,6 +151,34 @@ TEST(VazGraphTest, GraphUtilities) {
     VazEdge* bare = t.edge(*t.root, {n}, {n});
     EXPECT_NE(VazGraphUtil::primarySection(*bare, false, false), nullptr);
     EXPECT_EQ(bare->sections().size(), 1u);
+}
+
+// The kind checks that stand in for dynamic_cast on the per-element walks
+// must give its answer for every class, from the holder and from Object.
+TEST(VazGraphTest, KindCastsAnswerAsDynamicCast) {
+    Tree t;
+    VazNode* a = t.add(*t.root, "a");
+    VazPort* p = t.port(*a, "p");
+    VazLabel* l = t.label(*p, "l");
+    VazEdge* e = t.edge(*t.root, {p}, {a});
+    VazEdgeSection* s = VazGraphUtil::addNewSection(e).get();
+    const std::vector<VazPropertyHolder*> holders = {t.root.get(), a, p, l, e, s, nullptr};
+    auto check = [](auto tag, VazPropertyHolder* h) {
+        using T = typename decltype(tag)::type;
+        const Object* o = h;
+        EXPECT_EQ(vazCast<T>(h), dynamic_cast<T*>(h));
+        EXPECT_EQ(exactCast<T>(o), dynamic_cast<const T*>(o));
+    };
+    for (VazPropertyHolder* h : holders) {
+        check(std::type_identity<VazNode>{}, h);
+        check(std::type_identity<VazPort>{}, h);
+        check(std::type_identity<VazLabel>{}, h);
+        check(std::type_identity<VazEdge>{}, h);
+        check(std::type_identity<VazEdgeSection>{}, h);
+    }
+    EXPECT_EQ(endNode(a), a);
+    EXPECT_EQ(endNode(p), a);
+    EXPECT_EQ(endNode(nullptr), nullptr);
 }
 
 }  // namespace

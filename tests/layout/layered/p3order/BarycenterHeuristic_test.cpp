@@ -1,8 +1,11 @@
 // The barycenter heuristic, its constraint resolver and its model-order form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p3order/BarycenterHeuristic.h"
@@ -83,6 +86,32 @@ TEST(BarycenterHeuristicTest, SortsByBarycenterWithStrictKeysForMissingAndNaN) {
         void sort(std::vector<LNode*>& layer) { sortByBarycenter(layer); }
     } sorter;
     for (std::size_t i = 0; i < values.size(); ++i) sorter.stateOf(order[0][i]).barycenter = values[i];
+    std::vector<LNode*> layer = order[0];
+    sorter.sort(layer);
+    EXPECT_EQ(layer, expected);
+}
+
+TEST(BarycenterHeuristicTest, SortAgreesWithTheComparisonOnSignedZerosInfinitiesAndTinyNumbers) {
+    // The layer sort must order exactly as the comparison does: -0 and +0
+    // tie (input order kept), infinities and subnormals fall in place.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double big = std::numeric_limits<double>::max();
+    const std::vector<std::optional<double>> values{0.0,  -0.0, -1.0, inf,          -inf, 1e-310,       -1e-310, 2.5,
+                                                    -0.0, 0.0,  big,  std::nan(""), -big, std::nullopt, -2.5};
+    TestGraph g;
+    for (std::size_t i = 0; i < values.size(); ++i) g.node(0);
+    NodeOrder order = g.order();
+    numberNodes(order);
+    struct Sorter : BarycenterHeuristic {
+        void sort(std::vector<LNode*>& layer) { sortByBarycenter(layer); }
+    } sorter;
+    for (std::size_t i = 0; i < values.size(); ++i) sorter.stateOf(order[0][i]).barycenter = values[i];
+    std::vector<LNode*> expected = order[0];
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](LNode* a, LNode* b) { return sorter.compareByBarycenter(a, b) < 0; });
+    const auto& n = order[0];
+    const std::vector<LNode*> zeros{n[0], n[1], n[8], n[9]};
+    ASSERT_EQ(std::vector<LNode*>(expected.begin() + 5, expected.begin() + 9), zeros);
     std::vector<LNode*> layer = order[0];
     sorter.sort(layer);
     EXPECT_EQ(layer, expected);

@@ -514,6 +514,14 @@ TEST(LayerSweepCrossingMinimizerTest, SettledChainsEndAsTheFullRunLeavesThem) {
              TestGraph::connect(n[0], g.node(1));
          },
          false},
+        // The look passes three layers, with their ports, before it fails.
+        {"a fork into the last layer",
+         [&](TestGraph& g) {
+             auto n = chainOf(g);
+             for (std::size_t i = 0; i + 1 < n.size(); ++i) TestGraph::connect(n[i], n[i + 1]);
+             TestGraph::edge(n[2]->ports().back(), TestGraph::port(g.node(3), PortSide::WEST));
+         },
+         false},
     };
     struct Options {
         const char* name;
