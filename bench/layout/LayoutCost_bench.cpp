@@ -166,7 +166,8 @@ void runKavel(benchmark::State& state, Shape shape, json options) {
     // The peak of one counted layout per row and process (one input gives
     // one run, so one is enough), then the timed ones uncounted.
     static std::map<std::string, std::int64_t> peaks;
-    const std::string row = std::to_string(static_cast<int>(shape)) + "/" + std::to_string(state.range(0)) + "/" + options.dump();
+    const std::string row =
+        std::to_string(static_cast<int>(shape)) + "/" + std::to_string(state.range(0)) + "/" + options.dump();
     auto measured = peaks.find(row);
     if (measured == peaks.end()) {
         gCounting.store(true);

@@ -42,23 +42,7 @@ void eachPortOf(const std::vector<LPort*>& ports, PortSide side, F&& f) {
 }
 
 PortAlignment alignmentOf(const LNode& node, PortSide side) {
-    const IProperty* key = nullptr;
-    switch (side) {
-        case PortSide::NORTH:
-            key = &O::PORT_ALIGNMENT_NORTH;
-            break;
-        case PortSide::EAST:
-            key = &O::PORT_ALIGNMENT_EAST;
-            break;
-        case PortSide::SOUTH:
-            key = &O::PORT_ALIGNMENT_SOUTH;
-            break;
-        case PortSide::WEST:
-            key = &O::PORT_ALIGNMENT_WEST;
-            break;
-        default:
-            break;
-    }
+    const IProperty* key = nodespacing::PortPlacementCalculator::portAlignmentKey(side);
     if (key && node.containsProperty(*key)) {
         if (auto alignment = node.propertyValue(*key).as<PortAlignment>()) return *alignment;
     }
@@ -209,22 +193,7 @@ void PlainNodeSizer::size(LNode& node) const {
         eachPortOf(ports, side, [&](LPort& port) {
             ++cell.count;
             double o = borderOffsetOf(port);
-            if (o < 0) {
-                switch (side) {
-                    case PortSide::NORTH:
-                        p.top = std::max(p.top, -o);
-                        break;
-                    case PortSide::EAST:
-                        p.right = std::max(p.right, -o);
-                        break;
-                    case PortSide::SOUTH:
-                        p.bottom = std::max(p.bottom, -o);
-                        break;
-                    default:
-                        p.left = std::max(p.left, -o);
-                        break;
-                }
-            }
+            nodespacing::PortPlacementCalculator::padForSunkPort(p, side, o);
             if (!fixedLabels) return;
             double length = acrossY ? port.size().y : port.size().x;
             double e = 0;
@@ -309,49 +278,11 @@ void PlainNodeSizer::size(LNode& node) const {
         const SideCell& cell = cells[static_cast<int>(side)];
         if (cell.count == 0) continue;
         bool x = alongX(side);
-        PortAlignment alignment = cell.alignment;
-        double available = cell.length - cell.padBefore - cell.padAfter;
-        double needed = cell.needed;
-        double position = cell.start + cell.padBefore;
-        double spacing = s.portPort;
-        double n = static_cast<double>(cell.count);
-        auto modified = [&](PortAlignment a, double size) {
-            return a == PortAlignment::distributed ? size - 2 * s.portPort : size;
-        };
-
-        if ((alignment == PortAlignment::distributed || alignment == PortAlignment::justified) && cell.count == 1) {
-            needed = modified(alignment, needed);
-            alignment = PortAlignment::center;
-        }
-        if (needed > available) {
-            if (overhang) {
-                needed = modified(alignment, needed);
-                position += (available - needed) / 2;
-            } else if (alignment == PortAlignment::distributed) {
-                spacing += (available - needed) / (n + 1);
-                position += spacing;
-            } else if (cell.count > 1) {
-                spacing += (available - needed) / (n - 1);
-            }
-        } else {
-            switch (alignment) {
-                case PortAlignment::distributed:
-                    spacing += std::max(0.0, (available - needed) / (n + 1));
-                    position += spacing;
-                    break;
-                case PortAlignment::justified:
-                    if (cell.count > 1) spacing += std::max(0.0, (available - needed) / (n - 1));
-                    break;
-                case PortAlignment::center:
-                    position += (available - needed) / 2;
-                    break;
-                case PortAlignment::end:
-                    position += available - needed;
-                    break;
-                case PortAlignment::begin:
-                    break;
-            }
-        }
+        const auto run = nodespacing::PortPlacementCalculator::portRun(
+            cell.alignment, cell.count, cell.start + cell.padBefore, cell.length - cell.padBefore - cell.padAfter,
+            cell.needed, s.portPort, overhang);
+        double position = run.position;
+        const double spacing = run.spacing;
 
         eachPortOf(ports, side, [&](LPort& port) {
             double before = 0.0;

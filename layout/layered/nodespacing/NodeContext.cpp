@@ -3,6 +3,7 @@
 
 #include "layout/engine/CoreOptions.h"
 #include "layout/engine/IndividualSpacings.h"
+#include "layout/layered/nodespacing/PortPlacementCalculator.h"
 
 namespace kavel::layered::nodespacing {
 
@@ -48,23 +49,7 @@ NodeContext::NodeContext(const std::shared_ptr<GraphAdapter>&, std::shared_ptr<N
 
 PortAlignment NodeContext::getPortAlignment(PortSide portSide) const {
     using O = CoreOptions;
-    const IProperty* key = nullptr;
-    switch (portSide) {
-        case PortSide::NORTH:
-            key = &O::PORT_ALIGNMENT_NORTH;
-            break;
-        case PortSide::EAST:
-            key = &O::PORT_ALIGNMENT_EAST;
-            break;
-        case PortSide::SOUTH:
-            key = &O::PORT_ALIGNMENT_SOUTH;
-            break;
-        case PortSide::WEST:
-            key = &O::PORT_ALIGNMENT_WEST;
-            break;
-        default:
-            break;
-    }
+    const IProperty* key = PortPlacementCalculator::portAlignmentKey(portSide);
     if (key && node->hasPropertyOf(*key)) {
         if (auto alignment = node->propertyOf<PortAlignment>(*key)) return *alignment;
     }

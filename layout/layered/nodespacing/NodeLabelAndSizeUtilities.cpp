@@ -5,6 +5,7 @@
 
 #include "layout/engine/CoreOptions.h"
 #include "layout/layered/nodespacing/NodeContext.h"
+#include "layout/layered/nodespacing/PortPlacementCalculator.h"
 
 namespace kavel::layered::nodespacing {
 
@@ -78,24 +79,7 @@ void NodeLabelAndSizeUtilities::setupNodePaddingForPortsWithOffset(NodeContext& 
                 o = port.propertyOf<double>(CoreOptions::PORT_BORDER_OFFSET).value_or(0.0);
             }
             PortSide portSide = port.side();
-            if (o < 0) {
-                switch (portSide) {
-                    case PortSide::NORTH:
-                        p.top = std::max(p.top, -o);
-                        break;
-                    case PortSide::EAST:
-                        p.right = std::max(p.right, -o);
-                        break;
-                    case PortSide::SOUTH:
-                        p.bottom = std::max(p.bottom, -o);
-                        break;
-                    case PortSide::WEST:
-                        p.left = std::max(p.left, -o);
-                        break;
-                    default:
-                        break;
-                }
-            }
+            PortPlacementCalculator::padForSunkPort(p, portSide, o);
             if (!fixedLabels || portSide == PortSide::UNDEFINED) continue;
 
             // How deep the port and its fixed labels reach across the side.

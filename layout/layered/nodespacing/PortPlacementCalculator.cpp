@@ -84,34 +84,43 @@ double PortPlacementCalculator::modifiedPortPlacementSize(const NodeContext& con
     return alignment == PortAlignment::distributed ? size - 2 * context.portPortSpacing : size;
 }
 
-void PortPlacementCalculator::placeFreePorts(NodeContext& context, PortSide side) {
-    const auto& ports = context.portContexts.get(side);
-    AtomicCell* cell = context.insidePortLabelCell(side);
-    if (ports.empty() || !cell) return;
-    PortSideAxis axis = PortSideAxis::of(side);
+const IProperty* PortPlacementCalculator::portAlignmentKey(PortSide side) {
+    switch (side) {
+        case PortSide::NORTH:
+            return &CoreOptions::PORT_ALIGNMENT_NORTH;
+        case PortSide::EAST:
+            return &CoreOptions::PORT_ALIGNMENT_EAST;
+        case PortSide::SOUTH:
+            return &CoreOptions::PORT_ALIGNMENT_SOUTH;
+        case PortSide::WEST:
+            return &CoreOptions::PORT_ALIGNMENT_WEST;
+        default:
+            return nullptr;
+    }
+}
 
-    PortAlignment alignment = context.getPortAlignment(side);
-    const VazPadding& padding = cell->getPadding();
-    const VazRectangle& rect = cell->getCellRectangle();
-    double available = axis.length(rect) - axis.before(padding) - axis.after(padding);
-    double needed = axis.along(cell->getMinimumContentAreaSize());
-    double position = axis.start(rect) + axis.before(padding);
-    double spacing = context.portPortSpacing;
-    double n = static_cast<double>(ports.size());
-
-    if ((alignment == PortAlignment::distributed || alignment == PortAlignment::justified) && ports.size() == 1) {
-        needed = modifiedPortPlacementSize(context, alignment, needed);
+PortPlacementCalculator::PortRun PortPlacementCalculator::portRun(PortAlignment alignment, std::size_t count,
+                                                                  double start, double available, double needed,
+                                                                  double portPortSpacing, bool overhang) {
+    double position = start;
+    double spacing = portPortSpacing;
+    const double n = static_cast<double>(count);
+    auto modified = [portPortSpacing](PortAlignment a, double size) {
+        return a == PortAlignment::distributed ? size - 2 * portPortSpacing : size;
+    };
+    if ((alignment == PortAlignment::distributed || alignment == PortAlignment::justified) && count == 1) {
+        needed = modified(alignment, needed);
         alignment = PortAlignment::center;
     }
     if (needed > available) {
-        if (context.sizeOptions.contains(SizeOptions::portsOverhang)) {
+        if (overhang) {
             // The ports keep their spacing and overhang both ends alike.
-            needed = modifiedPortPlacementSize(context, alignment, needed);
+            needed = modified(alignment, needed);
             position += (available - needed) / 2;
         } else if (alignment == PortAlignment::distributed) {
             spacing += (available - needed) / (n + 1);
             position += spacing;
-        } else if (ports.size() > 1) {
+        } else if (count > 1) {
             spacing += (available - needed) / (n - 1);
         }
     } else {
@@ -121,7 +130,7 @@ void PortPlacementCalculator::placeFreePorts(NodeContext& context, PortSide side
                 position += spacing;
                 break;
             case PortAlignment::justified:
-                if (ports.size() > 1) spacing += std::max(0.0, (available - needed) / (n - 1));
+                if (count > 1) spacing += std::max(0.0, (available - needed) / (n - 1));
                 break;
             case PortAlignment::center:
                 position += (available - needed) / 2;
@@ -133,6 +142,24 @@ void PortPlacementCalculator::placeFreePorts(NodeContext& context, PortSide side
                 break;
         }
     }
+    return {position, spacing};
+}
+
+void PortPlacementCalculator::placeFreePorts(NodeContext& context, PortSide side) {
+    const auto& ports = context.portContexts.get(side);
+    AtomicCell* cell = context.insidePortLabelCell(side);
+    if (ports.empty() || !cell) return;
+    PortSideAxis axis = PortSideAxis::of(side);
+
+    PortAlignment alignment = context.getPortAlignment(side);
+    const VazPadding& padding = cell->getPadding();
+    const VazRectangle& rect = cell->getCellRectangle();
+    double available = axis.length(rect) - axis.before(padding) - axis.after(padding);
+    double needed = axis.along(cell->getMinimumContentAreaSize());
+    const PortRun run = portRun(alignment, ports.size(), axis.start(rect) + axis.before(padding), available, needed,
+                                context.portPortSpacing, context.sizeOptions.contains(SizeOptions::portsOverhang));
+    double position = run.position;
+    const double spacing = run.spacing;
 
     for (const auto& port : ports) {
         double before = axis.before(port->portMargin);

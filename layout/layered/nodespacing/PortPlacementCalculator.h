@@ -4,6 +4,9 @@
 // the bottom border; node sizing adds the height later.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+
 #include "layout/core/Property.h"
 #include "layout/engine/CoreEnums.h"
 
@@ -35,6 +38,42 @@ public:
     static double calculateVerticalPortXCoordinate(const PortContext& port, double nodeWidth);
     // The room a distributed side needs without its two outer spacings.
     static double modifiedPortPlacementSize(const NodeContext& context, PortAlignment alignment, double size);
+
+    // The option that aligns the ports of a side; none for an undefined side.
+    static const IProperty* portAlignmentKey(PortSide side);
+
+    // Where the first of a side's free ports goes and what lies between two
+    // of them: `count` ports that need `needed` of the `available` room that
+    // starts at `start`.
+    struct PortRun {
+        double position;
+        double spacing;
+    };
+    static PortRun portRun(PortAlignment alignment, std::size_t count, double start, double available, double needed,
+                           double portPortSpacing, bool overhang);
+
+    // A port sunk into its node by a negative border offset needs that much
+    // padding on its side.
+    template <class Padding>
+    static void padForSunkPort(Padding& p, PortSide side, double offset) {
+        if (offset >= 0) return;
+        switch (side) {
+            case PortSide::NORTH:
+                p.top = std::max(p.top, -offset);
+                break;
+            case PortSide::EAST:
+                p.right = std::max(p.right, -offset);
+                break;
+            case PortSide::SOUTH:
+                p.bottom = std::max(p.bottom, -offset);
+                break;
+            case PortSide::WEST:
+                p.left = std::max(p.left, -offset);
+                break;
+            default:
+                break;
+        }
+    }
 
 private:
     static void placeFreePorts(NodeContext& context, PortSide side);
