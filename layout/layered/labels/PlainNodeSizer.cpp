@@ -75,16 +75,6 @@ struct Padding {
     double left = 0;
 };
 
-void raisePadding(double& side, double& opposite, double e, double offset, bool asymmetrical) {
-    double old = side;
-    side = std::max(old, e);
-    if (!asymmetrical && e > old) {
-        double m = std::max(side, opposite);
-        side = m;
-        opposite = offset + m;
-    }
-}
-
 // One side's cell of port room: its paddings along the side, the room its
 // ports ask for, its place along the side and the ports' alignment.
 struct SideCell {
@@ -198,20 +188,7 @@ void PlainNodeSizer::size(LNode& node) const {
             double length = acrossY ? port.size().y : port.size().x;
             double e = 0;
             e = std::max(e, length + o);
-            switch (side) {
-                case PortSide::NORTH:
-                    raisePadding(p.top, p.bottom, e, o, asymmetrical);
-                    break;
-                case PortSide::EAST:
-                    raisePadding(p.right, p.left, e, o, asymmetrical);
-                    break;
-                case PortSide::SOUTH:
-                    raisePadding(p.bottom, p.top, e, o, asymmetrical);
-                    break;
-                default:
-                    raisePadding(p.left, p.right, e, o, asymmetrical);
-                    break;
-            }
+            nodespacing::PortPlacementCalculator::padForFixedLabelPort(p, side, e, o, asymmetrical);
         });
     }
 

@@ -46,22 +46,6 @@ bool NodeLabelAndSizeUtilities::areSizeConstraintsFixed(const NodeContext& conte
     return rest.empty();
 }
 
-namespace {
-
-// The larger of the side's padding and e; unless asymmetrical, a growth of
-// the side makes the opposite side match it (plus the offset).
-void raisePadding(double& side, double& opposite, double e, double offset, bool asymmetrical) {
-    double old = side;
-    side = std::max(old, e);
-    if (!asymmetrical && e > old) {
-        double m = std::max(side, opposite);
-        side = m;
-        opposite = offset + m;
-    }
-}
-
-}  // namespace
-
 void NodeLabelAndSizeUtilities::setupNodePaddingForPortsWithOffset(NodeContext& context) {
     VazPadding& p = context.nodeContainer->getPadding();
     bool fixedLabels = !context.portLabelsPlacement.contains(PortLabelPlacement::inside) &&
@@ -92,22 +76,7 @@ void NodeLabelAndSizeUtilities::setupNodePaddingForPortsWithOffset(NodeContext& 
                 e = std::max(e, std::min(length, b) - std::max(a, 0.0));
             }
             e = std::max(e, length + o);
-            switch (portSide) {
-                case PortSide::NORTH:
-                    raisePadding(p.top, p.bottom, e, o, asymmetrical);
-                    break;
-                case PortSide::EAST:
-                    raisePadding(p.right, p.left, e, o, asymmetrical);
-                    break;
-                case PortSide::SOUTH:
-                    raisePadding(p.bottom, p.top, e, o, asymmetrical);
-                    break;
-                case PortSide::WEST:
-                    raisePadding(p.left, p.right, e, o, asymmetrical);
-                    break;
-                default:
-                    break;
-            }
+            PortPlacementCalculator::padForFixedLabelPort(p, portSide, e, o, asymmetrical);
         }
     }
 }

@@ -52,6 +52,39 @@ public:
     static PortRun portRun(PortAlignment alignment, std::size_t count, double start, double available, double needed,
                            double portPortSpacing, bool overhang);
 
+    // A port whose fixed labels reach `reach` into the node from its side
+    // (with its border offset) needs that much padding there; unless the node
+    // is asymmetrical, a growth of the side makes the opposite side match it
+    // (plus the offset).
+    template <class Padding>
+    static void padForFixedLabelPort(Padding& p, PortSide side, double reach, double offset, bool asymmetrical) {
+        auto raise = [&](double& near, double& opposite) {
+            double old = near;
+            near = std::max(old, reach);
+            if (!asymmetrical && reach > old) {
+                double m = std::max(near, opposite);
+                near = m;
+                opposite = offset + m;
+            }
+        };
+        switch (side) {
+            case PortSide::NORTH:
+                raise(p.top, p.bottom);
+                break;
+            case PortSide::EAST:
+                raise(p.right, p.left);
+                break;
+            case PortSide::SOUTH:
+                raise(p.bottom, p.top);
+                break;
+            case PortSide::WEST:
+                raise(p.left, p.right);
+                break;
+            default:
+                break;
+        }
+    }
+
     // A port sunk into its node by a negative border offset needs that much
     // padding on its side.
     template <class Padding>
