@@ -40,6 +40,14 @@ struct TwoLayers {
         TestGraph::edge(TestGraph::port(top, PortSide::EAST), TestGraph::port(shared, PortSide::WEST));
     }
 };
+
+// A two-sided greedy switch over the graph as it stands, with its port table.
+Ref<p3order::GraphInfoHolder> twoSidedSwitch(TestGraph& g, std::vector<Ref<p3order::GraphInfoHolder>>& holders) {
+    auto holder = makeRef<p3order::GraphInfoHolder>(*g.graph, LayerSweepCrossingMinimizer::CrossMinType::GREEDY_SWITCH,
+                                                    holders, CrossMinType::TWO_SIDED_GREEDY_SWITCH);
+    holder->buildPortAdjacency();
+    return holder;
+}
 }  // namespace
 
 TEST(BetweenLayerEdgeTwoNodeCrossingsCounterTest, CountsTheTwoNodesEdgesInBothOrders) {
@@ -234,10 +242,7 @@ TEST(GreedySwitchTest, TwoSidedRunLeavesNoLayerWithASwitch) {
         BasicProgressMonitor monitor;
         processor->process(*g.graph, monitor);
         std::vector<Ref<p3order::GraphInfoHolder>> holders;
-        auto holder =
-            makeRef<p3order::GraphInfoHolder>(*g.graph, LayerSweepCrossingMinimizer::CrossMinType::GREEDY_SWITCH,
-                                              holders, CrossMinType::TWO_SIDED_GREEDY_SWITCH);
-        holder->buildPortAdjacency();
+        auto holder = twoSidedSwitch(g, holders);
         p3order::NodeOrder& order = holder->currentNodeOrder();
         for (std::size_t l = 0; l < order.size(); ++l) {
             const std::vector<LNode*> before = order[l];
@@ -265,10 +270,7 @@ TEST(GreedySwitchTest, AnEdgeInsideTheFreeLayerIsCountedOnlyWhereThereIsOne) {
         if (arc) TestGraph::edge(TestGraph::port(v, PortSide::WEST), TestGraph::port(w, PortSide::WEST));
         g.cacheSides();
         std::vector<Ref<p3order::GraphInfoHolder>> holders;
-        auto holder =
-            makeRef<p3order::GraphInfoHolder>(*g.graph, LayerSweepCrossingMinimizer::CrossMinType::GREEDY_SWITCH,
-                                              holders, CrossMinType::TWO_SIDED_GREEDY_SWITCH);
-        holder->buildPortAdjacency();
+        auto holder = twoSidedSwitch(g, holders);
         p3order::NodeOrder& order = holder->currentNodeOrder();
         holder->crossMinimizer().minimizeCrossings(order, 1, true, false);
         const auto place = [&](LNode* node) { return std::find(order[1].begin(), order[1].end(), node); };
