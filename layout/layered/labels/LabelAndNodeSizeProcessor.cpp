@@ -12,7 +12,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
+#include "layout/layered/graph/LayeredNodeWalk.h"
 #include "layout/layered/labels/PlainNodeSizer.h"
 #include "layout/layered/nodespacing/NodeLabelAndSizeCalculator.h"
 #include "layout/layered/options/InternalProperties.h"

@@ -11,23 +11,13 @@
 
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Prefetch.h"
 #include "layout/layered/p3order/NodeOrder.h"
 
 namespace kavel::layered::p3order::prefetch {
 
-// A hint the compiler keeps (it drops some prefetch builtins as unused).
-inline void line(const void* p) {
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
-inline void object(const void* p, std::size_t size) {
-    const char* c = static_cast<const char*>(p);
-    for (std::size_t offset = 0; offset < size; offset += 64) line(c + offset);
-}
+using layered::prefetch::line;
+using layered::prefetch::object;
 
 inline std::span<LNode* const> layerAt(const NodeOrder& order, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= order.size()) return {};

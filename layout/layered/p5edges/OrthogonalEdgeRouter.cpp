@@ -7,7 +7,7 @@
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
+#include "layout/layered/graph/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p5edges/RoutingSupport.h"
@@ -58,7 +58,7 @@ void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) 
     orthogonal::OrthogonalRoutingGenerator generator(orthogonal::direction::RoutingDirection::WEST_TO_EAST, edgeSpacing,
                                                      "phase5", random);
 
-    const bool lookAhead = intermediate::worthLookingAhead(graph.layers());
+    const bool lookAhead = worthLookingAhead(graph.layers());
     double x = 0;
     Layer* left = nullptr;
     std::size_t i = 0;
@@ -67,7 +67,7 @@ void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) 
         // Routing a gap reads the nodes, ports and edges of the layers on
         // both sides: the layers from the right one on are fetched meanwhile,
         // the right one's edges for the next gap.
-        if (lookAhead) intermediate::fetchLayersAhead(graph.layers(), i);
+        if (lookAhead) fetchLayersAhead(graph.layers(), i);
         Layer* right = i < graph.layers().size() ? graph.layers()[i++] : nullptr;
         double startPosition = x;
         if (left) {

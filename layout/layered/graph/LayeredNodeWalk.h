@@ -15,9 +15,9 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/p3order/LayerPrefetch.h"
+#include "layout/layered/graph/Prefetch.h"
 
-namespace kavel::layered::intermediate {
+namespace kavel::layered {
 
 // A place in the layers that runs a fixed number of nodes ahead of the walk
 // (layers of any length, empty ones too).
@@ -39,8 +39,8 @@ public:
 
 private:
     void fetchLayersAhead(const std::vector<Layer*>& layers) const {
-        if (layer_ + 8 < layers.size()) p3order::prefetch::object(layers[layer_ + 8], sizeof(Layer));
-        if (layer_ + 4 < layers.size()) p3order::prefetch::line(layers[layer_ + 4]->nodes().data());
+        if (layer_ + 8 < layers.size()) prefetch::object(layers[layer_ + 8], sizeof(Layer));
+        if (layer_ + 4 < layers.size()) prefetch::line(layers[layer_ + 4]->nodes().data());
     }
 
     std::size_t layer_ = 0;
@@ -65,7 +65,7 @@ inline bool worthLookingAhead(const std::vector<Layer*>& layers) {
 // a step of the chain layer, node list, nodes, port lists, ports, edge
 // lists, edges for each of the layers from i on.
 inline void fetchLayersAhead(const std::vector<Layer*>& layers, std::size_t i) {
-    using namespace p3order::prefetch;
+    using namespace prefetch;
     const std::size_t n = layers.size();
     if (i + 6 < n) object(layers[i + 6], sizeof(Layer));
     if (i + 5 < n) line(layers[i + 5]->nodes().data());
@@ -128,7 +128,7 @@ private:
     static constexpr int kStages = kReach == WalkReach::nodes ? 1 : kReach == WalkReach::ports ? 3 : 5;
 
     static void fetch(int stage, const LNode* node) {
-        using namespace p3order::prefetch;
+        using namespace prefetch;
         switch (stage) {
             case 0:
                 object(node, sizeof(LNode));
@@ -174,4 +174,4 @@ void forEachLayeredNode(const LGraph& graph, F&& f) {
     }
 }
 
-}  // namespace kavel::layered::intermediate
+}  // namespace kavel::layered

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "layout/layered/intermediate/LayeredNodeWalk.h"
+#include "layout/layered/graph/LayeredNodeWalk.h"
 #include "tests/layout/layered/LayeredTestGraph.h"
 
 namespace kavel {
 namespace {
 
-using layered::intermediate::forEachLayeredNode;
-using layered::intermediate::LayeredNodesAhead;
-using layered::intermediate::WalkReach;
+using layered::forEachLayeredNode;
+using layered::LayeredNodesAhead;
+using layered::WalkReach;
 
 // Layers of these lengths; each node has a port with an edge to the next
 // node, so the edge reach has something to fetch.
