@@ -98,6 +98,12 @@ public:
     // The node's port list was reordered: its lists follow.
     void refreshSides(const LNode* node);
     bool sidesOn() const { return sidesOn_; }
+    // The number of nodes the side lists hold for the layer index; 0 when
+    // they are off.
+    std::size_t layerSize(std::size_t layerIndex) const {
+        if (!sidesOn_ || layerIndex + 1 >= layerStart_.size()) return 0;
+        return layerStart_[layerIndex + 1] - layerStart_[layerIndex];
+    }
 
 private:
     std::span<const End> range(const LPort* port, int part) const {
