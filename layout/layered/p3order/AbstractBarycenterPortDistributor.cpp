@@ -115,9 +115,22 @@ bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* 
     return true;
 }
 
+// The table lists a node's sides only in a flat graph, where no one but
+// this distributor reorders port lists while the sweeps run (the side lists
+// rest on that), and sorting a node whose ports lie on distinct sides puts
+// them in side order: once such a node is found in side order it stays so,
+// and its note in the table says so instead of its ports being read again
+// at every step.
 void AbstractBarycenterPortDistributor::distributePortsUnlessSortedBySide(LNode* node, PortSide side) {
-    if (portsSortedOnDistinctSides(node)) return;
-    distributePorts(node, side);
+    std::uint8_t* notes = adjacency_ ? adjacency_->notesOf(node) : nullptr;
+    if (notes && (*notes & sortedBySideNote)) return;
+    if (portsSortedOnDistinctSides(node)) {
+        if (notes) *notes |= sortedBySideNote;
+        return;
+    }
+    ranked_ = false;
+    if (notes ? hasFixedPortOrder(node, *notes) : hasFixedPortOrder(node)) return;
+    distributeUnfixedPorts(node, side);
 }
 
 void AbstractBarycenterPortDistributor::updateNodePositions(const NodeOrder& order, int layerIndex) {
@@ -232,6 +245,14 @@ bool AbstractBarycenterPortDistributor::hasFixedPortOrder(const LNode* node) {
     return known.fixed;
 }
 
+bool AbstractBarycenterPortDistributor::hasFixedPortOrder(const LNode* node, std::uint8_t& notes) {
+    if (!(notes & fixedKnownNote)) {
+        notes |= fixedKnownNote;
+        if (isFixedOrder(portConstraintsOf(node))) notes |= fixedNote;
+    }
+    return (notes & fixedNote) != 0;
+}
+
 void AbstractBarycenterPortDistributor::forgetPortConstraints(const LNode* node) {
     // Read under the same ids as hasFixedPortOrder, which the ordering
     // phase does not change.
@@ -242,17 +263,54 @@ void AbstractBarycenterPortDistributor::forgetPortConstraints(const LNode* node)
     if (l < fixedOrder_.size() && n < fixedOrder_[l].size() && fixedOrder_[l][n].node == node) {
         fixedOrder_[l][n].node = nullptr;
     }
+    if (adjacency_) {
+        if (std::uint8_t* notes = adjacency_->notesOf(node)) *notes = 0;
+    }
 }
 
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide side) {
     ranked_ = false;
     if (hasFixedPortOrder(node)) return;
-    for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
-        sidePorts_.clear();
-        for (LPort* port : node->ports()) {
-            if (port->getSide() == current) sidePorts_.push_back(port);
+    distributeUnfixedPorts(node, side);
+}
+
+// The ports of the side, then the south ones, then the north ones, each
+// kind in list order, as three passes over the list would find them. A kind
+// without ports is not distributed: distributing none only resets the
+// extremes and the in-layer list, which are set as that pass would leave
+// them when it is the last.
+void AbstractBarycenterPortDistributor::distributeUnfixedPorts(LNode* node, PortSide side) {
+    if (side == PortSide::SOUTH || side == PortSide::NORTH) {
+        for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
+            sidePorts_.clear();
+            for (LPort* port : node->ports()) {
+                if (port->getSide() == current) sidePorts_.push_back(port);
+            }
+            distributePorts(node, sidePorts_);
         }
-        distributePorts(node, sidePorts_);
+        sortPorts(node);
+        return;
+    }
+    sidePorts_.clear();
+    southPorts_.clear();
+    northPorts_.clear();
+    for (LPort* port : node->ports()) {
+        const PortSide portSide = port->getSide();
+        if (portSide == side) {
+            sidePorts_.push_back(port);
+        } else if (portSide == PortSide::SOUTH) {
+            southPorts_.push_back(port);
+        } else if (portSide == PortSide::NORTH) {
+            northPorts_.push_back(port);
+        }
+    }
+    for (const std::vector<LPort*>* ports : {&sidePorts_, &southPorts_, &northPorts_}) {
+        if (!ports->empty()) distributePorts(node, *ports);
+    }
+    if (northPorts_.empty()) {
+        inLayerPorts_.clear();
+        minBarycenter_ = 0;
+        maxBarycenter_ = 0;
     }
     sortPorts(node);
 }

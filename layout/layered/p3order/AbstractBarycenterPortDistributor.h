@@ -125,12 +125,22 @@ private:
     std::vector<LPort*> inLayerPorts_;
     std::int64_t nPorts_ = 0;
 
+    void distributeUnfixedPorts(LNode* node, PortSide side);
+
     std::vector<LPort*> sidePorts_;
+    std::vector<LPort*> southPorts_;
+    std::vector<LPort*> northPorts_;
     // By [layer id][node id]: the node read there (none yet) and its answer.
     struct KnownPortOrder {
         const LNode* node = nullptr;
         bool fixed = false;
     };
+    // The node's notes in the port table: its constraints read, its port
+    // order fixed, its ports found on distinct sides in side order.
+    static constexpr std::uint8_t fixedKnownNote = 1;
+    static constexpr std::uint8_t fixedNote = 2;
+    static constexpr std::uint8_t sortedBySideNote = 4;
+    bool hasFixedPortOrder(const LNode* node, std::uint8_t& notes);
     std::vector<std::vector<KnownPortOrder>> fixedOrder_;
     // The layer (its nodes in order) and type whose ranks were just written.
     std::vector<LNode*> rankedLayer_;

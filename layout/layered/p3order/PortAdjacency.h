@@ -25,6 +25,7 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
 #include "layout/layered/p3order/NodeOrder.h"
 
 namespace kavel::layered::p3order {
@@ -95,6 +96,19 @@ public:
         if (side == PortSide::WEST) return std::span<const std::uint32_t>(sideIds_.data() + s.west, s.westCount);
         return std::nullopt;
     }
+    // A byte of notes kept for a listed node by the port distributor (0 at
+    // listing); none when the node is not listed or the lists are off.
+    std::uint8_t* notesOf(const LNode* node) {
+        if (!sidesOn_) return nullptr;
+        const Layer* layer = node->getLayer();
+        const std::int64_t l = layer ? layer->id : -1;
+        const std::int64_t id = node->id;
+        if (l < 0 || static_cast<std::uint64_t>(l) + 1 >= layerStart_.size() || id < 0) return nullptr;
+        const std::size_t first = layerStart_[static_cast<std::size_t>(l)];
+        if (static_cast<std::uint64_t>(id) >= layerStart_[static_cast<std::size_t>(l) + 1] - first) return nullptr;
+        const std::size_t slot = first + static_cast<std::size_t>(id);
+        return slotNodes_[slot] == node ? &slots_[slot].notes : nullptr;
+    }
     // The node's port list was reordered: its lists follow.
     void refreshSides(const LNode* node);
     bool sidesOn() const { return sidesOn_; }
@@ -122,6 +136,7 @@ private:
         std::uint32_t west = 0;
         std::uint32_t westCount = 0;
         bool covered = false;
+        std::uint8_t notes = 0;
     };
     bool fillSlot(Slot& slot, LNode* node);
 
