@@ -130,7 +130,7 @@ void AbstractBarycenterPortDistributor::distributePortsUnlessSortedBySide(LNode*
     }
     ranked_ = false;
     if (notes ? hasFixedPortOrder(node, *notes) : hasFixedPortOrder(node)) return;
-    distributeUnfixedPorts(node, side);
+    distributeUnfixedPorts(node, side, notes);
 }
 
 void AbstractBarycenterPortDistributor::updateNodePositions(const NodeOrder& order, int layerIndex) {
@@ -179,34 +179,6 @@ void AbstractBarycenterPortDistributor::growPortArrays(std::int64_t portId) {
     const auto size = static_cast<std::size_t>(portId) + 1;
     if (portRanks_.size() < size) portRanks_.resize(size, 0);
     if (portBarycenter_.size() < size) portBarycenter_.resize(size, 0);
-}
-
-void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank) {
-    setPortRank(port->id, rank);
-}
-
-AbstractBarycenterPortDistributor::InputPorts AbstractBarycenterPortDistributor::countInputPorts(const LNode& node) {
-    InputPorts inputs;
-    for (const LPort* port : node.ports()) {
-        if (port->incomingEdges().empty()) continue;
-        ++inputs.all;
-        if (port->getSide() == PortSide::NORTH) ++inputs.north;
-    }
-    return inputs;
-}
-
-void AbstractBarycenterPortDistributor::rankInputPortsDownwards(const LNode& node, float northRank, float otherRank,
-                                                                float step) {
-    for (const LPort* port : node.ports()) {
-        if (port->incomingEdges().empty()) continue;
-        if (port->getSide() == PortSide::NORTH) {
-            storeRank(port, northRank);
-            northRank -= step;
-        } else {
-            storeRank(port, otherRank);
-            otherRank -= step;
-        }
-    }
 }
 
 void AbstractBarycenterPortDistributor::storeBarycenter(const LPort* port, float barycenter) {
@@ -271,7 +243,7 @@ void AbstractBarycenterPortDistributor::forgetPortConstraints(const LNode* node)
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide side) {
     ranked_ = false;
     if (hasFixedPortOrder(node)) return;
-    distributeUnfixedPorts(node, side);
+    distributeUnfixedPorts(node, side, nullptr);
 }
 
 // The ports of the side, then the south ones, then the north ones, each
@@ -279,16 +251,24 @@ void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide si
 // without ports is not distributed: distributing none only resets the
 // extremes and the in-layer list, which are set as that pass would leave
 // them when it is the last.
-void AbstractBarycenterPortDistributor::distributeUnfixedPorts(LNode* node, PortSide side) {
+//
+// With the node's notes (a flat graph) the sort is skipped where it would
+// find the list in order: the note says the list was in order by side and
+// barycenter after the node's last sort, and since then only the
+// distributions of this node, each ending here, stored barycenters of its
+// ports, and the port list stayed as it was. So the runs of the kinds just
+// distributed, each in order, leave the whole list in order.
+void AbstractBarycenterPortDistributor::distributeUnfixedPorts(LNode* node, PortSide side, std::uint8_t* notes) {
     if (side == PortSide::SOUTH || side == PortSide::NORTH) {
         for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
             sidePorts_.clear();
             for (LPort* port : node->ports()) {
                 if (port->getSide() == current) sidePorts_.push_back(port);
             }
-            distributePorts(node, sidePorts_);
+            distributeKind(node, sidePorts_);
         }
         sortPorts(node);
+        if (notes) *notes |= sortedByBarycenterNote;
         return;
     }
     sidePorts_.clear();
@@ -305,17 +285,53 @@ void AbstractBarycenterPortDistributor::distributeUnfixedPorts(LNode* node, Port
         }
     }
     for (const std::vector<LPort*>* ports : {&sidePorts_, &southPorts_, &northPorts_}) {
-        if (!ports->empty()) distributePorts(node, *ports);
+        if (!ports->empty()) distributeKind(node, *ports);
     }
     if (northPorts_.empty()) {
         inLayerPorts_.clear();
         minBarycenter_ = 0;
         maxBarycenter_ = 0;
     }
+    ranked_ = false;
+    if (notes && (*notes & sortedByBarycenterNote) && runInOrder(sidePorts_) && runInOrder(southPorts_) &&
+        runInOrder(northPorts_)) {
+        return;
+    }
     sortPorts(node);
+    if (notes) *notes |= sortedByBarycenterNote;
 }
 
+namespace {
+
+// The order of sortPorts within one side: a NaN barycenter after every
+// number.
+bool barycenterBefore(float a, float b) {
+    const bool aNaN = std::isnan(a);
+    const bool bNaN = std::isnan(b);
+    if (aNaN || bNaN) return !aNaN && bNaN;
+    return a < b;
+}
+
+}  // namespace
+
+bool AbstractBarycenterPortDistributor::runInOrder(const std::vector<LPort*>& ports) const {
+    for (std::size_t i = 1; i < ports.size(); ++i) {
+        if (barycenterBefore(barycenterOf(ports[i]), barycenterOf(ports[i - 1]))) return false;
+    }
+    return true;
+}
+
+// Barycenters stored without the sort that follows in the sweeps: the
+// node's list may no longer be in order.
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, const std::vector<LPort*>& ports) {
+    if (adjacency_) {
+        if (std::uint8_t* notes = adjacency_->notesOf(node))
+            *notes &= static_cast<std::uint8_t>(~sortedByBarycenterNote);
+    }
+    distributeKind(node, ports);
+}
+
+void AbstractBarycenterPortDistributor::distributeKind(LNode* node, const std::vector<LPort*>& ports) {
     ranked_ = false;
     inLayerPorts_.clear();
     iteratePortsAndCollectInLayerPorts(node, ports);

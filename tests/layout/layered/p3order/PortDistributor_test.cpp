@@ -177,7 +177,8 @@ TEST(BarycenterPortDistributorTest, OnePortPerSideEndsInSideOrderWithOrWithoutBa
 
 // With a port table over a flat graph the sweeps note a node found with its
 // ports on distinct sides in side order, and its fixed port order, and read
-// neither again. Two copies of one graph, swept alike with nodes swapped
+// neither again; a node sorted once is sorted again only where the runs just
+// distributed are out of order. Two copies of one graph, swept alike with nodes swapped
 // between the sweeps, one with a table and one without, end every step with
 // the same port lists, ranks and barycenters: long-edge dummies that start
 // out of side order, nodes with a north port, nodes whose order is fixed.
