@@ -76,6 +76,11 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
     ranked_ = false;
     if (currentIndex < 0 || static_cast<std::size_t>(currentIndex) >= order.size()) return false;
     updateNodePositions(order, currentIndex);
+    // The next step's free layer: its notes are read first thing there.
+    if (adjacency_) {
+        const int nextIndex = currentIndex + (isForwardSweep ? 1 : -1);
+        if (nextIndex >= 0) adjacency_->prefetchNotes(static_cast<std::size_t>(nextIndex));
+    }
     const auto& freeLayer = order[static_cast<std::size_t>(currentIndex)];
     const PortSide freeSide = isForwardSweep ? PortSide::WEST : PortSide::EAST;
     if (!isNotFirstLayer(order.size(), currentIndex, isForwardSweep)) {

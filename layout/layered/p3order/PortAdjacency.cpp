@@ -77,6 +77,7 @@ void PortAdjacency::buildSides(const NodeOrder& order) {
     }
     slotNodes_.assign(layerStart_.back(), nullptr);
     slots_.assign(layerStart_.back(), Slot{});
+    notes_.assign(layerStart_.back(), 0);
     sideIds_.clear();
     sideIds_.reserve(portsById_.size());
     for (std::size_t l = 0; l < order.size(); ++l) {

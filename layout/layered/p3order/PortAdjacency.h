@@ -26,6 +26,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
+#include "layout/layered/graph/Prefetch.h"
 #include "layout/layered/p3order/NodeOrder.h"
 
 namespace kavel::layered::p3order {
@@ -107,7 +108,17 @@ public:
         const std::size_t first = layerStart_[static_cast<std::size_t>(l)];
         if (static_cast<std::uint64_t>(id) >= layerStart_[static_cast<std::size_t>(l) + 1] - first) return nullptr;
         const std::size_t slot = first + static_cast<std::size_t>(id);
-        return slotNodes_[slot] == node ? &slots_[slot].notes : nullptr;
+        return slotNodes_[slot] == node ? &notes_[slot] : nullptr;
+    }
+    // Asks ahead of time for what notesOf reads of the layer's nodes.
+    void prefetchNotes(std::size_t layerIndex) const {
+        if (!sidesOn_ || layerIndex + 1 >= layerStart_.size()) return;
+        const std::size_t first = layerStart_[layerIndex];
+        const std::size_t end = layerStart_[layerIndex + 1];
+        constexpr std::size_t line = 64;
+        for (std::size_t at = first; at < end; at += line / sizeof(const LNode*))
+            layered::prefetch::line(&slotNodes_[at]);
+        for (std::size_t at = first; at < end; at += line) layered::prefetch::line(&notes_[at]);
     }
     // The node's port list was reordered: its lists follow.
     void refreshSides(const LNode* node);
@@ -136,7 +147,6 @@ private:
         std::uint32_t west = 0;
         std::uint32_t westCount = 0;
         bool covered = false;
-        std::uint8_t notes = 0;
     };
     bool fillSlot(Slot& slot, LNode* node);
 
@@ -147,6 +157,9 @@ private:
     std::vector<std::size_t> layerStart_;
     std::vector<const LNode*> slotNodes_;
     std::vector<Slot> slots_;
+    // Per slot, the distributor's notes: apart from the slots, since the
+    // sweeps read them for every node of two layers at each step.
+    std::vector<std::uint8_t> notes_;
     std::vector<std::uint32_t> sideIds_;
     std::vector<const LPort*> portsById_;
     // Per id three bounds: incoming from [2 id], outgoing from [2 id + 1],
