@@ -108,6 +108,22 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
 // side order already, distributing leaves it as it is, and the barycenters
 // it would store are read by no one but this node's own sorting, which never
 // needs them: the ports keep their sides through the sweeps.
+AbstractBarycenterPortDistributor::SideOrder AbstractBarycenterPortDistributor::sideOrderOf(const LNode* node) {
+    if (node->ports().size() < 2) return SideOrder::sortedOnDistinctSides;
+    unsigned seen = 0;
+    int last = -1;
+    bool sorted = true;
+    for (const LPort* port : node->ports()) {
+        const int side = static_cast<int>(port->getSide());
+        const unsigned bit = 1u << side;
+        if (seen & bit) return SideOrder::sharedSide;
+        seen |= bit;
+        sorted = sorted && side > last;
+        last = side;
+    }
+    return sorted ? SideOrder::sortedOnDistinctSides : SideOrder::unsortedOnDistinctSides;
+}
+
 bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* node) {
     // One port or none: in order whatever its side, and no port to read.
     if (node->ports().size() < 2) return true;
@@ -126,12 +142,26 @@ bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* 
 // them in side order: once such a node is found in side order it stays so,
 // and its note in the table says so instead of its ports being read again
 // at every step.
+//
+// Two ports on one side stay on one side: a node found so is never in order
+// on distinct sides, and its note spares the look.
 void AbstractBarycenterPortDistributor::distributePortsUnlessSortedBySide(LNode* node, PortSide side) {
     std::uint8_t* notes = adjacency_ ? adjacency_->notesOf(node) : nullptr;
-    if (notes && (*notes & sortedBySideNote)) return;
-    if (portsSortedOnDistinctSides(node)) {
-        if (notes) *notes |= sortedBySideNote;
+    if (!notes) {
+        if (portsSortedOnDistinctSides(node)) return;
+    } else if (*notes & sortedBySideNote) {
         return;
+    } else if (!(*notes & sharedSideNote)) {
+        switch (sideOrderOf(node)) {
+            case SideOrder::sortedOnDistinctSides:
+                *notes |= sortedBySideNote;
+                return;
+            case SideOrder::sharedSide:
+                *notes |= sharedSideNote;
+                break;
+            case SideOrder::unsortedOnDistinctSides:
+                break;
+        }
     }
     ranked_ = false;
     if (notes ? hasFixedPortOrder(node, *notes) : hasFixedPortOrder(node)) return;

@@ -162,11 +162,15 @@ private:
     };
     // The node's notes in the port table: its constraints read, its port
     // order fixed, its ports found on distinct sides in side order, its list
-    // in order by side and barycenter since its last sort.
+    // in order by side and barycenter since its last sort, two of its ports
+    // found on one side.
     static constexpr std::uint8_t fixedKnownNote = 1;
     static constexpr std::uint8_t fixedNote = 2;
     static constexpr std::uint8_t sortedBySideNote = 4;
     static constexpr std::uint8_t sortedByBarycenterNote = 8;
+    static constexpr std::uint8_t sharedSideNote = 16;
+    enum class SideOrder : std::uint8_t { sortedOnDistinctSides, unsortedOnDistinctSides, sharedSide };
+    static SideOrder sideOrderOf(const LNode* node);
     bool hasFixedPortOrder(const LNode* node, std::uint8_t& notes);
     std::vector<std::vector<KnownPortOrder>> fixedOrder_;
     // The layer (its nodes in order) and type whose ranks were just written.
