@@ -59,6 +59,17 @@ void PortAdjacency::build(const NodeOrder& order, std::size_t count) {
         }
     }
     bounds_[2 * count] = static_cast<std::uint32_t>(ends_.size());
+    farIds_.resize(ends_.size());
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+        const End& end = ends_[i];
+        if (!end.far) {
+            farIds_[i] = noFar;
+        } else if (end.farId < 0 || end.farId >= static_cast<std::int64_t>(badFarId)) {
+            farIds_[i] = badFarId;
+        } else {
+            farIds_[i] = static_cast<std::uint32_t>(end.farId);
+        }
+    }
     built_ = true;
     ++buildSerial_;
 }

@@ -77,6 +77,17 @@ public:
         return {ends_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
     }
 
+    // The far ends' ids of a covered port's edges, as all() lists them, in
+    // 32 bits: a count reads 4 bytes an edge instead of the whole end.
+    // noFar where the edge names no far end, badFarId where the far end's id
+    // does not fit.
+    static constexpr std::uint32_t noFar = 0xFFFFFFFFu;
+    static constexpr std::uint32_t badFarId = 0xFFFFFFFEu;
+    std::span<const std::uint32_t> farIds(std::uint32_t id) const {
+        const std::size_t i = id;
+        return {farIds_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
+    }
+
     // Lists each node's EAST and WEST ports in list order; a node is found by
     // its layer's index in the order and its own id (its index in the layer
     // when the order was numbered). Needs build() first.
@@ -166,6 +177,7 @@ private:
     // up to [2 id + 2].
     std::vector<std::uint32_t> bounds_;
     std::vector<End> ends_;
+    std::vector<std::uint32_t> farIds_;
 };
 
 }  // namespace kavel::layered::p3order

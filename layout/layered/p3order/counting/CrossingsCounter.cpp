@@ -214,11 +214,11 @@ bool CrossingsCounter::countPlainGap(std::int64_t& crossings) {
     prepareTree(count - leftCount);
     std::int64_t sum = 0;
     for (std::size_t index = 0; index < leftCount; ++index) {
-        for (const PortAdjacency::End& far : adjacency_->all(numberedIds_[index])) {
-            if (!far.far) continue;
-            const int end = positions_->get(far.farId);
+        for (const std::uint32_t farId : adjacency_->farIds(numberedIds_[index])) {
+            if (farId == PortAdjacency::noFar) continue;
+            const int end = farId == PortAdjacency::badFarId ? -1 : positions_->get(farId);
             if (end < rightBase || static_cast<std::size_t>(end) >= count ||
-                static_cast<std::int64_t>(numberedIds_[static_cast<std::size_t>(end)]) != far.farId) {
+                numberedIds_[static_cast<std::size_t>(end)] != farId) {
                 ends_.clear();
                 return false;
             }
