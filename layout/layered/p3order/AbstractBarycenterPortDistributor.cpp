@@ -168,15 +168,31 @@ void AbstractBarycenterPortDistributor::distributePortsUnlessSortedBySide(LNode*
     distributeUnfixedPorts(node, side, notes);
 }
 
+// A node whose row already holds its id and the whole layer has its
+// position written in place: setNodePosition would neither skip it (a row
+// is there) nor grow the row (it is long enough). Any other node takes
+// setNodePosition, after which the row is looked up again.
 void AbstractBarycenterPortDistributor::updateNodePositions(const NodeOrder& order, int layerIndex) {
     if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= order.size()) return;
     const auto& layer = order[static_cast<std::size_t>(layerIndex)];
+    const Layer* rowOwner = nullptr;
+    std::vector<std::int64_t>* row = nullptr;
     for (std::size_t k = 0; k < layer.size(); ++k) {
         const LNode* node = layer[k];
         const Layer* owner = node->getLayer();
         if (!owner || owner->id < 0 || node->id < 0) continue;
-        setNodePosition(owner->id, node->id, std::max(static_cast<std::size_t>(node->id) + 1, layer.size()),
-                        static_cast<std::int64_t>(k));
+        if (owner != rowOwner) {
+            rowOwner = owner;
+            const auto l = static_cast<std::size_t>(owner->id);
+            row = l < nodePositions_.size() ? &nodePositions_[l] : nullptr;
+        }
+        const auto n = static_cast<std::size_t>(node->id);
+        if (row && n < row->size() && layer.size() <= row->size()) {
+            (*row)[n] = static_cast<std::int64_t>(k);
+            continue;
+        }
+        setNodePosition(owner->id, node->id, std::max(n + 1, layer.size()), static_cast<std::int64_t>(k));
+        rowOwner = nullptr;
     }
 }
 
