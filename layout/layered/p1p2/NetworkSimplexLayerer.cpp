@@ -48,18 +48,31 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
         return;
     }
 
-    const std::vector<std::vector<LNode*>> components = splitIntoComponents(graph.layerlessNodes());
-    solverNodeOf_.assign(graph.layerlessNodes().size(), nullptr);
+    std::vector<LNode*>& nodes = graph.layerlessNodes();
+    // The search and the solver's edges read one flat table made in a pass
+    // along the list; a graph with an edge to a node outside the list takes
+    // the walk over the elements, which treats such ends as it always has.
+    const bool flat = splitByTable(nodes);
+    const std::vector<std::vector<LNode*>> components = flat ? std::move(tableComponents_) : splitIntoComponents(nodes);
+    tableComponents_.clear();
+    solverNodeOf_.assign(nodes.size(), nullptr);
     std::optional<std::vector<std::int64_t>> counts;
     std::vector<std::pair<LNode*, std::int64_t>> solved;
-    for (const std::vector<LNode*>& component : components) {
+    for (std::size_t c = 0; c < components.size(); ++c) {
+        const std::vector<LNode*>& component = components[c];
         // The solver's graph and tables go before the layers are made: on a
         // long chain they would otherwise stand beside all of them. The
         // layers are read off in the order of the solver's nodes.
         solved.clear();
         {
             NGraph solverGraph;
-            buildSolverGraph(component, solverGraph);
+            if (flat) {
+                buildSolverGraphFromTable(component, solverGraph);
+                // The table serves no later component.
+                if (c + 1 == components.size()) releaseTable();
+            } else {
+                buildSolverGraph(component, solverGraph);
+            }
             NetworkSimplex solver = NetworkSimplex::withGraph(solverGraph)
                                         .withIterationLimit(iterationLimit(component.size(), factor))
                                         .withPreviousLayeringNodeCounts(counts)
@@ -70,10 +83,12 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
                 solver.solve();
             }
             solved.reserve(solverGraph.nodes.size());
-            // The origins are the layered nodes this layerer gave them.
-            for (const NNode* node : solverGraph.nodes)
+            // The origins are the layered nodes this layerer gave them, and
+            // the solver nodes' ids their places in solverNodeOf_.
+            for (const NNode* node : solverGraph.nodes) {
                 solved.emplace_back(static_cast<LNode*>(node->origin), node->layer);
-            for (LNode* node : component) solverNodeOf_[static_cast<std::size_t>(node->id)] = nullptr;
+                solverNodeOf_[static_cast<std::size_t>(node->id)] = nullptr;
+            }
         }
 
         std::vector<Layer*>& layers = graph.layers();
@@ -93,6 +108,7 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
     componentNodes_.clear();
     nodeVisited_.clear();
     solverNodeOf_.clear();
+    releaseTable();
     monitor.finishTask();
 }
 
@@ -189,7 +205,8 @@ void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& componen
     graph.nodes.reserve(component.size());
     for (LNode* node : component) {
         cancellationPoint();
-        solverNodeOf_[static_cast<std::size_t>(node->id)] = NNode::NNodeBuilder().origin(node).create(graph);
+        solverNodeOf_[static_cast<std::size_t>(node->id)] =
+            NNode::NNodeBuilder().id(node->id).origin(node).create(graph);
     }
     // A node's own solver node, or null for a node outside the component
     // (or outside the layerless list).
@@ -212,6 +229,91 @@ void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& componen
             }
         }
     }
+}
+
+bool NetworkSimplexLayerer::splitByTable(const std::vector<LNode*>& nodes) {
+    const std::size_t n = nodes.size();
+    for (std::size_t i = 0; i < n; ++i) nodes[i]->id = static_cast<std::int64_t>(i);
+    // The far end as the search over the elements takes it: an edge without
+    // one leads back to the port.
+    auto farEnd = [](const LPort* port, const LEdge* edge, bool) -> const LPort* {
+        const LPort* other = edge->getSource() == port ? edge->getTarget() : edge->getSource();
+        return other ? other : port;
+    };
+    // The solver's edges as the build over the elements makes them: each
+    // outgoing edge but a loop, with its weight, when both its ends are
+    // listed (whether they lie in the component is asked at the build).
+    auto listed = [&](const LNode* node) -> std::uint32_t {
+        if (!node || node->id < 0 || static_cast<std::size_t>(node->id) >= n) return kUnlisted;
+        const auto id = static_cast<std::size_t>(node->id);
+        return nodes[id] == node ? static_cast<std::uint32_t>(id) : kUnlisted;
+    };
+    outgoingStart_.assign(n + 1, 0);
+    outgoing_.clear();
+    outgoing_.reserve(n);
+    std::size_t current = 0;
+    auto onNode = [&](std::size_t i, const LNode*) {
+        while (current < i) outgoingStart_[++current] = static_cast<std::uint32_t>(outgoing_.size());
+    };
+    auto onOutgoing = [&](std::size_t, const LEdge* edge) {
+        if (edge->isSelfLoop()) return;
+        const std::uint32_t source = listed(edge->sourceNode());
+        const std::uint32_t target = listed(edge->targetNode());
+        if (source == kUnlisted || target == kUnlisted) return;
+        const std::optional<int> shortness = edge->typedValue(LayeredOptions::PRIORITY_SHORTNESS);
+        const double weight = shortness && *shortness > 1 ? static_cast<double>(*shortness) : 1.0;
+        outgoing_.push_back({weight, source, target});
+    };
+    if (!table_.build(nodes, farEnd, onNode, onOutgoing)) {
+        releaseTable();
+        return false;
+    }
+    while (current < n) outgoingStart_[++current] = static_cast<std::uint32_t>(outgoing_.size());
+
+    // The first component is the first-found one of greatest size; the
+    // others keep the order they were found in.
+    nodeVisited_.assign(n, 0);
+    tableComponents_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (nodeVisited_[i]) continue;
+        std::vector<LNode*> component;
+        table_.depthFirst(static_cast<std::uint32_t>(i), nodeVisited_,
+                          [&](std::uint32_t k) { component.push_back(nodes[k]); });
+        if (tableComponents_.empty() || tableComponents_.front().size() < component.size()) {
+            tableComponents_.insert(tableComponents_.begin(), std::move(component));
+        } else {
+            tableComponents_.push_back(std::move(component));
+        }
+    }
+    return true;
+}
+
+void NetworkSimplexLayerer::buildSolverGraphFromTable(const std::vector<LNode*>& component, NGraph& graph) {
+    graph.nodes.reserve(component.size());
+    for (LNode* node : component) {
+        cancellationPoint();
+        solverNodeOf_[static_cast<std::size_t>(node->id)] =
+            NNode::NNodeBuilder().id(node->id).origin(node).create(graph);
+    }
+    // Node ids are list places here; an end outside the component has no
+    // solver node.
+    for (const NNode* node : graph.nodes) {
+        cancellationPoint();
+        const auto i = static_cast<std::size_t>(node->id);
+        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
+            const OutgoingEdge& edge = outgoing_[k];
+            NNode* source = solverNodeOf_[edge.source];
+            NNode* target = solverNodeOf_[edge.target];
+            if (!source || !target) continue;
+            NEdge::NEdgeBuilder().weight(edge.weight).delta(1).source(source).target(target).create(graph);
+        }
+    }
+}
+
+void NetworkSimplexLayerer::releaseTable() {
+    table_.release();
+    outgoingStart_ = {};
+    outgoing_ = {};
 }
 
 }  // namespace kavel::layered::p2layers
