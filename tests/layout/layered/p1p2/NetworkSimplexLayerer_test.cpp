@@ -3,6 +3,7 @@
 // later components balance against.
 #include <gtest/gtest.h>
 
+#include "layout/layered/driver/Random.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p1p2/GreedyCycleBreaker.h"
 #include "layout/layered/p1p2/NetworkSimplexLayerer.h"
@@ -148,6 +149,37 @@ TEST(NetworkSimplexLayerer, CyclicGraphsComeOutLayeredForwardWithReversedEdgesMa
     }
     // Only the breaker's reversals carry the mark; the restorer turns them back.
     EXPECT_EQ(g.reversed(), reversed);
+}
+
+TEST(NetworkSimplexLayerer, EdgesToNodesOutsideTheListAreLeftOut) {
+    // A graph long enough to be read ahead, of several components; the same
+    // graph with edges to and from a node that is not in the list (with an
+    // id out of range, or none) comes out layered the same.
+    auto build = [](PhaseGraph& g, const std::string& names) {
+        // Forward edges only, mostly between near nodes: chains, fans and
+        // joins, parallel edges too.
+        Random random(5);
+        for (int e = 0; e < 90; ++e) {
+            const auto from = static_cast<std::size_t>(random.nextBelow(static_cast<int>(names.size()) - 1));
+            const std::size_t to = std::min(names.size() - 1, from + 1 + static_cast<std::size_t>(random.nextBelow(4)));
+            g.edge(names[from], names[to]);
+        }
+    };
+    std::string names;
+    for (char c = '0'; c <= 'z'; ++c) names += c;
+    PhaseGraph plain(names);
+    build(plain, names);
+    const std::string expected = layer(plain);
+    ASSERT_GT(plain.graph->layers().size(), 5u);
+    for (std::int64_t foreignId : {std::int64_t{-1}, std::int64_t{1000}}) {
+        PhaseGraph g(names + "!");
+        build(g, names);
+        g.edges("!0 !7 x! k!");
+        g.graph->layerlessNodes().pop_back();
+        g['!']->id = foreignId;
+        EXPECT_EQ(layer(g), expected) << foreignId;
+        EXPECT_EQ(g['!']->getLayer(), nullptr);
+    }
 }
 
 TEST(NetworkSimplexLayerer, AsksForTheLayerConstraintProcessors) {
