@@ -38,6 +38,10 @@ private:
     bool splitByTable(const std::vector<LNode*>& nodes);
     void buildSolverGraphFromTable(const std::vector<LNode*>& component, networksimplex::NGraph& graph);
     void releaseTable();
+    // Lays out a component whose solver edges form a tree as the solver
+    // would, without building its graph; false, with nothing added, when
+    // they do not.
+    bool layerTree(const std::vector<LNode*>& component, std::vector<std::pair<LNode*, std::int64_t>>& solved);
     static constexpr std::uint32_t kUnlisted = std::numeric_limits<std::uint32_t>::max();
     struct OutgoingEdge {
         double weight;
@@ -49,6 +53,13 @@ private:
     std::vector<std::uint32_t> outgoingStart_;
     std::vector<OutgoingEdge> outgoing_;
     std::vector<std::vector<LNode*>> tableComponents_;
+    // Scratch of layerTree: each listed node's place in the component (from
+    // 1; 0 outside it), the tree's edges by place, and the walk.
+    std::vector<std::uint32_t> treePlace_;
+    std::vector<std::uint32_t> treeStart_;
+    std::vector<std::int64_t> treeFar_;
+    std::vector<std::int64_t> treeLayer_;
+    std::vector<std::uint32_t> treeStack_;
 
     std::vector<LNode*> componentNodes_;
     std::vector<char> nodeVisited_;

@@ -3,7 +3,10 @@
 // later components balance against.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "layout/layered/driver/Random.h"
+#include "layout/layered/networksimplex/NetworkSimplex.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p1p2/GreedyCycleBreaker.h"
 #include "layout/layered/p1p2/NetworkSimplexLayerer.h"
@@ -179,6 +182,64 @@ TEST(NetworkSimplexLayerer, EdgesToNodesOutsideTheListAreLeftOut) {
         g['!']->id = foreignId;
         EXPECT_EQ(layer(g), expected) << foreignId;
         EXPECT_EQ(g['!']->getLayer(), nullptr);
+    }
+}
+
+TEST(NetworkSimplexLayerer, ATreeIsLayeredAsTheSolverLayersIt) {
+    // A component whose edges form a tree is layered without the solver's
+    // graph. Each case lists its nodes in the order the component search
+    // meets them, so that the solver, given the same nodes in that order and
+    // the same edges, must give the same layers in the same order within
+    // each layer: from 40 nodes on it takes hanging leaves off and puts them
+    // back last taken first, which reorders a layer.
+    std::string leaves;
+    for (char c = '0'; c < '0' + 45; ++c) leaves += c;
+    auto fan = [&](const std::string& from, bool out) {
+        std::string edges;
+        for (char leaf : leaves)
+            edges += out ? std::string{from.back(), leaf, ' '} : std::string{leaf, from.back(), ' '};
+        return edges;
+    };
+    struct Case {
+        const char* name;
+        std::string nodes;
+        std::string edges;
+    };
+    const std::vector<Case> cases{
+        {"small tree", "ABCDE", "AB CB CD DE"},
+        {"star out", "z" + leaves, fan("z", true)},
+        {"star in", "z" + leaves, fan("z", false)},
+        {"broom", "uvwxyz" + leaves, "uv vw wx xy yz " + fan("z", true)},
+        {"broom with its handle turned", "uvwxyz" + leaves, "vu wv xw yx zy " + fan("z", false)},
+    };
+    for (const Case& c : cases) {
+        PhaseGraph g(c.nodes);
+        g.edges(c.edges);
+        const std::string layered = layer(g);
+
+        networksimplex::NGraph solverGraph;
+        std::map<char, networksimplex::NNode*> solverNodes;
+        for (char name : c.nodes) solverNodes[name] = networksimplex::NNode::NNodeBuilder().create(solverGraph);
+        for (std::size_t i = 0; i + 1 < c.edges.size(); i += 3) {
+            networksimplex::NEdge::NEdgeBuilder()
+                .weight(1)
+                .delta(1)
+                .source(solverNodes[c.edges[i]])
+                .target(solverNodes[c.edges[i + 1]])
+                .create(solverGraph);
+        }
+        networksimplex::NetworkSimplex::withGraph(solverGraph).withBalance(true).solve();
+        std::map<std::int64_t, std::string> byLayer;
+        for (const networksimplex::NNode* node : solverGraph.nodes) {
+            for (const auto& [name, solverNode] : solverNodes) {
+                if (solverNode != node) continue;
+                std::string& names = byLayer[node->layer];
+                names += (names.empty() ? "" : " ") + std::string(1, name);
+            }
+        }
+        std::string expected;
+        for (const auto& [index, names] : byLayer) expected += "[" + names + "]";
+        EXPECT_EQ(layered, expected) << c.name;
     }
 }
 
