@@ -175,6 +175,7 @@ void NetworkSimplex::prepare() {
     negativeCuts_.clear();
     queued_.assign(edges_.size(), 0);
     adjStart_.assign(n + 1, 0);
+    adjOutStart_.assign(n, 0);
     adjEdge_.clear();
     adjOther_.clear();
     adjOutgoing_.clear();
@@ -186,6 +187,7 @@ void NetworkSimplex::prepare() {
             adjOther_.push_back(static_cast<std::uint32_t>(edge->source->internalId));
             adjOutgoing_.push_back(0);
         }
+        adjOutStart_[i] = static_cast<std::uint32_t>(adjEdge_.size());
         for (const NEdge* edge : nodes[i]->outgoingEdges) {
             adjEdge_.push_back(static_cast<std::uint32_t>(edge->internalId));
             adjOther_.push_back(static_cast<std::uint32_t>(edge->target->internalId));
@@ -831,23 +833,32 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) {
     collectSmallerSide(leaving, cut);
     const std::vector<NNode*>& nodes = graph->nodes;
 
-    NEdge* best = nullptr;
+    // The entering edge runs the other way from the leaving one: from the
+    // side of the leaving edge's target to that of its source. The side's
+    // nodes all lie on one side of the cut, so only their outgoing edges
+    // (on the target's side) or only their incoming ones (on the source's)
+    // can enter, and only the far end's side needs reading.
+    const bool sideOnTarget = onTargetSide(cut, side_.front());
+    constexpr auto none = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t best = none;
     std::int64_t bestSlack = 0;
     for (const std::uint32_t i : side_) {
-        for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
+        const std::uint32_t from = sideOnTarget ? adjOutStart_[i] : adjStart_[i];
+        const std::uint32_t to = sideOnTarget ? adjStart_[i + 1] : adjOutStart_[i];
+        for (std::uint32_t k = from; k < to; ++k) {
             const std::uint32_t other = adjOther_[k];
-            const std::uint32_t source = adjOutgoing_[k] ? i : other;
-            const std::uint32_t target = adjOutgoing_[k] ? other : i;
-            if (!onTargetSide(cut, source) || onTargetSide(cut, target)) continue;
-            NEdge* edge = edges_[adjEdge_[k]];
-            const std::int64_t slackOf = nodes[target]->layer - nodes[source]->layer - edge->delta;
-            if (!best || slackOf < bestSlack || (slackOf == bestSlack && edge->internalId < best->internalId)) {
-                best = edge;
+            if (onTargetSide(cut, other) == sideOnTarget) continue;
+            const std::uint32_t e = adjEdge_[k];
+            const std::int64_t own = nodes[i]->layer;
+            const std::int64_t far = nodes[other]->layer;
+            const std::int64_t slackOf = (sideOnTarget ? far - own : own - far) - edges_[e]->delta;
+            if (best == none || slackOf < bestSlack || (slackOf == bestSlack && e < best)) {
+                best = e;
                 bestSlack = slackOf;
             }
         }
     }
-    return best ? best : leaving;
+    return best == none ? leaving : edges_[best];
 }
 
 void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
@@ -1124,6 +1135,7 @@ void NetworkSimplex::releaseWorkingState() {
     adjEdge_ = {};
     adjOther_ = {};
     adjOutgoing_ = {};
+    adjOutStart_ = {};
     treeEdge_ = {};
     treeOther_ = {};
     treeDegree_ = {};

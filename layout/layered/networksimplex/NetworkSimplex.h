@@ -212,6 +212,8 @@ private:
     std::vector<std::uint32_t> adjEdge_;
     std::vector<std::uint32_t> adjOther_;
     std::vector<char> adjOutgoing_;
+    // Where node i's outgoing edges start within its range.
+    std::vector<std::uint32_t> adjOutStart_;
     std::vector<char> inTree_;
     // The tree edges at each node: the first treeDegree_[i] entries from
     // adjStart_[i] of treeEdge_ (edge numbers) and treeOther_ (far ends);
