@@ -807,19 +807,27 @@ NetworkSimplex::Cut NetworkSimplex::cutOf(const NEdge* tree) const {
 
 void NetworkSimplex::collectSmallerSide(const NEdge* tree, const Cut& cut) {
     // Which side is walked changes only the cost: every edge across the cut
-    // has one end on either side.
+    // has one end on either side. The ring holds each subtree's tokens in
+    // one run from its root's entry to its exit: the side below the edge is
+    // that run, the side above the rest of the ring.
     const std::int64_t count = size_[cut.below];
     sideIsBelow_ = count <= treeSize_ - count;
-    const auto blocked = static_cast<std::uint32_t>(index(tree));
     side_.clear();
-    sideStack_.clear();
-    sideStack_.emplace_back(sideIsBelow_ ? cut.below : cut.above, blocked);
-    while (!sideStack_.empty()) {
-        const auto [node, via] = sideStack_.back();
-        sideStack_.pop_back();
-        side_.push_back(node);
-        for (std::uint32_t k = adjStart_[node], end = adjStart_[node] + treeDegree_[node]; k < end; ++k) {
-            if (treeEdge_[k] != via) sideStack_.emplace_back(treeOther_[k], treeEdge_[k]);
+    const std::uint32_t entry = 2 * cut.below;
+    const std::uint32_t exit = entry + 1;
+    if (sideIsBelow_) {
+        for (std::uint32_t token = entry;; token = nextToken_[token]) {
+            if ((token & 1) == 0) side_.push_back(token >> 1);
+            if (token == exit) break;
+        }
+    } else {
+        const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+        for (std::uint32_t token = nextToken_[sentinel]; token != sentinel; token = nextToken_[token]) {
+            if (token == entry) {
+                token = exit;
+            } else if ((token & 1) == 0) {
+                side_.push_back(token >> 1);
+            }
         }
     }
     sideOf_ = tree;
@@ -1126,7 +1134,6 @@ void NetworkSimplex::releaseWorkingState() {
     walkParent_ = {};
     ordered_ = false;
     side_ = {};
-    sideStack_ = {};
     sideOf_ = nullptr;
     inTree_ = {};
     negativeCuts_ = {};

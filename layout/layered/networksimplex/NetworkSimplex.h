@@ -137,8 +137,8 @@ private:
         return at != 0 && label_[2 * static_cast<std::size_t>(root)] <= at &&
                at <= label_[2 * static_cast<std::size_t>(root) + 1];
     }
-    // Fills side_ with the smaller side of the cut, by walking the tree
-    // from one end without crossing the edge.
+    // Fills side_ with the smaller side of the cut, read off the tour's
+    // ring.
     void collectSmallerSide(const NEdge* tree, const Cut& cut);
     // Walks the tree from the node, which hangs from its parent by the edge
     // (-1 for the root), appending its subtree's tour to tour_.
@@ -202,7 +202,6 @@ private:
     // The nodes of the smaller side of the last leaving edge's cut, while
     // the tree stays as it is.
     std::vector<std::uint32_t> side_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> sideStack_;
     const NEdge* sideOf_ = nullptr;
     bool sideIsBelow_ = false;
     // Incident edges per node (connectedEdges order) as flat arrays: edge
