@@ -961,10 +961,104 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
     const std::uint32_t after = nextToken_[2 * below + 1];
     nextToken_[first] = after;
     prevToken_[after] = first;
-    tour_.clear();
-    walkTour(hangsAt, static_cast<std::int64_t>(index(entering)));
-    hangTourAfter(parent);
+    rerootRun(below, hangsAt, static_cast<std::uint32_t>(index(entering)));
+    hangRunAfter(parent, hangsAt, moved);
     return true;
+}
+
+void NetworkSimplex::rerootRun(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t entering) {
+    // The subtree keeps its edges and only turns around the path from its
+    // old root up to hangsAt, p_k = hangsAt, ..., p_0 = below. Each p_i
+    // below p_k keeps its other children, which stand in its run before and
+    // after p_(i+1)'s run; p_k keeps all of its own. Rooted at p_k the
+    // subtree's run is p_k's entry, its children, then for each i down from
+    // k - 1 p_i's entry and its other children, then the exits of p_0 up to
+    // p_k: only the path's tokens move, and the children's runs are
+    // spliced whole. Which child comes first does not matter, only that
+    // each subtree's tokens stand in one run.
+    reroot_.clear();
+    for (std::uint32_t node = hangsAt; node != below;) {
+        reroot_.push_back({node, 0, 0, 0, 0});
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[node])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        node = source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    reroot_.push_back({below, 0, 0, 0, 0});
+    // reroot_[j] is p_(k-j). Read every piece's ends before relinking: a
+    // piece from..to is empty when from follows to's successor.
+    for (std::size_t j = 0; j < reroot_.size(); ++j) {
+        RerootStep& step = reroot_[j];
+        const std::uint32_t entry = 2 * step.node;
+        const std::uint32_t exit = entry + 1;
+        if (j == 0) {
+            step.beforeFrom = nextToken_[entry];
+            step.beforeTo = prevToken_[exit];
+            continue;
+        }
+        const std::uint32_t childEntry = 2 * reroot_[j - 1].node;
+        step.beforeFrom = nextToken_[entry];
+        step.beforeTo = prevToken_[childEntry];
+        step.afterFrom = nextToken_[childEntry + 1];
+        step.afterTo = prevToken_[exit];
+    }
+    std::uint32_t tail = 2 * hangsAt;
+    auto append = [&](std::uint32_t from, std::uint32_t to) {
+        nextToken_[tail] = from;
+        prevToken_[from] = tail;
+        tail = to;
+    };
+    for (std::size_t j = 0; j < reroot_.size(); ++j) {
+        const RerootStep& step = reroot_[j];
+        const std::uint32_t entry = 2 * step.node;
+        if (j == 0) {
+            if (step.beforeFrom != entry + 1) append(step.beforeFrom, step.beforeTo);
+            continue;
+        }
+        append(entry, entry);
+        // Before p_(i+1)'s run, then after it.
+        if (step.beforeFrom != 2 * reroot_[j - 1].node) append(step.beforeFrom, step.beforeTo);
+        if (step.afterFrom != entry + 1) append(step.afterFrom, step.afterTo);
+    }
+    for (std::size_t j = reroot_.size(); j-- > 0;) {
+        const std::uint32_t exit = 2 * reroot_[j].node + 1;
+        append(exit, exit);
+    }
+    // Each p_i's parent is now p_(i+1), by the edge that hung p_(i+1) from
+    // it, and its subtree the whole but p_(i+1)'s old one; p_k hangs by the
+    // entering edge and holds the whole.
+    const std::uint32_t whole = size_[below];
+    for (std::size_t j = reroot_.size() - 1; j > 0; --j) {
+        const std::uint32_t node = reroot_[j].node;
+        const std::uint32_t child = reroot_[j - 1].node;
+        parentEdge_[node] = parentEdge_[child];
+        size_[node] = whole - size_[child];
+    }
+    parentEdge_[hangsAt] = entering;
+    size_[hangsAt] = whole;
+}
+
+void NetworkSimplex::hangRunAfter(std::uint32_t node, std::uint32_t root, std::uint32_t nodes) {
+    // As hangTourAfter, for a run already linked from the root's entry to
+    // its exit.
+    const std::uint32_t entry = 2 * node;
+    const std::uint32_t next = nextToken_[entry];
+    const std::uint32_t first = 2 * root;
+    const std::uint32_t last = first + 1;
+    nextToken_[entry] = first;
+    prevToken_[first] = entry;
+    nextToken_[last] = next;
+    prevToken_[next] = last;
+    const std::uint64_t step = (label_[next] - label_[entry]) / (2 * std::uint64_t{nodes} + 1);
+    if (step == 0) {
+        spreadAround(node);
+        return;
+    }
+    std::uint64_t label = label_[entry];
+    for (std::uint32_t token = first;; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+        if (token == last) break;
+    }
 }
 
 void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent,
@@ -1134,6 +1228,7 @@ void NetworkSimplex::releaseWorkingState() {
     walkParent_ = {};
     ordered_ = false;
     side_ = {};
+    reroot_ = {};
     sideOf_ = nullptr;
     inTree_ = {};
     negativeCuts_ = {};

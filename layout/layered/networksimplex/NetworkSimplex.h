@@ -148,6 +148,14 @@ private:
     // Links tour_ into the ring right after the node's entry token and
     // labels it.
     void hangTourAfter(std::uint32_t node);
+    // Relinks the run of the subtree below (cut off the ring) so that it
+    // starts at hangsAt, which now hangs by the entering edge, and sets the
+    // path's parent edges and sizes; the run then goes from hangsAt's entry
+    // to its exit.
+    void rerootRun(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t entering);
+    // Links that run of that many nodes into the ring right after the
+    // node's entry token and labels it.
+    void hangRunAfter(std::uint32_t node, std::uint32_t root, std::uint32_t nodes);
     // Gives the tour's tokens from the sentinel on labels spread evenly.
     void spreadLabels();
     // After an exchange whose moving subtree is the larger side of a tree
@@ -202,6 +210,17 @@ private:
     // The nodes of the smaller side of the last leaving edge's cut, while
     // the tree stays as it is.
     std::vector<std::uint32_t> side_;
+    // The path of a subtree turned around, from its new root, with the
+    // ends of the runs of each node's other children before and after the
+    // path's next node.
+    struct RerootStep {
+        std::uint32_t node;
+        std::uint32_t beforeFrom;
+        std::uint32_t beforeTo;
+        std::uint32_t afterFrom;
+        std::uint32_t afterTo;
+    };
+    std::vector<RerootStep> reroot_;
     const NEdge* sideOf_ = nullptr;
     bool sideIsBelow_ = false;
     // Incident edges per node (connectedEdges order) as flat arrays: edge
