@@ -951,7 +951,7 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
         return source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
     };
     if (treeSize_ == static_cast<std::int64_t>(graph->nodes.size()) && 2 * std::int64_t{moved} > treeSize_) {
-        rootBelow(below, hangsAt, parent, entering);
+        rootBelow(below, cut.above, hangsAt, parent, entering);
         return true;
     }
     for (std::uint32_t node = cut.above; node != top; node = up(node)) size_[node] -= moved;
@@ -1061,12 +1061,12 @@ void NetworkSimplex::hangRunAfter(std::uint32_t node, std::uint32_t root, std::u
     }
 }
 
-void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent,
+void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t above, std::uint32_t hangsAt, std::uint32_t parent,
                                const NEdge* entering) {
     // The subtree below the leaving edge is the larger side: it keeps its
     // shape and becomes the whole tree, rooted at its own root, and the
-    // rest hangs from the entering edge's end in it, walked afresh from the
-    // entering edge's other end. The tree is the same as the other way
+    // rest, turned around at the entering edge's other end, hangs from the
+    // entering edge's end in it. The tree is the same as the other way
     // round, only rooted elsewhere; every choice of the exchanges depends
     // on the tree alone (a cut's two sides, the lowest edge numbers and
     // the least slack), and the layers move by sides of cuts, so the
@@ -1079,18 +1079,34 @@ void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::
         const auto source = static_cast<std::uint32_t>(index(edge->source));
         node = source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
     }
+    const std::uint32_t moved = size_[below];
     size_[below] = static_cast<std::uint32_t>(treeSize_);
     parentEdge_[below] = -1;
-    // The ring holds the subtree's tokens alone, then the rest's after the
-    // entry of the node it hangs from.
+    // The rest loses the subtree from the leaving edge's upper end to its
+    // old root.
+    std::uint32_t root = above;
+    while (true) {
+        size_[root] -= moved;
+        if (parentEdge_[root] < 0) break;
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[root])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        root = source == root ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    // Cut out of the ring, the subtree's run leaves the rest's run from the
+    // old root's entry to its exit; the ring then holds the subtree's
+    // tokens alone, and the rest, turned around to hang by the entering
+    // edge, goes after the entry of the node it hangs from.
+    const std::uint32_t first = prevToken_[2 * below];
+    const std::uint32_t after = nextToken_[2 * below + 1];
+    nextToken_[first] = after;
+    prevToken_[after] = first;
     const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
     nextToken_[sentinel] = 2 * below;
     prevToken_[2 * below] = sentinel;
     nextToken_[2 * below + 1] = sentinel;
     prevToken_[sentinel] = 2 * below + 1;
-    tour_.clear();
-    walkTour(parent, static_cast<std::int64_t>(index(entering)));
-    hangTourAfter(hangsAt);
+    rerootRun(root, parent, static_cast<std::uint32_t>(index(entering)));
+    hangRunAfter(hangsAt, parent, rest);
 }
 
 void NetworkSimplex::spreadAround(std::uint32_t node) {

@@ -161,7 +161,8 @@ private:
     // After an exchange whose moving subtree is the larger side of a tree
     // of every node: that subtree becomes the tree, and the rest hangs from
     // it by the entering edge.
-    void rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent, const NEdge* entering);
+    void rootBelow(std::uint32_t below, std::uint32_t above, std::uint32_t hangsAt, std::uint32_t parent,
+                   const NEdge* entering);
     // Spreads the labels of a subtree around the node, or of the whole tour.
     void spreadAround(std::uint32_t node);
     NEdge* leavingEdge();
