@@ -80,6 +80,21 @@ public:
     Object* cloneObject() const override { return new LPadding(*this); }
 };
 
+// Adds an element to a list of the model (a node's ports, a port's edges, a
+// layer's nodes). A list's first entry gets room for three: the allocator's
+// smallest block holds three pointers anyway, so most lists, which never
+// hold more, need one block instead of one per growth.
+template <class List, class E>
+void appendToElementList(List& list, E* element) {
+    if (list.capacity() == 0) list.reserve(3);
+    list.push_back(element);
+}
+template <class List, class E>
+void insertIntoElementList(List& list, std::ptrdiff_t index, E* element) {
+    if (list.capacity() == 0) list.reserve(3);
+    list.insert(list.begin() + index, element);
+}
+
 // Hashes elements by their serial (never by address).
 struct ElementHash {
     std::size_t operator()(const LGraphElement* element) const noexcept {
