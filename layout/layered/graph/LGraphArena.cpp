@@ -73,9 +73,79 @@ private:
     std::size_t used_ = 0;
 };
 
+// Small blocks of a few sizes (multiples of 8 bytes), cut one after another
+// from chunks of the same growth as the elements' and kept for reuse by size
+// when given back; larger blocks come from the heap. A block here costs no
+// allocator header and no rounding to 16 bytes, and the run's end releases
+// the chunks without visiting the blocks.
+class BlockPool {
+public:
+    BlockPool() = default;
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    ~BlockPool() {
+        for (void* chunk : chunks_) ::operator delete(chunk);
+    }
+
+    void* allocate(std::size_t bytes) {
+        if (bytes > kLargestBlock) return ::operator new(bytes);
+        const std::size_t grains = (bytes + kGrain - 1) / kGrain;
+        if (FreeBlock* reused = free_[grains]) {
+            free_[grains] = reused->next;
+            return reused;
+        }
+        const std::size_t rounded = grains * kGrain;
+        if (static_cast<std::size_t>(end_ - next_) < rounded) addChunk(rounded);
+        void* block = next_;
+        next_ += rounded;
+        return block;
+    }
+
+    void release(void* block, std::size_t bytes) noexcept {
+        if (bytes > kLargestBlock) {
+            ::operator delete(block);
+            return;
+        }
+        const std::size_t grains = (bytes + kGrain - 1) / kGrain;
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = free_[grains];
+        free_[grains] = freed;
+    }
+
+private:
+    static constexpr std::size_t kGrain = 8;
+    static constexpr std::size_t kLargestBlock = 80;
+    static constexpr std::size_t kFirstChunk = 512;
+    static constexpr std::size_t kLargestChunk = std::size_t{32} << 10;
+
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    void addChunk(std::size_t atLeast) {
+        // The tail of the last chunk, too small for this block, stays unused.
+        const std::size_t bytes =
+            std::max(atLeast, chunks_.empty() ? kFirstChunk : std::min(kLargestChunk, lastChunkBytes_ * 2));
+        if (chunks_.size() == chunks_.capacity()) chunks_.reserve(std::max<std::size_t>(8, chunks_.size() * 2));
+        next_ = static_cast<char*>(::operator new(bytes));
+        end_ = next_ + bytes;
+        lastChunkBytes_ = bytes;
+        chunks_.push_back(next_);
+    }
+
+    std::vector<void*> chunks_;
+    FreeBlock* free_[kLargestBlock / kGrain + 1] = {};
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t lastChunkBytes_ = 0;
+};
+
 }  // namespace
 
 struct LGraphArena::Storage {
+    // First, so that it goes last: the elements give their blocks back as
+    // they go.
+    BlockPool blocks;
     ElementPool<LGraph> graphs;
     ElementPool<Layer> layers;
     ElementPool<LNode> nodes;
@@ -139,6 +209,26 @@ const LPadding* LGraphArena::findNodePadding(const LNode& node) const {
     return it == storage_->nodePaddings.end() ? nullptr : it->second.get();
 }
 
+void* LGraphArena::allocateBlock(std::size_t bytes) {
+    return storage_->blocks.allocate(bytes);
+}
+
+void LGraphArena::releaseBlock(void* block, std::size_t bytes) noexcept {
+    storage_->blocks.release(block, bytes);
+}
+
 LGraphElement::LGraphElement(LGraphArena& arena) : arena_(&arena), serial_(arena.nextSerial()) {}
+
+LGraphElement::~LGraphElement() {
+    clearStore();
+}
+
+void* LGraphElement::allocateStoreBlock(std::size_t bytes) {
+    return arena_->allocateBlock(bytes);
+}
+
+void LGraphElement::releaseStoreBlock(void* block, std::size_t bytes) noexcept {
+    arena_->releaseBlock(block, bytes);
+}
 
 }  // namespace kavel

@@ -5,6 +5,7 @@
 // arena, so elements can move freely between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,11 @@ public:
     std::size_t elementCount() const { return nextSerial_; }
 
 private:
+    friend class LGraphElement;
+    // Small blocks for the elements' option stores.
+    void* allocateBlock(std::size_t bytes);
+    void releaseBlock(void* block, std::size_t bytes) noexcept;
+
     struct Storage;
     std::unique_ptr<Storage> storage_;
     std::uint64_t nextSerial_ = 0;

@@ -41,6 +41,12 @@ public:
 
 protected:
     explicit LGraphElement(LGraphArena& arena);
+    ~LGraphElement() override;
+
+    // The option store comes from the run's arena, which releases its
+    // blocks in bulk when the run ends.
+    void* allocateStoreBlock(std::size_t bytes) override;
+    void releaseStoreBlock(void* block, std::size_t bytes) noexcept override;
 
 private:
     LGraphArena* arena_;
