@@ -2,7 +2,8 @@
 // each other by plain pointers; all of them live until the arena goes, so a
 // phase may drop a dummy from every list while another still points at it.
 // Graphs made for the same run (nested graphs, component graphs) share one
-// arena, so elements can move freely between them.
+// arena, so elements can move freely between them. The elements and their
+// small option stores lie in chunks the arena releases in bulk when it goes.
 #pragma once
 
 #include <cstddef>
