@@ -128,7 +128,6 @@ void GraphInfoHolder::buildPortAdjacency() {
 
 void GraphInfoHolder::releaseSweepState() {
     NodeOrder().swap(currentNodeOrder_);
-    numbering_ = {};
     currentlyBest_ = nullptr;
     best_ = nullptr;
     portPositions_ = nullptr;
@@ -176,8 +175,6 @@ std::int64_t GraphInfoHolder::initAtPortLevel() {
 }
 
 void GraphInfoHolder::initAfterTraversal() {
-    numbering_ = {};
-    numbering_.build(currentNodeOrder_);
     portPositions_ = SharedIntArray::repeating(0, static_cast<std::size_t>(nPorts_));
 }
 

@@ -14,7 +14,6 @@
 #include "layout/core/SharedIntArray.h"
 #include "layout/layered/p3order/CrossMinType.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
-#include "layout/layered/p3order/NodeNumbering.h"
 #include "layout/layered/p3order/NodeOrder.h"
 #include "layout/layered/p3order/PortAdjacency.h"
 #include "layout/layered/p3order/counting/IInitializable.h"
@@ -53,8 +52,6 @@ public:
     LGraph& lGraph() const { return *graph_; }
     NodeOrder& currentNodeOrder() { return currentNodeOrder_; }
     const NodeOrder& currentNodeOrder() const { return currentNodeOrder_; }
-    // The run's node numbers (a full holder's, made by its walk).
-    const NodeNumbering& numbering() const { return numbering_; }
     void setCurrentNodeOrder(NodeOrder order) { currentNodeOrder_ = std::move(order); }
 
     SweepCopy* currentlyBestNodeAndPortOrder() const { return currentlyBest_.get(); }
@@ -116,7 +113,6 @@ private:
 
     LGraph* graph_;
     NodeOrder currentNodeOrder_;
-    NodeNumbering numbering_;
     Ref<SweepCopy> currentlyBest_;
     Ref<SweepCopy> best_;
     Ref<SharedIntArray> portPositions_;

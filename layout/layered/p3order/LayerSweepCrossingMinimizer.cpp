@@ -583,8 +583,14 @@ Count LayerSweepCrossingMinimizer::minimizeWithCounter(GraphInfoHolder& holder,
         if (crossings == 0) return 0;
         forward = !forward;
         sweepStart_ = takesStart ? holder.currentlyBestNodeAndPortOrder() : nullptr;
-        sweepReducingCrossings(holder, forward, false);
-        sweepStart_ = nullptr;
+        {
+            // A cancelled sweep leaves no snapshot named for later sweeps.
+            struct Forget {
+                SweepCopy*& start;
+                ~Forget() { start = nullptr; }
+            } forget{sweepStart_};
+            sweepReducingCrossings(holder, forward, false);
+        }
         const Count now = (this->*count)(holder);
         if (!(now < crossings)) return crossings;
         crossings = now;

@@ -4,7 +4,9 @@
 // (layer->id) and every node its place in its layer (node->id); neither
 // changes while the sweeps reorder the layers, so a node's number,
 // first(layer->id) + node->id, stays the same for the whole run, whatever
-// place the node holds now.
+// place the node holds now, and a numbering built from the order at any
+// point of the run gives the same numbers. Whoever keeps such tables builds
+// one (a holder keeps none: a deep hierarchy has a holder per graph).
 #pragma once
 
 #include <cstddef>
@@ -22,17 +24,27 @@ class NodeNumbering {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
 
-    // Numbers the order as the walk left it: layer l's node n gets
-    // first(l) + n.
+    // Numbers the order by the walk's places: layer l's node with place n
+    // (node->id) gets first(l) + n, whatever place it holds now. A node
+    // whose place is out of its layer's range takes its current one.
     void build(const NodeOrder& order) {
         first_.clear();
-        nodes_.clear();
         first_.reserve(order.size() + 1);
+        std::size_t count = 0;
         for (const auto& layer : order) {
-            first_.push_back(static_cast<std::uint32_t>(nodes_.size()));
-            nodes_.insert(nodes_.end(), layer.begin(), layer.end());
+            first_.push_back(static_cast<std::uint32_t>(count));
+            count += layer.size();
         }
-        first_.push_back(static_cast<std::uint32_t>(nodes_.size()));
+        first_.push_back(static_cast<std::uint32_t>(count));
+        nodes_.assign(count, nullptr);
+        for (std::size_t l = 0; l < order.size(); ++l) {
+            const auto& layer = order[l];
+            for (std::size_t i = 0; i < layer.size(); ++i) {
+                const std::int64_t place = layer[i]->id;
+                const bool walked = place >= 0 && static_cast<std::uint64_t>(place) < layer.size();
+                nodes_[first_[l] + (walked ? static_cast<std::size_t>(place) : i)] = layer[i];
+            }
+        }
     }
 
     std::size_t size() const { return nodes_.size(); }

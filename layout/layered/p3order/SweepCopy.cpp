@@ -48,7 +48,7 @@ void SweepCopy::assign(const NodeOrder& nodeOrder) {
 void SweepCopy::beginLayers(std::size_t layers, bool forward) {
     hasNodeOrder_ = layers == 0;
     fromLast_ = !forward;
-    pendingLayers_ = layers;
+    pendingLayers_ = static_cast<std::uint32_t>(layers);
     nodes_.clear();
     layerStart_.clear();
     ports_.clear();

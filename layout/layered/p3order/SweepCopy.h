@@ -57,7 +57,8 @@ private:
 
     bool hasNodeOrder_ = false;
     bool fromLast_ = false;
-    std::size_t pendingLayers_ = 0;
+    // 32 bits, as the starts below: the flags and count fit beside each other.
+    std::uint32_t pendingLayers_ = 0;
     std::vector<LNode*> nodes_;
     // nodes_ of layer i: [layerStart_[i], layerStart_[i+1]). 32 bits a
     // bound: a graph of 2^32 ports would not fit in memory by far.

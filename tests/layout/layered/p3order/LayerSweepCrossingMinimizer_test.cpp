@@ -11,6 +11,7 @@
 #include "layout/layered/p3order/InteractiveCrossingMinimizer.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
 #include "layout/layered/p3order/NoCrossingMinimizer.h"
+#include "layout/layered/p3order/NodeNumbering.h"
 #include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
 
 namespace kavel::layered::p3order {
@@ -79,7 +80,8 @@ TEST(LayerSweepCrossingMinimizerTest, NodeNumbersStayWithTheNodesThroughTheSweep
     LayerSweepCrossingMinimizer minimizer;
     const std::vector<GraphInfoHolder*> list = minimizer.initialize(*g.graph);
     GraphInfoHolder& holder = *list.back();
-    const NodeNumbering& numbering = holder.numbering();
+    NodeNumbering numbering;
+    numbering.build(holder.currentNodeOrder());
     const NodeOrder walked = holder.currentNodeOrder();
     ASSERT_EQ(numbering.layerCount(), walked.size());
     std::uint32_t expected = 0;
@@ -104,6 +106,12 @@ TEST(LayerSweepCrossingMinimizerTest, NodeNumbersStayWithTheNodesThroughTheSweep
         }
     }
     EXPECT_TRUE(moved);
+    // Numbered from the reordered layers, the nodes get the same numbers.
+    NodeNumbering later;
+    later.build(holder.currentNodeOrder());
+    for (const auto& layer : walked) {
+        for (const LNode* node : layer) EXPECT_EQ(later.numberOf(*node), numbering.numberOf(*node));
+    }
     // A node the walk did not number has none.
     TestGraph other;
     LNode* stranger = other.node(0);
