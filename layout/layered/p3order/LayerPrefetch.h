@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 
 #include "layout/layered/graph/LNode.h"
@@ -20,15 +19,6 @@ namespace kavel::layered::p3order::prefetch {
 using layered::prefetch::line;
 using layered::prefetch::object;
 
-// Every line the object covers. Elements are not aligned to lines: an object
-// of n lines' size mostly spans n + 1, and the fields at its end (a port's
-// edge lists and side) lie in the last.
-inline void whole(const void* p, std::size_t size) {
-    const auto first = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63};
-    const auto last = reinterpret_cast<std::uintptr_t>(p) + size - 1;
-    for (std::uintptr_t a = first; a <= last; a += 64) line(reinterpret_cast<const void*>(a));
-}
-
 inline std::span<LNode* const> layerAt(const NodeOrder& order, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= order.size()) return {};
     return order[static_cast<std::size_t>(index)];
@@ -37,10 +27,10 @@ inline std::span<LNode* const> layerAt(const NodeOrder& order, int index) {
 // Three layers ahead the nodes, two ahead their port lists, the next layer
 // its ports: each step reads what the step before fetched.
 inline void ahead(const NodeOrder& order, int index, int step) {
-    for (const LNode* node : layerAt(order, index + 3 * step)) whole(node, sizeof(LNode));
+    for (const LNode* node : layerAt(order, index + 3 * step)) object(node, sizeof(LNode));
     for (const LNode* node : layerAt(order, index + 2 * step)) line(node->ports().data());
     for (const LNode* node : layerAt(order, index + step)) {
-        for (const LPort* port : node->ports()) whole(port, sizeof(LPort));
+        for (const LPort* port : node->ports()) object(port, sizeof(LPort));
     }
 }
 
