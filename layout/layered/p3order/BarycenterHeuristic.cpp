@@ -9,7 +9,6 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/graph/Prefetch.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/p3order/AbstractBarycenterPortDistributor.h"
 #include "layout/layered/p3order/ForsterConstraintResolver.h"
@@ -503,49 +502,9 @@ void BarycenterHeuristic::minimizeCrossings(std::vector<LNode*>& layer, bool pre
     if (constraintResolver_) constraintResolver_->processConstraints(layer, sortedStates_);
 }
 
-// A layer's records, edge records, port lists and far ids lie side by side
-// in the tables, by the walk's slots, but are read in the layer's current
-// order, which no hardware look-ahead follows. Two layers ahead the records
-// and edge records are fetched, one layer ahead the port lists and far ids
-// those edge records name, and the constraint check's marks. Only hints:
-// what is read and written does not change.
-void BarycenterHeuristic::fetchTablesAhead(const NodeOrder& order, int index, int step) const {
-    if (!sharedTable_ || nodeEdges_.empty()) return;
-    auto stretch = [](const void* from, const void* to) {
-        const char* end = static_cast<const char*>(to);
-        for (const char* c = static_cast<const char*>(from); c < end; c += 64) layered::prefetch::line(c);
-        if (from < to) layered::prefetch::line(end - 1);
-    };
-    auto row = [&](int l, std::size_t& from, std::size_t& to) {
-        if (l < 0 || static_cast<std::size_t>(l) >= order.size() || static_cast<std::size_t>(l) >= sharedTable_->size())
-            return false;
-        const auto count = sharedTable_->rowSize(static_cast<std::size_t>(l));
-        if (count == 0) return false;
-        from = sharedTable_->indexOf(static_cast<std::size_t>(l), 0);
-        to = from + count;
-        return to <= nodeEdges_.size();
-    };
-    std::size_t from = 0, to = 0;
-    if (row(index + 2 * step, from, to)) {
-        stretch(&sharedTable_->at(from), &sharedTable_->at(to - 1) + 1);
-        stretch(nodeEdges_.data() + from, nodeEdges_.data() + to);
-    }
-    if (row(index + step, from, to)) {
-        const NodeEdges& first = nodeEdges_[from];
-        const NodeEdges& last = nodeEdges_[to - 1];
-        const std::size_t portEnd = std::min<std::size_t>(last.firstPort + last.portCount, edgePorts_.size());
-        if (first.firstPort < portEnd) stretch(edgePorts_.data() + first.firstPort, edgePorts_.data() + portEnd);
-        const std::size_t idEnd = std::min<std::size_t>(
-            static_cast<std::size_t>(last.firstId) + last.inCount + last.outCount, farIds_.size());
-        if (first.firstId < idEnd) stretch(farIds_.data() + first.firstId, farIds_.data() + idEnd);
-        if (constraintResolver_) constraintResolver_->fetchSlotsAhead(from, to);
-    }
-}
-
 bool BarycenterHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep,
                                             bool isFirstSweep) {
     if (freeLayerIndex < 0 || static_cast<std::size_t>(freeLayerIndex) >= order.size()) return false;
-    fetchTablesAhead(order, freeLayerIndex, changeIndex(forwardSweep));
     auto& freeLayer = order[static_cast<std::size_t>(freeLayerIndex)];
     if (freeLayer.empty()) return false;
     if (!isFirstLayer(order, freeLayerIndex, forwardSweep)) {

@@ -122,10 +122,6 @@ private:
         return a.category == 0 && a.value < b.value;
     }
 
-    // Asks ahead for the table stretches of the layers the sweep reaches
-    // next (hints only).
-    void fetchTablesAhead(const NodeOrder& order, int index, int step) const;
-
     // The key as one unsigned number in the same order, ties kept: a
     // barycenter's bits ordered as unsigned, then NaN, then none.
     static std::uint64_t orderedKey(const BarycenterState& state);

@@ -7,7 +7,6 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/graph/Prefetch.h"
 #include "layout/layered/options/InternalProperties.h"
 
 namespace kavel::layered::p3order {
@@ -235,19 +234,6 @@ void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer) {
         }
     }
     processConstraints(layer, false);
-}
-
-void ForsterConstraintResolver::fetchSlotsAhead(std::size_t from, std::size_t to) const {
-    auto stretch = [](const char* c, const char* end) {
-        for (; c < end; c += 64) layered::prefetch::line(c);
-        layered::prefetch::line(end - 1);
-    };
-    if (to <= from) return;
-    if (to <= checkStamps_.size()) {
-        stretch(reinterpret_cast<const char*>(checkStamps_.data() + from),
-                reinterpret_cast<const char*>(checkStamps_.data() + to));
-    }
-    if (to <= slotSuccessors_.size()) stretch(slotSuccessors_.data() + from, slotSuccessors_.data() + to);
 }
 
 // Without successor constraints and layout units the only constraints keep

@@ -98,9 +98,6 @@ public:
     void processConstraints(std::vector<LNode*>& layer, bool onlyNormalNodes);
 
     BarycenterStateTable& getBarycenterStates() { return barycenterStates_; }
-    // Asks ahead for what the chain check reads of the record slots
-    // [from, to) (hints only).
-    void fetchSlotsAhead(std::size_t from, std::size_t to) const;
     bool constraintsBetweenNonDummies() const { return constraintsBetweenNonDummies_; }
     // The node's own group, made on first use; null for a node whose ids
     // address no slot or another node's slot.
