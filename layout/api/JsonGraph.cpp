@@ -1,6 +1,11 @@
 #include "layout/api/JsonGraph.h"
 
+#include <algorithm>
+#include <span>
+#include <unordered_map>
+
 #include "layout/api/JsonFields.h"
+#include "layout/api/JsonGraphValidator.h"
 #include "layout/core/Cancellation.h"
 #include "layout/core/Spacing.h"
 #include "layout/core/TextScan.h"
@@ -303,13 +308,13 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
     return root;
 }
 
-Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node) {
+Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node, bool indexed) {
     Ref<VazPort> port = makeRef<VazPort>();
     port->setParent(&node);
     const JsonFields fields(map);
     if (const std::string* id = textIn(fields.id)) {
         port->setIdentifier(*id);
-        shapeIndex_[*id] = port.get();
+        if (indexed) shapeIndex_[*id] = port.get();
     }
     readGeometry(fields, *port);
     readOptionMaps(fields, *port);
@@ -328,29 +333,168 @@ Ref<VazLabel> JsonImporter::transformLabel(const json& map) {
 }
 
 void JsonImporter::transformEdge(const json& map, VazNode& container) {
+    buildEdge(JsonFields(map), container, [this](const json& end, bool, std::size_t) {
+        VazConnectableShape* const* found = shapeIndex_.find(end.get_ref<const std::string&>());
+        return found ? *found : nullptr;
+    });
+}
+
+template <class EndOf>
+void JsonImporter::buildEdge(const JsonFields& fields, VazNode& container, EndOf endOf) {
     Ref<VazEdge> edge = makeRef<VazEdge>();
     edge->setContainingNode(&container);
-    const JsonFields fields(map);
     if (const std::string* id = textIn(fields.id)) edge->setIdentifier(*id);
     if (const json* sources = textList(fields.sources)) {
+        std::size_t index = 0;
         for (const json& s : *sources) {
-            VazConnectableShape* const* end = shapeIndex_.find(s.get_ref<const std::string&>());
+            VazConnectableShape* end = endOf(s, true, index++);
             if (!end) continue;
-            edge->sources().push_back(*end);
-            (*end)->outgoingEdges().push_back(edge.get());
+            edge->sources().push_back(end);
+            end->outgoingEdges().push_back(edge.get());
         }
     }
     if (const json* targets = textList(fields.targets)) {
+        std::size_t index = 0;
         for (const json& t : *targets) {
-            VazConnectableShape* const* end = shapeIndex_.find(t.get_ref<const std::string&>());
+            VazConnectableShape* end = endOf(t, false, index++);
             if (!end) continue;
-            edge->targets().push_back(*end);
-            (*end)->incomingEdges().push_back(edge.get());
+            edge->targets().push_back(end);
+            end->incomingEdges().push_back(edge.get());
         }
     }
     transformLabels(fields.labels, *edge);
     readOptionMaps(fields, *edge);
     container.containedEdges().push_back(edge);
+}
+
+// Builds the graph as the check passes its parts. Nodes and ports are made
+// in the order transform makes them (depth first, a node before its
+// children); edge ends are the shapes at the places the check found for
+// their ids, which transform's index finds for a checked tree (every id
+// named, none used twice). Edges are made in transform's order: each
+// node's after those of its subtree. Where one node lists them all, that
+// is the check's order, and each is made as it passes.
+class JsonImporter::CheckedReader final : public JsonGraphValidator::Reader {
+public:
+    explicit CheckedReader(JsonImporter& importer) : importer_(importer) {}
+
+    void node(std::size_t place, std::ptrdiff_t parent, const JsonFields& fields, std::size_t firstPort) override {
+        cancellationPoint();
+        if (parent < 0) {
+            // A flat graph's places are the root's lists: room for them at once.
+            auto listSize = [](const json* list) { return list && list->is_array() ? list->size() : 0; };
+            shapes_.resize(1 + listSize(fields.ports) + listSize(fields.children) + listSize(fields.edges));
+        }
+        VazNode* parentNode = parent < 0 ? nullptr : static_cast<VazNode*>(shapes_[static_cast<std::size_t>(parent)]);
+        Ref<VazNode> node = makeRef<VazNode>();
+        node->setParent(parentNode);
+        if (parentNode) parentNode->children().push_back(node);
+        if (!root_) root_ = node;
+        if (const std::string* id = textIn(fields.id)) node->setIdentifier(*id);
+        readGeometry(fields, *node);
+        readOptionMaps(fields, *node);
+        importer_.transformLabels(fields.labels, *node);
+        remember(place, node.get());
+        if (const json* ports = fields.ports; ports && ports->is_array()) {
+            node->ports().reserve(ports->size());
+            std::size_t at = firstPort;
+            for (const json& p : *ports) {
+                node->ports().push_back(importer_.transformPort(p, *node, false));
+                remember(at++, node->ports().back().get());
+            }
+        }
+        if (const json* children = fields.children; children && children->is_array()) {
+            node->children().reserve(children->size());
+        }
+    }
+
+    void edgesFollow(std::size_t count, bool oneContainer) override {
+        edgeCount_ = count;
+        oneContainer_ = oneContainer;
+    }
+
+    void edge(const json& map, const JsonFields& fields, std::size_t container, std::span<const std::size_t> sources,
+              std::span<const std::size_t> targets) override {
+        auto* holder = static_cast<VazNode*>(shapes_[container]);
+        if (oneContainer_) {
+            if (holder->containedEdges().empty()) holder->containedEdges().reserve(edgeCount_);
+            build(fields, *holder, sources, targets);
+            return;
+        }
+        deferred_.push_back({&map, holder, ends_.size(), sources.size(), targets.size()});
+        ends_.insert(ends_.end(), sources.begin(), sources.end());
+        ends_.insert(ends_.end(), targets.begin(), targets.end());
+    }
+
+    // The deferred edges, each node's once its subtree is done.
+    Ref<VazNode> finish() {
+        if (!deferred_.empty()) {
+            // The check lists a node's edges together; where each node's run starts.
+            std::unordered_map<const VazNode*, std::size_t> runs;
+            for (std::size_t i = deferred_.size(); i-- > 0;) runs[deferred_[i].container] = i;
+            std::vector<std::pair<VazNode*, std::size_t>> stack{{root_.get(), 0}};
+            while (!stack.empty()) {
+                cancellationPoint();
+                auto& [node, next] = stack.back();
+                if (next < node->children().size()) {
+                    VazNode* child = node->children()[next++].get();
+                    stack.emplace_back(child, 0);
+                    continue;
+                }
+                VazNode* done = node;
+                stack.pop_back();
+                auto run = runs.find(done);
+                if (run == runs.end()) continue;
+                std::size_t end = run->second;
+                while (end < deferred_.size() && deferred_[end].container == done) ++end;
+                done->containedEdges().reserve(end - run->second);
+                for (std::size_t i = run->second; i < end; ++i) {
+                    cancellationPoint();
+                    const Deferred& d = deferred_[i];
+                    const std::span<const std::size_t> all(ends_);
+                    build(JsonFields(*d.map), *done, all.subspan(d.firstEnd, d.sources),
+                          all.subspan(d.firstEnd + d.sources, d.targets));
+                }
+            }
+        }
+        return std::move(root_);
+    }
+
+private:
+    struct Deferred {
+        const json* map;
+        VazNode* container;
+        std::size_t firstEnd;
+        std::size_t sources;
+        std::size_t targets;
+    };
+
+    void remember(std::size_t place, VazConnectableShape* shape) {
+        if (shapes_.size() <= place) shapes_.resize(std::max(place + 1, 2 * shapes_.size()));
+        shapes_[place] = shape;
+    }
+
+    void build(const JsonFields& fields, VazNode& container, std::span<const std::size_t> sources,
+               std::span<const std::size_t> targets) {
+        importer_.buildEdge(fields, container, [&](const json&, bool source, std::size_t index) {
+            return shapes_[(source ? sources : targets)[index]];
+        });
+    }
+
+    JsonImporter& importer_;
+    Ref<VazNode> root_;
+    std::vector<VazConnectableShape*> shapes_;
+    std::size_t edgeCount_ = 0;
+    bool oneContainer_ = false;
+    std::vector<Deferred> deferred_;
+    std::vector<std::size_t> ends_;
+};
+
+Ref<VazNode> JsonImporter::transformChecked(const json& graph) {
+    ensureDeclaredKeys();
+    CheckedReader reader(*this);
+    JsonGraphValidator::validate(graph, reader);
+    return reader.finish();
 }
 
 void JsonImporter::applyLayoutOptions(const json& options, VazPropertyHolder& element) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "layout/api/IdIndex.h"
+#include "layout/api/JsonFields.h"
 #include "layout/engine/VazGraph.h"
 
 namespace kavel {
@@ -21,6 +22,11 @@ public:
     // skipped. Inside a cancellation scope it stops with LayoutCanceled once
     // the scope's monitor is cancelled.
     Ref<VazNode> transform(const nlohmann::json& graph);
+    // Checks the tree as JsonGraphValidator::validate does (the same errors
+    // in the same order) and imports it in the same walk, each element while
+    // its members are at hand: the graph is the one transform makes of the
+    // checked tree.
+    Ref<VazNode> transformChecked(const nlohmann::json& graph);
 
     // "vaz." keys widened to "org.kavel.vaz."; values of registered options
     // parsed by their description, values of declared keys read as the key's
@@ -36,10 +42,17 @@ public:
     static double numberValue(const nlohmann::json* value);
 
 private:
+    class CheckedReader;
+
     Ref<VazNode> transformNode(const nlohmann::json& map, VazNode* parent);
-    Ref<VazPort> transformPort(const nlohmann::json& map, VazNode& node);
+    // `indexed`: the port's id joins the index of edge ends.
+    Ref<VazPort> transformPort(const nlohmann::json& map, VazNode& node, bool indexed = true);
     Ref<VazLabel> transformLabel(const nlohmann::json& map);
     void transformEdge(const nlohmann::json& map, VazNode& container);
+    // The edge in its container, each end as `endOf(list member, is source,
+    // index in its list)` finds it; an end not found is left out.
+    template <class EndOf>
+    void buildEdge(const JsonFields& fields, VazNode& container, EndOf endOf);
     // The labels of the element's "labels" member, when it is a list of maps.
     void transformLabels(const nlohmann::json* list, VazGraphElement& owner);
 

@@ -86,6 +86,8 @@ struct Place {
 
 class Walk {
 public:
+    explicit Walk(JsonGraphValidator::Reader* reader = nullptr) : reader_(reader) {}
+
     void graph(const json& root) {
         if (!root.is_object()) throw VazError::runtimeError("the graph is not a JSON object but " + kindOf(root));
         places_.push_back({-1, nullptr, 0, "graph", &root});
@@ -104,15 +106,23 @@ public:
             pending.pop_back();
             const JsonFields fields(*places_[node].map);
             shape(node, fields);
+            const std::size_t firstPort = places_.size();
             for (std::size_t port : members(node, fields.ports, "ports", "port")) {
                 const JsonFields portFields(*places_[port].map);
                 shape(port, portFields);
                 labels(port, portFields.labels);
             }
             labels(node, fields.labels);
+            if (reader_) reader_->node(node, places_[node].parent, fields, firstPort);
             const std::vector<std::size_t> children = members(node, fields.children, "children", "node");
             for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
             for (std::size_t edge : members(node, fields.edges, "edges", "edge")) edges_.push_back(edge);
+        }
+        if (reader_ && !edges_.empty()) {
+            const std::ptrdiff_t container = places_[edges_.front()].parent;
+            reader_->edgesFollow(edges_.size(), std::all_of(edges_.begin(), edges_.end(), [&](std::size_t edge) {
+                                     return places_[edge].parent == container;
+                                 }));
         }
         for (std::size_t edge : edges_) {
             cancellationPoint();
@@ -300,7 +310,7 @@ private:
 
     // Checks the list of ends and tells whether every end in it is the root
     // or one of the root's ports (each end is looked up once for both).
-    bool ends(std::size_t edge, const json* found, const char* key) const {
+    bool ends(std::size_t edge, const json* found, const char* key, std::vector<std::size_t>& named) const {
         const json* list = present(found);
         auto quoted = [key] { return "\"" + std::string(key) + "\""; };
         if (!list) fail(edge, quoted() + " is missing");
@@ -314,6 +324,7 @@ private:
             }
             const std::size_t* shape = shapeIds_.find(std::string_view(end.get_ref<const std::string&>()));
             if (!shape) fail(edge, quoted() + " names no node or port: " + end.dump());
+            if (reader_) named.push_back(*shape);
             if (onlyRoot && *shape != 0) {
                 const Place& place = places_[*shape];
                 onlyRoot = place.parent == 0 && std::string_view(place.kind) == "port";
@@ -331,8 +342,10 @@ private:
                                              ": the id is already used by the edge at " + path(*at));
             }
         }
-        const bool rootSources = ends(place, fields.sources, "sources");
-        const bool rootTargets = ends(place, fields.targets, "targets");
+        sourcePlaces_.clear();
+        targetPlaces_.clear();
+        const bool rootSources = ends(place, fields.sources, "sources", sourcePlaces_);
+        const bool rootTargets = ends(place, fields.targets, "targets", targetPlaces_);
         // A loop is drawn around its node, at the level that holds the
         // node: the root has none.
         if (rootSources && rootTargets) {
@@ -341,8 +354,16 @@ private:
         labels(place, fields.labels);
         optionMap(place, fields.layoutOptions, "layoutOptions");
         optionMap(place, fields.properties, "properties");
+        if (reader_) {
+            reader_->edge(*places_[place].map, fields, static_cast<std::size_t>(places_[place].parent), sourcePlaces_,
+                          targetPlaces_);
+        }
     }
 
+    JsonGraphValidator::Reader* reader_;
+    // The places the edge at hand names, for the reader.
+    std::vector<std::size_t> sourcePlaces_;
+    std::vector<std::size_t> targetPlaces_;
     std::vector<Place> places_;
     std::vector<std::size_t> edges_;
     // Membership only: their order never shows. The keys view the tree's
@@ -355,6 +376,10 @@ private:
 
 void JsonGraphValidator::validate(const json& graph) {
     Walk().graph(graph);
+}
+
+void JsonGraphValidator::validate(const json& graph, Reader& reader) {
+    Walk(&reader).graph(graph);
 }
 
 void JsonGraphValidator::validateOptions(const json& options) {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "layout/api/JsonFields.h"
 
 namespace kavel {
 
@@ -35,6 +38,31 @@ public:
     // A key given as null counts as absent. Inside a cancellation scope the
     // walk stops with LayoutCanceled once the scope's monitor is cancelled.
     static void validate(const nlohmann::json& graph);
+
+    // Told of the tree's parts as the check passes them, so that a reader
+    // builds while the members are at hand instead of walking the tree
+    // again. Places number the elements in the order the walk lists them:
+    // the root is 0, a node's ports take the places after the one given.
+    class Reader {
+    public:
+        virtual ~Reader() = default;
+        // A node (parent -1 for the root) with its ports once the node, its
+        // ports and all their labels passed; nodes come in depth-first list
+        // order, a node before its children.
+        virtual void node(std::size_t place, std::ptrdiff_t parent, const JsonFields& fields,
+                          std::size_t firstPortPlace) = 0;
+        // Before the first edge: how many there are, and whether one node
+        // lists them all.
+        virtual void edgesFollow(std::size_t count, bool oneContainer) = 0;
+        // An edge once it passed, in the order nodes list them (depth
+        // first, a node's edges before its children's), with the places
+        // its ends name.
+        virtual void edge(const nlohmann::json& map, const JsonFields& fields, std::size_t container,
+                          std::span<const std::size_t> sources, std::span<const std::size_t> targets) = 0;
+    };
+    // The same check, telling the reader of each part that passed; a
+    // refused tree leaves the reader with the parts before the problem.
+    static void validate(const nlohmann::json& graph, Reader& reader);
 
     // The same checks for the option map given beside the tree.
     static void validateOptions(const nlohmann::json& options);

@@ -94,11 +94,11 @@ nlohmann::json VAZ::layout(const nlohmann::json& graph, const std::optional<nloh
     Ref<VazNode> root;
     try {
         CancellationScope scope(monitor);
-        // Bad input is refused before anything is read: nothing is dropped
-        // or read as garbage on the way.
-        JsonGraphValidator::validate(graph);
+        // Bad input is refused: nothing is dropped or read as garbage on the
+        // way. The tree is imported as it passes the check (a large tree is
+        // read once); a refused tree's part-built graph is let go.
+        root = JsonImporter().transformChecked(graph);
         if (options && !options->is_null()) JsonGraphValidator::validateOptions(*options);
-        root = JsonImporter().transform(graph);
         if (options && options->is_object()) {
             for (auto it = options->begin(); it != options->end(); ++it) {
                 root->storePropertyById(it.key(), JsonImporter::plainOptionValue(it.value()));

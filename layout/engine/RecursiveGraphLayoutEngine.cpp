@@ -62,13 +62,16 @@ void RecursiveGraphLayoutEngine::layout(VazNode& graph, TestController* controll
     // the algorithms do; the caller sees the cancellation on the monitor.
     CancellationScope scope(progressMonitor);
     try {
-        DeprecatedLayoutOptionReplacer replacer;
-        VazUtil::applyVisitors(graph, {&replacer});
+        // One walk for both: the resolver reads none of the options the
+        // replacer rewrites (only whether a node is laid out, its algorithm
+        // and whether it holds loops inside), and each rewrites only the
+        // element it visits, so each element gets what two walks gave it.
         // A graph laid out before keeps the algorithms it was given then.
-        if (!graph.containsProperty(CoreOptions::RESOLVED_ALGORITHM)) {
-            LayoutAlgorithmResolver resolver;
-            VazUtil::applyVisitors(graph, {&resolver});
-        }
+        DeprecatedLayoutOptionReplacer replacer;
+        LayoutAlgorithmResolver resolver;
+        std::vector<IGraphElementVisitor*> visitors{&replacer};
+        if (!graph.containsProperty(CoreOptions::RESOLVED_ALGORITHM)) visitors.push_back(&resolver);
+        VazUtil::applyVisitors(graph, visitors);
         // Loops listed away from their node's level join it for the run and
         // go back, also when the run fails.
         HierarchyCrossingEdges::LoopRelocation loops(graph);

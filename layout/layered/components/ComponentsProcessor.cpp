@@ -9,6 +9,7 @@
 #include "layout/layered/graph/LGraphUtil.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/NodeListNeighbours.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -37,22 +38,32 @@ std::vector<LGraph*> ComponentsProcessor::split(LGraph& graph) {
 
     std::vector<LGraph*> result;
     if (separate && (!extPorts || constraintsAllowSplit)) {
-        for (LNode* node : graph.layerlessNodes()) node->id = 0;
-        for (LNode* node : graph.layerlessNodes()) {
-            std::optional<Component> component = dfs(*node);
-            if (!component) continue;
+        std::vector<Component> components;
+        if (!splitByTable(graph.layerlessNodes(), components)) {
+            // An edge leads outside the list: the search over the elements
+            // follows it as it always has.
+            components.clear();
+            for (LNode* node : graph.layerlessNodes()) node->id = 0;
+            for (LNode* node : graph.layerlessNodes()) {
+                if (std::optional<Component> component = dfs(*node)) components.push_back(std::move(*component));
+            }
+        }
+        for (Component& component : components) {
             LGraph* part = LGraph::create(graph.arena());
             graph.copyAllProperties(*part);
-            part->storeProperty(InternalProperties::EXT_PORT_CONNECTIONS, component->first);
+            part->storeProperty(InternalProperties::EXT_PORT_CONNECTIONS, component.first);
             part->padding().takeValues(graph.padding());
             // The minimum size belongs to the whole graph, not to its parts.
             part->storeProperty(LayeredOptions::NODE_SIZE_MINIMUM, std::nullopt);
-            part->layerlessNodes().reserve(component->second.size());
-            for (LNode* member : component->second) {
+            part->layerlessNodes().reserve(component.second.size());
+            for (LNode* member : component.second) {
                 part->layerlessNodes().push_back(member);
                 member->setGraph(part);
+                // Reached, as the search over the elements marks them.
+                member->id = 1;
             }
             result.push_back(part);
+            component.second = {};
         }
         if (extPorts) {
             if (ordering == ComponentOrderingStrategy::MODEL_ORDER) {
@@ -79,6 +90,36 @@ std::vector<LGraph*> ComponentsProcessor::split(LGraph& graph) {
 
 void ComponentsProcessor::combine(std::vector<LGraph*>& components, LGraph& target) {
     graphPlacer().combine(components, target);
+}
+
+bool ComponentsProcessor::splitByTable(const std::vector<LNode*>& nodes, std::vector<Component>& components) {
+    const std::size_t n = nodes.size();
+    for (std::size_t i = 0; i < n; ++i) nodes[i]->id = static_cast<std::int64_t>(i);
+    // The far end as dfs takes it: the source of an incoming edge, the
+    // target of an outgoing one.
+    auto farEnd = [](const LPort*, const LEdge* edge, bool incoming) -> const LPort* {
+        return incoming ? edge->getSource() : edge->getTarget();
+    };
+    std::vector<char> externalPort(n, 0);
+    auto onNode = [&](std::size_t i, const LNode* node) {
+        externalPort[i] = node->getType() == NodeType::externalPort ? 1 : 0;
+    };
+    NodeListNeighbours table;
+    if (!table.build(nodes, farEnd, onNode, [](std::size_t, const LEdge*) {})) return false;
+    std::vector<char> visited(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (visited[i]) continue;
+        Component component;
+        table.depthFirst(static_cast<std::uint32_t>(i), visited, [&](std::uint32_t k) {
+            LNode* node = nodes[k];
+            component.second.push_back(node);
+            if (externalPort[k]) {
+                if (auto side = node->typedValue(InternalProperties::EXT_PORT_SIDE)) component.first.add(*side);
+            }
+        });
+        components.push_back(std::move(component));
+    }
+    return true;
 }
 
 std::optional<ComponentsProcessor::Component> ComponentsProcessor::dfs(LNode& start) {

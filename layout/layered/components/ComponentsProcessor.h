@@ -46,6 +46,12 @@ public:
     static std::optional<Component> dfs(LNode& node);
 
 private:
+    // The components of the whole list, in the order and with the contents
+    // dfs gives them, by a search over a table made in one pass along the
+    // list; false, with the nodes' ids used up, when an edge leads to a node
+    // outside the list.
+    static bool splitByTable(const std::vector<LNode*>& nodes, std::vector<Component>& components);
+
     ComponentGroupGraphPlacer componentGroupGraphPlacer_;
     ComponentGroupModelOrderGraphPlacer componentGroupModelOrderGraphPlacer_;
     ModelOrderRowGraphPlacer modelOrderRowGraphPlacer_;

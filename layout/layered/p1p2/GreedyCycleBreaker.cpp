@@ -7,6 +7,7 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/NodeListNeighbours.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
@@ -49,8 +50,10 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     adjacency.neighbourStart.assign(n + 1, 0);
     adjacency.outgoingStart.assign(n + 1, 0);
 
+    const bool ahead = NodeListNeighbours::startFetching(nodes);
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
+        if (ahead) NodeListNeighbours::fetchAhead(nodes, i);
         LNode* node = nodes[i];
         adjacency.neighbourStart[i] = static_cast<std::uint32_t>(adjacency.neighbours.size());
         adjacency.outgoingStart[i] = static_cast<std::uint32_t>(adjacency.outgoing.size());
@@ -69,9 +72,9 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
             }
         }
         if (outdeg_[i] == 0) {
-            sinks_.append(node);
+            sinks_.append(static_cast<std::uint32_t>(i));
         } else if (indeg_[i] == 0) {
-            sources_.append(node);
+            sources_.append(static_cast<std::uint32_t>(i));
         }
     }
     adjacency.neighbourStart[n] = static_cast<std::uint32_t>(adjacency.neighbours.size());
@@ -83,24 +86,23 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     std::vector<LNode*> candidates;
     // A queued node already placed (possible only when edges lead outside
     // the layerless nodes) is not placed twice.
-    auto placed = [&](const LNode* node) { return mark_[static_cast<std::size_t>(node->id)] != 0; };
     while (unprocessed > 0) {
         while (!sinks_.isEmpty()) {
             cancellationPoint();
-            LNode* sink = sinks_.removeFirst();
-            if (placed(sink)) continue;
-            unrank(static_cast<std::size_t>(sink->id));
-            mark_[static_cast<std::size_t>(sink->id)] = nextRight--;
-            updateNeighbourDegrees(static_cast<std::size_t>(sink->id), adjacency);
+            const std::size_t sink = sinks_.removeFirst();
+            if (mark_[sink] != 0) continue;
+            unrank(sink);
+            mark_[sink] = nextRight--;
+            updateNeighbourDegrees(sink, adjacency);
             --unprocessed;
         }
         while (!sources_.isEmpty()) {
             cancellationPoint();
-            LNode* source = sources_.removeFirst();
-            if (placed(source)) continue;
-            unrank(static_cast<std::size_t>(source->id));
-            mark_[static_cast<std::size_t>(source->id)] = nextLeft++;
-            updateNeighbourDegrees(static_cast<std::size_t>(source->id), adjacency);
+            const std::size_t source = sources_.removeFirst();
+            if (mark_[source] != 0) continue;
+            unrank(source);
+            mark_[source] = nextLeft++;
+            updateNeighbourDegrees(source, adjacency);
             --unprocessed;
         }
         if (unprocessed == 0) break;
@@ -163,7 +165,7 @@ void GreedyCycleBreaker::noteNeighbour(Adjacency& adjacency, const LNode& node, 
     if (neighbour == &node) return;
     const std::int64_t j = neighbour->id;
     if (j < 0 || j >= static_cast<std::int64_t>(mark_.size())) return;
-    adjacency.neighbours.push_back({static_cast<std::uint32_t>(j), weight, other == edge.getTarget(), neighbour});
+    adjacency.neighbours.push_back({static_cast<std::uint32_t>(j), other == edge.getTarget(), weight});
 }
 
 void GreedyCycleBreaker::updateNeighbourDegrees(std::size_t index, const Adjacency& adjacency) {
@@ -178,10 +180,10 @@ void GreedyCycleBreaker::updateNeighbourDegrees(std::size_t index, const Adjacen
         if (ranking_) ranked = ranked_.extract({outdeg_[j] - indeg_[j], static_cast<std::uint32_t>(j)});
         if (entry.isTarget) {
             indeg_[j] -= entry.weight;
-            if (indeg_[j] <= 0 && outdeg_[j] > 0) sources_.append(entry.node);
+            if (indeg_[j] <= 0 && outdeg_[j] > 0) sources_.append(entry.index);
         } else {
             outdeg_[j] -= entry.weight;
-            if (outdeg_[j] <= 0 && indeg_[j] > 0) sinks_.append(entry.node);
+            if (outdeg_[j] <= 0 && indeg_[j] > 0) sinks_.append(entry.index);
         }
         if (ranked) {
             ranked.value().first = outdeg_[j] - indeg_[j];

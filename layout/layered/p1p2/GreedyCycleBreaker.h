@@ -35,9 +35,8 @@ private:
     // and whether the neighbour is the edge's target.
     struct Neighbour {
         std::uint32_t index;
-        std::int64_t weight;
         bool isTarget;
-        LNode* node;
+        std::int64_t weight;
     };
     struct Outgoing {
         LEdge* edge;
@@ -62,8 +61,11 @@ private:
     std::vector<std::int64_t> indeg_;
     std::vector<std::int64_t> outdeg_;
     std::vector<std::int64_t> mark_;
-    ArrayDeque<LNode*> sources_;
-    ArrayDeque<LNode*> sinks_;
+    // The queued nodes by id (a node reached from a neighbour is queued
+    // under the id it carried when it was noted, which the run leaves as
+    // it is).
+    ArrayDeque<std::uint32_t> sources_;
+    ArrayDeque<std::uint32_t> sinks_;
     // Once the first choice is due: the open nodes as (outflow, index),
     // greatest outflow first, then in list order.
     struct GreaterOutflow {

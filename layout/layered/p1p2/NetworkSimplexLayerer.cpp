@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "layout/core/Cancellation.h"
+#include "layout/core/KernelSupport.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/Layer.h"
 #include "layout/layered/networksimplex/NetworkSimplex.h"
@@ -48,18 +49,38 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
         return;
     }
 
-    const std::vector<std::vector<LNode*>> components = splitIntoComponents(graph.layerlessNodes());
-    solverNodeOf_.assign(graph.layerlessNodes().size(), nullptr);
+    std::vector<LNode*>& nodes = graph.layerlessNodes();
+    // The search and the solver's edges read one flat table made in a pass
+    // along the list; a graph with an edge to a node outside the list takes
+    // the walk over the elements, which treats such ends as it always has.
+    const bool flat = splitByTable(nodes);
+    const std::vector<std::vector<LNode*>> components = flat ? std::move(tableComponents_) : splitIntoComponents(nodes);
+    tableComponents_.clear();
+    solverNodeOf_.assign(nodes.size(), nullptr);
     std::optional<std::vector<std::int64_t>> counts;
     std::vector<std::pair<LNode*, std::int64_t>> solved;
-    for (const std::vector<LNode*>& component : components) {
+    for (std::size_t c = 0; c < components.size(); ++c) {
+        const std::vector<LNode*>& component = components[c];
         // The solver's graph and tables go before the layers are made: on a
         // long chain they would otherwise stand beside all of them. The
         // layers are read off in the order of the solver's nodes.
         solved.clear();
-        {
+        if (flat && layerTree(component, solved)) {
+            // The solver's task, as a solve would open and close it.
+            if (IVazProgressMonitor* sub = monitor.makeSubMonitor(1)) {
+                sub->startTask("Network simplex", 1);
+                sub->finishTask();
+            }
+            if (c + 1 == components.size()) releaseTable();
+        } else {
             NGraph solverGraph;
-            buildSolverGraph(component, solverGraph);
+            if (flat) {
+                buildSolverGraphFromTable(component, solverGraph);
+                // The table serves no later component.
+                if (c + 1 == components.size()) releaseTable();
+            } else {
+                buildSolverGraph(component, solverGraph);
+            }
             NetworkSimplex solver = NetworkSimplex::withGraph(solverGraph)
                                         .withIterationLimit(iterationLimit(component.size(), factor))
                                         .withPreviousLayeringNodeCounts(counts)
@@ -70,10 +91,12 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
                 solver.solve();
             }
             solved.reserve(solverGraph.nodes.size());
-            // The origins are the layered nodes this layerer gave them.
-            for (const NNode* node : solverGraph.nodes)
+            // The origins are the layered nodes this layerer gave them, and
+            // the solver nodes' ids their places in solverNodeOf_.
+            for (const NNode* node : solverGraph.nodes) {
                 solved.emplace_back(static_cast<LNode*>(node->origin), node->layer);
-            for (LNode* node : component) solverNodeOf_[static_cast<std::size_t>(node->id)] = nullptr;
+                solverNodeOf_[static_cast<std::size_t>(node->id)] = nullptr;
+            }
         }
 
         std::vector<Layer*>& layers = graph.layers();
@@ -93,6 +116,7 @@ void NetworkSimplexLayerer::process(LGraph& graph, IVazProgressMonitor& monitor)
     componentNodes_.clear();
     nodeVisited_.clear();
     solverNodeOf_.clear();
+    releaseTable();
     monitor.finishTask();
 }
 
@@ -189,7 +213,8 @@ void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& componen
     graph.nodes.reserve(component.size());
     for (LNode* node : component) {
         cancellationPoint();
-        solverNodeOf_[static_cast<std::size_t>(node->id)] = NNode::NNodeBuilder().origin(node).create(graph);
+        solverNodeOf_[static_cast<std::size_t>(node->id)] =
+            NNode::NNodeBuilder().id(node->id).origin(node).create(graph);
     }
     // A node's own solver node, or null for a node outside the component
     // (or outside the layerless list).
@@ -212,6 +237,221 @@ void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& componen
             }
         }
     }
+}
+
+bool NetworkSimplexLayerer::splitByTable(const std::vector<LNode*>& nodes) {
+    const std::size_t n = nodes.size();
+    for (std::size_t i = 0; i < n; ++i) nodes[i]->id = static_cast<std::int64_t>(i);
+    // The far end as the search over the elements takes it: an edge without
+    // one leads back to the port.
+    auto farEnd = [](const LPort* port, const LEdge* edge, bool) -> const LPort* {
+        const LPort* other = edge->getSource() == port ? edge->getTarget() : edge->getSource();
+        return other ? other : port;
+    };
+    // The solver's edges as the build over the elements makes them: each
+    // outgoing edge but a loop, with its weight, when both its ends are
+    // listed (whether they lie in the component is asked at the build).
+    auto listed = [&](const LNode* node) -> std::uint32_t {
+        if (!node || node->id < 0 || static_cast<std::size_t>(node->id) >= n) return kUnlisted;
+        const auto id = static_cast<std::size_t>(node->id);
+        return nodes[id] == node ? static_cast<std::uint32_t>(id) : kUnlisted;
+    };
+    outgoingStart_.assign(n + 1, 0);
+    outgoing_.clear();
+    outgoing_.reserve(n);
+    std::size_t current = 0;
+    auto onNode = [&](std::size_t i, const LNode*) {
+        while (current < i) outgoingStart_[++current] = static_cast<std::uint32_t>(outgoing_.size());
+    };
+    auto onOutgoing = [&](std::size_t, const LEdge* edge) {
+        if (edge->isSelfLoop()) return;
+        const std::uint32_t source = listed(edge->sourceNode());
+        const std::uint32_t target = listed(edge->targetNode());
+        if (source == kUnlisted || target == kUnlisted) return;
+        const std::optional<int> shortness = edge->typedValue(LayeredOptions::PRIORITY_SHORTNESS);
+        const double weight = shortness && *shortness > 1 ? static_cast<double>(*shortness) : 1.0;
+        outgoing_.push_back({weight, source, target});
+    };
+    if (!table_.build(nodes, farEnd, onNode, onOutgoing)) {
+        releaseTable();
+        return false;
+    }
+    while (current < n) outgoingStart_[++current] = static_cast<std::uint32_t>(outgoing_.size());
+
+    // The first component is the first-found one of greatest size; the
+    // others keep the order they were found in.
+    nodeVisited_.assign(n, 0);
+    tableComponents_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (nodeVisited_[i]) continue;
+        std::vector<LNode*> component;
+        table_.depthFirst(static_cast<std::uint32_t>(i), nodeVisited_,
+                          [&](std::uint32_t k) { component.push_back(nodes[k]); });
+        if (tableComponents_.empty() || tableComponents_.front().size() < component.size()) {
+            tableComponents_.insert(tableComponents_.begin(), std::move(component));
+        } else {
+            tableComponents_.push_back(std::move(component));
+        }
+    }
+    return true;
+}
+
+void NetworkSimplexLayerer::buildSolverGraphFromTable(const std::vector<LNode*>& component, NGraph& graph) {
+    graph.nodes.reserve(component.size());
+    for (LNode* node : component) {
+        cancellationPoint();
+        solverNodeOf_[static_cast<std::size_t>(node->id)] =
+            NNode::NNodeBuilder().id(node->id).origin(node).create(graph);
+    }
+    // Node ids are list places here; an end outside the component has no
+    // solver node.
+    for (const NNode* node : graph.nodes) {
+        cancellationPoint();
+        const auto i = static_cast<std::size_t>(node->id);
+        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
+            const OutgoingEdge& edge = outgoing_[k];
+            NNode* source = solverNodeOf_[edge.source];
+            NNode* target = solverNodeOf_[edge.target];
+            if (!source || !target) continue;
+            NEdge::NEdgeBuilder().weight(edge.weight).delta(1).source(source).target(target).create(graph);
+        }
+    }
+}
+
+bool NetworkSimplexLayerer::layerTree(const std::vector<LNode*>& component,
+                                      std::vector<std::pair<LNode*, std::int64_t>>& solved) {
+    // When the solver's edges of the component form a tree (one edge fewer
+    // than nodes, all of them reached), the solver's answer is known: its
+    // feasible tree holds every edge, tight, whatever the iteration limit;
+    // no edge lies outside the tree, so none can enter; and with weights of
+    // at least 1 a layering in which every edge is tight is the one optimum.
+    // Balancing then moves nothing either: a node with as many incoming as
+    // outgoing edges has a span of one layer on both sides (none at all
+    // when it has no edge). So every edge is one layer long, and the layers
+    // start at 0.
+    const std::size_t m = component.size();
+    treePlace_.resize(outgoingStart_.size());
+    for (std::size_t p = 0; p < m; ++p)
+        treePlace_[static_cast<std::size_t>(component[p]->id)] = static_cast<std::uint32_t>(p + 1);
+    auto forget = [&] {
+        for (const LNode* node : component) treePlace_[static_cast<std::size_t>(node->id)] = 0;
+    };
+    // The component's solver edges by place: each edge at both its ends,
+    // with whether the end is the source.
+    treeStart_.assign(m + 1, 0);
+    std::size_t edges = 0;
+    for (std::size_t p = 0; p < m; ++p) {
+        const auto i = static_cast<std::size_t>(component[p]->id);
+        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
+            const std::uint32_t source = treePlace_[outgoing_[k].source];
+            const std::uint32_t target = treePlace_[outgoing_[k].target];
+            if (source == 0 || target == 0) continue;
+            ++treeStart_[source];
+            ++treeStart_[target];
+            ++edges;
+        }
+    }
+    if (edges + 1 != m) {
+        forget();
+        return false;
+    }
+    for (std::size_t p = 0; p < m; ++p) treeStart_[p + 1] += treeStart_[p];
+    treeFar_.resize(2 * edges);
+    // The layers follow from the tree alone, so the entries' order within
+    // a node does not matter.
+    std::vector<std::uint32_t>& fill = treeStack_;
+    fill.assign(treeStart_.begin(), treeStart_.end() - 1);
+    for (std::size_t p = 0; p < m; ++p) {
+        const auto i = static_cast<std::size_t>(component[p]->id);
+        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
+            const std::uint32_t source = treePlace_[outgoing_[k].source];
+            const std::uint32_t target = treePlace_[outgoing_[k].target];
+            if (source == 0 || target == 0) continue;
+            // Places from 1; the sign tells a far target from a far source.
+            treeFar_[fill[source - 1]++] = static_cast<std::int64_t>(target);
+            treeFar_[fill[target - 1]++] = -static_cast<std::int64_t>(source);
+        }
+    }
+    forget();
+
+    // Every edge tight, from the first node on.
+    std::vector<std::int64_t>& layer = treeLayer_;
+    layer.assign(m, 0);
+    std::vector<char> reached(m, 0);
+    std::vector<std::uint32_t>& stack = treeStack_;
+    stack.assign(1, 0);
+    reached[0] = 1;
+    std::size_t count = 1;
+    while (!stack.empty()) {
+        cancellationPoint();
+        const std::uint32_t p = stack.back();
+        stack.pop_back();
+        for (std::uint32_t k = treeStart_[p]; k < treeStart_[p + 1]; ++k) {
+            const std::int64_t far = treeFar_[k];
+            const auto q = static_cast<std::uint32_t>((far > 0 ? far : -far) - 1);
+            if (reached[q]) continue;
+            reached[q] = 1;
+            ++count;
+            layer[q] = far > 0 ? layer[p] + 1 : layer[p] - 1;
+            stack.push_back(q);
+        }
+    }
+    if (count != m) return false;
+    const std::int64_t lowest = *std::min_element(layer.begin(), layer.end());
+    solved.reserve(m);
+    if (static_cast<std::int64_t>(m) < NetworkSimplex::subtreeRemovalThreshold) {
+        for (std::size_t p = 0; p < m; ++p) solved.emplace_back(component[p], layer[p] - lowest);
+        return true;
+    }
+    // A graph this large has the solver take its hanging leaves off before
+    // the exchanges and put them back after its other nodes, the last taken
+    // first; the layers are read off in that order. The leaves go as the
+    // solver takes them: the nodes of one edge left, in node order, then
+    // each node as its edges dwindle to one. A leaf's one edge left leads to
+    // the neighbour whose place remains in the exclusive-or of the places
+    // of its neighbours not yet taken (a tree has no parallel edges).
+    std::vector<std::uint32_t> live(m, 0);
+    std::vector<std::uint32_t> others(m, 0);
+    for (std::size_t p = 0; p < m; ++p) {
+        live[p] = treeStart_[p + 1] - treeStart_[p];
+        for (std::uint32_t k = treeStart_[p]; k < treeStart_[p + 1]; ++k) {
+            const std::int64_t far = treeFar_[k];
+            others[p] ^= static_cast<std::uint32_t>((far > 0 ? far : -far) - 1);
+        }
+    }
+    ArrayDeque<std::uint32_t> queue;
+    for (std::size_t p = 0; p < m; ++p) {
+        if (live[p] == 1) queue.append(static_cast<std::uint32_t>(p));
+    }
+    std::vector<char> taken(m, 0);
+    std::vector<std::uint32_t>& order = treeStack_;
+    order.clear();
+    while (!queue.isEmpty()) {
+        cancellationPoint();
+        const std::uint32_t p = queue.removeFirst();
+        if (live[p] == 0) continue;
+        const std::uint32_t q = others[p];
+        others[q] ^= p;
+        if (--live[q] == 1) queue.append(q);
+        order.push_back(p);
+        taken[p] = 1;
+    }
+    for (std::size_t p = 0; p < m; ++p) {
+        if (!taken[p]) solved.emplace_back(component[p], layer[p] - lowest);
+    }
+    for (std::size_t k = order.size(); k-- > 0;) solved.emplace_back(component[order[k]], layer[order[k]] - lowest);
+    return true;
+}
+
+void NetworkSimplexLayerer::releaseTable() {
+    table_.release();
+    outgoingStart_ = {};
+    outgoing_ = {};
+    treePlace_ = {};
+    treeStart_ = {};
+    treeFar_ = {};
+    treeLayer_ = {};
+    treeStack_ = {};
 }
 
 }  // namespace kavel::layered::p2layers

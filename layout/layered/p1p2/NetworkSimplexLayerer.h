@@ -5,9 +5,12 @@
 // layers from index 0 on.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "layout/layered/driver/LayoutProcessor.h"
+#include "layout/layered/graph/NodeListNeighbours.h"
 #include "layout/layered/networksimplex/NGraph.h"
 
 namespace kavel::layered::p2layers {
@@ -29,6 +32,34 @@ private:
     // Pre-order over edges in both directions, on an explicit stack.
     void collectComponent(LNode* start);
     void buildSolverGraph(const std::vector<LNode*>& component, networksimplex::NGraph& graph);
+    // The same split and build over a table made in one pass along the
+    // list (the components land in tableComponents_); answers false, having
+    // done nothing else, when an edge leads outside the list.
+    bool splitByTable(const std::vector<LNode*>& nodes);
+    void buildSolverGraphFromTable(const std::vector<LNode*>& component, networksimplex::NGraph& graph);
+    void releaseTable();
+    // Lays out a component whose solver edges form a tree as the solver
+    // would, without building its graph; false, with nothing added, when
+    // they do not.
+    bool layerTree(const std::vector<LNode*>& component, std::vector<std::pair<LNode*, std::int64_t>>& solved);
+    static constexpr std::uint32_t kUnlisted = std::numeric_limits<std::uint32_t>::max();
+    struct OutgoingEdge {
+        double weight;
+        std::uint32_t source;
+        std::uint32_t target;
+    };
+    NodeListNeighbours table_;
+    // Each node's solver edges, from outgoingStart_[i].
+    std::vector<std::uint32_t> outgoingStart_;
+    std::vector<OutgoingEdge> outgoing_;
+    std::vector<std::vector<LNode*>> tableComponents_;
+    // Scratch of layerTree: each listed node's place in the component (from
+    // 1; 0 outside it), the tree's edges by place, and the walk.
+    std::vector<std::uint32_t> treePlace_;
+    std::vector<std::uint32_t> treeStart_;
+    std::vector<std::int64_t> treeFar_;
+    std::vector<std::int64_t> treeLayer_;
+    std::vector<std::uint32_t> treeStack_;
 
     std::vector<LNode*> componentNodes_;
     std::vector<char> nodeVisited_;

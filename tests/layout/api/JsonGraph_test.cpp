@@ -309,6 +309,63 @@ TEST(JsonGraphTest, ReleasingExportStoppedHalfWayLeavesASoundGraph) {
     }
 }
 
+// What the export does not show: each shape's edge lists in their order,
+// and which node lists each edge.
+std::vector<std::string> edgeLists(const VazNode& root) {
+    auto ids = [](const auto& edges) {
+        std::string text;
+        for (const VazEdge* e : edges) text += e->identifier().value_or("?") + " ";
+        return text;
+    };
+    std::vector<std::string> lines;
+    std::vector<const VazNode*> pending{&root};
+    while (!pending.empty()) {
+        const VazNode* node = pending.back();
+        pending.pop_back();
+        const std::string id = node->identifier().value_or("?");
+        lines.push_back(id + " out " + ids(node->outgoingEdges()) + "in " + ids(node->incomingEdges()));
+        for (const auto& port : node->ports()) {
+            lines.push_back(port->identifier().value_or("?") + " out " + ids(port->outgoingEdges()) + "in " +
+                            ids(port->incomingEdges()));
+        }
+        for (const auto& edge : node->containedEdges()) {
+            lines.push_back(id + " lists " + edge->identifier().value_or("?"));
+        }
+        for (const auto& child : node->children()) pending.push_back(child.get());
+    }
+    return lines;
+}
+
+TEST(JsonGraphTest, CheckedImportBuildsTheGraphTheImportBuilds) {
+    // Edges listed by one node (made as the check passes them) and by
+    // several (made once the walk is done, each node's after its subtree's:
+    // "a21" meets "in-a2" before "in-a-up", though the check passes them the
+    // other way round); ports of the root, hyperedges, labels and options.
+    const json several = json::parse(R"({"id": "root", "ports": [{"id": "rp"}],
+        "children": [
+            {"id": "a", "ports": [{"id": "a.p", "labels": [{"text": "pl"}]}, {"id": "a.q"}],
+             "children": [{"id": "a1"}, {"id": "a2", "children": [{"id": "a21"}],
+                           "edges": [{"id": "in-a2", "sources": ["a21"], "targets": ["a1", "a.q"]}]}],
+             "edges": [{"id": "in-a", "sources": ["a1"], "targets": ["a2"]},
+                       {"id": "in-a-up", "sources": ["a21"], "targets": ["b"]}]},
+            {"id": "b", "layoutOptions": {"vaz.portConstraints": "FIXED_SIDE"}, "labels": [{"text": "B"}]}
+        ],
+        "edges": [
+            {"id": "top", "sources": ["a.p", "rp"], "targets": ["b", "a21"], "labels": [{"text": "t"}]},
+            {"id": "back", "sources": ["b"], "targets": ["a1"], "properties": {"custom": 2}}
+        ]})");
+    json one = several;
+    one["children"][0].erase("edges");
+    one["children"][0]["children"][1].erase("edges");
+    for (const json& input : {several, one, fixture("nested.json"), fixture("ports_labels.json")}) {
+        SCOPED_TRACE(input.dump());
+        Ref<VazNode> plain = JsonImporter().transform(input);
+        Ref<VazNode> checked = JsonImporter().transformChecked(input);
+        EXPECT_EQ(JsonExporter::exportNode(*checked), JsonExporter::exportNode(*plain));
+        EXPECT_EQ(edgeLists(*checked), edgeLists(*plain));
+    }
+}
+
 TEST(JsonGraphThreadSafetyTest, TwoThreadsImportAtOnce) {
     const json input = fixture("ports_labels.json");
     json withOptions = fixture("flat.json");

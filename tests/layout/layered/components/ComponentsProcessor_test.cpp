@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "layout/kavel.h"
+#include "layout/layered/driver/Random.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "tests/layout/layered/components/ComponentsTestGraphs.h"
@@ -137,6 +138,72 @@ TEST_F(ComponentsProcessorTest, ComponentsFollowEdgesBothWaysInDepthFirstOrder) 
         EXPECT_EQ(part->getProperty(LayeredOptions::SPACING_COMPONENT_COMPONENT), 33.0);
         EXPECT_FALSE(part->hasProperty(LayeredOptions::NODE_SIZE_MINIMUM));
     }
+}
+
+TEST_F(ComponentsProcessorTest, SplitFindsTheComponentsTheSearchOverTheElementsFinds) {
+    // A graph long enough to be read ahead, of several components, nodes of
+    // several ports, edges both ways, parallel edges, loops, a port without
+    // edges and external-port dummies: split's parts are the components dfs
+    // gives, in the same order, with the same sides.
+    Random random(17);
+    std::vector<LNode*> nodes;
+    for (int i = 0; i < 150; ++i) nodes.push_back(box(*target, 0, 0, 10, 10));
+    std::vector<LPort*> ports;
+    for (LNode* node : nodes) {
+        for (int k = random.nextBelow(3); k >= 0; --k) {
+            LPort* port = LPort::create(arena());
+            port->setNode(node);
+            ports.push_back(port);
+        }
+    }
+    for (int e = 0; e < 120; ++e) {
+        LEdge* edge = LEdge::create(arena());
+        const std::size_t from = static_cast<std::size_t>(random.nextBelow(static_cast<int>(ports.size())));
+        // Mostly near neighbours in the list, so that many small components remain.
+        const auto step = random.nextBelow(9) - 4;
+        const std::size_t to =
+            std::min(ports.size() - 1,
+                     static_cast<std::size_t>(std::max<std::int64_t>(0, static_cast<std::int64_t>(from) + step)));
+        edge->setSource(ports[from]);
+        edge->setTarget(ports[to]);
+    }
+    for (std::size_t i = 0; i < nodes.size(); i += 11) {
+        nodes[i]->setType(NodeType::externalPort);
+        nodes[i]->setProperty(InternalProperties::EXT_PORT_SIDE, i % 2 ? PortSide::EAST : PortSide::NORTH);
+    }
+
+    std::vector<ComponentsProcessor::Component> expected;
+    for (LNode* node : nodes) node->id = 0;
+    for (LNode* node : nodes) {
+        if (auto component = ComponentsProcessor::dfs(*node)) expected.push_back(*component);
+    }
+    ASSERT_GT(expected.size(), 5u);
+    std::vector<LGraph*> parts = ComponentsProcessor().split(*target);
+    ASSERT_EQ(parts.size(), expected.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i]->layerlessNodes(), expected[i].second) << i;
+        EXPECT_EQ(parts[i]->storedValue<PortSideSet>(InternalProperties::EXT_PORT_CONNECTIONS), expected[i].first) << i;
+    }
+    for (LNode* node : nodes) EXPECT_EQ(node->id, 1);
+}
+
+TEST_F(ComponentsProcessorTest, ANodeOutsideTheListIsNotTakenIn) {
+    // The search does not enter a node of another graph that carries an id
+    // of its own (one it reached before).
+    LNode* a = box(*target, 0, 0, 10, 10);
+    LNode* b = box(*target, 0, 0, 10, 10);
+    LNode* c = box(*target, 0, 0, 10, 10);
+    std::shared_ptr<LGraph> elsewhere = LGraph::create();
+    LNode* foreign = box(*elsewhere, 0, 0, 10, 10);
+    foreign->id = 1;
+    connect(*b, *a);
+    connect(*foreign, *c);
+    connect(*c, *foreign);
+    std::vector<LGraph*> parts = ComponentsProcessor().split(*target);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]->layerlessNodes(), (std::vector<LNode*>{a, b}));
+    EXPECT_EQ(parts[1]->layerlessNodes(), std::vector<LNode*>{c});
+    EXPECT_EQ(foreign->getGraph(), elsewhere.get());
 }
 
 TEST_F(ComponentsProcessorTest, ModelOrderSortsComponentsByTheirSmallestOrder) {

@@ -3,6 +3,10 @@
 // later components balance against.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "layout/layered/driver/Random.h"
+#include "layout/layered/networksimplex/NetworkSimplex.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p1p2/GreedyCycleBreaker.h"
 #include "layout/layered/p1p2/NetworkSimplexLayerer.h"
@@ -148,6 +152,95 @@ TEST(NetworkSimplexLayerer, CyclicGraphsComeOutLayeredForwardWithReversedEdgesMa
     }
     // Only the breaker's reversals carry the mark; the restorer turns them back.
     EXPECT_EQ(g.reversed(), reversed);
+}
+
+TEST(NetworkSimplexLayerer, EdgesToNodesOutsideTheListAreLeftOut) {
+    // A graph long enough to be read ahead, of several components; the same
+    // graph with edges to and from a node that is not in the list (with an
+    // id out of range, or none) comes out layered the same.
+    auto build = [](PhaseGraph& g, const std::string& names) {
+        // Forward edges only, mostly between near nodes: chains, fans and
+        // joins, parallel edges too.
+        Random random(5);
+        for (int e = 0; e < 90; ++e) {
+            const auto from = static_cast<std::size_t>(random.nextBelow(static_cast<int>(names.size()) - 1));
+            const std::size_t to = std::min(names.size() - 1, from + 1 + static_cast<std::size_t>(random.nextBelow(4)));
+            g.edge(names[from], names[to]);
+        }
+    };
+    std::string names;
+    for (char c = '0'; c <= 'z'; ++c) names += c;
+    PhaseGraph plain(names);
+    build(plain, names);
+    const std::string expected = layer(plain);
+    ASSERT_GT(plain.graph->layers().size(), 5u);
+    for (std::int64_t foreignId : {std::int64_t{-1}, std::int64_t{1000}}) {
+        PhaseGraph g(names + "!");
+        build(g, names);
+        g.edges("!0 !7 x! k!");
+        g.graph->layerlessNodes().pop_back();
+        g['!']->id = foreignId;
+        EXPECT_EQ(layer(g), expected) << foreignId;
+        EXPECT_EQ(g['!']->getLayer(), nullptr);
+    }
+}
+
+TEST(NetworkSimplexLayerer, ATreeIsLayeredAsTheSolverLayersIt) {
+    // A component whose edges form a tree is layered without the solver's
+    // graph. Each case lists its nodes in the order the component search
+    // meets them, so that the solver, given the same nodes in that order and
+    // the same edges, must give the same layers in the same order within
+    // each layer: from 40 nodes on it takes hanging leaves off and puts them
+    // back last taken first, which reorders a layer.
+    std::string leaves;
+    for (char c = '0'; c < '0' + 45; ++c) leaves += c;
+    auto fan = [&](const std::string& from, bool out) {
+        std::string edges;
+        for (char leaf : leaves)
+            edges += out ? std::string{from.back(), leaf, ' '} : std::string{leaf, from.back(), ' '};
+        return edges;
+    };
+    struct Case {
+        const char* name;
+        std::string nodes;
+        std::string edges;
+    };
+    const std::vector<Case> cases{
+        {"small tree", "ABCDE", "AB CB CD DE"},
+        {"star out", "z" + leaves, fan("z", true)},
+        {"star in", "z" + leaves, fan("z", false)},
+        {"broom", "uvwxyz" + leaves, "uv vw wx xy yz " + fan("z", true)},
+        {"broom with its handle turned", "uvwxyz" + leaves, "vu wv xw yx zy " + fan("z", false)},
+    };
+    for (const Case& c : cases) {
+        PhaseGraph g(c.nodes);
+        g.edges(c.edges);
+        const std::string layered = layer(g);
+
+        networksimplex::NGraph solverGraph;
+        std::map<char, networksimplex::NNode*> solverNodes;
+        for (char name : c.nodes) solverNodes[name] = networksimplex::NNode::NNodeBuilder().create(solverGraph);
+        for (std::size_t i = 0; i + 1 < c.edges.size(); i += 3) {
+            networksimplex::NEdge::NEdgeBuilder()
+                .weight(1)
+                .delta(1)
+                .source(solverNodes[c.edges[i]])
+                .target(solverNodes[c.edges[i + 1]])
+                .create(solverGraph);
+        }
+        networksimplex::NetworkSimplex::withGraph(solverGraph).withBalance(true).solve();
+        std::map<std::int64_t, std::string> byLayer;
+        for (const networksimplex::NNode* node : solverGraph.nodes) {
+            for (const auto& [name, solverNode] : solverNodes) {
+                if (solverNode != node) continue;
+                std::string& names = byLayer[node->layer];
+                names += (names.empty() ? "" : " ") + std::string(1, name);
+            }
+        }
+        std::string expected;
+        for (const auto& [index, names] : byLayer) expected += "[" + names + "]";
+        EXPECT_EQ(layered, expected) << c.name;
+    }
 }
 
 TEST(NetworkSimplexLayerer, AsksForTheLayerConstraintProcessors) {
