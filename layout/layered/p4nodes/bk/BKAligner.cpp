@@ -151,9 +151,8 @@ void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
         if (!rt || handled_[rt->id]) continue;
         handled_[rt->id] = 1;
 
-        const NeighborhoodInformation::Extent& rootExtent = ni.extent[rt->id];
-        double spaceAbove = rootExtent.top;
-        double spaceBelow = rootExtent.height + rootExtent.bottom;
+        double spaceAbove = rt->margin().top;
+        double spaceBelow = rt->size().y + rt->margin().bottom;
         bal.innerShift[rt->id] = 0.0;
 
         // Each node of the block is placed so that the aligned edge to
@@ -174,9 +173,8 @@ void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
             if (!between.found) continue;
             const double s = bal.innerShift[current->id] + between.diff;
             bal.innerShift[next->id] = s;
-            const NeighborhoodInformation::Extent& e = ni.extent[next->id];
-            spaceAbove = std::max(spaceAbove, e.top - s);
-            spaceBelow = std::max(spaceBelow, s + e.height + e.bottom);
+            spaceAbove = std::max(spaceAbove, next->margin().top - s);
+            spaceBelow = std::max(spaceBelow, s + next->size().y + next->margin().bottom);
         }
 
         // The same nodes again, from the root.

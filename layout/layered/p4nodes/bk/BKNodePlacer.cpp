@@ -311,7 +311,8 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* c
     // see the nodes in layer order.
     for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
         cancellationPoint();
-        const double height = ni.extent[id].height;
+        ni.fetchNode(static_cast<std::int64_t>(id), NeighborhoodInformation::kNodeLead);
+        const double height = ni.nodes[id]->size().y;
         for (std::size_t i = 0; i < m; ++i) {
             const double p = layouts[i]->y[id] + layouts[i]->innerShift[id];
             min[i] = std::min(min[i], p);
@@ -337,10 +338,11 @@ bool BKNodePlacer::checkOrderConstraint(const LGraph&, const BKAlignedLayout& ba
         double pos = -std::numeric_limits<double>::infinity();
         for (int id = ni.layerStart[layer]; id < ni.layerStart[layer + 1]; ++id) {
             cancellationPoint();
-            const NeighborhoodInformation::Extent& e = ni.extent[id];
+            ni.fetchNode(id, NeighborhoodInformation::kNodeLead);
+            const LNode* node = ni.nodes[id];
             const double place = bal.y[id] + bal.innerShift[id];
-            const double top = place - e.top;
-            const double bottom = place + e.height + e.bottom;
+            const double top = place - node->margin().top;
+            const double bottom = place + node->size().y + node->margin().bottom;
             if (!(pos < top && pos < bottom)) return false;
             pos = bottom;
         }

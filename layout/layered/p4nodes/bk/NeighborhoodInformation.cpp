@@ -9,7 +9,6 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/graph/LayeredNodeWalk.h"
 #include "layout/layered/graph/NodeListNeighbours.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -25,9 +24,7 @@ void NeighborhoodInformation::build(LGraph& graph) {
     nodeIndex.assign(static_cast<std::size_t>(nodeCount), 0);
     nodes.assign(static_cast<std::size_t>(nodeCount), nullptr);
     longEdge.assign(static_cast<std::size_t>(nodeCount), 0);
-    extent.resize(static_cast<std::size_t>(nodeCount));
     int running = 0;
-    LayeredNodesAhead<WalkReach::nodes> ahead(graph.layers());
     for (std::size_t i = 0; i < layerCount; ++i) {
         Layer* layer = graph.layers()[i];
         layer->id = static_cast<std::int64_t>(i);
@@ -35,12 +32,10 @@ void NeighborhoodInformation::build(LGraph& graph) {
         layerStart[i] = running;
         const auto& inLayer = layer->nodes();
         for (std::size_t j = 0; j < inLayer.size(); ++j) {
-            ahead.step();
             inLayer[j]->id = running + static_cast<std::int64_t>(j);
             nodeIndex[running + j] = static_cast<int>(j);
             nodes[running + j] = inLayer[j];
             longEdge[running + j] = inLayer[j]->getType() == NodeType::longEdge ? 1 : 0;
-            extent[running + j] = {inLayer[j]->margin().top, inLayer[j]->size().y, inLayer[j]->margin().bottom};
         }
         running += static_cast<int>(inLayer.size());
     }
@@ -172,7 +167,6 @@ void NeighborhoodInformation::cleanup() {
     nodes = {};
     layerStart = {};
     longEdge = {};
-    extent = {};
     soleEdges = {};
     leftIds_ = {};
     rightIds_ = {};

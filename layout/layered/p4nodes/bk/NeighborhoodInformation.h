@@ -45,16 +45,6 @@ public:
     std::vector<LNode*> nodes;
     // Layer i holds the ids [layerStart[i], layerStart[i + 1]).
     std::vector<int> layerStart;
-    // Indexed by node id: the node's top margin, height and bottom margin,
-    // read once here: the walks over the candidate layouts read them from
-    // this array rather than from the node objects, which on a long graph
-    // lie far apart.
-    struct Extent {
-        double top = 0.0;
-        double height = 0.0;
-        double bottom = 0.0;
-    };
-    std::vector<Extent> extent;
     // Indexed by node id: 1 for a long-edge dummy.
     std::vector<char> longEdge;
     // Indexed by node id: 1 when no two of the node's edges (loops aside)
