@@ -6,7 +6,6 @@
 #include "layout/engine/VazUtil.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LLabel.h"
-#include "layout/layered/graph/NodeListNeighbours.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 
@@ -69,12 +68,7 @@ void LGraphUtil::changeCoordSystem(KVector& point, const LGraph* oldGraph, const
 
 void LGraphUtil::offsetGraph(LGraph& graph, double offsetx, double offsety) {
     KVector offset(offsetx, offsety);
-    // A long graph's elements lie far apart: they are asked for ahead.
-    const std::vector<LNode*>& nodes = graph.layerlessNodes();
-    const bool ahead = layered::NodeListNeighbours::startFetching(nodes);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (ahead) layered::NodeListNeighbours::fetchAhead(nodes, i);
-        LNode* node = nodes[i];
+    for (LNode* node : graph.layerlessNodes()) {
         node->position().add(offset);
         for (LPort* port : node->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
