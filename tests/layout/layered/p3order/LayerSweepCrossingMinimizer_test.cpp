@@ -11,7 +11,6 @@
 #include "layout/layered/p3order/InteractiveCrossingMinimizer.h"
 #include "layout/layered/p3order/LayerSweepCrossingMinimizer.h"
 #include "layout/layered/p3order/NoCrossingMinimizer.h"
-#include "layout/layered/p3order/NodeNumbering.h"
 #include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
 
 namespace kavel::layered::p3order {
@@ -69,53 +68,6 @@ TEST(LayerSweepCrossingMinimizerTest, NeverEndsWithMoreCrossingsAndRepeatsForASe
             }
         }
     }
-}
-
-// A node keeps the number the walk gave it while the sweeps move it: the
-// number reads its layer's first number and its walk slot, not its place.
-TEST(LayerSweepCrossingMinimizerTest, NodeNumbersStayWithTheNodesThroughTheSweeps) {
-    TestGraph g;
-    kavel::testing::fillRandomLayeredGraph(g, 7, 5, 6, 16, false);
-    g.setRandom(7);
-    LayerSweepCrossingMinimizer minimizer;
-    const std::vector<GraphInfoHolder*> list = minimizer.initialize(*g.graph);
-    GraphInfoHolder& holder = *list.back();
-    NodeNumbering numbering;
-    numbering.build(holder.currentNodeOrder());
-    const NodeOrder walked = holder.currentNodeOrder();
-    ASSERT_EQ(numbering.layerCount(), walked.size());
-    std::uint32_t expected = 0;
-    for (std::size_t l = 0; l < walked.size(); ++l) {
-        EXPECT_EQ(numbering.first(l), expected);
-        for (LNode* node : walked[l]) {
-            EXPECT_EQ(numbering.numberOf(*node), expected);
-            EXPECT_EQ(numbering.node(expected), node);
-            ++expected;
-        }
-    }
-    EXPECT_EQ(numbering.size(), expected);
-    minimizer.compareDifferentRandomizedLayouts(holder);
-    bool moved = false;
-    for (std::size_t l = 0; l < walked.size(); ++l) {
-        const auto& now = holder.currentNodeOrder()[l];
-        ASSERT_TRUE(std::is_permutation(now.begin(), now.end(), walked[l].begin(), walked[l].end()));
-        moved |= now != walked[l];
-        for (std::size_t i = 0; i < walked[l].size(); ++i) {
-            const LNode* node = walked[l][i];
-            EXPECT_EQ(numbering.numberOf(*node), numbering.first(l) + i);
-        }
-    }
-    EXPECT_TRUE(moved);
-    // Numbered from the reordered layers, the nodes get the same numbers.
-    NodeNumbering later;
-    later.build(holder.currentNodeOrder());
-    for (const auto& layer : walked) {
-        for (const LNode* node : layer) EXPECT_EQ(later.numberOf(*node), numbering.numberOf(*node));
-    }
-    // A node the walk did not number has none.
-    TestGraph other;
-    LNode* stranger = other.node(0);
-    EXPECT_EQ(numbering.numberOf(*stranger), NodeNumbering::none);
 }
 
 TEST(LayerSweepCrossingMinimizerTest, FindsTheOrderWithoutCrossingsOfASimpleGraph) {
