@@ -76,6 +76,11 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
     ranked_ = false;
     if (currentIndex < 0 || static_cast<std::size_t>(currentIndex) >= order.size()) return false;
     updateNodePositions(order, currentIndex);
+    // The next step's free layer: its notes are read first thing there.
+    if (adjacency_) {
+        const int nextIndex = currentIndex + (isForwardSweep ? 1 : -1);
+        if (nextIndex >= 0) adjacency_->prefetchNotes(static_cast<std::size_t>(nextIndex));
+    }
     const auto& freeLayer = order[static_cast<std::size_t>(currentIndex)];
     const PortSide freeSide = isForwardSweep ? PortSide::WEST : PortSide::EAST;
     if (!isNotFirstLayer(order.size(), currentIndex, isForwardSweep)) {
@@ -103,6 +108,22 @@ bool AbstractBarycenterPortDistributor::distributePortsWhileSweeping(const NodeO
 // side order already, distributing leaves it as it is, and the barycenters
 // it would store are read by no one but this node's own sorting, which never
 // needs them: the ports keep their sides through the sweeps.
+AbstractBarycenterPortDistributor::SideOrder AbstractBarycenterPortDistributor::sideOrderOf(const LNode* node) {
+    if (node->ports().size() < 2) return SideOrder::sortedOnDistinctSides;
+    unsigned seen = 0;
+    int last = -1;
+    bool sorted = true;
+    for (const LPort* port : node->ports()) {
+        const int side = static_cast<int>(port->getSide());
+        const unsigned bit = 1u << side;
+        if (seen & bit) return SideOrder::sharedSide;
+        seen |= bit;
+        sorted = sorted && side > last;
+        last = side;
+    }
+    return sorted ? SideOrder::sortedOnDistinctSides : SideOrder::unsortedOnDistinctSides;
+}
+
 bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* node) {
     // One port or none: in order whatever its side, and no port to read.
     if (node->ports().size() < 2) return true;
@@ -115,20 +136,63 @@ bool AbstractBarycenterPortDistributor::portsSortedOnDistinctSides(const LNode* 
     return true;
 }
 
+// The table lists a node's sides only in a flat graph, where no one but
+// this distributor reorders port lists while the sweeps run (the side lists
+// rest on that), and sorting a node whose ports lie on distinct sides puts
+// them in side order: once such a node is found in side order it stays so,
+// and its note in the table says so instead of its ports being read again
+// at every step.
+//
+// Two ports on one side stay on one side: a node found so is never in order
+// on distinct sides, and its note spares the look.
 void AbstractBarycenterPortDistributor::distributePortsUnlessSortedBySide(LNode* node, PortSide side) {
-    if (portsSortedOnDistinctSides(node)) return;
-    distributePorts(node, side);
+    std::uint8_t* notes = adjacency_ ? adjacency_->notesOf(node) : nullptr;
+    if (!notes) {
+        if (portsSortedOnDistinctSides(node)) return;
+    } else if (*notes & sortedBySideNote) {
+        return;
+    } else if (!(*notes & sharedSideNote)) {
+        switch (sideOrderOf(node)) {
+            case SideOrder::sortedOnDistinctSides:
+                *notes |= sortedBySideNote;
+                return;
+            case SideOrder::sharedSide:
+                *notes |= sharedSideNote;
+                break;
+            case SideOrder::unsortedOnDistinctSides:
+                break;
+        }
+    }
+    ranked_ = false;
+    if (notes ? hasFixedPortOrder(node, *notes) : hasFixedPortOrder(node)) return;
+    distributeUnfixedPorts(node, side, notes);
 }
 
+// A node whose row already holds its id and the whole layer has its
+// position written in place: setNodePosition would neither skip it (a row
+// is there) nor grow the row (it is long enough). Any other node takes
+// setNodePosition, after which the row is looked up again.
 void AbstractBarycenterPortDistributor::updateNodePositions(const NodeOrder& order, int layerIndex) {
     if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= order.size()) return;
     const auto& layer = order[static_cast<std::size_t>(layerIndex)];
+    const Layer* rowOwner = nullptr;
+    std::vector<std::int64_t>* row = nullptr;
     for (std::size_t k = 0; k < layer.size(); ++k) {
         const LNode* node = layer[k];
         const Layer* owner = node->getLayer();
         if (!owner || owner->id < 0 || node->id < 0) continue;
-        setNodePosition(owner->id, node->id, std::max(static_cast<std::size_t>(node->id) + 1, layer.size()),
-                        static_cast<std::int64_t>(k));
+        if (owner != rowOwner) {
+            rowOwner = owner;
+            const auto l = static_cast<std::size_t>(owner->id);
+            row = l < nodePositions_.size() ? &nodePositions_[l] : nullptr;
+        }
+        const auto n = static_cast<std::size_t>(node->id);
+        if (row && n < row->size() && layer.size() <= row->size()) {
+            (*row)[n] = static_cast<std::int64_t>(k);
+            continue;
+        }
+        setNodePosition(owner->id, node->id, std::max(n + 1, layer.size()), static_cast<std::int64_t>(k));
+        rowOwner = nullptr;
     }
 }
 
@@ -168,34 +232,6 @@ void AbstractBarycenterPortDistributor::growPortArrays(std::int64_t portId) {
     if (portBarycenter_.size() < size) portBarycenter_.resize(size, 0);
 }
 
-void AbstractBarycenterPortDistributor::storeRank(const LPort* port, float rank) {
-    setPortRank(port->id, rank);
-}
-
-AbstractBarycenterPortDistributor::InputPorts AbstractBarycenterPortDistributor::countInputPorts(const LNode& node) {
-    InputPorts inputs;
-    for (const LPort* port : node.ports()) {
-        if (port->incomingEdges().empty()) continue;
-        ++inputs.all;
-        if (port->getSide() == PortSide::NORTH) ++inputs.north;
-    }
-    return inputs;
-}
-
-void AbstractBarycenterPortDistributor::rankInputPortsDownwards(const LNode& node, float northRank, float otherRank,
-                                                                float step) {
-    for (const LPort* port : node.ports()) {
-        if (port->incomingEdges().empty()) continue;
-        if (port->getSide() == PortSide::NORTH) {
-            storeRank(port, northRank);
-            northRank -= step;
-        } else {
-            storeRank(port, otherRank);
-            otherRank -= step;
-        }
-    }
-}
-
 void AbstractBarycenterPortDistributor::storeBarycenter(const LPort* port, float barycenter) {
     if (port->id < 0) return;
     ensurePortArraysContain(port->id);
@@ -232,6 +268,14 @@ bool AbstractBarycenterPortDistributor::hasFixedPortOrder(const LNode* node) {
     return known.fixed;
 }
 
+bool AbstractBarycenterPortDistributor::hasFixedPortOrder(const LNode* node, std::uint8_t& notes) {
+    if (!(notes & fixedKnownNote)) {
+        notes |= fixedKnownNote;
+        if (isFixedOrder(portConstraintsOf(node))) notes |= fixedNote;
+    }
+    return (notes & fixedNote) != 0;
+}
+
 void AbstractBarycenterPortDistributor::forgetPortConstraints(const LNode* node) {
     // Read under the same ids as hasFixedPortOrder, which the ordering
     // phase does not change.
@@ -242,22 +286,103 @@ void AbstractBarycenterPortDistributor::forgetPortConstraints(const LNode* node)
     if (l < fixedOrder_.size() && n < fixedOrder_[l].size() && fixedOrder_[l][n].node == node) {
         fixedOrder_[l][n].node = nullptr;
     }
+    if (adjacency_) {
+        if (std::uint8_t* notes = adjacency_->notesOf(node)) *notes = 0;
+    }
 }
 
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, PortSide side) {
     ranked_ = false;
     if (hasFixedPortOrder(node)) return;
-    for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
-        sidePorts_.clear();
-        for (LPort* port : node->ports()) {
-            if (port->getSide() == current) sidePorts_.push_back(port);
-        }
-        distributePorts(node, sidePorts_);
-    }
-    sortPorts(node);
+    distributeUnfixedPorts(node, side, nullptr);
 }
 
+// The ports of the side, then the south ones, then the north ones, each
+// kind in list order, as three passes over the list would find them. A kind
+// without ports is not distributed: distributing none only resets the
+// extremes and the in-layer list, which are set as that pass would leave
+// them when it is the last.
+//
+// With the node's notes (a flat graph) the sort is skipped where it would
+// find the list in order: the note says the list was in order by side and
+// barycenter after the node's last sort, and since then only the
+// distributions of this node, each ending here, stored barycenters of its
+// ports, and the port list stayed as it was. So the runs of the kinds just
+// distributed, each in order, leave the whole list in order.
+void AbstractBarycenterPortDistributor::distributeUnfixedPorts(LNode* node, PortSide side, std::uint8_t* notes) {
+    if (side == PortSide::SOUTH || side == PortSide::NORTH) {
+        for (PortSide current : {side, PortSide::SOUTH, PortSide::NORTH}) {
+            sidePorts_.clear();
+            for (LPort* port : node->ports()) {
+                if (port->getSide() == current) sidePorts_.push_back(port);
+            }
+            distributeKind(node, sidePorts_);
+        }
+        sortPorts(node);
+        if (notes) *notes |= sortedByBarycenterNote;
+        return;
+    }
+    sidePorts_.clear();
+    southPorts_.clear();
+    northPorts_.clear();
+    for (LPort* port : node->ports()) {
+        const PortSide portSide = port->getSide();
+        if (portSide == side) {
+            sidePorts_.push_back(port);
+        } else if (portSide == PortSide::SOUTH) {
+            southPorts_.push_back(port);
+        } else if (portSide == PortSide::NORTH) {
+            northPorts_.push_back(port);
+        }
+    }
+    for (const std::vector<LPort*>* ports : {&sidePorts_, &southPorts_, &northPorts_}) {
+        if (!ports->empty()) distributeKind(node, *ports);
+    }
+    if (northPorts_.empty()) {
+        inLayerPorts_.clear();
+        minBarycenter_ = 0;
+        maxBarycenter_ = 0;
+    }
+    ranked_ = false;
+    if (notes && (*notes & sortedByBarycenterNote) && runInOrder(sidePorts_) && runInOrder(southPorts_) &&
+        runInOrder(northPorts_)) {
+        return;
+    }
+    sortPorts(node);
+    if (notes) *notes |= sortedByBarycenterNote;
+}
+
+namespace {
+
+// The order of sortPorts within one side: a NaN barycenter after every
+// number.
+bool barycenterBefore(float a, float b) {
+    const bool aNaN = std::isnan(a);
+    const bool bNaN = std::isnan(b);
+    if (aNaN || bNaN) return !aNaN && bNaN;
+    return a < b;
+}
+
+}  // namespace
+
+bool AbstractBarycenterPortDistributor::runInOrder(const std::vector<LPort*>& ports) const {
+    for (std::size_t i = 1; i < ports.size(); ++i) {
+        if (barycenterBefore(barycenterOf(ports[i]), barycenterOf(ports[i - 1]))) return false;
+    }
+    return true;
+}
+
+// Barycenters stored without the sort that follows in the sweeps: the
+// node's list may no longer be in order.
 void AbstractBarycenterPortDistributor::distributePorts(LNode* node, const std::vector<LPort*>& ports) {
+    if (adjacency_) {
+        if (std::uint8_t* notes = adjacency_->notesOf(node))
+            *notes &= static_cast<std::uint8_t>(~sortedByBarycenterNote);
+    }
+    distributeKind(node, ports);
+}
+
+void AbstractBarycenterPortDistributor::distributeKind(LNode* node, const std::vector<LPort*>& ports) {
     ranked_ = false;
     inLayerPorts_.clear();
     iteratePortsAndCollectInLayerPorts(node, ports);

@@ -92,7 +92,9 @@ public:
     std::int64_t nPorts() const { return nPorts_; }
 
 protected:
-    void storeRank(const LPort* port, float rank);
+    // Inline, as the helpers below: the sweeps rank every node of two
+    // layers at each step.
+    void storeRank(const LPort* port, float rank) { setPortRank(port->id, rank); }
 
     // The node's ports with incoming edges: all of them, and those on the
     // north side.
@@ -100,11 +102,30 @@ protected:
         int all = 0;
         int north = 0;
     };
-    static InputPorts countInputPorts(const LNode& node);
+    static InputPorts countInputPorts(const LNode& node) {
+        InputPorts inputs;
+        for (const LPort* port : node.ports()) {
+            if (port->incomingEdges().empty()) continue;
+            ++inputs.all;
+            if (port->getSide() == PortSide::NORTH) ++inputs.north;
+        }
+        return inputs;
+    }
     // Ranks the ports with incoming edges downwards, step by step: north
     // ones from northRank, so that they get the node's lowest ranks, the
     // others from otherRank.
-    void rankInputPortsDownwards(const LNode& node, float northRank, float otherRank, float step);
+    void rankInputPortsDownwards(const LNode& node, float northRank, float otherRank, float step) {
+        for (const LPort* port : node.ports()) {
+            if (port->incomingEdges().empty()) continue;
+            if (port->getSide() == PortSide::NORTH) {
+                storeRank(port, northRank);
+                northRank -= step;
+            } else {
+                storeRank(port, otherRank);
+                otherRank -= step;
+            }
+        }
+    }
 
     std::vector<float> portRanks_;
 
@@ -125,12 +146,32 @@ private:
     std::vector<LPort*> inLayerPorts_;
     std::int64_t nPorts_ = 0;
 
+    void distributeUnfixedPorts(LNode* node, PortSide side, std::uint8_t* notes);
+    void distributeKind(LNode* node, const std::vector<LPort*>& ports);
+    // Whether the ports, all of one side, stand in the order of their
+    // barycenters as sortPorts orders them.
+    bool runInOrder(const std::vector<LPort*>& ports) const;
+
     std::vector<LPort*> sidePorts_;
+    std::vector<LPort*> southPorts_;
+    std::vector<LPort*> northPorts_;
     // By [layer id][node id]: the node read there (none yet) and its answer.
     struct KnownPortOrder {
         const LNode* node = nullptr;
         bool fixed = false;
     };
+    // The node's notes in the port table: its constraints read, its port
+    // order fixed, its ports found on distinct sides in side order, its list
+    // in order by side and barycenter since its last sort, two of its ports
+    // found on one side.
+    static constexpr std::uint8_t fixedKnownNote = 1;
+    static constexpr std::uint8_t fixedNote = 2;
+    static constexpr std::uint8_t sortedBySideNote = 4;
+    static constexpr std::uint8_t sortedByBarycenterNote = 8;
+    static constexpr std::uint8_t sharedSideNote = 16;
+    enum class SideOrder : std::uint8_t { sortedOnDistinctSides, unsortedOnDistinctSides, sharedSide };
+    static SideOrder sideOrderOf(const LNode* node);
+    bool hasFixedPortOrder(const LNode* node, std::uint8_t& notes);
     std::vector<std::vector<KnownPortOrder>> fixedOrder_;
     // The layer (its nodes in order) and type whose ranks were just written.
     std::vector<LNode*> rankedLayer_;

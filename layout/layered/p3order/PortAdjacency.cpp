@@ -59,6 +59,17 @@ void PortAdjacency::build(const NodeOrder& order, std::size_t count) {
         }
     }
     bounds_[2 * count] = static_cast<std::uint32_t>(ends_.size());
+    farIds_.resize(ends_.size());
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+        const End& end = ends_[i];
+        if (!end.far) {
+            farIds_[i] = noFar;
+        } else if (end.farId < 0 || end.farId >= static_cast<std::int64_t>(badFarId)) {
+            farIds_[i] = badFarId;
+        } else {
+            farIds_[i] = static_cast<std::uint32_t>(end.farId);
+        }
+    }
     built_ = true;
     ++buildSerial_;
 }
@@ -77,6 +88,7 @@ void PortAdjacency::buildSides(const NodeOrder& order) {
     }
     slotNodes_.assign(layerStart_.back(), nullptr);
     slots_.assign(layerStart_.back(), Slot{});
+    notes_.assign(layerStart_.back(), 0);
     sideIds_.clear();
     sideIds_.reserve(portsById_.size());
     for (std::size_t l = 0; l < order.size(); ++l) {

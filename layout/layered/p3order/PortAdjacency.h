@@ -25,6 +25,8 @@
 #include "layout/layered/graph/LGraphFwd.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/Layer.h"
+#include "layout/layered/graph/Prefetch.h"
 #include "layout/layered/p3order/NodeOrder.h"
 
 namespace kavel::layered::p3order {
@@ -75,6 +77,17 @@ public:
         return {ends_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
     }
 
+    // The far ends' ids of a covered port's edges, as all() lists them, in
+    // 32 bits: a count reads 4 bytes an edge instead of the whole end.
+    // noFar where the edge names no far end, badFarId where the far end's id
+    // does not fit.
+    static constexpr std::uint32_t noFar = 0xFFFFFFFFu;
+    static constexpr std::uint32_t badFarId = 0xFFFFFFFEu;
+    std::span<const std::uint32_t> farIds(std::uint32_t id) const {
+        const std::size_t i = id;
+        return {farIds_.data() + bounds_[2 * i], bounds_[2 * i + 2] - bounds_[2 * i]};
+    }
+
     // Lists each node's EAST and WEST ports in list order; a node is found by
     // its layer's index in the order and its own id (its index in the layer
     // when the order was numbered). Needs build() first.
@@ -95,9 +108,38 @@ public:
         if (side == PortSide::WEST) return std::span<const std::uint32_t>(sideIds_.data() + s.west, s.westCount);
         return std::nullopt;
     }
+    // A byte of notes kept for a listed node by the port distributor (0 at
+    // listing); none when the node is not listed or the lists are off.
+    std::uint8_t* notesOf(const LNode* node) {
+        if (!sidesOn_) return nullptr;
+        const Layer* layer = node->getLayer();
+        const std::int64_t l = layer ? layer->id : -1;
+        const std::int64_t id = node->id;
+        if (l < 0 || static_cast<std::uint64_t>(l) + 1 >= layerStart_.size() || id < 0) return nullptr;
+        const std::size_t first = layerStart_[static_cast<std::size_t>(l)];
+        if (static_cast<std::uint64_t>(id) >= layerStart_[static_cast<std::size_t>(l) + 1] - first) return nullptr;
+        const std::size_t slot = first + static_cast<std::size_t>(id);
+        return slotNodes_[slot] == node ? &notes_[slot] : nullptr;
+    }
+    // Asks ahead of time for what notesOf reads of the layer's nodes.
+    void prefetchNotes(std::size_t layerIndex) const {
+        if (!sidesOn_ || layerIndex + 1 >= layerStart_.size()) return;
+        const std::size_t first = layerStart_[layerIndex];
+        const std::size_t end = layerStart_[layerIndex + 1];
+        constexpr std::size_t line = 64;
+        for (std::size_t at = first; at < end; at += line / sizeof(const LNode*))
+            layered::prefetch::line(&slotNodes_[at]);
+        for (std::size_t at = first; at < end; at += line) layered::prefetch::line(&notes_[at]);
+    }
     // The node's port list was reordered: its lists follow.
     void refreshSides(const LNode* node);
     bool sidesOn() const { return sidesOn_; }
+    // The number of nodes the side lists hold for the layer index; 0 when
+    // they are off.
+    std::size_t layerSize(std::size_t layerIndex) const {
+        if (!sidesOn_ || layerIndex + 1 >= layerStart_.size()) return 0;
+        return layerStart_[layerIndex + 1] - layerStart_[layerIndex];
+    }
 
 private:
     std::span<const End> range(const LPort* port, int part) const {
@@ -126,12 +168,16 @@ private:
     std::vector<std::size_t> layerStart_;
     std::vector<const LNode*> slotNodes_;
     std::vector<Slot> slots_;
+    // Per slot, the distributor's notes: apart from the slots, since the
+    // sweeps read them for every node of two layers at each step.
+    std::vector<std::uint8_t> notes_;
     std::vector<std::uint32_t> sideIds_;
     std::vector<const LPort*> portsById_;
     // Per id three bounds: incoming from [2 id], outgoing from [2 id + 1],
     // up to [2 id + 2].
     std::vector<std::uint32_t> bounds_;
     std::vector<End> ends_;
+    std::vector<std::uint32_t> farIds_;
 };
 
 }  // namespace kavel::layered::p3order

@@ -135,6 +135,7 @@ std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes rig
 // left layer's EAST ports top-down, then the right layer's WEST ports with
 // its nodes bottom-up, each node's ports in list order. False when a node is
 // not in the table; the caller then numbers everything from the objects.
+// The count that follows prepares its own tree.
 bool CrossingsCounter::numberBetweenFromTable(Nodes left, Nodes right, std::size_t leftIndex) {
     const PortAdjacency* table = adjacency_.get();
     if (!table || !table->sidesOn()) return false;
@@ -149,6 +150,7 @@ bool CrossingsCounter::numberBetweenFromTable(Nodes left, Nodes right, std::size
             numberedIds_.push_back(id);
         }
     }
+    numberedLeft_ = numberedIds_.size();
     for (std::size_t k = right.size(); k-- > 0;) {
         const auto ids = table->sidePortIds(leftIndex + 1, right[k], PortSide::WEST);
         if (!ids) return false;
@@ -157,19 +159,26 @@ bool CrossingsCounter::numberBetweenFromTable(Nodes left, Nodes right, std::size
             numberedIds_.push_back(id);
         }
     }
-    prepareTree(numberedIds_.size());
     return true;
 }
 
 // countAlongPorts over ports that are all covered by the table (the far
 // ends as countToFarEnds reads them). A far end is numbered when its
-// position leads back to its own id.
-std::int64_t CrossingsCounter::countAlongNumberedIds(bool& closed) {
+// position leads back to its own id. Also answers whether the gap is plain:
+// every port stands at its own place in the numbering, and every far end
+// of a left port is a numbered right port and of a right port a numbered
+// left port.
+std::int64_t CrossingsCounter::countAlongNumberedIds(bool& closed, bool& plain) {
     std::int64_t crossings = 0;
     closed = true;
+    plain = true;
     const std::size_t count = numberedIds_.size();
-    for (const std::uint32_t id : numberedIds_) {
+    const std::size_t leftCount = numberedLeft_;
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::uint32_t id = numberedIds_[index];
         const int position = positions_->get(id);
+        if (static_cast<std::size_t>(position) != index) plain = false;
+        const bool leftPort = index < leftCount;
         tree_.removeAll(position);
         for (const PortAdjacency::End& far : adjacency_->all(id)) {
             if (!far.far) continue;
@@ -177,6 +186,9 @@ std::int64_t CrossingsCounter::countAlongNumberedIds(bool& closed) {
             if (end < 0 || static_cast<std::size_t>(end) >= count ||
                 static_cast<std::int64_t>(numberedIds_[static_cast<std::size_t>(end)]) != far.farId) {
                 closed = false;
+                plain = false;
+            } else if (leftPort != (static_cast<std::size_t>(end) >= leftCount)) {
+                plain = false;
             }
             if (end > position) {
                 crossings += tree_.rank(end);
@@ -188,24 +200,68 @@ std::int64_t CrossingsCounter::countAlongNumberedIds(bool& closed) {
     return crossings;
 }
 
+// The count above for a plain gap. Every chord runs from a left port to a
+// right one, and the right ports come after all left ones: walking the left
+// ports, each chord crosses those already open that end below it, and the
+// walk over the right ports only closes chords, adding nothing. So the left
+// ports alone give the count, and the tree needs only the right positions.
+// False, with nothing counted, when a left port's edge does not end at a
+// numbered right port after all.
+bool CrossingsCounter::countPlainGap(std::int64_t& crossings) {
+    const std::size_t count = numberedIds_.size();
+    const std::size_t leftCount = numberedLeft_;
+    const auto rightBase = static_cast<int>(leftCount);
+    prepareTree(count - leftCount);
+    std::int64_t sum = 0;
+    for (std::size_t index = 0; index < leftCount; ++index) {
+        for (const std::uint32_t farId : adjacency_->farIds(numberedIds_[index])) {
+            if (farId == PortAdjacency::noFar) continue;
+            const int end = farId == PortAdjacency::badFarId ? -1 : positions_->get(farId);
+            if (end < rightBase || static_cast<std::size_t>(end) >= count ||
+                numberedIds_[static_cast<std::size_t>(end)] != farId) {
+                ends_.clear();
+                return false;
+            }
+            sum += tree_.rank(end - rightBase);
+            ends_.push_back(end - rightBase);
+        }
+        flushEnds();
+    }
+    crossings = sum;
+    return true;
+}
+
 // Between two sweeps some gaps keep both their node orders and their port
 // orders; such a gap numbers its ports exactly as at its last count. When
 // that count read only ports it had numbered itself, it depended on nothing
 // else (the table's edges stay as built, the tree starts empty), and it is
 // taken as it stands.
+//
+// Whether a gap is plain depends only on which ports are numbered on each
+// side and on the table's edges, not on their order: the sweeps only
+// reorder, so a gap found plain with both layers numbered whole stays plain
+// until the table is built again, and is counted the short way.
 std::int64_t CrossingsCounter::countCrossingsBetweenLayers(Nodes left, Nodes right, std::size_t leftIndex) {
     if (!numberBetweenFromTable(left, right, leftIndex)) return countCrossingsBetweenLayers(left, right);
     if (gaps_.size() <= leftIndex) gaps_.resize(leftIndex + 1);
     GapCount& gap = gaps_[leftIndex];
     const std::uint64_t build = adjacency_->buildSerial();
     if (gap.valid && gap.tableBuild == build && gap.ids == numberedIds_) return gap.crossings;
-    bool closed = false;
-    const std::int64_t crossings = countAlongNumberedIds(closed);
+    const bool wholeLayers =
+        left.size() == adjacency_->layerSize(leftIndex) && right.size() == adjacency_->layerSize(leftIndex + 1);
+    std::int64_t crossings = 0;
+    bool closed = true;
+    if (!(gap.plain && gap.tableBuild == build && wholeLayers && countPlainGap(crossings))) {
+        bool plain = false;
+        prepareTree(numberedIds_.size());
+        crossings = countAlongNumberedIds(closed, plain);
+        gap.plain = plain && wholeLayers;
+    }
     gap.valid = closed;
+    gap.tableBuild = build;
     if (closed) {
         gap.ids.assign(numberedIds_.begin(), numberedIds_.end());
         gap.crossings = crossings;
-        gap.tableBuild = build;
     }
     return crossings;
 }

@@ -83,8 +83,10 @@ private:
     std::int64_t countAlongPorts(const std::vector<LPort*>& ports);
     bool numberBetweenFromTable(Nodes left, Nodes right, std::size_t leftIndex);
     // Also answers whether every far end of the numbered ports was itself
-    // numbered (then the count depends on the numbering alone).
-    std::int64_t countAlongNumberedIds(bool& closed);
+    // numbered (then the count depends on the numbering alone), and whether
+    // every edge runs between the two layers' numbered ports.
+    std::int64_t countAlongNumberedIds(bool& closed, bool& plain);
+    bool countPlainGap(std::int64_t& crossings);
     std::int64_t countInLayerAlongPorts(const std::vector<LPort*>& ports);
     void numberNorthSouthPorts(Nodes layer);
     void numberNext(LPort* port, int& next);
@@ -115,15 +117,21 @@ private:
     std::vector<int> nodeCardinalities_;
     std::vector<LPort*> numbered_;
     std::vector<std::uint32_t> numberedIds_;
+    // How many of the numbered ids belong to the left layer.
+    std::size_t numberedLeft_ = 0;
     // Per left layer index, the last count between that layer and the next
     // made from the table, with the numbering it was made on. Kept only
     // where every edge of the numbered ports ends at a numbered port: the
     // count then is a function of that numbering and the table alone.
+    // Also whether the gap was found plain (see countAlongNumberedIds) with
+    // both layers numbered whole. Both answers hold for that build of the
+    // table alone.
     struct GapCount {
         std::vector<std::uint32_t> ids;
         std::int64_t crossings = 0;
         std::uint64_t tableBuild = 0;
         bool valid = false;
+        bool plain = false;
     };
     std::vector<GapCount> gaps_;
     std::vector<LNode*> stack_;

@@ -7,6 +7,7 @@
 #include "layout/layered/p3order/GreedyPortDistributor.h"
 #include "layout/layered/p3order/LayerTotalPortDistributor.h"
 #include "layout/layered/p3order/NodeRelativePortDistributor.h"
+#include "layout/layered/p3order/PortAdjacency.h"
 #include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
 
 namespace kavel::layered::p3order {
@@ -171,6 +172,78 @@ TEST(BarycenterPortDistributorTest, OnePortPerSideEndsInSideOrderWithOrWithoutBa
             EXPECT_EQ(free->ports(), expected)
                 << "sweeping " << sweeping << ", first side " << static_cast<int>(sides.front());
         }
+    }
+}
+
+// With a port table over a flat graph the sweeps note a node found with its
+// ports on distinct sides in side order, and its fixed port order, and read
+// neither again; a node sorted once is sorted again only where the runs just
+// distributed are out of order. Two copies of one graph, swept alike with nodes swapped
+// between the sweeps, one with a table and one without, end every step with
+// the same port lists, ranks and barycenters: long-edge dummies that start
+// out of side order, nodes with a north port, nodes whose order is fixed.
+TEST(BarycenterPortDistributorTest, NotesOfAFlatGraphsTableLeaveEveryStepAsWithout) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        auto make = [seed](TestGraph& g) {
+            kavel::testing::fillRandomLayeredGraph(g, seed, 5, 6, 18, seed % 2 == 0);
+            int k = 0;
+            for (Layer* layer : g.graph->layers()) {
+                for (LNode* node : layer->nodes()) {
+                    ++k;
+                    if (node->getType() == NodeType::longEdge && k % 2 == 0) {
+                        std::reverse(node->ports().begin(), node->ports().end());
+                    } else if (node->getType() == NodeType::normal && k % 5 == 0) {
+                        TestGraph::port(node, PortSide::NORTH);
+                    } else if (node->getType() == NodeType::normal && k % 7 == 0) {
+                        node->setProperty(LayeredOptions::PORT_CONSTRAINTS, PortConstraints::fixedOrder);
+                    }
+                }
+            }
+        };
+        TestGraph tabledGraph;
+        TestGraph plainGraph;
+        make(tabledGraph);
+        make(plainGraph);
+        NodeOrder tabledOrder = tabledGraph.order();
+        NodeOrder plainOrder = plainGraph.order();
+        NodeRelativePortDistributor tabled(5);
+        NodeRelativePortDistributor plain(5);
+        walk(tabled, tabledOrder);
+        walk(plain, plainOrder);
+        auto table = makeRef<PortAdjacency>();
+        table->build(tabledOrder);
+        table->buildSides(tabledOrder);
+        ASSERT_TRUE(table->sidesOn());
+        tabled.usePortAdjacency(table);
+        auto portIds = [](const NodeOrder& order) {
+            std::vector<std::vector<std::int64_t>> ids;
+            for (const auto& layer : order) {
+                for (const LNode* node : layer) {
+                    ids.emplace_back();
+                    for (const LPort* port : node->ports()) ids.back().push_back(port->id);
+                }
+            }
+            return ids;
+        };
+        Random random(static_cast<std::int64_t>(seed));
+        for (int sweep = 0; sweep < 6; ++sweep) {
+            const bool forward = sweep % 2 == 0;
+            for (std::size_t i = 0; i < tabledOrder.size(); ++i) {
+                const int index = static_cast<int>(forward ? i : tabledOrder.size() - 1 - i);
+                tabled.distributePortsWhileSweeping(tabledOrder, index, forward);
+                plain.distributePortsWhileSweeping(plainOrder, index, forward);
+                ASSERT_EQ(portIds(tabledOrder), portIds(plainOrder)) << "seed " << seed << " sweep " << sweep;
+                ASSERT_EQ(tabled.getPortRanks(), plain.getPortRanks()) << "seed " << seed << " sweep " << sweep;
+                ASSERT_EQ(tabled.portBarycenter(), plain.portBarycenter()) << "seed " << seed << " sweep " << sweep;
+            }
+            const auto l = static_cast<std::size_t>(random.nextBelow(static_cast<int>(tabledOrder.size())));
+            if (tabledOrder[l].size() > 1) {
+                const auto k = static_cast<std::size_t>(random.nextBelow(static_cast<int>(tabledOrder[l].size()) - 1));
+                std::swap(tabledOrder[l][k], tabledOrder[l][k + 1]);
+                std::swap(plainOrder[l][k], plainOrder[l][k + 1]);
+            }
+        }
+        EXPECT_TRUE(table->sidesOn());
     }
 }
 
