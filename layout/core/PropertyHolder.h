@@ -179,6 +179,8 @@ public:
     std::size_t propertyCount() const { return store_ ? store_->size : 0; }
     PropertySlot propertySlotAt(std::size_t i) const { return store_->values()[i].holderSlot_; }
     const Value& propertyValueAt(std::size_t i) const { return store_->values()[i]; }
+    // Where the values lie (null: none), for walks that ask for it ahead.
+    const void* storeBlock() const { return store_; }
 
 protected:
     const Value* find(PropertySlot slot) const {
