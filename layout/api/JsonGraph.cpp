@@ -710,11 +710,21 @@ json JsonExporter::exportEdge(const VazEdge& edge) {
 }
 
 json JsonExporter::exportSection(const VazEdgeSection& section) {
-    auto point = [](double x, double y) {
+    // A point is a copy of one stored map with both keys: a copy takes the
+    // stored tree as it stands, where putting each key in its place compares
+    // it with its neighbour, and points are the most numerous maps written.
+    // Only read after it is made: layouts on several threads copy it at once.
+    static const json shape = [] {
         json p = json::object();
-        json::object_t& m = objectIn(p);
-        add(m, "x", x);
-        add(m, "y", y);
+        add(objectIn(p), "x", json());
+        add(objectIn(p), "y", json());
+        return p;
+    }();
+    auto point = [](double x, double y) {
+        json p = shape;
+        auto member = objectIn(p).begin();
+        member->second = x;
+        (++member)->second = y;
         return p;
     };
     json map = json::object();

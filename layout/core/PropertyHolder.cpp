@@ -6,20 +6,33 @@
 
 namespace kavel {
 
+void* IPropertyHolder::allocateStoreBlock(std::size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void IPropertyHolder::releaseStoreBlock(void* block, std::size_t) noexcept {
+    ::operator delete(block);
+}
+
 IPropertyHolder::Store* IPropertyHolder::allocateStore(std::uint32_t capacity) {
-    std::size_t bytes = sizeof(Store) + (capacity > kSmall ? kIndexBytes : 0) + capacity * sizeof(Value);
-    auto* store = static_cast<Store*>(::operator new(bytes));
+    auto* store = static_cast<Store*>(allocateStoreBlock(storeBytes(capacity)));
     store->size = 0;
     store->capacity = capacity;
     if (store->indexed()) std::fill(store->index(), store->index() + kIndexBytes, std::uint8_t{0});
     return store;
 }
 
-void IPropertyHolder::freeStore(Store* store) {
+void IPropertyHolder::freeStore(Store* store) noexcept {
     if (!store) return;
     Value* values = store->values();
     for (std::uint32_t i = 0; i < store->size; ++i) values[i].~Value();
-    ::operator delete(store);
+    releaseStoreBlock(store, storeBytes(store->capacity));
+}
+
+void IPropertyHolder::clearStore() noexcept {
+    freeStore(store_);
+    store_ = nullptr;
+    mask_ = 0;
 }
 
 IPropertyHolder::IPropertyHolder(const IPropertyHolder& other) : Object(other) {

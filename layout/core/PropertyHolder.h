@@ -8,6 +8,7 @@
 // entry. The "map" exists from the first stored value on and is never dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -178,6 +179,8 @@ public:
     std::size_t propertyCount() const { return store_ ? store_->size : 0; }
     PropertySlot propertySlotAt(std::size_t i) const { return store_->values()[i].holderSlot_; }
     const Value& propertyValueAt(std::size_t i) const { return store_->values()[i]; }
+    // Where the values lie (null: none), for walks that ask for it ahead.
+    const void* storeBlock() const { return store_; }
 
 protected:
     const Value* find(PropertySlot slot) const {
@@ -201,6 +204,16 @@ protected:
     }
     Value* findMutable(PropertySlot slot) { return const_cast<Value*>(std::as_const(*this).find(slot)); }
     void storeSlot(PropertySlot slot, Value value);
+
+    // Where the store's block comes from: the heap, unless a holder whose
+    // owner keeps blocks of its own says otherwise. Such a holder empties its
+    // store in its own destructor (clearStore), since the base's destructor
+    // no longer reaches the override; and it is never moved into a holder
+    // of another kind, which would free the block in the wrong place.
+    virtual void* allocateStoreBlock(std::size_t bytes);
+    virtual void releaseStoreBlock(void* block, std::size_t bytes) noexcept;
+    // Drops every value and the store; the holder is empty afterwards.
+    void clearStore() noexcept;
 
 private:
     // One heap block: the counts, for a large store a 64-entry index from
@@ -228,8 +241,11 @@ private:
     static_assert(sizeof(Store) % alignof(Value) == 0 && kIndexBytes % alignof(Value) == 0);
     static_assert(alignof(Value) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     static std::uint32_t maskBit(PropertySlot slot) { return std::uint32_t{1} << (slot & 31); }
-    static Store* allocateStore(std::uint32_t capacity);
-    static void freeStore(Store* store);
+    static std::size_t storeBytes(std::uint32_t capacity) {
+        return sizeof(Store) + (capacity > kSmall ? kIndexBytes : 0) + capacity * sizeof(Value);
+    }
+    Store* allocateStore(std::uint32_t capacity);
+    void freeStore(Store* store) noexcept;
     void rebuildIndex();
     // Moves the values into a new store of the given capacity.
     void regrow(std::uint32_t capacity);

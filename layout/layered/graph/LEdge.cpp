@@ -17,13 +17,13 @@ using layered::options::LayeredOptions;
 void LEdge::setSource(LPort* port) {
     if (source_) std::erase(source_->outgoing_, this);
     source_ = port;
-    if (source_) source_->outgoing_.push_back(this);
+    if (source_) appendToElementList(source_->outgoing_, this);
 }
 
 void LEdge::setTarget(LPort* port) {
     if (target_) std::erase(target_->incoming_, this);
     target_ = port;
-    if (target_) target_->incoming_.push_back(this);
+    if (target_) appendToElementList(target_->incoming_, this);
 }
 
 void LEdge::setTargetAndInsertAtIndex(LPort* port, std::ptrdiff_t index) {
@@ -32,7 +32,7 @@ void LEdge::setTargetAndInsertAtIndex(LPort* port, std::ptrdiff_t index) {
     if (!target_) return;
     auto& list = target_->incoming_;
     auto at = std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(list.size()));
-    list.insert(list.begin() + at, this);
+    insertIntoElementList(list, at, this);
 }
 
 bool LEdge::isSelfLoop() const {

@@ -2,9 +2,11 @@
 // each other by plain pointers; all of them live until the arena goes, so a
 // phase may drop a dummy from every list while another still points at it.
 // Graphs made for the same run (nested graphs, component graphs) share one
-// arena, so elements can move freely between them.
+// arena, so elements can move freely between them. The elements and their
+// small option stores lie in chunks the arena releases in bulk when it goes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +57,11 @@ public:
     std::size_t elementCount() const { return nextSerial_; }
 
 private:
+    friend class LGraphElement;
+    // Small blocks for the elements' option stores.
+    void* allocateBlock(std::size_t bytes);
+    void releaseBlock(void* block, std::size_t bytes) noexcept;
+
     struct Storage;
     std::unique_ptr<Storage> storage_;
     std::uint64_t nextSerial_ = 0;

@@ -41,6 +41,12 @@ public:
 
 protected:
     explicit LGraphElement(LGraphArena& arena);
+    ~LGraphElement() override;
+
+    // The option store comes from the run's arena, which releases its
+    // blocks in bulk when the run ends.
+    void* allocateStoreBlock(std::size_t bytes) override;
+    void releaseStoreBlock(void* block, std::size_t bytes) noexcept override;
 
 private:
     LGraphArena* arena_;
@@ -79,6 +85,21 @@ public:
     using VazPadding::VazPadding;
     Object* cloneObject() const override { return new LPadding(*this); }
 };
+
+// Adds an element to a list of the model (a node's ports, a port's edges, a
+// layer's nodes). A list's first entry gets room for three: the allocator's
+// smallest block holds three pointers anyway, so most lists, which never
+// hold more, need one block instead of one per growth.
+template <class List, class E>
+void appendToElementList(List& list, E* element) {
+    if (list.capacity() == 0) list.reserve(3);
+    list.push_back(element);
+}
+template <class List, class E>
+void insertIntoElementList(List& list, std::ptrdiff_t index, E* element) {
+    if (list.capacity() == 0) list.reserve(3);
+    list.insert(list.begin() + index, element);
+}
 
 // Hashes elements by their serial (never by address).
 struct ElementHash {

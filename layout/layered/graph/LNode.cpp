@@ -38,7 +38,7 @@ LNode* LNode::create(LGraph& graph) {
 void LNode::setLayer(Layer* layer) {
     if (layer_) std::erase(layer_->nodes(), this);
     layer_ = layer;
-    if (layer_) layer_->nodes().push_back(this);
+    if (layer_) appendToElementList(layer_->nodes(), this);
 }
 
 void LNode::setLayer(std::ptrdiff_t index, Layer& layer) {
@@ -46,7 +46,7 @@ void LNode::setLayer(std::ptrdiff_t index, Layer& layer) {
     layer_ = &layer;
     auto& nodes = layer.nodes();
     auto at = std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(nodes.size()));
-    nodes.insert(nodes.begin() + at, this);
+    insertIntoElementList(nodes, at, this);
 }
 
 LGraph* LNode::getGraph() const {

@@ -13,7 +13,7 @@ namespace kavel {
 void LPort::setNode(LNode* node) {
     if (owner_) std::erase(owner_->ports(), this);
     owner_ = node;
-    if (owner_) owner_->ports().push_back(this);
+    if (owner_) appendToElementList(owner_->ports(), this);
 }
 
 int LPort::getIndex() const {

@@ -13,6 +13,8 @@
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
+#include "layout/layered/graph/NodeListNeighbours.h"
+#include "layout/layered/graph/Prefetch.h"
 #include "layout/layered/graph/RouteExtender.h"
 #include "layout/layered/graph/VazGraphImporter.h"
 #include "layout/layered/options/InternalProperties.h"
@@ -30,6 +32,29 @@ namespace {
 template <class T>
 T* originAs(const IPropertyHolder& element) {
     return exactCast<T>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
+}
+
+// Below this many elements a level sits in the cache anyway.
+constexpr std::size_t kFetchWorthwhile = 64;
+
+// The write-back reads each element's origin and writes onto it: the
+// element a few places ahead is asked for, then its values, then the VAZ
+// element they name, so that the waits for memory of consecutive elements
+// overlap. Only hints: nothing read or written changes.
+template <class Element>
+void fetchOriginAhead(const std::vector<Element*>& elements, std::size_t i) {
+    using namespace layered::prefetch;
+    constexpr std::size_t kStep = 4;
+    const std::size_t n = elements.size();
+    if (i + 3 * kStep < n) object(elements[i + 3 * kStep], sizeof(Element));
+    if (i + 2 * kStep < n) {
+        if (const void* values = elements[i + 2 * kStep]->storeBlock()) object(values, 128);
+    }
+    if (i + kStep < n) {
+        if (const Object* origin = elements[i + kStep]->template typedObjectValue<Object>(InternalProperties::ORIGIN)) {
+            object(origin, 128);
+        }
+    }
 }
 
 // Copies an entry as it stands, removing it when the source has none.
@@ -81,7 +106,14 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
     }
 
     std::vector<LEdge*> edges;
-    for (LNode* node : graph.layerlessNodes()) {
+    const std::vector<LNode*>& nodes = graph.layerlessNodes();
+    const bool ahead = layered::NodeListNeighbours::startFetching(nodes);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        LNode* node = nodes[i];
+        if (ahead) {
+            layered::NodeListNeighbours::fetchAhead(nodes, i);
+            fetchOriginAhead(nodes, i);
+        }
         // One look at the origin decides between a node and an external port.
         Object* origin = node->typedObjectValue<Object>(InternalProperties::ORIGIN);
         if (auto* vazNode = exactCast<VazNode>(origin)) {
@@ -106,7 +138,11 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
 
     EdgeRouting routing = graphNode->typedValue(LayeredOptions::EDGE_ROUTING).value_or(EdgeRouting::UNDEFINED);
     level_ = &graph;
-    for (LEdge* edge : edges) applyEdgeLayout(*edge, routing, offset);
+    const bool edgesAhead = edges.size() >= kFetchWorthwhile;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (edgesAhead) fetchOriginAhead(edges, i);
+        applyEdgeLayout(*edges[i], routing, offset);
+    }
     level_ = nullptr;
 
     applyParentNodeLayout(graph);

@@ -209,13 +209,23 @@ void NetworkSimplexLayerer::collectComponent(LNode* start) {
     }
 }
 
-void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& component, NGraph& graph) {
+// An edge's weight in the solver: its shortness priority when above 1.
+double NetworkSimplexLayerer::solverWeight(const LEdge& edge) {
+    const std::optional<int> shortness = edge.typedValue(LayeredOptions::PRIORITY_SHORTNESS);
+    return shortness && *shortness > 1 ? static_cast<double>(*shortness) : 1.0;
+}
+
+void NetworkSimplexLayerer::createSolverNodes(const std::vector<LNode*>& component, NGraph& graph) {
     graph.nodes.reserve(component.size());
     for (LNode* node : component) {
         cancellationPoint();
         solverNodeOf_[static_cast<std::size_t>(node->id)] =
             NNode::NNodeBuilder().id(node->id).origin(node).create(graph);
     }
+}
+
+void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& component, NGraph& graph) {
+    createSolverNodes(component, graph);
     // A node's own solver node, or null for a node outside the component
     // (or outside the layerless list).
     auto solverNode = [&](const LNode* node) -> NNode* {
@@ -228,8 +238,7 @@ void NetworkSimplexLayerer::buildSolverGraph(const std::vector<LNode*>& componen
         for (const LPort* port : node->ports()) {
             for (LEdge* edge : port->outgoingEdges()) {
                 if (edge->isSelfLoop()) continue;
-                const std::optional<int> shortness = edge->typedValue(LayeredOptions::PRIORITY_SHORTNESS);
-                const double weight = shortness && *shortness > 1 ? static_cast<double>(*shortness) : 1.0;
+                const double weight = solverWeight(*edge);
                 NNode* source = solverNode(edge->sourceNode());
                 NNode* target = solverNode(edge->targetNode());
                 if (!source || !target) continue;
@@ -268,9 +277,7 @@ bool NetworkSimplexLayerer::splitByTable(const std::vector<LNode*>& nodes) {
         const std::uint32_t source = listed(edge->sourceNode());
         const std::uint32_t target = listed(edge->targetNode());
         if (source == kUnlisted || target == kUnlisted) return;
-        const std::optional<int> shortness = edge->typedValue(LayeredOptions::PRIORITY_SHORTNESS);
-        const double weight = shortness && *shortness > 1 ? static_cast<double>(*shortness) : 1.0;
-        outgoing_.push_back({weight, source, target});
+        outgoing_.push_back({solverWeight(*edge), source, target});
     };
     if (!table_.build(nodes, farEnd, onNode, onOutgoing)) {
         releaseTable();
@@ -297,12 +304,7 @@ bool NetworkSimplexLayerer::splitByTable(const std::vector<LNode*>& nodes) {
 }
 
 void NetworkSimplexLayerer::buildSolverGraphFromTable(const std::vector<LNode*>& component, NGraph& graph) {
-    graph.nodes.reserve(component.size());
-    for (LNode* node : component) {
-        cancellationPoint();
-        solverNodeOf_[static_cast<std::size_t>(node->id)] =
-            NNode::NNodeBuilder().id(node->id).origin(node).create(graph);
-    }
+    createSolverNodes(component, graph);
     // Node ids are list places here; an end outside the component has no
     // solver node.
     for (const NNode* node : graph.nodes) {

@@ -31,6 +31,8 @@ private:
     std::vector<std::vector<LNode*>> splitIntoComponents(const std::vector<LNode*>& nodes);
     // Pre-order over edges in both directions, on an explicit stack.
     void collectComponent(LNode* start);
+    static double solverWeight(const LEdge& edge);
+    void createSolverNodes(const std::vector<LNode*>& component, networksimplex::NGraph& graph);
     void buildSolverGraph(const std::vector<LNode*>& component, networksimplex::NGraph& graph);
     // The same split and build over a table made in one pass along the
     // list (the components land in tableComponents_); answers false, having

@@ -467,11 +467,17 @@ std::uint64_t BarycenterHeuristic::orderedKey(const BarycenterState& state) {
     return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
+// Every record the heuristic finds for a node names that node (a slot of
+// the table is taken only when it does, any other record is made for it).
 void BarycenterHeuristic::sortByBarycenter(std::vector<LNode*>& layer, const std::vector<BarycenterState*>& states) {
     sortItems_.clear();
-    for (std::size_t i = 0; i < layer.size(); ++i) sortItems_.emplace_back(orderedKey(*states[i]), layer[i]);
+    for (std::size_t i = 0; i < layer.size(); ++i) sortItems_.emplace_back(orderedKey(*states[i]), states[i]);
     stableSort(sortItems_, sortBuffer_, [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < layer.size(); ++i) layer[i] = sortItems_[i].second;
+    sortedStates_.resize(layer.size());
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        sortedStates_[i] = sortItems_[i].second;
+        layer[i] = sortItems_[i].second->node;
+    }
 }
 
 void BarycenterHeuristic::prepareBarycenters(const std::vector<LNode*>& layer, bool preOrdered, bool randomize,
@@ -493,7 +499,7 @@ void BarycenterHeuristic::minimizeCrossings(std::vector<LNode*>& layer, bool pre
     } else {
         sortByBarycenter(layer, layerStates_);
     }
-    if (constraintResolver_) constraintResolver_->processConstraints(layer);
+    if (constraintResolver_) constraintResolver_->processConstraints(layer, sortedStates_);
 }
 
 bool BarycenterHeuristic::minimizeCrossings(NodeOrder& order, int freeLayerIndex, bool forwardSweep,

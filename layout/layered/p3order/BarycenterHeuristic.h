@@ -164,8 +164,12 @@ private:
     std::vector<std::uint32_t> farIds_;
     ElementMap<LNode, Ref<BarycenterState>> strayStates_;
     std::vector<Frame> frames_;
-    std::vector<std::pair<std::uint64_t, LNode*>> sortItems_;
-    std::vector<std::pair<std::uint64_t, LNode*>> sortBuffer_;
+    // Each record names its node: the sort moves records, and the layer
+    // and sortedStates_ are read off them.
+    std::vector<std::pair<std::uint64_t, BarycenterState*>> sortItems_;
+    std::vector<std::pair<std::uint64_t, BarycenterState*>> sortBuffer_;
+    // The records of the layer last sorted, in its new order.
+    std::vector<BarycenterState*> sortedStates_;
     std::vector<int> nextKnown_;
     // The records of the layer being ordered, in its order, once found.
     std::vector<BarycenterState*> layerStates_;

@@ -1,6 +1,7 @@
 #include "layout/layered/p3order/ForsterConstraintResolver.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/NumberText.h"
 #include "layout/layered/graph/LGraph.h"
@@ -289,6 +290,58 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
             if (static_cast<float>(above) != static_cast<float>(below) && above > below) return false;
         }
         last = state;
+        lastSeen = true;
+    }
+    return true;
+}
+
+void ForsterConstraintResolver::processConstraints(std::vector<LNode*>& layer,
+                                                   std::span<BarycenterState* const> records) {
+    if (!constraintsBetweenNonDummies_ && chainKeptByRecords(layer, records)) return;
+    processConstraints(layer);
+}
+
+// What chainAlreadySatisfied reads through each node's layer and place, read
+// off the record: a record of the table found for its node is the slot its
+// layer and place address (the heuristic looks it up by them, or takes the
+// slot only when it names the node), so the slot's index, marks and
+// successors are the same; with no group made anywhere, no node has a group
+// to be checked. A layer this check does not pass is left to the full check.
+bool ForsterConstraintResolver::chainKeptByRecords(const std::vector<LNode*>& layer,
+                                                   std::span<BarycenterState* const> records) {
+    if (!layoutUnits_.empty() || !constraintGroups_.empty() || records.size() != layer.size()) return false;
+    const std::size_t capacity = barycenterStates_.capacity();
+    if (capacity == 0) return false;
+    if (++pass_ == 0) pass_ = 1;
+    if (checkStamps_.size() < capacity) checkStamps_.resize(capacity, 0);
+    const BarycenterState* base = &barycenterStates_.at(0);
+    const BarycenterState* last = nullptr;
+    bool lastSeen = false;
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        const BarycenterState* record = records[i];
+        LNode* node = layer[i];
+        // A record of the heuristic's own lies outside the table.
+        const std::less<const BarycenterState*> before;
+        if (!record || before(record, base) || !before(record, base + capacity) || record->node != node) return false;
+        const auto index = static_cast<std::size_t>(record - base);
+        if (layer.size() > 1) {
+            std::uint32_t& stamp = checkStamps_[index];
+            if (stamp == pass_) return false;
+            stamp = pass_;
+        }
+        const bool successors =
+            index < slotSuccessors_.size()
+                ? slotSuccessors_[index] != 0
+                : node->propertyPointer(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS) != nullptr;
+        if (successors) return false;
+        if (layer.size() == 1) continue;
+        if (node->getType() != NodeType::normal) continue;
+        if (lastSeen && last && last->barycenter && record->barycenter) {
+            const double above = *last->barycenter;
+            const double below = *record->barycenter;
+            if (static_cast<float>(above) != static_cast<float>(below) && above > below) return false;
+        }
+        last = record;
         lastSeen = true;
     }
     return true;

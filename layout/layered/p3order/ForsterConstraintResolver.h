@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,9 @@ public:
 
     // Resolves the constraints of a sorted layer, in place.
     void processConstraints(std::vector<LNode*>& layer);
+    // The same, given the barycenter record of each of the layer's nodes,
+    // in the layer's order, as the heuristic found it.
+    void processConstraints(std::vector<LNode*>& layer, std::span<BarycenterState* const> records);
     // One pass; the normal-node pass looks only at normal nodes.
     void processConstraints(std::vector<LNode*>& layer, bool onlyNormalNodes);
 
@@ -111,6 +115,10 @@ private:
     // Whether the layer has only the constraints between consecutive normal
     // nodes and already keeps them all.
     bool chainAlreadySatisfied(const std::vector<LNode*>& layer);
+    // The same check read off the nodes' records where each is the table
+    // slot of its node and no group was ever made; false where it cannot
+    // tell, which leaves the answer to chainAlreadySatisfied.
+    bool chainKeptByRecords(const std::vector<LNode*>& layer, std::span<BarycenterState* const> records);
     // The group of a constraint's node, when it takes part in this pass.
     ConstraintGroup* passGroupOf(const LNode* node);
     // Whether the node's ids address a slot [l][n] of the tables.

@@ -566,17 +566,43 @@ Count LayerSweepCrossingMinimizer::minimizeWithCounter(GraphInfoHolder& holder,
         graph.setProperty(SECOND_TRY_WITH_INITIAL_ORDER, true);
     }
     Count crossings = (this->*count)(holder);
+    // Each sweep below starts from the currently best order. A flat graph
+    // alone in its run has its sweeps take that order into the currently
+    // best snapshot as they go, each layer before the sweep changes it and
+    // while the layer is at hand, rather than a copy of the whole order
+    // before every sweep: the same lists (nothing reads the snapshot until
+    // the run ends, and a count changes no order).
+    const bool takesStart = takesSweepStart(holder);
+    if (takesStart && !holder.currentlyBestNodeAndPortOrder()) {
+        holder.setCurrentlyBestNodeAndPortOrder(makeRef<SweepCopy>());
+    }
     // Orders are finitely many and each further sweep must strictly lower
     // the count, so the loop ends (a NaN ends it at once).
     while (true) {
-        setCurrentlyBestNodeOrders();
+        if (!takesStart || crossings == 0) setCurrentlyBestNodeOrders();
         if (crossings == 0) return 0;
         forward = !forward;
-        sweepReducingCrossings(holder, forward, false);
+        sweepStart_ = takesStart ? holder.currentlyBestNodeAndPortOrder() : nullptr;
+        {
+            // A cancelled sweep leaves no snapshot named for later sweeps.
+            struct Forget {
+                SweepCopy*& start;
+                ~Forget() { start = nullptr; }
+            } forget{sweepStart_};
+            sweepReducingCrossings(holder, forward, false);
+        }
         const Count now = (this->*count)(holder);
         if (!(now < crossings)) return crossings;
         crossings = now;
     }
+}
+
+bool LayerSweepCrossingMinimizer::takesSweepStart(const GraphInfoHolder& holder) const {
+    // Only then is every order a sweep changes one of the holder's layers,
+    // and the currently best orders saved are the holder's alone.
+    if (graphInfoHolders_.size() != 1 || graphInfoHolders_.front().get() != &holder) return false;
+    if (holder.settledNode() || holder.hasParent() || !holder.childGraphs().empty()) return false;
+    return std::all_of(changedGraphs_.begin(), changedGraphs_.end(), [](std::size_t i) { return i == 0; });
 }
 
 std::int64_t LayerSweepCrossingMinimizer::minimizeCrossingsWithCounter(GraphInfoHolder& holder) {
@@ -766,9 +792,15 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             stack[top].pendingNode = nullptr;
             stack[top].pendingHolder = nullptr;
         }
+        // Only a flat graph's sweep takes its start order (no nested frame).
+        SweepCopy* start = stack.size() == 1 ? sweepStart_ : nullptr;
         if (!stack[top].started) {
             stack[top].started = true;
             stack[top].layerIndex = firstIndex(forward, order.size());
+            if (start) {
+                start->beginLayers(order.size(), forward);
+                start->takeLayer(order[static_cast<std::size_t>(stack[top].layerIndex)]);
+            }
             stack[top].answer =
                 current.portDistributor().distributePortsWhileSweeping(order, stack[top].layerIndex, forward);
             if (stack[top].answer) current.crossMinimizer().noteLayerReordered(stack[top].layerIndex);
@@ -809,6 +841,7 @@ bool LayerSweepCrossingMinimizer::sweepReducingCrossings(GraphInfoHolder& holder
             const LGraph& graph = current.lGraph();
             const bool heuristicFirstSweep = firstSweep && !storedTrue(graph, FIRST_TRY_WITH_INITIAL_ORDER) &&
                                              !storedTrue(graph, SECOND_TRY_WITH_INITIAL_ORDER);
+            if (start) start->takeLayer(order[static_cast<std::size_t>(freeIndex)]);
             const bool improved =
                 current.crossMinimizer().minimizeCrossings(order, freeIndex, forward, heuristicFirstSweep);
             const bool distributed = current.portDistributor().distributePortsWhileSweeping(order, freeIndex, forward);

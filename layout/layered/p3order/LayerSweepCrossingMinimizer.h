@@ -114,6 +114,9 @@ private:
     template <class Count>
     Count minimizeWithCounter(GraphInfoHolder& holder, Count (LayerSweepCrossingMinimizer::*count)(GraphInfoHolder&));
     void markChanged(const GraphInfoHolder& holder);
+    // Whether the holder's sweeps take the order they start from as they
+    // go, as its currently best order (a flat graph alone in its run).
+    bool takesSweepStart(const GraphInfoHolder& holder) const;
     void runSettled(GraphInfoHolder& holder, Strategy strategy);
     bool settlesNumbering(const LGraph& graph, bool root, std::vector<LGraph*>* nestedGraphs) const;
 
@@ -134,6 +137,8 @@ private:
     // orders shared as the best; 0 when it had none.
     std::vector<std::size_t> initialIndex_;
     std::uint32_t sweepEpoch_ = 0;
+    // Where a sweep takes the order it starts from (see takesSweepStart).
+    SweepCopy* sweepStart_ = nullptr;
     Ref<Random> random_;
     std::int64_t randomSeed_ = 0;
     p3order::CrossMinType crossMinType_;

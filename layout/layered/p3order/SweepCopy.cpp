@@ -19,32 +19,67 @@ using options::LayeredOptions;
 
 void SweepCopy::assign(const NodeOrder& nodeOrder) {
     hasNodeOrder_ = true;
+    fromLast_ = false;
+    pendingLayers_ = 0;
     nodes_.clear();
     layerStart_.clear();
     ports_.clear();
     portStart_.clear();
     layerStart_.push_back(0);
     portStart_.push_back(0);
+    std::size_t nodeCount = 0;
+    for (const auto& layer : nodeOrder) nodeCount += layer.size();
+    nodes_.reserve(nodeCount);
+    portStart_.reserve(nodeCount + 1);
+    layerStart_.reserve(nodeOrder.size() + 1);
     for (const auto& layer : nodeOrder) {
         for (LNode* node : layer) {
             cancellationPoint();
             nodes_.push_back(node);
-            ports_.insert(ports_.end(), node->ports().begin(), node->ports().end());
+            // Most nodes have a port or two: element by element, without a
+            // call to copy each short list.
+            for (LPort* port : node->ports()) ports_.push_back(port);
             portStart_.push_back(static_cast<std::uint32_t>(ports_.size()));
         }
         layerStart_.push_back(static_cast<std::uint32_t>(nodes_.size()));
     }
 }
 
+void SweepCopy::beginLayers(std::size_t layers, bool forward) {
+    hasNodeOrder_ = layers == 0;
+    fromLast_ = !forward;
+    pendingLayers_ = static_cast<std::uint32_t>(layers);
+    nodes_.clear();
+    layerStart_.clear();
+    ports_.clear();
+    portStart_.clear();
+    layerStart_.reserve(layers + 1);
+    layerStart_.push_back(0);
+    portStart_.push_back(0);
+}
+
+void SweepCopy::takeLayer(std::span<LNode* const> layer) {
+    if (pendingLayers_ == 0) return;
+    for (LNode* node : layer) {
+        nodes_.push_back(node);
+        for (LPort* port : node->ports()) ports_.push_back(port);
+        portStart_.push_back(static_cast<std::uint32_t>(ports_.size()));
+    }
+    layerStart_.push_back(static_cast<std::uint32_t>(nodes_.size()));
+    if (--pendingLayers_ == 0) hasNodeOrder_ = true;
+}
+
 std::span<LNode* const> SweepCopy::layer(std::size_t index) const {
     if (index + 1 >= layerStart_.size()) return {};
-    return {nodes_.data() + layerStart_[index], layerStart_[index + 1] - layerStart_[index]};
+    const std::size_t b = block(index);
+    return {nodes_.data() + layerStart_[b], layerStart_[b + 1] - layerStart_[b]};
 }
 
 std::span<LPort* const> SweepCopy::portsOf(std::size_t layerIndex, std::size_t index) const {
     if (layerIndex + 1 >= layerStart_.size()) return {};
-    const std::size_t k = layerStart_[layerIndex] + index;
-    if (k >= layerStart_[layerIndex + 1]) return {};
+    const std::size_t b = block(layerIndex);
+    const std::size_t k = layerStart_[b] + index;
+    if (k >= layerStart_[b + 1]) return {};
     return {ports_.data() + portStart_[k], portStart_[k + 1] - portStart_[k]};
 }
 

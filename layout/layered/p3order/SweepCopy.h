@@ -27,6 +27,13 @@ public:
     void assign(const NodeOrder& nodeOrder);
     void assign(const SweepCopy& other) { *this = other; }
 
+    // A snapshot taken a layer at a time as a sweep reaches the layers, each
+    // before the sweep changes it: from the first layer up (forward) or
+    // from the last one down. The snapshot holds an order once every one of
+    // the `layers` layers is taken; until then it writes nothing back.
+    void beginLayers(std::size_t layers, bool forward);
+    void takeLayer(std::span<LNode* const> layer);
+
     bool hasNodeOrder() const { return hasNodeOrder_; }
     std::size_t layerCount() const { return layerStart_.empty() ? 0 : layerStart_.size() - 1; }
     std::span<LNode* const> layer(std::size_t index) const;
@@ -44,7 +51,14 @@ public:
     static void applyPortOrder(std::span<LPort* const> ports, LNode& node);
 
 private:
+    // The place of a layer's block: the blocks of a backward sweep's
+    // snapshot run from the last layer down.
+    std::size_t block(std::size_t index) const { return fromLast_ ? layerCount() - 1 - index : index; }
+
     bool hasNodeOrder_ = false;
+    bool fromLast_ = false;
+    // 32 bits, as the starts below: the flags and count fit beside each other.
+    std::uint32_t pendingLayers_ = 0;
     std::vector<LNode*> nodes_;
     // nodes_ of layer i: [layerStart_[i], layerStart_[i+1]). 32 bits a
     // bound: a graph of 2^32 ports would not fit in memory by far.

@@ -161,9 +161,13 @@ void BKAligner::insideBlockShift(BKAlignedLayout& bal) {
         members_.push_back(static_cast<int>(rt->id));
         LNode* current = rt;
         std::size_t steps = 0;
+        // A block runs along the layers in the walk's direction, and on a
+        // long graph its next nodes often lie that many ids on.
+        const std::int64_t lead = left ? -NeighborhoodInformation::kNodeLead : NeighborhoodInformation::kNodeLead;
         for (LNode* next = bal.align[current->id]; next && next != rt && steps++ < bal.align.size();
              current = next, next = bal.align[current->id]) {
             cancellationPoint();
+            ni.fetchNode(next->id, lead);
             members_.push_back(static_cast<int>(next->id));
             const Link between = link(*current, *next, !left);
             if (!between.found) continue;

@@ -109,6 +109,8 @@ void BKCompactor::placeBlock(LNode* root, BKAlignedLayout& bal) {
             // before (after) in the layer is the id before (after) while
             // the in-layer index goes on.
             const std::int64_t id = u->id;
+            ni.fetchNode(id, bal.hdir == HDirection::LEFT ? -NeighborhoodInformation::kNodeLead
+                                                          : NeighborhoodInformation::kNodeLead);
             const int index = ni.nodeIndex[id];
             LNode* neighbor = nullptr;
             if (down) {

@@ -125,6 +125,7 @@ void BKNodePlacer::process(LGraph& graph, IVazProgressMonitor& monitor) {
     if (!chosen) chosen = layouts.front();
 
     for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
+        ni.fetchNode(static_cast<std::int64_t>(id), NeighborhoodInformation::kNodeLead);
         ni.nodes[id]->position().y = chosen->y[id] + chosen->innerShift[id];
     }
 
@@ -310,6 +311,7 @@ BKAlignedLayout& BKNodePlacer::createBalancedLayout(std::span<BKAlignedLayout* c
     // see the nodes in layer order.
     for (std::size_t id = 0; id < ni.nodes.size(); ++id) {
         cancellationPoint();
+        ni.fetchNode(static_cast<std::int64_t>(id), NeighborhoodInformation::kNodeLead);
         const double height = ni.nodes[id]->size().y;
         for (std::size_t i = 0; i < m; ++i) {
             const double p = layouts[i]->y[id] + layouts[i]->innerShift[id];
@@ -336,6 +338,7 @@ bool BKNodePlacer::checkOrderConstraint(const LGraph&, const BKAlignedLayout& ba
         double pos = -std::numeric_limits<double>::infinity();
         for (int id = ni.layerStart[layer]; id < ni.layerStart[layer + 1]; ++id) {
             cancellationPoint();
+            ni.fetchNode(id, NeighborhoodInformation::kNodeLead);
             const LNode* node = ni.nodes[id];
             const double place = bal.y[id] + bal.innerShift[id];
             const double top = place - node->margin().top;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "layout/layered/graph/LGraphFwd.h"
+#include "layout/layered/graph/LNode.h"
+#include "layout/layered/graph/Prefetch.h"
 
 namespace kavel::layered::p4nodes::bk {
 
@@ -71,6 +73,17 @@ public:
         return static_cast<std::size_t>(&entry - (left ? left_.data() : right_.data()));
     }
     std::size_t entryCount(bool left) const { return left ? left_.size() : right_.size(); }
+
+    // A hint for the walks over the numbered nodes that read their sizes
+    // and margins (a walk along a block or down the layers waits for each
+    // node object in turn on a long graph): asks for the node `lead` ids
+    // on from `id` (back, when negative). Only a hint.
+    void fetchNode(std::int64_t id, std::int64_t lead) const {
+        const auto at = static_cast<std::uint64_t>(id + lead);
+        if (at < nodes.size()) prefetch::object(nodes[at], sizeof(LNode));
+    }
+    // How far ahead the walks ask.
+    static constexpr std::int64_t kNodeLead = 12;
 
     // Sorts a list by the neighbours' index in their layer, stably.
     static void sortNeighbors(std::span<Neighbor> list, const std::vector<int>& nodeIndex);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "layout/core/KVectorChain.h"
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LLabel.h"
@@ -139,6 +140,49 @@ TEST_F(LGraphModelTest, IdentityNotContents) {
     ElementSet<LNode> set{a};
     EXPECT_TRUE(set.contains(a));
     EXPECT_FALSE(set.contains(b));
+}
+
+const Property<Ref<KVectorChain>> HELD_POINTS("test.model.heldPoints");
+const Property<int> NUMBERED[12] = {
+    {"test.model.n0", -1}, {"test.model.n1", -1}, {"test.model.n2", -1},  {"test.model.n3", -1},
+    {"test.model.n4", -1}, {"test.model.n5", -1}, {"test.model.n6", -1},  {"test.model.n7", -1},
+    {"test.model.n8", -1}, {"test.model.n9", -1}, {"test.model.n10", -1}, {"test.model.n11", -1},
+};
+
+// Elements and their option stores sit in the run's arena in chunks:
+// thousands of each kind keep their places and values while more are made,
+// and when the arena goes every element, in a full chunk or the last one,
+// still releases what it holds.
+TEST(LGraphArenaTest, ElementsStayPutAndReleaseWhatTheyHold) {
+    Ref<KVectorChain> held = makeRef<KVectorChain>();
+    {
+        std::shared_ptr<LGraph> graph = LGraph::create();
+        std::vector<LNode*> nodes;
+        std::vector<LLabel*> labels;
+        for (int i = 0; i < 3001; ++i) {
+            nodes.push_back(LNode::create(*graph));
+            nodes.back()->id = i;
+            nodes.back()->setProperty(HELD_POINTS, held);
+            // Long enough to live on the heap, not inside the string.
+            labels.push_back(LLabel::create(graph->arena(), std::string(40, static_cast<char>('a' + i % 26))));
+            nodes.back()->labels().push_back(labels.back());
+        }
+        // Stores of every size, grown one value at a time: blocks given back
+        // by a growing store are taken again by others, never shared.
+        for (int i = 0; i < 3001; ++i) {
+            for (int k = 0; k < i % 12; ++k) nodes[i]->setProperty(NUMBERED[k], i * 100 + k);
+        }
+        for (int i = 0; i < 3001; ++i) {
+            for (int k = 0; k < 12; ++k) {
+                ASSERT_EQ(nodes[i]->getProperty(NUMBERED[k]), k < i % 12 ? i * 100 + k : -1) << i << " " << k;
+            }
+            ASSERT_EQ(nodes[i]->id, i);
+            ASSERT_EQ(nodes[i]->labels().front(), labels[i]);
+            ASSERT_EQ(labels[i]->text(), std::string(40, static_cast<char>('a' + i % 26)));
+        }
+        EXPECT_EQ(held->referenceCount(), 3002u);
+    }
+    EXPECT_EQ(held->referenceCount(), 1u);
 }
 
 TEST_F(LGraphModelTest, ShapesHandOutTheirOwnVectors) {

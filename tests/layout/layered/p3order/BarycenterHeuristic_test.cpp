@@ -311,6 +311,72 @@ TEST(ForsterConstraintResolverTest, NoConstraintsKeepTheSortedOrderAndEveryNode)
     EXPECT_EQ(layer, sorted);
 }
 
+// The heuristic hands the resolver each node's record beside the sorted
+// layer; the check read off the records ends as the check through the nodes'
+// places, and a layer it cannot judge takes the full way: the same layer and
+// barycenters either way.
+TEST(ForsterConstraintResolverTest, RecordsHandedOverResolveAsTheNodesDo) {
+    struct Case {
+        const char* name;
+        std::vector<double> barycenters;  // of nodes 0..3
+        std::vector<int> layer;           // node indices; 4 is a node without a slot
+        bool longEdgeLast = false;        // node 3 a long-edge dummy
+        bool successor = false;           // node 0 must stand above node 3
+    };
+    const std::vector<Case> cases = {
+        {"sorted", {1, 2, 3, 4}, {0, 1, 2, 3}},
+        {"normal nodes out of order", {3, 1, 2, 4}, {0, 1, 2, 3}},
+        {"ties as floats", {1.0, 1.0 + 1e-12, 1.0, 4}, {1, 0, 2, 3}},
+        {"dummy between", {1, 5, 3, 2}, {0, 3, 2, 1}, true},
+        {"a successor constraint", {3, 1, 2, 1}, {3, 1, 2, 0}, true, true},
+        {"listed twice", {1, 2, 3, 4}, {0, 1, 1, 2}},
+        {"a node without a slot", {2, 1, 3, 4}, {1, 4, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::ptrdiff_t>> layers;
+        std::vector<std::vector<double>> results;
+        for (bool records : {false, true}) {
+            TestGraph g;
+            std::vector<LNode*> nodes;
+            for (int i = 0; i < 4; ++i)
+                nodes.push_back(g.node(0, c.longEdgeLast && i == 3 ? NodeType::longEdge : NodeType::normal));
+            if (c.successor) {
+                nodes[0]->setProperty(InternalProperties::IN_LAYER_SUCCESSOR_CONSTRAINTS,
+                                      std::vector<LNode*>{nodes[3]});
+            }
+            NodeOrder order = g.order();
+            numberNodes(order);
+            auto resolver = initializedResolver(order);
+            nodes.push_back(TestGraph(*g.graph).node(0));
+            BarycenterState stray(nodes[4]);
+            stray.barycenter = 2.5;
+            for (int i = 0; i < 4; ++i)
+                resolver->stateOf(nodes[static_cast<std::size_t>(i)])->barycenter =
+                    c.barycenters[static_cast<std::size_t>(i)];
+            std::vector<LNode*> layer;
+            std::vector<BarycenterState*> handed;
+            for (int i : c.layer) {
+                layer.push_back(nodes[static_cast<std::size_t>(i)]);
+                handed.push_back(i == 4 ? &stray : resolver->stateOf(nodes[static_cast<std::size_t>(i)]));
+            }
+            if (records) {
+                resolver->processConstraints(layer, handed);
+            } else {
+                resolver->processConstraints(layer);
+            }
+            std::vector<double> values;
+            for (int i = 0; i < 4; ++i)
+                values.push_back(resolver->stateOf(nodes[static_cast<std::size_t>(i)])->barycenter.value_or(-1));
+            std::vector<std::ptrdiff_t> byIndex;
+            for (LNode* node : layer) byIndex.push_back(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
+            layers.push_back(byIndex);
+            results.push_back(values);
+        }
+        EXPECT_EQ(layers[0], layers[1]) << c.name;
+        EXPECT_EQ(results[0], results[1]) << c.name;
+    }
+}
+
 // Consecutive normal nodes must keep their order: a layer that breaks it
 // (as a model-order sort may leave it) is resolved by merging, not left as
 // it came.

@@ -1,6 +1,8 @@
 // Snapshots of node and port orders, and writing them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p3order/SweepCopy.h"
 #include "tests/layout/layered/p3order/P3OrderTestGraphs.h"
@@ -48,6 +50,41 @@ TEST(SweepCopyTest, WritesOnlyTheOverlapOfLayersAndNothingWithoutAnOrder) {
     SweepCopy().transferNodeAndPortOrdersToGraph(*g.graph, true);
     EXPECT_EQ(g.layer(0)->nodes(), (std::vector<LNode*>{a, b}));
     EXPECT_FALSE(a->hasProperty(LayeredOptions::PORT_CONSTRAINTS));
+}
+
+// A snapshot taken a layer at a time, from either end, holds what a copy of
+// the whole order holds; one not yet complete writes nothing back.
+TEST(SweepCopyTest, ASnapshotTakenLayerByLayerEqualsAWholeCopy) {
+    TestGraph g;
+    kavel::testing::fillRandomLayeredGraph(g, 3, 4, 5, 12, false);
+    const NodeOrder order = g.order();
+    ASSERT_EQ(order.size(), 4u);
+    const SweepCopy whole(order);
+    for (bool forward : {true, false}) {
+        SweepCopy taken;
+        taken.beginLayers(order.size(), forward);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            EXPECT_FALSE(taken.hasNodeOrder());
+            taken.takeLayer(order[forward ? k : order.size() - 1 - k]);
+        }
+        ASSERT_TRUE(taken.hasNodeOrder());
+        EXPECT_EQ(taken.nodes(), order);
+        for (std::size_t l = 0; l < order.size(); ++l) {
+            for (std::size_t i = 0; i <= order[l].size(); ++i) {
+                const auto a = taken.portsOf(l, i);
+                const auto b = whole.portsOf(l, i);
+                EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << l << " " << i;
+            }
+        }
+        // Taken again, into the same storage, from the other end.
+        taken.beginLayers(order.size(), !forward);
+        taken.takeLayer(order[forward ? order.size() - 1 : 0]);
+        EXPECT_FALSE(taken.hasNodeOrder());
+        g.layer(0)->setNodes({order[0].rbegin(), order[0].rend()});
+        taken.transferNodeAndPortOrdersToGraph(*g.graph, false);
+        EXPECT_NE(g.layer(0)->nodes(), order[0]);
+        g.layer(0)->setNodes(order[0]);
+    }
 }
 
 TEST(SweepCopyTest, NorthSouthPortsFollowTheSideTheirDummyEndedOn) {
