@@ -175,6 +175,7 @@ void NetworkSimplex::prepare() {
     negativeCuts_.clear();
     queued_.assign(edges_.size(), 0);
     adjStart_.assign(n + 1, 0);
+    adjOutStart_.assign(n, 0);
     adjEdge_.clear();
     adjOther_.clear();
     adjOutgoing_.clear();
@@ -186,6 +187,7 @@ void NetworkSimplex::prepare() {
             adjOther_.push_back(static_cast<std::uint32_t>(edge->source->internalId));
             adjOutgoing_.push_back(0);
         }
+        adjOutStart_[i] = static_cast<std::uint32_t>(adjEdge_.size());
         for (const NEdge* edge : nodes[i]->outgoingEdges) {
             adjEdge_.push_back(static_cast<std::uint32_t>(edge->internalId));
             adjOther_.push_back(static_cast<std::uint32_t>(edge->target->internalId));
@@ -805,19 +807,27 @@ NetworkSimplex::Cut NetworkSimplex::cutOf(const NEdge* tree) const {
 
 void NetworkSimplex::collectSmallerSide(const NEdge* tree, const Cut& cut) {
     // Which side is walked changes only the cost: every edge across the cut
-    // has one end on either side.
+    // has one end on either side. The ring holds each subtree's tokens in
+    // one run from its root's entry to its exit: the side below the edge is
+    // that run, the side above the rest of the ring.
     const std::int64_t count = size_[cut.below];
     sideIsBelow_ = count <= treeSize_ - count;
-    const auto blocked = static_cast<std::uint32_t>(index(tree));
     side_.clear();
-    sideStack_.clear();
-    sideStack_.emplace_back(sideIsBelow_ ? cut.below : cut.above, blocked);
-    while (!sideStack_.empty()) {
-        const auto [node, via] = sideStack_.back();
-        sideStack_.pop_back();
-        side_.push_back(node);
-        for (std::uint32_t k = adjStart_[node], end = adjStart_[node] + treeDegree_[node]; k < end; ++k) {
-            if (treeEdge_[k] != via) sideStack_.emplace_back(treeOther_[k], treeEdge_[k]);
+    const std::uint32_t entry = 2 * cut.below;
+    const std::uint32_t exit = entry + 1;
+    if (sideIsBelow_) {
+        for (std::uint32_t token = entry;; token = nextToken_[token]) {
+            if ((token & 1) == 0) side_.push_back(token >> 1);
+            if (token == exit) break;
+        }
+    } else {
+        const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
+        for (std::uint32_t token = nextToken_[sentinel]; token != sentinel; token = nextToken_[token]) {
+            if (token == entry) {
+                token = exit;
+            } else if ((token & 1) == 0) {
+                side_.push_back(token >> 1);
+            }
         }
     }
     sideOf_ = tree;
@@ -831,23 +841,32 @@ NEdge* NetworkSimplex::enteringEdge(NEdge* leaving) {
     collectSmallerSide(leaving, cut);
     const std::vector<NNode*>& nodes = graph->nodes;
 
-    NEdge* best = nullptr;
+    // The entering edge runs the other way from the leaving one: from the
+    // side of the leaving edge's target to that of its source. The side's
+    // nodes all lie on one side of the cut, so only their outgoing edges
+    // (on the target's side) or only their incoming ones (on the source's)
+    // can enter, and only the far end's side needs reading.
+    const bool sideOnTarget = onTargetSide(cut, side_.front());
+    constexpr auto none = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t best = none;
     std::int64_t bestSlack = 0;
     for (const std::uint32_t i : side_) {
-        for (std::uint32_t k = adjStart_[i], end = adjStart_[i + 1]; k < end; ++k) {
+        const std::uint32_t from = sideOnTarget ? adjOutStart_[i] : adjStart_[i];
+        const std::uint32_t to = sideOnTarget ? adjStart_[i + 1] : adjOutStart_[i];
+        for (std::uint32_t k = from; k < to; ++k) {
             const std::uint32_t other = adjOther_[k];
-            const std::uint32_t source = adjOutgoing_[k] ? i : other;
-            const std::uint32_t target = adjOutgoing_[k] ? other : i;
-            if (!onTargetSide(cut, source) || onTargetSide(cut, target)) continue;
-            NEdge* edge = edges_[adjEdge_[k]];
-            const std::int64_t slackOf = nodes[target]->layer - nodes[source]->layer - edge->delta;
-            if (!best || slackOf < bestSlack || (slackOf == bestSlack && edge->internalId < best->internalId)) {
-                best = edge;
+            if (onTargetSide(cut, other) == sideOnTarget) continue;
+            const std::uint32_t e = adjEdge_[k];
+            const std::int64_t own = nodes[i]->layer;
+            const std::int64_t far = nodes[other]->layer;
+            const std::int64_t slackOf = (sideOnTarget ? far - own : own - far) - edges_[e]->delta;
+            if (best == none || slackOf < bestSlack || (slackOf == bestSlack && e < best)) {
+                best = e;
                 bestSlack = slackOf;
             }
         }
     }
-    return best ? best : leaving;
+    return best == none ? leaving : edges_[best];
 }
 
 void NetworkSimplex::exchange(NEdge* leaving, NEdge* entering) {
@@ -932,7 +951,7 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
         return source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
     };
     if (treeSize_ == static_cast<std::int64_t>(graph->nodes.size()) && 2 * std::int64_t{moved} > treeSize_) {
-        rootBelow(below, hangsAt, parent, entering);
+        rootBelow(below, cut.above, hangsAt, parent, entering);
         return true;
     }
     for (std::uint32_t node = cut.above; node != top; node = up(node)) size_[node] -= moved;
@@ -942,18 +961,112 @@ bool NetworkSimplex::updateTree(NEdge* leaving, NEdge* entering, const Cut& cut)
     const std::uint32_t after = nextToken_[2 * below + 1];
     nextToken_[first] = after;
     prevToken_[after] = first;
-    tour_.clear();
-    walkTour(hangsAt, static_cast<std::int64_t>(index(entering)));
-    hangTourAfter(parent);
+    rerootRun(below, hangsAt, static_cast<std::uint32_t>(index(entering)));
+    hangRunAfter(parent, hangsAt, moved);
     return true;
 }
 
-void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent,
+void NetworkSimplex::rerootRun(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t entering) {
+    // The subtree keeps its edges and only turns around the path from its
+    // old root up to hangsAt, p_k = hangsAt, ..., p_0 = below. Each p_i
+    // below p_k keeps its other children, which stand in its run before and
+    // after p_(i+1)'s run; p_k keeps all of its own. Rooted at p_k the
+    // subtree's run is p_k's entry, its children, then for each i down from
+    // k - 1 p_i's entry and its other children, then the exits of p_0 up to
+    // p_k: only the path's tokens move, and the children's runs are
+    // spliced whole. Which child comes first does not matter, only that
+    // each subtree's tokens stand in one run.
+    reroot_.clear();
+    for (std::uint32_t node = hangsAt; node != below;) {
+        reroot_.push_back({node, 0, 0, 0, 0});
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[node])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        node = source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    reroot_.push_back({below, 0, 0, 0, 0});
+    // reroot_[j] is p_(k-j). Read every piece's ends before relinking: a
+    // piece from..to is empty when from follows to's successor.
+    for (std::size_t j = 0; j < reroot_.size(); ++j) {
+        RerootStep& step = reroot_[j];
+        const std::uint32_t entry = 2 * step.node;
+        const std::uint32_t exit = entry + 1;
+        if (j == 0) {
+            step.beforeFrom = nextToken_[entry];
+            step.beforeTo = prevToken_[exit];
+            continue;
+        }
+        const std::uint32_t childEntry = 2 * reroot_[j - 1].node;
+        step.beforeFrom = nextToken_[entry];
+        step.beforeTo = prevToken_[childEntry];
+        step.afterFrom = nextToken_[childEntry + 1];
+        step.afterTo = prevToken_[exit];
+    }
+    std::uint32_t tail = 2 * hangsAt;
+    auto append = [&](std::uint32_t from, std::uint32_t to) {
+        nextToken_[tail] = from;
+        prevToken_[from] = tail;
+        tail = to;
+    };
+    for (std::size_t j = 0; j < reroot_.size(); ++j) {
+        const RerootStep& step = reroot_[j];
+        const std::uint32_t entry = 2 * step.node;
+        if (j == 0) {
+            if (step.beforeFrom != entry + 1) append(step.beforeFrom, step.beforeTo);
+            continue;
+        }
+        append(entry, entry);
+        // Before p_(i+1)'s run, then after it.
+        if (step.beforeFrom != 2 * reroot_[j - 1].node) append(step.beforeFrom, step.beforeTo);
+        if (step.afterFrom != entry + 1) append(step.afterFrom, step.afterTo);
+    }
+    for (std::size_t j = reroot_.size(); j-- > 0;) {
+        const std::uint32_t exit = 2 * reroot_[j].node + 1;
+        append(exit, exit);
+    }
+    // Each p_i's parent is now p_(i+1), by the edge that hung p_(i+1) from
+    // it, and its subtree the whole but p_(i+1)'s old one; p_k hangs by the
+    // entering edge and holds the whole.
+    const std::uint32_t whole = size_[below];
+    for (std::size_t j = reroot_.size() - 1; j > 0; --j) {
+        const std::uint32_t node = reroot_[j].node;
+        const std::uint32_t child = reroot_[j - 1].node;
+        parentEdge_[node] = parentEdge_[child];
+        size_[node] = whole - size_[child];
+    }
+    parentEdge_[hangsAt] = entering;
+    size_[hangsAt] = whole;
+}
+
+void NetworkSimplex::hangRunAfter(std::uint32_t node, std::uint32_t root, std::uint32_t nodes) {
+    // As hangTourAfter, for a run already linked from the root's entry to
+    // its exit.
+    const std::uint32_t entry = 2 * node;
+    const std::uint32_t next = nextToken_[entry];
+    const std::uint32_t first = 2 * root;
+    const std::uint32_t last = first + 1;
+    nextToken_[entry] = first;
+    prevToken_[first] = entry;
+    nextToken_[last] = next;
+    prevToken_[next] = last;
+    const std::uint64_t step = (label_[next] - label_[entry]) / (2 * std::uint64_t{nodes} + 1);
+    if (step == 0) {
+        spreadAround(node);
+        return;
+    }
+    std::uint64_t label = label_[entry];
+    for (std::uint32_t token = first;; token = nextToken_[token]) {
+        label += step;
+        label_[token] = label;
+        if (token == last) break;
+    }
+}
+
+void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t above, std::uint32_t hangsAt, std::uint32_t parent,
                                const NEdge* entering) {
     // The subtree below the leaving edge is the larger side: it keeps its
     // shape and becomes the whole tree, rooted at its own root, and the
-    // rest hangs from the entering edge's end in it, walked afresh from the
-    // entering edge's other end. The tree is the same as the other way
+    // rest, turned around at the entering edge's other end, hangs from the
+    // entering edge's end in it. The tree is the same as the other way
     // round, only rooted elsewhere; every choice of the exchanges depends
     // on the tree alone (a cut's two sides, the lowest edge numbers and
     // the least slack), and the layers move by sides of cuts, so the
@@ -966,18 +1079,34 @@ void NetworkSimplex::rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::
         const auto source = static_cast<std::uint32_t>(index(edge->source));
         node = source == node ? static_cast<std::uint32_t>(index(edge->target)) : source;
     }
+    const std::uint32_t moved = size_[below];
     size_[below] = static_cast<std::uint32_t>(treeSize_);
     parentEdge_[below] = -1;
-    // The ring holds the subtree's tokens alone, then the rest's after the
-    // entry of the node it hangs from.
+    // The rest loses the subtree from the leaving edge's upper end to its
+    // old root.
+    std::uint32_t root = above;
+    while (true) {
+        size_[root] -= moved;
+        if (parentEdge_[root] < 0) break;
+        const NEdge* edge = edges_[static_cast<std::size_t>(parentEdge_[root])];
+        const auto source = static_cast<std::uint32_t>(index(edge->source));
+        root = source == root ? static_cast<std::uint32_t>(index(edge->target)) : source;
+    }
+    // Cut out of the ring, the subtree's run leaves the rest's run from the
+    // old root's entry to its exit; the ring then holds the subtree's
+    // tokens alone, and the rest, turned around to hang by the entering
+    // edge, goes after the entry of the node it hangs from.
+    const std::uint32_t first = prevToken_[2 * below];
+    const std::uint32_t after = nextToken_[2 * below + 1];
+    nextToken_[first] = after;
+    prevToken_[after] = first;
     const auto sentinel = static_cast<std::uint32_t>(2 * graph->nodes.size());
     nextToken_[sentinel] = 2 * below;
     prevToken_[2 * below] = sentinel;
     nextToken_[2 * below + 1] = sentinel;
     prevToken_[sentinel] = 2 * below + 1;
-    tour_.clear();
-    walkTour(parent, static_cast<std::int64_t>(index(entering)));
-    hangTourAfter(hangsAt);
+    rerootRun(root, parent, static_cast<std::uint32_t>(index(entering)));
+    hangRunAfter(hangsAt, parent, rest);
 }
 
 void NetworkSimplex::spreadAround(std::uint32_t node) {
@@ -1115,7 +1244,7 @@ void NetworkSimplex::releaseWorkingState() {
     walkParent_ = {};
     ordered_ = false;
     side_ = {};
-    sideStack_ = {};
+    reroot_ = {};
     sideOf_ = nullptr;
     inTree_ = {};
     negativeCuts_ = {};
@@ -1124,6 +1253,7 @@ void NetworkSimplex::releaseWorkingState() {
     adjEdge_ = {};
     adjOther_ = {};
     adjOutgoing_ = {};
+    adjOutStart_ = {};
     treeEdge_ = {};
     treeOther_ = {};
     treeDegree_ = {};

@@ -137,8 +137,8 @@ private:
         return at != 0 && label_[2 * static_cast<std::size_t>(root)] <= at &&
                at <= label_[2 * static_cast<std::size_t>(root) + 1];
     }
-    // Fills side_ with the smaller side of the cut, by walking the tree
-    // from one end without crossing the edge.
+    // Fills side_ with the smaller side of the cut, read off the tour's
+    // ring.
     void collectSmallerSide(const NEdge* tree, const Cut& cut);
     // Walks the tree from the node, which hangs from its parent by the edge
     // (-1 for the root), appending its subtree's tour to tour_.
@@ -148,12 +148,21 @@ private:
     // Links tour_ into the ring right after the node's entry token and
     // labels it.
     void hangTourAfter(std::uint32_t node);
+    // Relinks the run of the subtree below (cut off the ring) so that it
+    // starts at hangsAt, which now hangs by the entering edge, and sets the
+    // path's parent edges and sizes; the run then goes from hangsAt's entry
+    // to its exit.
+    void rerootRun(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t entering);
+    // Links that run of that many nodes into the ring right after the
+    // node's entry token and labels it.
+    void hangRunAfter(std::uint32_t node, std::uint32_t root, std::uint32_t nodes);
     // Gives the tour's tokens from the sentinel on labels spread evenly.
     void spreadLabels();
     // After an exchange whose moving subtree is the larger side of a tree
     // of every node: that subtree becomes the tree, and the rest hangs from
     // it by the entering edge.
-    void rootBelow(std::uint32_t below, std::uint32_t hangsAt, std::uint32_t parent, const NEdge* entering);
+    void rootBelow(std::uint32_t below, std::uint32_t above, std::uint32_t hangsAt, std::uint32_t parent,
+                   const NEdge* entering);
     // Spreads the labels of a subtree around the node, or of the whole tour.
     void spreadAround(std::uint32_t node);
     NEdge* leavingEdge();
@@ -202,7 +211,17 @@ private:
     // The nodes of the smaller side of the last leaving edge's cut, while
     // the tree stays as it is.
     std::vector<std::uint32_t> side_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> sideStack_;
+    // The path of a subtree turned around, from its new root, with the
+    // ends of the runs of each node's other children before and after the
+    // path's next node.
+    struct RerootStep {
+        std::uint32_t node;
+        std::uint32_t beforeFrom;
+        std::uint32_t beforeTo;
+        std::uint32_t afterFrom;
+        std::uint32_t afterTo;
+    };
+    std::vector<RerootStep> reroot_;
     const NEdge* sideOf_ = nullptr;
     bool sideIsBelow_ = false;
     // Incident edges per node (connectedEdges order) as flat arrays: edge
@@ -212,6 +231,8 @@ private:
     std::vector<std::uint32_t> adjEdge_;
     std::vector<std::uint32_t> adjOther_;
     std::vector<char> adjOutgoing_;
+    // Where node i's outgoing edges start within its range.
+    std::vector<std::uint32_t> adjOutStart_;
     std::vector<char> inTree_;
     // The tree edges at each node: the first treeDegree_[i] entries from
     // adjStart_[i] of treeEdge_ (edge numbers) and treeOther_ (far ends);

@@ -323,6 +323,38 @@ TEST(NetworkSimplex, ReachesTheOptimumOfSmallGraphs) {
     }
 }
 
+// Exchanges on denser graphs hang subtrees from nodes deep inside them and
+// root the tree anew below leaving edges, turning subtrees' tours around
+// paths of several nodes. The least total length does not depend on the
+// order the nodes are listed in: graphs too large for the exhaustive search
+// must reach the same total in every order (and small ones the optimum).
+TEST(NetworkSimplex, ReachesTheSameOptimumInEveryNodeOrder) {
+    Lcg rng{911};
+    for (int round = 0; round < 40; ++round) {
+        const bool small = round < 20;
+        const int n = small ? 9 + rng.below(2) : 30 + rng.below(60);
+        RandomDag dag = RandomDag::make(rng, n, small ? 1 : 2);
+        for (int extra = 0; extra < n; ++extra) {
+            const int a = rng.below(n);
+            const int b = rng.below(n);
+            if (a != b)
+                dag.edges.push_back({dag.topo[std::min(a, b)], dag.topo[std::max(a, b)], 1.0 + rng.below(4), 1});
+        }
+        const auto layers = dag.solve(100000, false);
+        ASSERT_TRUE(dag.feasible(layers)) << round;
+        const double cost = dag.cost(layers);
+        if (small) {
+            EXPECT_DOUBLE_EQ(cost, dag.optimum(n - 1)) << round;
+        }
+        for (int order = 0; order < 3; ++order) {
+            for (int i = n - 1; i > 0; --i) std::swap(dag.listOrder[i], dag.listOrder[rng.below(i + 1)]);
+            const auto other = dag.solve(100000, false);
+            ASSERT_TRUE(dag.feasible(other)) << round;
+            EXPECT_DOUBLE_EQ(dag.cost(other), cost) << round << " " << order;
+        }
+    }
+}
+
 TEST(NetworkSimplex, LargeGraphsStayFeasibleThroughLeafRemovalAndBalancing) {
     Lcg rng{77};
     for (int round = 0; round < 20; ++round) {
