@@ -340,19 +340,25 @@ bool NetworkSimplexLayerer::layerTree(const std::vector<LNode*>& component,
     };
     // The component's solver edges by place: each edge at both its ends,
     // with whether the end is the source.
+    // Calls visit(source place, target place) for each solver edge with
+    // both ends in the component.
+    auto forEachEdge = [&](auto&& visit) {
+        for (std::size_t p = 0; p < m; ++p) {
+            const auto i = static_cast<std::size_t>(component[p]->id);
+            for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
+                const std::uint32_t source = treePlace_[outgoing_[k].source];
+                const std::uint32_t target = treePlace_[outgoing_[k].target];
+                if (source != 0 && target != 0) visit(source, target);
+            }
+        }
+    };
     treeStart_.assign(m + 1, 0);
     std::size_t edges = 0;
-    for (std::size_t p = 0; p < m; ++p) {
-        const auto i = static_cast<std::size_t>(component[p]->id);
-        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
-            const std::uint32_t source = treePlace_[outgoing_[k].source];
-            const std::uint32_t target = treePlace_[outgoing_[k].target];
-            if (source == 0 || target == 0) continue;
-            ++treeStart_[source];
-            ++treeStart_[target];
-            ++edges;
-        }
-    }
+    forEachEdge([&](std::uint32_t source, std::uint32_t target) {
+        ++treeStart_[source];
+        ++treeStart_[target];
+        ++edges;
+    });
     if (edges + 1 != m) {
         forget();
         return false;
@@ -363,17 +369,11 @@ bool NetworkSimplexLayerer::layerTree(const std::vector<LNode*>& component,
     // a node does not matter.
     std::vector<std::uint32_t>& fill = treeStack_;
     fill.assign(treeStart_.begin(), treeStart_.end() - 1);
-    for (std::size_t p = 0; p < m; ++p) {
-        const auto i = static_cast<std::size_t>(component[p]->id);
-        for (std::uint32_t k = outgoingStart_[i]; k < outgoingStart_[i + 1]; ++k) {
-            const std::uint32_t source = treePlace_[outgoing_[k].source];
-            const std::uint32_t target = treePlace_[outgoing_[k].target];
-            if (source == 0 || target == 0) continue;
-            // Places from 1; the sign tells a far target from a far source.
-            treeFar_[fill[source - 1]++] = static_cast<std::int64_t>(target);
-            treeFar_[fill[target - 1]++] = -static_cast<std::int64_t>(source);
-        }
-    }
+    forEachEdge([&](std::uint32_t source, std::uint32_t target) {
+        // Places from 1; the sign tells a far target from a far source.
+        treeFar_[fill[source - 1]++] = static_cast<std::int64_t>(target);
+        treeFar_[fill[target - 1]++] = -static_cast<std::int64_t>(source);
+    });
     forget();
 
     // Every edge tight, from the first node on.

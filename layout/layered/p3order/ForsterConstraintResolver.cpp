@@ -33,6 +33,15 @@ void removeAll(std::vector<ConstraintGroup*>& list, const ConstraintGroup* group
     list.erase(it, list.end());
 }
 
+// As the resolution judges a pair of normal nodes: barycenters equal as
+// floats keep the layer's order, and a node without one takes no part.
+bool outOfOrder(const BarycenterState& above, const BarycenterState& below) {
+    if (!above.barycenter || !below.barycenter) return false;
+    const double a = *above.barycenter;
+    const double b = *below.barycenter;
+    return static_cast<float>(a) != static_cast<float>(b) && a > b;
+}
+
 }  // namespace
 
 // --- ConstraintGroup ---
@@ -282,13 +291,7 @@ bool ForsterConstraintResolver::chainAlreadySatisfied(const std::vector<LNode*>&
         if (layer.size() == 1) continue;
         if (node->getType() != NodeType::normal) continue;
         const BarycenterState* state = ownsRecord ? &record : nullptr;
-        if (lastSeen && last && state && last->barycenter && state->barycenter) {
-            // As the resolution judges the pair: barycenters equal as floats
-            // keep the layer's order.
-            const double above = *last->barycenter;
-            const double below = *state->barycenter;
-            if (static_cast<float>(above) != static_cast<float>(below) && above > below) return false;
-        }
+        if (lastSeen && last && state && outOfOrder(*last, *state)) return false;
         last = state;
         lastSeen = true;
     }
@@ -336,11 +339,7 @@ bool ForsterConstraintResolver::chainKeptByRecords(const std::vector<LNode*>& la
         if (successors) return false;
         if (layer.size() == 1) continue;
         if (node->getType() != NodeType::normal) continue;
-        if (lastSeen && last && last->barycenter && record->barycenter) {
-            const double above = *last->barycenter;
-            const double below = *record->barycenter;
-            if (static_cast<float>(above) != static_cast<float>(below) && above > below) return false;
-        }
+        if (lastSeen && last && outOfOrder(*last, *record)) return false;
         last = record;
         lastSeen = true;
     }
