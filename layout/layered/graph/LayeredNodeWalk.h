@@ -51,11 +51,10 @@ private:
 // graph sits in the cache anyway, and a nesting lays out many of them, where
 // setting up the look-ahead would cost more than it saves.
 inline bool worthLookingAhead(const std::vector<Layer*>& layers) {
-    constexpr std::size_t kWorthwhile = 64;
     std::size_t count = 0;
     for (const Layer* layer : layers) {
         count += layer->nodes().size();
-        if (count >= kWorthwhile) return true;
+        if (count >= prefetch::kWorthwhile) return true;
     }
     return false;
 }
@@ -93,6 +92,51 @@ inline void fetchLayersAhead(const std::vector<Layer*>& layers, std::size_t i) {
         }
     }
 }
+
+// For any pass along a list of nodes that reads the nodes, their ports,
+// the ports' edge lists and the edges: start(nodes) before the pass (it
+// answers whether the list is long enough to pay), then step(nodes, i) on
+// reaching node i. Only hints.
+class NodeListAhead {
+public:
+    static bool start(const std::vector<LNode*>& nodes) {
+        if (nodes.size() < prefetch::kWorthwhile) return false;
+        for (std::size_t at = 0; at < kLead; ++at) fetchStages(nodes, at);
+        return true;
+    }
+    static void step(const std::vector<LNode*>& nodes, std::size_t i) { fetchStages(nodes, i + kLead); }
+
+private:
+    // The furthest stage runs this many nodes ahead of the pass; each
+    // stage reads what the one before fetched.
+    static constexpr std::size_t kStep = 4;
+    static constexpr std::size_t kReach = 4 * kStep;
+    static constexpr std::size_t kLead = kReach + kStep;
+
+    // Node objects the furthest ahead, then their port lists, their ports,
+    // the ports' edge lists and last the edges.
+    static void fetchStages(const std::vector<LNode*>& nodes, std::size_t at) {
+        using namespace prefetch;
+        const std::size_t n = nodes.size();
+        if (at < n) object(nodes[at], sizeof(LNode));
+        if (at - kStep < n) line(nodes[at - kStep]->ports().data());
+        if (at - 2 * kStep < n) {
+            for (const LPort* port : nodes[at - 2 * kStep]->ports()) object(port, sizeof(LPort));
+        }
+        if (at - 3 * kStep < n) {
+            for (const LPort* port : nodes[at - 3 * kStep]->ports()) {
+                line(port->incomingEdges().data());
+                line(port->outgoingEdges().data());
+            }
+        }
+        if (at - kReach < n) {
+            for (const LPort* port : nodes[at - kReach]->ports()) {
+                for (const LEdge* edge : port->incomingEdges()) object(edge, sizeof(LEdge));
+                for (const LEdge* edge : port->outgoingEdges()) object(edge, sizeof(LEdge));
+            }
+        }
+    }
+};
 
 // How far from each node the walk fetches ahead: the node object alone; its
 // port list and ports too; and the ports' outgoing edges too.

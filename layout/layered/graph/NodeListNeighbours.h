@@ -16,7 +16,7 @@
 #include "layout/layered/graph/LEdge.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/graph/Prefetch.h"
+#include "layout/layered/graph/LayeredNodeWalk.h"
 
 namespace kavel::layered {
 
@@ -35,10 +35,10 @@ public:
         start_.assign(n + 1, 0);
         far_.clear();
         far_.reserve(n + n / 2);
-        const bool ahead = startFetching(nodes);
+        const bool ahead = NodeListAhead::start(nodes);
         for (std::size_t i = 0; i < n; ++i) {
             cancellationPoint();
-            if (ahead) fetchAhead(nodes, i);
+            if (ahead) NodeListAhead::step(nodes, i);
             LNode* node = nodes[i];
             onNode(i, node);
             for (LPort* port : node->ports()) {
@@ -82,17 +82,6 @@ public:
         }
     }
 
-    // For any pass along a list that reads its nodes, their ports, the
-    // ports' edge lists and the edges: startFetching before the pass (it
-    // answers whether the list is long enough to pay), then fetchAhead(i)
-    // on reaching node i. Only hints.
-    static bool startFetching(const std::vector<LNode*>& nodes) {
-        if (nodes.size() < kWorthwhile) return false;
-        for (std::size_t at = 0; at < kLead; ++at) fetchStages(nodes, at);
-        return true;
-    }
-    static void fetchAhead(const std::vector<LNode*>& nodes, std::size_t i) { fetchStages(nodes, i + kLead); }
-
     void release() {
         start_ = {};
         far_ = {};
@@ -100,14 +89,6 @@ public:
     }
 
 private:
-    // Below this many nodes the list sits in the cache anyway.
-    static constexpr std::size_t kWorthwhile = 64;
-    // The furthest stage runs this many nodes ahead of the pass; each
-    // stage reads what the one before fetched.
-    static constexpr std::size_t kStep = 4;
-    static constexpr std::size_t kReach = 4 * kStep;
-    static constexpr std::size_t kLead = kReach + kStep;
-
     bool note(const std::vector<LNode*>& nodes, const LNode* node, const LPort* far) {
         if (!far) return true;
         const LNode* other = far->getNode();
@@ -118,30 +99,6 @@ private:
         }
         far_.push_back(static_cast<std::uint32_t>(id));
         return true;
-    }
-
-    // Node objects the furthest ahead, then their port lists, their ports,
-    // the ports' edge lists and last the edges.
-    static void fetchStages(const std::vector<LNode*>& nodes, std::size_t at) {
-        using namespace prefetch;
-        const std::size_t n = nodes.size();
-        if (at < n) object(nodes[at], sizeof(LNode));
-        if (at - kStep < n) line(nodes[at - kStep]->ports().data());
-        if (at - 2 * kStep < n) {
-            for (const LPort* port : nodes[at - 2 * kStep]->ports()) object(port, sizeof(LPort));
-        }
-        if (at - 3 * kStep < n) {
-            for (const LPort* port : nodes[at - 3 * kStep]->ports()) {
-                line(port->incomingEdges().data());
-                line(port->outgoingEdges().data());
-            }
-        }
-        if (at - kReach < n) {
-            for (const LPort* port : nodes[at - kReach]->ports()) {
-                for (const LEdge* edge : port->incomingEdges()) object(edge, sizeof(LEdge));
-                for (const LEdge* edge : port->outgoingEdges()) object(edge, sizeof(LEdge));
-            }
-        }
     }
 
     std::vector<std::uint32_t> start_;

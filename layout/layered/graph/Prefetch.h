@@ -17,6 +17,11 @@ inline void line(const void* p) {
 #endif
 }
 
+// Below this many elements a walk's data sits in the cache anyway, and a
+// nesting lays out many small graphs, where setting up a look-ahead would
+// cost more than it saves.
+inline constexpr std::size_t kWorthwhile = 64;
+
 inline void object(const void* p, std::size_t size) {
     const char* c = static_cast<const char*>(p);
     for (std::size_t offset = 0; offset < size; offset += 64) line(c + offset);

@@ -13,7 +13,7 @@
 #include "layout/layered/graph/LLabel.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/graph/NodeListNeighbours.h"
+#include "layout/layered/graph/LayeredNodeWalk.h"
 #include "layout/layered/graph/Prefetch.h"
 #include "layout/layered/graph/RouteExtender.h"
 #include "layout/layered/graph/VazGraphImporter.h"
@@ -33,9 +33,6 @@ template <class T>
 T* originAs(const IPropertyHolder& element) {
     return exactCast<T>(element.typedObjectValue<Object>(InternalProperties::ORIGIN));
 }
-
-// Below this many elements a level sits in the cache anyway.
-constexpr std::size_t kFetchWorthwhile = 64;
 
 // The write-back reads each element's origin and writes onto it: the
 // element a few places ahead is asked for, then its values, then the VAZ
@@ -107,11 +104,11 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
 
     std::vector<LEdge*> edges;
     const std::vector<LNode*>& nodes = graph.layerlessNodes();
-    const bool ahead = layered::NodeListNeighbours::startFetching(nodes);
+    const bool ahead = layered::NodeListAhead::start(nodes);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         LNode* node = nodes[i];
         if (ahead) {
-            layered::NodeListNeighbours::fetchAhead(nodes, i);
+            layered::NodeListAhead::step(nodes, i);
             fetchOriginAhead(nodes, i);
         }
         // One look at the origin decides between a node and an external port.
@@ -138,7 +135,7 @@ void VazGraphLayoutTransferrer::applyLevel(LGraph& graph) {
 
     EdgeRouting routing = graphNode->typedValue(LayeredOptions::EDGE_ROUTING).value_or(EdgeRouting::UNDEFINED);
     level_ = &graph;
-    const bool edgesAhead = edges.size() >= kFetchWorthwhile;
+    const bool edgesAhead = edges.size() >= layered::prefetch::kWorthwhile;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (edgesAhead) fetchOriginAhead(edges, i);
         applyEdgeLayout(*edges[i], routing, offset);

@@ -7,7 +7,7 @@
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
-#include "layout/layered/graph/NodeListNeighbours.h"
+#include "layout/layered/graph/LayeredNodeWalk.h"
 #include "layout/layered/options/InternalProperties.h"
 #include "layout/layered/options/LayeredOptions.h"
 #include "layout/layered/p1p2/PhaseSupport.h"
@@ -50,10 +50,10 @@ void GreedyCycleBreaker::process(LGraph& graph, IVazProgressMonitor&) {
     adjacency.neighbourStart.assign(n + 1, 0);
     adjacency.outgoingStart.assign(n + 1, 0);
 
-    const bool ahead = NodeListNeighbours::startFetching(nodes);
+    const bool ahead = NodeListAhead::start(nodes);
     for (std::size_t i = 0; i < n; ++i) {
         cancellationPoint();
-        if (ahead) NodeListNeighbours::fetchAhead(nodes, i);
+        if (ahead) NodeListAhead::step(nodes, i);
         LNode* node = nodes[i];
         adjacency.neighbourStart[i] = static_cast<std::uint32_t>(adjacency.neighbours.size());
         adjacency.outgoingStart[i] = static_cast<std::uint32_t>(adjacency.outgoing.size());

@@ -9,7 +9,7 @@
 #include "layout/layered/graph/LNode.h"
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
-#include "layout/layered/graph/NodeListNeighbours.h"
+#include "layout/layered/graph/LayeredNodeWalk.h"
 #include "layout/layered/options/LayeredOptions.h"
 
 namespace kavel::layered::p4nodes::bk {
@@ -65,10 +65,10 @@ void NeighborhoodInformation::determineNeighbors() {
     // its own edges port by port.
     constexpr int kFarLimit = 8;
     std::array<const LNode*, kFarLimit> farEnds{};
-    const bool ahead = NodeListNeighbours::startFetching(nodes);
+    const bool ahead = NodeListAhead::start(nodes);
     for (int id = 0; id < nodeCount; ++id) {
         cancellationPoint();
-        if (ahead) NodeListNeighbours::fetchAhead(nodes, static_cast<std::size_t>(id));
+        if (ahead) NodeListAhead::step(nodes, static_cast<std::size_t>(id));
         const LNode* node = nodes[id];
         const auto firstLeft = static_cast<int>(left_.size());
         const auto firstRight = static_cast<int>(right_.size());
