@@ -280,18 +280,9 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
             }
             continue;
         }
-        Ref<VazNode> node = makeRef<VazNode>();
-        node->setParent(step.parent);
-        if (step.parent) step.parent->children().push_back(node);
-        if (!root) root = node;
         const JsonFields fields(m);
-        if (const std::string* id = textIn(fields.id)) {
-            node->setIdentifier(*id);
-            shapeIndex_[*id] = node.get();
-        }
-        readGeometry(fields, *node);
-        readOptionMaps(fields, *node);
-        transformLabels(fields.labels, *node);
+        Ref<VazNode> node = makeNode(fields, step.parent, true);
+        if (!root) root = node;
         if (const json* ports = mapList(fields.ports)) {
             node->ports().reserve(ports->size());
             for (const json& p : *ports) node->ports().push_back(transformPort(p, *node));
@@ -306,6 +297,20 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
         }
     }
     return root;
+}
+
+Ref<VazNode> JsonImporter::makeNode(const JsonFields& fields, VazNode* parent, bool indexed) {
+    Ref<VazNode> node = makeRef<VazNode>();
+    node->setParent(parent);
+    if (parent) parent->children().push_back(node);
+    if (const std::string* id = textIn(fields.id)) {
+        node->setIdentifier(*id);
+        if (indexed) shapeIndex_[*id] = node.get();
+    }
+    readGeometry(fields, *node);
+    readOptionMaps(fields, *node);
+    transformLabels(fields.labels, *node);
+    return node;
 }
 
 Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node, bool indexed) {
@@ -386,14 +391,8 @@ public:
             shapes_.resize(1 + listSize(fields.ports) + listSize(fields.children) + listSize(fields.edges));
         }
         VazNode* parentNode = parent < 0 ? nullptr : static_cast<VazNode*>(shapes_[static_cast<std::size_t>(parent)]);
-        Ref<VazNode> node = makeRef<VazNode>();
-        node->setParent(parentNode);
-        if (parentNode) parentNode->children().push_back(node);
+        Ref<VazNode> node = importer_.makeNode(fields, parentNode, false);
         if (!root_) root_ = node;
-        if (const std::string* id = textIn(fields.id)) node->setIdentifier(*id);
-        readGeometry(fields, *node);
-        readOptionMaps(fields, *node);
-        importer_.transformLabels(fields.labels, *node);
         remember(place, node.get());
         if (const json* ports = fields.ports; ports && ports->is_array()) {
             node->ports().reserve(ports->size());

@@ -45,6 +45,9 @@ private:
     class CheckedReader;
 
     Ref<VazNode> transformNode(const nlohmann::json& map, VazNode* parent);
+    // A node with its own fields (id, geometry, options, labels), under its
+    // parent; its id enters the shape index when indexed.
+    Ref<VazNode> makeNode(const JsonFields& fields, VazNode* parent, bool indexed);
     // `indexed`: the port's id joins the index of edge ends.
     Ref<VazPort> transformPort(const nlohmann::json& map, VazNode& node, bool indexed = true);
     Ref<VazLabel> transformLabel(const nlohmann::json& map);
