@@ -299,17 +299,21 @@ Ref<VazNode> JsonImporter::transformNode(const json& map, VazNode* parent) {
     return root;
 }
 
+void JsonImporter::readShape(const JsonFields& fields, VazConnectableShape& shape, bool indexed) {
+    if (const std::string* id = textIn(fields.id)) {
+        shape.setIdentifier(*id);
+        if (indexed) shapeIndex_[*id] = &shape;
+    }
+    readGeometry(fields, shape);
+    readOptionMaps(fields, shape);
+    transformLabels(fields.labels, shape);
+}
+
 Ref<VazNode> JsonImporter::makeNode(const JsonFields& fields, VazNode* parent, bool indexed) {
     Ref<VazNode> node = makeRef<VazNode>();
     node->setParent(parent);
     if (parent) parent->children().push_back(node);
-    if (const std::string* id = textIn(fields.id)) {
-        node->setIdentifier(*id);
-        if (indexed) shapeIndex_[*id] = node.get();
-    }
-    readGeometry(fields, *node);
-    readOptionMaps(fields, *node);
-    transformLabels(fields.labels, *node);
+    readShape(fields, *node, indexed);
     return node;
 }
 
@@ -317,13 +321,7 @@ Ref<VazPort> JsonImporter::transformPort(const json& map, VazNode& node, bool in
     Ref<VazPort> port = makeRef<VazPort>();
     port->setParent(&node);
     const JsonFields fields(map);
-    if (const std::string* id = textIn(fields.id)) {
-        port->setIdentifier(*id);
-        if (indexed) shapeIndex_[*id] = port.get();
-    }
-    readGeometry(fields, *port);
-    readOptionMaps(fields, *port);
-    transformLabels(fields.labels, *port);
+    readShape(fields, *port, indexed);
     return port;
 }
 

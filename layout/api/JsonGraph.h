@@ -45,6 +45,9 @@ private:
     class CheckedReader;
 
     Ref<VazNode> transformNode(const nlohmann::json& map, VazNode* parent);
+    // A node's or port's own fields: id, geometry, options, labels; the id
+    // joins the index of edge ends when indexed.
+    void readShape(const JsonFields& fields, VazConnectableShape& shape, bool indexed);
     // A node with its own fields (id, geometry, options, labels), under its
     // parent; its id enters the shape index when indexed.
     Ref<VazNode> makeNode(const JsonFields& fields, VazNode* parent, bool indexed);
