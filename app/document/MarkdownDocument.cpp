@@ -4,6 +4,9 @@
 #include "app/document/MarkdownText.h"
 #include "base/Unicode.h"
 
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -120,8 +123,9 @@ ByteOrder utf16ByteOrder(std::string_view b, bool& hasMark) {
     return zeroOdd > zeroEven ? ByteOrder::little : ByteOrder::big;
 }
 
-// Strict UTF-16 to UTF-8; no value on an unpaired surrogate.
-std::optional<std::string> decodeUtf16(std::string_view b, ByteOrder order) {
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, as a broken
+// sequence of UTF-8 does.
+std::string decodeUtf16(std::string_view b, ByteOrder order) {
     std::string out;
     out.reserve(b.size());
     auto unit = [&](std::size_t k) -> char32_t {
@@ -131,13 +135,15 @@ std::optional<std::string> decodeUtf16(std::string_view b, ByteOrder order) {
     for (std::size_t k = 0; k < b.size(); k += 2) {
         char32_t c = unit(k);
         if (c >= 0xD800 && c <= 0xDBFF) {
-            if (k + 3 >= b.size()) return std::nullopt;
-            char32_t low = unit(k + 2);
-            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            k += 2;
+            const char32_t low = k + 3 < b.size() ? unit(k + 2) : 0;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                k += 2;
+            } else {
+                c = 0xFFFD;
+            }
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return std::nullopt;
+            c = 0xFFFD;
         }
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
@@ -162,6 +168,110 @@ std::string errnoText(int error) {
     return std::generic_category().message(error);
 }
 
+// The bytes the legacy-charset guess looks at, and the least number of
+// bytes outside well-formed UTF-8 worth a guess: one or two stray bytes
+// are damage, not an encoding.
+constexpr std::size_t kDetectionSample = std::size_t(64) * 1024;
+constexpr std::size_t kLeastForeignBytes = 4;
+
+// Bytes in ill-formed UTF-8 sequences, and bytes in well-formed sequences
+// of more than one byte.
+struct Utf8Census {
+    std::size_t illFormed = 0;
+    std::size_t wellFormedWide = 0;
+};
+
+Utf8Census utf8Census(std::string_view b) {
+    Utf8Census census;
+    for (std::size_t i = 0; i < b.size();) {
+        if (static_cast<unsigned char>(b[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t valid = 0;
+        const std::size_t length = sequenceLength(b, i, valid);
+        if (length == 0) {
+            census.illFormed += valid;
+            i += valid;
+        } else {
+            census.wellFormedWide += length;
+            i += length;
+        }
+    }
+    return census;
+}
+
+// The legacy charset the bytes are in, when ICU's detector is confident:
+// a good score well ahead of the next different guess. Western Latin texts
+// score close between ISO-8859-1 and its neighbours; there Windows-1252,
+// the superset the Latin-1 files of desktops are written in, is taken.
+// Nothing for UTF-8 damaged here and there, and for the Unicode encodings,
+// which have their own roads.
+std::optional<std::string> legacyCharset(std::string_view bytes) {
+    const std::string_view sample = bytes.substr(0, kDetectionSample);
+    const Utf8Census census = utf8Census(sample);
+    if (census.illFormed < kLeastForeignBytes) return std::nullopt;
+    // Mostly well-formed: UTF-8 with a few broken bytes.
+    if (census.illFormed * 10 < census.wellFormedWide) return std::nullopt;
+
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status), &ucsdet_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &status);
+    std::int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    if (U_FAILURE(status) || count == 0) return std::nullopt;
+
+    constexpr std::int32_t kLeastConfidence = 40, kLeastLead = 10;
+    const auto nameOf = [&](std::int32_t k) { return std::string_view(ucsdet_getName(matches[k], &status)); };
+    const std::string_view best = nameOf(0);
+    const std::int32_t confidence = ucsdet_getConfidence(matches[0], &status);
+    if (U_FAILURE(status) || confidence < kLeastConfidence) return std::nullopt;
+    if (best.starts_with("UTF-")) return std::nullopt;
+    bool western = best == "ISO-8859-1" || best == "windows-1252";
+    bool close = false;
+    for (std::int32_t k = 1; k < count; ++k) {
+        if (ucsdet_getConfidence(matches[k], &status) + kLeastLead <= confidence) break;
+        const std::string_view other = nameOf(k);
+        if (other == best) continue;
+        close = true;
+        western = western || other == "ISO-8859-1" || other == "windows-1252";
+    }
+    if (U_FAILURE(status)) return std::nullopt;
+    if (!close) return std::string(best == "ISO-8859-1" ? "windows-1252" : best);
+    if (western) return std::string("windows-1252");
+    return std::nullopt;
+}
+
+// The bytes converted from a legacy charset to UTF-8, in pieces; bytes the
+// charset has no character for become U+FFFD. Nothing if ICU cannot.
+std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    using Converter = std::unique_ptr<UConverter, void (*)(UConverter*)>;
+    Converter source(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    Converter target(ucnv_open("UTF-8", &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::array<UChar, 4096> pivot;
+    UChar* pivotSource = pivot.data();
+    UChar* pivotTarget = pivot.data();
+    const char* in = bytes.data();
+    const char* const inEnd = bytes.data() + bytes.size();
+    std::array<char, 16384> chunk;
+    for (;;) {
+        char* cursor = chunk.data();
+        status = U_ZERO_ERROR;
+        ucnv_convertEx(target.get(), source.get(), &cursor, chunk.data() + chunk.size(), &in, inEnd, pivot.data(),
+                       &pivotSource, &pivotTarget, pivot.data() + pivot.size(), false, true, &status);
+        out.append(chunk.data(), cursor);
+        if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+        if (U_FAILURE(status)) return std::nullopt;
+        break;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string MarkdownDocument::decodeText(std::string_view bytes) {
@@ -169,12 +279,13 @@ std::string MarkdownDocument::decodeText(std::string_view bytes) {
     bool hasMark = false;
     ByteOrder order = utf16ByteOrder(bytes, hasMark);
     if (order != ByteOrder::none) {
-        std::optional<std::string> text = decodeUtf16(bytes, order);
-        if (text) {
-            std::string_view kept = dropByteOrderMark(*text);
-            // A file of a byte-order mark alone is an empty UTF-16 text.
-            if (!kept.empty() || hasMark) return std::string(kept);
-        }
+        const std::string text = decodeUtf16(bytes, order);
+        std::string_view kept = dropByteOrderMark(text);
+        // A file of a byte-order mark alone is an empty UTF-16 text.
+        if (!kept.empty() || hasMark) return std::string(kept);
+    }
+    if (const std::optional<std::string> charset = legacyCharset(bytes)) {
+        if (std::optional<std::string> text = convertToUtf8(bytes, *charset)) return std::move(*text);
     }
     std::string repaired;
     repaired.reserve(bytes.size() + 16);
@@ -184,29 +295,17 @@ std::string MarkdownDocument::decodeText(std::string_view bytes) {
 
 namespace {
 
-// No NUL, and at most a third of the bytes ill-formed UTF-8 or control
-// characters other than tab, line breaks, form feed and escape.
+// No NUL, and control characters other than tab, line feed, form feed,
+// carriage return and escape make at most one byte in twenty. Bytes that are
+// not UTF-8 count for nothing here: a text in a legacy charset is text.
 bool readsAsText(std::string_view sample) {
     if (sample.find('\0') != std::string_view::npos) return false;
-    std::size_t bad = 0;
-    for (std::size_t i = 0; i < sample.size();) {
-        const auto c = static_cast<unsigned char>(sample[i]);
-        if (c < 0x80) {
-            const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B;
-            bad += control;
-            ++i;
-            continue;
-        }
-        std::size_t valid = 0;
-        const std::size_t length = sequenceLength(sample, i, valid);
-        if (length == 0) {
-            bad += valid;
-            i += valid;
-        } else {
-            i += length;
-        }
+    std::size_t control = 0;
+    for (const char ch : sample) {
+        const auto c = static_cast<unsigned char>(ch);
+        control += c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r' && c != 0x1B;
     }
-    return bad * 3 <= sample.size();
+    return control * 20 <= sample.size();
 }
 
 }  // namespace
@@ -227,7 +326,7 @@ bool MarkdownDocument::looksLikeText(std::string_view bytes) {
         }
         // Numbers of sixteen bits can pass for UTF-16; what they decode to
         // must read as text too.
-        if (const std::optional<std::string> text = decodeUtf16(units, order)) return readsAsText(*text);
+        return readsAsText(decodeUtf16(units, order));
     }
     return readsAsText(sample);
 }

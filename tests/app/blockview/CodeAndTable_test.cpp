@@ -5,6 +5,7 @@
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "platform/text/TextBlockView.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/support/DeadObject.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,12 +66,18 @@ TEST(CodeBlockView, CopiesTheCodeAsWrittenAndConfirmsForAMoment) {
 
 TEST(CodeBlockView, TheConfirmationsResetDiesWithTheView) {
     auto settings = testing::makeThemeManager();
+    // A view that lives on shows when the confirmation's time is over.
+    CodeBlockView witness("y", std::nullopt, 16, *settings);
+    witness.copyToPasteboard();
     auto* view = new CodeBlockView("x", std::nullopt, 16, *settings);
     view->copyToPasteboard();
-    delete view;
-    // The reset would have run here, on a view that is gone.
-    QTest::qWait(1700);
-    SUCCEED();
+    EXPECT_TRUE(view->showCopiedFeedback());
+    testing::DeadObject<CodeBlockView> dead(view);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !witness.showCopiedFeedback(); }, 5000));
+    QTest::qWait(50);
+    // The gone view's reset did not run: its memory was not written.
+    EXPECT_TRUE(dead.untouched());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("x"));
 }
 
 TEST(CodeBlockView, TheCopyButtonIsLightOnDarkCodeThemes) {

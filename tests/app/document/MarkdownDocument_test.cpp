@@ -48,10 +48,17 @@ TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
          "b"},
         {"surrogate encoded in UTF-8", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
         {"overlong form", "\xC0\xAF!", "\uFFFD\uFFFD!"},
-        {"UTF-16 with a lone surrogate falls back", utf16(u"ab\xD800", true, true),
-         "\uFFFD\uFFFD"
-         "a\x00"
-         "b\x00\x00\uFFFD"s},
+        // One bad code unit costs one character, as in UTF-8.
+        {"UTF-16 ending in a lone high surrogate", utf16(u"ab\xD800", true, true), "ab\uFFFD"},
+        {"UTF-16 with a lone low surrogate inside",
+         utf16(u"a\xDC00"
+               u"b\U0001F600",
+               false, true),
+         "a\uFFFD"
+         "b\U0001F600"},
+        {"UTF-16 with a high surrogate before a letter", utf16(u"# Notes of the week\xD800x\n", true, false),
+         "# Notes of the week\uFFFD"
+         "x\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
@@ -104,14 +111,65 @@ TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
         {"random bytes without NUL", noise(2000, true), false},
         {"random bytes", noise(2000, false), false},
         {"control characters", std::string(30, '\x01') + "abc", false},
-        // A third of bad bytes passes; more does not.
+        // Bytes that are not UTF-8 are no sign of a program or a picture.
         {"one bad byte in three", "ab\xFF"s, true},
-        {"two bad bytes in five",
-         "ab\xFF\xFE"
-         "c"s,
-         false},
+        {"mostly bytes that are not UTF-8", "\xC7\xE0\xEC\xE5\xF2\xEA\xE8 \xCF\xEE\xC4\xBF"s, true},
+        {"UTF-16 with a lone surrogate", utf16(u"# Notes\n\xD800 and text\n", true, true), true},
+        // One control byte in twenty passes; more do not.
+        {"a control byte in twenty", std::string(19, 'a') + "\x01", true},
+        {"a control byte in ten", std::string(9, 'a') + "\x01", false},
     };
     for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::looksLikeText(c.bytes), c.text) << c.name;
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Short notes as editors of other systems save them.
+TEST(MarkdownDocumentDecoding, ReadsLegacyCharsetsWhenTheGuessIsSure) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"Windows-1251",
+         "# \xC7\xE0\xEC\xE5\xF2\xEA\xE8\n\n\xD1\xE5\xE3\xEE\xE4\xED\xFF \xEC\xFB \xEE\xE1\xF1\xF3\xE4\xE8\xEB\xE8 "
+         "\xEF\xEB\xE0\xED \xF0\xE0\xE1\xEE\xF2\xFB \xED\xE0 \xED\xE5\xE4\xE5\xEB\xFE.\n",
+         "# Заметки\n\nСегодня мы "
+         "обсудили план работы "
+         "на неделю.\n"},
+        {"GBK",
+         "# \xCF\xEE\xC4\xBF\xB1\xCA\xBC\xC7\n\n\xBD\xF1\xCC\xEC\xCE\xD2\xC3\xC7\xCC\xD6\xC2\xDB\xC1\xCB\xB1\xBE\xD6"
+         "\xDC\xB5\xC4\xB9\xA4\xD7\xF7\xBC\xC6\xBB\xAE\xA1\xA3\n",
+         "# 项目笔记\n\n今天我们讨论了本周的工作"
+         "计划。\n"},
+        {"Shift-JIS",
+         "# \x83\x81\x83\x82\n\n\x8D\xA1\x93\xFA\x82\xCD\x8D\xA1\x8FT\x82\xCC\x8D\xEC\x8B\xC6\x8Cv\x89\xE6\x82"
+         "\xC9\x82\xC2\x82\xA2\x82\xC4\x98"
+         "b\x82\xB5\x8D\x87\x82\xA2\x82\xDC\x82\xB5\x82\xBD\x81"
+         "B\n",
+         "# メモ\n\n今日は今週の作業計画について"
+         "話し合いました。\n"},
+        // Western Latin scores close between its neighbours: the desktop's
+        // superset of Latin-1 is taken.
+        {"Windows-1252",
+         "# R\xE9sum\xE9\n\nLe caf\xE9 est d\xE9j\xE0 pr\xEAt, n'est-ce pas ? O\xF9 est la fen\xEAtre ?\n",
+         "# R\u00E9sum\u00E9\n\nLe caf\u00E9 est d\u00E9j\u00E0 pr\u00EAt, n'est-ce pas ? O\u00F9 est la "
+         "fen\u00EAtre ?\n"},
+        // Damage, not an encoding: UTF-8 with broken bytes among good
+        // letters, and a single stray byte, are repaired.
+        {"UTF-8 with broken bytes among good letters",
+         repeated("d\xC3\xA9j\xC3\xA0 \xC3\xA9t\xC3\xA9 ", 8) + "\xFF\xFE\xFD\xFC",
+         repeated("d\u00E9j\u00E0 \u00E9t\u00E9 ", 8) + "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"one stray byte", "# Title\n\nSome text \x92 more\n", "# Title\n\nSome text \uFFFD more\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(MarkdownDocument::looksLikeText(c.bytes)) << c.name;
+        EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
+    }
 }
 
 class MarkdownDocumentFiles : public ::testing::Test {
@@ -132,6 +190,16 @@ TEST_F(MarkdownDocumentFiles, ReadsAndDecodes) {
     EXPECT_EQ(doc.content, "# Hi\n");
     EXPECT_FALSE(doc.fileURL.has_value());
     EXPECT_EQ(MarkdownDocument::read(write("empty.md", "")).content, "");
+
+    // A long UTF-16 file with one unpaired surrogate opens, that unit
+    // replaced and every line kept.
+    std::u16string lines;
+    for (int i = 0; i < 200; ++i) lines += u"Line of text\n";
+    lines.insert(lines.size() / 2, 1, char16_t(0xD800));
+    const std::string text = MarkdownDocument::read(write("lone.md", utf16(lines, true, true))).content;
+    EXPECT_EQ(text.size(), 200 * std::string_view("Line of text\n").size() + 3);
+    EXPECT_NE(text.find("\uFFFD"), std::string::npos);
+    EXPECT_EQ(text.find("\uFFFD"), text.rfind("\uFFFD"));
 }
 
 TEST_F(MarkdownDocumentFiles, FolderAndMissingFileFail) {

@@ -3,6 +3,7 @@
 #include "app/speech/SpeechCoordinator.h"
 #include "app/speech/SpeechKeychain.h"
 #include "tests/app/speech/SpeechTestSupport.h"
+#include "tests/support/DeadObject.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -232,10 +233,19 @@ TEST_F(SpeechCoordination, ReportsAfterTheCoordinatorIsGoneAreHarmless) {
     toggle();
     std::function<void()> finished = engine().onFinished;
     std::function<void(int)> started = engine().onSegmentStarted;
-    coordinator.reset();
+    std::function<void(const QString&)> failed = engine().onError;
+    testing::DeadObject<SpeechCoordinator> dead(coordinator.release());
+    const QStringList publishedBefore = published;
+    const QStringList callsBefore = first->calls;
     finished();
     started(1);
-    SUCCEED();
+    failed(QStringLiteral("late"));
+    // Nothing reached the gone coordinator, and nothing was published or
+    // asked of an engine.
+    EXPECT_TRUE(dead.untouched());
+    EXPECT_EQ(published, publishedBefore);
+    EXPECT_EQ(first->calls, callsBefore);
+    EXPECT_TRUE(later->calls.isEmpty());
 }
 
 }  // namespace
