@@ -445,7 +445,8 @@ KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
 KAVEL_BENCH(BM_KavelFlowchartThoroughness)->Args({300, 7})->Args({300, 100})->Args({300, 2147483647});
 KAVEL_BENCH(BM_KavelNesting)->Arg(5000)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(5000)->Arg(10000)->Arg(50000);
-// The chain's check and import alone once took 1.8 s past a 50 ms time-out.
+// The chain's check and import alone once took 1.8 s past a 50 ms time-out,
+// and the first touch of their id tables, made at once, 0.2-0.3 s.
 KAVEL_BENCH(BM_KavelTimeoutChain)->Arg(200000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
 KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);
