@@ -90,10 +90,11 @@ inline BenchGraph chain(int nodes) {
     return b.finish();
 }
 
-// One hub feeding every leaf.
-inline BenchGraph star(int leaves) {
+// One hub feeding every leaf. A hub taller than the leaves (a Mermaid node
+// with a two-line label) has leaves beside its ports.
+inline BenchGraph star(int leaves, double hubHeight = 20) {
     BenchGraphBuilder b;
-    b.node(0, 40, 20);
+    b.node(0, 40, hubHeight);
     for (int i = 1; i <= leaves; ++i) {
         b.node(i, 40, 20);
         b.edge(0, i);

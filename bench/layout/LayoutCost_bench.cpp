@@ -1,10 +1,11 @@
-// What graphs of shapes a user can easily write cost: long chains, wide stars,
-// a complete bipartite graph, random flowcharts (also at the most thorough),
-// deep nesting, and the breadth-first model-order layering. Each reports wall
-// time and the peak heap memory of one layout (counted by the allocation
-// functions below, over-aligned blocks too), also per node and edge; dot
-// lays out the same graphs (its peak resident size), and is stopped when it
-// takes longer than two minutes.
+// What graphs of shapes a user can easily write cost: long chains, wide stars
+// (also around a hub taller than its leaves), a complete bipartite graph,
+// random flowcharts (also at the most thorough), deep nesting, and the
+// breadth-first model-order layering. Each reports wall time and the peak
+// heap memory of one layout (counted by the allocation functions below,
+// over-aligned blocks too), also per node and edge; dot lays out the same
+// graphs (its peak resident size), and is stopped when it takes longer than
+// two minutes.
 // Three more show how soon a layout that misses its time-out stops, and one
 // what the first layout of a fresh process costs beside the ones after it.
 #include <benchmark/benchmark.h>
@@ -118,7 +119,7 @@ namespace {
 using kavel::bench::BenchGraph;
 using nlohmann::json;
 
-enum class Shape { chain, star, bipartite, flowchart, nesting };
+enum class Shape { chain, star, starTallHub, bipartite, flowchart, nesting };
 
 BenchGraph& cached(Shape shape, int size) {
     static std::map<std::pair<Shape, int>, BenchGraph> graphs;
@@ -132,6 +133,9 @@ BenchGraph& cached(Shape shape, int size) {
             break;
         case Shape::star:
             g = kavel::bench::star(size);
+            break;
+        case Shape::starTallHub:
+            g = kavel::bench::star(size, 40);
             break;
         case Shape::bipartite:
             g = kavel::bench::completeBipartite(size);
@@ -191,6 +195,13 @@ void BM_KavelChain(benchmark::State& state) {
 }
 void BM_KavelStar(benchmark::State& state) {
     runKavel(state, Shape::star, {});
+}
+// The same star with a hub twice as tall as a leaf: it should cost no more.
+void BM_KavelStarTallHub(benchmark::State& state) {
+    runKavel(state, Shape::starTallHub, {});
+}
+void BM_KavelStarTallHubSplines(benchmark::State& state) {
+    runKavel(state, Shape::starTallHub, {{"vaz.edgeRouting", "SPLINES"}});
 }
 void BM_KavelBipartite(benchmark::State& state) {
     runKavel(state, Shape::bipartite, {});
@@ -423,6 +434,8 @@ void BM_DotNesting(benchmark::State& state) {
 
 KAVEL_BENCH(BM_KavelChain)->Arg(10000)->Arg(100000);
 KAVEL_BENCH(BM_KavelStar)->Arg(4000)->Arg(5600)->Arg(20000);
+KAVEL_BENCH(BM_KavelStarTallHub)->Arg(4000)->Arg(5600)->Arg(20000);
+KAVEL_BENCH(BM_KavelStarTallHubSplines)->Arg(4000);
 KAVEL_BENCH(BM_KavelBipartite)->Arg(40);
 KAVEL_BENCH(BM_KavelBipartitePolyline)->Arg(40);
 KAVEL_BENCH(BM_KavelFlowchart)->Arg(1000)->Arg(3000)->Arg(10000);
@@ -432,7 +445,8 @@ KAVEL_BENCH(BM_KavelFlowchartBfModelOrder)->Arg(1000);
 KAVEL_BENCH(BM_KavelFlowchartThoroughness)->Args({300, 7})->Args({300, 100})->Args({300, 2147483647});
 KAVEL_BENCH(BM_KavelNesting)->Arg(5000)->Arg(10000)->Arg(50000);
 KAVEL_BENCH(BM_KavelNestingIncluded)->Arg(5000)->Arg(10000)->Arg(50000);
-// The chain's check and import alone once took 1.8 s past a 50 ms time-out.
+// The chain's check and import alone once took 1.8 s past a 50 ms time-out,
+// and the first touch of their id tables, made at once, 0.2-0.3 s.
 KAVEL_BENCH(BM_KavelTimeoutChain)->Arg(200000);
 KAVEL_BENCH(BM_KavelTimeoutFlowchart)->Arg(10000);
 KAVEL_BENCH(BM_KavelTimeoutStar)->Arg(20000);

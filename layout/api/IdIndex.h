@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "layout/core/Cancellation.h"
+
 namespace kavel {
 
 // The hash of an id for the table below. Generated graphs number their
@@ -88,7 +90,7 @@ public:
         if (size_ != 0 || ids == 0) return;
         std::size_t slots = 16;
         while (slots < 2 * ids) slots *= 2;
-        if (slots > table_.size()) table_ = std::vector<Entry>(slots);
+        if (slots > table_.size()) table_ = freeTable(slots);
     }
     // Gives the table back, not only its entries.
     void clear() {
@@ -128,8 +130,16 @@ private:
         return static_cast<decltype(&table[0])>(nullptr);
     }
 
+    // A table of free entries; a large one is made a slice at a time, so
+    // that the deadline of a layout can stop it (the table is left as it was).
+    static std::vector<Entry> freeTable(std::size_t slots) {
+        std::vector<Entry> table;
+        resizeInSlices(table, slots);
+        return table;
+    }
+
     void grow() {
-        std::vector<Entry> bigger(table_.empty() ? 16 : 2 * table_.size());
+        std::vector<Entry> bigger = freeTable(table_.empty() ? 16 : 2 * table_.size());
         for (Entry& entry : table_) {
             if (entry.hash == 0) continue;
             if (Entry* slot = probe(bigger, entry.id, entry.hash)) {

@@ -386,7 +386,7 @@ public:
         if (parent < 0) {
             // A flat graph's places are the root's lists: room for them at once.
             auto listSize = [](const json* list) { return list && list->is_array() ? list->size() : 0; };
-            shapes_.resize(1 + listSize(fields.ports) + listSize(fields.children) + listSize(fields.edges));
+            resizeInSlices(shapes_, 1 + listSize(fields.ports) + listSize(fields.children) + listSize(fields.edges));
         }
         VazNode* parentNode = parent < 0 ? nullptr : static_cast<VazNode*>(shapes_[static_cast<std::size_t>(parent)]);
         Ref<VazNode> node = importer_.makeNode(fields, parentNode, false);
@@ -467,7 +467,7 @@ private:
     };
 
     void remember(std::size_t place, VazConnectableShape* shape) {
-        if (shapes_.size() <= place) shapes_.resize(std::max(place + 1, 2 * shapes_.size()));
+        if (shapes_.size() <= place) resizeInSlices(shapes_, std::max(place + 1, 2 * shapes_.size()));
         shapes_[place] = shape;
     }
 

@@ -10,6 +10,8 @@
 // nested inside another (a look-ahead layout) opens a scope of its own.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "layout/core/ProgressMonitor.h"
@@ -57,6 +59,26 @@ inline void cancellationPoint() {
     if (--s.countdown != 0) return;
     s.countdown = cancellation::kPollInterval;
     if (s.monitor && s.monitor->isCanceled()) cancellation::cancel();
+}
+
+// Grows the vector to the size, the new members value-initialised, a slice
+// at a time with the monitor asked between slices: the first touch of a
+// large block (a table for every id of a large graph) takes long enough to
+// outlast a deadline. The block is taken at once, so nothing moves on the
+// way; a cancellation leaves the vector part grown.
+template <class Vector>
+void resizeInSlices(Vector& vector, std::size_t size) {
+    constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
+    constexpr std::size_t kSlice = std::max<std::size_t>(1, kSliceBytes / sizeof(typename Vector::value_type));
+    if (size <= vector.size()) {
+        vector.resize(size);
+        return;
+    }
+    vector.reserve(size);
+    while (vector.size() < size) {
+        checkCancellation();
+        vector.resize(std::min(size, vector.size() + kSlice));
+    }
 }
 
 }  // namespace kavel

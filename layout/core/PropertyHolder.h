@@ -186,12 +186,16 @@ protected:
     const Value* find(PropertySlot slot) const {
         // The mask answers most absent keys without touching the store; a
         // small store is scanned, a large one's index finds the entry without
-        // a scan unless two slots collide.
+        // a scan unless two slots collide. An index entry of 0 is a sure no:
+        // read as a position it would point before the values, into the
+        // index itself, whose bytes can spell the slot asked for (slot 0
+        // over zero bytes), and a store there would overwrite the index.
         if (!(mask_ & maskBit(slot))) return nullptr;
         const Value* values = store_->values();
         const std::uint32_t n = store_->size;
         if (store_->indexed()) {
             std::uint8_t position = store_->index()[slot & 63];
+            if (position == 0) return nullptr;
             if (position != kCollision) {
                 const Value* v = values + (position - 1);
                 return v->holderSlot_ == slot ? v : nullptr;

@@ -1,8 +1,11 @@
 // The id table of the graph check and the import: found, refused and
-// replaced entries, through the growth of the table.
+// replaced entries, through the growth of the table, and the deadline of a
+// layout while a large table is made.
 #include "layout/api/IdIndex.h"
 
 #include <gtest/gtest.h>
+
+#include "layout/core/Cancellation.h"
 
 #include <string>
 #include <string_view>
@@ -119,6 +122,35 @@ TEST(IdIndex, IdsSharingAHashAreAllKept) {
     EXPECT_EQ(*index.find("c0"), 8u);
     index.clear();
     EXPECT_FALSE(index.contains("c5"));
+}
+
+TEST(IdIndex, ALargeTableAsksTheDeadlineAsItIsMade) {
+    // Room for 200,000 ids is 2^19 entries of 32 bytes: first touched, that
+    // took longer than a layout's whole time-out. The monitor is asked once
+    // per slice of 256 KB; an expired deadline stops it before the first,
+    // and the index stays empty and usable.
+    long reads = 0;
+    TimeoutProgressMonitor counting(3600, [&reads] {
+        ++reads;
+        return 0.0;
+    });
+    {
+        CancellationScope scope(counting);
+        IdIndex<std::size_t> index;
+        index.reserve(200000);
+        EXPECT_TRUE(index.emplace("n199999", 7).second);
+    }
+    EXPECT_GE(reads, 64);
+
+    TimeoutProgressMonitor expired(-1, [] { return 0.0; });
+    IdIndex<std::size_t> index;
+    {
+        CancellationScope scope(expired);
+        EXPECT_THROW(index.reserve(200000), LayoutCanceled);
+    }
+    EXPECT_TRUE(index.emplace("n1", 1).second);
+    ASSERT_NE(index.find("n1"), nullptr);
+    EXPECT_EQ(*index.find("n1"), 1u);
 }
 
 }  // namespace

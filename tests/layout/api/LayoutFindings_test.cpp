@@ -39,6 +39,16 @@ TEST(LayoutFindingsTest, GraphsLayOutToFiniteGeometry) {
         // scaled the port by an infinite factor.
         R"({"id": "root", "children": [{"id": "n0", "ports": [{"id": "p", "width": 4}],
             "children": [{"id": "n1", "width": 1, "height": 1}]}]})",
+        // Loops on a node inside a group laid out with its parent, and on
+        // the group: the loop holder was read from an option store that had
+        // grown and been freed meanwhile.
+        R"({"id": "root", "layoutOptions": {"org.kavel.vaz.hierarchyHandling": "includeChildren"},
+            "children": [{"id": "n0", "children": [{"id": "n2", "layoutOptions": {
+                    "org.kavel.vaz.hypernode": false, "org.kavel.vaz.portAlignment.default": "justified"}}],
+                "edges": [{"id": "e1", "sources": ["n2"], "targets": ["n2"]}]},
+              {"id": "n8", "ports": [{"id": "n8p0"}]}],
+            "edges": [{"id": "e9", "sources": ["n2"], "targets": ["n8p0"]},
+                      {"id": "e20", "sources": ["n0"], "targets": ["n0"]}]})",
     };
     for (const char* graph : graphs) {
         SCOPED_TRACE(graph);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "layout/kavel.h"
 #include "tests/layout/engine/TestProviders.h"
@@ -25,6 +26,39 @@ protected:
     }
 };
 
+// A node's box in the coordinates of an ancestor whose own origin is at
+// (dx, dy) there.
+struct Box {
+    double x, y, width, height;
+};
+
+Box boxOf(const json& node, double dx = 0, double dy = 0) {
+    return {dx + node["x"].get<double>(), dy + node["y"].get<double>(), node["width"].get<double>(),
+            node["height"].get<double>()};
+}
+
+// Which side of the box the point lies on ("" when it is not on its border).
+std::string sideOf(const json& point, const Box& box) {
+    const double x = point["x"].get<double>();
+    const double y = point["y"].get<double>();
+    const double eps = 1e-9;
+    const bool acrossX = x >= box.x - eps && x <= box.x + box.width + eps;
+    const bool acrossY = y >= box.y - eps && y <= box.y + box.height + eps;
+    if (acrossY && std::fabs(x - box.x) <= eps) return "west";
+    if (acrossY && std::fabs(x - box.x - box.width) <= eps) return "east";
+    if (acrossX && std::fabs(y - box.y) <= eps) return "north";
+    if (acrossX && std::fabs(y - box.y - box.height) <= eps) return "south";
+    return "";
+}
+
+// The route's points in order: start, bends, end.
+std::vector<json> routeOf(const json& section) {
+    std::vector<json> points{section["startPoint"]};
+    for (const json& bend : section.value("bendPoints", json::array())) points.push_back(bend);
+    points.push_back(section["endPoint"]);
+    return points;
+}
+
 TEST_F(VazLayoutTest, LaysOutATreeEndToEnd) {
     const json input = json::parse(R"({"id": "root", "children": [
         {"id": "g", "children": [
@@ -39,9 +73,7 @@ TEST_F(VazLayoutTest, LaysOutATreeEndToEnd) {
     json out = VAZ().layout(input, std::nullopt, 30);
     EXPECT_EQ(input, original);
 
-    // The layered phases fill in the geometry as they arrive; what the facade
-    // guarantees is the tree's shape, the given sizes and texts, and one
-    // section for every edge laid out with its level.
+    // The tree keeps its shape, sizes and texts.
     EXPECT_EQ(out["id"], "root");
     const json& g = out["children"][0];
     EXPECT_EQ(g["id"], "g");
@@ -49,20 +81,62 @@ TEST_F(VazLayoutTest, LaysOutATreeEndToEnd) {
     for (const json& n : g["children"]) {
         EXPECT_EQ(n["width"], 30.0);
         EXPECT_EQ(n["height"], 20.0);
-        EXPECT_TRUE(n.contains("x") && n.contains("y"));
     }
     const json& c = out["children"][1];
     EXPECT_EQ(c["id"], "c");
     EXPECT_EQ(c["width"], 40.0);
     EXPECT_EQ(g["children"][0]["labels"][0]["text"], "one");
-
     const json& e1 = g["edges"][0];
     ASSERT_EQ(e1["sections"].size(), 1u);
-    EXPECT_TRUE(e1["sections"][0].contains("startPoint") && e1["sections"][0].contains("endPoint"));
     EXPECT_EQ(e1["labels"][0]["text"], "L");
     const json& e2 = out["edges"][0];
     EXPECT_EQ(e2["sources"], json::array({"n1"}));
     EXPECT_EQ(e2["targets"], json::array({"c"}));
+    ASSERT_EQ(e2["sections"].size(), 1u);
+
+    // Every child lies inside its parent, and no two siblings overlap; the
+    // node label lies inside its node.
+    auto inside = [](const Box& inner, const Box& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    auto apart = [](const Box& a, const Box& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    const Box rootBox{0, 0, out["width"].get<double>(), out["height"].get<double>()};
+    const Box gBox = boxOf(g);
+    const Box cBox = boxOf(c);
+    EXPECT_TRUE(inside(gBox, rootBox));
+    EXPECT_TRUE(inside(cBox, rootBox));
+    EXPECT_TRUE(apart(gBox, cBox));
+    std::vector<Box> inG;
+    for (const json& n : g["children"]) {
+        inG.push_back(boxOf(n, gBox.x, gBox.y));
+        EXPECT_TRUE(inside(inG.back(), gBox)) << n["id"];
+    }
+    for (std::size_t i = 0; i < inG.size(); ++i) {
+        for (std::size_t j = i + 1; j < inG.size(); ++j) EXPECT_TRUE(apart(inG[i], inG[j])) << i << " " << j;
+    }
+    EXPECT_TRUE(inside(boxOf(g["children"][0]["labels"][0]), Box{0, 0, 30, 20}));
+
+    // Each edge runs in straight pieces across or along the flow, from the
+    // border of its source to that of its target. e1 lies in g's frame and
+    // leaves n1 towards n2 on its right; e2 lies in the root's and enters c,
+    // which stands right of the group, from the west.
+    for (const json* edge : {&e1, &e2}) {
+        const std::vector<json> route = routeOf((*edge)["sections"][0]);
+        for (std::size_t k = 1; k < route.size(); ++k) {
+            EXPECT_TRUE(route[k]["x"] == route[k - 1]["x"] || route[k]["y"] == route[k - 1]["y"]) << (*edge)["id"];
+        }
+    }
+    const Box n1InG = boxOf(g["children"][0]);
+    const Box n2InG = boxOf(g["children"][1]);
+    EXPECT_LT(n1InG.x + n1InG.width, n2InG.x);
+    EXPECT_EQ(sideOf(e1["sections"][0]["startPoint"], n1InG), "east");
+    EXPECT_EQ(sideOf(e1["sections"][0]["endPoint"], n2InG), "west");
+    EXPECT_GT(cBox.x, gBox.x + gBox.width);
+    EXPECT_NE(sideOf(e2["sections"][0]["startPoint"], inG[0]), "");
+    EXPECT_EQ(sideOf(e2["sections"][0]["endPoint"], cBox), "west");
 }
 
 TEST_F(VazLayoutTest, ExtraOptionsKeepTheirKeysAndWinOverTheTree) {

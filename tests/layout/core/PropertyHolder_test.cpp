@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "layout/kavel.h"
 
@@ -321,6 +324,37 @@ TEST(PropertyHolderTest, EveryEntryIsFoundAsTheHolderGrowsAndShrinks) {
                 }
             }
         }
+}
+
+TEST(PropertyHolderTest, AKeyWithoutAnIndexEntryIsAbsentInALargeStore) {
+    // A store of nine or more values finds entries through an index by the
+    // low bits of their slots. A key whose index entry is empty, while its
+    // quick mask says "look" (another slot shares its lowest bits), once
+    // read the index's own bytes as a value; slot 0 matched them, and
+    // storing under it wrote over the index, after which the other entries
+    // (a node's loop holder) were lost or read from far outside the store.
+    std::vector<Property<int>> keys;
+    bool maskShared = false;
+    for (int i = 0; keys.size() < 10 || !maskShared; ++i) {
+        Property<int> key("test.lowIndex." + std::to_string(i));
+        const PropertySlot low = key.slot() & 63;
+        // Apart from slot 0's entry and the index bytes under the values.
+        if (low == 0 || low >= 40) continue;
+        if (low == 32) {
+            if (maskShared) continue;
+            maskShared = true;
+        }
+        keys.push_back(key);
+    }
+    const std::string& zero = PropertySlots::idOf(0);
+    MapPropertyHolder h;
+    for (std::size_t i = 0; i < keys.size(); ++i) h.storeProperty(keys[i], static_cast<int>(i));
+    EXPECT_FALSE(h.containsPropertyId(zero));
+    EXPECT_FALSE(h.propertyValueById(zero).hasValue());
+    h.storePropertyById(zero, Value::integer(77));
+    EXPECT_EQ(h.propertyValueById(zero).as<std::int64_t>(), std::optional<std::int64_t>(77));
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(h.typedValue(keys[i]), static_cast<int>(i)) << i;
+    EXPECT_EQ(h.propertyCount(), keys.size() + 1);
 }
 
 TEST(PropertyHolderTest, ComparatorOrdersByPresence) {

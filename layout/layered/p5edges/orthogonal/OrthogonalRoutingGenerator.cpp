@@ -162,7 +162,7 @@ private:
 }  // namespace
 
 void OrthogonalRoutingGenerator::assignRoutingSlots(std::vector<HyperEdgeSegment*>& segments) {
-    if (ChainedSegments::numberRoutingSlots(segments, conflictThreshold, criticalConflictThreshold)) return;
+    if (ChainedSegments::numberRoutingSlots(segments, *this)) return;
 
     // The steps of pairs, splits, cycle breaking and numbering, with the
     // dependencies weighed when they are needed instead of made.

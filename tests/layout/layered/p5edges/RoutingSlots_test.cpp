@@ -139,6 +139,30 @@ Gap fanGap(Random& random) {
     return gap;
 }
 
+// A fan whose hub is taller than a few of the other ends: those lie among
+// the hub's ports, some in conflict with them, some (straight across) level
+// with their own port, as a star's hub draws them. Straying ends move next
+// to a port: onto it, critically close or in conflict.
+Gap tallHubGap(Random& random, bool stray) {
+    const int n = 3 + random.nextBelow(400);
+    const double spread = 20 + random.nextBelow(30);
+    const double hubHeight = spread * (1 + random.nextBelow(60) / 10.0);
+    const double centre = 1000 + random.nextBelow(8) * 0.25;
+    const bool out = random.nextBool();
+    std::vector<double> hub(n);
+    for (int i = 0; i < n; ++i) hub[i] = 1000 + hubHeight * (i + 1) / (n + 1) - hubHeight / 2;
+    Gap gap;
+    for (int i = 0; i < n; ++i) {
+        double leaf = centre + (i - n / 2) * spread;
+        if (stray && random.nextBelow(4) == 0) {
+            const double offsets[] = {0, 0.004, 0.3, 2, 4.9};
+            leaf = hub[random.nextBelow(n)] + offsets[random.nextBelow(5)];
+        }
+        gap.push_back(out ? SegmentSpec{{hub[i]}, {leaf}} : SegmentSpec{{leaf}, {hub[i]}});
+    }
+    return gap;
+}
+
 TEST(RoutingSlotsTest, RandomGapsGetTheSlotsThatDependenciesGive) {
     Random random(11);
     bool anySplit = false;
@@ -161,26 +185,62 @@ TEST(RoutingSlotsTest, FansTakeTheSortedShortcutToTheSameSlots) {
         SCOPED_TRACE("round " + std::to_string(round));
         Random unused(1);
         OrthogonalRoutingGenerator generator(RoutingDirection::WEST_TO_EAST, 10, "phase5", &unused);
-        ASSERT_TRUE(ChainedSegments::numberRoutingSlots(makeSegments(generator, gap), generator.conflictThreshold,
-                                                        generator.criticalConflictThreshold));
+        ASSERT_TRUE(ChainedSegments::numberRoutingSlots(makeSegments(generator, gap), generator));
         ASSERT_EQ(bySlotAssignment(gap, 10, round), byDependencies(gap, 10, round));
     }
 }
 
-TEST(RoutingSlotsTest, TheShortcutLeavesGapsItCannotOrderAlone) {
-    // Nested spans, spans running both ways over each other, a hyperedge,
-    // a coordinate shared by two segments, ports in conflict: each needs the
-    // pairs weighed.
+TEST(RoutingSlotsTest, TallHubsGetTheSlotsThatDependenciesGive) {
+    // Ends in conflict with ports take the shortcut too; ends that stray
+    // into critical closeness or into conflicts both ways do not. Either
+    // way the slots and the draws are those of weighing every pair.
+    Random random(17);
+    int taken = 0;
+    int left = 0;
+    for (int round = 0; round < 160; ++round) {
+        const Gap gap = tallHubGap(random, round % 2 == 1);
+        SCOPED_TRACE("round " + std::to_string(round));
+        Random unused(1);
+        OrthogonalRoutingGenerator generator(RoutingDirection::WEST_TO_EAST, 10, "phase5", &unused);
+        const bool shortcut = ChainedSegments::numberRoutingSlots(makeSegments(generator, gap), generator);
+        (shortcut ? taken : left) += 1;
+        ASSERT_EQ(bySlotAssignment(gap, 10, round), byDependencies(gap, 10, round));
+    }
+    EXPECT_GT(taken, 60);
+    EXPECT_GT(left, 20);
+}
+
+TEST(RoutingSlotsTest, EndsInConflictApartTakeTheShortcut) {
+    // A segment ending beside the next one's start, near or critically
+    // close, goes right of it; further segments above and below follow.
     const Gap cases[] = {
-        {{{0}, {100}}, {{10}, {90}}}, {{{0}, {100}}, {{90}, {10}}},   {{{0}, {100, 120}}, {{10}, {110}}},
-        {{{0}, {100}}, {{0}, {110}}}, {{{0}, {100}}, {{102}, {200}}},
+        {{{0}, {100}}, {{104}, {200}}, {{104.5}, {250}}},
+        {{{0}, {100}}, {{102}, {200}}},
+        {{{0}, {100}}, {{100.5}, {300}}, {{50}, {150}}, {{-40}, {-30}}},
     };
     for (const Gap& gap : cases) {
         Random unused(1);
         OrthogonalRoutingGenerator generator(RoutingDirection::WEST_TO_EAST, 10, "phase5", &unused);
         std::vector<HyperEdgeSegment*> segments = makeSegments(generator, gap);
-        EXPECT_FALSE(ChainedSegments::numberRoutingSlots(segments, generator.conflictThreshold,
-                                                         generator.criticalConflictThreshold));
+        ASSERT_TRUE(ChainedSegments::numberRoutingSlots(segments, generator));
+        EXPECT_GT(segments[0]->routingSlot, segments[1]->routingSlot);
+        EXPECT_EQ(bySlotAssignment(gap, 10, 3), byDependencies(gap, 10, 3));
+    }
+}
+
+TEST(RoutingSlotsTest, TheShortcutLeavesGapsItCannotOrderAlone) {
+    // Nested spans, spans running both ways over each other, a hyperedge,
+    // a coordinate shared by two segments, two short spans in conflict both
+    // ways: each needs the pairs weighed.
+    const Gap cases[] = {
+        {{{0}, {100}}, {{10}, {90}}}, {{{0}, {100}}, {{90}, {10}}}, {{{0}, {100, 120}}, {{10}, {110}}},
+        {{{0}, {100}}, {{0}, {110}}}, {{{0}, {2}}, {{3}, {4}}},
+    };
+    for (const Gap& gap : cases) {
+        Random unused(1);
+        OrthogonalRoutingGenerator generator(RoutingDirection::WEST_TO_EAST, 10, "phase5", &unused);
+        std::vector<HyperEdgeSegment*> segments = makeSegments(generator, gap);
+        EXPECT_FALSE(ChainedSegments::numberRoutingSlots(segments, generator));
         for (const HyperEdgeSegment* s : segments) EXPECT_EQ(s->routingSlot, 0);
         EXPECT_EQ(bySlotAssignment(gap, 10, 3), byDependencies(gap, 10, 3));
     }
