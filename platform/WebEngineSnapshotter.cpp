@@ -2,6 +2,7 @@
 // bounded by a timer so a page that never finishes cannot stall the queue.
 #include "platform/WebEngineSnapshotter.h"
 
+#include "platform/Log.h"
 #include "platform/RestrictedWebPage.h"
 
 #include <QColor>
@@ -66,6 +67,19 @@ constexpr auto kSettleScript = R"JS((function (colour, height) {
 
 constexpr auto kSettledQuery = "window.__folivoSettled === true";
 
+// With FOLIVO_SNAPSHOT_TIMELINE set, every step of every picture is logged
+// with the time since its request started: a stage that waits for what never
+// comes stands out at once.
+bool timelineWanted() {
+    static const bool wanted = qEnvironmentVariableIsSet("FOLIVO_SNAPSHOT_TIMELINE");
+    return wanted;
+}
+
+const char* stageName(int stage) {
+    static const char* const names[] = {"idle", "updating", "loading", "settling", "measuring", "grabbing"};
+    return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "?";
+}
+
 bool closeTo(QRgb a, QRgb b) {
     constexpr int tolerance = 24;
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -129,7 +143,9 @@ void WebEngineSnapshotter::ensureView() {
     view_->resize(720, kInitialViewHeight);
     view_->show();
     pageBase_.reset();
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] { trace(QStringLiteral("load started")); });
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        trace(ok ? QStringLiteral("load finished") : QStringLiteral("load failed"));
         if (stage_ != Stage::Loading) return;
         if (ok && current_) pageBase_ = current_->request.baseFolder;
         onLoadFinished();
@@ -145,6 +161,9 @@ void WebEngineSnapshotter::startNext() {
     if (current_ || queue_.empty()) return;
     current_ = std::move(queue_.front());
     queue_.pop_front();
+    ++jobSerial_;
+    jobClock_.start();
+    trace("started");
     const Request& request = current_->request;
     if (request.viewWidth <= 0 || !(request.scale > 0) || !request.crop) {
         finish(std::nullopt);
@@ -191,6 +210,7 @@ void WebEngineSnapshotter::updateInPlace() {
     page_->runJavaScript(current_->request.inPlaceScript, [self, step](const QVariant& updated) {
         if (!self || self->step_ != step) return;
         if (updated.typeId() == QMetaType::Bool && updated.toBool()) {
+            self->trace(QStringLiteral("updated in place"));
             self->onLoadFinished();
         } else {
             self->load();
@@ -198,7 +218,21 @@ void WebEngineSnapshotter::updateInPlace() {
     });
 }
 
+void WebEngineSnapshotter::trace(const QString& event) const {
+    if (!timelineWanted()) return;
+    // The steady clock's own reading too, to line the helper's steps up with
+    // the reader's.
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    logLine(QStringLiteral("Web snapshot %1 at %2 ms (clock %3 ms): %4")
+                .arg(jobSerial_)
+                .arg(jobClock_.isValid() ? jobClock_.elapsed() : 0)
+                .arg(now.count())
+                .arg(event));
+}
+
 void WebEngineSnapshotter::enterStage(Stage stage, std::chrono::milliseconds timeout) {
+    trace(QStringLiteral("%1 (time-out %2 ms)").arg(QLatin1String(stageName(int(stage)))).arg(timeout.count()));
     stage_ = stage;
     ++step_;
     pollTimer_.stop();
@@ -207,6 +241,7 @@ void WebEngineSnapshotter::enterStage(Stage stage, std::chrono::milliseconds tim
 }
 
 void WebEngineSnapshotter::onStageTimeout() {
+    trace(QStringLiteral("%1 ran out of time").arg(QLatin1String(stageName(int(stage_)))));
     switch (stage_) {
         case Stage::Updating:
             // The page does not answer: start over on a fresh one.
@@ -265,6 +300,7 @@ void WebEngineSnapshotter::pollSettled() {
     page_->runJavaScript(QString::fromUtf8(kSettledQuery), [self, step](const QVariant& settled) {
         if (!self || self->step_ != step) return;
         if (settled.toBool()) {
+            self->trace(QStringLiteral("settled"));
             self->measure();
             return;
         }
@@ -306,6 +342,7 @@ void WebEngineSnapshotter::applyCrop(const QVariant& measured) {
     const int needed = static_cast<int>(std::ceil((rect.bottom() + kMarkerHeight) * zoom()));
     if (needed > view_->height()) view_->resize(view_->width(), needed);
     enterStage(Stage::Grabbing, kGrabTimeout);
+    grabTries_ = 0;
     grabWhenCurrent();
 }
 
@@ -316,7 +353,9 @@ QRgb WebEngineSnapshotter::markerColour() const {
 void WebEngineSnapshotter::grabWhenCurrent() {
     if (!current_) return;
     const QImage grabbed = view_->grab().toImage();
+    ++grabTries_;
     if (!grabbed.isNull() && showsMarker(grabbed)) {
+        trace(QStringLiteral("grabbed (%1 tries)").arg(grabTries_));
         cropAndFinish(grabbed);
         return;
     }
@@ -359,6 +398,7 @@ void WebEngineSnapshotter::cropAndFinish(const QImage& grabbed) {
 }
 
 void WebEngineSnapshotter::finish(std::optional<QImage> image) {
+    if (current_) trace(image ? QStringLiteral("picture") : QStringLiteral("no picture"));
     stageTimer_.stop();
     pollTimer_.stop();
     pollTimer_.disconnect();

@@ -6,6 +6,7 @@
 
 #include "platform/WebSnapshotter.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <deque>
@@ -53,6 +54,7 @@ private:
     void onStageTimeout();
     void enterStage(Stage stage, std::chrono::milliseconds timeout);
     double zoom() const;
+    void trace(const QString& event) const;
 
     std::unique_ptr<QWebEngineView> view_;
     RestrictedWebPage* page_ = nullptr;  // owned by view_
@@ -66,6 +68,9 @@ private:
     QTimer stageTimer_;
     QTimer pollTimer_;
     QRectF cropRect_;
+    int grabTries_ = 0;
+    quint64 jobSerial_ = 0;   // numbers the pictures in the timeline
+    QElapsedTimer jobClock_;  // since the current request started
 };
 
 }  // namespace folivo::platform

@@ -31,6 +31,14 @@ constexpr auto kEndingTime = 5000ms;
 
 WebSnapshotHelper* sharedHelper = nullptr;
 
+void timeline(const QString& event) {
+    static const bool wanted = qEnvironmentVariableIsSet("FOLIVO_SNAPSHOT_TIMELINE");
+    if (!wanted) return;
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    logLine(QStringLiteral("Web snapshot helper (clock %1 ms): %2").arg(now.count()).arg(event));
+}
+
 }  // namespace
 
 WebSnapshotHelper::WebSnapshotHelper(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
@@ -136,6 +144,7 @@ void WebSnapshotHelper::startNext() {
         return;
     }
     process_->write(frame);
+    timeline(QStringLiteral("request %1 sent").arg(current_->id));
     // The helper bounds every stage of its work itself; past all of them
     // together, and its start, it is hung.
     const auto limit = request.loadTimeout + 3 * request.settleTimeout + kGrabTimeout + options_.startAllowance;
@@ -171,6 +180,7 @@ bool WebSnapshotHelper::ensureProcess() {
         Qt::QueuedConnection);
     process_ = process;
     input_ = snapshotchannel::FrameBuffer();
+    timeline(QStringLiteral("starting the helper"));
     process->start();
     return true;
 }
@@ -245,6 +255,18 @@ void WebSnapshotHelper::onExited(QProcess* process) {
     logLine(QStringLiteral("Web snapshot helper ended while making a picture (%1)").arg(process->errorString()));
     ++failuresInARow_;
     sinceFailure_.start();
+    // A helper is ended from outside too (the system short of memory, a user
+    // stopping it): the request it had is not to blame, so it goes first to
+    // the next helper. Only a request that a second helper also dies on is
+    // taken to be what kills them and gets no picture.
+    if (!current_->dropped && !current_->retried && !givenUp()) {
+        watchdog_.stop();
+        current_->retried = true;
+        queue_.push_front(std::move(*current_));
+        current_.reset();
+        QTimer::singleShot(0, this, [this] { startNext(); });
+        return;
+    }
     finish(std::nullopt);
 }
 
@@ -264,6 +286,7 @@ void WebSnapshotHelper::retire(QProcess* process, bool kill) {
 void WebSnapshotHelper::finish(std::optional<QImage> image) {
     watchdog_.stop();
     if (!current_) return;
+    timeline(QStringLiteral("request %1 answered").arg(current_->id));
     Job job = std::move(*current_);
     current_.reset();
     if (!queue_.empty()) {

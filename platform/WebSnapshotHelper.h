@@ -5,7 +5,9 @@
 // one request at a time in the order given; it starts with the first request
 // (or `prepare`), exits when it has had nothing to do for a while, and is
 // started again for the next request after it crashed, hung or answered
-// nonsense (that request gets no picture).
+// nonsense. A request whose helper hung or answered nonsense gets no picture;
+// one whose helper died under it is tried once more on the next helper, and
+// gets no picture only when that one dies too.
 #pragma once
 
 #include "platform/WebSnapshotChannel.h"
@@ -71,6 +73,7 @@ private:
         Request request;
         Done done;
         bool dropped = false;
+        bool retried = false;  // its first helper died under it
     };
 
     void startNext();

@@ -35,6 +35,17 @@ using namespace std::chrono_literals;
 // How long the reader may take to answer with the rectangle to keep.
 constexpr auto kCropAnswerTime = 10000ms;
 
+// The helper's own steps on the timeline of FOLIVO_SNAPSHOT_TIMELINE (see
+// WebEngineSnapshotter.cpp), on standard error, where its log goes.
+void timeline(const char* event) {
+    static const bool wanted = qEnvironmentVariableIsSet("FOLIVO_SNAPSHOT_TIMELINE");
+    if (!wanted) return;
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    std::fprintf(stderr, "Web snapshot helper process (clock %lld ms): %s\n", static_cast<long long>(now.count()),
+                 event);
+}
+
 class WebSnapshotServer {
 public:
     WebSnapshotServer(int input, int output) : input_(input), output_(output), notifier_(input, QSocketNotifier::Read) {
@@ -120,6 +131,7 @@ private:
             return;
         }
         busy_ = true;
+        timeline("request read");
         const std::uint64_t id = message->id;
         message->request.crop = [this, id](const QVariant& measured) { return askCrop(id, measured); };
         engine_->snapshot(std::move(message->request), [this, id](std::optional<QImage> image) {
@@ -189,13 +201,16 @@ int main(int argc, char** argv) {
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     int qtArgc = 1;
+    folivo::platform::timeline("started");
     QApplication application(qtArgc, argv);
+    folivo::platform::timeline("application made");
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Folivo"));
     QApplication::setOrganizationName(QStringLiteral("Folivo"));
     int status = 0;
     {
         folivo::platform::WebSnapshotServer server(STDIN_FILENO, answers);
+        folivo::platform::timeline("web engine started");
         status = application.exec();
     }
     return status;

@@ -591,6 +591,7 @@ public:
                 if (image && !image->isNull() && work->generation == self.renderGeneration) {
                     self.applyResolvedImage(item.attachment, work->ink ? inkInColor(*image, *work->ink) : *image,
                                             work->generation);
+                    StartupTrace::markOnNextPaint(self.view.textView_->viewport(), "first_formula");
                 }
                 self.itemTried(*work);
                 self.typesetNext(work);

@@ -197,6 +197,23 @@ private:
     bool wholeText_ = false;
 };
 
+class NextPaint : public QObject {
+public:
+    NextPaint(QWidget* widget, std::string name) : QObject(widget), name_(std::move(name)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint || done_) return false;
+        done_ = true;
+        // Marked once the paint is through, on the next turn.
+        QTimer::singleShot(0, [name = name_] { mark(name.c_str()); });
+        deleteLater();
+        return false;
+    }
+
+private:
+    std::string name_;
+    bool done_ = false;
+};
+
 }  // namespace
 
 bool enabled() {
@@ -234,6 +251,14 @@ void watchText(QWidget* viewport, std::function<bool()> hasText, std::function<b
     if (!enabled() || watching || !viewport) return;
     watching = true;
     viewport->installEventFilter(new TextPaints(viewport, std::move(hasText), std::move(wholeTextShown)));
+}
+
+void markOnNextPaint(QWidget* widget, const char* name) {
+    if (!enabled() || !widget) return;
+    static std::set<std::string> watched;
+    if (!watched.insert(name).second) return;
+    widget->installEventFilter(new NextPaint(widget, name));
+    widget->update();
 }
 
 }  // namespace folivo::StartupTrace

@@ -2,7 +2,8 @@
 // set to a number of milliseconds, the reader writes "folivo-trace NAME VALUE"
 // lines on standard output: the steady-clock time (nanoseconds) when its first
 // window is painted ("window"), when the text of its first document is first
-// painted ("first_text") and when that document's whole text is in the view
+// painted ("first_text"), when its first formula picture is painted
+// ("first_formula") and when that document's whole text is in the view
 // and painted ("whole_text"). That many milliseconds after the whole text it
 // writes the resident memory then and at its peak, the resident memory of the
 // processes it started (the web snapshot helper and the web engine's processes)
@@ -27,5 +28,8 @@ void install();
 // "first_text"; its first paint once `wholeTextShown` says so is
 // "whole_text", which starts the settling time.
 void watchText(QWidget* viewport, std::function<bool()> hasText, std::function<bool()> wholeTextShown);
+// Marks `name` at the next paint of `widget` (once per name: later calls, and
+// calls after it was marked, do nothing).
+void markOnNextPaint(QWidget* widget, const char* name);
 
 }  // namespace folivo::StartupTrace

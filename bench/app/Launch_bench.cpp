@@ -4,8 +4,10 @@
 // peak and settled resident memory (and that of the processes it started:
 // the formula helper and the web engine's), the processor time spent while it
 // settles and the longest the event loop waited; beside it cmark turning the
-// same file into HTML. Then `folivo --summary` and `--version` beside cmark,
-// and the Qt-free stages of opening the same files, each apart.
+// same file into HTML. Then how long a formula on the first screen takes to
+// be drawn, offscreen and on an X display (run the benchmark under xvfb-run
+// for that row), then `folivo --summary` and `--version` beside cmark, and the
+// Qt-free stages of opening the same files, each apart.
 //
 // The program reports its milestones through FOLIVO_STARTUP_TRACE (see
 // app/shell/StartupTrace.h); each launch is a fresh process with fresh
@@ -74,8 +76,11 @@ double peakAtExit(pid_t pid) {
 // Runs a program with extra environment variables, its standard output
 // captured, and reports its exit status, wall time and peak resident memory.
 // A program that runs past the limit is killed.
+// With `stopAt`, the program is killed as soon as its output holds a line
+// with that text.
 std::optional<ChildRun> run(const std::vector<std::string>& arguments,
-                            const std::map<std::string, std::string>& environment = {}) {
+                            const std::map<std::string, std::string>& environment = {},
+                            const std::string& stopAt = {}) {
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e) {
         const std::string variable(*e);
@@ -107,9 +112,18 @@ std::optional<ChildRun> run(const std::vector<std::string>& arguments,
     }
     ::close(pipeFds[1]);
     // The output is read on a thread of its own while the process is traced.
-    std::thread reader([&result, fd = pipeFds[0]] {
+    std::thread reader([&result, &stopAt, pid, fd = pipeFds[0]] {
         char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) result.output.append(buffer, std::size_t(n));
+        bool stopped = false;
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            result.output.append(buffer, std::size_t(n));
+            const std::size_t found = stopAt.empty() ? std::string::npos : result.output.find(stopAt);
+            // The whole line, so that its value can be read.
+            if (!stopped && found != std::string::npos && result.output.find('\n', found) != std::string::npos) {
+                stopped = true;
+                ::kill(pid, SIGKILL);
+            }
+        }
     });
     const auto deadline = std::chrono::steady_clock::now() + kLaunchLimit;
     bool started = false;
@@ -246,6 +260,44 @@ void BM_Launch(benchmark::State& state) {
     }
 }
 
+// A short document whose first screen holds a formula (and a diagram below
+// it), launched on the offscreen platform (argument 0) and on the X display
+// the benchmark runs on (argument 1): from launch to the first formula drawn,
+// and from the first text to it. The program is stopped once the formula is
+// drawn; one that never draws it ends after its settling time and fails.
+void BM_FirstFormula(benchmark::State& state) {
+    const bool onX = state.range(0) == 1;
+    const char* display = std::getenv("DISPLAY");
+    if (onX && (!display || !*display)) {
+        state.SkipWithError("no X display: run the benchmark under xvfb-run");
+        return;
+    }
+    const std::string file = (scratch() / "formula.md").string();
+    std::ofstream(file, std::ios::binary) << "# Formulas\n\nThe area under the curve:\n\n"
+                                             "```math\n\\int_0^1 x^2 \\, dx = \\frac{1}{3}\n```\n\n"
+                                             "```mermaid\nflowchart LR\n    A[Open] --> B{Markdown?}\n"
+                                             "    B -->|yes| C[Read it]\n```\n\n"
+                                          << folivo::testing::largeMarkdown(20 * 1000);
+    auto environment = programEnvironment();
+    if (onX) environment["QT_QPA_PLATFORM"] = "xcb";
+    // Long enough for a formula that waits for a stage's time-out.
+    environment["FOLIVO_STARTUP_TRACE"] = "30000";
+    for (auto _ : state) {
+        const auto folivo = run({FOLIVO_PROGRAM, file}, environment, "folivo-trace first_formula ");
+        const auto at = [&](const char* name) { return traced(folivo ? folivo->output : std::string(), name); };
+        if (!folivo || !at("first_formula") || !at("first_text")) {
+            state.SkipWithError("the reader drew no formula");
+            return;
+        }
+        const double formulaMs = double(*at("first_formula") - folivo->startNs) / 1e6;
+        state.SetIterationTime(formulaMs / 1000.0);
+        state.counters["first_text_ms"] = double(*at("first_text") - folivo->startNs) / 1e6;
+        state.counters["first_formula_ms"] = formulaMs;
+        state.counters["formula_after_text_ms"] = double(*at("first_formula") - *at("first_text")) / 1e6;
+        state.SetLabel(onX ? "X display" : "offscreen");
+    }
+}
+
 void BM_Summary(benchmark::State& state) {
     const std::int64_t bytes = state.range(0);
     const std::string& file = documentFile(bytes);
@@ -280,6 +332,13 @@ void launches(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Launch)->Apply(launches)->Repetitions(3);
+BENCHMARK(BM_FirstFormula)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Summary)->Arg(50 * 1000)->Arg(1 << 20)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Version)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -189,22 +189,52 @@ TEST(WebSnapshotHelperTest, AnswersThatCannotBeRightGiveNoPictureAndStopTheHelpe
     EXPECT_EQ(answer.image->devicePixelRatio(), 2.0);
 }
 
+TEST(WebSnapshotHelperTest, RequestWhoseHelperDiesIsTriedOnceMoreOnTheNextHelper) {
+    const QImage fine = pixels(40, 20, 2);
+    const struct {
+        const char* name;
+        int helpersThatDie;
+        bool pictured;
+    } cases[] = {
+        // The user's case: the helper is killed with a formula in flight.
+        {"one helper dies", 1, true},
+        // A request that every helper dies on is not tried a third time.
+        {"two helpers die", 2, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        // Each helper notes its start; the first ones die once the request
+        // is on its way to them.
+        const QString dieEarly = "echo >> '" + dir.filePath("starts") + "'; if [ $(wc -l < '" + dir.filePath("starts") +
+                                 "') -le " + QString::number(c.helpersThatDie) +
+                                 " ]; then head -c 8 >/dev/null; kill -9 $$; fi; ";
+        WebSnapshotHelper helper(fakeHelper(dir, channel::pictureFrame(1, fine), dieEarly));
+        const Answer answer = ask(helper, blackBoxPage());
+        EXPECT_TRUE(answer.came) << c.name;
+        EXPECT_LT(answer.elapsed, 5000) << c.name;
+        EXPECT_EQ(linesIn(dir.filePath("starts")), 2) << c.name;
+        ASSERT_EQ(answer.image.has_value(), c.pictured) << c.name;
+        if (c.pictured) {
+            EXPECT_TRUE(*answer.image == fine) << c.name;
+        }
+    }
+}
+
 TEST(WebSnapshotHelperTest, HelperThatCrashesIsStartedAgainForTheNextRequest) {
     QTemporaryDir dir;
     const QImage fine = pixels(40, 20, 2);
-    // The first helper dies while the request is on its way; the second one
-    // answers the next request (its first, id 2).
-    const QString crashOnce = "echo >> '" + dir.filePath("starts") + "'; if [ ! -e '" + dir.filePath("crashed") +
-                              "' ]; then touch '" + dir.filePath("crashed") +
-                              "'; head -c 8 >/dev/null; kill -9 $$; fi; ";
-    WebSnapshotHelper helper(fakeHelper(dir, channel::pictureFrame(2, fine), crashOnce));
+    // The first two helpers die with the first request, which then gives up;
+    // the third one answers the next request (its first, id 2).
+    const QString crashTwice = "echo >> '" + dir.filePath("starts") + "'; if [ $(wc -l < '" + dir.filePath("starts") +
+                               "') -le 2 ]; then head -c 8 >/dev/null; kill -9 $$; fi; ";
+    WebSnapshotHelper helper(fakeHelper(dir, channel::pictureFrame(2, fine), crashTwice));
     const Answer crashed = ask(helper, blackBoxPage());
     EXPECT_TRUE(crashed.came);
     EXPECT_FALSE(crashed.image.has_value());
     const Answer next = ask(helper, blackBoxPage());
     ASSERT_TRUE(next.image.has_value());
     EXPECT_TRUE(*next.image == fine);
-    EXPECT_EQ(linesIn(dir.filePath("starts")), 2);
+    EXPECT_EQ(linesIn(dir.filePath("starts")), 3);
 }
 
 TEST(WebSnapshotHelperTest, HelperThatCrashesAtEveryStartIsLeftAloneForAWhile) {
@@ -297,6 +327,42 @@ TEST(WebSnapshotHelperTest, RealHelperPicturesThePageAndEndsWhenIdle) {
     const Answer again = ask(helper, blackBoxPage(), 60000);
     ASSERT_TRUE(again.image.has_value());
     EXPECT_TRUE(*again.image == *answer.image);
+}
+
+TEST(WebSnapshotHelperTest, RealHelperKilledWithRequestsInFlightLosesNone) {
+    const std::filesystem::path program =
+        folivo::platform::plugins::helperProgram(folivo::platform::plugins::webSnapshotHelper);
+    ASSERT_FALSE(program.empty());
+    WebSnapshotHelper::Options options;
+    options.program = QString::fromStdString(program.string());
+    WebSnapshotHelper helper(options);
+    constexpr int kRequests = 5;
+    int answered = 0;
+    int pictured = 0;
+    QEventLoop loop;
+    for (int i = 0; i < kRequests; ++i) {
+        helper.snapshot(&helper, blackBoxPage(), [&](std::optional<QImage> image) {
+            ++answered;
+            if (image && image->size() == QSize(400, 200)) ++pictured;
+            if (answered == kRequests) loop.quit();
+        });
+    }
+    // Killed while it still brings its web engine up, the first request on
+    // its way to it.
+    qint64 killed = 0;
+    bool busyWhenKilled = false;
+    QTimer::singleShot(400, &loop, [&] {
+        killed = helper.processId();
+        busyWhenKilled = helper.isBusy(&helper) && answered == 0;
+        if (killed) ::kill(pid_t(killed), SIGKILL);
+    });
+    QTimer::singleShot(90000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_NE(killed, 0);
+    EXPECT_TRUE(busyWhenKilled);
+    EXPECT_EQ(answered, kRequests);
+    EXPECT_EQ(pictured, kRequests);
+    EXPECT_NE(helper.processId(), killed);
 }
 
 TEST(WebSnapshotHelperTest, HelperProgramRunByHandSaysSoAndEnds) {
