@@ -7,6 +7,8 @@
 #include "platform/AtomicFileWriter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -50,6 +52,34 @@ struct Format {
     std::function<QByteArray(const Request&)> render;
 };
 
+// Where the last export was saved, and the folder of the document it came
+// from (none for a document without one). Main thread only, as the exports
+// are.
+struct LastSave {
+    std::optional<QUrl> documentFolder;
+    QUrl folder;
+};
+
+LastSave& lastSave() {
+    static LastSave last;
+    return last;
+}
+
+bool isFolder(const QUrl& url) {
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+}
+
+// Where the save panel opens: where this document's last export went; else
+// the document's own folder; else where any export last went; else the
+// home folder (never the folder the program happened to start in).
+QUrl panelFolder(const std::optional<QUrl>& documentFolder) {
+    const LastSave& last = lastSave();
+    if (last.documentFolder == documentFolder && isFolder(last.folder)) return last.folder;
+    if (documentFolder && isFolder(*documentFolder)) return *documentFolder;
+    if (isFolder(last.folder)) return last.folder;
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 // The title as a file name: a slash would name a folder the user never chose.
 QString proposedName(const std::string& title, const char* suffix) {
     QString name = QString::fromStdString(title);
@@ -76,10 +106,13 @@ void runExport(Request request, Format format) {
         options.nameFieldStringValue = proposedName(request.title, format.suffix);
         options.allowedContentTypes = {QString::fromLatin1(format.mimeType)};
         options.canCreateDirectories = true;
+        options.directoryURL = panelFolder(request.baseURL);
         currentPanelProvider()->run(
             options, QApplication::activeWindow(),
             [request = std::move(request), format = std::move(format)](std::optional<QUrl> chosen) {
-                if (chosen && chosen->isLocalFile()) save(request, format, *chosen);
+                if (!chosen || !chosen->isLocalFile()) return;
+                lastSave() = {request.baseURL, QUrl::fromLocalFile(QFileInfo(chosen->toLocalFile()).absolutePath())};
+                save(request, format, *chosen);
             });
     });
 }

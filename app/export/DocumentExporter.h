@@ -48,7 +48,9 @@ public:
     //   codeTheme  the code-highlighting theme's name ("atom-one-dark").
     //
     // Both entries return at once; the panel opens on a later turn of the event
-    // loop. Cancelling the panel does nothing; a failure shows one alert.
+    // loop, in the folder this document was last exported to, else in the
+    // document's folder, else where the last export went, else in the home
+    // folder. Cancelling the panel does nothing; a failure shows one alert.
     static void exportHTML(std::string_view markdown, std::string_view title, const std::optional<QUrl>& baseURL,
                            MarkdownTheme theme, double fontSize, std::string_view codeTheme);
     static void exportPDF(std::string_view markdown, std::string_view title, const std::optional<QUrl>& baseURL,
@@ -77,7 +79,10 @@ public:
     static std::string escaped(std::string_view text);
 
     // The exported HTML laid out on A4 pages with the theme's page colour;
-    // a link to a heading's anchor name jumps to the heading's page.
+    // a link to a heading's anchor name jumps to the heading's page, a
+    // picture inside a link is clickable, and a picture that cannot be shown
+    // is its alternative text in brackets, as on the screen. The text layer
+    // holds every character, drawn or not, and no ligature.
     // Throws Error when no PDF could be made.
     static QByteArray pdfData(const std::string& html, MarkdownTheme theme);
     // "#rrggbb" (blanks around it and the "#" optional) as an opaque colour;

@@ -1,8 +1,12 @@
 // The PDF of an export: the exported HTML, its custom properties written out
 // (Qt's HTML reader knows no var()), read into a text document one A4 text
 // column wide, paginated, and painted page by page onto the theme's page
-// colour; links to the document's own headings then become jumps.
+// colour; links to the document's own headings then become jumps, linked
+// pictures become clickable, and what Qt's writer cannot name gets a text
+// layer of its own (see PdfPageObjects).
 #include "app/export/DocumentExporter.h"
+#include "app/export/PdfPageObjects.h"
+#include "app/export/PdfUpdate.h"
 #include "app/export/ThemePalette.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
@@ -16,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -64,33 +69,46 @@ constexpr int kMaxBlocks = 200'000;
 constexpr std::size_t kMaxImages = 2'000;
 constexpr int kMaxPages = 20'000;
 
-// A text document that loads only local picture files, each at a bounded
+// A text document that shows only local picture files, each at a bounded
 // size and all within a memory budget: nothing is fetched from the network
-// and nothing else is read. Every picture it refuses is answered with Qt's
-// own placeholder, since Qt would otherwise read the name as a file path
-// itself: at full size, and relative to the working folder.
+// and nothing else is read. The pictures are read before the HTML is, so
+// that one that cannot be shown is written as its alternative text instead,
+// as the screen shows it.
 class ExportTextDocument : public QTextDocument {
-protected:
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (type != QTextDocument::ImageResource) return {};
-        const QString path =
-            name.isLocalFile() ? name.toLocalFile() : (name.scheme().isEmpty() ? name.path() : QString());
+public:
+    // Reads the picture an "img" element names (its "src" as the HTML
+    // reader takes it); false when it is not to be shown.
+    bool preload(const QString& name) {
+        const QUrl url(name);
+        if (const auto known = pictures_.find(url); known != pictures_.end()) return !known->second.isNull();
+        QImage& picture = pictures_[url];
+        const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
         const QFileInfo file(path);
         if (path.isEmpty() || !file.isAbsolute() || !file.isFile() || file.size() > kMaxImageFileBytes ||
             imageBytes_ >= kImageMemoryBudget) {
-            return missingImage();
+            return false;
         }
         auto image = ImageDecodeUtilities::downsampledImage(file.filePath(), kMaxImagePixels);
-        if (!image) return missingImage();
+        if (!image || image->isNull()) return false;
         imageBytes_ += image->sizeInBytes();
-        return *image;
+        picture = std::move(*image);
+        return true;
+    }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type != QTextDocument::ImageResource) return {};
+        const auto found = pictures_.find(name);
+        // Every picture the HTML keeps was read; anything else gets Qt's own
+        // placeholder, since Qt would otherwise read the name as a file path
+        // itself: at full size, and relative to the working folder.
+        if (found == pictures_.end() || found->second.isNull()) return missingImage();
+        return found->second;
     }
 
 private:
     static QImage missingImage() {
         static const QImage placeholder = [] {
-            QImage qt(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
-            if (!qt.isNull()) return qt;
             QImage blank(1, 1, QImage::Format_ARGB32);
             blank.fill(Qt::transparent);
             return blank;
@@ -98,6 +116,8 @@ private:
         return placeholder;
     }
 
+    // By the name the HTML gives; a null picture for one not to be shown.
+    std::map<QUrl, QImage> pictures_;
     qint64 imageBytes_ = 0;
 };
 
@@ -187,14 +207,39 @@ std::string percentDecoded(std::string_view text) {
     return out;
 }
 
+// An attribute value as the HTML reader reads it: the exporter's escapes
+// undone.
+QString unescaped(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    for (std::size_t i = 0; i < value.size();) {
+        bool replaced = false;
+        for (const auto& [entity, c] : kEntities) {
+            if (value.substr(i).starts_with(entity)) {
+                out += c;
+                i += entity.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += value[i++];
+    }
+    return QString::fromStdString(out);
+}
+
 // The exported HTML in the shape Qt's HTML reader follows: custom properties
 // written out (it knows no var(), and would leave all text black), each code
 // block one paragraph with line breaks (not one paragraph per line, each with
 // the block's margins), tables out of their wrapping box (which it would
 // draw as an empty bar above the table), and links to names inside the
-// document percent-encoded. The document's own text is escaped
-// and holds none of the markup looked for here.
-std::string htmlForQt(const std::string& html, StyleValues& values) {
+// document percent-encoded; a picture that cannot be shown becomes its
+// alternative text in brackets, linked to the picture's file unless the
+// picture is a link itself (as the screen shows it, where a broken-picture
+// icon would say nothing). The document's own text is escaped and holds none
+// of the markup looked for here.
+std::string htmlForQt(const std::string& html, StyleValues& values, ExportTextDocument& document) {
     std::string out;
     out.reserve(html.size() + html.size() / 16);
     std::size_t at = 0;
@@ -207,12 +252,30 @@ std::string htmlForQt(const std::string& html, StyleValues& values) {
     }
     constexpr std::string_view tableOpen = R"(<div class="table-wrap"><table>)";
     constexpr std::string_view tableClose = "</table></div>";
+    constexpr std::string_view pictureOpen = R"(<img src=")", pictureAlt = R"(" alt=")";
     bool insidePre = false;
+    bool insideLink = false;
     while (at < html.size()) {
         const std::string_view rest = std::string_view(html).substr(at);
         if (rest.starts_with("<pre>")) insidePre = true;
         if (rest.starts_with("</pre>")) insidePre = false;
-        if (rest.starts_with(tableOpen)) {
+        if (rest.starts_with("<a href=")) insideLink = true;
+        if (rest.starts_with("</a>")) insideLink = false;
+        const std::size_t alt = rest.starts_with(pictureOpen) ? rest.find(pictureAlt) : std::string_view::npos;
+        const std::size_t altEnd = alt == std::string_view::npos ? alt : rest.find(R"(">)", alt + pictureAlt.size());
+        if (altEnd != std::string_view::npos) {
+            const std::string_view source = rest.substr(pictureOpen.size(), alt - pictureOpen.size());
+            const std::string_view text = rest.substr(alt + pictureAlt.size(), altEnd - alt - pictureAlt.size());
+            const std::size_t end = altEnd + 2;
+            if (document.preload(unescaped(source))) {
+                out += rest.substr(0, end);
+            } else if (insideLink) {
+                out += "[" + std::string(text) + "]";
+            } else {
+                out += R"(<a href=")" + std::string(source) + R"(">[)" + std::string(text) + "]</a>";
+            }
+            at += end;
+        } else if (rest.starts_with(tableOpen)) {
             out += "<table>";
             at += tableOpen.size();
         } else if (rest.starts_with(tableClose)) {
@@ -237,6 +300,53 @@ std::string htmlForQt(const std::string& html, StyleValues& values) {
     return out;
 }
 
+// A new format for a run of the document. Formats are changed only after
+// the fragments are read: a change merges and splits the fragments a walk
+// is going through.
+struct Reformat {
+    int position;
+    int length;
+    QTextCharFormat format;
+};
+
+void reformat(QTextDocument& document, const std::vector<Reformat>& changes) {
+    QTextCursor cursor(&document);
+    for (const Reformat& change : changes) {
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.format);
+    }
+}
+
+// Qt's HTML reader gives a heading's id to its first UTF-16 unit alone: an
+// emoji beyond the Basic Multilingual Plane at the start of a heading is cut
+// between two formats, and each half is drawn on its own as a broken
+// character ("\uFFFD\uFFFD face"). Each cluster that a change of format cuts
+// takes the format of its first character whole.
+void keepClustersWhole(QTextDocument& document) {
+    std::vector<Reformat> changes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = fragment.position() - block.position();
+            if (start <= 0 || start >= text.size()) continue;
+            clusters.setPosition(start);
+            if (clusters.isAtBoundary()) continue;
+            const qsizetype first = clusters.toPreviousBoundary();
+            clusters.setPosition(start);
+            const qsizetype end = clusters.toNextBoundary();
+            if (first < 0 || end <= first) continue;
+            // A cursor's format is that of the character before it.
+            QTextCursor at(&document);
+            at.setPosition(block.position() + int(first) + 1);
+            changes.push_back({block.position() + int(first), int(end - first), at.charFormat()});
+        }
+    }
+    reformat(document, changes);
+}
+
 // The imported document made fit for paper: code in the monospaced face the
 // system has (Qt does not take the style sheet's generic "monospace" for one
 // and would set code proportionally); code lines wrapped at the column's edge
@@ -247,13 +357,12 @@ std::string htmlForQt(const std::string& html, StyleValues& values) {
 bool fitForPaper(QTextDocument& document) {
     const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     std::size_t images = 0;
-    QTextCursor cursor(&document);
+    std::vector<Reformat> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block.blockFormat().nonBreakableLines()) {
             QTextBlockFormat format = block.blockFormat();
             format.setNonBreakableLines(false);
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(format);
+            QTextCursor(block).setBlockFormat(format);
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -281,11 +390,10 @@ bool fitForPaper(QTextDocument& document) {
             } else {
                 continue;
             }
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            changes.push_back({fragment.position(), fragment.length(), format});
         }
     }
+    reformat(document, changes);
     return true;
 }
 
@@ -305,7 +413,7 @@ void sizeHeadings(QTextDocument& document, const StyleValues& values) {
         if (error == std::errc() && std::string_view(end, value.data() + value.size()) == "px" && number > 0)
             pixels[std::size_t(level)] = number;
     }
-    QTextCursor cursor(&document);
+    std::vector<Reformat> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
         if (level < 1 || level > 6 || pixels[std::size_t(level)] <= 0) continue;
@@ -320,11 +428,23 @@ void sizeHeadings(QTextDocument& document, const StyleValues& values) {
                 format.setProperty(QTextFormat::FontPixelSize, int(std::lround(pixels[std::size_t(level)])));
             }
             format.clearProperty(QTextFormat::FontSizeAdjustment);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            changes.push_back({fragment.position(), fragment.length(), format});
         }
     }
+    reformat(document, changes);
+}
+
+// Ligatures off: the PDF writer names a ligature's glyph by its own
+// character ("\uFB01" for "fi"), so "five" and "office" could not be found.
+// Letter spacing of 100 percent keeps every advance and turns off the
+// ligatures of the scripts that do not need them.
+void withoutLigatures(QTextDocument& document) {
+    QTextCharFormat spacing;
+    spacing.setFontLetterSpacingType(QFont::PercentageSpacing);
+    spacing.setFontLetterSpacing(100);
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(spacing);
 }
 
 // The pages that show something: empty paragraphs at the end (the spacer of
@@ -343,17 +463,12 @@ int pagesWithContent(QTextDocument& document) {
     return std::clamp(used, 1, std::max(1, document.pageCount()));
 }
 
-// Where a heading's anchor name leads: its page (from 0) and its top, in
-// points below the paper's top edge.
-struct Destination {
-    int page = 0;
-    double top = 0;
-};
-
 // The first block that carries each anchor name (the exported headings'
-// ids), where it lands on the pages.
-std::map<QString, Destination> anchorDestinations(QTextDocument& document) {
-    std::map<QString, Destination> destinations;
+// ids), where it lands on the pages: its page (from 0) and its top, in
+// points below the paper's top edge. Keyed by the names as the exported HTML
+// writes them, before they were percent-encoded for Qt.
+std::map<std::string, PdfUpdate::Jump> anchorDestinations(QTextDocument& document) {
+    std::map<std::string, PdfUpdate::Jump> destinations;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QStringList names;
@@ -365,108 +480,53 @@ std::map<QString, Destination> anchorDestinations(QTextDocument& document) {
         const double y = lines && lines->lineCount() > 0 ? lines->position().y() + lines->lineAt(0).y()
                                                          : layout->blockBoundingRect(block).top();
         const int page = std::max(0, int(std::floor(y / kColumnHeight)));
-        const Destination destination{page, kMargin + (y - page * kColumnHeight)};
-        for (const QString& name : names) destinations.emplace(name, destination);
+        const PdfUpdate::Jump destination{page, kMargin + (y - page * kColumnHeight)};
+        for (const QString& name : names)
+            destinations.emplace(DocumentExporter::escaped(name.toStdString()), destination);
     }
     return destinations;
 }
 
-std::string number(double value) {
-    std::array<char, 32> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
-    return std::string(text.data(), result.ptr);
+// Where a link to a name inside the document leads (the name as a link
+// writes it, percent-encoded); none for a name no heading carries.
+std::optional<PdfUpdate::Jump> jumpTo(std::string_view name,
+                                      const std::map<std::string, PdfUpdate::Jump>& destinations) {
+    const auto found = destinations.find(percentDecoded(name));
+    if (found == destinations.end()) return std::nullopt;
+    return found->second;
 }
 
-// Qt writes a link to "#name" as a web address that goes nowhere. An
-// incremental update at the end of the file (the PDF's own way to replace
-// objects) turns each such link whose name a heading carries into a jump to
-// that heading; the rest of the file stays as it is. Only the simple objects
-// Qt writes for pages and links are read; anything unexpected is left alone.
-void linkToHeadings(QByteArray& pdf, const std::map<QString, Destination>& destinations) {
-    if (destinations.empty()) return;
-    // The names as the HTML wrote them, before they were percent-encoded.
-    std::map<std::string, Destination> written;
-    for (const auto& [name, destination] : destinations)
-        written.emplace(DocumentExporter::escaped(name.toStdString()), destination);
-    const std::string_view data(pdf.constData(), std::size_t(pdf.size()));
-    // Objects start as "N 0 obj\n": the pages in order, and the links to
-    // names inside the document.
-    std::vector<std::string> pages;
-    struct Link {
-        std::string object;
-        std::string rect;
-        Destination destination;
-    };
-    std::vector<Link> links;
-    constexpr std::string_view kObject = " 0 obj\n<<\n/Type /";
-    for (std::size_t at = data.find(kObject); at != std::string_view::npos; at = data.find(kObject, at + 1)) {
-        std::size_t start = at;
-        while (start > 0 && data[start - 1] >= '0' && data[start - 1] <= '9') --start;
-        if (start == at || (start > 0 && data[start - 1] != '\n')) continue;
-        const std::string object(data.substr(start, at - start));
-        const std::size_t end = data.find("\nendobj", at);
-        if (end == std::string_view::npos) return;
-        const std::string_view body = data.substr(at + kObject.size(), end - at - kObject.size());
-        at = end;  // nothing inside an object is read as another
-        if (body.starts_with("Page\n")) {
-            pages.push_back(object);
+// Qt writes a link to "#name" as a web address that goes nowhere: each such
+// link whose name a heading carries becomes a jump to that heading.
+void linkToHeadings(PdfUpdate& update, const std::map<std::string, PdfUpdate::Jump>& destinations) {
+    for (int page = 0; page < update.pageCount() && !destinations.empty(); ++page) {
+        for (const PdfUpdate::Link& link : update.links(page)) {
+            if (!link.address.starts_with('#')) continue;
+            if (const auto jump = jumpTo(std::string_view(link.address).substr(1), destinations))
+                update.replaceLink(link, *jump);
+        }
+    }
+}
+
+// Pictures and drawn clusters inside links: Qt's writer makes only text
+// clickable.
+void linkObjects(PdfUpdate& update, const std::vector<PdfPageObjects::Link>& links,
+                 const std::map<std::string, PdfUpdate::Jump>& destinations) {
+    for (const PdfPageObjects::Link& link : links) {
+        if (link.href.startsWith(QLatin1Char('#'))) {
+            if (const auto jump = jumpTo(link.href.mid(1).toStdString(), destinations))
+                update.addLink(link.page, link.area, *jump);
             continue;
         }
-        if (!body.starts_with("Annot\n/Subtype /Link\n")) continue;
-        constexpr std::string_view kRect = "/Rect [", kTarget = "/URI (#";
-        const std::size_t rect = body.find(kRect), target = body.find(kTarget);
-        if (rect == std::string_view::npos || target == std::string_view::npos) continue;
-        const std::size_t rectEnd = body.find(']', rect), targetEnd = body.find(')', target);
-        if (rectEnd == std::string_view::npos || targetEnd == std::string_view::npos) continue;
-        const std::string_view name = body.substr(target + kTarget.size(), targetEnd - target - kTarget.size());
-        const auto found = written.find(percentDecoded(name));
-        if (found == written.end()) continue;
-        links.push_back({object, std::string(body.substr(rect, rectEnd + 1 - rect)), found->second});
+        update.addLink(link.page, link.area, QUrl(link.href).toEncoded());
     }
-    if (links.empty()) return;
+}
 
-    // The old trailer's root, information and size carry over.
-    const std::size_t trailer = data.rfind("trailer\n<<");
-    const std::size_t startxref = data.rfind("startxref\n");
-    if (trailer == std::string_view::npos || startxref == std::string_view::npos || startxref < trailer) return;
-    const std::string_view trailerBody = data.substr(trailer, startxref - trailer);
-    const auto entry = [&](std::string_view key) -> std::string {
-        const std::size_t at = trailerBody.find(key);
-        if (at == std::string_view::npos) return {};
-        const std::size_t end = trailerBody.find('\n', at);
-        return std::string(trailerBody.substr(at, end == std::string_view::npos ? end : end - at));
-    };
-    const std::string size = entry("/Size "), root = entry("/Root "), info = entry("/Info ");
-    std::size_t previous = startxref + std::string_view("startxref\n").size();
-    std::string previousXref;
-    while (previous < data.size() && data[previous] >= '0' && data[previous] <= '9') previousXref += data[previous++];
-    if (size.empty() || root.empty() || previousXref.empty()) return;
-
-    std::string update = "\n";
-    std::vector<std::pair<long, std::size_t>> offsets;  // object, where it starts
-    for (const Link& link : links) {
-        if (std::size_t(link.destination.page) >= pages.size()) continue;
-        long object = 0;
-        std::from_chars(link.object.data(), link.object.data() + link.object.size(), object);
-        offsets.emplace_back(object, std::size_t(pdf.size()) + update.size());
-        update += link.object + " 0 obj\n<<\n/Type /Annot\n/Subtype /Link\n" + link.rect +
-                  "\n/Border [0 0 0]\n/Dest [" + pages[std::size_t(link.destination.page)] + " 0 R /XYZ 0 " +
-                  number(kPaperHeight - link.destination.top) + " null]\n>>\nendobj\n";
-    }
-    if (offsets.empty()) return;
-    std::sort(offsets.begin(), offsets.end());
-    const std::size_t xref = std::size_t(pdf.size()) + update.size();
-    update += "xref\n0 1\n0000000000 65535 f \n";
-    for (const auto& [object, offset] : offsets) {
-        std::array<char, 16> digits{};
-        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), offset);
-        const std::string text(digits.data(), written.ptr);
-        update += std::to_string(object) + " 1\n" + std::string(10 - std::min<std::size_t>(10, text.size()), '0') +
-                  text + " 00000 n \n";
-    }
-    update += "trailer\n<<\n" + size + "\n" + root + "\n" + (info.empty() ? "" : info + "\n") + "/Prev " +
-              previousXref + "\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    pdf.append(update.data(), qsizetype(update.size()));
+// The text of the drawn clusters, laid invisibly over them page by page.
+void addTexts(PdfUpdate& update, const std::vector<PdfPageObjects::Text>& texts) {
+    std::map<int, std::vector<PdfUpdate::Text>> byPage;
+    for (const PdfPageObjects::Text& text : texts) byPage[text.page].push_back({text.box, text.fontSize, text.text});
+    for (const auto& [page, pieces] : byPage) update.addTexts(page, pieces);
 }
 
 }  // namespace
@@ -505,18 +565,25 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     // Every line of the exported body is at least one paragraph: counting them
     // first spares reading a document that is too long anyway.
     if (std::count(html.begin(), html.end(), '\n') > kMaxBlocks) throw tooLong();
+    PdfPageObjects objects(text);
     ExportTextDocument document;
     document.setDocumentMargin(0);
     StyleValues values;
-    document.setHtml(QString::fromStdString(htmlForQt(html, values)));
+    document.setHtml(QString::fromStdString(htmlForQt(html, values, document)));
     if (document.blockCount() > kMaxBlocks) throw tooLong();
+    keepClustersWhole(document);
     sizeHeadings(document, values);
     if (!fitForPaper(document)) throw tooLong();
+    PdfPageObjects::replaceClusters(document);
+    withoutLigatures(document);
+    // Only now, before the first layout: a layout that exists while the
+    // formats above change lays the document out again and again.
+    objects.install(document);
     // One unit of the document is one point of the page.
     document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
     if (document.pageCount() > kMaxPages) throw tooLong();
     const int pages = pagesWithContent(document);
-    const std::map<QString, Destination> destinations = anchorDestinations(document);
+    const std::map<std::string, PdfUpdate::Jump> destinations = anchorDestinations(document);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -536,13 +603,18 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
             painter.translate(kMargin, kMargin - index * kColumnHeight);
             context.clip = QRectF(0, index * kColumnHeight, kColumnWidth, kColumnHeight);
             painter.setClipRect(context.clip);
+            objects.setPage(index, context.clip);
             document.documentLayout()->draw(&painter, context);
             painter.restore();
         }
         if (!painter.end()) throw Error(printFailedDescription);
     }
     QByteArray pdf = buffer.data();
-    linkToHeadings(pdf, destinations);
+    PdfUpdate update(pdf);
+    linkToHeadings(update, destinations);
+    linkObjects(update, objects.links(), destinations);
+    addTexts(update, objects.texts());
+    update.appendTo(pdf);
     return pdf;
 }
 

@@ -1,22 +1,26 @@
 // Exporting synthetic documents (headings, paragraphs with inline styles and
 // links, lists, tables, code, blank lines): the HTML document at 100 KB, 1 MB
-// and 12 MiB, and the PDF laid out from it at 100 KB and 1 MB. Both grow
-// linearly with the text; a PDF past the export's page bounds is refused
-// before layout.
+// and 12 MiB, and the PDF laid out from it at 100 KB and 1 MB, also with
+// emoji, flags, mathematical letters and CJK in every paragraph (drawn by
+// the export itself and given a text layer of its own). Both grow linearly
+// with the text; a PDF past the export's page bounds is refused before
+// layout.
 #include "app/export/DocumentExporter.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
 using folivo::DocumentExporter;
 using folivo::MarkdownTheme;
 
-std::string syntheticDocument(std::size_t bytes) {
+std::string syntheticDocument(std::size_t bytes, bool symbols) {
     std::string out;
     out.reserve(bytes + 1024);
     int section = 0;
@@ -24,8 +28,12 @@ std::string syntheticDocument(std::size_t bytes) {
         ++section;
         out += "## Section " + std::to_string(section) + "\n\n";
         for (int p = 0; p < 4; ++p) {
-            out += "Reading **Markdown** in a *native* window with `inline code`, a [link](notes/" +
-                   std::to_string(section) + ".md) & <angle brackets> that want escaping, over several lines.\n\n";
+            out +=
+                "Reading **Markdown** in a *native* window with `inline code`, a [link](notes/" +
+                std::to_string(section) + ".md) & <angle brackets> that want escaping, over several lines" +
+                (symbols ? " \U0001F600 \U0001F1E9\U0001F1EA \U0001F3D7\uFE0F \U0001D400\U0001D401 \u65e5\u672c\u8a9e"
+                         : "") +
+                ".\n\n";
         }
         out += "- First item with **bold**\n- Second item with a [web link](https://example.org/)\n\n";
         if (section % 3 == 0) out += "| Name | Kind |\n|---|---|\n| alpha | `one` |\n| beta | *two* |\n\n";
@@ -35,10 +43,10 @@ std::string syntheticDocument(std::size_t bytes) {
     return out;
 }
 
-const std::string& document(std::size_t bytes) {
-    static std::map<std::size_t, std::string> made;
-    auto [it, fresh] = made.try_emplace(bytes);
-    if (fresh) it->second = syntheticDocument(bytes);
+const std::string& document(std::size_t bytes, bool symbols = false) {
+    static std::map<std::pair<std::size_t, bool>, std::string> made;
+    auto [it, fresh] = made.try_emplace({bytes, symbols});
+    if (fresh) it->second = syntheticDocument(bytes, symbols);
     return it->second;
 }
 
@@ -65,6 +73,17 @@ void BM_PdfData(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PdfData)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PdfDataWithSymbols(benchmark::State& state) {
+    const std::string html = DocumentExporter::htmlDocument(document(std::size_t(state.range(0)), true), "Notes",
+                                                            kFolder, MarkdownTheme::sepia, 16, "atom-one-dark");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::sepia);
+        benchmark::DoNotOptimize(pdf.constData());
+        state.counters["pdf_kb"] = double(pdf.size()) / 1024;
+    }
+}
+BENCHMARK(BM_PdfDataWithSymbols)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

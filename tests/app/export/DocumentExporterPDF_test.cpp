@@ -8,6 +8,8 @@
 #include "tests/app/export/ExportTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -257,6 +259,139 @@ TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
     EXPECT_NEAR(x("small"), x("Size"), 0.5);
     EXPECT_NEAR(x("dir"), x("Kind"), 0.5);
     EXPECT_GT(x("Size") - x("Kind"), 20);
+}
+
+// Every word and every character of the document can be found in the PDF,
+// wherever it stands, whether Qt's writer can name its glyphs or not, and a
+// font without the character still leaves the character: ligatures are not
+// written as their own characters ("\uFB01ve"), and characters beyond the
+// Basic Multilingual Plane (emoji, mathematical letters) are not lost.
+TEST(ExportPDF, TheTextLayerHoldsEveryCharacter) {
+    const char* cases[] = {
+        "five office difficult fluffy",                                           // fi, ffi, ff and fl
+        "caf\u00e9 na\u00efve \u00c5ngstr\u00f6m \u0141\u00f3d\u017a",            // accents
+        "\u65e5\u672c\u8a9e\u306e\u6587\u7ae0 \u4e2d\u6587",                      // CJK
+        "\u2615 \u26a1 \u231b",                                                   // emoji in the BMP
+        "\U0001F600 \U0001F3D7\uFE0F \U0001F1E9\U0001F1EA \U0001F44D\U0001F3FD",  // and beyond it
+        "\U0001D400\U0001D401\U0001D402 \U0001D538 \U0001D4B3",                   // mathematical letters
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const std::string markdown = std::string("## Heading ") + text + "\n\nBody " + text + " end\n\n- Item " + text +
+                                     "\n\n| Cell |\n|---|\n| " + text + " |\n\n[Link " + text +
+                                     "](https://example.org/)\n";
+        const QString layer = testing::pdfText(pdf(markdown, MarkdownTheme::githubLight)).simplified();
+        const QString wanted = QString::fromUtf8(text);
+        for (const QString& line :
+             {"Heading " + wanted, "Body " + wanted + " end", "Item " + wanted, wanted, "Link " + wanted}) {
+            EXPECT_TRUE(layer.contains(line)) << line.toStdString() << "\nin: " << layer.toStdString();
+        }
+        for (const QChar c : layer) {
+            EXPECT_NE(c, QChar(0xFFFD));
+            EXPECT_FALSE(c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06) << "a ligature in " << layer.toStdString();
+        }
+    }
+}
+
+// A heading that starts with an emoji keeps it (and its text) whole.
+TEST(ExportPDF, EmojiInHeadingsStayWhole) {
+    const QString layer = testing::pdfText(pdf("## \U0001F600 face\n\n## \U0001F3D7\uFE0F System Architecture\n\ntext",
+                                               MarkdownTheme::githubDark))
+                              .simplified();
+    EXPECT_TRUE(layer.contains(QString::fromUtf8("\U0001F600 face"))) << layer.toStdString();
+    EXPECT_TRUE(layer.contains(QString::fromUtf8("\U0001F3D7\uFE0F System Architecture"))) << layer.toStdString();
+    EXPECT_FALSE(layer.contains(QChar(0xFFFD)));
+}
+
+// Emoji of a colour font are drawn in colour where the text layer has them,
+// in headings and body text alike (flags included).
+TEST(ExportPDF, ColourEmojiAreDrawnWhereTheirTextIs) {
+    const QByteArray file = pdf("## \U0001F3D7\uFE0F System Architecture\n\nThe flag \U0001F1E9\U0001F1EA here",
+                                MarkdownTheme::githubLight);
+    const std::vector<QImage> pages = pdfPages(file, 144);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    for (const char* emoji : {"\U0001F3D7\uFE0F", "\U0001F1E9\U0001F1EA"}) {
+        SCOPED_TRACE(emoji);
+        const auto word = testing::pdfWord(words, QString::fromUtf8(emoji));
+        ASSERT_TRUE(word);
+        // Its box at 144 dots per inch: two pixels a point.
+        const QRect box(int(word->left * 2), int(word->top * 2), int(std::ceil(word->width * 2)),
+                        int(std::ceil(word->height * 2)));
+        int coloured = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = pages.front().pixelColor(x, y);
+                coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 100;
+            }
+        }
+        EXPECT_GT(coloured, box.width() * box.height() / 10) << "box " << box.width() << "x" << box.height();
+    }
+}
+
+// A picture that cannot be shown is its alternative text in brackets, as on
+// the screen: linked to the picture, or to the link the picture is in.
+TEST(ExportPDF, APictureThatCannotBeShownIsItsAltText) {
+    QTemporaryDir folder;
+    const std::optional<QUrl> base = QUrl::fromLocalFile(folder.path());
+    QFile broken(folder.filePath("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const QByteArray file =
+        pdf("![missing alt words](nothere.png)\n\n![broken one](broken.png)\n\n"
+            "Far ![remote pic](https://example.com/p.png) away\n\n[![gone](gone.png)](https://example.com/x)\n",
+            MarkdownTheme::githubLight, "github", base);
+    const QString layer = testing::pdfText(file).simplified();
+    for (const char* alt : {"[missing alt words]", "[broken one]", "Far [remote pic] away", "[gone]"})
+        EXPECT_TRUE(layer.contains(QString::fromUtf8(alt))) << alt << "\nin: " << layer.toStdString();
+    EXPECT_EQ(testing::pdfImageCount(file), 0);
+    std::map<QString, QString> links;
+    for (const testing::PdfLink& link : testing::pdfLinks(file)) links.emplace(link.text, link.address);
+    EXPECT_EQ(links["[missing alt words]"], QUrl::fromLocalFile(folder.filePath("nothere.png")).toString());
+    EXPECT_EQ(links["[remote pic]"], "https://example.com/p.png");
+    EXPECT_EQ(links["[gone]"], "https://example.com/x");
+}
+
+// A picture inside a link is clickable over the whole of the picture, and
+// only there.
+TEST(ExportPDF, APictureInsideALinkIsClickable) {
+    QTemporaryDir folder;
+    QImage red(200, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath("pic.png")));
+    const QByteArray file =
+        pdf("Before\n\n[![pic](pic.png)](https://example.com/x) and text\n\nAfter [a link](https://example.org/)",
+            MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+    const std::vector<QImage> pages = pdfPages(file, 72);
+    ASSERT_EQ(pages.size(), 1u);
+    const QRect picture = areaOf(pages.front(), Qt::red);
+    ASSERT_FALSE(picture.isEmpty());
+    std::vector<QRectF> areas;
+    for (const testing::PdfLinkArea& link : testing::pdfLinkAreas(file)) {
+        if (link.address == "https://example.com/x") areas.push_back(link.area);
+    }
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_NEAR(areas.front().left(), picture.left(), 1.5);
+    EXPECT_NEAR(areas.front().top(), picture.top(), 1.5);
+    EXPECT_NEAR(areas.front().right(), picture.right() + 1, 1.5);
+    EXPECT_NEAR(areas.front().bottom(), picture.bottom() + 1, 1.5);
+}
+
+// A linked picture whose link names a heading jumps to the heading's page.
+TEST(ExportPDF, APictureLinkedToAHeadingJumpsToIt) {
+    QTemporaryDir folder;
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath("pic.png")));
+    std::string markdown = "[![pic](pic.png)](#far-away)\n\n";
+    for (int i = 0; i < 80; ++i) markdown += "Paragraph " + std::to_string(i) + "\n\n";
+    markdown += "## Far away\n";
+    const QByteArray file = pdf(markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+    const std::vector<testing::PdfLinkArea> links = testing::pdfLinkAreas(file);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_TRUE(links.front().address.isEmpty()) << "a jump, not an address";
+    EXPECT_TRUE(QString::fromLatin1(file).contains(QRegularExpression(R"(/Dest \[\d+ 0 R /XYZ)")));
 }
 
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {

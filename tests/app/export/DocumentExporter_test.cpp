@@ -27,9 +27,9 @@ protected:
     void TearDown() override { DocumentExporter::setSavePanelProvider(nullptr); }
 
     // Starts an export and lets the event loop reach the panel.
-    void start(bool pdf, std::string_view title = "Title") {
+    void start(bool pdf, std::string_view title = "Title", const std::optional<QUrl>& documentFolder = std::nullopt) {
         const auto entry = pdf ? &DocumentExporter::exportPDF : &DocumentExporter::exportHTML;
-        entry(kMarkdown, title, std::nullopt, MarkdownTheme::githubDark, 18, "nord");
+        entry(kMarkdown, title, documentFolder, MarkdownTheme::githubDark, 18, "nord");
         EXPECT_EQ(panels->pendingCount(), 0u) << "the panel waits for the caller's turn to end";
         QCoreApplication::processEvents();
         ASSERT_EQ(panels->pendingCount(), 1u);
@@ -73,6 +73,40 @@ TEST_F(ExportFlow, PdfIsWrittenWhereTheUserChose) {
     const QByteArray pdf = contents(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(testing::pdfPages(pdf, 18).size(), 1u);
+}
+
+// The panel opens beside the document, then where its exports went; never
+// in the folder the program happened to start in.
+TEST_F(ExportFlow, ThePanelOpensInTheDocumentsFolderOrWhereTheLastExportWent) {
+    QTemporaryDir document, elsewhere, other;
+    const QUrl documentFolder = QUrl::fromLocalFile(document.path());
+    const QUrl otherFolder = QUrl::fromLocalFile(other.path());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const auto opensIn = [&](bool pdf, const std::optional<QUrl>& base) {
+        start(pdf, "Title", base);
+        const QUrl shown = panels->shown().back().options.directoryURL;
+        return shown.isLocalFile() ? QDir(shown.toLocalFile()).canonicalPath() : QString();
+    };
+    const auto canonical = [](const QUrl& url) { return QDir(url.toLocalFile()).canonicalPath(); };
+
+    EXPECT_EQ(opensIn(false, documentFolder), canonical(documentFolder));
+    EXPECT_FALSE(answer(QUrl::fromLocalFile(elsewhere.filePath("out.html"))));
+    // The same document again, in either format: where it went last time.
+    EXPECT_EQ(opensIn(true, documentFolder), QDir(elsewhere.path()).canonicalPath());
+    EXPECT_FALSE(answer(std::nullopt));
+    // Another document: its own folder; one without a folder: the last one.
+    EXPECT_EQ(opensIn(false, otherFolder), canonical(otherFolder));
+    EXPECT_FALSE(answer(std::nullopt));
+    EXPECT_EQ(opensIn(false, std::nullopt), QDir(elsewhere.path()).canonicalPath());
+    EXPECT_FALSE(answer(std::nullopt));
+    // That folder gone: the document's folder, or the home folder.
+    elsewhere.remove();
+    EXPECT_EQ(opensIn(false, documentFolder), canonical(documentFolder));
+    EXPECT_FALSE(answer(std::nullopt));
+    EXPECT_EQ(opensIn(false, std::nullopt), QDir::home().canonicalPath());
+    EXPECT_FALSE(answer(std::nullopt));
+    QDir::setCurrent(previous);
 }
 
 TEST_F(ExportFlow, CancellingDoesNothing) {

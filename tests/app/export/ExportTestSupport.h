@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,19 @@ struct PdfLink {
 // The links of every page in reading order, one per piece of linked text
 // (through pdftohtml).
 std::vector<PdfLink> pdfLinks(const QByteArray& pdf);
+
+// The whole text layer of the PDF (through pdftotext), pages in order.
+QString pdfText(const QByteArray& pdf);
+
+// A link annotation as the file holds it: its area on its page in points
+// from the page's top-left corner, and the address it opens (empty for a
+// jump inside the file). Read from the file's bytes, the last version of
+// each annotation object counting, as PDF viewers read an updated file.
+struct PdfLinkArea {
+    QRectF area;
+    QString address;
+};
+std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight = 842);
 
 // How many pictures the PDF draws (through pdfimages).
 int pdfImageCount(const QByteArray& pdf);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace folivo::testing {
@@ -112,6 +113,33 @@ std::vector<PdfLink> pdfLinks(const QByteArray& pdf) {
         links.push_back(
             {text, jump.hasMatch() ? jump.captured(1).toInt() : 0, jump.hasMatch() ? QString() : match.captured(1)});
     }
+    return links;
+}
+
+QString pdfText(const QByteArray& pdf) {
+    return QString::fromUtf8(popplerOutput(pdf, "pdftotext", {"-enc", "UTF-8"}));
+}
+
+std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight) {
+    static const QRegularExpression object(R"re((?:^|\n)(\d+) 0 obj\n<<\n/Type /Annot\n/Subtype /Link\n(.*?)endobj)re",
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression rect(R"re(/Rect \[([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+)\])re");
+    static const QRegularExpression address(R"re(/URI \(([^)]*)\))re");
+    std::map<int, PdfLinkArea> byObject;
+    const QString text = QString::fromLatin1(pdf);
+    for (auto it = object.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString body = match.captured(2);
+        const QRegularExpressionMatch box = rect.match(body);
+        if (!box.hasMatch()) continue;
+        const double x1 = box.captured(1).toDouble(), y1 = box.captured(2).toDouble();
+        const double x2 = box.captured(3).toDouble(), y2 = box.captured(4).toDouble();
+        byObject[match.captured(1).toInt()] = {QRectF(QPointF(std::min(x1, x2), paperHeight - std::max(y1, y2)),
+                                                      QPointF(std::max(x1, x2), paperHeight - std::min(y1, y2))),
+                                               address.match(body).captured(1)};
+    }
+    std::vector<PdfLinkArea> links;
+    for (const auto& [number, link] : byObject) links.push_back(link);
     return links;
 }
 

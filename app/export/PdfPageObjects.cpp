@@ -1,0 +1,255 @@
+// Clusters drawn by the export itself, and pictures watched for their links.
+#include "app/export/PdfPageObjects.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextLayout>
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace folivo {
+
+namespace {
+
+constexpr int kClusterObject = QTextFormat::UserObject + 71;
+constexpr int kClusterText = QTextFormat::UserProperty + 71;
+
+// Bounds: a cluster longer than this stays text (no emoji sequence is), a
+// document turns at most this many clusters into objects, and at most this
+// many shapes are kept for reuse.
+constexpr qsizetype kMaxClusterLength = 32;
+constexpr std::size_t kMaxClusters = 200'000;
+constexpr std::size_t kMaxShapes = 4'096;
+// Colour glyphs are pictures of this many pixels per point: sharp in print.
+constexpr double kPictureScale = 4;
+
+bool isColourFont(const QRawFont& font) {
+    for (const char* table : {"CBDT", "sbix", "COLR", "SVG "}) {
+        if (!font.fontTable(table).isEmpty()) return true;
+    }
+    return false;
+}
+
+// One line of the cluster in the font, as Qt's own layout would set it.
+struct Line {
+    std::unique_ptr<QTextLayout> layout;
+    QTextLine line;
+};
+
+Line lineOf(const QString& text, const QFont& font, QPaintDevice* device) {
+    Line out{std::make_unique<QTextLayout>(text, font, device), {}};
+    out.layout->beginLayout();
+    out.line = out.layout->createLine();
+    out.layout->endLayout();
+    return out;
+}
+
+// Whether Qt draws every character of the text with a glyph of some font,
+// judged once per character and font.
+class GlyphCoverage {
+public:
+    explicit GlyphCoverage(QPaintDevice* device) : device_(device) {}
+
+    bool covers(const QString& text, const QFont& font) {
+        for (const char32_t c : text.toUcs4()) {
+            // Marks, controls, format characters and blanks draw nothing of
+            // their own, or only on a base.
+            const auto category = QChar::category(c);
+            if (c < 0x80 || c == QChar::ObjectReplacementCharacter || category == QChar::Mark_NonSpacing ||
+                category == QChar::Mark_Enclosing || category == QChar::Mark_SpacingCombining ||
+                category == QChar::Other_Control || category == QChar::Other_Format ||
+                category == QChar::Separator_Space || category == QChar::Separator_Line ||
+                category == QChar::Separator_Paragraph) {
+                continue;
+            }
+            const auto key = std::make_pair(c, font.key());
+            auto found = known_.find(key);
+            if (found == known_.end()) {
+                const Line line = lineOf(QString::fromUcs4(&c, 1), font, device_);
+                bool drawn = true;
+                for (const QGlyphRun& run : line.layout->glyphRuns())
+                    for (const quint32 glyph : run.glyphIndexes()) drawn = drawn && glyph != 0;
+                found = known_.emplace(key, drawn).first;
+            }
+            if (!found->second) return false;
+        }
+        return true;
+    }
+
+private:
+    QPaintDevice* device_;
+    std::map<std::pair<char32_t, QString>, bool> known_;
+};
+
+// Whether the PDF writer would lose the cluster: characters beyond the Basic
+// Multilingual Plane have no place in its text layer, emoji are drawn by
+// colour fonts it leaves blank, and a character no font has is drawn as an
+// empty box it cannot name.
+bool needsObject(const QString& cluster, const QFont& font, GlyphCoverage& coverage) {
+    if (cluster.size() > kMaxClusterLength) return false;
+    for (const char32_t c : cluster.toUcs4()) {
+        if (c > 0xFFFF || c == 0xFE0F || c == 0x20E3 || u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION))
+            return true;
+    }
+    return !coverage.covers(cluster, font);
+}
+
+}  // namespace
+
+struct PdfPageObjects::Shape {
+    double width = 0;
+    double ascent = 0;
+    double fontSize = 0;
+    // Outline glyphs, from the top-left corner of the cluster's line.
+    QPainterPath outline;
+    // Colour glyphs, and where they go from that corner.
+    QImage picture;
+    QRectF pictureArea;
+};
+
+PdfPageObjects::PdfPageObjects(QColor textColor) : textColor_(textColor) {}
+
+void PdfPageObjects::replaceClusters(QTextDocument& document) {
+    struct Cluster {
+        int position;
+        int length;
+        QTextCharFormat format;
+        QString text;
+    };
+    std::vector<Cluster> clusters;
+    // Measured as the layout will measure: the document has no paint device.
+    GlyphCoverage coverage(nullptr);
+    for (QTextBlock block = document.begin(); block.isValid() && clusters.size() < kMaxClusters; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd() && clusters.size() < kMaxClusters; ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() != QTextFormat::NoObject) continue;
+            const QString text = fragment.text();
+            const QFont font = format.font().resolve(document.defaultFont());
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            qsizetype start = 0;
+            for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
+                 start = end, end = finder.toNextBoundary()) {
+                const QString cluster = text.mid(start, end - start);
+                if (needsObject(cluster, font, coverage))
+                    clusters.push_back({fragment.position() + int(start), int(end - start), format, cluster});
+            }
+        }
+    }
+    // From the end, so the positions before each change stay as found.
+    QTextCursor cursor(&document);
+    for (auto it = clusters.rbegin(); it != clusters.rend(); ++it) {
+        QTextCharFormat format = it->format;
+        format.setObjectType(kClusterObject);
+        format.setProperty(kClusterText, it->text);
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    }
+}
+
+void PdfPageObjects::install(QTextDocument& document) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    pictures_ = layout->handlerForObject(QTextFormat::ImageObject);
+    if (pictures_) layout->registerHandler(QTextFormat::ImageObject, this);
+    layout->registerHandler(kClusterObject, this);
+}
+
+const PdfPageObjects::Shape& PdfPageObjects::shape(QTextDocument* document, const QTextFormat& format) {
+    const QString text = format.property(kClusterText).toString();
+    QFont font = format.toCharFormat().font().resolve(document->defaultFont());
+    // The cluster's own shaping: emoji sequences may rely on ligatures.
+    font.setLetterSpacing(QFont::PercentageSpacing, 0);
+    const auto key = std::make_tuple(text, font.key());
+    if (const auto found = shapes_.find(key); found != shapes_.end()) return *found->second;
+
+    auto made = std::make_shared<Shape>();
+    const Line line = lineOf(text, font, document->documentLayout()->paintDevice());
+    made->width = line.line.isValid() ? line.line.naturalTextWidth() : 0;
+    made->ascent = line.line.isValid() ? line.line.ascent() : 0;
+    const double descent = line.line.isValid() ? line.line.descent() : 0;
+    std::vector<QGlyphRun> colour;
+    for (const QGlyphRun& run : line.layout->glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        made->fontSize = std::max(made->fontSize, raw.pixelSize());
+        if (isColourFont(raw)) {
+            colour.push_back(run);
+            continue;
+        }
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            made->outline.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+    }
+    if (!colour.empty()) {
+        // A little room around the line: colour glyphs may reach past their
+        // advance.
+        const double pad = 0.2 * (made->ascent + descent);
+        made->pictureArea = QRectF(-pad, -pad, made->width + 2 * pad, made->ascent + descent + 2 * pad);
+        const QSize pixels(std::max(1, int(std::ceil(made->pictureArea.width() * kPictureScale))),
+                           std::max(1, int(std::ceil(made->pictureArea.height() * kPictureScale))));
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(kPictureScale, kPictureScale);
+        painter.translate(pad, pad);
+        for (const QGlyphRun& run : colour) painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.end();
+        made->picture = std::move(picture);
+    }
+    if (shapes_.size() >= kMaxShapes) shapes_.clear();
+    return *shapes_.emplace(key, std::move(made)).first->second;
+}
+
+QSizeF PdfPageObjects::intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) {
+    if (format.objectType() == QTextFormat::ImageObject)
+        return pictures_ ? pictures_->intrinsicSize(document, position, format) : QSizeF();
+    // Standing on the baseline, as high as the font's ascent: the line keeps
+    // the height its text gives it.
+    const Shape& cluster = shape(document, format);
+    return QSizeF(cluster.width, cluster.ascent);
+}
+
+void PdfPageObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                                const QTextFormat& format) {
+    if (format.objectType() == QTextFormat::ImageObject) {
+        if (pictures_) pictures_->drawObject(painter, rect, document, position, format);
+        if (shown_.intersects(rect)) noteLink(painter, rect.intersected(shown_), format);
+        return;
+    }
+    if (!shown_.contains(rect.center())) return;
+    const Shape& cluster = shape(document, format);
+    const QBrush foreground = format.foreground();
+    const QColor color = foreground.style() == Qt::NoBrush ? textColor_ : foreground.color();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!cluster.outline.isEmpty()) painter->fillPath(cluster.outline.translated(rect.topLeft()), color);
+    if (!cluster.picture.isNull()) painter->drawImage(cluster.pictureArea.translated(rect.topLeft()), cluster.picture);
+    painter->restore();
+
+    const QTransform& toPage = painter->transform();
+    const double scale = std::sqrt(std::abs(toPage.determinant()));
+    texts_.push_back({page_, toPage.mapRect(rect), cluster.fontSize * scale, format.property(kClusterText).toString()});
+    noteLink(painter, rect, format);
+}
+
+void PdfPageObjects::noteLink(QPainter* painter, const QRectF& rect, const QTextFormat& format) {
+    const QTextCharFormat character = format.toCharFormat();
+    if (!character.isAnchor() || character.anchorHref().isEmpty()) return;
+    links_.push_back({page_, painter->transform().mapRect(rect), character.anchorHref()});
+}
+
+}  // namespace folivo

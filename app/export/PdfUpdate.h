@@ -1,0 +1,104 @@
+// An incremental update of a PDF that QPdfWriter wrote: objects replaced and
+// added at the end of the file, the PDF's own way to change a finished file,
+// so Qt's bytes stay as they are. What the export adds to Qt's pages goes
+// through here: links that jump to headings, links over pictures, and the
+// text of what Qt's writer cannot carry into the text layer.
+//
+// Only the plain objects Qt writes are read (the cross-reference table, the
+// page tree, pages, their annotation arrays and resource dictionaries);
+// anything unexpected leaves the file as it is.
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivo {
+
+class PdfUpdate {
+public:
+    // Where a link leads: a page (from 0) and a height in points below the
+    // paper's top edge, or an address.
+    struct Jump {
+        int page = 0;
+        double top = 0;
+    };
+
+    // A piece of text laid invisibly over what the page draws for it, so
+    // that search, copy and text extraction find it: its box on the page in
+    // points from the top-left corner (the bottom edge is the baseline), its
+    // font size in points and its characters.
+    struct Text {
+        QRectF box;
+        double fontSize = 0;
+        QString text;
+    };
+
+    // Reads the file's cross-reference table and page tree; an update of a
+    // file it cannot read changes nothing.
+    explicit PdfUpdate(const QByteArray& pdf);
+
+    bool valid() const { return valid_; }
+    int pageCount() const { return int(pages_.size()); }
+    double paperHeight() const { return paperHeight_; }
+
+    // The link annotations Qt wrote on a page: object number, rectangle (as
+    // written) and the address it opens.
+    struct Link {
+        int object = 0;
+        std::string rect;
+        std::string address;
+    };
+    std::vector<Link> links(int page) const;
+
+    // Makes an annotation jump instead of opening its address.
+    void replaceLink(const Link& link, const Jump& to);
+    // A new link over an area of a page (points from its top-left corner).
+    void addLink(int page, const QRectF& area, const Jump& to);
+    void addLink(int page, const QRectF& area, const QByteArray& address);
+
+    // Lays the texts over a page, in an invisible font of the file's own
+    // whose characters are whatever the texts hold.
+    void addTexts(int page, const std::vector<Text>& texts);
+
+    // Appends the update to the file it was read from; nothing when nothing
+    // changed or the file could not be read.
+    void appendTo(QByteArray& pdf);
+
+private:
+    struct Page {
+        int object = 0;
+        std::string body;
+    };
+
+    std::optional<std::string> object(int number) const;
+    int add(std::string body);
+    void replace(int number, std::string body);
+    // The page's annotation array, with the annotations added.
+    void addAnnotation(int page, std::string body);
+    std::string destination(const Jump& to) const;
+    int textFont();
+
+    std::string_view data_;
+    bool valid_ = false;
+    std::vector<std::size_t> offsets_;  // by object number; 0 when free
+    std::string root_, info_;
+    std::size_t previousXref_ = 0;
+    std::vector<Page> pages_;
+    double paperHeight_ = 0;
+
+    int nextObject_ = 0;
+    std::map<int, std::string> written_;
+    // The invisible font: each distinct text gets a code of its own.
+    int textFont_ = 0;
+    int textFontUnicode_ = 0;
+    std::map<QString, int> codes_;
+};
+
+}  // namespace folivo
