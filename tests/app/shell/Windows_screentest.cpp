@@ -72,7 +72,8 @@ xcb_window_t inputFocus() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return XCB_NONE;
     xcb_connection_t* connection = x11->connection();
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     if (!reply) return XCB_NONE;
     const xcb_window_t focus = reply->focus;
     std::free(reply);
@@ -222,7 +223,8 @@ TEST_F(WindowsScreen, AStartAlertIsStackedOverTheWelcomeWindow) {
 // `folivo doc.md missing.md random.md`: the two alerts show one after the
 // other over the document window, never one hidden beneath the other, and
 // each takes the X server's keyboard focus when it shows, with no window
-// manager to give it: Return answers it.
+// manager to give it: Return answers it. The window has the keyboard back
+// once they are answered.
 TEST_F(WindowsScreen, StartAlertsTakeTheKeyboardOneAfterTheOther) {
     FolivoApp::Options o = options();
     o.alert = nullptr;
@@ -260,6 +262,9 @@ TEST_F(WindowsScreen, StartAlertsTakeTheKeyboardOneAfterTheOther) {
     }
     QTest::qWait(100);
     EXPECT_TRUE(shown().isEmpty());
+    // Then the document window has the keyboard again.
+    EXPECT_TRUE(testing::waitFor([&] { return inputFocus() == xcb_window_t(window->winId()); }))
+        << "the keyboard is with window " << inputFocus();
 }
 
 }  // namespace
