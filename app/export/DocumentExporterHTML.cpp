@@ -197,7 +197,8 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
         std::string out = "<" + name;
         if (!ids.empty()) out += R"( id=")" + DocumentExporter::escaped(ids.front()) + '"';
         out += '>';
-        for (std::size_t i = 1; i < ids.size(); ++i) out += R"(<a id=")" + DocumentExporter::escaped(ids[i]) + R"("></a>)";
+        for (std::size_t i = 1; i < ids.size(); ++i)
+            out += R"(<a id=")" + DocumentExporter::escaped(ids[i]) + R"("></a>)";
         appendRuns(out, heading->text, baseURL);
         return out + "</" + name + '>';
     }

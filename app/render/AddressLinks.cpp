@@ -33,8 +33,7 @@ QMessageBox* ask(QWidget* parent, const QUrl& address) {
     const QString title = L10n::format(QStringLiteral("link.other_application.title"), {}, {schemeLabel(address)});
     question->setWindowTitle(title);
     question->setText(title);
-    question->setInformativeText(L10n::format(QStringLiteral("link.other_application.message"), {},
-                                              {shown(address)}));
+    question->setInformativeText(L10n::format(QStringLiteral("link.other_application.message"), {}, {shown(address)}));
     QPushButton* open =
         question->addButton(L10n::string(QStringLiteral("link.other_application.open")), QMessageBox::AcceptRole);
     QPushButton* cancel =

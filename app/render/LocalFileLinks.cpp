@@ -24,8 +24,8 @@ QString realPath(const QString& path) {
 }
 
 void ask(QWidget* parent, const QString& path, std::function<void(bool open)> decided) {
-    QMessageBox* question = Alerts::make(parent, "openOutsideQuestion", QMessageBox::Question,
-                                         QStringLiteral("link.open_outside.title"));
+    QMessageBox* question =
+        Alerts::make(parent, "openOutsideQuestion", QMessageBox::Question, QStringLiteral("link.open_outside.title"));
     question->setInformativeText(
         L10n::format(QStringLiteral("link.open_outside.message"), {}, {QDir::toNativeSeparators(path)}));
     QPushButton* open =

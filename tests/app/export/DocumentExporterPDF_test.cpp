@@ -207,7 +207,7 @@ TEST(ExportPDF, HeadingsAreSizedByLevelAtEveryTextSize) {
 TEST(ExportPDF, LinksToHeadingsJumpToTheirPages) {
     std::string markdown =
         "[jump to Code](#code) [to Caf\u00e9](#caf\u00e9-au-lait) [nowhere](#nothing) "
-        "[web](https://example.org/) [to Japan](#\u65e5\u672c) [to China](#\u4e2d\u56fd) "
+        "[web](https://example.org/) [to Japan](#\u65e5\u672c) [to China](#\u4e2d\u56fd)\n\n"
         "[to Unix](#linuxunix) [second Code](#code-1)\n\n";
     for (int i = 0; i < 60; ++i) markdown += "Paragraph " + std::to_string(i) + "\n\n";
     markdown += "## Code\n\ntext\n\n";

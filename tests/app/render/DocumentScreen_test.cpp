@@ -255,7 +255,6 @@ TEST_F(DocumentScreenLinks, FileAddressesOnLocalhostAreLocalFiles) {
     folder.write("docs/chapter2.md", "# Two\n");
     const QString inside = folder.write("docs/picture.png", "not really");
     const QString outside = folder.write("elsewhere/report.pdf", "%PDF-1.4\n");
-    folder.write("server/share/picture.png", "not really");
     auto screen = open("text", QUrl::fromLocalFile(self));
     std::vector<QString> asked;
     screen->confirmOpeningOutside = [&](const QString& path, std::function<void(bool)> decided) {
@@ -279,11 +278,15 @@ TEST_F(DocumentScreenLinks, FileAddressesOnLocalhostAreLocalFiles) {
     EXPECT_FALSE(alertOf(*screen));
     EXPECT_FALSE(screen->failedLinkPath());
 
-    // "file://server/share/picture.png" is no path of this machine, though
-    // "//server/share/picture.png" would name a file here.
-    ASSERT_TRUE(QFile::exists(folder.file("server/share/picture.png")));
-    QUrl remote = QUrl::fromLocalFile(folder.file("server/share/picture.png"));
-    remote.setHost("server");
+    // "file://tmp/.../picture.png" names no file of this machine, though
+    // the path "//tmp/.../picture.png" would be one here.
+    const qsizetype second = inside.indexOf(u'/', 1);
+    ASSERT_GT(second, 1);
+    QUrl remote;
+    remote.setScheme("file");
+    remote.setHost(inside.mid(1, second - 1));
+    remote.setPath(inside.mid(second));
+    ASSERT_TRUE(QFile::exists("//" + remote.host() + remote.path()));
     EXPECT_FALSE(screen->handleLink(remote));
     EXPECT_EQ(screen->failedLinkPath(), "picture.png");
     EXPECT_EQ(opened.size(), 2u);
@@ -316,14 +319,10 @@ TEST_F(DocumentScreenLinks, AnchorsFallBackToTheWebsSlug) {
         const char* anchor;
         std::int64_t line;
     } cases[] = {
-        {"getting-pyenv", 101},
-        {"linuxunix", 202},
-        {"homebrew-in-macos", 303},
-        {"homebrew-https-brew-sh-in-macos", 303},  // the reader's own slug
-        {"linux-unix", 202},
-        {"notes", 404},
-        {"notes-1", 505},
-        {"tips-tricks", 606},
+        {"getting-pyenv", 101},     {"linuxunix", 202},
+        {"homebrew-in-macos", 303}, {"homebrew-https-brew-sh-in-macos", 303},  // the reader's own slug
+        {"linux-unix", 202},        {"notes", 404},
+        {"notes-1", 505},           {"tips-tricks", 606},
         {"tips--tricks", 606},  // each blank a hyphen, as on the web
     };
     for (const Case& c : cases) {
@@ -334,7 +333,8 @@ TEST_F(DocumentScreenLinks, AnchorsFallBackToTheWebsSlug) {
     }
     // The link as the text shows it, clicked.
     screen->scrollToLine(0);
-    screen->textView()->textView()->activateLink(screen->textView()->textView()->document().charFormatAt(0).anchorHref());
+    screen->textView()->textView()->activateLink(
+        screen->textView()->textView()->document().charFormatAt(0).anchorHref());
     EXPECT_EQ(screen->firstVisibleLine(), 202);
     // A name neither slug gives moves nothing.
     screen->scrollToLine(0);

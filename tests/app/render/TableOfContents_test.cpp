@@ -54,8 +54,8 @@ TEST(HeadingExtractor, WebSlugs) {
 // (which the exports write) lead where finding goes.
 TEST(HeadingExtractor, AnchorsFindTheirHeading) {
     const std::vector<TableOfContentsItem> items{
-        {"Notes", 2, 0},      {"Notes", 2, 1},      {"notes-1", 2, 2}, {"Notes", 2, 3},
-        {"Linux/UNIX", 3, 4}, {"LinuxUNIX", 3, 5},  {"!!!", 1, 6},     {"[Homebrew](https://brew.sh) in macOS", 3, 7},
+        {"Notes", 2, 0},      {"Notes", 2, 1},     {"notes-1", 2, 2}, {"Notes", 2, 3},
+        {"Linux/UNIX", 3, 4}, {"LinuxUNIX", 3, 5}, {"!!!", 1, 6},     {"[Homebrew](https://brew.sh) in macOS", 3, 7},
     };
     EXPECT_EQ(HeadingExtractor::webSlugs(items),
               (std::vector<QString>{"notes", "notes-1", "notes-1-1", "notes-2", "linuxunix", "linuxunix-1", "",
