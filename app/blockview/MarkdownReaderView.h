@@ -126,9 +126,11 @@ public:
     void toggleSearch();
 
     // Links. Anchors ("folivo://anchor/name") scroll to the heading of that
-    // slug; relative paths resolve in the document's folder (never in the
-    // working folder); Markdown files open in the reader; web addresses and
-    // other schemes go to the desktop; files in the document's folder open
+    // slug (or, failing that, of that slug on the web); relative paths
+    // resolve in the document's folder (never in the working folder);
+    // Markdown files open in the reader; other addresses go by the rule of
+    // AddressLinks (web addresses to the desktop, other schemes after
+    // asking, script addresses never); files in the document's folder open
     // with the desktop's application; files elsewhere are opened only after
     // the reader agrees; programs and launchers are never run, only shown in
     // the file manager; a target that is not there raises the link-access

@@ -2,13 +2,13 @@
 // for a file that cannot be opened.
 #include "app/blockview/MarkdownReaderView.h"
 
+#include "app/render/AddressLinks.h"
 #include "app/render/HeadingExtractor.h"
 #include "app/render/LinkAccessAlert.h"
 #include "app/render/LocalFileLinks.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "app/shell/SceneEnvironment.h"
-#include "platform/DesktopServices.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -20,13 +20,9 @@ QString MarkdownReaderView::anchorSlug(const QString& title) {
 }
 
 void MarkdownReaderView::scrollToAnchor(const QString& name) {
-    // The first heading of that slug; a second heading of the same title is
-    // never reached this way.
-    for (const TableOfContentsItem& item : headings_) {
-        if (anchorSlug(QString::fromStdString(item.title)) == name) {
-            setScrollTargetLineNumber(item.lineNumber);
-            return;
-        }
+    // The first heading of that slug, else the one the web's slug names.
+    if (const auto index = HeadingExtractor::headingForAnchor(headings_, name)) {
+        setScrollTargetLineNumber(headings_[*index].lineNumber);
     }
 }
 
@@ -43,7 +39,13 @@ bool MarkdownReaderView::handleLink(const QUrl& url) {
         target = QUrl::fromLocalFile(folder->toLocalFile() + QLatin1Char('/') + url.path(QUrl::FullyDecoded));
     }
     if (target.isLocalFile()) {
-        const QFileInfo file(target.toLocalFile());
+        const std::optional<QString> path = LocalFileLinks::localPath(target);
+        // A file of another machine ("file://server/...") cannot be seen here.
+        if (!path) {
+            presentLinkAccessAlert(QFileInfo(target.path()).fileName());
+            return true;
+        }
+        const QFileInfo file(*path);
         // A path that is not absolute would be looked for in the working folder.
         if (!file.isAbsolute()) return true;
         if (file.suffix().toLower() == u"md") {
@@ -63,12 +65,12 @@ bool MarkdownReaderView::handleLink(const QUrl& url) {
         return true;
     }
     // A relative target without a folder stays unresolved: it is never
-    // looked for in the working folder.
-    if (url.scheme().isEmpty()) return false;
-    // Only web pages, mail and phone numbers go to the desktop; any other
-    // scheme could start a program of its own, and is refused.
-    if (LinkAccessAlert::isRefusedScheme(url.scheme())) return false;
-    platform::DesktopServices::shared().openURL(url);
+    // looked for in the working folder. The reader's own addresses lead
+    // nowhere else.
+    if (url.scheme().isEmpty() || url.scheme().compare(u"folivo", Qt::CaseInsensitive) == 0) return false;
+    // Other addresses are the desktop's business, by the rule of AddressLinks
+    // (some after a question, script addresses never).
+    AddressLinks::open(this, url);
     return true;
 }
 

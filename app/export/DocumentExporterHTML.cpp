@@ -18,7 +18,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -187,15 +186,19 @@ std::string tablePiece(const std::vector<std::vector<std::string>>& rows, const 
     return R"(<div class="table-wrap">)" + element("table", table) + "</div>";
 }
 
-// `id` is the heading's anchor name, when it has one.
-std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& baseURL, std::string_view id) {
+// `ids` are the heading's anchor names: the first is the heading's id, the
+// others mark its start.
+std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& baseURL,
+                       const std::vector<std::string>& ids) {
     const auto inlineOf = [&](const std::string& text) { return DocumentExporter::inlineHTML(text, baseURL); };
     if (const auto* heading = block.as<MarkdownBlock::Heading>()) {
         // As on the screen, a heading shows no pictures.
         const std::string name = "h" + std::to_string(heading->level);
         std::string out = "<" + name;
-        if (!id.empty()) out += R"( id=")" + DocumentExporter::escaped(id) + '"';
+        if (!ids.empty()) out += R"( id=")" + DocumentExporter::escaped(ids.front()) + '"';
         out += '>';
+        for (std::size_t i = 1; i < ids.size(); ++i)
+            out += R"(<a id=")" + DocumentExporter::escaped(ids[i]) + R"("></a>)";
         appendRuns(out, heading->text, baseURL);
         return out + "</" + name + '>';
     }
@@ -223,16 +226,17 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
     return R"(<div class="spacer"></div>)";
 }
 
-// The anchor names of the body's headings by line: the slug of each title
-// the screen's table of contents lists, on the first heading of that slug
-// only, since the screen follows an anchor to the first heading it names.
-std::vector<std::pair<std::int64_t, std::string>> headingIDs(std::string_view markdown) {
-    std::vector<std::pair<std::int64_t, std::string>> ids;
-    std::set<std::string, std::less<>> taken;
-    for (const TableOfContentsItem& item : MarkdownDocument(std::string(markdown)).tableOfContents()) {
-        std::string slug = HeadingExtractor::slug(QString::fromStdString(item.title)).toStdString();
-        if (slug.empty() || !taken.insert(slug).second) continue;
-        ids.emplace_back(item.lineNumber, std::move(slug));
+// The anchor names of the body's headings by line, for the headings of the
+// screen's table of contents: each leads where the screen's anchor would.
+std::vector<std::pair<std::int64_t, std::vector<std::string>>> headingIDs(std::string_view markdown) {
+    std::vector<std::pair<std::int64_t, std::vector<std::string>>> ids;
+    const std::vector<TableOfContentsItem> items = MarkdownDocument(std::string(markdown)).tableOfContents();
+    const std::vector<QStringList> names = HeadingExtractor::anchorNames(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (names[i].isEmpty()) continue;
+        std::vector<std::string> own;
+        for (const QString& name : names[i]) own.push_back(name.toStdString());
+        ids.emplace_back(items[i].lineNumber, std::move(own));
     }
     return ids;
 }
@@ -240,7 +244,8 @@ std::vector<std::pair<std::int64_t, std::string>> headingIDs(std::string_view ma
 // Appends the body's pieces joined by line feeds, consecutive list items
 // inside one list.
 void appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
-    const std::vector<std::pair<std::int64_t, std::string>> ids = headingIDs(markdown);
+    const std::vector<std::pair<std::int64_t, std::vector<std::string>>> ids = headingIDs(markdown);
+    const std::vector<std::string> none;
     std::size_t nextID = 0;
     bool first = true;
     const auto add = [&](std::string_view piece) {
@@ -254,12 +259,12 @@ void appendBody(std::string& out, std::string_view markdown, const std::optional
         if (item && !insideList) add("<ul>");
         if (!item && insideList) add("</ul>");
         insideList = item;
-        std::string_view id;
+        const std::vector<std::string>* id = &none;
         if (block.is<MarkdownBlock::Heading>()) {
             while (nextID < ids.size() && ids[nextID].first < block.lineNumber) ++nextID;
-            if (nextID < ids.size() && ids[nextID].first == block.lineNumber) id = ids[nextID].second;
+            if (nextID < ids.size() && ids[nextID].first == block.lineNumber) id = &ids[nextID].second;
         }
-        add(blockPiece(block, baseURL, id));
+        add(blockPiece(block, baseURL, *id));
     }
     if (insideList) add("</ul>");
 }

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringList>
 
 namespace folivo::LinkAccessAlert {
 
@@ -28,12 +27,6 @@ QMessageBox* present(QWidget* parent, const QString& fileName, std::function<voi
 
 void setFileName(QMessageBox* alert, const QString& fileName) {
     alert->setInformativeText(L10n::format(QStringLiteral("alert.link_access.message"), {}, {fileName}));
-}
-
-bool isRefusedScheme(const QString& scheme) {
-    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                                     QStringLiteral("tel"), QStringLiteral("file")};
-    return !allowed.contains(scheme.toLower());
 }
 
 }  // namespace folivo::LinkAccessAlert

@@ -1,7 +1,6 @@
 // The alert both document screens raise when a linked file cannot be opened:
 // it names the file and offers to choose a folder to open (the way to grant
-// the reader a folder), or to dismiss it. And which link schemes the screens
-// never hand to the desktop.
+// the reader a folder), or to dismiss it.
 #pragma once
 
 #include <QString>
@@ -18,11 +17,5 @@ namespace folivo::LinkAccessAlert {
 QMessageBox* present(QWidget* parent, const QString& fileName, std::function<void(bool openFolder)> closed);
 // Names another file in an alert that shows.
 void setFileName(QMessageBox* alert, const QString& fileName);
-
-// Schemes never handed to the desktop: every one but web pages ("http",
-// "https"), mail ("mailto"), phone numbers ("tel") and files ("file", which
-// the screens open by their own rule). Any other scheme may start a program
-// registered for it (remote shares, shells, custom application schemes).
-bool isRefusedScheme(const QString& scheme);
 
 }  // namespace folivo::LinkAccessAlert

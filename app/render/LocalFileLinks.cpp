@@ -24,19 +24,33 @@ QString realPath(const QString& path) {
 }
 
 void ask(QWidget* parent, const QString& path, std::function<void(bool open)> decided) {
-    QMessageBox* question = Alerts::make(parent, "openOutsideQuestion", QMessageBox::Question,
-                                         QStringLiteral("link.open_outside.title"));
+    QMessageBox* question =
+        Alerts::make(parent, "openOutsideQuestion", QMessageBox::Question, QStringLiteral("link.open_outside.title"));
     question->setInformativeText(
         L10n::format(QStringLiteral("link.open_outside.message"), {}, {QDir::toNativeSeparators(path)}));
     QPushButton* open =
         question->addButton(L10n::string(QStringLiteral("link.open_outside.open")), QMessageBox::AcceptRole);
-    question->addButton(L10n::string(QStringLiteral("link.open_outside.cancel")), QMessageBox::RejectRole);
+    QPushButton* cancel =
+        question->addButton(L10n::string(QStringLiteral("link.open_outside.cancel")), QMessageBox::RejectRole);
+    // Return must not open the file: only a click on Open does.
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
     QObject::connect(question, &QMessageBox::buttonClicked, question,
                      [open, decided = std::move(decided)](QAbstractButton* button) { decided(button == open); });
     Alerts::present(question);
 }
 
 }  // namespace
+
+std::optional<QString> localPath(const QUrl& file) {
+    if (!file.isLocalFile()) return std::nullopt;
+    const QString host = file.host();
+    if (host.isEmpty()) return file.toLocalFile();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    QUrl here = file;
+    here.setHost(QString());
+    return here.toLocalFile();
+}
 
 bool isInsideFolder(const QString& path, const QString& folder) {
     const QString file = realPath(path);

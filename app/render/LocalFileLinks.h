@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QUrl;
 class QWidget;
 
 namespace folivo::LocalFileLinks {
@@ -17,6 +18,11 @@ namespace folivo::LocalFileLinks {
 // Asks whether to open a file outside the document's folder; `decided`
 // hears the answer once.
 using Confirmation = std::function<void(const QString& path, std::function<void(bool open)> decided)>;
+
+// The path on this computer a file address names: "file:///a/b" and
+// "file://localhost/a/b" both name /a/b; an address with another host (a
+// file of another machine) names none here.
+std::optional<QString> localPath(const QUrl& file);
 
 // True when the file lies inside the folder, both taken as canonical paths
 // (links resolved; a missing item by its cleaned absolute path).

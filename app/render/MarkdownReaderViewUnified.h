@@ -116,12 +116,14 @@ public:
     // The line an anchor link or a find match last led to.
     const std::optional<std::int64_t>& scrollTargetLineNumber() const { return scrollTargetLineNumber_; }
 
-    // Links clicked in the text. Anchors scroll to the heading whose slug they
-    // name; Markdown files open in a window of their own; other local files
-    // open by the rule of LocalFileLinks (outside the document's folder only
-    // after asking); web pages, mail and phone numbers go to the desktop;
-    // every other scheme is refused; a local file that is not there raises
-    // the link-access alert. False leaves the link unhandled.
+    // Links clicked in the text. Anchors scroll to the heading whose slug
+    // they name (or, failing that, whose slug on the web); Markdown files open
+    // in a window of their own; other local files open by the rule of
+    // LocalFileLinks (outside the document's folder only after asking);
+    // other addresses go by the rule of AddressLinks (web pages, mail and
+    // phone numbers to the desktop, other schemes after asking, script
+    // addresses never); a local file that is not there raises the
+    // link-access alert. False leaves the link unhandled.
     bool handleLink(const QUrl& url);
     // How the screen asks before opening a file outside the document's
     // folder; the answer comes to `decided`. By default a message box.

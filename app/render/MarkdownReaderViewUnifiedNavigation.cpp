@@ -4,6 +4,7 @@
 #include "app/render/MarkdownReaderViewUnified.h"
 
 #include "app/blockview/SearchBar.h"
+#include "app/render/AddressLinks.h"
 #include "app/render/DocumentBackground.h"
 #include "app/render/HeadingExtractor.h"
 #include "app/render/LinkAccessAlert.h"
@@ -16,7 +17,6 @@
 #include "app/shell/SceneEnvironment.h"
 #include "app/speech/SpeechCoordinator.h"
 #include "base/Unicode.h"
-#include "platform/DesktopServices.h"
 #include "platform/text/RichTextView.h"
 
 #include <QAbstractButton>
@@ -76,12 +76,12 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
         QString name = QUrl::fromPercentEncoding(url.path(QUrl::FullyDecoded).toUtf8());
         if (name.startsWith(u'/')) name.remove(0, 1);
         if (name.isEmpty()) return true;
-        for (const TableOfContentsItem& item : tableOfContents()) {
-            if (headingSlug(QString::fromStdString(item.title)) == name) {
-                scrollTargetLineNumber_ = item.lineNumber;
-                scrollToHeading(QString::fromStdString(item.title));
-                break;
-            }
+        // Links written for a page on the web name headings by the web's
+        // slug, where a repeated title is numbered: the heading is reached by
+        // its line, not by its title.
+        if (const auto index = HeadingExtractor::headingForAnchor(tableOfContents(), name)) {
+            scrollTargetLineNumber_ = tableOfContents()[*index].lineNumber;
+            scrollToLine(*scrollTargetLineNumber_);
         }
         return true;
     }
@@ -90,7 +90,13 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
         target = QUrl::fromLocalFile(baseURL_->toLocalFile() + QLatin1Char('/') + url.path());
     }
     if (target.isLocalFile()) {
-        const QFileInfo file(target.toLocalFile());
+        const std::optional<QString> path = LocalFileLinks::localPath(target);
+        // A file of another machine ("file://server/...") cannot be seen here.
+        if (!path) {
+            showLinkAccessAlert(QFileInfo(target.path()).fileName());
+            return false;
+        }
+        const QFileInfo file(*path);
         if (file.suffix().toLower() == u"md") {
             if (file.exists()) {
                 SceneEnvironment::current().openDocument(QUrl::fromLocalFile(file.filePath()));
@@ -111,13 +117,12 @@ bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
         showLinkAccessAlert(file.fileName());
         return false;
     }
-    // Web pages, mail and phone numbers are the desktop's business; any
-    // other scheme could start a program of its own, and is refused.
-    if (!url.scheme().isEmpty() && !LinkAccessAlert::isRefusedScheme(url.scheme())) {
-        platform::DesktopServices::shared().openURL(url);
-        return true;
-    }
-    return false;
+    // The reader's own addresses (the image placeholder) lead nowhere else.
+    if (url.scheme().isEmpty() || url.scheme().compare(u"folivo", Qt::CaseInsensitive) == 0) return false;
+    // Other addresses are the desktop's business, by the rule of AddressLinks
+    // (some after a question, script addresses never).
+    AddressLinks::open(this, url);
+    return true;
 }
 
 void MarkdownReaderViewUnified::showLinkAccessAlert(const QString& fileName) {

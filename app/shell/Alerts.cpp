@@ -3,6 +3,7 @@
 
 #include "app/shell/L10n.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,19 +23,26 @@ void bringForward(QWidget* alert) {
 }
 
 // Raises the alert each time it shows, and once more on the next turn of the
-// event loop, after whatever the showing turn raised besides it.
+// event loop, after whatever the showing turn raised besides it. When the
+// alert that has the keyboard goes, its window takes the keyboard back: with
+// no window manager nothing else would give it.
 class RaiseOnShow : public QObject {
 public:
     explicit RaiseOnShow(QWidget* alert) : QObject(alert) { alert->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* alert = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show) {
-            QPointer<QWidget> alert = static_cast<QWidget*>(watched);
-            bringForward(alert);
-            QTimer::singleShot(0, alert, [alert] {
-                if (alert && alert->isVisible()) bringForward(alert);
+            QPointer<QWidget> shown = alert;
+            bringForward(shown);
+            QTimer::singleShot(0, shown, [shown] {
+                if (shown && shown->isVisible()) bringForward(shown);
             });
+        } else if (event->type() == QEvent::Hide &&
+                   (!QApplication::activeWindow() || QApplication::activeWindow() == alert)) {
+            QWidget* window = alert->parentWidget() ? alert->parentWidget()->window() : nullptr;
+            if (window && window->isVisible()) window->activateWindow();
         }
         return false;
     }

@@ -1,7 +1,8 @@
 // The one way the reader shows an alert: over the window it belongs to,
 // raised and made the active window, so that it never opens beneath a
-// window that was raised before it (with no window manager, nothing else
-// would put it on top).
+// window that was raised before it and has the keyboard (with no window
+// manager, nothing else would put it on top or give it the keyboard); when
+// it goes, its window becomes the active one again.
 #pragma once
 
 #include <QMessageBox>

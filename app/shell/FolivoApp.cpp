@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QTimer>
 
 #include <utility>
 
@@ -109,7 +110,7 @@ void FolivoApp::start(const QStringList& paths) {
     }
     if (documentWindows().isEmpty() && bookWindows().isEmpty()) openWindow(SceneID::welcome);
     starting_ = false;
-    for (const auto& [title, reason] : std::exchange(startAlerts_, {})) alert(title, reason);
+    showWaitingAlerts();
 }
 
 void FolivoApp::openWindow(const QString& id) {
@@ -224,20 +225,39 @@ void FolivoApp::terminate() {
 }
 
 void FolivoApp::alert(const QString& title, const QString& reason) {
-    if (starting_) {
-        startAlerts_.emplace_back(title, reason);
-        return;
+    waitingAlerts_.emplace_back(title, reason);
+    if (!starting_) showWaitingAlerts();
+}
+
+void FolivoApp::showWaitingAlerts() {
+    // Each alert is taken once: at most as many turns as wait now.
+    for (std::size_t turns = waitingAlerts_.size(); turns > 0 && !shownAlert_ && !waitingAlerts_.empty(); --turns) {
+        const auto [title, reason] = std::move(waitingAlerts_.front());
+        waitingAlerts_.pop_front();
+        if (options_.alert) {
+            options_.alert(title, reason);
+            continue;
+        }
+        // The alert belongs to the window in front and shows over it; two
+        // shown at once would lie exactly on top of each other.
+        auto* box = new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title,
+                                    QMessageBox::Ok, frontWindow());
+        box->setObjectName(QStringLiteral("applicationAlert"));
+        box->setInformativeText(reason);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        shownAlert_ = box;
+        // Answered, or gone with its window: the next one shows on a later
+        // turn, once this one has left the screen.
+        const auto next = [this] {
+            if (!terminating_) QTimer::singleShot(0, this, [this] { showWaitingAlerts(); });
+        };
+        connect(box, &QDialog::finished, this, [this, box, next] {
+            if (shownAlert_ == box) shownAlert_ = nullptr;
+            next();
+        });
+        connect(box, &QObject::destroyed, this, next);
+        Alerts::present(box);
     }
-    if (options_.alert) {
-        options_.alert(title, reason);
-        return;
-    }
-    // The alert belongs to the window in front and shows over it.
-    auto* box = new QMessageBox(QMessageBox::Warning, L10n::string(QStringLiteral("Folivo")), title, QMessageBox::Ok,
-                                frontWindow());
-    box->setInformativeText(reason);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    Alerts::present(box);
 }
 
 QWidget* FolivoApp::frontWindow() const {

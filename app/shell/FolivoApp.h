@@ -14,12 +14,14 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QAction;
+class QMessageBox;
 class QWidget;
 
 namespace folivo {
@@ -88,6 +90,8 @@ public:
 
 private:
     void alert(const QString& title, const QString& reason);
+    // Shows the alerts that wait, one message box at a time.
+    void showWaitingAlerts();
 
     ThemeManager& themeManager_;
     Options options_;
@@ -97,9 +101,12 @@ private:
     QList<QPointer<BookWindow>> books_;
     QPointer<SettingsWindow> settings_;
     bool terminating_ = false;
-    // While start() opens the command line's paths, alerts wait here.
+    // Alerts wait here while start() opens the command line's paths, and
+    // while another of the application's alerts shows: the next shows once
+    // the one before is answered, so none lies hidden beneath another.
     bool starting_ = false;
-    std::vector<std::pair<QString, QString>> startAlerts_;
+    std::deque<std::pair<QString, QString>> waitingAlerts_;
+    QPointer<QMessageBox> shownAlert_;
 };
 
 }  // namespace folivo

@@ -242,7 +242,8 @@ void KeltoUpdateController::presentWithMessageBox(const UpdateCheckResult& resul
                 QPushButton* download =
                     box->addButton(L10n::string(QStringLiteral("update.download")), QMessageBox::AcceptRole);
                 QObject::connect(download, &QPushButton::clicked, box, [target] { QDesktopServices::openUrl(target); });
-                box->addButton(QMessageBox::Close);
+                // Return closes the box: only a click sends the reader to the browser.
+                box->setDefaultButton(box->addButton(QMessageBox::Close));
             }
             break;
         }

@@ -326,12 +326,25 @@ TEST(MarkdownReaderView, AddressesAndTargetsWithoutAFolder) {
     LinkFixture f;
     EXPECT_TRUE(f.view().handleLink(QUrl("https://example.org/")));
     EXPECT_TRUE(f.view().handleLink(QUrl("mailto:ann@example.org")));
-    // Schemes that may start a program of their own are refused, as in the
-    // text view.
-    for (const char* refused : {"javascript:alert(1)", "smb://server/share", "ssh://host", "vscode://file/x"}) {
-        EXPECT_FALSE(f.view().handleLink(QUrl(refused))) << refused;
+    // As in the text view: schemes that may start a program of their own
+    // are handed on only after a question whose default is Cancel, script
+    // addresses never.
+    for (const char* asked : {"smb://server/share", "ssh://host", "vscode://file/x"}) {
+        EXPECT_TRUE(f.view().handleLink(QUrl(asked))) << asked;
+        auto* question = f.view().findChild<QMessageBox*>("otherApplicationQuestion");
+        ASSERT_NE(question, nullptr) << asked;
+        EXPECT_EQ(question->text(), "Open this " + QUrl(asked).scheme() + ": link with another application?");
+        ASSERT_NE(question->defaultButton(), nullptr);
+        EXPECT_EQ(question->buttonRole(question->defaultButton()), QMessageBox::RejectRole);
+        question->defaultButton()->click();
+        testing::flushDeletes();
     }
+    EXPECT_TRUE(f.view().handleLink(QUrl("javascript:alert(1)")));
+    auto* refused = f.view().findChild<QMessageBox*>("refusedLinkAlert");
+    ASSERT_NE(refused, nullptr);
+    refused->buttons().front()->click();
     EXPECT_EQ(f.desktop->opened, (std::vector<QUrl>{QUrl("https://example.org/"), QUrl("mailto:ann@example.org")}));
+    EXPECT_EQ(f.alerts(), 0);
 
     // Without a folder a relative target is never looked for in the working
     // folder, even when a file of that name is there.

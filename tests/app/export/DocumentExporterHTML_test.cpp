@@ -285,23 +285,28 @@ TEST(ExportHTML, EveryInlineRunReachesTheExport) {
 }
 
 // Headings carry the names the screen follows anchors by: the slug of the
-// title, on the first heading of that slug.
+// title, on the first heading of that slug, and the slug web renderers make
+// where it is no heading's own slug (repeated titles numbered).
 TEST(ExportHTML, HeadingsCarryTheAnchorsTheScreenFollows) {
     const std::string document = html(
         "[jump to Code](#code)\n## Code\n# Getting Started!\n### Tips & Tricks\n#### Caf\u00e9 `au lait`\n"
-        "## Code\n###\n####### seven\n```\n# not a heading\n```\n# !!!");
+        "## Code\n###\n####### seven\n```\n# not a heading\n```\n# !!!\n"
+        "### [Homebrew](https://brew.sh) in macOS\n### Linux/UNIX");
     EXPECT_EQ(bodyLines(document), (std::vector<std::string>{
                                        "<p><a href=\"#code\">jump to Code</a></p>",
                                        "<h2 id=\"code\">Code</h2>",
                                        "<h1 id=\"getting-started\">Getting Started!</h1>",
-                                       "<h3 id=\"tips-tricks\">Tips &amp; Tricks</h3>",
+                                       "<h3 id=\"tips-tricks\"><a id=\"tips--tricks\"></a>Tips &amp; Tricks</h3>",
                                        "<h4 id=\"caf\u00e9-au-lait\">Caf\u00e9 <code>au lait</code></h4>",
-                                       // The screen leads to the first of two.
-                                       "<h2>Code</h2>",
+                                       // The screen's own slug leads to the first of two.
+                                       "<h2 id=\"code-1\">Code</h2>",
                                        "<h3></h3>",
                                        "<h6 id=\"seven\"># seven</h6>",
                                        "<pre><code># not a heading</code></pre>",
                                        "<h1>!!!</h1>",
+                                       "<h3 id=\"homebrew-https-brew-sh-in-macos\"><a id=\"homebrew-in-macos\"></a>"
+                                       "<a href=\"https://brew.sh\">Homebrew</a> in macOS</h3>",
+                                       "<h3 id=\"linux-unix\"><a id=\"linuxunix\"></a>Linux/UNIX</h3>",
                                    }));
     // Front matter does not shift the lines the names belong to.
     EXPECT_EQ(bodyLines(html("---\ntitle: T\n---\n# Intro\ntext")),

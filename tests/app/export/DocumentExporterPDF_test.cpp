@@ -203,18 +203,23 @@ TEST(ExportPDF, HeadingsAreSizedByLevelAtEveryTextSize) {
 }
 
 // A link to a heading of the document jumps to the page the heading is on,
-// as the screen and the exported HTML follow it; other links keep their
-// addresses, and a name no heading carries jumps nowhere.
+// as the screen and the exported HTML follow it (by the web's slug too);
+// other links keep their addresses, and a name no heading carries jumps
+// nowhere.
 TEST(ExportPDF, LinksToHeadingsJumpToTheirPages) {
     std::string markdown =
         "[jump to Code](#code) [to Caf\u00e9](#caf\u00e9-au-lait) [nowhere](#nothing) "
-        "[web](https://example.org/) [to Japan](#\u65e5\u672c) [to China](#\u4e2d\u56fd)\n\n";
+        "[web](https://example.org/) [to Japan](#\u65e5\u672c) [to China](#\u4e2d\u56fd)\n\n"
+        "[to Unix](#linuxunix) [second Code](#code-1)\n\n";
     for (int i = 0; i < 60; ++i) markdown += "Paragraph " + std::to_string(i) + "\n\n";
     markdown += "## Code\n\ntext\n\n";
     for (int i = 0; i < 60; ++i) markdown += "More " + std::to_string(i) + "\n\n";
     markdown += "### Caf\u00e9 `au lait`\n\n## \u65e5\u672c\n\n";
     for (int i = 0; i < 60; ++i) markdown += "Last " + std::to_string(i) + "\n\n";
-    markdown += "## \u4e2d\u56fd\n\n## Code\n";
+    markdown += "## \u4e2d\u56fd\n\n## Code\n\n";
+    for (int i = 0; i < 60; ++i) markdown += "After " + std::to_string(i) + "\n\n";
+    // Names web renderers give: where no heading has the reader's own slug.
+    markdown += "### Linux/UNIX\n";
     const QByteArray file = pdf(markdown, MarkdownTheme::githubLight);
     const std::vector<testing::PdfWord> words = testing::pdfWords(file);
     const auto pageOf = [&](const char* heading) {
@@ -243,6 +248,10 @@ TEST(ExportPDF, LinksToHeadingsJumpToTheirPages) {
     EXPECT_EQ(links["to Japan"].page, pageOf("\u65e5\u672c"));
     EXPECT_EQ(links["to China"].page, pageOf("\u4e2d\u56fd"));
     EXPECT_NE(pageOf("\u65e5\u672c"), pageOf("\u4e2d\u56fd"));
+    ASSERT_GT(pageOf("Linux/UNIX"), pageOf("Code"));
+    ASSERT_GT(pageOf("Code"), firstPageOf("Code"));
+    EXPECT_EQ(links["to Unix"].page, pageOf("Linux/UNIX"));
+    EXPECT_EQ(links["second Code"].page, pageOf("Code"));
 }
 
 // The value after an empty cell stands under its own header, not under the

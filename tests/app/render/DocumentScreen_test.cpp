@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -161,21 +162,186 @@ TEST_F(DocumentScreenLinks, ProgramsAndLaunchersAreShownNeverRun) {
                                                  QUrl::fromLocalFile(folder.file("app.desktop"))}));
 }
 
-// Only web pages, mail and phone numbers go to the desktop; every other
-// scheme, which may start a program of its own, is refused, and raises no
-// alert either.
-TEST_F(DocumentScreenLinks, OnlyWebMailAndPhoneSchemesGoToTheDesktop) {
+// The button Return would press: the box's default.
+QAbstractButton* defaultButton(QMessageBox& box) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (auto* push = qobject_cast<QPushButton*>(button); push && push->isDefault()) return push;
+    }
+    return nullptr;
+}
+
+QAbstractButton* buttonOf(QMessageBox& box, QMessageBox::ButtonRole role) {
+    for (QAbstractButton* button : box.buttons())
+        if (box.buttonRole(button) == role) return button;
+    return nullptr;
+}
+
+// Web pages, mail and phone numbers go to the desktop at once. Any other
+// scheme, which may start a program of its own, goes only after the reader
+// agreed to a question that names it, whose Return answers Cancel. Script
+// and data addresses are never handed on: a message says so. None of them
+// raises the link-access alert.
+TEST_F(DocumentScreenLinks, OtherSchemesAreHandedOnOnlyAfterAsking) {
     auto screen = open("text");
     for (const char* address : {"mailto:ann@example.org", "tel:+4412345", "HTTPS://example.org/"}) {
         EXPECT_TRUE(screen->handleLink(QUrl(address))) << address;
     }
-    for (const char* address :
-         {"folivo://image-placeholder", "javascript:alert(1)", "data:text/html,hi", "ftp://example.org/file",
-          "smb://server/share/notes.pdf", "ssh://host", "vscode://file/etc/passwd", "steam://run/1"}) {
-        EXPECT_FALSE(screen->handleLink(QUrl(address))) << address;
-    }
     EXPECT_EQ(opened,
               (std::vector<QUrl>{QUrl("mailto:ann@example.org"), QUrl("tel:+4412345"), QUrl("HTTPS://example.org/")}));
+    EXPECT_FALSE(screen->findChild<QMessageBox*>());
+    opened.clear();
+
+    // The image placeholder is the reader's own address: nothing happens.
+    EXPECT_FALSE(screen->handleLink(QUrl("folivo://image-placeholder")));
+    EXPECT_FALSE(screen->findChild<QMessageBox*>());
+
+    struct Case {
+        const char* address;
+        const char* question;
+    } asked[] = {
+        {"vscode://file/x", "Open this vscode: link with another application?"},
+        {"zotero://select/y", "Open this zotero: link with another application?"},
+        {"smb://host/share", "Open this smb: link with another application?"},
+        {"ssh://host", "Open this ssh: link with another application?"},
+        {"FTP://example.org/file", "Open this ftp: link with another application?"},
+    };
+    for (const Case& c : asked) {
+        EXPECT_TRUE(screen->handleLink(QUrl(c.address))) << c.address;
+        auto* question = screen->findChild<QMessageBox*>("otherApplicationQuestion");
+        ASSERT_TRUE(question) << c.address;
+        EXPECT_TRUE(question->isVisible());
+        EXPECT_TRUE(Alerts::raisesOnShow(question));
+        EXPECT_EQ(question->text(), c.question);
+        EXPECT_TRUE(question->informativeText().contains(QUrl(c.address).toDisplayString())) << c.address;
+        ASSERT_TRUE(defaultButton(*question));
+        EXPECT_EQ(defaultButton(*question), buttonOf(*question, QMessageBox::RejectRole));
+        EXPECT_EQ(defaultButton(*question)->text(), "Cancel");
+        // Return takes the default: nothing is handed on.
+        QTest::keyClick(question, Qt::Key_Return);
+        EXPECT_FALSE(question->isVisible());
+        testing::flushDeletes();
+        EXPECT_TRUE(opened.empty()) << c.address;
+    }
+    // Open hands the address on as it was written.
+    EXPECT_TRUE(screen->handleLink(QUrl("vscode://file/home/ann/notes.md:12")));
+    auto* question = screen->findChild<QMessageBox*>("otherApplicationQuestion");
+    ASSERT_TRUE(question);
+    buttonOf(*question, QMessageBox::AcceptRole)->click();
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("vscode://file/home/ann/notes.md:12")});
+    testing::flushDeletes();
+    opened.clear();
+
+    for (const char* address : {"javascript:alert(1)", "JavaScript:alert(1)", "data:text/html,hi", "vbscript:msgbox"}) {
+        EXPECT_TRUE(screen->handleLink(QUrl(address))) << address;
+        EXPECT_FALSE(screen->findChild<QMessageBox*>("otherApplicationQuestion")) << address;
+        auto* message = screen->findChild<QMessageBox*>("refusedLinkAlert");
+        ASSERT_TRUE(message) << address;
+        EXPECT_TRUE(message->isVisible());
+        const QString scheme = QUrl(address).scheme().toLower() + ':';
+        EXPECT_TRUE(message->informativeText().contains(scheme)) << address;
+        EXPECT_FALSE(message->text().startsWith("link.")) << "a text of the string table";
+        message->buttons().front()->click();
+        testing::flushDeletes();
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(alertOf(*screen));
+}
+
+// "file://localhost/..." is the same local file as "file:///...", under the
+// same folder rule; a file address of another machine is not looked for here.
+TEST_F(DocumentScreenLinks, FileAddressesOnLocalhostAreLocalFiles) {
+    testing::Folder folder;
+    const QString self = folder.write("docs/index.md", "x");
+    folder.write("docs/chapter2.md", "# Two\n");
+    const QString inside = folder.write("docs/picture.png", "not really");
+    const QString outside = folder.write("elsewhere/report.pdf", "%PDF-1.4\n");
+    auto screen = open("text", QUrl::fromLocalFile(self));
+    std::vector<QString> asked;
+    screen->confirmOpeningOutside = [&](const QString& path, std::function<void(bool)> decided) {
+        asked.push_back(path);
+        decided(false);
+    };
+    const auto onLocalhost = [](const QString& path, const char* host = "localhost") {
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setHost(QString::fromLatin1(host));
+        return url;
+    };
+    EXPECT_EQ(onLocalhost(inside).toString(), "file://localhost" + inside);
+
+    EXPECT_TRUE(screen->handleLink(onLocalhost(inside)));
+    EXPECT_TRUE(screen->handleLink(onLocalhost(inside, "LOCALHOST")));
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(inside), QUrl::fromLocalFile(inside)}));
+    EXPECT_TRUE(screen->handleLink(onLocalhost(folder.file("docs/chapter2.md"))));
+    EXPECT_TRUE(scope.environment.calls.contains("document " + folder.file("docs/chapter2.md")));
+    EXPECT_TRUE(screen->handleLink(onLocalhost(outside)));
+    EXPECT_EQ(asked, std::vector<QString>{outside});
+    EXPECT_FALSE(alertOf(*screen));
+    EXPECT_FALSE(screen->failedLinkPath());
+
+    // "file://tmp/.../picture.png" names no file of this machine, though
+    // the path "//tmp/.../picture.png" would be one here.
+    const qsizetype second = inside.indexOf(u'/', 1);
+    ASSERT_GT(second, 1);
+    QUrl remote;
+    remote.setScheme("file");
+    remote.setHost(inside.mid(1, second - 1));
+    remote.setPath(inside.mid(second));
+    ASSERT_TRUE(QFile::exists("//" + remote.host() + remote.path()));
+    EXPECT_FALSE(screen->handleLink(remote));
+    EXPECT_EQ(screen->failedLinkPath(), "picture.png");
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+// Anchors written for the web's slug ("#linuxunix", "#homebrew-in-macos")
+// reach their heading where no heading has the reader's own slug of that
+// name; repeated titles are numbered.
+TEST_F(DocumentScreenLinks, AnchorsFallBackToTheWebsSlug) {
+    std::string text = "[Linux/UNIX](#linuxunix) [Homebrew in macOS](#homebrew-in-macos)\n";
+    const auto filler = [&text](int lines) {
+        for (int i = 0; i < lines; ++i) text += "filler " + std::to_string(i) + "\n";
+    };
+    filler(100);
+    text += "## Getting pyenv\n";  // line 101
+    filler(100);
+    text += "### Linux/UNIX\n";  // line 202
+    filler(100);
+    text += "### [Homebrew](https://brew.sh) in macOS\n";  // line 303
+    filler(100);
+    text += "## Notes\n";  // line 404
+    filler(100);
+    text += "## Notes\n";  // line 505
+    filler(100);
+    text += "## Tips & Tricks\n";  // line 606
+    filler(100);
+    auto screen = open(text);
+    struct Case {
+        const char* anchor;
+        std::int64_t line;
+    } cases[] = {
+        {"getting-pyenv", 101},     {"linuxunix", 202},
+        {"homebrew-in-macos", 303}, {"homebrew-https-brew-sh-in-macos", 303},  // the reader's own slug
+        {"linux-unix", 202},        {"notes", 404},
+        {"notes-1", 505},           {"tips-tricks", 606},
+        {"tips--tricks", 606},  // each blank a hyphen, as on the web
+    };
+    for (const Case& c : cases) {
+        screen->scrollToLine(0);
+        EXPECT_TRUE(screen->handleLink(QUrl(QStringLiteral("folivo://anchor/") + c.anchor))) << c.anchor;
+        EXPECT_EQ(screen->scrollTargetLineNumber(), c.line) << c.anchor;
+        EXPECT_EQ(screen->firstVisibleLine(), c.line) << c.anchor;
+    }
+    // The link as the text shows it, clicked.
+    screen->scrollToLine(0);
+    screen->textView()->textView()->activateLink(
+        screen->textView()->textView()->document().charFormatAt(0).anchorHref());
+    EXPECT_EQ(screen->firstVisibleLine(), 202);
+    // A name neither slug gives moves nothing.
+    screen->scrollToLine(0);
+    EXPECT_TRUE(screen->handleLink(QUrl("folivo://anchor/linux")));
+    EXPECT_TRUE(screen->handleLink(QUrl("folivo://anchor/LinuxUnix")));
+    EXPECT_EQ(screen->firstVisibleLine(), 0);
+    EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(alertOf(*screen));
 }
 
@@ -209,13 +375,17 @@ TEST_F(DocumentScreenLinks, AFileOutsideTheDocumentsFolderOpensOnlyAfterAsking) 
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(), QFileInfo(crafted).canonicalFilePath());
 
-    // Unless told otherwise the screen asks in a box that names the file.
+    // Unless told otherwise the screen asks in a box that names the file,
+    // where Return answers Cancel.
     screen->confirmOpeningOutside = nullptr;
     EXPECT_TRUE(screen->handleLink(QUrl::fromLocalFile(crafted)));
     auto* question = screen->findChild<QMessageBox*>("openOutsideQuestion");
     ASSERT_TRUE(question);
     EXPECT_TRUE(question->informativeText().contains("crafted.pdf"));
-    question->reject();
+    ASSERT_TRUE(defaultButton(*question));
+    EXPECT_EQ(defaultButton(*question), buttonOf(*question, QMessageBox::RejectRole));
+    QTest::keyClick(question, Qt::Key_Return);
+    EXPECT_FALSE(question->isVisible());
     EXPECT_EQ(opened.size(), 1u);
 }
 

@@ -30,6 +30,64 @@ TEST(HeadingExtractor, HeadingsAndAnchorIDs) {
               QString::fromUtf8("go-\xF0\x90\x90\xA8-now"));
 }
 
+// The slug common web renderers make: markup reduced to its text, lower
+// case, only letters, digits, blanks, hyphens and underscores, each blank a
+// hyphen.
+TEST(HeadingExtractor, WebSlugs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Linux/UNIX", "linuxunix"},
+        {"[Homebrew](https://brew.sh) in macOS", "homebrew-in-macos"},
+        {"**Bold** and *italic* `code()`", "bold-and-italic-code"},
+        {"Tips & Tricks", "tips--tricks"},
+        {"snake_case and kebab-case", "snake_case-and-kebab-case"},
+        {"Caf\u00e9 \u65e5\u672c 2.0", "caf\u00e9-\u65e5\u672c-20"},
+        {"Getting Started!", "getting-started"},
+        {"!!!", ""},
+    };
+    for (const auto& [title, slug] : cases) {
+        EXPECT_EQ(HeadingExtractor::webSlug(QString::fromUtf8(title)), QString::fromUtf8(slug)) << title;
+    }
+}
+
+// Repeated web slugs take the first free number; the reader's own slug comes
+// before the web's in finding a heading, and the names of each heading
+// (which the exports write) lead where finding goes.
+TEST(HeadingExtractor, AnchorsFindTheirHeading) {
+    const std::vector<TableOfContentsItem> items{
+        {"Notes", 2, 0},      {"Notes", 2, 1},     {"notes-1", 2, 2}, {"Notes", 2, 3},
+        {"Linux/UNIX", 3, 4}, {"LinuxUNIX", 3, 5}, {"!!!", 1, 6},     {"[Homebrew](https://brew.sh) in macOS", 3, 7},
+    };
+    EXPECT_EQ(HeadingExtractor::webSlugs(items),
+              (std::vector<QString>{"notes", "notes-1", "notes-1-1", "notes-2", "linuxunix", "linuxunix-1", "",
+                                    "homebrew-in-macos"}));
+    const std::pair<const char*, std::optional<std::size_t>> found[] = {
+        {"notes", 0},
+        {"notes-1", 2},  // the third heading's own slug, before the second's web slug
+        {"notes-1-1", 2},
+        {"notes-2", 3},
+        {"linux-unix", 4},
+        {"linuxunix", 5},  // the sixth heading's own slug, before the fifth's web slug
+        {"linuxunix-1", 5},
+        {"homebrew-in-macos", 7},
+        {"homebrew-https-brew-sh-in-macos", 7},
+        {"Notes", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+    };
+    const std::vector<QStringList> names = HeadingExtractor::anchorNames(items);
+    ASSERT_EQ(names.size(), items.size());
+    for (const auto& [name, heading] : found) {
+        EXPECT_EQ(HeadingExtractor::headingForAnchor(items, name), heading) << name;
+        std::optional<std::size_t> named;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i].contains(name)) named = i;
+        EXPECT_EQ(named, heading) << name;
+    }
+    EXPECT_EQ(names[1], QStringList());  // "notes-1" leads elsewhere
+    EXPECT_EQ(names[6], QStringList());
+    EXPECT_EQ(names[7], (QStringList{"homebrew-https-brew-sh-in-macos", "homebrew-in-macos"}));
+}
+
 TEST(TOCRow, IndentationAndTypeByLevel) {
     struct Case {
         int level;

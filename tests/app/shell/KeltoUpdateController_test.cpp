@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace folivo {
@@ -161,6 +163,24 @@ TEST(UpdateController, TheAnswerShowsAsAnAlert) {
     EXPECT_EQ(shown->text(), L10n::string("update.not_configured.title"));
     EXPECT_TRUE(Alerts::raisesOnShow(shown));
     shown->close();
+}
+
+// The offer of a newer version sends the reader to the browser only on a
+// click: Return closes it.
+TEST(UpdateController, TheOfferOfANewerVersionClosesOnReturn) {
+    UpdateCheckResult result;
+    result.kind = UpdateCheckResult::Kind::updateAvailable;
+    result.newest = AppcastItem{"Folivo 9", "900", "9.0", QUrl("https://example.org/folivo-9.tar.gz"), QUrl()};
+    KeltoUpdateController::presentWithMessageBox(result);
+    QMessageBox* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) shown = box;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->buttons().size(), 2);
+    ASSERT_NE(shown->defaultButton(), nullptr);
+    EXPECT_EQ(shown->standardButton(shown->defaultButton()), QMessageBox::Close);
+    QTest::keyClick(shown, Qt::Key_Return);
+    EXPECT_FALSE(shown->isVisible());
 }
 
 TEST(UpdateController, ChecksTheFeedOverHttp) {

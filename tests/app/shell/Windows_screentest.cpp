@@ -17,12 +17,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,54 @@ int stackingPosition(QWidget* window) {
     const int position = found == children + count ? -1 : int(found - children);
     std::free(tree);
     return position;
+}
+
+// The window that has the X server's keyboard focus.
+xcb_window_t inputFocus() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return XCB_NONE;
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply) return XCB_NONE;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    return focus;
+}
+
+// Presses and releases Return where the X server sends the keyboard: to the
+// window with its focus, as a key typed would go.
+void pressReturn() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_connection_t* connection = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, std::uint8_t(count)), nullptr);
+    ASSERT_TRUE(mapping);
+    constexpr xcb_keysym_t kReturn = 0xff0d;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    xcb_keycode_t key = 0;
+    for (int i = 0; i < count * mapping->keysyms_per_keycode && key == 0; ++i)
+        if (symbols[i] == kReturn) key = xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
+    std::free(mapping);
+    ASSERT_NE(key, 0);
+    const xcb_window_t focus = inputFocus();
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    for (const std::uint8_t type : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = key;
+        event.time = XCB_CURRENT_TIME;
+        event.root = root;
+        event.event = focus;
+        event.same_screen = 1;
+        xcb_send_event(connection, 1, XCB_SEND_EVENT_DEST_ITEM_FOCUS,
+                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection);
 }
 
 class WindowsScreen : public ::testing::Test {
@@ -168,6 +218,53 @@ TEST_F(WindowsScreen, AStartAlertIsStackedOverTheWelcomeWindow) {
     QTest::qWait(100);
     EXPECT_GT(stackingPosition(later), stackingPosition(welcome));
     later->close();
+}
+
+// `folivo doc.md missing.md random.md`: the two alerts show one after the
+// other over the document window, never one hidden beneath the other, and
+// each takes the X server's keyboard focus when it shows, with no window
+// manager to give it: Return answers it. The window has the keyboard back
+// once they are answered.
+TEST_F(WindowsScreen, StartAlertsTakeTheKeyboardOneAfterTheOther) {
+    FolivoApp::Options o = options();
+    o.alert = nullptr;
+    FolivoApp app(theme, o);
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return folder.filePath(name);
+    };
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i) noise += char((i * 7919 + 13) % 251);
+    app.start({write("doc.md", "# Doc\n\nText.\n"), folder.filePath("missing.md"), write("random.md", noise)});
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow* window = app.documentWindows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto shown = [window] {
+        QList<QMessageBox*> boxes;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            if (box->isVisible()) boxes << box;
+        return boxes;
+    };
+    for (const char* reason : {"does not exist", "not a Markdown or plain-text file"}) {
+        ASSERT_TRUE(testing::waitFor([&] { return !shown().isEmpty(); })) << reason;
+        ASSERT_EQ(shown().size(), 1) << reason;
+        QPointer<QMessageBox> alert = shown().front();
+        EXPECT_TRUE(alert->informativeText().contains(reason)) << alert->informativeText().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+        EXPECT_TRUE(testing::waitFor([&] { return inputFocus() == xcb_window_t(alert->winId()); }))
+            << reason << ": the keyboard is with window " << inputFocus();
+        EXPECT_GT(stackingPosition(alert), stackingPosition(window)) << reason;
+        pressReturn();
+        EXPECT_TRUE(testing::waitFor([&] { return !alert || !alert->isVisible(); })) << reason;
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(shown().isEmpty());
+    // Then the document window has the keyboard again.
+    EXPECT_TRUE(testing::waitFor([&] { return inputFocus() == xcb_window_t(window->winId()); }))
+        << "the keyboard is with window " << inputFocus();
 }
 
 }  // namespace

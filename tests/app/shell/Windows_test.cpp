@@ -207,6 +207,46 @@ TEST_F(Windows, AStartAlertOpensOverTheWelcomeWindow) {
     alert->close();
 }
 
+// Two files named at start that cannot be opened (`folivo doc.md
+// missing.md random.md`): their alerts come one after the other over the
+// document window, never one hidden beneath the other, and each takes the
+// keyboard when it shows, so that Return answers it.
+TEST_F(Windows, StartAlertsComeOneAfterTheOtherAndTakeTheKeyboard) {
+    FolivoApp::Options options;
+    options.quit = [] {};
+    options.updates = &updates;
+    FolivoApp app(theme, std::move(options));
+    Folder folder;
+    std::mt19937 random(7);
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i) noise += char(random() & 0xFF);
+    app.start({folder.write("doc.md", "# Doc\n"), folder.file("missing.md"), folder.write("random.md", noise)});
+    ASSERT_EQ(app.documentWindows().size(), 1);
+    DocumentWindow* window = app.documentWindows().front();
+    const auto shown = [window] {
+        QList<QMessageBox*> boxes;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            if (box->isVisible()) boxes << box;
+        return boxes;
+    };
+    const char* reasons[] = {"does not exist", "not a Markdown or plain-text file"};
+    for (const char* reason : reasons) {
+        ASSERT_TRUE(waitFor([&] { return !shown().isEmpty(); })) << reason;
+        ASSERT_EQ(shown().size(), 1) << reason;
+        QMessageBox* alert = shown().front();
+        EXPECT_TRUE(alert->informativeText().contains(reason)) << alert->informativeText().toStdString();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(alert)) << reason;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == alert || alert->isAncestorOf(focus))) << reason;
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(alert->isVisible()) << reason;
+        // The next waits for a later turn: never two at once.
+        EXPECT_TRUE(shown().isEmpty()) << reason;
+    }
+    flushDeletes();
+    EXPECT_TRUE(shown().isEmpty());
+}
+
 TEST_F(Windows, MenuCommandsAndKeys) {
     auto app = makeApp();
     app->start({});
