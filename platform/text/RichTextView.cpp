@@ -538,8 +538,17 @@ void RichTextView::relayoutForWidth() {
     }
     const bool atStart = contentY() <= 0 && !pendingTop_;
     const bool wasAtEnd = !atStart && atEnd();
-    const qsizetype top = atStart ? 0 : topPosition();
-    heldPlace_.reset();
+    // The block at the top stays there, as far into it as it was (a place a
+    // replacement holds is held on).
+    std::optional<Place> place;
+    qsizetype top = 0;
+    if (!atStart && !wasAtEnd) {
+        if (!pendingTop_) {
+            place = heldPlace_ ? *heldPlace_ : currentPlace();
+        } else {
+            top = topPosition();
+        }
+    }
     width_ = width;
     for (int i = 0; i < int(chunks_.size()); ++i) {
         dropLayout(i);
@@ -551,6 +560,8 @@ void RichTextView::relayoutForWidth() {
     } else if (wasAtEnd) {
         pendingTop_.reset();
         scrollToEnd();
+    } else if (place) {
+        showPlace(*place);
     } else {
         pendingTop_.reset();
         scrollToPosition(top);

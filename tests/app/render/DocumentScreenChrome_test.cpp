@@ -391,9 +391,9 @@ TEST_F(DocumentScreenChrome, ReloadsAndThemeChangesRebuildEveryFrontMatterCard) 
         {"title only", "title: Notes\n", {}, {}},
         {"extra keys", "title: Notes\nstatus: draft\n", {"Status"}, {"final"}},
         {"nested lists and maps",
-         "title: Notes\nstatus: draft\nmeta:\n  owner: ann\n  flags: [a, b]\nitems:\n  - one\n  - two\n",
+         "title: Notes\nstatus: draft\nmeta: {owner: ann, flags: [a, b]}\nitems: [one, two]\n",
          {"Items", "Meta", "Status"},
-         {"one, two", "(object)", "final"}},
+         {"one, two", "{owner: ann, flags: [a, b]}", "final"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

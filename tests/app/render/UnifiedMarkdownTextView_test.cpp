@@ -506,6 +506,7 @@ TEST(UnifiedMarkdownTextView, AWideTableKeepsItsColumnsAtAnyWidth) {
     for (const int width : {300, 600, 1000, 1300, 1600}) {
         SCOPED_TRACE(width);
         view.resize(width, 800);
+        ASSERT_TRUE(waitUntil([&] { return view.width() == width; }));
         QCoreApplication::processEvents();
         rich.scrollToStart();
         qsizetype row = headerRow;
