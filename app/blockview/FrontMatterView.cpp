@@ -170,7 +170,6 @@ void FrontMatterView::rebuild() {
         strip->setWidgetResizable(true);
         strip->viewport()->setAutoFillBackground(false);
         auto* chips = new QWidget(strip);
-        chips->setAutoFillBackground(false);
         auto* chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);
         chipRow->setSpacing(6);
@@ -186,6 +185,9 @@ void FrontMatterView::rebuild() {
         }
         chipRow->addStretch();
         strip->setWidget(chips);
+        // Taking the chips in gave them a background of their own; the card
+        // has none.
+        chips->setAutoFillBackground(false);
         strip->setFixedHeight(chips->sizeHint().height());
         row->addWidget(strip, 1);
     } else {
