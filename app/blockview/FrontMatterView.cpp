@@ -75,7 +75,7 @@ FrontMatterView::FrontMatterView(FrontMatter frontMatter, ThemeManager& themeMan
       themeManager_(themeManager),
       layout_(new QVBoxLayout(this)) {
     layout_->setContentsMargins(12, 12, 12, 12);
-    layout_->setSpacing(8);
+    layout_->setSpacing(0);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&themeManager_, &ThemeManager::currentThemeChanged, this, [this] { rebuild(); });
     rebuild();
@@ -126,19 +126,30 @@ QString FrontMatterView::mediumDate(const QDate& date, const QLocale& locale) {
 }
 
 void FrontMatterView::rebuild() {
-    while (QLayoutItem* item = layout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        if (QLayout* inner = item->layout()) delete inner;
-        delete item;
+    // Everything the card shows lies on one sheet, replaced whole: the rows,
+    // the entries' grid and every label on it go together. The old sheet
+    // leaves the card at once and is freed once the event that asked for the
+    // new one is over.
+    if (sheet_) {
+        sheet_->hide();
+        sheet_->setParent(nullptr);
+        sheet_->deleteLater();
     }
+    sheet_ = new QWidget(this);
+    sheet_->setObjectName(QStringLiteral("frontMatterSheet"));
+    auto* sheetLayout = new QVBoxLayout(sheet_);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(8);
+    layout_->addWidget(sheet_);
+
     const bool dark = colorScheme(themeManager_.currentTheme()) == ColorScheme::dark;
     const QColor primary = platform::SystemColors::labelColor(dark);
     const QColor secondary = platform::SystemColors::secondaryLabelColor(dark);
 
     if (const auto title = frontMatter_.title())
-        layout_->addWidget(textLabel(qs(*title), kTitleSize, primary, this, true));
+        sheetLayout->addWidget(textLabel(qs(*title), kTitleSize, primary, sheet_, true));
 
-    auto* metadata = new QWidget(this);
+    auto* metadata = new QWidget(sheet_);
     auto* row = new QHBoxLayout(metadata);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -159,7 +170,6 @@ void FrontMatterView::rebuild() {
         strip->setWidgetResizable(true);
         strip->viewport()->setAutoFillBackground(false);
         auto* chips = new QWidget(strip);
-        chips->setAutoFillBackground(false);
         auto* chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 0, 0, 0);
         chipRow->setSpacing(6);
@@ -175,44 +185,47 @@ void FrontMatterView::rebuild() {
         }
         chipRow->addStretch();
         strip->setWidget(chips);
+        // Taking the chips in gave them a background of their own; the card
+        // has none.
+        chips->setAutoFillBackground(false);
         strip->setFixedHeight(chips->sizeHint().height());
         row->addWidget(strip, 1);
     } else {
         row->addStretch();
     }
-    layout_->addWidget(metadata);
+    sheetLayout->addWidget(metadata);
 
     if (const auto description = frontMatter_.description()) {
-        layout_->addWidget(textLabel(qs(*description), kBodySize, secondary, this));
+        sheetLayout->addWidget(textLabel(qs(*description), kBodySize, secondary, sheet_));
     }
 
     const auto entries = additionalEntries(frontMatter_);
     if (!entries.empty()) {
-        auto* divider = new QFrame(this);
+        auto* divider = new QFrame(sheet_);
         divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);
         QColor line = secondary;
         line.setAlphaF(0.3f);
         divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(line.name(QColor::HexArgb)));
-        layout_->addSpacing(4);
-        layout_->addWidget(divider);
-        layout_->addSpacing(4);
+        sheetLayout->addSpacing(4);
+        sheetLayout->addWidget(divider);
+        sheetLayout->addSpacing(4);
         auto* grid = new QGridLayout();
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setVerticalSpacing(4);
         grid->setColumnStretch(1, 1);
         int r = 0;
         for (const auto& [key, value] : entries) {
-            auto* keyLabel = textLabel(capitalized(qs(key)), kCaptionSize, secondary, this);
+            auto* keyLabel = textLabel(capitalized(qs(key)), kCaptionSize, secondary, sheet_);
             keyLabel->setFixedWidth(int(platform::units::length(80)));
             keyLabel->setObjectName(QStringLiteral("entryKey"));
-            auto* valueLabel = textLabel(qs(value.displayText()), kCaptionSize, primary, this);
+            auto* valueLabel = textLabel(qs(value.displayText()), kCaptionSize, primary, sheet_);
             valueLabel->setObjectName(QStringLiteral("entryValue"));
             grid->addWidget(keyLabel, r, 0, Qt::AlignTop);
             grid->addWidget(valueLabel, r, 1, Qt::AlignTop);
             ++r;
         }
-        layout_->addLayout(grid);
+        sheetLayout->addLayout(grid);
     }
     update();
 }

@@ -50,6 +50,8 @@ private:
     FrontMatter frontMatter_;
     ThemeManager& themeManager_;
     QVBoxLayout* layout_;
+    // What the card shows, made anew by each rebuild.
+    QWidget* sheet_ = nullptr;
 };
 
 }  // namespace folivo

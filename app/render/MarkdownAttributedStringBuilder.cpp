@@ -366,7 +366,8 @@ private:
         if (block.lineHeightType() == QTextBlockFormat::FixedHeight) line = block.lineHeight();
         auto& hint = hints_.back();
         hint.fixed += std::max(line, objectHeight) + block.bottomMargin();
-        hint.wrapArea += line * double(characters) * 0.5 * size;
+        // A line that may not wrap stays one line at any width.
+        if (!block.nonBreakableLines()) hint.wrapArea += line * double(characters) * 0.5 * size;
     }
 
     const Builder::Environment& environment_;
@@ -642,8 +643,9 @@ double Context::cellWidth(const std::string& cell, int weight, const AttributedS
 
 // Each row one paragraph, its cells parted by tabs that stop where the
 // widest cell of the columns before ends, so every value stands under its
-// own header. A picture that arrives later wider than its placeholder pushes
-// the rest of its row on to the next stop.
+// own header. A row never wraps: a table wider than the view keeps its
+// columns and the view scrolls sideways. A picture that arrives later wider
+// than its placeholder pushes the rest of its row on to the next stop.
 void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& writer) {
     const double size = context.metrics.smallSize;
     std::vector<std::vector<AttributedString>> rows(block.rows.size());
@@ -666,6 +668,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         stops << QTextOption::Tab(stop, QTextOption::LeftTab);
     }
     style.setTabPositions(stops);
+    style.setNonBreakableLines(true);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const QTextCharFormat separatorFormat =
             context.coloredFont(Context::textLook, size, r == 0 ? QFont::DemiBold : QFont::Normal);

@@ -138,6 +138,8 @@ void ChunkedDocument::addChunk(std::unique_ptr<QTextDocument> document, std::opt
         }
     }
     Chunk chunk;
+    chunk.blocks = document ? document->blockCount() : qsizetype(std::max<std::size_t>(text->blocks.size(), 1));
+    chunk.firstBlock = chunks_.empty() ? 0 : chunks_.back().firstBlock + chunks_.back().blocks;
     chunk.document = std::move(document);
     chunk.text = std::move(text);
     chunk.start = start;
@@ -216,6 +218,16 @@ qsizetype ChunkedDocument::chunkEnd(int index) const {
 
 qsizetype ChunkedDocument::characterCount() const {
     return chunkEnd(chunkCount() - 1);
+}
+
+qsizetype ChunkedDocument::blockCount() const {
+    return chunks_.back().firstBlock + chunks_.back().blocks;
+}
+
+int ChunkedDocument::chunkOfBlock(qsizetype block) const {
+    const auto after = std::upper_bound(chunks_.begin(), chunks_.end(), block,
+                                        [](qsizetype b, const Chunk& chunk) { return b < chunk.firstBlock; });
+    return std::max(0, int(after - chunks_.begin()) - 1);
 }
 
 int ChunkedDocument::chunkAt(qsizetype position) const {

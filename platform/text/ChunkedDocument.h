@@ -146,6 +146,14 @@ public:
     // The code-block bands of a chunk, in the chunk's own positions.
     const std::vector<CodeBlockBand>& bands(int index) const { return chunks_[std::size_t(index)].bands; }
 
+    // Blocks (paragraphs, and the pieces of a cut one) are counted through
+    // the whole text from 0, as one QTextDocument would number them: the
+    // number of a chunk's first block, and the chunk that holds a block
+    // (numbers outside the text are clamped to it).
+    qsizetype firstBlock(int index) const { return chunks_[std::size_t(index)].firstBlock; }
+    qsizetype blockCount() const;
+    int chunkOfBlock(qsizetype block) const;
+
     // Characters of the whole text, the final paragraph break included (as
     // QTextDocument::characterCount counts).
     qsizetype characterCount() const;
@@ -181,6 +189,8 @@ private:
         mutable std::optional<Text> text;
         qsizetype start = 0;
         qsizetype count = 0;
+        qsizetype firstBlock = 0;
+        qsizetype blocks = 1;
         HeightHint hint;
         std::vector<CodeBlockBand> bands;
         // Whether a block of it goes on the paragraph before.

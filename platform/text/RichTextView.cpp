@@ -46,7 +46,7 @@ RichTextView::RichTextView(QWidget* parent)
     : QAbstractScrollArea(parent), document_(std::make_unique<ChunkedDocument>()) {
     chunks_.resize(1);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
@@ -59,6 +59,12 @@ RichTextView::RichTextView(QWidget* parent)
     verticalScrollBar()->setSingleStep(20);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!syncing_) onScrollBarMoved(value);
+    });
+    horizontalScrollBar()->setSingleStep(20);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (syncing_) return;
+        contentX_ = value;
+        viewport()->update();
     });
     prefetch_.setSingleShot(true);
     prefetch_.setInterval(0);
@@ -81,7 +87,17 @@ void RichTextView::replaceDocument(std::unique_ptr<QTextDocument> document, std:
 void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
     if (!document) return;
     const bool atStart = contentY() <= 0 && !pendingTop_;
-    const qsizetype top = atStart ? 0 : topPosition();
+    // A shown text keeps its block and the pixels into it; one not shown yet
+    // has no layout, only the position it is to start at.
+    std::optional<Place> place;
+    qsizetype top = 0;
+    if (!atStart) {
+        if (isVisible() && !pendingTop_) {
+            place = heldPlace_ ? *heldPlace_ : currentPlace();
+        } else {
+            top = topPosition();
+        }
+    }
     for (int i = 0; i < int(chunks_.size()); ++i) dropLayout(i);
     retire(std::move(document_));
     document_ = std::move(document);
@@ -95,12 +111,38 @@ void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
     width_ = viewport()->width();
     estimateScale_ = 1;
     updateEstimates();
-    if (top > 0) {
+    heldPlace_.reset();
+    if (place) {
+        heldPlace_ = place;
+        showPlace(*place);
+    } else if (top > 0) {
         scrollToPosition(top);
     } else {
         layoutAround();
         showAnchor();
     }
+}
+
+RichTextView::Place RichTextView::currentPlace() {
+    ensureLaidOut(anchor_.chunk);
+    QTextDocument& document = document_->chunk(anchor_.chunk);
+    const QTextBlock block = TextLayoutQueries::blockAtY(document, anchor_.offset);
+    const double top = document.documentLayout()->blockBoundingRect(block).top();
+    return {document_->firstBlock(anchor_.chunk) + block.blockNumber(), std::max(anchor_.offset - top, 0.0)};
+}
+
+void RichTextView::showPlace(const Place& place) {
+    const int chunk = document_->chunkOfBlock(place.block);
+    ensureLaidOut(chunk);
+    QTextDocument& document = document_->chunk(chunk);
+    const qsizetype number =
+        std::clamp<qsizetype>(place.block - document_->firstBlock(chunk), 0, std::max(document.blockCount() - 1, 0));
+    const QRectF rect = document.documentLayout()->blockBoundingRect(document.findBlockByNumber(int(number)));
+    // A block shorter than the place (a picture still a placeholder) shows
+    // its end for now.
+    anchor_ = {chunk, rect.top() + std::min(place.offset, std::max(rect.height(), 0.0))};
+    layoutAround();
+    showAnchor();
 }
 
 void RichTextView::retire(std::unique_ptr<ChunkedDocument> document) {
@@ -149,6 +191,7 @@ void RichTextView::ensureLaidOut(int chunk) {
     view.connections.push_back(connect(layout, &QAbstractTextDocumentLayout::update, viewport(),
                                        [this](const QRectF&) { viewport()->update(); }));
     setMeasuredHeight(chunk, height);
+    measureWidth(chunk);
     emit chunkLaidOut(chunk);
 }
 
@@ -192,18 +235,45 @@ void RichTextView::dropFarLayouts() {
 void RichTextView::chunkResized(int chunk, const QTextDocument* document) {
     if (chunk >= document_->chunkCount() || &document_->chunk(chunk) != document) return;
     if (!chunks_[std::size_t(chunk)].laidOut) return;
+    const bool widthChanged = measureWidth(chunk);
     const double height = laidOutHeight(chunk);
-    if (height == chunks_[std::size_t(chunk)].height && chunks_[std::size_t(chunk)].measured) return;
+    if (height == chunks_[std::size_t(chunk)].height && chunks_[std::size_t(chunk)].measured) {
+        if (widthChanged) showAnchor();
+        return;
+    }
     // A reader at the end of the text stays there when a picture above it
     // fills in and the text grows.
     const bool wasAtEnd = atEnd();
     setMeasuredHeight(chunk, height);
+    // The place a replacement kept is taken again (its block may be the one
+    // that grew).
+    if (heldPlace_) {
+        showPlace(*heldPlace_);
+        return;
+    }
     if (wasAtEnd) {
         scrollToEnd();
         return;
     }
     // The anchor is relative to its chunk: what is shown stays in place.
     if (chunk == anchor_.chunk) anchor_.offset = std::min(anchor_.offset, height);
+    showAnchor();
+}
+
+bool RichTextView::measureWidth(int chunk) {
+    const double width = document_->chunk(chunk).documentLayout()->documentSize().width();
+    const double overflow = width > textWidth() + 0.5 ? width : 0;
+    return std::exchange(chunks_[std::size_t(chunk)].overflowWidth, overflow) != overflow;
+}
+
+double RichTextView::contentWidth() const {
+    double widest = viewport()->width();
+    for (const ChunkView& view : chunks_) widest = std::max(widest, view.overflowWidth);
+    return widest;
+}
+
+void RichTextView::scrollSideways(double dx) {
+    contentX_ += dx;
     showAnchor();
 }
 
@@ -355,6 +425,12 @@ void RichTextView::showAnchor() {
     bar->setPageStep(std::max(1, int(height)));
     bar->setRange(0, clampToInt(total - height));
     bar->setValue(clampToInt(contentY()));
+    const double overflow = std::max(contentWidth() - viewport()->width(), 0.0);
+    contentX_ = std::clamp(contentX_, 0.0, std::ceil(overflow));
+    QScrollBar* sideways = horizontalScrollBar();
+    sideways->setPageStep(std::max(1, viewport()->width()));
+    sideways->setRange(0, int(std::ceil(overflow)));
+    sideways->setValue(clampToInt(contentX_));
     syncing_ = false;
     shownScrollValue_ = bar->value();
     viewport()->update();
@@ -377,12 +453,14 @@ void RichTextView::scrollContentsBy(int, int) {
 }
 
 void RichTextView::scrollBy(double dy) {
+    heldPlace_.reset();
     anchor_.offset += dy;
     layoutAround();
     showAnchor();
 }
 
 void RichTextView::scrollToContentY(double y) {
+    heldPlace_.reset();
     updateTops();
     const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
     const int chunk = std::clamp(int(after - tops_.begin()) - 1, 0, int(chunks_.size()) - 1);
@@ -399,12 +477,14 @@ void RichTextView::scrollToContentY(double y) {
 }
 
 void RichTextView::scrollToStart() {
+    heldPlace_.reset();
     anchor_ = {};
     layoutAround();
     showAnchor();
 }
 
 void RichTextView::scrollToEnd() {
+    heldPlace_.reset();
     const int last = int(chunks_.size()) - 1;
     if (!isVisible()) {
         pendingTop_ = document_->characterCount() - 1;
@@ -417,6 +497,7 @@ void RichTextView::scrollToEnd() {
 }
 
 void RichTextView::scrollToPosition(qsizetype position) {
+    heldPlace_.reset();
     position = std::clamp<qsizetype>(position, 0, std::max<qsizetype>(document_->characterCount() - 1, 0));
     if (!isVisible()) {
         pendingTop_ = position;
@@ -457,7 +538,17 @@ void RichTextView::relayoutForWidth() {
     }
     const bool atStart = contentY() <= 0 && !pendingTop_;
     const bool wasAtEnd = !atStart && atEnd();
-    const qsizetype top = atStart ? 0 : topPosition();
+    // The block at the top stays there, as far into it as it was (a place a
+    // replacement holds is held on).
+    std::optional<Place> place;
+    qsizetype top = 0;
+    if (!atStart && !wasAtEnd) {
+        if (!pendingTop_) {
+            place = heldPlace_ ? *heldPlace_ : currentPlace();
+        } else {
+            top = topPosition();
+        }
+    }
     width_ = width;
     for (int i = 0; i < int(chunks_.size()); ++i) {
         dropLayout(i);
@@ -469,6 +560,8 @@ void RichTextView::relayoutForWidth() {
     } else if (wasAtEnd) {
         pendingTop_.reset();
         scrollToEnd();
+    } else if (place) {
+        showPlace(*place);
     } else {
         pendingTop_.reset();
         scrollToPosition(top);
@@ -541,11 +634,12 @@ void RichTextView::paintEvent(QPaintEvent* event) {
         if (top + chunks_[std::size_t(i)].height <= area.top()) continue;
         ensureLaidOut(i);
         QTextDocument& document = document_->chunk(i);
+        const double width = std::max<double>(viewport()->width(), chunks_[std::size_t(i)].overflowWidth);
         const QRectF clip =
-            area.translated(0, -top).intersected(QRectF(0, 0, viewport()->width(), chunks_[std::size_t(i)].height));
+            area.translated(contentX_, -top).intersected(QRectF(0, 0, width, chunks_[std::size_t(i)].height));
         if (clip.isEmpty()) continue;
         painter.save();
-        painter.translate(0, top);
+        painter.translate(-contentX_, top);
         chunks_[std::size_t(i)].bands.drawBackground(painter, document, clip);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = palette();
@@ -567,7 +661,7 @@ std::optional<RichTextView::ChunkPoint> RichTextView::chunkPointAt(QPointF point
     const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
     const int chunk = std::clamp(int(after - tops_.begin()) - 1, 0, int(chunks_.size()) - 1);
     ensureLaidOut(chunk);
-    return ChunkPoint{chunk, QPointF(point.x(), y - chunkTop(chunk))};
+    return ChunkPoint{chunk, QPointF(point.x() + contentX_, y - chunkTop(chunk))};
 }
 
 std::optional<qsizetype> RichTextView::positionAt(QPoint point) {
@@ -595,7 +689,7 @@ QRectF RichTextView::lineRect(qsizetype position) {
     if (!layout || layout->lineCount() == 0) return {};
     const QTextLine line = layout->lineForTextPosition(local - block.position());
     if (!line.isValid()) return {};
-    return line.naturalTextRect().translated(layout->position()).translated(0, chunkTopInViewport(chunk));
+    return line.naturalTextRect().translated(layout->position()).translated(-contentX_, chunkTopInViewport(chunk));
 }
 
 void RichTextView::activateLink(const QString& href) {
@@ -654,11 +748,21 @@ void RichTextView::selectWordAt(QPoint point) {
 void RichTextView::wheelEvent(QWheelEvent* event) {
     const QPoint pixels = event->pixelDelta();
     const QPoint angle = event->angleDelta();
+    const double step = verticalScrollBar()->singleStep();
+    // A sideways turn, or Shift and the wheel, moves a wide text sideways.
+    const bool shifted = event->modifiers() & Qt::ShiftModifier;
+    if (std::abs(angle.x()) > std::abs(angle.y()) || (shifted && angle.y() != 0)) {
+        const int along = std::abs(angle.x()) > std::abs(angle.y()) ? 0 : 1;
+        const int pixel = along == 0 ? pixels.x() : pixels.y();
+        const int turn = along == 0 ? angle.x() : angle.y();
+        scrollSideways(pixel != 0 ? -pixel : -turn / 120.0 * QApplication::wheelScrollLines() * step);
+        event->accept();
+        return;
+    }
     if (pixels.y() == 0 && angle.y() == 0) {
         QAbstractScrollArea::wheelEvent(event);
         return;
     }
-    const double step = verticalScrollBar()->singleStep();
     const double dy = pixels.y() != 0 ? -pixels.y() : -angle.y() / 120.0 * QApplication::wheelScrollLines() * step;
     scrollBy(dy);
     event->accept();
@@ -679,6 +783,10 @@ void RichTextView::keyPressEvent(QKeyEvent* event) {
         scrollBy(-step);
     } else if (event->key() == Qt::Key_Down) {
         scrollBy(step);
+    } else if (event->key() == Qt::Key_Left) {
+        scrollSideways(-step);
+    } else if (event->key() == Qt::Key_Right) {
+        scrollSideways(step);
     } else if (event->key() == Qt::Key_PageUp ||
                (event->key() == Qt::Key_Space && event->modifiers() & Qt::ShiftModifier)) {
         scrollBy(-page);
@@ -788,6 +896,13 @@ void RichTextView::setScrollBarColor(const QColor& handle) {
                        "QScrollBar::handle:vertical:hover { background: %2; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(handle.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
+    horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { background: transparent; height: 10px; margin: 1px 2px 1px 2px; }"
+                       "QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 32px; }"
+                       "QScrollBar::handle:horizontal:hover { background: %2; }"
+                       "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"
+                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
             .arg(handle.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
 }
 

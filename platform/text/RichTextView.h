@@ -9,6 +9,8 @@
 // give their layout back), the others stand in with an estimate of their
 // height. The reading position is held as a chunk and an offset into it, so
 // a chunk whose real height replaces its estimate never moves what is shown.
+// Text wraps at the view's width; a line that may not wrap (a table row) can
+// be wider, and then the text scrolls sideways too.
 #pragma once
 
 #include "platform/text/ChunkedDocument.h"
@@ -42,7 +44,10 @@ public:
     // off the GUI thread). The view takes the document over, with its code
     // bands; it must live on the GUI thread by now. A rebuild after a
     // settings change or a reload keeps the reader where they were: the block
-    // at the top of the view stays at the top.
+    // at the top of the view (by its number in the text) stays at the top,
+    // as far into it as it was. That place is held until the reader scrolls:
+    // a block that is shorter at first (a picture not made yet) is scrolled
+    // into again as it grows.
     void replaceDocument(std::unique_ptr<ChunkedDocument> document);
     // The same for a text held in one document, with its bands.
     void replaceDocument(std::unique_ptr<QTextDocument> document, std::vector<CodeBlockBand> bands = {});
@@ -87,6 +92,12 @@ public:
     // the whole text (estimates included).
     double contentY() const;
     double contentHeight() const;
+    // The left edge of the view in the text's coordinates, and the width of
+    // the widest line laid out so far (at least the view's width).
+    double contentX() const { return contentX_; }
+    double contentWidth() const;
+    // Moves the text sideways by `dx` pixels (positive: further right).
+    void scrollSideways(double dx);
     bool isChunkLaidOut(int chunk) const;
     int laidOutChunkCount() const;
 
@@ -125,6 +136,10 @@ protected:
 private:
     struct ChunkView {
         double height = 0;
+        // The widest it was laid out, when a line would not wrap to the
+        // view's width (0 otherwise); lines that do not wrap keep their width
+        // at any other.
+        double overflowWidth = 0;
         // The height is the laid-out height at the current width.
         bool measured = false;
         bool laidOut = false;
@@ -134,6 +149,12 @@ private:
     };
     struct Anchor {
         int chunk = 0;
+        double offset = 0;
+    };
+    // A place that outlives the text it was taken in: a block, by its number
+    // in the whole text, and how far below its top the view begins.
+    struct Place {
+        qsizetype block = 0;
         double offset = 0;
     };
     // A point of the viewport in a chunk's own coordinates.
@@ -161,9 +182,14 @@ private:
     // Whether the last line of a text taller than the view is at its bottom.
     bool atEnd() const;
     void showAnchor();
+    // The place at the top of the view (shown and laid out); showing one.
+    Place currentPlace();
+    void showPlace(const Place& place);
     void scrollToContentY(double y);
     void relayoutForWidth();
     void onScrollBarMoved(int value);
+    // Records how wide a laid-out chunk is; whether that changed.
+    bool measureWidth(int chunk);
     std::optional<ChunkPoint> chunkPointAt(QPointF point);
     double chunkTopInViewport(int chunk) const;
     std::vector<QAbstractTextDocumentLayout::Selection> selectionsIn(int chunk) const;
@@ -180,7 +206,10 @@ private:
     quint64 useCounter_ = 0;
     bool syncing_ = false;
     int shownScrollValue_ = 0;
+    double contentX_ = 0;
     std::optional<qsizetype> pendingTop_;
+    // The place a replacement kept, until the reader scrolls.
+    std::optional<Place> heldPlace_;
     QTimer prefetch_;
 
     std::optional<Range> findHighlight_;

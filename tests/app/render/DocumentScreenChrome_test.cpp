@@ -2,6 +2,7 @@
 // table-of-contents column, the large-document note, what lies behind the
 // text, reloading and following the file on disk, asking for the document's
 // folder, and following the reading position.
+#include "app/blockview/FrontMatterView.h"
 #include "app/blockview/SearchBar.h"
 #include "app/document/LargeDocumentLimits.h"
 #include "app/export/DocumentExporter.h"
@@ -26,6 +27,7 @@
 #include "tests/app/speech/SpeechTestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -372,6 +374,65 @@ TEST_F(DocumentScreenChrome, ReloadsAndFollowsItsFile) {
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Reloaded file: " + path.toStdString()), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to reload file: " + path.toStdString() + " - "), std::string::npos) << log;
+}
+
+// A reload and a theme change rebuild the front-matter card whatever it
+// holds (further entries lie in a grid of their own): the screen lives on,
+// shows the new text, and the card shows the new entries once each.
+TEST_F(DocumentScreenChrome, ReloadsAndThemeChangesRebuildEveryFrontMatterCard) {
+    struct Case {
+        const char* name;
+        std::string frontMatter;  // between the "---" lines; none: no block
+        QStringList keysAfter;    // the further entries' keys after the reload
+        QStringList valuesAfter;
+    };
+    const std::vector<Case> cases{
+        {"none", "", {}, {}},
+        {"title only", "title: Notes\n", {}, {}},
+        {"extra keys", "title: Notes\nstatus: draft\n", {"Status"}, {"final"}},
+        {"nested lists and maps",
+         "title: Notes\nstatus: draft\nmeta: {owner: ann, flags: [a, b]}\nitems: [one, two]\n",
+         {"Items", "Meta", "Status"},
+         {"one, two", "{owner: ann, flags: [a, b]}", "final"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const auto text = [&](const std::string& status, const std::string& tail) {
+            std::string frontMatter = c.frontMatter;
+            if (const auto at = frontMatter.find("status: draft"); at != std::string::npos)
+                frontMatter.replace(at, 13, "status: " + status);
+            return (frontMatter.empty() ? "" : "---\n" + frontMatter + "---\n") + "# Hello\nText.\n" + tail;
+        };
+        const QString path = folder.write("doc.md", QByteArray::fromStdString(text("draft", "")));
+        auto screen = open(text("draft", ""), QUrl::fromLocalFile(path));
+        if (!c.frontMatter.empty()) {
+            ASSERT_TRUE(screen->frontMatterView());
+            screen->frontMatterBadge()->click();
+        }
+
+        ::testing::internal::CaptureStdout();
+        folder.write("doc.md", QByteArray::fromStdString(text("final", "more\n")));
+        screen->reloadFromDisk();
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(screen->displayedText(), "# Hello\nText.\nmore\n");
+        ASSERT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
+        EXPECT_TRUE(screen->textView()->textView()->document().plainText(0, 30).contains("more"));
+
+        settings->setCurrentTheme(MarkdownTheme::githubDark);
+        settings->setCurrentTheme(MarkdownTheme::githubLight);
+        ASSERT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (FrontMatterView* card = screen->frontMatterView()) {
+            QStringList keys, values;
+            for (const QLabel* label : card->findChildren<QLabel*>()) {
+                if (label->objectName() == "entryKey") keys << label->text();
+                if (label->objectName() == "entryValue") values << label->text();
+            }
+            EXPECT_EQ(keys, c.keysAfter);
+            EXPECT_EQ(values, c.valuesAfter);
+        }
+    }
 }
 
 TEST_F(DocumentScreenChrome, AMovedDocumentResolvesInItsNewFolder) {

@@ -5,11 +5,13 @@
 #include "app/render/DocumentBackground.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/TableOfContentsView.h"
+#include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/BackgroundImageManager.h"
 #include "app/shell/FolivoApp.h"
 #include "app/shell/SceneWindows.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -175,6 +178,43 @@ TEST(DocumentScreen, PlaceholdersAndTheImagePrompt) {
     ASSERT_TRUE(testing::waitUntil([&] { return screen.isTextShown(); }));
     QTest::qWait(200);
     shoot(&window, QStringLiteral("document-placeholders.png"));
+}
+
+}  // namespace
+}  // namespace folivo
+
+namespace folivo {
+namespace {
+
+// A feature matrix wider than a narrow window: every row on one line under
+// its headers, the text scrolled sideways to the last columns.
+TEST(DocumentScreen, AWideTableScrollsSideways) {
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    std::string text = "# Features\n\nWhich algorithm does what, in a window narrower than the table.\n\n|";
+    for (const char* header : {"Algorithm", "generateKey", "sign verify digest", "encrypt", "decrypt", "wrapKey",
+                               "unwrapKey", "deriveKey", "deriveBits", "importKey", "exportKey", "getPublicKey"}) {
+        text += std::string(" ") + header + " |";
+    }
+    text += "\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const char* algorithm : {"RSASSA-PKCS1-v1_5", "ECDSA", "AES-GCM", "HKDF"}) {
+        text += std::string("| ") + algorithm + " |";
+        for (int c = 1; c < 12; ++c) text += c % 3 == 0 ? " |" : " \u2714 |";
+        text += "\n";
+    }
+    QWidget window;
+    window.resize(700, 500);
+    MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
+    screen.resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing::waitUntil([&] { return screen.isTextShown(); }));
+    QTest::qWait(200);
+    shoot(&window, QStringLiteral("document-wide-table.png"));
+    QScrollBar* sideways = screen.textView()->textView()->horizontalScrollBar();
+    ASSERT_TRUE(sideways->isVisible());
+    sideways->setValue(sideways->maximum());
+    QTest::qWait(100);
+    shoot(&window, QStringLiteral("document-wide-table-scrolled.png"));
 }
 
 }  // namespace

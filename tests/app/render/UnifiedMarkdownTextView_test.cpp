@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTextBlock>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -452,6 +453,153 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     EXPECT_EQ(f.typesetting->formulas, (std::vector<QString>{"x^2", "y"}));
     EXPECT_EQ(f.typesetting->created, 1);
     EXPECT_EQ(rendered->size(), 2u);
+}
+
+// A feature matrix of twelve columns at window widths from 300 to 1,600
+// pixels: every row stays one line, every value starts where its header
+// does, and a table wider than the view scrolls sideways until its last
+// column is in view, while the text around it still wraps at the view.
+TEST(UnifiedMarkdownTextView, AWideTableKeepsItsColumnsAtAnyWidth) {
+    const QStringList headers{"Algorithm",  "generateKey", "sign verify digest", "encrypt",
+                              "decrypt",    "wrapKey",     "unwrapKey",          "deriveKey",
+                              "deriveBits", "importKey",   "exportKey",          "getPublicKey"};
+    std::string text = "Intro text long enough to wrap at the narrowest widths of the window, word after word.\n\n|";
+    for (const QString& header : headers) text += " " + header.toStdString() + " |";
+    text += "\n|";
+    for (int c = 0; c < 12; ++c) text += "---|";
+    text += "\n";
+    const std::vector<std::string> algorithms{"RSASSA-PKCS1-v1_5", "ECDSA", "AES-GCM", "HKDF"};
+    for (const std::string& algorithm : algorithms) {
+        text += "| " + algorithm + " |";
+        for (int c = 1; c < 12; ++c) text += (c % 3 == 0 ? " |" : " \u2714 |");
+        text += "\n";
+    }
+    ViewFixture f;
+    auto& view = f.open(text);
+    platform::RichTextView& rich = *view.textView();
+    const QString shown = shownText(view);
+    const qsizetype headerRow = shown.indexOf("Algorithm");
+    ASSERT_GE(headerRow, 0);
+    // Where a character is set, in the text's own coordinates, and on which
+    // line of its paragraph.
+    struct Spot {
+        double x = -1;
+        int line = -1;
+    };
+    const auto spot = [&](qsizetype at) {
+        const platform::ChunkedDocument& document = rich.document();
+        const int chunk = document.chunkAt(at);
+        QTextDocument& part = document.chunk(chunk);
+        const int local = int(at - document.chunkStart(chunk));
+        const QTextBlock block = part.findBlock(local);
+        const QTextLine line = block.layout()->lineForTextPosition(local - block.position());
+        EXPECT_TRUE(line.isValid()) << at;
+        if (!line.isValid()) return Spot{};
+        return Spot{block.layout()->position().x() + line.cursorToX(local - block.position()), line.lineNumber()};
+    };
+    // Where the cell of a column begins in a row.
+    const auto cell = [&](qsizetype row, int column) {
+        for (int c = 0; c < column; ++c) row = shown.indexOf('\t', row) + 1;
+        return row;
+    };
+
+    for (const int width : {300, 600, 1000, 1300, 1600}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 800);
+        ASSERT_TRUE(waitUntil([&] { return view.width() == width; }));
+        QCoreApplication::processEvents();
+        rich.scrollToStart();
+        qsizetype row = headerRow;
+        for (std::size_t r = 0; r <= algorithms.size(); ++r) {
+            SCOPED_TRACE(r);
+            const qsizetype end = shown.indexOf('\n', row);
+            EXPECT_EQ(spot(end - 1).line, 0);  // the row never wraps
+            for (int c = 1; c < 12; ++c) EXPECT_NEAR(spot(cell(row, c)).x, spot(cell(headerRow, c)).x, 0.5) << c;
+            row = end + 1;
+        }
+        const double tableRight = spot(shown.indexOf('\n', headerRow)).x;
+        if (tableRight > rich.viewport()->width()) {
+            ASSERT_TRUE(rich.horizontalScrollBar()->isVisible());
+            // The intro still wraps at the view's width.
+            if (width <= 600) {
+                EXPECT_GT(spot(shown.indexOf("word after")).line, 0);
+            }
+            rich.horizontalScrollBar()->setValue(rich.horizontalScrollBar()->maximum());
+            EXPECT_GE(spot(cell(headerRow, 11)).x - rich.contentX(), 0);
+            EXPECT_LE(tableRight - rich.contentX(), rich.viewport()->width());
+            // Painted there: the view's left edge is that far into the text.
+            EXPECT_NEAR(rich.lineRect(headerRow).left(), spot(headerRow).x - rich.contentX(), 0.5);
+            rich.horizontalScrollBar()->setValue(0);
+        } else {
+            EXPECT_FALSE(rich.horizontalScrollBar()->isVisible());
+        }
+    }
+}
+
+// A rebuild (the file changed further down, or another theme) keeps the
+// reader where they were: inside a tall diagram as many pixels into it as
+// before, although the new text shows the diagram's placeholder until it is
+// drawn again; inside text on the same line.
+TEST(UnifiedMarkdownTextView, ARebuildKeepsThePlaceInsideATallDiagramAndInText) {
+    ViewFixture f;
+    UnifiedMarkdownTextView::Services services;
+    auto drawn = std::make_shared<std::atomic<int>>(0);
+    services.renderMermaid = [drawn](const Builder::PendingMermaid&) -> std::optional<QImage> {
+        QImage image(400, 3000, QImage::Format_ARGB32);
+        image.fill(Qt::yellow);
+        image.setDevicePixelRatio(2);
+        ++*drawn;
+        return image;
+    };
+    std::string text = "# Top\n\nIntro.\n```mermaid\ntall\n```\n## Below\n";
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    auto& view = f.open(text, std::move(services));
+    platform::RichTextView& rich = *view.textView();
+    const auto diagramDrawn = [&] {
+        const auto shown = attachmentsShown(view);
+        return shown.size() == 1u && versionOf(shown[0]) == 1;
+    };
+    ASSERT_TRUE(waitUntil(diagramDrawn));
+    const qsizetype diagram = shownText(view).indexOf(QChar(QChar::ObjectReplacementCharacter));
+    const qsizetype line = shownText(view).indexOf("line 120");
+    ASSERT_GE(diagram, 0);
+
+    struct Start {
+        const char* name;
+        qsizetype position;
+        double into;  // pixels between the top of its line and the view's top
+    };
+    for (const Start& start : {Start{"diagram", diagram, 900}, Start{"text", line, 0}}) {
+        SCOPED_TRACE(start.name);
+        rich.scrollToPosition(start.position);
+        rich.scrollBy(start.into);
+        const double top = rich.lineRect(start.position).top();
+        ASSERT_NEAR(top, -start.into, 1);
+        if (start.position == diagram) {
+            // The lower half of the diagram and the heading below it are shown.
+            ASSERT_GT(rich.lineRect(diagram).bottom(), 0);
+            ASSERT_LT(rich.lineRect(diagram).bottom(), rich.viewport()->height());
+        }
+
+        // A change further down, then another theme: each new text's diagram
+        // is a placeholder first and drawn again later.
+        const int drawnBefore = *drawn;
+        text.replace(text.find("line 190"), 8, "line 190 changed");
+        view.setContent(text);
+        f.settle();
+        ASSERT_TRUE(waitUntil([&] { return *drawn > drawnBefore && diagramDrawn(); }));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(rich.lineRect(start.position).top(), top, 1);
+
+        const int drawnThen = *drawn;
+        f.settings->setCurrentTheme(f.settings->currentTheme() == MarkdownTheme::githubLight
+                                        ? MarkdownTheme::githubDark
+                                        : MarkdownTheme::githubLight);
+        f.settle();
+        ASSERT_TRUE(waitUntil([&] { return *drawn > drawnThen && diagramDrawn(); }));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(rich.lineRect(start.position).top(), top, 1);
+    }
 }
 
 // With the real diagram renderer and formula typesetter: three diagrams of

@@ -232,6 +232,54 @@ TEST(RichTextView, ReplacingAndResizingKeepTheTopLine) {
     EXPECT_EQ(view.document().plainText(view.topPosition(), view.topPosition() + 5), "p2000");
 }
 
+// A replacement keeps the reader inside a tall block as many pixels into it
+// as before, also while the new text's block is a short placeholder that
+// grows later; once the reader scrolls, growth moves the text no more.
+TEST(RichTextView, ReplacingKeepsThePlaceInsideATallBlockUntilTheReaderScrolls) {
+    ShownView shown({400, 300});
+    RichTextView& view = shown.view;
+    QImage tall(100, 2000, QImage::Format_ARGB32);
+    tall.fill(Qt::blue);
+    QImage small(100, 40, QImage::Format_ARGB32);
+    small.fill(Qt::gray);
+    // Lines in chunks of 30, a picture on line 40 (in the second chunk).
+    const auto withPicture = [](FlexibleImageAttachment& attachment) {
+        auto chunks = lineChunks(200, 30);
+        QTextCursor cursor(chunks[1].get());
+        cursor.setPosition(chunks[1]->findBlockByNumber(10).position());
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
+        return stacked(std::move(chunks));
+    };
+    FlexibleImageAttachment first(tall);
+    view.replaceDocument(withPicture(first));
+    const qsizetype picture = view.document().chunkStart(1) + view.document().chunk(1).findBlockByNumber(10).position();
+    first.addPosition(picture);
+    view.scrollToPosition(picture);
+    view.scrollBy(1200);
+    ASSERT_NEAR(view.lineRect(picture).top(), -1200, 1);
+
+    FlexibleImageAttachment second(small);
+    view.replaceDocument(withPicture(second));
+    second.addPosition(picture);
+    // The placeholder is shorter than the place: its end shows for now.
+    EXPECT_GT(view.lineRect(picture).top(), -1200);
+    second.setImage(tall);
+    ASSERT_EQ(second.refresh(view.document()), 1);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(view.lineRect(picture).top(), -1200, 1);
+
+    // The reader scrolls: the next picture that grows leaves the text alone.
+    FlexibleImageAttachment third(small);
+    view.replaceDocument(withPicture(third));
+    third.addPosition(picture);
+    view.scrollBy(-10);
+    const double top = view.lineRect(picture).top();
+    third.setImage(tall);
+    ASSERT_EQ(third.refresh(view.document()), 1);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(view.lineRect(picture).top(), top, 1);
+}
+
 TEST(RichTextView, SelectsAndCopiesAcrossChunksAndOpensLinks) {
     ShownView shown;
     RichTextView& view = shown.view;
