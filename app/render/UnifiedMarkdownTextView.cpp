@@ -924,8 +924,11 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
         [this] { return appliedGeneration() > 0 && appliedGeneration() == renderGeneration(); });
     coordinator_->startBuild(coordinator_->currentInputs());
     // Typesetting formulas needs the web engine, whose start would stall the
-    // window once it shows: it starts now, while the first build runs.
-    if (!hadTypesetter && hasFormulaFence(*content_)) MathSnapshotter::prepare();
+    // window once it shows: it starts now, while the first build runs, when
+    // a formula stands in the first part of the text. Formulas further down
+    // are typeset once the reader comes near them, and start it then.
+    if (!hadTypesetter && hasFormulaFence(std::string_view(*content_).substr(0, kPreviewLength)))
+        MathSnapshotter::prepare();
 }
 
 UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
