@@ -496,6 +496,37 @@ TEST(UnifiedMarkdownTextView, PicturesFarFromTheViewAreLetGoAndDrawnAgain) {
     EXPECT_EQ(pictures[0]->originalSize(), QSizeF(100, 300));
 }
 
+// Formulas share the budget: one let go far above the reader is typeset
+// again when the reader returns to it.
+TEST(UnifiedMarkdownTextView, FormulasFarFromTheViewAreLetGoAndTypesetAgain) {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "Part " + std::to_string(i) + ".\n\n```math\nf" + std::to_string(i) + "\n```\n\n";
+    ViewFixture f;
+    auto& view = f.open(text);
+    view.setPictureBudget(2 * 720 * 100 * 4);
+    ASSERT_TRUE(waitUntil([&] { return !f.typesetting->formulas.empty(); }));
+    // Down through the text to its end.
+    const auto typeset = [&](int part) {
+        const auto& asked = f.typesetting->formulas;
+        return std::find(asked.begin(), asked.end(), QStringLiteral("f%1").arg(part)) != asked.end();
+    };
+    for (int part = 10; part < 60; part += 10) {
+        view.textView()->scrollToPosition(positionOfPart(view, part));
+        ASSERT_TRUE(waitUntil([&] { return typeset(part); })) << part;
+    }
+    view.textView()->scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return typeset(59); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(std::count(f.typesetting->formulas.begin(), f.typesetting->formulas.end(), "f0"), 1);
+    EXPECT_LE(view.pictureBytes(), 30 * 720 * 100 * 4);
+
+    view.textView()->scrollToStart();
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::count(f.typesetting->formulas.begin(), f.typesetting->formulas.end(), "f0") == 2; }));
+    EXPECT_GE(f.typesetting->created, 1);
+}
+
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
     ViewFixture f(ImageLoadingPolicy::ask);
     auto& view = f.open(remoteImages(2) + "text");
