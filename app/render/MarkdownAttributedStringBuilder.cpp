@@ -253,7 +253,7 @@ public:
             pieceStart = pieceEnd + 1;
             QTextBlockFormat continuation = c + 1 < cuts.size() ? pieceFormat : paragraph.blockFormat;
             continuation.setProperty(platform::ChunkedDocument::continuesParagraphKey, true);
-            if (position_ - chunkStart_ >= environment_.chunkLength) {
+            if (chunkIsLongEnough()) {
                 closeChunk();
                 startChunk();
             }
@@ -266,7 +266,7 @@ public:
     // Between Markdown blocks: a chunk that is long enough ends here (the
     // next one begins with the next paragraph written).
     void endBlock() {
-        if (position_ - chunkStart_ >= environment_.chunkLength) chunkFull_ = true;
+        if (chunkIsLongEnough()) chunkFull_ = true;
     }
 
     // Ends the last chunk; the end of the whole text also gets the break of
@@ -309,6 +309,11 @@ private:
         return fallback;
     }
 
+    bool chunkIsLongEnough() const {
+        return position_ - chunkStart_ >= environment_.chunkLength ||
+               (environment_.chunkPictures > 0 && chunkPictures_ >= environment_.chunkPictures);
+    }
+
     void beginBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat) {
         chunks_.back().beginBlock(format, charFormat);
         first_ = false;
@@ -329,6 +334,7 @@ private:
                 platform::FlexibleImageAttachment::displaySize(attachment.originalSize(), attachment.maxHeight(), 0)
                     .height();
             objectHeight = std::max(objectHeight, std::min(height, 600.0));
+            chunkPictures_ += int(to - from);
         }
         objects += to - from;
     }
@@ -348,6 +354,7 @@ private:
         chunks_.push_back(std::move(text));
         hints_.emplace_back();
         chunkStart_ = position_;
+        chunkPictures_ = 0;
         first_ = true;
         chunkFull_ = false;
     }
@@ -378,6 +385,7 @@ private:
     qsizetype position_ = 0;
     qsizetype paragraphStart_ = 0;
     qsizetype chunkStart_ = 0;
+    int chunkPictures_ = 0;
     bool first_ = true;
     bool chunkFull_ = false;
     QTextCharFormat lastNewlineFormat_;
@@ -955,7 +963,8 @@ Piece buildPieceOfText(std::string_view text, const PieceBounds& bounds, bool en
 }
 
 // Appends a piece's positions, shifted to where it lands in the whole text.
-void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset) {
+void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset,
+                 std::vector<Builder::Attachment>& pictures) {
     Builder::BuildResult& part = piece.result;
     for (auto& [line, range] : part.headingRangesByLine) {
         whole.headingRangesByLine[line] = {range.location + offset, range.length};
@@ -967,7 +976,10 @@ void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset) {
         code.position += offset;
         whole.pendingCode.push_back(std::move(code));
     }
-    for (auto& [identity, attachment] : piece.attachments) attachment->shiftPositions(offset);
+    for (auto& [identity, attachment] : piece.attachments) {
+        attachment->shiftPositions(offset);
+        pictures.push_back(attachment);
+    }
     std::move(part.pendingRemoteImages.begin(), part.pendingRemoteImages.end(),
               std::back_inserter(whole.pendingRemoteImages));
     std::move(part.pendingMermaid.begin(), part.pendingMermaid.end(), std::back_inserter(whole.pendingMermaid));
@@ -1032,9 +1044,10 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     chunks.reserve(chunkCount);
     hints.reserve(chunkCount);
     qsizetype offset = 0;
+    std::vector<Builder::Attachment> pictures;
     for (Piece& piece : pieces) {
         if (piece.result.cancelled) result.cancelled = true;
-        appendPiece(result, piece, offset);
+        appendPiece(result, piece, offset, pictures);
         offset += piece.length;
         std::move(piece.chunks.begin(), piece.chunks.end(), std::back_inserter(chunks));
         std::move(piece.hints.begin(), piece.hints.end(), std::back_inserter(hints));
@@ -1056,6 +1069,10 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     }
     result.attributedString =
         std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints), result.codeBlockBands);
+    // In the order they were made, not the order a hash table holds them.
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Builder::Attachment& a, const Builder::Attachment& b) { return a->identity() < b->identity(); });
+    result.attributedString->keepPictures(std::move(pictures));
     return result;
 }
 

@@ -95,6 +95,7 @@ public:
     };
 
     static constexpr qsizetype defaultChunkLength = 16 * 1024;
+    static constexpr int defaultChunkPictures = 12;
     static constexpr std::size_t defaultPieceBytes = 256 * 1024;
     static constexpr std::size_t maxPieces = 64;
 
@@ -117,6 +118,11 @@ public:
         // A chunk ends after the Markdown block that makes it this long
         // (UTF-16 units); laying out a chunk takes a few milliseconds.
         qsizetype chunkLength = defaultChunkLength;
+        // A chunk also ends after the block that brings its pictures to this
+        // many: a diagram or formula is one character but may stand hundreds
+        // of points tall, and the view lays out and makes the pictures of
+        // whole chunks.
+        int chunkPictures = defaultChunkPictures;
         // With deferred highlighting, Markdown of at least twice this many
         // bytes is built in pieces of about this size (larger for a text of
         // more than `maxPieces` of them), several at once.

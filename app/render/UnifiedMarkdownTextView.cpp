@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -364,17 +363,31 @@ public:
 
     // One list of pending items worked through a window of a few at a time.
     // An item is taken up once its part of the text is laid out (on screen
-    // or next to it): a long text holds far more pictures than it is worth
-    // making before the reader gets there. Items of the chunk laid out last
-    // go first, in list order.
+    // or next to it) and, for diagrams and formulas, lies within `reach` of
+    // the view: a long text holds far more pictures than it is worth making
+    // before the reader gets there. The item nearest the view goes first (in
+    // text order among those on screen). A diagram or formula whose picture
+    // was let go to keep memory bounded waits again, and is made again once
+    // the reader comes near it.
+    enum class ItemState : std::uint8_t { waiting, inFlight, shown, failed };
+
     template <typename Item>
     struct Work {
-        std::vector<Item> items;
-        std::vector<bool> queued;
-        std::deque<std::size_t> ready;
-        std::size_t tried = 0;
+        std::vector<Item> items;  // in text order
+        std::vector<ItemState> states;
+        // Whether an item has been tried (made, or found impossible) once.
+        std::vector<bool> tried;
+        // The bytes of the picture each shown item holds, and their sum.
+        std::vector<qsizetype> bytes;
+        qsizetype shownBytes = 0;
+        // What an item shows while it has no picture (its placeholder).
+        std::vector<QImage> standIns;
+        std::size_t triedCount = 0;
         int inFlight = 0;
         std::int64_t generation = 0;
+        // How far from the view items are taken up, in view heights; none:
+        // anywhere in a laid-out chunk.
+        std::optional<double> reach;
         bool done = false;
     };
 
@@ -384,40 +397,18 @@ public:
         return positions.empty() ? 0 : positions.front();
     }
 
-    // Queues the items that lie in a chunk (every laid-out chunk when none
-    // is named); true when something was queued.
     template <typename Item>
-    bool enqueue(Work<Item>& work, std::optional<int> chunk) {
-        const platform::ChunkedDocument& document = view.textView_->document();
-        std::vector<std::size_t> fresh;
-        const auto take = [&](std::size_t i) {
-            if (work.queued[i]) return;
-            work.queued[i] = true;
-            fresh.push_back(i);
-        };
-        if (chunk) {
-            // The items are in text order: the chunk's are found by position.
-            const qsizetype start = document.chunkStart(*chunk);
-            const qsizetype end = document.chunkEnd(*chunk);
-            auto it = std::lower_bound(work.items.begin(), work.items.end(), start,
-                                       [](const Item& item, qsizetype p) { return positionOf(item) < p; });
-            for (; it != work.items.end() && positionOf(*it) < end; ++it) take(std::size_t(it - work.items.begin()));
-        } else {
-            for (std::size_t i = 0; i < work.items.size(); ++i) {
-                if (view.textView_->isChunkLaidOut(document.chunkAt(positionOf(work.items[i])))) take(i);
-            }
-        }
-        work.ready.insert(work.ready.begin(), fresh.begin(), fresh.end());
-        return !fresh.empty();
-    }
-
-    template <typename Item>
-    std::shared_ptr<Work<Item>> makeWork(std::vector<Item> items, std::int64_t generation) {
+    std::shared_ptr<Work<Item>> makeWork(std::vector<Item> items, std::int64_t generation,
+                                         std::optional<double> reach) {
         auto work = std::make_shared<Work<Item>>();
         work->items = std::move(items);
-        work->queued.assign(work->items.size(), false);
+        work->states.assign(work->items.size(), ItemState::waiting);
+        work->tried.assign(work->items.size(), false);
+        work->bytes.assign(work->items.size(), 0);
+        work->standIns.reserve(work->items.size());
+        for (const Item& item : work->items) work->standIns.push_back(item.attachment->image());
         work->generation = generation;
-        enqueue(*work, std::nullopt);
+        work->reach = reach;
         return work;
     }
 
@@ -426,33 +417,68 @@ public:
         if (--openLists == 0) emit view.resolutionFinished(generation);
     }
 
+    // The waiting item nearest the view among those of laid-out chunks and
+    // within the list's reach.
     template <typename Item>
-    bool takeNext(Work<Item>& work, Item& item) {
-        // A stale list starts nothing more: a newer build has its own.
-        while (work.generation == renderGeneration && !work.ready.empty()) {
-            const std::size_t index = work.ready.front();
-            work.ready.pop_front();
-            const platform::ChunkedDocument& document = view.textView_->document();
-            if (!view.textView_->isChunkLaidOut(document.chunkAt(positionOf(work.items[index])))) {
-                work.queued[index] = false;
-                continue;
+    std::optional<std::size_t> nearestWaiting(const Work<Item>& work) const {
+        const platform::RichTextView& text = *view.textView_;
+        const platform::ChunkedDocument& document = text.document();
+        const double reach =
+            work.reach ? *work.reach * std::max(text.viewport()->height(), 1) : std::numeric_limits<double>::infinity();
+        std::optional<std::size_t> nearest;
+        double nearestDistance = std::numeric_limits<double>::infinity();
+        for (int chunk = 0; chunk < document.chunkCount(); ++chunk) {
+            if (!text.isChunkLaidOut(chunk)) continue;
+            const qsizetype start = document.chunkStart(chunk);
+            const qsizetype end = document.chunkEnd(chunk);
+            auto it = std::lower_bound(work.items.begin(), work.items.end(), start,
+                                       [](const Item& item, qsizetype p) { return positionOf(item) < p; });
+            for (; it != work.items.end() && positionOf(*it) < end; ++it) {
+                const std::size_t index = std::size_t(it - work.items.begin());
+                if (work.states[index] != ItemState::waiting) continue;
+                const double distance = text.distanceFromView(positionOf(*it));
+                if (distance > reach || distance >= nearestDistance) continue;
+                nearest = index;
+                nearestDistance = distance;
             }
-            item = work.items[index];
-            ++work.inFlight;
-            return true;
         }
-        const bool exhausted = work.tried == work.items.size() || work.generation != renderGeneration;
+        return nearest;
+    }
+
+    template <typename Item>
+    std::optional<std::size_t> takeNext(Work<Item>& work) {
+        // A stale list starts nothing more: a newer build has its own.
+        if (work.generation == renderGeneration) {
+            if (const auto index = nearestWaiting(work)) {
+                work.states[*index] = ItemState::inFlight;
+                ++work.inFlight;
+                return index;
+            }
+        }
+        const bool exhausted = work.triedCount == work.items.size() || work.generation != renderGeneration;
         if (exhausted && work.inFlight == 0 && !work.done) {
             work.done = true;
             listFinished(work.generation);
         }
-        return false;
+        return std::nullopt;
     }
 
+    // An item came back, with a picture put in place (of so many bytes) or
+    // none.
     template <typename Item>
-    void itemTried(Work<Item>& work) {
+    void itemTried(Work<Item>& work, std::size_t index, std::optional<qsizetype> shownBytes) {
         --work.inFlight;
-        ++work.tried;
+        if (!work.tried[index]) {
+            work.tried[index] = true;
+            ++work.triedCount;
+        }
+        if (shownBytes) {
+            work.states[index] = ItemState::shown;
+            work.bytes[index] = *shownBytes;
+            work.shownBytes += *shownBytes;
+        } else {
+            work.states[index] = ItemState::failed;
+        }
     }
 
     using ImageWork = Work<Builder::PendingRemoteImage>;
@@ -465,18 +491,85 @@ public:
         std::optional<QColor> ink;
     };
 
+    // Lets the pictures of diagrams and formulas farthest from the view go
+    // while they hold more than the budget, never one within `keepReach`
+    // view heights of it; their placeholders keep the pictures' size.
+    void trimPictures() {
+        auto diagramWork = diagrams.lock();
+        auto mathWork = formulas.lock();
+        if (diagramWork && diagramWork->generation != renderGeneration) diagramWork.reset();
+        if (mathWork && mathWork->generation != renderGeneration) mathWork.reset();
+        qsizetype held = (diagramWork ? diagramWork->shownBytes : 0) + (mathWork ? mathWork->shownBytes : 0);
+        if (held <= pictureBudget) return;
+        const platform::RichTextView& text = *view.textView_;
+        const double keep = keepReach * std::max(text.viewport()->height(), 1);
+        struct Held {
+            double distance;
+            qsizetype position;
+            bool formula;
+            std::size_t index;
+        };
+        std::vector<Held> far;
+        const auto collect = [&](const auto& work, bool formula) {
+            for (std::size_t i = 0; i < work.items.size(); ++i) {
+                if (work.states[i] != ItemState::shown) continue;
+                const qsizetype position = positionOf(work.items[i]);
+                const double distance = text.distanceFromView(position);
+                if (distance > keep) far.push_back({distance, position, formula, i});
+            }
+        };
+        if (diagramWork) collect(*diagramWork, false);
+        if (mathWork) collect(*mathWork, true);
+        // Farthest first; at equal distance the one further down the text.
+        std::sort(far.begin(), far.end(), [](const Held& a, const Held& b) {
+            return a.distance != b.distance ? a.distance > b.distance : a.position > b.position;
+        });
+        const auto release = [&](auto& work, std::size_t index) {
+            work.items[index].attachment->releaseImage(work.standIns[index]);
+            work.states[index] = ItemState::waiting;
+            work.shownBytes -= work.bytes[index];
+            held -= work.bytes[index];
+            work.bytes[index] = 0;
+        };
+        for (const Held& picture : far) {
+            if (held <= pictureBudget) break;
+            if (picture.formula) {
+                release(*mathWork, picture.index);
+            } else {
+                release(*diagramWork, picture.index);
+            }
+        }
+    }
+
     // A chunk came on screen: its pictures and code are wanted now.
     void chunkShown(int chunk) {
-        if (auto work = images.lock(); work && enqueue(*work, chunk)) fillImages(work);
-        if (auto work = diagrams.lock(); work && enqueue(*work, chunk)) fillDiagrams(work);
-        if (auto work = formulas.lock(); work && enqueue(*work, chunk)) typesetNext(work);
+        fillAll();
         chunkLaidOut(chunk);
+    }
+
+    // The text moved: pictures that came near are wanted. Many moves in one
+    // turn of the event loop are looked at once, after it.
+    void viewMoved() {
+        if (fillScheduled) return;
+        fillScheduled = true;
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        onGuiThread([guard] {
+            if (!guard) return;
+            guard->coordinator_->fillScheduled = false;
+            guard->coordinator_->fillAll();
+        });
+    }
+
+    void fillAll() {
+        if (auto work = images.lock()) fillImages(work);
+        if (auto work = diagrams.lock()) fillDiagrams(work);
+        if (auto work = formulas.lock()) typesetNext(work);
     }
 
     void startRemoteImages(std::vector<Builder::PendingRemoteImage> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
-        auto work = makeWork(std::move(items), generation);
+        auto work = makeWork(std::move(items), generation, std::nullopt);
         images = work;
         heldImages = work;
         fillImages(work);
@@ -488,41 +581,45 @@ public:
     }
 
     bool fetchNext(const std::shared_ptr<ImageWork>& work) {
-        Builder::PendingRemoteImage item;
-        if (!takeNext(*work, item)) return false;
+        const auto index = takeNext(*work);
+        if (!index) return false;
+        const Builder::PendingRemoteImage& item = work->items[*index];
         QPointer<UnifiedMarkdownTextView> guard(&view);
-        services.imageFetcher->fetch(item.url, [guard, work, item](std::optional<QByteArray> body) {
+        services.imageFetcher->fetch(item.url, [guard, work, index = *index](std::optional<QByteArray> body) {
             if (!guard) return;
             Coordinator& self = *guard->coordinator_;
             if (!body || work->generation != self.renderGeneration) {
-                self.imageDone(work);
+                self.imageDone(work, index, std::nullopt);
                 return;
             }
             // Decoding a large photograph would stall the window: it runs
             // off the GUI thread.
-            workPool().start([guard, work, item, body = std::move(*body)] {
+            workPool().start([guard, work, index, body = std::move(*body)] {
                 platform::lowerCurrentThreadPriority();
                 auto image = ImageDecodeUtilities::downsampledImage(body, remoteImageDecodeLimit);
-                onGuiThread([guard, work, item, image = std::move(image)] {
+                onGuiThread([guard, work, index, image = std::move(image)] {
                     if (!guard) return;
                     Coordinator& self = *guard->coordinator_;
-                    if (image) self.applyResolvedImage(item.attachment, *image, work->generation);
-                    self.imageDone(work);
+                    std::optional<qsizetype> shown;
+                    if (image && self.applyResolvedImage(work->items[index].attachment, *image, work->generation)) {
+                        shown = image->sizeInBytes();
+                    }
+                    self.imageDone(work, index, shown);
                 });
             });
         });
         return true;
     }
 
-    void imageDone(const std::shared_ptr<ImageWork>& work) {
-        itemTried(*work);
+    void imageDone(const std::shared_ptr<ImageWork>& work, std::size_t index, std::optional<qsizetype> shown) {
+        itemTried(*work, index, shown);
         fillImages(work);
     }
 
     void startMermaid(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
         if (items.empty()) return;
         ++openLists;
-        auto work = makeWork(std::move(items), generation);
+        auto work = makeWork(std::move(items), generation, std::optional<double>(pictureReach));
         diagrams = work;
         heldDiagrams = work;
         fillDiagrams(work);
@@ -534,10 +631,10 @@ public:
     }
 
     bool renderNext(const std::shared_ptr<DiagramWork>& work) {
-        Builder::PendingMermaid item;
-        if (!takeNext(*work, item)) return false;
+        const auto index = takeNext(*work);
+        if (!index) return false;
         QPointer<UnifiedMarkdownTextView> guard(&view);
-        workPool().start([guard, work, item, render = services.renderMermaid] {
+        workPool().start([guard, work, index = *index, item = work->items[*index], render = services.renderMermaid] {
             platform::lowerCurrentThreadPriority();
             std::optional<QImage> image;
             try {
@@ -545,11 +642,16 @@ public:
             } catch (...) {
                 // Source the diagram module cannot draw keeps its placeholder.
             }
-            onGuiThread([guard, work, item, image = std::move(image)] {
+            onGuiThread([guard, work, index, image = std::move(image)] {
                 if (!guard) return;
                 Coordinator& self = *guard->coordinator_;
-                if (image && !image->isNull()) self.applyResolvedImage(item.attachment, *image, work->generation);
-                self.itemTried(*work);
+                std::optional<qsizetype> shown;
+                if (image && !image->isNull() &&
+                    self.applyResolvedImage(work->items[index].attachment, *image, work->generation)) {
+                    shown = image->sizeInBytes();
+                }
+                self.itemTried(*work, index, shown);
+                if (shown) self.trimPictures();
                 self.fillDiagrams(work);
             });
         });
@@ -560,7 +662,8 @@ public:
         if (items.empty()) return;
         ++openLists;
         auto work = std::make_shared<MathWork>();
-        static_cast<Work<Builder::PendingMath>&>(*work) = std::move(*makeWork(std::move(items), generation));
+        static_cast<Work<Builder::PendingMath>&>(*work) =
+            std::move(*makeWork(std::move(items), generation, std::optional<double>(pictureReach)));
         if (colorScheme(requested.theme) == ColorScheme::dark) work->ink = textColor(requested.theme);
         formulas = work;
         heldFormulas = work;
@@ -571,8 +674,8 @@ public:
 
     void typesetNext(const std::shared_ptr<MathWork>& work) {
         if (work->busy) return;
-        Builder::PendingMath item;
-        if (!takeNext(*work, item)) {
+        const auto index = takeNext(*work);
+        if (!index) {
             // A stale or finished list gives its typesetter (and its page) back.
             if (work->done) work->typesetter.reset();
             return;
@@ -581,30 +684,38 @@ public:
         if (!work->typesetter) work->typesetter = services.makeFormulaTypesetter();
         work->busy = true;
         QPointer<UnifiedMarkdownTextView> guard(&view);
-        work->typesetter->snapshot(item.formula, [guard, work, item](std::optional<QImage> image) {
-            // The typesetter that is calling back is released only on a later
-            // turn of the event loop.
-            onGuiThread([guard, work, item, image = std::move(image)] {
-                if (!guard) return;
-                Coordinator& self = *guard->coordinator_;
-                work->busy = false;
-                if (image && !image->isNull() && work->generation == self.renderGeneration) {
-                    self.applyResolvedImage(item.attachment, work->ink ? inkInColor(*image, *work->ink) : *image,
-                                            work->generation);
-                    StartupTrace::markOnNextPaint(self.view.textView_->viewport(), "first_formula");
-                }
-                self.itemTried(*work);
-                self.typesetNext(work);
+        work->typesetter->snapshot(
+            work->items[*index].formula, [guard, work, index = *index](std::optional<QImage> image) {
+                // The typesetter that is calling back is released only on a later
+                // turn of the event loop.
+                onGuiThread([guard, work, index, image = std::move(image)] {
+                    if (!guard) return;
+                    Coordinator& self = *guard->coordinator_;
+                    work->busy = false;
+                    std::optional<qsizetype> shown;
+                    if (image && !image->isNull()) {
+                        const QImage picture = work->ink ? inkInColor(*image, *work->ink) : *image;
+                        if (self.applyResolvedImage(work->items[index].attachment, picture, work->generation)) {
+                            shown = picture.sizeInBytes();
+                            StartupTrace::markOnNextPaint(self.view.textView_->viewport(), "first_formula");
+                        }
+                    }
+                    self.itemTried(*work, index, shown);
+                    if (shown) self.trimPictures();
+                    self.typesetNext(work);
+                });
             });
-        });
     }
 
-    void applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation) {
-        if (generation != renderGeneration || !attachment) return;
+    // Puts a picture in its placeholder's place; false when the generation
+    // is no longer the one shown.
+    bool applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation) {
+        if (generation != renderGeneration || !attachment) return false;
 
         attachment->setImage(image);
         attachment->refresh(view.textView_->document());
         emit view.attachmentResolved(generation);
+        return true;
     }
 
     // Code left plain by the build, highlighted a chunk at a time as the
@@ -746,6 +857,8 @@ public:
     std::shared_ptr<DiagramWork> heldDiagrams;
     std::shared_ptr<MathWork> heldFormulas;
 
+    qsizetype pictureBudget = defaultPictureBudget;
+    bool fillScheduled = false;
     bool remoteImagesApproved = false;
     std::vector<Builder::PendingRemoteImage> awaitingConsent;
 };
@@ -793,6 +906,7 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
     });
     connect(textView_, &platform::RichTextView::chunkLaidOut, this,
             [this](int chunk) { coordinator_->chunkShown(chunk); });
+    connect(textView_, &platform::RichTextView::viewMoved, this, [this] { coordinator_->viewMoved(); });
     // Only the settings that shape the text can start a build.
     const auto changed = [this] { updateView(); };
     connect(&themeManager_, &ThemeManager::currentThemeChanged, this, [this, changed] {
@@ -811,8 +925,11 @@ UnifiedMarkdownTextView::UnifiedMarkdownTextView(ThemeManager& themeManager, std
         [this] { return appliedGeneration() > 0 && appliedGeneration() == renderGeneration(); });
     coordinator_->startBuild(coordinator_->currentInputs());
     // Typesetting formulas needs the web engine, whose start would stall the
-    // window once it shows: it starts now, while the first build runs.
-    if (!hadTypesetter && hasFormulaFence(*content_)) MathSnapshotter::prepare();
+    // window once it shows: it starts now, while the first build runs, when
+    // a formula stands in the first part of the text. Formulas further down
+    // are typeset once the reader comes near them, and start it then.
+    if (!hadTypesetter && hasFormulaFence(std::string_view(*content_).substr(0, kPreviewLength)))
+        MathSnapshotter::prepare();
 }
 
 UnifiedMarkdownTextView::~UnifiedMarkdownTextView() = default;
@@ -893,6 +1010,20 @@ std::optional<std::int64_t> UnifiedMarkdownTextView::lineAtPosition(qsizetype po
         if (after == blocks.begin()) return std::nullopt;
         return std::prev(after)->second;
     });
+}
+
+void UnifiedMarkdownTextView::setPictureBudget(qsizetype bytes) {
+    coordinator_->pictureBudget = std::max<qsizetype>(bytes, 0);
+    coordinator_->trimPictures();
+}
+
+qsizetype UnifiedMarkdownTextView::pictureBytes() const {
+    qsizetype held = 0;
+    if (auto work = coordinator_->diagrams.lock(); work && work->generation == coordinator_->renderGeneration)
+        held += work->shownBytes;
+    if (auto work = coordinator_->formulas.lock(); work && work->generation == coordinator_->renderGeneration)
+        held += work->shownBytes;
+    return held;
 }
 
 std::int64_t UnifiedMarkdownTextView::renderGeneration() const {

@@ -62,6 +62,14 @@ public:
     static constexpr double remoteImageDecodeLimit = 4096;
     static constexpr int maxConcurrentDownloads = 4;
     static constexpr int maxConcurrentDiagrams = 2;
+    // Diagrams and formulas are made once they lie within this many view
+    // heights of the view.
+    static constexpr double pictureReach = 2;
+    // Their pictures together are held up to a budget of bytes; past it
+    // those farthest away are let go, never one within this many view
+    // heights of the view.
+    static constexpr double keepReach = 3;
+    static constexpr qsizetype defaultPictureBudget = qsizetype(64) << 20;
 
     // Starts building `content` at once. The link handler is the view's for
     // its lifetime.
@@ -113,6 +121,11 @@ public:
     std::optional<qsizetype> positionAfterLine(std::int64_t line) const;
     // The Markdown line of the block that holds a position of the text shown.
     std::optional<std::int64_t> lineAtPosition(qsizetype position) const;
+
+    // The budget of bytes for the pictures of diagrams and formulas.
+    void setPictureBudget(qsizetype bytes);
+    // What the pictures of diagrams and formulas of the text shown hold now.
+    qsizetype pictureBytes() const;
 
     std::int64_t renderGeneration() const;
     // The generation whose text is shown; 0 before the first.

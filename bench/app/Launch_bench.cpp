@@ -1,13 +1,17 @@
 // Launching the reader as a user does, on generated documents of 50 KB,
-// 1 MiB, 12 MiB and 48 MiB, under the offscreen platform: launch to the
-// window, to the first painted text and to the whole text in the view, the
-// peak and settled resident memory (and that of the processes it started:
-// the formula helper and the web engine's), the processor time spent while it
-// settles and the longest the event loop waited; beside it cmark turning the
-// same file into HTML. Then how long a formula on the first screen takes to
-// be drawn, offscreen and on an X display (run the benchmark under xvfb-run
-// for that row), then `folivo --summary` and `--version` beside cmark, and the
-// Qt-free stages of opening the same files, each apart.
+// Launching the reader as a user does, on generated documents of 50 KB,
+// 1 MiB, 12 MiB and 48 MiB and on real Markdown of 12 MiB and 48 MiB (every
+// Markdown file that the npm packages of resources/ and /usr/share/doc hold,
+// concatenated, as often as it takes), under the offscreen platform: launch
+// to the window, to the first painted text and to the whole text in the view,
+// the peak and settled resident memory (the settled figure with that of the
+// processes it started: the formula helper and the web engine's), the
+// processor time spent while it settles and the longest the event loop
+// waited; beside it cmark turning the same file into HTML. Then how long a
+// formula on the first screen takes to be drawn, offscreen and on an X
+// display (run the benchmark under xvfb-run for that row), then
+// `folivo --summary` and `--version` beside cmark, and the Qt-free stages of
+// opening the same files, each apart.
 //
 // The program reports its milestones through FOLIVO_STARTUP_TRACE (see
 // app/shell/StartupTrace.h); each launch is a fresh process with fresh
@@ -27,12 +31,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -202,6 +208,46 @@ const std::string& documentFile(std::int64_t bytes) {
     return path;
 }
 
+// Every Markdown file under the folders, in the order of their paths.
+std::string realMarkdownCorpus() {
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {FOLIVO_SOURCE_DIR "/resources/node_modules", "/usr/share/doc"}) {
+        std::error_code error;
+        std::filesystem::recursive_directory_iterator it(folder, error), end;
+        for (; !error && it != end; it.increment(error)) {
+            const std::string extension = it->path().extension().string();
+            if (it->is_regular_file(error) && (extension == ".md" || extension == ".markdown")) {
+                files.push_back(it->path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::string corpus;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        corpus.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        corpus += "\n\n";
+    }
+    return corpus;
+}
+
+// Real Markdown of a size: the corpus repeated, cut after a line break.
+const std::string& realDocumentFile(std::int64_t bytes) {
+    static const std::string corpus = realMarkdownCorpus();
+    static std::map<std::int64_t, std::string> files;
+    std::string& path = files[bytes];
+    if (path.empty() && !corpus.empty()) {
+        std::string text;
+        text.reserve(std::size_t(bytes));
+        while (text.size() < std::size_t(bytes)) text.append(corpus, 0, std::size_t(bytes) - text.size());
+        const std::size_t lineEnd = text.rfind('\n');
+        if (lineEnd != std::string::npos) text.resize(lineEnd + 1);
+        path = (scratch() / ("real-" + std::to_string(bytes) + ".md")).string();
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    return path;
+}
+
 std::map<std::string, std::string> programEnvironment() {
     const std::string home = (scratch() / "home").string();
     std::filesystem::create_directories(home + "/runtime");
@@ -223,9 +269,7 @@ void addCmark(benchmark::State& state, const std::string& file, double folivoMs)
     state.counters["per_cmark"] = folivoMs / cmark->wallMs;
 }
 
-void BM_Launch(benchmark::State& state) {
-    const std::int64_t bytes = state.range(0);
-    const std::string& file = documentFile(bytes);
+void launchAndReport(benchmark::State& state, const std::string& file, std::int64_t bytes, const std::string& label) {
     auto environment = programEnvironment();
     environment["FOLIVO_STARTUP_TRACE"] = std::to_string(kSettleMs);
     for (auto _ : state) {
@@ -244,20 +288,42 @@ void BM_Launch(benchmark::State& state) {
         state.counters["first_text_ms"] = since("first_text");
         state.counters["whole_text_ms"] = wholeText;
         const double peak = folivo->peakMiB;
-        const double settled = double(traced(folivo->output, "settled_rss_kib").value_or(-1)) / 1024.0;
-        state.counters["peak_MiB"] = peak;
-        state.counters["settled_MiB"] = settled;
-        // Bytes held per byte of Markdown above the first 100 MB.
-        state.counters["settled_extra_per_byte"] = (settled - 100e6 / (1 << 20)) * double(1 << 20) / double(bytes);
+        const double reader = double(traced(folivo->output, "settled_rss_kib").value_or(-1)) / 1024.0;
         // The processes the reader started (the formula helper and the web
         // engine's processes), and the helper's own peak.
-        state.counters["children_MiB"] = double(traced(folivo->output, "children_rss_kib").value_or(-1)) / 1024.0;
+        const double children = double(traced(folivo->output, "children_rss_kib").value_or(0)) / 1024.0;
+        // What the reader holds once settled, the processes it started
+        // included: they are there because of it.
+        const double settled = reader + std::max(children, 0.0);
+        state.counters["peak_MiB"] = peak;
+        state.counters["settled_MiB"] = settled;
+        state.counters["reader_settled_MiB"] = reader;
+        // Bytes held per byte of Markdown above the first 100 MB.
+        state.counters["settled_extra_per_byte"] = (settled - 100e6 / (1 << 20)) * double(1 << 20) / double(bytes);
+        state.counters["children_MiB"] = children;
         state.counters["helper_peak_MiB"] = double(traced(folivo->output, "helper_peak_rss_kib").value_or(-1)) / 1024.0;
         state.counters["settle_cpu_ms"] = double(traced(folivo->output, "settle_cpu_ms").value_or(-1));
         state.counters["worst_gap_ms"] = double(traced(folivo->output, "worst_gap_ms").value_or(-1));
         addCmark(state, file, wholeText);
-        state.SetLabel(sizeLabel(bytes));
+        state.SetLabel(label);
     }
+}
+
+void BM_Launch(benchmark::State& state) {
+    const std::int64_t bytes = state.range(0);
+    launchAndReport(state, documentFile(bytes), bytes, sizeLabel(bytes));
+}
+
+// The same on real Markdown, whose pictures, tables and long changelogs the
+// generated text does not have in the same measure.
+void BM_LaunchRealMarkdown(benchmark::State& state) {
+    const std::int64_t bytes = state.range(0);
+    const std::string& file = realDocumentFile(bytes);
+    if (file.empty()) {
+        state.SkipWithError("no Markdown files found to make the document of");
+        return;
+    }
+    launchAndReport(state, file, bytes, "real " + sizeLabel(bytes));
 }
 
 // A short document whose first screen holds a formula (and a diagram below
@@ -339,6 +405,13 @@ BENCHMARK(BM_FirstFormula)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchRealMarkdown)
+    ->Arg(12 << 20)
+    ->Arg(48 << 20)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 BENCHMARK(BM_Summary)->Arg(50 * 1000)->Arg(1 << 20)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Version)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

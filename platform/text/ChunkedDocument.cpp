@@ -1,6 +1,8 @@
 // A long text as a row of documents.
 #include "platform/text/ChunkedDocument.h"
 
+#include "platform/text/FlexibleImageAttachment.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -86,26 +88,60 @@ void ChunkedDocument::Text::beginBlock(const QTextBlockFormat& format, const QTe
     blocks.push_back({0, 0, intern(format), intern(charFormat)});
 }
 
+std::uint32_t ChunkedDocument::Text::addLink(const QString& destination) {
+    const QByteArray bytes = destination.toUtf8();
+    if (!linkEnds.empty()) {
+        const std::uint32_t start = linkEnds.size() > 1 ? linkEnds[linkEnds.size() - 2] : 0;
+        if (QByteArrayView(links).sliced(start, linkEnds.back() - start) == QByteArrayView(bytes)) {
+            return std::uint32_t(linkEnds.size());
+        }
+    }
+    links.append(bytes);
+    linkEnds.push_back(std::uint32_t(links.size()));
+    return std::uint32_t(linkEnds.size());
+}
+
+QTextCharFormat ChunkedDocument::Text::runFormat(const Run& run) const {
+    QTextCharFormat format = formats[run.format].toCharFormat();
+    if (run.link > 0) {
+        const std::uint32_t start = run.link > 1 ? linkEnds[run.link - 2] : 0;
+        format.setAnchorHref(QString::fromUtf8(QByteArrayView(links).sliced(start, linkEnds[run.link - 1] - start)));
+    }
+    return format;
+}
+
 void ChunkedDocument::Text::append(QStringView text, const QTextCharFormat& format) {
     if (text.isEmpty()) return;
     if (blocks.empty()) blocks.push_back({});
     characters.append(text);
     Block& block = blocks.back();
     block.length += std::uint32_t(text.size());
-    const std::uint32_t index = intern(format);
+    std::uint32_t index = 0;
+    std::uint32_t link = 0;
+    const QString destination = format.anchorHref();
+    if (destination.isEmpty()) {
+        index = intern(format);
+    } else {
+        QTextCharFormat look = format;
+        look.clearProperty(QTextFormat::AnchorHref);
+        index = intern(look);
+        link = addLink(destination);
+    }
     // A run of the same look goes on the one before.
-    if (block.runs > 0 && runs.back().format == index) {
+    if (block.runs > 0 && runs.back().format == index && runs.back().link == link) {
         runs.back().length += std::uint32_t(text.size());
         return;
     }
     ++block.runs;
-    runs.push_back({std::uint32_t(text.size()), index});
+    runs.push_back({std::uint32_t(text.size()), index, link});
 }
 
 void ChunkedDocument::Text::squeeze() {
     recent_.clear();
     recent_.shrink_to_fit();
     formats.shrink_to_fit();
+    links.squeeze();
+    linkEnds.shrink_to_fit();
     // Text that UTF-8 cannot hold unchanged (a lone surrogate) stays as it is.
     if (!characters.isEmpty() && QStringView(characters).isValidUtf16()) {
         utf8 = characters.toUtf8();

@@ -30,6 +30,8 @@ class QThread;
 
 namespace folivo::platform {
 
+class FlexibleImageAttachment;
+
 class ChunkedDocument {
 public:
     // A range of positions [start, end).
@@ -58,11 +60,15 @@ public:
     // A chunk's bare text: what a QTextDocument would be made of, in the
     // order a cursor writes it. Each block has its formats and its number of
     // runs; the runs cover `characters` in order (no breaks in between).
-    // Formats are held once each, by their index in `formats`.
+    // Formats are held once each, by their index in `formats`. A link's
+    // destination is held apart from its look, as UTF-8: a text of many
+    // links (a changelog) would otherwise hold a format of its own for each.
     struct Text {
         struct Run {
             std::uint32_t length = 0;
             std::uint32_t format = 0;
+            // 1 + the index of the run's link destination; 0 for none.
+            std::uint32_t link = 0;
         };
         struct Block {
             std::uint32_t length = 0;
@@ -78,6 +84,9 @@ public:
         std::vector<Block> blocks;
         std::vector<Run> runs;
         std::vector<QTextFormat> formats;
+        // The link destinations one after another, and where each ends.
+        QByteArray links;
+        std::vector<std::uint32_t> linkEnds;
         QFont defaultFont;
         QTextFrameFormat frame;
 
@@ -91,7 +100,7 @@ public:
 
         QTextBlockFormat blockFormat(const Block& block) const { return formats[block.format].toBlockFormat(); }
         QTextCharFormat blockCharFormat(const Block& block) const { return formats[block.charFormat].toCharFormat(); }
-        QTextCharFormat runFormat(const Run& run) const { return formats[run.format].toCharFormat(); }
+        QTextCharFormat runFormat(const Run& run) const;
 
         // Starts a block (the first one takes the formats of the document's
         // own first block).
@@ -112,6 +121,8 @@ public:
         // text repeats a few looks thousands of times. Only the formats used
         // last are compared, the most recent first.
         std::uint32_t intern(const QTextFormat& format);
+        // 1 + the index of a link destination, the one before when equal.
+        std::uint32_t addLink(const QString& destination);
         std::vector<std::uint32_t> recent_;
     };
 
@@ -182,6 +193,13 @@ public:
     // Moves every chunk to a thread; call on the thread that owns them.
     void moveToThread(QThread* thread);
 
+    // The pictures the text shows: their characters carry only an identity,
+    // through which the picture is drawn, so the text keeps them alive.
+    void keepPictures(std::vector<std::shared_ptr<FlexibleImageAttachment>> pictures) {
+        pictures_ = std::move(pictures);
+    }
+    const std::vector<std::shared_ptr<FlexibleImageAttachment>>& pictures() const { return pictures_; }
+
 private:
     struct Chunk {
         // Exactly one of the two holds the chunk.
@@ -205,6 +223,7 @@ private:
                   qsizetype& start);
     void cutBands(const std::vector<CodeBlockBand>& bands);
     std::vector<Chunk> chunks_;
+    std::vector<std::shared_ptr<FlexibleImageAttachment>> pictures_;
 };
 
 }  // namespace folivo::platform

@@ -11,12 +11,29 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace folivo::platform {
 
 namespace {
 
 std::atomic<std::int64_t> nextIdentity{1};
+
+// The attachments alive, by identity: what draws a character finds its image
+// here. Attachments are made on the building threads and drawn on the GUI
+// thread (or a printing one), so one lock guards the table and every
+// attachment's image. Created on first use, never freed (attachments may go
+// during the program's exit).
+struct LiveAttachments {
+    std::mutex lock;
+    std::unordered_map<std::int64_t, const FlexibleImageAttachment*> byIdentity;
+};
+
+LiveAttachments& live() {
+    static auto* const table = new LiveAttachments;
+    return *table;
+}
 
 QSizeF naturalSize(const QImage& image) {
     return image.isNull() ? QSizeF() : image.deviceIndependentSize();
@@ -38,18 +55,62 @@ std::optional<QTextCharFormat> formatAt(const QTextDocument& document, int posit
 }  // namespace
 
 FlexibleImageAttachment::FlexibleImageAttachment(QImage image, std::optional<double> maxHeight)
-    : identity_(nextIdentity++), image_(std::move(image)), originalSize_(naturalSize(image_)), maxHeight_(maxHeight) {}
+    : identity_(nextIdentity++), image_(std::move(image)), originalSize_(naturalSize(image_)), maxHeight_(maxHeight) {
+    LiveAttachments& table = live();
+    std::lock_guard hold(table.lock);
+    table.byIdentity.emplace(identity_, this);
+}
+
+FlexibleImageAttachment::~FlexibleImageAttachment() {
+    QImage last;
+    {
+        LiveAttachments& table = live();
+        std::lock_guard hold(table.lock);
+        table.byIdentity.erase(identity_);
+        // Freed outside the lock.
+        last = std::move(image_);
+    }
+}
+
+QImage FlexibleImageAttachment::image() const {
+    std::lock_guard hold(live().lock);
+    return image_;
+}
 
 void FlexibleImageAttachment::setImage(QImage image) {
-    image_ = std::move(image);
+    {
+        std::lock_guard hold(live().lock);
+        std::swap(image_, image);
+        standIn_ = false;
+    }
     originalSize_ = naturalSize(image_);
     ++version_;
+}
+
+void FlexibleImageAttachment::releaseImage(QImage standIn) {
+    std::lock_guard hold(live().lock);
+    std::swap(image_, standIn);
+    standIn_ = true;
+}
+
+bool FlexibleImageAttachment::showsStandIn() const {
+    std::lock_guard hold(live().lock);
+    return standIn_;
+}
+
+QImage FlexibleImageAttachment::imageOf(const QTextFormat& format) {
+    const auto identity = identityOf(format);
+    if (!identity) return {};
+    LiveAttachments& table = live();
+    std::lock_guard hold(table.lock);
+    const auto found = table.byIdentity.find(*identity);
+    return found == table.byIdentity.end() ? QImage() : found->second->image_;
 }
 
 QTextCharFormat FlexibleImageAttachment::charFormat(const QTextCharFormat& base) const {
     QTextCharFormat format = base;
     format.setObjectType(objectType);
-    format.setProperty(ImageProperty, QVariant::fromValue(image_));
+    format.clearProperty(ImageProperty);
     format.setProperty(OriginalWidthProperty, originalSize_.width());
     format.setProperty(OriginalHeightProperty, originalSize_.height());
     if (maxHeight_) {
@@ -159,13 +220,32 @@ QSizeF FlexibleImageObjectHandler::intrinsicSize(QTextDocument* document, int, c
     return FlexibleImageAttachment::displaySize(original, maxHeight, containerWidth(document) / scale) * scale;
 }
 
-void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
                                             const QTextFormat& format) {
-    const QImage image = format.property(FlexibleImageAttachment::ImageProperty).value<QImage>();
-    if (image.isNull() || rect.isEmpty()) return;
+    const auto identity = FlexibleImageAttachment::identityOf(format);
+    if (!identity || rect.isEmpty()) return;
+    QImage image;
+    bool standIn = false;
+    {
+        LiveAttachments& table = live();
+        std::lock_guard hold(table.lock);
+        const auto found = table.byIdentity.find(*identity);
+        if (found == table.byIdentity.end()) return;
+        image = found->second->image_;
+        standIn = found->second->standIn_;
+    }
+    if (image.isNull()) return;
+    QRectF target = rect;
+    if (standIn) {
+        // The stand-in keeps its own size, centred in the picture's place
+        // (shrunk when that place is smaller).
+        QSizeF size = image.deviceIndependentSize() * deviceScale(document);
+        if (size.width() > rect.width() || size.height() > rect.height()) size.scale(rect.size(), Qt::KeepAspectRatio);
+        target = QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(rect, image);
+    painter->drawImage(target, image);
     painter->restore();
 }
 

@@ -1,9 +1,12 @@
 // The picture of every image, diagram and formula in a document's text: one
-// object character whose format carries the image, shown at its natural size
-// or shrunk to the text width (and to an optional height cap), so pictures
-// follow the window width without a rebuild. The attachment object keeps the
-// identity a later result is put into: replacing its image updates every
-// place it sits in the document, without touching the characters.
+// object character whose format carries the attachment's identity and size,
+// shown at its natural size or shrunk to the text width (and to an optional
+// height cap), so pictures follow the window width without a rebuild. The
+// attachment object keeps the identity a later result is put into: replacing
+// its image updates every place it sits in the document, without touching
+// the characters. The image itself lives only in the attachment, where it is
+// drawn from: a document keeps every format it ever held, and a picture in a
+// format could never be let go while its document lives.
 #pragma once
 
 #include <QImage>
@@ -29,6 +32,7 @@ public:
     static constexpr int objectType = QTextFormat::UserObject + 1;
     // Properties of those characters' formats.
     enum Property : int {
+        // No longer written: the image is found through the identity.
         ImageProperty = QTextFormat::UserProperty + 0x40,
         OriginalWidthProperty,
         OriginalHeightProperty,
@@ -39,13 +43,15 @@ public:
 
     // The image's size in points is its natural size; version 0.
     explicit FlexibleImageAttachment(QImage image, std::optional<double> maxHeight = std::nullopt);
+    ~FlexibleImageAttachment();
 
     FlexibleImageAttachment(const FlexibleImageAttachment&) = delete;
     FlexibleImageAttachment& operator=(const FlexibleImageAttachment&) = delete;
 
     // Unique in the process; the key that ties characters to this object.
     std::int64_t identity() const { return identity_; }
-    const QImage& image() const { return image_; }
+    // What is drawn: the picture, or the stand-in shown while it is let go.
+    QImage image() const;
     // Natural size in points (device-independent pixels of the image).
     QSizeF originalSize() const { return originalSize_; }
     std::optional<double> maxHeight() const { return maxHeight_; }
@@ -54,6 +60,16 @@ public:
 
     // Replaces the image; the natural size follows it and the version rises.
     void setImage(QImage image);
+    // Lets the picture go, keeping its natural size, and shows `standIn`
+    // centred in its place until the next setImage: the text around it does
+    // not move. The version stays.
+    void releaseImage(QImage standIn);
+    // Whether the picture was let go for a stand-in.
+    bool showsStandIn() const;
+
+    // The image drawn for characters of this format (the stand-in's too);
+    // a null image when no attachment of that identity lives.
+    static QImage imageOf(const QTextFormat& format);
 
     // `base` with this attachment's object type and properties.
     QTextCharFormat charFormat(const QTextCharFormat& base = {}) const;
@@ -85,8 +101,13 @@ public:
     static std::optional<std::int64_t> identityOf(const QTextFormat& format);
 
 private:
+    friend class FlexibleImageObjectHandler;
+
     std::int64_t identity_;
+    // Read by whoever draws a document, on its own thread; guarded by the
+    // lock of the table of live attachments.
     QImage image_;
+    bool standIn_ = false;
     QSizeF originalSize_;
     std::optional<double> maxHeight_;
     std::int64_t version_ = 0;

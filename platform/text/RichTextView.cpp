@@ -334,6 +334,26 @@ bool RichTextView::isChunkLaidOut(int chunk) const {
     return chunk >= 0 && chunk < int(chunks_.size()) && chunks_[std::size_t(chunk)].laidOut;
 }
 
+double RichTextView::distanceFromView(qsizetype position) const {
+    const int chunk = document_->chunkAt(position);
+    double top = chunkTop(chunk);
+    double bottom = top + chunks_[std::size_t(chunk)].height;
+    if (chunks_[std::size_t(chunk)].laidOut) {
+        const QTextDocument& document = document_->chunk(chunk);
+        const QTextBlock block = document.findBlock(int(position - document_->chunkStart(chunk)));
+        if (block.isValid()) {
+            const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+            bottom = top + rect.bottom();
+            top += rect.top();
+        }
+    }
+    const double viewTop = contentY();
+    const double viewBottom = viewTop + viewport()->height();
+    if (bottom < viewTop) return viewTop - bottom;
+    if (top > viewBottom) return top - viewBottom;
+    return 0;
+}
+
 int RichTextView::laidOutChunkCount() const {
     return int(std::count_if(chunks_.begin(), chunks_.end(), [](const ChunkView& view) { return view.laidOut; }));
 }
@@ -434,6 +454,7 @@ void RichTextView::showAnchor() {
     syncing_ = false;
     shownScrollValue_ = bar->value();
     viewport()->update();
+    emit viewMoved();
 }
 
 void RichTextView::onScrollBarMoved(int value) {

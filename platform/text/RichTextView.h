@@ -100,6 +100,10 @@ public:
     void scrollSideways(double dx);
     bool isChunkLaidOut(int chunk) const;
     int laidOutChunkCount() const;
+    // How far the block holding a position lies from the part of the text
+    // on screen, in pixels (0 when some of it is on screen): measured where
+    // its chunk is laid out, from the chunk's estimated place elsewhere.
+    double distanceFromView(qsizetype position) const;
 
     // A link was activated (clicked, or opened from the keyboard): its URL
     // goes out through linkClicked; a link without a URL is dropped.
@@ -118,6 +122,8 @@ signals:
     void linkClicked(const QUrl& url);
     // A chunk was laid out because it is on screen or about to be.
     void chunkLaidOut(int chunk);
+    // The text moved in the view (scrolled, or resized around what is shown).
+    void viewMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

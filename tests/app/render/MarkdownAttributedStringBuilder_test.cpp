@@ -40,6 +40,7 @@ Builder::BuildResult build(const std::string& markdown, MarkdownTheme theme = Ma
     auto environment = Builder::Environment::current();
     // One chunk: these tests read the text as one document.
     environment.chunkLength = std::numeric_limits<qsizetype>::max();
+    environment.chunkPictures = 0;
     return Builder::build(markdown, theme, codeTheme, base, fontSize, lineHeight, policy, environment);
 }
 
@@ -310,6 +311,38 @@ TEST(Builder, DiagramAndFormulaFencesBecomePlaceholders) {
     EXPECT_EQ(diagram->version(), 0);
 }
 
+// A diagram or formula is one character but may stand hundreds of points
+// tall: a chunk ends after the block that brings its pictures to the limit,
+// however short its text. The text keeps every picture it shows, which its
+// characters find by identity.
+TEST(Builder, PicturesEndAChunkAndTheTextKeepsThem) {
+    std::string markdown;
+    for (int i = 0; i < 30; ++i)
+        markdown += "```mermaid\ngraph TD\n```\n![b](https://example.org/" + std::to_string(i) + ".png)\n";
+    auto environment = Builder::Environment::current();
+    environment.chunkPictures = 8;
+    auto result = Builder::build(markdown, MarkdownTheme::githubLight, "atom-one-dark", std::nullopt, 16, 1.5,
+                                 ImageLoadingPolicy::always, environment);
+    const platform::ChunkedDocument& text = *result.attributedString;
+    ASSERT_EQ(text.pictures().size(), 60u);
+    std::vector<int> perChunk(std::size_t(text.chunkCount()), 0);
+    for (const auto& picture : text.pictures()) {
+        ASSERT_EQ(picture->positions().size(), 1u);
+        const qsizetype position = picture->positions()[0];
+        ++perChunk[std::size_t(text.chunkAt(position))];
+        const QTextCharFormat format = text.charFormatAt(position);
+        EXPECT_EQ(FlexibleImageAttachment::identityOf(format), picture->identity());
+        EXPECT_EQ(FlexibleImageAttachment::imageOf(format).deviceIndependentSize(), QSizeF(128, 80));
+    }
+    EXPECT_EQ(perChunk, (std::vector<int>{8, 8, 8, 8, 8, 8, 8, 4}));
+
+    // The pictures live with the text, after the pending lists are gone.
+    const qsizetype at = text.pictures().front()->positions()[0];
+    result.pendingMermaid.clear();
+    result.pendingRemoteImages.clear();
+    EXPECT_FALSE(FlexibleImageAttachment::imageOf(text.charFormatAt(at)).isNull());
+}
+
 TEST(Builder, RemoteImagesFollowThePolicy) {
     const std::string line = "Look: ![Logo](https://example.org/logo.png) and ![](https://example.org/b.png) end";
     for (ImageLoadingPolicy policy : {ImageLoadingPolicy::always, ImageLoadingPolicy::ask}) {
@@ -494,6 +527,7 @@ TEST(Builder, ChunksAndPiecesGiveTheTextOfOnePass) {
     auto whole = Builder::Environment::current();
     whole.deferHighlighting = true;
     whole.chunkLength = std::numeric_limits<qsizetype>::max();
+    whole.chunkPictures = 0;
     whole.pieceBytes = std::numeric_limits<std::size_t>::max() / 4;
     auto cut = whole;
     cut.chunkLength = 2000;

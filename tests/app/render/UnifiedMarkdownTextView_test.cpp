@@ -21,6 +21,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,174 @@ TEST(UnifiedMarkdownTextView, PicturesFarDownTheTextWaitUntilTheReaderGetsThere)
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 }
 
+// Diagrams drawn by a fake renderer (100 x 300 points each), with a log of
+// what it drew in order.
+struct DiagramLog {
+    std::mutex lock;
+    std::vector<std::string> codes;
+    std::vector<std::string> taken() {
+        std::lock_guard hold(lock);
+        return codes;
+    }
+    std::size_t count(const std::string& code) {
+        const auto all = taken();
+        return std::size_t(std::count(all.begin(), all.end(), code));
+    }
+    // Until nothing more is drawn for a while.
+    void settle() {
+        std::size_t seen = 0;
+        do {
+            seen = taken().size();
+            waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        } while (taken().size() != seen);
+    }
+};
+
+UnifiedMarkdownTextView::Services loggedDiagrams(const std::shared_ptr<DiagramLog>& log) {
+    UnifiedMarkdownTextView::Services services;
+    services.renderMermaid = [log](const Builder::PendingMermaid& item) -> std::optional<QImage> {
+        {
+            std::lock_guard hold(log->lock);
+            log->codes.push_back(item.code);
+        }
+        QImage image(200, 600, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::yellow);
+        image.setDevicePixelRatio(2);
+        return image;
+    };
+    return services;
+}
+
+// Paragraphs "Part i." each followed by the diagram "d<i>".
+std::string partsWithDiagrams(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "Part " + std::to_string(i) + ".\n\n```mermaid\nd" + std::to_string(i) + "\n```\n\n";
+    }
+    return text;
+}
+
+qsizetype positionOfPart(const UnifiedMarkdownTextView& view, int part) {
+    const auto& document = view.textView()->document();
+    const auto found = document.find(QStringLiteral("Part %1.").arg(part), 0, document.characterCount(),
+                                     QTextDocument::FindCaseSensitively);
+    EXPECT_TRUE(found) << part;
+    return found ? found->start : 0;
+}
+
+// The attachments of the text shown, in text order.
+std::vector<std::shared_ptr<FlexibleImageAttachment>> picturesInOrder(const UnifiedMarkdownTextView& view) {
+    auto pictures = view.textView()->document().pictures();
+    std::sort(pictures.begin(), pictures.end(),
+              [](const auto& a, const auto& b) { return a->positions().front() < b->positions().front(); });
+    return pictures;
+}
+
+// Diagrams are drawn from the view outwards: those on screen first, in text
+// order, then those near it; those far from the view wait until the reader
+// comes near them, and there the one at the top of the view goes first.
+TEST(UnifiedMarkdownTextView, DiagramsAreDrawnFromTheViewOutwards) {
+    ViewFixture f;
+    auto log = std::make_shared<DiagramLog>();
+    auto& view = f.open(partsWithDiagrams(80), loggedDiagrams(log));
+    log->settle();
+    const auto first = log->taken();
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first[0], "d0");
+    EXPECT_EQ(first[1], "d1");
+    // Each drawn once, and only those near the view: 80 diagrams of 300
+    // points are some fifty screens.
+    EXPECT_LT(first.size(), 30u);
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
+    EXPECT_EQ(log->count("d60"), 0u);
+
+    view.textView()->scrollToPosition(positionOfPart(view, 60));
+    ASSERT_TRUE(waitUntil([&] { return log->taken().size() > first.size(); }));
+    EXPECT_EQ(log->taken()[first.size()], "d60");
+    ASSERT_TRUE(waitUntil([&] { return log->count("d60") == 1 && log->count("d61") == 1; }));
+    log->settle();
+    EXPECT_EQ(log->count("d45"), 0u);
+    EXPECT_EQ(log->count("d79"), 0u);
+}
+
+// The pictures of diagrams are held within a budget: those far from the view
+// are let go for their placeholder (keeping their size, so nothing on screen
+// moves) and drawn again when the reader comes back to them.
+TEST(UnifiedMarkdownTextView, PicturesFarFromTheViewAreLetGoAndDrawnAgain) {
+    ViewFixture f;
+    auto log = std::make_shared<DiagramLog>();
+    auto& view = f.open(partsWithDiagrams(40), loggedDiagrams(log));
+    constexpr qsizetype pictureBytes = 200 * 600 * 4;
+    view.setPictureBudget(4 * pictureBytes);
+    log->settle();
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 40u);
+    ASSERT_EQ(pictures[0]->originalSize(), QSizeF(100, 300));
+    ASSERT_FALSE(pictures[0]->showsStandIn());
+
+    // Down to the end of the text, a step at a time.
+    for (int part = 5; part < 40; part += 5) {
+        view.textView()->scrollToPosition(positionOfPart(view, part));
+        log->settle();
+    }
+    EXPECT_LE(view.pictureBytes(), 20 * pictureBytes);
+    EXPECT_TRUE(pictures[0]->showsStandIn());
+    EXPECT_EQ(pictures[0]->originalSize(), QSizeF(100, 300));
+    EXPECT_FALSE(pictures[35]->showsStandIn());
+
+    // Letting every picture beyond reach go moves nothing on screen.
+    const double top = view.textView()->contentY();
+    const qsizetype topPosition = view.textView()->topPosition();
+    const double height = view.textView()->contentHeight();
+    const QRectF line = view.textView()->lineRect(positionOfPart(view, 35));
+    view.setPictureBudget(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pictures[20]->showsStandIn());
+    EXPECT_EQ(view.textView()->contentY(), top);
+    EXPECT_EQ(view.textView()->topPosition(), topPosition);
+    EXPECT_EQ(view.textView()->contentHeight(), height);
+    EXPECT_EQ(view.textView()->lineRect(positionOfPart(view, 35)), line);
+    EXPECT_GT(view.pictureBytes(), 0);
+
+    // Back at the start, the first diagram is drawn again.
+    view.setPictureBudget(4 * pictureBytes);
+    view.textView()->scrollToStart();
+    ASSERT_TRUE(waitUntil([&] { return log->count("d0") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !pictures[0]->showsStandIn(); }));
+    EXPECT_EQ(pictures[0]->originalSize(), QSizeF(100, 300));
+}
+
+// Formulas share the budget: one let go far above the reader is typeset
+// again when the reader returns to it.
+TEST(UnifiedMarkdownTextView, FormulasFarFromTheViewAreLetGoAndTypesetAgain) {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "Part " + std::to_string(i) + ".\n\n```math\nf" + std::to_string(i) + "\n```\n\n";
+    ViewFixture f;
+    auto& view = f.open(text);
+    view.setPictureBudget(2 * 720 * 100 * 4);
+    ASSERT_TRUE(waitUntil([&] { return !f.typesetting->formulas.empty(); }));
+    // Down through the text to its end.
+    const auto typeset = [&](int part) {
+        const auto& asked = f.typesetting->formulas;
+        return std::find(asked.begin(), asked.end(), QStringLiteral("f%1").arg(part)) != asked.end();
+    };
+    for (int part = 10; part < 60; part += 10) {
+        view.textView()->scrollToPosition(positionOfPart(view, part));
+        ASSERT_TRUE(waitUntil([&] { return typeset(part); })) << part;
+    }
+    view.textView()->scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return typeset(59); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(std::count(f.typesetting->formulas.begin(), f.typesetting->formulas.end(), "f0"), 1);
+    EXPECT_LE(view.pictureBytes(), 30 * 720 * 100 * 4);
+
+    view.textView()->scrollToStart();
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::count(f.typesetting->formulas.begin(), f.typesetting->formulas.end(), "f0") == 2; }));
+    EXPECT_GE(f.typesetting->created, 1);
+}
+
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
     ViewFixture f(ImageLoadingPolicy::ask);
     auto& view = f.open(remoteImages(2) + "text");
@@ -629,7 +798,7 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRea
                                                static_cast<float>(dravix::DiagramTheme::githubLight().background.blue));
     std::vector<QSize> sizes;
     for (std::size_t i : {0u, 1u, 4u}) {
-        const QImage image = shown[i].property(FlexibleImageAttachment::ImageProperty).value<QImage>();
+        const QImage image = FlexibleImageAttachment::imageOf(shown[i]);
         ASSERT_FALSE(image.isNull()) << i;
         EXPECT_EQ(image.devicePixelRatio(), 2) << i;
         EXPECT_EQ(shown[i].doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), image.width() / 2.0) << i;
@@ -638,7 +807,7 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRea
     }
     EXPECT_NE(sizes[0], sizes[1]);
     EXPECT_NE(sizes[1], sizes[2]);
-    const QImage formula = shown[3].property(FlexibleImageAttachment::ImageProperty).value<QImage>();
+    const QImage formula = FlexibleImageAttachment::imageOf(shown[3]);
     ASSERT_FALSE(formula.isNull());
     EXPECT_GT(formula.width(), formula.height());
 }
@@ -665,11 +834,8 @@ TEST(UnifiedMarkdownTextView, FormulasAreLegibleInDarkThemes) {
         services.makeFormulaTypesetter = [] { return std::make_unique<InkTypesetter>(); };
         auto& view = f.open("```math\nx\n```", std::move(services));
         ASSERT_TRUE(waitUntil([&] { return versionOf(attachmentsShown(view).at(0)) == 1; }));
-        const QImage shown = attachmentsShown(view)
-                                 .at(0)
-                                 .property(FlexibleImageAttachment::ImageProperty)
-                                 .value<QImage>()
-                                 .convertToFormat(QImage::Format_ARGB32);
+        const QImage shown =
+            FlexibleImageAttachment::imageOf(attachmentsShown(view).at(0)).convertToFormat(QImage::Format_ARGB32);
         const QColor expected = theme == MarkdownTheme::githubDark ? textColor(theme) : QColor(Qt::black);
         EXPECT_EQ(shown.pixelColor(5, 10).rgb(), expected.rgb()) << rawValue(theme).toStdString();
         EXPECT_EQ(shown.pixelColor(30, 10), QColor(Qt::red));

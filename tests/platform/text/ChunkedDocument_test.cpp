@@ -1,10 +1,12 @@
 // A text held in chunks: positions counted over the whole text, plain text
 // across chunk ends, bounded find, and the whole text in one document; the
-// same of chunks held as bare text, and of chunks let go and made again.
+// same of chunks held as bare text, and of chunks let go and made again; link
+// destinations of a bare text held apart from their looks.
 #include "platform/text/ChunkedDocument.h"
 
 #include "platform/text/AttributedString.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,54 @@ TEST(ChunkedDocument, ChunksLetGoReadTheSameAndKeepTheirChanges) {
     EXPECT_EQ(written.characterCount(), made->chunkEnd(1) - made->chunkStart(1));
     EXPECT_EQ(written.plainText(0, 18), made->plainText(11, 29));
     EXPECT_EQ(AttributedString::fromDocument(written.chunk(0)), AttributedString::fromDocument(made->chunk(1)));
+}
+
+// A bare text holds a link's destination apart from its look: a thousand
+// links of one look keep one format, and every character still reads (and
+// makes a document with) its own destination, also after the chunk was let
+// go and made again.
+TEST(ChunkedDocument, LinksOfOneLookShareTheirFormat) {
+    QTextCharFormat look;
+    look.setForeground(QColor(Qt::blue));
+    look.setAnchor(true);
+    const auto linkTo = [&](int n) {
+        QTextCharFormat format = look;
+        format.setAnchorHref(QStringLiteral("https://example.org/%1").arg(n));
+        return format;
+    };
+    ChunkedDocument::Text bare;
+    bare.beginBlock({}, {});
+    for (int n = 0; n < 1000; ++n) {
+        bare.append(u"ab", linkTo(n));
+        bare.append(u"c", linkTo(n));  // the same destination goes on the run
+        bare.append(u" ", {});
+    }
+    bare.beginBlock({}, {});
+    bare.append(u"plain", look);
+    bare.squeeze();
+    EXPECT_LE(bare.formats.size(), 4u);
+    EXPECT_EQ(bare.runs.size(), 2001u);
+    std::vector<ChunkedDocument::Text> texts;
+    texts.push_back(std::move(bare));
+    ChunkedDocument text(std::move(texts));
+
+    const auto check = [&](const char* when) {
+        for (const int n : {0, 1, 517, 999}) {
+            const qsizetype at = 4 * n;
+            EXPECT_EQ(text.charFormatAt(at), linkTo(n)) << when << " " << n;
+            EXPECT_EQ(text.charFormatAt(at + 2).anchorHref(), linkTo(n).anchorHref()) << when << " " << n;
+            EXPECT_FALSE(text.charFormatAt(at + 3).isAnchor()) << when << " " << n;
+        }
+        EXPECT_EQ(text.charFormatAt(4001), look) << when;
+        EXPECT_TRUE(text.charFormatAt(4001).anchorHref().isEmpty()) << when;
+    };
+    check("bare");
+    const QTextDocument& made = text.chunk(0);
+    const QTextBlock first = made.firstBlock();
+    EXPECT_EQ(first.begin().fragment().charFormat().anchorHref(), "https://example.org/0");
+    check("made");
+    text.release(0);
+    check("let go");
 }
 
 }  // namespace

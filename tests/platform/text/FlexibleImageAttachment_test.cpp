@@ -1,9 +1,11 @@
 // Image attachments: the size they show at, measured against the paint
-// device, and replacing their picture in a document in place.
+// device, replacing their picture in a document in place, and letting it go
+// for a stand-in that keeps its place.
 #include "platform/text/FlexibleImageAttachment.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -115,6 +117,60 @@ TEST(FlexibleImageAttachment, RefreshPutsTheNewPictureInPlace) {
     stranger.addPosition(1);
     stranger.addPosition(99);
     EXPECT_EQ(stranger.refresh(fixture.document), 0);
+}
+
+// The characters carry the attachment's identity, not its picture: what
+// draws them finds the picture through it, as long as the attachment lives.
+// Letting the picture go keeps its size (the text around it stays where it
+// is) and draws the stand-in centred in its place.
+TEST(FlexibleImageAttachment, APictureLetGoKeepsItsPlaceAndShowsTheStandIn) {
+    Fixture fixture;
+    fixture.document.setTextWidth(2000);
+    const QTextFormat format = fixture.formatAtObject();
+    EXPECT_FALSE(format.hasProperty(FlexibleImageAttachment::ImageProperty));
+    EXPECT_EQ(FlexibleImageAttachment::imageOf(format).size(), QSize(1200, 600));
+
+    QImage standIn(100, 50, QImage::Format_ARGB32);
+    standIn.fill(Qt::red);
+    fixture.attachment.releaseImage(standIn);
+    EXPECT_TRUE(fixture.attachment.showsStandIn());
+    EXPECT_EQ(fixture.attachment.originalSize(), QSizeF(1200, 600));
+    EXPECT_EQ(fixture.attachment.version(), 0);
+    EXPECT_EQ(fixture.shownSize(), QSizeF(1200, 600));
+    EXPECT_EQ(FlexibleImageAttachment::imageOf(format).size(), QSize(100, 50));
+
+    QImage canvas(1200, 600, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        FlexibleImageObjectHandler handler;
+        handler.drawObject(&painter, QRectF(0, 0, 1200, 600), &fixture.document, 1, format);
+    }
+    EXPECT_EQ(canvas.pixelColor(600, 300), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(551, 276), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(540, 300), QColor(Qt::white));
+    EXPECT_EQ(canvas.pixelColor(600, 270), QColor(Qt::white));
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
+
+    // The picture put back is drawn across its place again.
+    fixture.attachment.setImage(imageOf(1200, 600));
+    EXPECT_FALSE(fixture.attachment.showsStandIn());
+    EXPECT_EQ(fixture.attachment.version(), 1);
+    {
+        QPainter painter(&canvas);
+        FlexibleImageObjectHandler handler;
+        handler.drawObject(&painter, QRectF(0, 0, 1200, 600), &fixture.document, 1, format);
+    }
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::blue));
+
+    // Characters of an attachment that is gone draw nothing.
+    QTextCharFormat orphan;
+    {
+        FlexibleImageAttachment gone(imageOf(4, 4));
+        orphan = gone.charFormat();
+        EXPECT_FALSE(FlexibleImageAttachment::imageOf(orphan).isNull());
+    }
+    EXPECT_TRUE(FlexibleImageAttachment::imageOf(orphan).isNull());
 }
 
 }  // namespace

@@ -379,6 +379,41 @@ TEST(RichTextView, ThePictureAboveFillingInKeepsTheEndInView) {
     EXPECT_DOUBLE_EQ(view.lineRect(end).bottom(), bottom);
 }
 
+// How far a block lies from what is on screen: none for a line in view, the
+// gap to the view's edge for one below or above it, measured in a laid-out
+// chunk and estimated in one that is not; every move of the text is told.
+TEST(RichTextView, TellsHowFarABlockLiesFromTheView) {
+    ShownView shown({400, 300});
+    RichTextView& view = shown.view;
+    view.replaceDocument(chunkedLines(3000, 30));
+    const ChunkedDocument& document = view.document();
+    EXPECT_EQ(view.distanceFromView(positionOfLine(document, 0)), 0);
+    EXPECT_EQ(view.distanceFromView(positionOfLine(document, 2)), 0);
+    // A line below the view, in a laid-out chunk: from the view's bottom edge
+    // to the top of its block.
+    const qsizetype below = positionOfLine(document, 29);
+    ASSERT_TRUE(view.isChunkLaidOut(document.chunkAt(below)));
+    const QRectF line = view.lineRect(below);
+    ASSERT_GT(line.top(), view.viewport()->height());
+    EXPECT_NEAR(view.distanceFromView(below), line.top() - view.viewport()->height(), 4);
+    // Far down the text, in a chunk not laid out: its estimated place.
+    const qsizetype far = positionOfLine(document, 2500);
+    ASSERT_FALSE(view.isChunkLaidOut(document.chunkAt(far)));
+    EXPECT_GT(view.distanceFromView(far), 100 * view.viewport()->height());
+
+    QSignalSpy moved(&view, &RichTextView::viewMoved);
+    view.scrollToPosition(far);
+    EXPECT_GE(moved.count(), 1);
+    EXPECT_EQ(view.distanceFromView(far), 0);
+    // The first chunk is now above the view, as far as the text between.
+    const double first = view.distanceFromView(0);
+    EXPECT_LE(first, view.contentY());
+    EXPECT_GT(first, view.contentY() - 2000);
+    const int before = moved.count();
+    view.scrollBy(10);
+    EXPECT_GT(moved.count(), before);
+}
+
 TEST(RichTextView, FindMarksArePaintedAndCleared) {
     ShownView shown;
     RichTextView& view = shown.view;
