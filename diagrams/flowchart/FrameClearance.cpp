@@ -111,8 +111,10 @@ std::optional<Route> moved(const Route& route, std::size_t k, double c, const st
 // down (or up) through the title: the line crosses the band past the title
 // at c instead, and steps across to the end halfway between the band and
 // the end. Its far point moves across to c: a turn whose other segment is
-// flat, or the other end, sliding along its side. None where there is no
-// such room.
+// flat, or the other end, sliding along its side. Where that end's side does
+// not reach c (the frame is as wide as its title, so c lies past the end's
+// box), the line steps across to c above the frame too, halfway between the
+// far end and the frame. None where there is no such room.
 std::optional<Route> stepped(const Route& route, std::size_t k, double c, const PositionedGroupPayload& frame,
                              const std::optional<ClearanceBox>& source, const std::optional<ClearanceBox>& target) {
     const double band = frame.y + frame.headerHeight;
@@ -123,19 +125,24 @@ std::optional<Route> stepped(const Route& route, std::size_t k, double c, const 
     const std::size_t endAt = last ? k : k - 1, farAt = last ? k - 1 : k;
     const Point end = route[endAt], far = route[farAt];
     if (!upright(end, far) || end.y < band + 8 || far.y > frame.y) return std::nullopt;
-    if (route.size() == 2) {
-        if (!endMayMove(far, true, c, last ? source : target)) return std::nullopt;
-    } else if (last ? !flat(route[k - 2], route[k - 1]) : !flat(route[k], route[k + 1])) {
+    const double mid = band + (end.y - band) / 2;
+    // Steps from the end outwards: under the band, then (with a jog) above
+    // the frame.
+    std::vector<Point> steps{{end.x, mid}, {c, mid}};
+    if (route.size() == 2 && !endMayMove(far, true, c, last ? source : target)) {
+        if (frame.y - far.y < 16) return std::nullopt;
+        const double above = far.y + (frame.y - far.y) / 2;
+        steps.push_back({c, above});
+        steps.push_back({far.x, above});
+    } else if (route.size() != 2 && (last ? !flat(route[k - 2], route[k - 1]) : !flat(route[k], route[k + 1]))) {
         return std::nullopt;
     }
-    const double mid = band + (end.y - band) / 2;
     Route out(route.begin(), route.end());
-    out[farAt].x = c;
-    const Point steps[2] = {{c, mid}, {end.x, mid}};
+    if (steps.size() == 2) out[farAt].x = c;
     if (last) {
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(endAt), std::begin(steps), std::end(steps));
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(endAt), steps.rbegin(), steps.rend());
     } else {
-        out.insert(out.begin() + 1, std::rbegin(steps), std::rend(steps));
+        out.insert(out.begin() + 1, steps.begin(), steps.end());
     }
     return out;
 }

@@ -103,12 +103,43 @@ TEST(FrameClearance, ALineAlongAFrameSideMovesOffIt) {
     EXPECT_EQ(edges[0].labelPosition->x, route[2].x);
 }
 
+// merge -> tag into "Continuous delivery": the frame is only as wide as its
+// title, so the place past the title lies beyond both nodes' sides; the line
+// steps across above the frame, crosses the band past the title and steps
+// back to tag below the band.
+TEST(FrameClearance, ALineFromANodeNarrowerThanTheTitleStepsAboveTheFrameToo) {
+    const PositionedGroupPayload cd = frame("cd", "Continuous delivery", 125.5, 962.6, 175.5, 266.7);
+    const std::vector<PositionedGroupPayload> groups{cd};
+    const std::vector<PositionedNodePayload> nodes{node("merge", 151.9, 871.7, 122.7, 36.9),
+                                                   node("tag", 156.4, 1006.6, 113.8, 36.9)};
+    std::vector<PositionedEdgePayload> edges{edge("merge", "tag", {{213.3, 908.6}, {213.3, 1006.6}})};
+    keepLinesOffFrames(edges, nodes, groups);
+    const Points& route = edges[0].points;
+    const layout::RouteClearance clearance(nodes, groups, edges);
+    EXPECT_FALSE(crossesAnyTitle(route, clearance)) << ::testing::PrintToString(route);
+    EXPECT_TRUE(clearance.keepsClear(route, 0)) << ::testing::PrintToString(route);
+    EXPECT_EQ(route.front(), (PositionedPointPayload{213.3, 908.6}));
+    EXPECT_EQ(route.back(), (PositionedPointPayload{213.3, 1006.6}));
+    ASSERT_EQ(route.size(), 6u);
+    for (std::size_t k = 1; k < route.size(); ++k)
+        EXPECT_TRUE(route[k].x == route[k - 1].x || route[k].y == route[k - 1].y) << k;
+    // Above the frame, then past the title inside the frame, then below the
+    // band above tag.
+    EXPECT_GT(route[1].y, 908.6);
+    EXPECT_LT(route[1].y, cd.y);
+    EXPECT_GT(route[2].x, layout::titleBox(cd)->x + layout::titleBox(cd)->width);
+    EXPECT_LT(route[2].x, cd.x + cd.width);
+    EXPECT_GT(route[3].y, cd.y + cd.headerHeight);
+    EXPECT_LT(route[3].y, 1006.6);
+}
+
 TEST(FrameClearance, ARouteWithNowhereToGoKeepsItsPoints) {
-    // A straight line between two nodes that both lie under the title: no
-    // place past the title is on both their sides, and no turn to step at.
+    // A straight line between two nodes that both lie under the title, A so
+    // close above the frame that no step fits between them: no place past
+    // the title is on both their sides, and no turn to step at.
     const std::vector<PositionedGroupPayload> groups{frame("G", "A rather long title", 100, 100, 300, 120)};
-    const std::vector<PositionedNodePayload> nodes{node("A", 100, 0), node("B", 116, 144)};
-    const Points before{{146, 36}, {146, 144}};
+    const std::vector<PositionedNodePayload> nodes{node("A", 100, 54), node("B", 116, 144)};
+    const Points before{{146, 90}, {146, 144}};
     std::vector<PositionedEdgePayload> edges{edge("A", "B", before)};
     keepLinesOffFrames(edges, nodes, groups);
     EXPECT_EQ(edges[0].points, before);
