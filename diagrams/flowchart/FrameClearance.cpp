@@ -107,42 +107,46 @@ std::optional<Route> moved(const Route& route, std::size_t k, double c, const st
     return out;
 }
 
-// A segment into an end that lies in a frame below its title band, running
-// down (or up) through the title: the line crosses the band past the title
-// at c instead, and steps across to the end halfway between the band and
-// the end. Its far point moves across to c: a turn whose other segment is
-// flat, or the other end, sliding along its side. Where that end's side does
-// not reach c (the frame is as wide as its title, so c lies past the end's
-// box), the line steps across to c above the frame too, halfway between the
-// far end and the frame. None where there is no such room.
+// An upright segment from above a frame down to a point in it below its
+// title band (an end, or a turn on the way to one), running through the
+// title: the line crosses the band past the title at c instead, and steps
+// across to that point halfway between the band and it. Its far point moves
+// across to c: a turn whose other segment is flat, or the other end, sliding
+// along its side. Where it cannot (an end whose side does not reach c, as
+// when the frame is only as wide as its title), the line steps across to c
+// above the frame too, at most 12 over it. None where there is no such
+// room.
 std::optional<Route> stepped(const Route& route, std::size_t k, double c, const PositionedGroupPayload& frame,
                              const std::optional<ClearanceBox>& source, const std::optional<ClearanceBox>& target) {
     const double band = frame.y + frame.headerHeight;
-    // The end that lies below the band: the last point, or the first (of a
-    // straight route, whichever it is).
-    const bool last = k + 1 == route.size() && (k != 1 || route[k].y >= band + 8);
-    if (!last && k != 1) return std::nullopt;
-    const std::size_t endAt = last ? k : k - 1, farAt = last ? k - 1 : k;
-    const Point end = route[endAt], far = route[farAt];
-    if (!upright(end, far) || end.y < band + 8 || far.y > frame.y) return std::nullopt;
-    const double mid = band + (end.y - band) / 2;
-    // Steps from the end outwards: under the band, then (with a jog) above
-    // the frame.
-    std::vector<Point> steps{{end.x, mid}, {c, mid}};
-    if (route.size() == 2 && !endMayMove(far, true, c, last ? source : target)) {
+    if (!upright(route[k - 1], route[k])) return std::nullopt;
+    const bool downward = route[k].y > route[k - 1].y;
+    const std::size_t nearAt = downward ? k : k - 1, farAt = downward ? k - 1 : k;
+    const Point near = route[nearAt], far = route[farAt];
+    if (near.y < band + 8 || far.y > frame.y) return std::nullopt;
+    const double mid = band + (near.y - band) / 2;
+    // The steps from the near point outwards.
+    std::vector<Point> steps{{near.x, mid}, {c, mid}};
+    bool slides = false;
+    if (farAt == 0 || farAt + 1 == route.size()) {
+        slides = endMayMove(far, true, c, farAt == 0 ? source : target);
+    } else {
+        slides = downward ? flat(route[farAt - 1], far) : flat(far, route[farAt + 1]);
+    }
+    if (!slides) {
         if (frame.y - far.y < 16) return std::nullopt;
-        const double above = far.y + (frame.y - far.y) / 2;
+        // Close over the frame, where a router would turn, and clear of a
+        // label standing halfway along the segment.
+        const double above = frame.y - std::min(12.0, (frame.y - far.y) / 2);
         steps.push_back({c, above});
         steps.push_back({far.x, above});
-    } else if (route.size() != 2 && (last ? !flat(route[k - 2], route[k - 1]) : !flat(route[k], route[k + 1]))) {
-        return std::nullopt;
     }
     Route out(route.begin(), route.end());
-    if (steps.size() == 2) out[farAt].x = c;
-    if (last) {
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(endAt), steps.rbegin(), steps.rend());
+    if (slides) out[farAt].x = c;
+    if (downward) {
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(nearAt), steps.rbegin(), steps.rend());
     } else {
-        out.insert(out.begin() + 1, steps.begin(), steps.end());
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(nearAt) + 1, steps.begin(), steps.end());
     }
     return out;
 }
@@ -194,10 +198,13 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
             }
             if (!better) continue;
             // A label on the moved segment moves with it; on a stepped one it
-            // is placed again on the new route.
+            // stays where the new route still runs, else it is placed again.
             if (edge.labelPosition && distanceToSegment(*edge.labelPosition, a, b) < 1) {
                 if (step) {
-                    edge.labelPosition.reset();
+                    bool onRoute = false;
+                    for (std::size_t m = 1; m < better->size() && !onRoute; ++m)
+                        onRoute = distanceToSegment(*edge.labelPosition, (*better)[m - 1], (*better)[m]) < 1;
+                    if (!onRoute) edge.labelPosition.reset();
                 } else {
                     edge.labelPosition->x += (*better)[k - 1].x - a.x;
                     edge.labelPosition->y += (*better)[k - 1].y - a.y;

@@ -125,12 +125,37 @@ TEST(FrameClearance, ALineFromANodeNarrowerThanTheTitleStepsAboveTheFrameToo) {
         EXPECT_TRUE(route[k].x == route[k - 1].x || route[k].y == route[k - 1].y) << k;
     // Above the frame, then past the title inside the frame, then below the
     // band above tag.
-    EXPECT_GT(route[1].y, 908.6);
+    EXPECT_GE(route[1].y, cd.y - 12);
     EXPECT_LT(route[1].y, cd.y);
     EXPECT_GT(route[2].x, layout::titleBox(cd)->x + layout::titleBox(cd)->width);
     EXPECT_LT(route[2].x, cd.x + cd.width);
     EXPECT_GT(route[3].y, cd.y + cd.headerHeight);
     EXPECT_LT(route[3].y, 1006.6);
+}
+
+// repo -.-> editor into "Developer laptop": the segment through the title
+// ends at a turn below the band, not at the route's end, and the repo's side
+// does not reach past the title.
+TEST(FrameClearance, ALineTurningUnderTheBandStepsPastTheTitle) {
+    const PositionedGroupPayload laptop = frame("laptop", "Developer laptop", 40, 215.2, 154.8, 290.7);
+    const std::vector<PositionedGroupPayload> groups{laptop};
+    const std::vector<PositionedNodePayload> nodes{node("repo", 68.8, 40, 87.2, 50.9),
+                                                   node("editor", 79.4, 283.2, 76, 36.9)};
+    std::vector<PositionedEdgePayload> edges{
+        edge("repo", "editor", {{112.4, 90.9}, {112.4, 271.2}, {104.7, 271.2}, {104.7, 283.2}})};
+    edges[0].label = "clone";
+    edges[0].labelPosition = PositionedPointPayload{112.4, 150};
+    keepLinesOffFrames(edges, nodes, groups);
+    const Points& route = edges[0].points;
+    const layout::RouteClearance clearance(nodes, groups, edges);
+    EXPECT_FALSE(crossesAnyTitle(route, clearance)) << ::testing::PrintToString(route);
+    EXPECT_TRUE(clearance.keepsClear(route, 0)) << ::testing::PrintToString(route);
+    EXPECT_EQ(route.front(), (PositionedPointPayload{112.4, 90.9}));
+    EXPECT_EQ(route.back(), (PositionedPointPayload{104.7, 283.2}));
+    for (std::size_t k = 1; k < route.size(); ++k)
+        EXPECT_TRUE(route[k].x == route[k - 1].x || route[k].y == route[k - 1].y) << k;
+    // The label stays where the route still runs.
+    EXPECT_EQ(edges[0].labelPosition, (PositionedPointPayload{112.4, 150}));
 }
 
 TEST(FrameClearance, ARouteWithNowhereToGoKeepsItsPoints) {
