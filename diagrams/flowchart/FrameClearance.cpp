@@ -34,12 +34,39 @@ int faults(const Route& route, std::size_t index, const RouteClearance& clearanc
     return count;
 }
 
+// The route without the points where it runs straight on (a joint left
+// where a route was split at a frame's side), and without points repeated.
+Route withoutStraightJoints(const Route& route) {
+    Route out;
+    out.reserve(route.size());
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const Point p = route[i];
+        if (!out.empty() && i + 1 < route.size()) {
+            const Point before = out.back(), after = route[i + 1];
+            const bool repeated = std::abs(p.x - before.x) < 0.01 && std::abs(p.y - before.y) < 0.01;
+            const bool straight = (std::abs(before.x - p.x) < 0.01 && std::abs(p.x - after.x) < 0.01) ||
+                                  (std::abs(before.y - p.y) < 0.01 && std::abs(p.y - after.y) < 0.01);
+            if (repeated || straight) continue;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
 // The sides of the frame lines and titles the segment meets, as the
 // coordinates across the segment it could move to, nearest first.
-std::vector<double> placesToTry(Point a, Point b, const RouteClearance& clearance) {
+std::vector<double> placesToTry(Point a, Point b, std::size_t index, const RouteClearance& clearance) {
     const bool vertical = upright(a, b);
     const double at = vertical ? a.x : a.y;
     std::vector<double> places;
+    // Off the sides of the nodes it runs through or along.
+    for (const ClearanceBox& n : clearance.foreignNodesNear(a, b, index)) {
+        const double low = vertical ? n.x : n.y, high = low + (vertical ? n.width : n.height);
+        for (double step = 8; step <= 28; step += 4) {
+            places.push_back(low - step);
+            places.push_back(high + step);
+        }
+    }
     for (const RouteClearance::Frame& f : clearance.frames()) {
         const PositionedGroupPayload& g = *f.group;
         if (f.title && segmentEntersBox(a, b, *f.title)) {
@@ -161,23 +188,39 @@ double distanceToSegment(Point p, Point a, Point b) {
 
 void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                         const std::vector<PositionedGroupPayload>& groups) {
-    if (groups.empty()) return;
+    if (nodes.empty()) return;
     RouteClearance clearance(nodes, groups, edges);
+    auto mendable = [&](Point a, Point b, std::size_t i) {
+        return (upright(a, b) || flat(a, b)) && (clearance.crossesTitle(a, b) || clearance.runsAlongFrame(a, b) ||
+                                                 !clearance.foreignNodesNear(a, b, i).empty());
+    };
     for (std::size_t i = 0; i < edges.size(); ++i) {
         PositionedEdgePayload& edge = edges[i];
+        bool anyMendable = false;
+        for (std::size_t k = 1; k < edge.points.size() && !anyMendable; ++k)
+            anyMendable = mendable(edge.points[k - 1], edge.points[k], i);
+        if (!anyMendable) continue;
         const std::optional<ClearanceBox> source = clearance.boxOf(edge.source);
         const std::optional<ClearanceBox> target = clearance.boxOf(edge.target);
+        // A segment moves whole: a straight run split in pieces (where a
+        // route crossed into a frame) is looked at as one. Should nothing
+        // be mended, the route keeps its points as they were.
+        const Route original = edge.points;
+        if (Route plain = withoutStraightJoints(original); plain.size() != original.size()) {
+            edge.points = std::move(plain);
+            clearance.routeChanged(i, original);
+        }
+        bool mended = false;
         // Segments are looked at in order; a mended route is looked at again
         // from the segment after the mended one, so the walk ends.
         for (std::size_t k = 1; k < edge.points.size(); ++k) {
             const Route& route = edge.points;
             const Point a = route[k - 1], b = route[k];
-            if (!(upright(a, b) || flat(a, b)) || !(clearance.crossesTitle(a, b) || clearance.runsAlongFrame(a, b)))
-                continue;
+            if (!mendable(a, b, i)) continue;
             const int before = faults(route, i, clearance);
             std::optional<Route> better;
             bool step = false;
-            for (double c : placesToTry(a, b, clearance)) {
+            for (double c : placesToTry(a, b, i, clearance)) {
                 std::optional<Route> candidate = moved(route, k, c, source, target);
                 if (candidate && faults(*candidate, i, clearance) < before) {
                     better = std::move(candidate);
@@ -213,6 +256,12 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
             Route old = std::move(edge.points);
             edge.points = std::move(*better);
             clearance.routeChanged(i, old);
+            mended = true;
+        }
+        if (!mended && edge.points.size() != original.size()) {
+            Route plain = std::move(edge.points);
+            edge.points = original;
+            clearance.routeChanged(i, plain);
         }
     }
 }

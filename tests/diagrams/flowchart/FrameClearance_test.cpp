@@ -158,6 +158,33 @@ TEST(FrameClearance, ALineTurningUnderTheBandStepsPastTheTitle) {
     EXPECT_EQ(edges[0].labelPosition, (PositionedPointPayload{112.4, 150}));
 }
 
+// payments --> stripe leaving its group along the bottom of the Payments DB
+// cylinder, half a point inside it: the line reads as the cylinder's rim.
+// It moves clear of the cylinder; a line to the cylinder itself may touch it.
+TEST(FrameClearance, ALineAlongANodeItDoesNotJoinMovesOffIt) {
+    const std::vector<PositionedGroupPayload> groups{frame("paysvc", "Payment service", 0, 0, 300, 200)};
+    PositionedNodePayload pdb = node("pdb", 120, 100, 100, 50);
+    pdb.shape = "cylinder";
+    const std::vector<PositionedNodePayload> nodes{node("payments", 20, 60, 80, 36), pdb,
+                                                   node("stripe", 360, 130, 80, 36)};
+    std::vector<PositionedEdgePayload> edges{
+        edge("payments", "stripe", {{100, 78}, {110, 78}, {110, 149.5}, {360, 149.5}}),
+        edge("payments", "pdb", {{60, 96}, {60, 125}, {120, 125}})};
+    const Points toDb = edges[1].points;
+    keepLinesOffFrames(edges, nodes, groups);
+    const Points& route = edges[0].points;
+    const layout::RouteClearance clearance(nodes, groups, edges);
+    EXPECT_TRUE(clearance.keepsClear(route, 0)) << ::testing::PrintToString(route);
+    EXPECT_EQ(route.front(), (PositionedPointPayload{100, 78}));
+    EXPECT_EQ(route.back().x, 360);
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        EXPECT_TRUE(route[k].x == route[k - 1].x || route[k].y == route[k - 1].y) << k;
+        EXPECT_TRUE(clearance.foreignNodesNear(route[k - 1], route[k], 0).empty()) << k;
+    }
+    EXPECT_GE(std::abs(route.back().y - 150), layout::nodeLineGap);
+    EXPECT_EQ(edges[1].points, toDb);
+}
+
 TEST(FrameClearance, ARouteWithNowhereToGoKeepsItsPoints) {
     // A straight line between two nodes that both lie under the title, A so
     // close above the frame that no step fits between them: no place past
