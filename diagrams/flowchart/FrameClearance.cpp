@@ -14,6 +14,11 @@ namespace {
 using Point = PositionedPointPayload;
 using Route = std::vector<Point>;
 
+// Line pieces the clearance tests may look at while mending one diagram's
+// routes: a dense diagram at the module's bounds with many routes to mend
+// would otherwise try every place for every one against every other line.
+constexpr std::size_t mendingBudget = 400'000;
+
 bool flat(Point a, Point b) {
     return std::abs(a.y - b.y) < 0.01 && std::abs(a.x - b.x) > 0.01;
 }
@@ -195,6 +200,8 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
                                                  !clearance.foreignNodesNear(a, b, i).empty());
     };
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        // Past the budget, the remaining routes stay as the engine made them.
+        if (clearance.piecesExamined() > mendingBudget) break;
         PositionedEdgePayload& edge = edges[i];
         bool anyMendable = false;
         for (std::size_t k = 1; k < edge.points.size() && !anyMendable; ++k)
