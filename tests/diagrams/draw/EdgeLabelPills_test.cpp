@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <regex>
+#include <string_view>
 
 namespace dravix::testing {
 namespace {
@@ -70,16 +70,27 @@ double number(const std::string& text) {
     return value;
 }
 
+// The value of the attribute in the element text.
+double attribute(std::string_view element, std::string_view name) {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = element.find(key);
+    if (at == std::string_view::npos) return NAN;
+    const std::size_t from = at + key.size();
+    return number(std::string(element.substr(from, element.find('"', from) - from)));
+}
+
 // The box of each edge-label group of the SVG, in edge order.
 std::vector<Rect> svgPills(const PositionedGraph& graph) {
     const theme::DiagramColors colours{"#FFFFFF", "#27272A", {}, {}, {}, {}, {}};
     const std::string svg = renderer::renderFlowchartSvg(graph, colours, "Inter", false);
-    static const std::regex box(
-        "<g class=\"edge-label\"[^\\n]*\\n  <rect x=\"([^\"]+)\" y=\"([^\"]+)\" width=\"([^\"]+)\" "
-        "height=\"([^\"]+)\"");
     std::vector<Rect> pills;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), box); it != std::sregex_iterator(); ++it)
-        pills.push_back({number((*it)[1]), number((*it)[2]), number((*it)[3]), number((*it)[4])});
+    for (std::size_t at = svg.find("<g class=\"edge-label\""); at != std::string::npos;
+         at = svg.find("<g class=\"edge-label\"", at + 1)) {
+        const std::size_t rect = svg.find("<rect ", at);
+        const std::string_view element = std::string_view(svg).substr(rect, svg.find("/>", rect) - rect);
+        pills.push_back({attribute(element, "x"), attribute(element, "y"), attribute(element, "width"),
+                         attribute(element, "height")});
+    }
     return pills;
 }
 
