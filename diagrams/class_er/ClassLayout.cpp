@@ -127,7 +127,7 @@ ClassLayoutGraph buildClassLayoutGraph(const std::vector<ClassNode>& classes,
         Json edge = {
             {"id", dravix::layout::edgeId(i)}, {"sources", Json::array({r.from})}, {"targets", Json::array({r.to})}};
         if (r.label && !r.label->empty()) {
-            const dravix::layout::BoxSize size = dravix::layout::edgeLabelSize(*r.label);
+            const dravix::layout::BoxSize size = dravix::layout::relationLabelSize(*r.label);
             edge["labels"] = Json::array({{{"text", *r.label}, {"width", size.width}, {"height", size.height}}});
         }
         edges.push_back(std::move(edge));

@@ -156,7 +156,7 @@ ErLayoutGraph buildErLayoutGraph(const std::vector<ErEntity>& entities,
         const ErRelationship& r = relationships[i];
         VazEdge edge{dravix::layout::edgeId(i), {r.entity1}, {r.entity2}, std::nullopt, std::nullopt};
         if (!r.label.empty()) {
-            const dravix::layout::BoxSize size = dravix::layout::edgeLabelSize(r.label);
+            const dravix::layout::BoxSize size = dravix::layout::relationLabelSize(r.label);
             edge.labels = std::vector<VazLabel>{{r.label, size.width, size.height, std::nullopt, std::nullopt}};
         }
         edges.push_back(std::move(edge));

@@ -158,12 +158,12 @@ void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& 
 }
 
 void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& context, Point position) const {
-    // The layout kept a box of the label's table width and 8 for it.
-    const DiagramFont font = fitFont(text, config_.edgeLabelFont(), layout::edgeLabelSize(text).width, context);
-    const Size size = labelRenderer_.measureText(text, font, context);
-    const double p = config_.edgeLabelPadding;
-    const Rect box{position.x - size.width / 2 - p, position.y - size.height / 2 - p / 2, size.width + 2 * p,
-                   size.height + p};
+    // The pill is the box the layout kept for the label, the same on every
+    // road, whatever font the text is drawn in: a pill sized from the drawn
+    // text outgrew that room and covered the label beside it.
+    const layout::BoxSize pill = layout::edgeLabelSize(text);
+    const DiagramFont font = fitFont(text, config_.edgeLabelFont(), layout::edgeLabelTextRoom(pill), context);
+    const Rect box{position.x - pill.width / 2, position.y - pill.height / 2, pill.width, pill.height};
     Path path;
     path.addRoundedRect(box, config_.edgeLabelCornerRadius, config_.edgeLabelCornerRadius);
     context.saveState();

@@ -40,6 +40,8 @@ struct RenderConfig {
     double subroutineInset = 8;
     double asymmetricIndent = 12;
     double doubleCircleGap = 5;
+    // Flowchart and state-diagram pills are the layout's label box
+    // (layout::edgeLabelSize), whose padding is this default.
     double edgeLabelPadding = 8;
     double edgeLabelCornerRadius = 2;
     double edgeLabelBorderWidth = 1;

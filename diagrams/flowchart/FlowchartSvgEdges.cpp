@@ -5,7 +5,7 @@
 #include "base/Xml.h"
 #include "diagrams/flowchart/FlowchartSvg.h"
 #include "diagrams/flowchart/FlowchartSvgText.h"
-#include "diagrams/model/TextMetrics.h"
+#include "diagrams/flowchart/NodeSizes.h"
 
 #include <unicode/uchar.h>
 
@@ -151,8 +151,9 @@ SvgPoint polylineMidpoint(const std::vector<SvgPoint>& points) {
 std::string renderEdgeLabel(const SvgEdge& edge) {
     const SvgPoint centre = edge.labelPosition ? *edge.labelPosition : polylineMidpoint(edge.points);
     const std::string label = edge.label.value_or("");
-    const text_metrics::MultilineMetrics metrics = text_metrics::measureMultilineText(label, edgeLabelFontSize, 400);
-    const double bw = metrics.width + 16, bh = metrics.height + 16;
+    // The pill the layout kept room for, as the bitmap draws it.
+    const layout::BoxSize pill = layout::edgeLabelSize(label);
+    const double bw = pill.width, bh = pill.height;
     const std::string box =
         "<rect x=\"" + formatDoubleOrZero(centre.x - bw * 0.5) + "\" y=\"" + formatDoubleOrZero(centre.y - 0.5 * bh) +
         "\" width=\"" + formatDoubleOrZero(bw) + "\" height=\"" + formatDoubleOrZero(bh) +
@@ -160,7 +161,7 @@ std::string renderEdgeLabel(const SvgEdge& edge) {
     const std::string text =
         svg::labelText(label, centre.x, centre.y,
                        "text-anchor=\"middle\" font-size=\"11.0\" font-weight=\"400\" fill=\"var(--_text-sec)\"",
-                       edgeLabelShift, edgeLabelLineHeight, {metrics.width + 8, edgeLabelFontSize, 400});
+                       edgeLabelShift, edgeLabelLineHeight, {layout::edgeLabelTextRoom(pill), edgeLabelFontSize, 400});
     return "<g class=\"edge-label\" data-from=\"" + base::escapeXmlAttribute(edge.source) + "\" data-to=\"" +
            base::escapeXmlAttribute(edge.target) + "\" data-label=\"" + base::escapeXmlAttribute(label) + "\">\n  " +
            box + "\n  " + text + "\n</g>";

@@ -14,6 +14,11 @@ namespace {
 using Point = PositionedPointPayload;
 using Route = std::vector<Point>;
 
+// Line pieces the clearance tests may look at while mending one diagram's
+// routes: a dense diagram at the module's bounds with many routes to mend
+// would otherwise try every place for every one against every other line.
+constexpr std::size_t mendingBudget = 400'000;
+
 bool flat(Point a, Point b) {
     return std::abs(a.y - b.y) < 0.01 && std::abs(a.x - b.x) > 0.01;
 }
@@ -34,12 +39,39 @@ int faults(const Route& route, std::size_t index, const RouteClearance& clearanc
     return count;
 }
 
+// The route without the points where it runs straight on (a joint left
+// where a route was split at a frame's side), and without points repeated.
+Route withoutStraightJoints(const Route& route) {
+    Route out;
+    out.reserve(route.size());
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const Point p = route[i];
+        if (!out.empty() && i + 1 < route.size()) {
+            const Point before = out.back(), after = route[i + 1];
+            const bool repeated = std::abs(p.x - before.x) < 0.01 && std::abs(p.y - before.y) < 0.01;
+            const bool straight = (std::abs(before.x - p.x) < 0.01 && std::abs(p.x - after.x) < 0.01) ||
+                                  (std::abs(before.y - p.y) < 0.01 && std::abs(p.y - after.y) < 0.01);
+            if (repeated || straight) continue;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
 // The sides of the frame lines and titles the segment meets, as the
 // coordinates across the segment it could move to, nearest first.
-std::vector<double> placesToTry(Point a, Point b, const RouteClearance& clearance) {
+std::vector<double> placesToTry(Point a, Point b, std::size_t index, const RouteClearance& clearance) {
     const bool vertical = upright(a, b);
     const double at = vertical ? a.x : a.y;
     std::vector<double> places;
+    // Off the sides of the nodes it runs through or along.
+    for (const ClearanceBox& n : clearance.foreignNodesNear(a, b, index)) {
+        const double low = vertical ? n.x : n.y, high = low + (vertical ? n.width : n.height);
+        for (double step = 8; step <= 28; step += 4) {
+            places.push_back(low - step);
+            places.push_back(high + step);
+        }
+    }
     for (const RouteClearance::Frame& f : clearance.frames()) {
         const PositionedGroupPayload& g = *f.group;
         if (f.title && segmentEntersBox(a, b, *f.title)) {
@@ -107,35 +139,46 @@ std::optional<Route> moved(const Route& route, std::size_t k, double c, const st
     return out;
 }
 
-// A segment into an end that lies in a frame below its title band, running
-// down (or up) through the title: the line crosses the band past the title
-// at c instead, and steps across to the end halfway between the band and
-// the end. Its far point moves across to c: a turn whose other segment is
-// flat, or the other end, sliding along its side. None where there is no
-// such room.
+// An upright segment from above a frame down to a point in it below its
+// title band (an end, or a turn on the way to one), running through the
+// title: the line crosses the band past the title at c instead, and steps
+// across to that point halfway between the band and it. Its far point moves
+// across to c: a turn whose other segment is flat, or the other end, sliding
+// along its side. Where it cannot (an end whose side does not reach c, as
+// when the frame is only as wide as its title), the line steps across to c
+// above the frame too, at most 12 over it. None where there is no such
+// room.
 std::optional<Route> stepped(const Route& route, std::size_t k, double c, const PositionedGroupPayload& frame,
                              const std::optional<ClearanceBox>& source, const std::optional<ClearanceBox>& target) {
     const double band = frame.y + frame.headerHeight;
-    // The end that lies below the band: the last point, or the first (of a
-    // straight route, whichever it is).
-    const bool last = k + 1 == route.size() && (k != 1 || route[k].y >= band + 8);
-    if (!last && k != 1) return std::nullopt;
-    const std::size_t endAt = last ? k : k - 1, farAt = last ? k - 1 : k;
-    const Point end = route[endAt], far = route[farAt];
-    if (!upright(end, far) || end.y < band + 8 || far.y > frame.y) return std::nullopt;
-    if (route.size() == 2) {
-        if (!endMayMove(far, true, c, last ? source : target)) return std::nullopt;
-    } else if (last ? !flat(route[k - 2], route[k - 1]) : !flat(route[k], route[k + 1])) {
-        return std::nullopt;
-    }
-    const double mid = band + (end.y - band) / 2;
-    Route out(route.begin(), route.end());
-    out[farAt].x = c;
-    const Point steps[2] = {{c, mid}, {end.x, mid}};
-    if (last) {
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(endAt), std::begin(steps), std::end(steps));
+    if (!upright(route[k - 1], route[k])) return std::nullopt;
+    const bool downward = route[k].y > route[k - 1].y;
+    const std::size_t nearAt = downward ? k : k - 1, farAt = downward ? k - 1 : k;
+    const Point near = route[nearAt], far = route[farAt];
+    if (near.y < band + 8 || far.y > frame.y) return std::nullopt;
+    const double mid = band + (near.y - band) / 2;
+    // The steps from the near point outwards.
+    std::vector<Point> steps{{near.x, mid}, {c, mid}};
+    bool slides = false;
+    if (farAt == 0 || farAt + 1 == route.size()) {
+        slides = endMayMove(far, true, c, farAt == 0 ? source : target);
     } else {
-        out.insert(out.begin() + 1, std::rbegin(steps), std::rend(steps));
+        slides = downward ? flat(route[farAt - 1], far) : flat(far, route[farAt + 1]);
+    }
+    if (!slides) {
+        if (frame.y - far.y < 16) return std::nullopt;
+        // Close over the frame, where a router would turn, and clear of a
+        // label standing halfway along the segment.
+        const double above = frame.y - std::min(12.0, (frame.y - far.y) / 2);
+        steps.push_back({c, above});
+        steps.push_back({far.x, above});
+    }
+    Route out(route.begin(), route.end());
+    if (slides) out[farAt].x = c;
+    if (downward) {
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(nearAt), steps.rbegin(), steps.rend());
+    } else {
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(nearAt) + 1, steps.begin(), steps.end());
     }
     return out;
 }
@@ -150,23 +193,41 @@ double distanceToSegment(Point p, Point a, Point b) {
 
 void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                         const std::vector<PositionedGroupPayload>& groups) {
-    if (groups.empty()) return;
+    if (nodes.empty()) return;
     RouteClearance clearance(nodes, groups, edges);
+    auto mendable = [&](Point a, Point b, std::size_t i) {
+        return (upright(a, b) || flat(a, b)) && (clearance.crossesTitle(a, b) || clearance.runsAlongFrame(a, b) ||
+                                                 !clearance.foreignNodesNear(a, b, i).empty());
+    };
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        // Past the budget, the remaining routes stay as the engine made them.
+        if (clearance.piecesExamined() > mendingBudget) break;
         PositionedEdgePayload& edge = edges[i];
+        bool anyMendable = false;
+        for (std::size_t k = 1; k < edge.points.size() && !anyMendable; ++k)
+            anyMendable = mendable(edge.points[k - 1], edge.points[k], i);
+        if (!anyMendable) continue;
         const std::optional<ClearanceBox> source = clearance.boxOf(edge.source);
         const std::optional<ClearanceBox> target = clearance.boxOf(edge.target);
+        // A segment moves whole: a straight run split in pieces (where a
+        // route crossed into a frame) is looked at as one. Should nothing
+        // be mended, the route keeps its points as they were.
+        const Route original = edge.points;
+        if (Route plain = withoutStraightJoints(original); plain.size() != original.size()) {
+            edge.points = std::move(plain);
+            clearance.routeChanged(i, original);
+        }
+        bool mended = false;
         // Segments are looked at in order; a mended route is looked at again
         // from the segment after the mended one, so the walk ends.
         for (std::size_t k = 1; k < edge.points.size(); ++k) {
             const Route& route = edge.points;
             const Point a = route[k - 1], b = route[k];
-            if (!(upright(a, b) || flat(a, b)) || !(clearance.crossesTitle(a, b) || clearance.runsAlongFrame(a, b)))
-                continue;
+            if (!mendable(a, b, i)) continue;
             const int before = faults(route, i, clearance);
             std::optional<Route> better;
             bool step = false;
-            for (double c : placesToTry(a, b, clearance)) {
+            for (double c : placesToTry(a, b, i, clearance)) {
                 std::optional<Route> candidate = moved(route, k, c, source, target);
                 if (candidate && faults(*candidate, i, clearance) < before) {
                     better = std::move(candidate);
@@ -187,10 +248,13 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
             }
             if (!better) continue;
             // A label on the moved segment moves with it; on a stepped one it
-            // is placed again on the new route.
+            // stays where the new route still runs, else it is placed again.
             if (edge.labelPosition && distanceToSegment(*edge.labelPosition, a, b) < 1) {
                 if (step) {
-                    edge.labelPosition.reset();
+                    bool onRoute = false;
+                    for (std::size_t m = 1; m < better->size() && !onRoute; ++m)
+                        onRoute = distanceToSegment(*edge.labelPosition, (*better)[m - 1], (*better)[m]) < 1;
+                    if (!onRoute) edge.labelPosition.reset();
                 } else {
                     edge.labelPosition->x += (*better)[k - 1].x - a.x;
                     edge.labelPosition->y += (*better)[k - 1].y - a.y;
@@ -199,6 +263,12 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
             Route old = std::move(edge.points);
             edge.points = std::move(*better);
             clearance.routeChanged(i, old);
+            mended = true;
+        }
+        if (!mended && edge.points.size() != original.size()) {
+            Route plain = std::move(edge.points);
+            edge.points = original;
+            clearance.routeChanged(i, plain);
         }
     }
 }

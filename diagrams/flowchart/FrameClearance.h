@@ -1,7 +1,9 @@
-// Keeps lines off subgraph frames where the reader would lose them: a line
-// that runs through a frame's title ("c|luster") or along one of its lines
-// has that stretch moved sideways, past the title or a few points off the
-// frame line, where the moved route keeps clear of everything else.
+// Keeps lines off subgraph frames and nodes where the reader would lose
+// them: a line that runs through a frame's title ("c|luster"), along one of
+// its lines, or through or along a node it does not join (on a cylinder's
+// rim) has that stretch moved sideways, past the title, a few points off the
+// frame line or clear of the node, where the moved route keeps clear of
+// everything else.
 #pragma once
 
 #include "diagrams/model/Positioned.h"

@@ -57,6 +57,16 @@ BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape) {
 BoxSize edgeLabelSize(std::string_view label) {
     const text_metrics::MultilineMetrics text =
         text_metrics::measureMultilineText(label, edgeLabelFontSize, edgeLabelFontWeight);
+    return {text.width + 2 * edgeLabelPillPaddingX, text.height + 2 * edgeLabelPillPaddingY};
+}
+
+double edgeLabelTextRoom(const BoxSize& pill) {
+    return pill.width - edgeLabelPillPaddingX;
+}
+
+BoxSize relationLabelSize(std::string_view label) {
+    const text_metrics::MultilineMetrics text =
+        text_metrics::measureMultilineText(label, edgeLabelFontSize, edgeLabelFontWeight);
     return {text.width + 8, text.height + 6};
 }
 

@@ -25,8 +25,22 @@ struct BoxSize {
 // widened by shape, at least 60 by 36; start and end states are 28 by 28.
 BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape);
 
-// The edge-label box rule: the label measured at 11/400, plus 8 and 6.
+// The edge-label box rule: the pill a flowchart or state-diagram edge label
+// is drawn on, on every road (bitmap and SVG), and the room the layout keeps
+// for it: the label measured at 11/400, with 8 either side and 4 above and
+// below. A room smaller than the pill let labels packed side by side cover
+// each other's ends.
+constexpr double edgeLabelPillPaddingX = 8;
+constexpr double edgeLabelPillPaddingY = 4;
 BoxSize edgeLabelSize(std::string_view label);
+// The width the pill's text may take when drawn: the pill less 4 a side, so
+// a drawing font wider than the measuring table keeps inside the pill.
+double edgeLabelTextRoom(const BoxSize& pill);
+
+// The room a class or ER relationship label takes in its layout: the label
+// measured at 11/400, plus 8 and 6. (Those labels are drawn as they always
+// were, not on the flowchart's pill.)
+BoxSize relationLabelSize(std::string_view label);
 
 // The width a subgraph's title may take when drawn: measured at 12/600, the
 // size the drawing sets titles in, and a fifth wider for a drawing font

@@ -109,8 +109,11 @@ RouteClearance::RouteClearance(const std::vector<PositionedNodePayload>& nodes,
         const PositionedNodePayload& n = nodes[i];
         boxes_.insert_or_assign(n.id, ClearanceBox{n.x, n.y, n.width, n.height});
         if (!std::isfinite(n.x) || !std::isfinite(n.y) || !(n.width < 1e6) || !(n.height < 1e6)) continue;
-        for (std::int64_t r = band(n.y, boxBand); r <= band(n.y + n.height, boxBand); ++r) nodeRows_[r].push_back(i);
-        for (std::int64_t c = band(n.x, boxBand); c <= band(n.x + n.width, boxBand); ++c) nodeColumns_[c].push_back(i);
+        // Indexed with the gap around them, which counts as theirs.
+        for (std::int64_t r = band(n.y - nodeLineGap, boxBand); r <= band(n.y + n.height + nodeLineGap, boxBand); ++r)
+            nodeRows_[r].push_back(i);
+        for (std::int64_t c = band(n.x - nodeLineGap, boxBand); c <= band(n.x + n.width + nodeLineGap, boxBand); ++c)
+            nodeColumns_[c].push_back(i);
     }
     for (std::size_t i = 0; i < edges.size(); ++i) indexRoute(i, edges[i].points, true);
 }
@@ -165,13 +168,23 @@ bool RouteClearance::holds(const PositionedGroupPayload& frame, const std::strin
     return box && inside(*box, boxOfGroup(frame));
 }
 
-bool RouteClearance::entersForeignBox(Point a, Point b, std::size_t index) const {
+std::vector<ClearanceBox> RouteClearance::foreignNodesNear(Point a, Point b, std::size_t index) const {
     const PositionedEdgePayload& edge = edges_[index];
+    std::vector<ClearanceBox> near;
     for (std::size_t i : nodesNear(a, b)) {
         const PositionedNodePayload& n = nodes_[i];
         if (n.id == edge.source || n.id == edge.target) continue;
-        if (segmentEntersBox(a, b, {n.x, n.y, n.width, n.height})) return true;
+        // segmentEntersBox keeps 1 in from the sides it is given.
+        const double out = nodeLineGap + 1;
+        if (segmentEntersBox(a, b, {n.x - out, n.y - out, n.width + 2 * out, n.height + 2 * out}))
+            near.push_back({n.x, n.y, n.width, n.height});
     }
+    return near;
+}
+
+bool RouteClearance::entersForeignBox(Point a, Point b, std::size_t index) const {
+    const PositionedEdgePayload& edge = edges_[index];
+    if (!foreignNodesNear(a, b, index).empty()) return true;
     for (const Frame& f : frames_) {
         if (!segmentEntersBox(a, b, boxOfGroup(*f.group))) continue;
         if (!holds(*f.group, edge.source) && !holds(*f.group, edge.target)) return true;

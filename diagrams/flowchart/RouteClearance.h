@@ -58,6 +58,11 @@ public:
 
     // The single tests, for one segment ab of edges[index].
     bool entersForeignBox(PositionedPointPayload a, PositionedPointPayload b, std::size_t index) const;
+    // Whether the segment comes nearer than nodeLineGap to a node it does
+    // not join, or runs inside it: a line on (or just off) a node's outline
+    // reads as that outline. The nodes it comes near, in node order.
+    std::vector<ClearanceBox> foreignNodesNear(PositionedPointPayload a, PositionedPointPayload b,
+                                               std::size_t index) const;
     bool runsAlongFrame(PositionedPointPayload a, PositionedPointPayload b) const;
     bool crossesTitle(PositionedPointPayload a, PositionedPointPayload b) const;
     bool runsAlongOtherLine(PositionedPointPayload a, PositionedPointPayload b, std::size_t index) const;
@@ -90,6 +95,9 @@ private:
     std::unordered_map<std::int64_t, std::vector<std::size_t>> lineRows_, lineColumns_;
     mutable std::size_t examined_ = 0;
 };
+
+// How near a line may come to the outline of a node it does not join.
+constexpr double nodeLineGap = 4;
 
 // Whether the part of segment ab inside the box, kept 1 in from its sides,
 // is longer than a point: a line along a side or through a corner does not

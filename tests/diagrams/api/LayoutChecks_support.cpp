@@ -33,6 +33,13 @@ CheckRect shrunk(const CheckRect& r, double by) {
     return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
 }
 
+CheckRect grown(const CheckRect& r, double by) {
+    return shrunk(r, -by);
+}
+
+// A line nearer than this to a node's outline runs along it.
+constexpr double alongSide = 3.0;
+
 bool overlap(const CheckRect& a, const CheckRect& b, double tolerance = 0.5) {
     return std::min(a.right(), b.right()) - std::max(a.x, b.x) > tolerance &&
            std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y) > tolerance;
@@ -284,7 +291,7 @@ void addClassDiagram(CheckScene& scene, const ClassContent& content) {
         CheckLine line = makeLine("r" + std::to_string(i) + " " + r.from + " -> " + r.to, r.from, r.to);
         for (const auto& p : r.points) line.points.push_back({p.x, p.y});
         if (r.label && !r.label->empty()) {
-            const layout::BoxSize size = layout::edgeLabelSize(*r.label);
+            const layout::BoxSize size = layout::relationLabelSize(*r.label);
             if (r.labelPosition)
                 line.label = labelBox({r.labelPosition->x, r.labelPosition->y}, size.width, size.height);
             else if (!r.points.empty())
@@ -341,6 +348,13 @@ std::vector<std::string> linesThroughBoxes(const CheckScene& scene) {
                 if (!end && !holdsEnd && lengthInside(a, b, shrunk(box.rect, slack)) > 0.5) {
                     faults.push_back(line.name + " runs through " + (box.frame ? "the frame " : "the box ") + box.id +
                                      " from " + pointText(a) + " to " + pointText(b));
+                    break;
+                }
+                // On a node's outline, or just inside or outside it, a line
+                // reads as that outline (a cylinder's rim, a box's side).
+                if (!end && !box.frame && lengthInside(a, b, grown(box.rect, alongSide)) > 4) {
+                    faults.push_back(line.name + " runs along the box " + box.id + " from " + pointText(a) + " to " +
+                                     pointText(b));
                     break;
                 }
                 if (box.title && lengthInside(a, b, shrunk(*box.title, slack)) > 0.5) {

@@ -199,7 +199,7 @@ TEST_F(ClassEndToEnd, LabelsSitOnTheirRoutes) {
     for (const PositionedClassRelationship& r : relationships()) {
         if (!r.label) continue;
         ASSERT_TRUE(r.labelPosition) << *r.label;
-        const layout::BoxSize size = layout::edgeLabelSize(*r.label);
+        const layout::BoxSize size = layout::relationLabelSize(*r.label);
         EXPECT_LE(distanceToRoute(*r.labelPosition, r.points), std::max(size.width, size.height) / 2 + 2 + tolerance)
             << *r.label;
     }

@@ -1,6 +1,7 @@
 // The flowchart and state-diagram body: pass order, edge styles from the
 // model and inline styles, labels and group titles.
 #include "diagrams/draw/DiagramRenderer.h"
+#include "diagrams/flowchart/NodeSizes.h"
 
 #include "tests/diagrams/draw/Fixtures.h"
 #include "tests/diagrams/draw/RecordingContext.h"
@@ -124,10 +125,10 @@ TEST(FlowchartDrawing, Labels) {
     EXPECT_EQ(top.textColor, (Color{0, 1, 0, 1}));
     EXPECT_EQ(top.font, RenderConfig().nodeLabelFont());
 
-    // One edge label box: 16 wider and 8 taller than the text, centred.
+    // One edge label box: the layout's label box, centred.
     const Recorded go = context.textNamed("go");
     EXPECT_EQ(context.textStrings(), (std::vector<std::string>{"top", "bottom", "go"}));
-    const Size text{go.box.width, go.box.height};
+    const layout::BoxSize pill = layout::edgeLabelSize("go");
     std::vector<Recorded> boxes;
     for (const Recorded& op : context.paints()) {
         if (op.state.fill == theme.groupFillColor() && op.kind == Recorded::Kind::fill) boxes.push_back(op);
@@ -137,8 +138,8 @@ TEST(FlowchartDrawing, Labels) {
     for (const Point& p : boxes[0].devicePoints()) {
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
-    EXPECT_NEAR(maxX - minX, text.width + 16, 1e-9);
-    EXPECT_NEAR(maxY - minY, text.height + 8, 1e-9);
+    EXPECT_NEAR(maxX - minX, pill.width, 1e-9);
+    EXPECT_NEAR(maxY - minY, pill.height, 1e-9);
     EXPECT_NEAR((minX + maxX) / 2, 100, 1e-9);
     EXPECT_NEAR((minY + maxY) / 2, 50, 1e-9);
     EXPECT_EQ(go.textColor, theme.secondaryTextColor());

@@ -64,7 +64,7 @@ std::vector<Room> roomsOf(const PositionedGraph& graph) {
         for (const PositionedNodePayload& node : *nodes) addLines(rooms, node.label, node.x, node.x + node.width);
         for (const PositionedEdgePayload& edge : *graph.edges()) {
             if (!edge.label || !edge.labelPosition) continue;
-            const double half = layout::edgeLabelSize(*edge.label).width / 2;
+            const double half = layout::edgeLabelTextRoom(layout::edgeLabelSize(*edge.label)) / 2;
             addLines(rooms, *edge.label, edge.labelPosition->x - half, edge.labelPosition->x + half);
         }
         std::vector<const PositionedGroupPayload*> groups;

@@ -146,8 +146,9 @@ TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
     ASSERT_TRUE(content.edges[0].labelPosition);
     EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{255, 205}));
     EXPECT_EQ(content.edges[1].points, (Points{{276, 164}, {320, 164}}));
-    // Three pieces turning at both ports: each port once.
-    EXPECT_EQ(content.edges[2].points, (Points{{276, 184}, {276, 220}, {350, 220}, {350, 320}, {46, 320}, {46, 344}}));
+    // Three pieces turning at both ports: each port once. (The engine's
+    // runs went through A; they are moved 8 off A's top and left side.)
+    EXPECT_EQ(content.edges[2].points, (Points{{276, 184}, {276, 220}, {350, 220}, {350, 292}, {32, 292}, {32, 344}}));
 }
 
 TEST(LayoutResultConversion, MalformedValuesTakeDefaults) {

@@ -56,11 +56,16 @@ TEST(NodeSizes, NodeBoxRule) {
 }
 
 TEST(NodeSizes, EdgeLabelBoxRule) {
+    // The pill: 8 either side of the text, 4 above and below.
     const BoxSize one = layout::edgeLabelSize("yes");
-    EXPECT_DOUBLE_EQ(one.width, text_metrics::measureTextWidth("yes", 11, 400) + 8);
-    EXPECT_DOUBLE_EQ(one.height, 20.3);
-    EXPECT_DOUBLE_EQ(layout::edgeLabelSize("a\nb").height, 2 * 14.3 + 6);
+    EXPECT_DOUBLE_EQ(one.width, text_metrics::measureTextWidth("yes", 11, 400) + 16);
+    EXPECT_DOUBLE_EQ(one.height, 14.3 + 8);
+    EXPECT_DOUBLE_EQ(layout::edgeLabelSize("a\nb").height, 2 * 14.3 + 8);
     EXPECT_EQ(layout::edgeLabelSize("<i>yes</i>"), one);
+    EXPECT_DOUBLE_EQ(layout::edgeLabelTextRoom(one), text_metrics::measureTextWidth("yes", 11, 400) + 8);
+    // Class and ER relationship labels keep their own room.
+    EXPECT_DOUBLE_EQ(layout::relationLabelSize("yes").width, text_metrics::measureTextWidth("yes", 11, 400) + 8);
+    EXPECT_DOUBLE_EQ(layout::relationLabelSize("yes").height, 20.3);
 }
 
 TEST(NodeSizes, LaterIdsWin) {
