@@ -90,8 +90,7 @@ LabelPlacer::Cost LabelPlacer::cost(std::int32_t edge, const std::vector<std::ve
         }
         for (const std::int64_t x : {x0 - 1, x0 + n}) {
             const Cell beside = at(x, y);
-            if (beside == Cell::box || beside == Cell::frame || beside == Cell::title || beside == Cell::label)
-                out.close = true;
+            if (beside != Cell::free) out.close = true;
         }
     }
     return out;

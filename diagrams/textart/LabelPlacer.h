@@ -66,7 +66,7 @@ public:
 private:
     struct Cost {
         std::int64_t damage = 0;  // cells covered that must stay readable
-        bool close = false;       // touches a box, a frame or another label
+        bool close = false;       // runs on into a box, a frame, a head, a corner or another label
     };
     Cost cost(std::int32_t edge, const std::vector<std::vector<std::string>>& lines, const Origins& origins) const;
     bool inside(std::int64_t x, std::int64_t y) const { return x >= -left_ && y >= -top_ && x < columns_ && y < rows_; }

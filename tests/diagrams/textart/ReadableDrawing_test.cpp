@@ -159,11 +159,11 @@ TEST(ReadableDrawing, LabelsStandBesideTheirLineNotOnACrossing) {
 TEST(ReadableDrawing, ALabelWithBlanksReadsAsWritten) {
     // The blanks of a label on its own line were the line's pieces:
     // "Pin─27─A14".
-    const auto drawing = index::drawFlowchart("flowchart LR\nA -->|Pin 27 A14| B");
-    const TextCells cells(drawing.text);
-    const auto [y, x] = where(cells, "Pin 27 A14");
-    ASSERT_GE(y, 0) << drawing.text;
-    EXPECT_EQ(cells.at(x - 1, y), "─");
+    for (const char* source : {"flowchart LR\nA -->|Pin 27 A14| B", "flowchart TD\nA -->|Pin 27 A14| B"}) {
+        const auto drawing = index::drawFlowchart(source);
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        EXPECT_GE(TextCells(drawing.text).find("Pin 27 A14"), 0) << drawing.text;
+    }
 }
 
 }  // namespace
