@@ -3,41 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <tuple>
 
 namespace dravix::ascii {
 
 namespace {
 
-// A place tried for a label: its origins, and how far it lies from where
-// the label would stand best (along the line, then on it before beside it).
-constexpr std::int64_t kMaxTries = 4096;
-
-struct Candidate {
-    std::int64_t offset = 0;
-    int kind = 0;
-    LabelPlacer::Origins origins;
-};
+constexpr std::int64_t kWork = 1 << 16;  // cells looked at for one label
 
 std::int64_t widthOf(const std::vector<std::string>& line) {
     return static_cast<std::int64_t>(line.size());
-}
-
-// The rows of a stretch's inner cells (or its columns), nearest to `centre`
-// first; a stretch without inner cells offers its middle.
-std::vector<std::int64_t> nearestFirst(std::int64_t a, std::int64_t b, std::int64_t centre) {
-    std::int64_t lo = std::min(a, b) + 1;
-    std::int64_t hi = std::max(a, b) - 1;
-    if (lo > hi) lo = hi = std::min(a, b) + (std::max(a, b) - std::min(a, b)) / 2;
-    centre = std::clamp(centre, lo, hi);
-    std::vector<std::int64_t> out;
-    out.reserve(static_cast<std::size_t>(hi - lo + 1));
-    out.push_back(centre);
-    for (std::int64_t d = 1; centre - d >= lo || centre + d <= hi; ++d) {
-        if (centre - d >= lo) out.push_back(centre - d);
-        if (centre + d <= hi) out.push_back(centre + d);
-    }
-    return out;
 }
 
 }  // namespace
@@ -100,13 +74,16 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
                                           const std::optional<Origins>& preferred, DrawingCoord preferredCentre,
                                           const std::vector<Stretch>& stretches) {
     const auto n = static_cast<std::int64_t>(lines.size());
+    std::int64_t cells = 0;
+    for (const auto& line : lines) cells += widthOf(line) + 2;
     std::optional<Origins> touching;  // clear, but against something
     std::optional<std::pair<std::int64_t, Origins>> least;
-    // A bound on the places tried, so that a label costs no more than a few
-    // lengths of the canvas whatever its line's length.
-    std::int64_t tries = 0;
+    // The cells looked at are bounded, so that a label costs about as much
+    // as a few hundred places tried whatever its line's length; most labels
+    // fit at the first few.
+    std::int64_t work = 0;
     auto consider = [&](const Origins& origins) {
-        ++tries;
+        work += cells;
         const Cost c = cost(edge, lines, origins);
         if (c.damage == 0 && !c.close) return true;
         if (c.damage == 0 && !touching) touching = origins;
@@ -115,54 +92,47 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
     };
     if (preferred && consider(*preferred)) return {*preferred, true};
 
-    for (std::size_t s = 0; s < stretches.size(); ++s) {
+    for (std::size_t s = 0; s < stretches.size() && work < kWork; ++s) {
         const auto [a, b] = stretches[s];
-        std::vector<Candidate> candidates;
-        if (a.y == b.y) {
-            // Along a row: on the line (the middle label line on it), above
-            // it or below it.
-            const std::int64_t y = a.y;
-            const std::int64_t middle = std::min(a.x, b.x) + (std::max(a.x, b.x) - std::min(a.x, b.x)) / 2;
-            const std::int64_t centre = s == 0 ? preferredCentre.x : middle;
-            for (const std::int64_t cx : nearestFirst(a.x, b.x, centre)) {
-                const std::int64_t offset = std::abs(cx - centre);
-                const std::int64_t firsts[] = {y - (n - 1) / 2, y - n, y + 1};
-                for (int kind = 0; kind < 3; ++kind) {
+        const bool row = a.y == b.y;
+        if (!row && a.x != b.x) continue;
+        // Positions along the stretch: its inner cells, or its middle when
+        // it has none; tried nearest the centre first, and at each distance
+        // on the line before beside it.
+        const std::int64_t from = row ? a.x : a.y;
+        const std::int64_t to = row ? b.x : b.y;
+        std::int64_t lo = std::min(from, to) + 1;
+        std::int64_t hi = std::max(from, to) - 1;
+        const bool inner = lo <= hi;
+        if (!inner) lo = hi = std::min(from, to) + (std::max(from, to) - std::min(from, to)) / 2;
+        const std::int64_t middle = lo + (hi - lo) / 2;
+        const std::int64_t centre = std::clamp(s == 0 ? (row ? preferredCentre.x : preferredCentre.y) : middle, lo, hi);
+        for (std::int64_t d = 0; (centre - d >= lo || centre + d <= hi) && work < kWork; ++d) {
+            for (int kind = 0; kind < 3; ++kind) {
+                for (int side = 0; side < (d == 0 ? 1 : 2); ++side) {
+                    const std::int64_t at = side == 0 ? centre - d : centre + d;
+                    if (at < lo || at > hi) continue;
                     Origins origins;
-                    for (std::int64_t i = 0; i < n; ++i)
-                        origins.push_back({cx - widthOf(lines[static_cast<std::size_t>(i)]) / 2, firsts[kind] + i});
-                    candidates.push_back({offset, kind, std::move(origins)});
-                }
-            }
-        } else if (a.x == b.x) {
-            // Down a column: across the line, right of it or left of it, the
-            // label's rows alongside the line.
-            const std::int64_t x = a.x;
-            const std::int64_t lo = std::min(a.y, b.y) + 1;
-            const std::int64_t hi = std::max(a.y, b.y) - 1;
-            const std::int64_t middle = std::min(a.y, b.y) + (std::max(a.y, b.y) - std::min(a.y, b.y)) / 2;
-            const std::int64_t centre = s == 0 ? preferredCentre.y : middle;
-            for (const std::int64_t cy : nearestFirst(a.y, b.y, centre)) {
-                const std::int64_t first = cy - (n - 1) / 2;
-                if (lo <= hi && (first < lo || first + n - 1 > hi)) continue;
-                const std::int64_t offset = std::abs(cy - centre);
-                for (int kind = 0; kind < 3; ++kind) {
-                    Origins origins;
-                    for (std::int64_t i = 0; i < n; ++i) {
-                        const std::int64_t w = widthOf(lines[static_cast<std::size_t>(i)]);
-                        const std::int64_t starts[] = {x - w / 2, x + 2, x - 1 - w};
-                        origins.push_back({starts[kind], first + i});
+                    if (row) {
+                        // Along a row: on the line (the middle label line on
+                        // it), above it or below it.
+                        const std::int64_t firsts[] = {a.y - (n - 1) / 2, a.y - n, a.y + 1};
+                        for (std::int64_t i = 0; i < n; ++i)
+                            origins.push_back({at - widthOf(lines[static_cast<std::size_t>(i)]) / 2, firsts[kind] + i});
+                    } else {
+                        // Down a column: across the line, right of it or left
+                        // of it, the label's rows alongside the line.
+                        const std::int64_t first = at - (n - 1) / 2;
+                        if (inner && (first < lo || first + n - 1 > hi)) continue;
+                        for (std::int64_t i = 0; i < n; ++i) {
+                            const std::int64_t w = widthOf(lines[static_cast<std::size_t>(i)]);
+                            const std::int64_t starts[] = {a.x - w / 2, a.x + 2, a.x - 1 - w};
+                            origins.push_back({starts[kind], first + i});
+                        }
                     }
-                    candidates.push_back({offset, kind, std::move(origins)});
+                    if (consider(origins)) return {origins, true};
                 }
             }
-        }
-        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& l, const Candidate& r) {
-            return std::tie(l.offset, l.kind) < std::tie(r.offset, r.kind);
-        });
-        for (const Candidate& c : candidates) {
-            if (tries >= kMaxTries) break;
-            if (consider(c.origins)) return {c.origins, true};
         }
     }
     if (touching) return {*touching, true};
