@@ -8,7 +8,7 @@ namespace dravix::ascii {
 
 namespace {
 
-constexpr std::int64_t kWork = 1 << 16;  // cells looked at for one label
+constexpr std::int64_t kWork = 1 << 14;  // cells looked at for one label
 
 std::int64_t widthOf(const std::vector<std::string>& line) {
     return static_cast<std::int64_t>(line.size());
