@@ -402,8 +402,9 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
             for (const Overlay::Cell& cell : overlay.cells()) placer.block(cell.x, cell.y, LabelPlacer::Cell::mark);
     }
 
-    // Frames and titles after the edges: a frame line that an edge crosses
-    // is still the frame's.
+    // Titles over the edges, as before; the frames' lines are kept from
+    // labels only now, so that a frame line an edge crosses stays the
+    // frame's too.
     for (std::size_t i = 0; i < graph.subgraphs.size(); ++i) {
         const AsciiSubgraph& s = graph.subgraphs[i];
         if (s.nodes.empty() || s.maxX - s.minX < 1 || s.maxY - s.minY < 1) continue;

@@ -1,7 +1,8 @@
 // Drawing of a laid-out flowchart or state diagram onto its canvas, in
 // layers (frames, node boxes, edge lines, corners, arrow heads, exit tees,
-// labels, titles), with the role of every drawn character; the edge
-// primitives; and stand-alone boxes of stacked text sections.
+// titles, and last the labels where they fit), with the role of every drawn
+// character; the edge primitives; and stand-alone boxes of stacked text
+// sections.
 #pragma once
 
 #include "diagrams/textart/Overlay.h"
