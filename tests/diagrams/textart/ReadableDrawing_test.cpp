@@ -166,5 +166,21 @@ TEST(ReadableDrawing, ALabelWithBlanksReadsAsWritten) {
     }
 }
 
+TEST(ReadableDrawing, ALoopWhoseSidesAreTakenIsStillDrawn) {
+    // The loop of a node beside a frame found its preferred sides taken and
+    // left and entered on one side: a path of one cell, no line, no head,
+    // no label.
+    const std::string source =
+        "flowchart LR\nsubgraph G [Group]\nn0\nn1\nend\nn2 --> n3\nn2 --> n0\nn0 --> n2\nn4 -->|again| n4";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        const auto& loop = drawing.graph.edges.back();
+        ASSERT_EQ(loop.from.name, "n4");
+        EXPECT_GE(loop.path.size(), 3u);
+        EXPECT_NE(loop.startDir, loop.endDir);
+    }
+}
+
 }  // namespace
 }  // namespace dravix::ascii
