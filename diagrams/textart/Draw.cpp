@@ -424,15 +424,12 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
             placer.block(cell.x, cell.y, LabelPlacer::Cell::title);
             frame.title.push_back({cell.x, cell.y});
         }
-        // The title's row is the title's across the frame: a label there
-        // would run on from it.
-        if (!title.empty()) {
-            const std::int64_t y = title.cells().front().y;
-            for (const Overlay::Cell& cell : title.cells()) {
-                placer.block(cell.x - 1, y, LabelPlacer::Cell::title);
-                placer.block(cell.x + 1, y, LabelPlacer::Cell::title);
-            }
-        }
+        // The title's rows are the title's across the frame: a label there
+        // would read as more of it.
+        std::set<std::int64_t> titleRows;
+        for (const Overlay::Cell& cell : title.cells()) titleRows.insert(cell.y);
+        for (const std::int64_t y : titleRows)
+            for (std::int64_t x = s.minX + 1; x < s.maxX; ++x) placer.block(x, y, LabelPlacer::Cell::title);
         drawn.frames.push_back(std::move(frame));
     }
 
