@@ -6,9 +6,12 @@
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/Grid.h"
+#include "diagrams/textart/LabelPlacer.h"
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace dravix::ascii {
 
@@ -102,8 +105,11 @@ struct EdgeLayers {
 // merged last write first.
 class LineMerger final : public LineTarget {
 public:
-    LineMerger(Canvas& canvas, RoleCanvas& roles, bool useAscii, bool direct)
-        : canvas_(canvas),
+    // Every cell put is handed to `drawnBy` with the edge being drawn.
+    using Owners = std::function<void(std::int64_t, std::int64_t, std::int32_t)>;
+    LineMerger(Canvas& canvas, RoleCanvas& roles, bool useAscii, bool direct, Owners drawnBy)
+        : drawnBy_(std::move(drawnBy)),
+          canvas_(canvas),
           roles_(roles),
           useAscii_(useAscii),
           direct_(direct),
@@ -114,7 +120,10 @@ public:
     bool contains(std::int64_t x, std::int64_t y) const override {
         return x >= 0 && y >= 0 && x < columns_ && y < rows_;
     }
+    // The edge whose lines follow.
+    void drawing(std::int32_t edge) { edge_ = edge; }
     void put(std::int64_t x, std::int64_t y, std::string_view character) override {
+        if (drawnBy_) drawnBy_(x, y, edge_);
         if (direct_) {
             mergeCell(canvas_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)], character, useAscii_);
             setRole(roles_, x, y, CharRole::line);
@@ -148,6 +157,8 @@ private:
         std::int64_t y;
         std::string_view character;  // a line character, or a cell of the layer being merged
     };
+    Owners drawnBy_;
+    std::int32_t edge_ = -1;
     Canvas& canvas_;
     RoleCanvas& roles_;
     bool useAscii_;
@@ -159,6 +170,115 @@ private:
     std::vector<Pending> pending_;
 };
 
+// Places the edge's label where it covers nothing that must stay readable,
+// writes it and records it.
+void placeEdgeLabel(AsciiGraph& graph, const EdgePainter& painter, LabelPlacer& placer, std::int32_t k,
+                    DrawnGeometry& drawn) {
+    const AsciiEdge& edge = graph.edges[static_cast<std::size_t>(k)];
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : splitLines(edge.text)) lines.push_back(lineCharacters(line));
+    const EdgePainter::LabelSpot spot = painter.labelSpot(edge);
+    if (spot.points.size() < 2) return;
+    std::optional<LabelPlacer::Origins> preferred = labelOrigins(spot.points, edge.text, spot.hint);
+    const auto n = static_cast<std::int64_t>(lines.size());
+    DrawingCoord centre = preferred->front();
+    centre.x += static_cast<std::int64_t>(lines.front().size()) / 2;
+    centre.y += (n - 1) / 2;
+    // Its own segment first, then the edge's other straight stretches,
+    // longest first.
+    std::vector<LabelPlacer::Stretch> stretches{{spot.points[0], spot.points[1]}};
+    const std::vector<DrawingCoord> points = painter.pathPoints(edge);
+    std::vector<LabelPlacer::Stretch> others;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const LabelPlacer::Stretch s{points[i - 1], points[i]};
+        if ((s.a.x != s.b.x && s.a.y != s.b.y) || (s.a == spot.points[0] && s.b == spot.points[1])) continue;
+        others.push_back(s);
+    }
+    auto length = [](const LabelPlacer::Stretch& s) { return std::abs(s.a.x - s.b.x) + std::abs(s.a.y - s.b.y); };
+    std::stable_sort(others.begin(), others.end(),
+                     [&](const auto& a, const auto& b) { return length(a) > length(b); });
+    stretches.insert(stretches.end(), others.begin(), others.end());
+
+    const LabelPlacer::Placement placement = placer.place(k, lines, preferred, centre, stretches);
+    placer.claim(lines, placement.origins);
+    DrawnGeometry::Label label{k, edge.text, placement.origins, {}, placement.clear};
+    for (std::size_t i = 0; i < lines.size() && i < placement.origins.size(); ++i)
+        for (std::size_t c = 0; c < lines[i].size(); ++c)
+            label.cells.push_back({placement.origins[i].x + static_cast<std::int64_t>(c), placement.origins[i].y});
+    drawn.labels.push_back(std::move(label));
+}
+
+// Moves the whole drawing right by dx and down by dy, with what is known of
+// where its pieces are.
+void shiftDrawing(AsciiGraph& graph, DrawnGeometry& drawn, std::int64_t dx, std::int64_t dy) {
+    for (auto& column : graph.canvas) column.insert(column.begin(), static_cast<std::size_t>(dy), " ");
+    if (!graph.canvas.empty())
+        graph.canvas.insert(graph.canvas.begin(), static_cast<std::size_t>(dx),
+                            std::vector<std::string>(graph.canvas.front().size(), " "));
+    for (auto& column : graph.roleCanvas) column.insert(column.begin(), static_cast<std::size_t>(dy), std::nullopt);
+    if (!graph.roleCanvas.empty())
+        graph.roleCanvas.insert(graph.roleCanvas.begin(), static_cast<std::size_t>(dx),
+                                std::vector<std::optional<CharRole>>(graph.roleCanvas.front().size()));
+    auto move = [&](DrawingCoord& c) {
+        c.x += dx;
+        c.y += dy;
+    };
+    for (AsciiNode& node : graph.nodes)
+        if (node.drawingCoord) move(*node.drawingCoord);
+    for (AsciiSubgraph& s : graph.subgraphs) {
+        s.minX += dx;
+        s.maxX += dx;
+        s.minY += dy;
+        s.maxY += dy;
+    }
+    graph.offsetX += dx;
+    graph.offsetY += dy;
+    for (auto& box : drawn.boxes) {
+        move(box.rect.min);
+        move(box.rect.max);
+    }
+    for (auto& frame : drawn.frames) {
+        move(frame.rect.min);
+        move(frame.rect.max);
+        for (auto& c : frame.title) move(c);
+    }
+    for (auto& label : drawn.labels) {
+        for (auto& c : label.origins) move(c);
+        for (auto& c : label.cells) move(c);
+    }
+    for (auto& head : drawn.heads) move(head.cell);
+    for (auto& cells : drawn.edgeCells)
+        for (auto& c : cells) move(c);
+}
+
+// Writes the placed labels onto the canvas, after moving the drawing to take
+// in those that stand left of or above it.
+void writeLabels(AsciiGraph& graph, DrawnGeometry& drawn) {
+    std::int64_t minX = 0, minY = 0;
+    for (const auto& label : drawn.labels) {
+        for (DrawingCoord c : label.cells) {
+            minX = std::min(minX, c.x);
+            minY = std::min(minY, c.y);
+        }
+    }
+    if (minX < 0 || minY < 0) shiftDrawing(graph, drawn, -minX, -minY);
+    for (const auto& label : drawn.labels) {
+        const auto lines = splitLines(label.text);
+        for (std::size_t i = 0; i < lines.size() && i < label.origins.size(); ++i) {
+            const auto characters = lineCharacters(lines[i]);
+            for (std::size_t c = 0; c < characters.size(); ++c) {
+                const std::int64_t x = label.origins[i].x + static_cast<std::int64_t>(c);
+                const std::int64_t y = label.origins[i].y;
+                // A blank of the label clears its own line under it: the
+                // label reads as written, not with line pieces between its
+                // words.
+                setCharWithRole(graph.canvas, graph.roleCanvas, x, y, characters[c], CharRole::text);
+                if (characters[c] == " ") graph.roleCanvas[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].reset();
+            }
+        }
+    }
+}
+
 }  // namespace
 
 const std::set<std::string>& NODE_BORDER_CHARS() {
@@ -169,9 +289,13 @@ const std::set<std::string>& NODE_BORDER_CHARS() {
     return chars;
 }
 
-const Canvas& drawGraph(AsciiGraph& graph) {
+const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
     const bool useAscii = graph.config.useAscii;
     if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
+    DrawnGeometry local;
+    DrawnGeometry& drawn = geometry ? *geometry : local;
+    drawn = {};
+    drawn.edgeCells.resize(graph.edges.size());
 
     // Top-level frames first, so nested frames merge their corners into the
     // outer lines.
@@ -185,12 +309,33 @@ const Canvas& drawGraph(AsciiGraph& graph) {
         markOverlayRoles(graph.roleCanvas, frame, CharRole::border);
     }
 
-    for (AsciiNode& node : graph.nodes) {
+    for (std::size_t k = 0; k < graph.nodes.size(); ++k) {
+        AsciiNode& node = graph.nodes[k];
         if (!node.drawingCoord || !node.drawing || node.drawn) continue;
         mergeCanvasInto(graph.canvas, *node.drawingCoord, useAscii, *node.drawing);
         markNodeRoles(graph.roleCanvas, *node.drawing, node.drawingCoord->x, node.drawingCoord->y);
         node.drawn = true;
+        const auto [w, h] = getCanvasSize(*node.drawing);
+        const DrawingCoord at = *node.drawingCoord;
+        // A placeholder holds a frame's room and draws nothing.
+        const bool blank = std::all_of(node.drawing->begin(), node.drawing->end(), [](const auto& column) {
+            return std::all_of(column.begin(), column.end(), [](const std::string& c) { return c == " "; });
+        });
+        if (!blank) drawn.boxes.push_back({static_cast<std::int64_t>(k), {at, {at.x + w, at.y + h}}});
     }
+
+    // Labels go last, where they cover nothing that must stay readable:
+    // the placer learns what every cell holds as it is drawn. It reaches
+    // past the canvas by the largest label, which may stand beyond it.
+    std::int64_t labelWidth = 0, labelRows = 0;
+    for (const AsciiEdge& edge : graph.edges) {
+        if (edge.text.empty()) continue;
+        labelWidth = std::max(labelWidth, maxLineWidth(edge.text));
+        labelRows = std::max(labelRows, lineCount(edge.text));
+    }
+    const auto [lastColumn, lastRow] = getCanvasSize(graph.canvas);
+    LabelPlacer placer(lastColumn + labelWidth + 3, lastRow + labelRows + 3, labelWidth + 2, labelRows + 1);
+    for (const auto& box : drawn.boxes) placer.blockRect(box.rect.min, box.rect.max, LabelPlacer::Cell::box);
 
     // A bundle's shared parts (trunk, junction, fan-in arrow head) are
     // drawn with the first of its edges, once.
@@ -200,8 +345,19 @@ const Canvas& drawGraph(AsciiGraph& graph) {
     auto noEmpty = [](const std::map<std::int64_t, std::int64_t>& sizes) {
         return std::all_of(sizes.begin(), sizes.end(), [](const auto& entry) { return entry.second >= 1; });
     };
-    LineMerger lines(graph.canvas, graph.roleCanvas, useAscii, noEmpty(graph.columnWidth) && noEmpty(graph.rowHeight));
-    for (const AsciiEdge& edge : graph.edges) {
+    auto drawnBy = [&](std::int64_t x, std::int64_t y, std::int32_t k) {
+        if (k < 0) return;
+        const auto owner = static_cast<std::size_t>(k);
+        drawn.edgeCells[owner].push_back({x, y});
+        placer.addLine(x, y, k, [&](std::int32_t other) {
+            return graph.edges[static_cast<std::size_t>(other)].text == graph.edges[owner].text;
+        });
+    };
+    LineMerger lines(graph.canvas, graph.roleCanvas, useAscii, noEmpty(graph.columnWidth) && noEmpty(graph.rowHeight),
+                     drawnBy);
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+        const AsciiEdge& edge = graph.edges[k];
+        lines.drawing(static_cast<std::int32_t>(k));
         if (edge.bundle && edge.pathToJunction) {
             const EdgeBundle& bundle = *edge.bundle;
             ArrowLayers branch = drawBundleEdge(graph, edge, bundle);
@@ -221,31 +377,90 @@ const Canvas& drawGraph(AsciiGraph& graph) {
                 layers.endArrows.push_back(drawFanOutArrowHead(graph, edge));
             continue;
         }
-        EdgePainter::Pieces drawn = painter.paint(edge, lines);
+        EdgePainter::Pieces pieces = painter.paint(edge, lines);
         lines.flush();
-        layers.exitTees.push_back(std::move(drawn.exitTee));
-        layers.endArrows.push_back(std::move(drawn.endArrowHead));
-        layers.startArrows.push_back(std::move(drawn.startArrowHead));
-        layers.corners.push_back(std::move(drawn.corners));
-        layers.labels.push_back(std::move(drawn.label));
+        for (const Overlay::Cell& cell : pieces.endArrowHead.cells())
+            drawn.heads.push_back({static_cast<std::int64_t>(k), true, {cell.x, cell.y}});
+        for (const Overlay::Cell& cell : pieces.startArrowHead.cells())
+            drawn.heads.push_back({static_cast<std::int64_t>(k), false, {cell.x, cell.y}});
+        for (const Overlay* piece : {&pieces.exitTee, &pieces.endArrowHead, &pieces.startArrowHead, &pieces.corners})
+            for (const Overlay::Cell& cell : piece->cells()) drawn.edgeCells[k].push_back({cell.x, cell.y});
+        layers.exitTees.push_back(std::move(pieces.exitTee));
+        layers.endArrows.push_back(std::move(pieces.endArrowHead));
+        layers.startArrows.push_back(std::move(pieces.startArrowHead));
+        layers.corners.push_back(std::move(pieces.corners));
     }
     const std::pair<const std::vector<Overlay>*, CharRole> order[] = {
         {&layers.corners, CharRole::corner},    {&layers.junctions, CharRole::junction},
         {&layers.endArrows, CharRole::arrow},   {&layers.exitTees, CharRole::junction},
-        {&layers.startArrows, CharRole::arrow}, {&layers.labels, CharRole::text},
+        {&layers.startArrows, CharRole::arrow},
     };
     for (const auto& [layer, role] : order) {
         for (const Overlay& overlay : *layer) mergeOverlayInto(graph.canvas, overlay, useAscii);
         for (const Overlay& overlay : *layer) markOverlayRoles(graph.roleCanvas, overlay, role);
+        for (const Overlay& overlay : *layer)
+            for (const Overlay::Cell& cell : overlay.cells()) placer.block(cell.x, cell.y, LabelPlacer::Cell::mark);
     }
 
-    for (const AsciiSubgraph& s : graph.subgraphs) {
-        if (s.nodes.empty()) continue;
+    // Titles over the edges, as before; the frames' lines are kept from
+    // labels only now, so that a frame line an edge crosses stays the
+    // frame's too.
+    for (std::size_t i = 0; i < graph.subgraphs.size(); ++i) {
+        const AsciiSubgraph& s = graph.subgraphs[i];
+        if (s.nodes.empty() || s.maxX - s.minX < 1 || s.maxY - s.minY < 1) continue;
+        DrawnGeometry::Frame frame{static_cast<std::int64_t>(i), {{s.minX, s.minY}, {s.maxX, s.maxY}}, {}};
+        for (std::int64_t x = s.minX; x <= s.maxX; ++x) {
+            placer.block(x, s.minY, LabelPlacer::Cell::frame);
+            placer.block(x, s.maxY, LabelPlacer::Cell::frame);
+        }
+        for (std::int64_t y = s.minY; y <= s.maxY; ++y) {
+            placer.block(s.minX, y, LabelPlacer::Cell::frame);
+            placer.block(s.maxX, y, LabelPlacer::Cell::frame);
+        }
         const Overlay title = titleLayer(s, {s.minX, s.minY});
         mergeOverlayInto(graph.canvas, title, useAscii);
         markOverlayRoles(graph.roleCanvas, title, CharRole::text);
+        for (const Overlay::Cell& cell : title.cells()) {
+            placer.block(cell.x, cell.y, LabelPlacer::Cell::title);
+            frame.title.push_back({cell.x, cell.y});
+        }
+        // The title's rows are the title's across the frame: a label there
+        // would read as more of it.
+        std::set<std::int64_t> titleRows;
+        for (const Overlay::Cell& cell : title.cells()) titleRows.insert(cell.y);
+        for (const std::int64_t y : titleRows)
+            for (std::int64_t x = s.minX + 1; x < s.maxX; ++x) placer.block(x, y, LabelPlacer::Cell::title);
+        drawn.frames.push_back(std::move(frame));
     }
+
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+        const AsciiEdge& edge = graph.edges[k];
+        if (edge.text.empty() || edge.labelLine.size() < 2 || (edge.bundle && edge.pathToJunction)) continue;
+        placeEdgeLabel(graph, painter, placer, static_cast<std::int32_t>(k), drawn);
+    }
+    writeLabels(graph, drawn);
     return graph.canvas;
+}
+
+void flipGeometryVertically(DrawnGeometry& geometry, std::int64_t rows) {
+    auto flip = [rows](DrawingCoord& c) { c.y = rows - 1 - c.y; };
+    auto flipRect = [&](DrawnRect& r) {
+        flip(r.min);
+        flip(r.max);
+        std::swap(r.min.y, r.max.y);
+    };
+    for (auto& box : geometry.boxes) flipRect(box.rect);
+    for (auto& frame : geometry.frames) {
+        flipRect(frame.rect);
+        for (auto& c : frame.title) flip(c);
+    }
+    for (auto& label : geometry.labels) {
+        for (auto& c : label.origins) flip(c);
+        for (auto& c : label.cells) flip(c);
+    }
+    for (auto& head : geometry.heads) flip(head.cell);
+    for (auto& cells : geometry.edgeCells)
+        for (auto& c : cells) flip(c);
 }
 
 Canvas drawSubgraphBox(const AsciiSubgraph& s, const AsciiGraph& graph) {

@@ -1,7 +1,8 @@
 // Drawing of a laid-out flowchart or state diagram onto its canvas, in
 // layers (frames, node boxes, edge lines, corners, arrow heads, exit tees,
-// labels, titles), with the role of every drawn character; the edge
-// primitives; and stand-alone boxes of stacked text sections.
+// titles, and last the labels where they fit), with the role of every drawn
+// character; the edge primitives; and stand-alone boxes of stacked text
+// sections.
 #pragma once
 
 #include "diagrams/textart/Overlay.h"
@@ -19,9 +20,50 @@ namespace dravix::ascii {
 // The characters of a node box that are drawn in the border colour.
 const std::set<std::string>& NODE_BORDER_CHARS();
 
+// Where a drawing put its pieces, in canvas cells, for those who read a
+// drawing back (the checks of what a reader sees). Rectangles include their
+// borders.
+struct DrawnRect {
+    DrawingCoord min;
+    DrawingCoord max;
+    bool operator==(const DrawnRect&) const = default;
+};
+struct DrawnGeometry {
+    struct Box {
+        std::int64_t node = 0;  // position in AsciiGraph::nodes
+        DrawnRect rect;
+    };
+    struct Frame {
+        std::int64_t subgraph = 0;  // position in AsciiGraph::subgraphs
+        DrawnRect rect;
+        std::vector<DrawingCoord> title;  // the title's cells
+    };
+    struct Label {
+        std::int64_t edge = 0;  // position in AsciiGraph::edges
+        std::string text;
+        std::vector<DrawingCoord> origins;  // the first cell of each line
+        std::vector<DrawingCoord> cells;    // every cell the text takes
+        bool clear = true;                  // covers nothing that must stay readable
+    };
+    struct Head {
+        std::int64_t edge = 0;
+        bool atTarget = true;  // the head at the edge's target, else at its source
+        DrawingCoord cell;
+    };
+    std::vector<Box> boxes;
+    std::vector<Frame> frames;
+    std::vector<Label> labels;
+    std::vector<Head> heads;
+    // The cells each edge's lines, corners and heads took, by edge.
+    std::vector<std::vector<DrawingCoord>> edgeCells;
+};
+// The same geometry turned upside down with a canvas of `rows` rows.
+void flipGeometryVertically(DrawnGeometry& geometry, std::int64_t rows);
+
 // Draws the graph in place (canvas, role canvas, drawn flags) and returns
-// the finished canvas.
-const Canvas& drawGraph(AsciiGraph& graph);
+// the finished canvas; records where the pieces went when asked. Labels go
+// last, each where it covers nothing that must stay readable.
+const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry = nullptr);
 Canvas drawSubgraphBox(const AsciiSubgraph& subgraph, const AsciiGraph& graph);
 std::pair<Canvas, DrawingCoord> drawSubgraphLabel(const AsciiSubgraph& subgraph, const AsciiGraph& graph);
 void markRoles(RoleCanvas& roles, const Canvas& canvas, std::int64_t dx, std::int64_t dy, CharRole role);
@@ -61,6 +103,12 @@ Overlay drawExitTee(const AsciiGraph& graph, const std::vector<GridCoord>& path,
 Overlay drawEdgeLabel(const AsciiGraph& graph, const AsciiEdge& edge);
 void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, std::string_view label,
                       std::int64_t hint);
+// Where placeLabelOnLine starts each line of the label: the block of lines
+// centred on the segment between the two points, nearer the source on a
+// vertical one (hint 0: the source above, 1: below, 2: neither). Empty for
+// fewer than two points.
+std::vector<DrawingCoord> labelOrigins(const std::vector<DrawingCoord>& points, std::string_view label,
+                                       std::int64_t hint);
 ArrowLayers drawArrow(const AsciiGraph& graph, const AsciiEdge& edge);
 // Bundled edges. The attachment point is where an edge meets the node's box
 // on a side, (0, 0) for a node without grid or canvas position.

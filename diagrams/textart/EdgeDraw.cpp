@@ -126,9 +126,9 @@ Overlay drawEdgeLabel(const AsciiGraph& graph, const AsciiEdge& edge) {
     return EdgePainter(graph).label(edge);
 }
 
-void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, std::string_view label,
-                      std::int64_t hint) {
-    if (points.size() < 2) return;
+std::vector<DrawingCoord> labelOrigins(const std::vector<DrawingCoord>& points, std::string_view label,
+                                       std::int64_t hint) {
+    if (points.size() < 2) return {};
     const auto [x1, y1] = points[0];
     const auto [x2, y2] = points[1];
     const std::int64_t cx = std::min(x1, x2) + (std::max(x1, x2) - std::min(x1, x2)) / 2;
@@ -142,10 +142,17 @@ void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, 
     }
     const auto lines = splitLines(label);
     const std::int64_t first = cy - (static_cast<std::int64_t>(lines.size()) - 1) / 2;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::int64_t len = characterCount(lines[i]);
-        drawText(canvas, {cx - len / 2, first + static_cast<std::int64_t>(i)}, lines[i], false);
-    }
+    std::vector<DrawingCoord> out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back({cx - characterCount(lines[i]) / 2, first + static_cast<std::int64_t>(i)});
+    return out;
+}
+
+void placeLabelOnLine(Overlay& canvas, const std::vector<DrawingCoord>& points, std::string_view label,
+                      std::int64_t hint) {
+    const auto origins = labelOrigins(points, label, hint);
+    const auto lines = splitLines(label);
+    for (std::size_t i = 0; i < lines.size() && i < origins.size(); ++i) drawText(canvas, origins[i], lines[i], false);
 }
 
 ArrowLayers drawArrow(const AsciiGraph& graph, const AsciiEdge& edge) {

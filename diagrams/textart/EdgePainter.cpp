@@ -178,23 +178,27 @@ Overlay EdgePainter::corners(const std::vector<GridCoord>& path) const {
     return layer;
 }
 
-Overlay EdgePainter::label(const AsciiEdge& edge) const {
-    Overlay layer = blank();
-    if (edge.text.empty()) return layer;
-    std::vector<DrawingCoord> points;
+EdgePainter::LabelSpot EdgePainter::labelSpot(const AsciiEdge& edge) const {
+    LabelSpot spot;
     for (const GridCoord& cell : edge.labelLine) {
         DrawingCoord at = point(cell);
         if (!edge.path.empty() && cell == edge.path.front()) at = endPoint(edge, true, at);
         if (!edge.path.empty() && cell == edge.path.back()) at = endPoint(edge, false, at);
-        points.push_back(at);
+        spot.points.push_back(at);
     }
-    std::int64_t hint = 2;
     if (edge.path.size() >= 2) {
         const std::int64_t first = edge.path.front().y;
         const std::int64_t last = edge.path.back().y;
-        hint = first < last ? 0 : first > last ? 1 : 2;
+        spot.hint = first < last ? 0 : first > last ? 1 : 2;
     }
-    placeLabelOnLine(layer, points, edge.text, hint);
+    return spot;
+}
+
+Overlay EdgePainter::label(const AsciiEdge& edge) const {
+    Overlay layer = blank();
+    if (edge.text.empty()) return layer;
+    const LabelSpot spot = labelSpot(edge);
+    placeLabelOnLine(layer, spot.points, edge.text, spot.hint);
     return layer;
 }
 

@@ -52,6 +52,14 @@ public:
 
     Overlay corners(const std::vector<GridCoord>& path) const;
     Overlay label(const AsciiEdge& edge) const;
+    // The canvas points of the segment that carries the edge's label, and
+    // which way the edge runs (0 down, 1 up, 2 neither), as placeLabelOnLine
+    // takes them.
+    struct LabelSpot {
+        std::vector<DrawingCoord> points;
+        std::int64_t hint = 2;
+    };
+    LabelSpot labelSpot(const AsciiEdge& edge) const;
     // A blank layer of the canvas's size.
     Overlay blank() const { return Overlay(columns_, rows_); }
 

@@ -11,8 +11,10 @@
 #include "diagrams/textart/Shapes.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -564,6 +566,40 @@ void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, 
     }
 }
 
+// The column to widen for a label on the chosen segment, and how wide:
+// its middle, or the nearest along the segment that holds no box's left
+// border and no other edge's line. A box is drawn from the middle of its
+// block's first column and as wide as its first two, so a first column as
+// wide as a label would stretch the box over its neighbours; a line across
+// the room would cut the label in two. When
+// every column is such, a column that only another line crosses is made
+// wide enough for the label on one side of it. Beside a vertical segment
+// in a border column, the column next to it takes the room, on the side
+// the label can then stand; with no such column nothing is widened.
+std::optional<std::pair<std::int64_t, std::int64_t>> labelRoomColumn(
+    const routing::LabelLine& chosen, std::int64_t width, const std::set<std::int64_t>& borderColumns,
+    const std::function<bool(std::int64_t)>& crossedAt) {
+    if (chosen.line.size() < 2) return std::nullopt;
+    const std::int64_t lo = std::min(chosen.line.front().x, chosen.line.back().x);
+    const std::int64_t hi = std::max(chosen.line.front().x, chosen.line.back().x);
+    const std::int64_t m = chosen.middleColumn;
+    if (lo == hi) {
+        for (const std::int64_t c : {lo, lo + 1, lo - 1})
+            if (!borderColumns.contains(c)) return std::make_pair(c, width);
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> crossed;
+    for (std::int64_t d = 0; m - d >= lo || m + d <= hi; ++d) {
+        for (const std::int64_t c : {m - d, m + d}) {
+            if (c < lo || c > hi || borderColumns.contains(c)) continue;
+            if (!crossedAt(c)) return std::make_pair(c, width);
+            if (!crossed) crossed = c;
+        }
+    }
+    if (crossed) return std::make_pair(*crossed, 2 * width - 1);
+    return std::nullopt;
+}
+
 // Routes every edge over the routing grid, which remembers the lines and
 // labels of the edges before: the rules of Edge routing pick the sides and
 // compare the two attempts, the grid keeps unrelated lines apart.
@@ -639,6 +675,11 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
             if (p.from <= span.second && span.first <= p.to) return &p;
         return nullptr;
     };
+    std::set<std::int64_t> borderColumns;  // the first column of every block
+    for (const NodeRef& node : graph.nodes) {
+        if (!node->gridCoord) continue;
+        borderColumns.insert(node->gridCoord->x);
+    }
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
         AsciiEdge& edge = *graph.edges[k];
         const auto id = static_cast<std::int64_t>(k);
@@ -653,7 +694,12 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
             const auto [key, span] = lineOf(a, b);
             placed[key].push_back({span.first, span.second, edge.text});
         }
-        keepLarger(graph.columnWidth, chosen->middleColumn, characterCount(edge.text) + 2);
+        if (chosen->line.size() >= 2) {
+            const std::int64_t row = chosen->line.front().y;
+            const auto room = labelRoomColumn(*chosen, maxLineWidth(edge.text) + 2, borderColumns,
+                                              [&](std::int64_t c) { return grid.usedByOthers({c, row}, id); });
+            if (room) keepLarger(graph.columnWidth, room->first, room->second);
+        }
         edge.labelLine = std::move(chosen->line);
     }
 }

@@ -61,7 +61,8 @@ const char* kindName(int kind) {
     return names[kind >= 0 && kind < 5 ? kind : 0];
 }
 
-std::string renderFlowchart(std::string_view source, const Resolved& resolved) {
+// Lays out and draws the flowchart, turned for a bottom-to-top one.
+types::AsciiGraph drawFlowchartGraph(std::string_view source, const Resolved& resolved, DrawnGeometry* geometry) {
     const ParsedMermaid parsed = parseMermaidWithDirection(source);
     if (const auto* model = std::get_if<ModelGraph>(&parsed.graph.payload)) limits::check(*model);
     types::AsciiConfig config = resolved.config;
@@ -70,13 +71,18 @@ std::string renderFlowchart(std::string_view source, const Resolved& resolved) {
     model.flowGraph = buildFlowGraph(parsed, config);
     grid::createMapping(*model.flowGraph);
     model.drawGraph = makeDrawGraph(std::move(*model.flowGraph));
-    drawGraph(model.drawGraph);
+    drawGraph(model.drawGraph, geometry);
     if (parsed.direction == "BT") {
         flipCanvasVertically(model.drawGraph.canvas, model.drawGraph.roleCanvas);
         flipRoleCanvasVertically(model.drawGraph.roleCanvas);
+        if (geometry) flipGeometryVertically(*geometry, getCanvasSize(model.drawGraph.canvas).second + 1);
     }
-    return canvasToText(model.drawGraph.canvas, model.drawGraph.roleCanvas, resolved.mode,
-                        resolveAsciiTheme(resolved.colours, false));
+    return std::move(model.drawGraph);
+}
+
+std::string renderFlowchart(std::string_view source, const Resolved& resolved) {
+    const types::AsciiGraph graph = drawFlowchartGraph(source, resolved, nullptr);
+    return canvasToText(graph.canvas, graph.roleCanvas, resolved.mode, resolveAsciiTheme(resolved.colours, false));
 }
 
 types::AsciiGraph copyToDrawGraph(const converter::AsciiGraph& graph, Canvas canvas) {
@@ -166,6 +172,16 @@ std::string renderMermaidAscii(std::string_view source, const AsciiRenderOptions
 
 std::string renderDiagramText(std::string_view source, const AsciiRenderOptions& options) {
     return renderMermaidASCII(source, options);
+}
+
+FlowchartDrawing drawFlowchart(std::string_view source, const AsciiRenderOptions& options) {
+    limits::checkSource(source);
+    const Resolved resolved = resolveOptions(options);
+    FlowchartDrawing out;
+    out.graph = drawFlowchartGraph(source, resolved, &out.geometry);
+    out.text = canvasToText(out.graph.canvas, out.graph.roleCanvas, types::ColorMode::none,
+                            resolveAsciiTheme(resolved.colours, false));
+    return out;
 }
 
 std::string detectDiagramType(std::string_view source) {

@@ -6,6 +6,7 @@
 
 #include "diagrams/model/MermaidGraph.h"
 #include "diagrams/textart/Converter.h"
+#include "diagrams/textart/Draw.h"
 #include "diagrams/textart/Types.h"
 
 #include <cstdint>
@@ -71,6 +72,17 @@ const AsciiTheme& DEFAULT_ASCII_THEME();
 std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options = {});
 std::string renderMermaidAscii(std::string_view source, const AsciiRenderOptions& options = {});
 std::string renderDiagramText(std::string_view source, const AsciiRenderOptions& options = {});
+
+// A flowchart or state diagram drawn as renderMermaidASCII draws it, with
+// where its pieces went, for those who read a drawing back: the drawing
+// graph (its canvas finished, turned for a bottom-to-top diagram), the
+// geometry in the same cells, and the text without colour.
+struct FlowchartDrawing {
+    types::AsciiGraph graph;
+    DrawnGeometry geometry;
+    std::string text;
+};
+FlowchartDrawing drawFlowchart(std::string_view source, const AsciiRenderOptions& options = {});
 
 // "flowchart", "sequence", "class", "er" or "xychart".
 std::string detectDiagramType(std::string_view source);

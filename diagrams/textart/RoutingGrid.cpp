@@ -113,6 +113,9 @@ std::optional<routing::Route> RoutingGrid::routeBySides(GridCoord from, GridCoor
     for (Direction start : {types::Up, types::Down, types::Left, types::Right}) {
         if (!sideFree(from, start, ends)) continue;
         for (Direction end : {types::Up, types::Down, types::Left, types::Right}) {
+            // A loop that left and entered on one side would be the one cell
+            // there, and draw nothing at all.
+            if (from == to && start == end) continue;
             if (!sideFree(to, end, ends)) continue;
             auto found = route(gridCoordDirection(from, start), gridCoordDirection(to, end), ends, Rules::keep);
             if (!found) continue;

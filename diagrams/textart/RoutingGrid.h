@@ -106,6 +106,9 @@ public:
     // to `b` (a segment of the edge's path): a label there reads as the
     // edge's own.
     bool exclusive(GridCoord a, GridCoord b, std::int64_t edge) const;
+    // Whether an edge other than `edge` runs through or across the free
+    // cell.
+    bool usedByOthers(GridCoord cell, std::int64_t edge) const { return !exclusive(cell, cell, edge); }
 
 private:
     // What the edges through a cell along one axis have in common.

@@ -179,18 +179,25 @@ TEST(GraphDrawing, NodesKeepTheirLettersAndRoles) {
     AsciiNode unplaced = node;
     unplaced.drawingCoord.reset();
     graph.nodes = {node, hidden, unplaced};
-    // A label letter over a node letter keeps the node's, but the cell
-    // takes the label's role.
+    // A label whose segment runs through the box is drawn off it, beside
+    // its own line: the box keeps its letters, its border and their roles.
     graph.edges = {edgeAlong({{8, 0}, {8, 11}}, "xy")};
     graph.edges[0].labelLine = {{0, 5}, {2, 5}};
-    drawGraph(graph);
+    DrawnGeometry drawn;
+    drawGraph(graph, &drawn);
     EXPECT_TRUE(graph.nodes[0].drawn);
-    EXPECT_EQ(graph.canvas[0][5], "x");
+    EXPECT_EQ(graph.canvas[0][5], "│");
     EXPECT_EQ(graph.canvas[1][5], "a");
     EXPECT_EQ(graph.roleCanvas[1][5], CharRole::text);
     EXPECT_EQ(graph.roleCanvas[2][5], CharRole::border);  // "-" belongs to the border set
     EXPECT_EQ(graph.roleCanvas[3][5], CharRole::text);
     EXPECT_EQ(graph.roleCanvas[0][4], CharRole::border);
+    ASSERT_EQ(drawn.labels.size(), 1u);
+    EXPECT_TRUE(drawn.labels[0].clear);
+    const DrawingCoord at = drawn.labels[0].origins.front();
+    EXPECT_EQ(graph.canvas[static_cast<std::size_t>(at.x)][static_cast<std::size_t>(at.y)], "x");
+    EXPECT_EQ(graph.canvas[static_cast<std::size_t>(at.x + 1)][static_cast<std::size_t>(at.y)], "y");
+    EXPECT_GE(at.x, 5);  // right of the box
     EXPECT_EQ(graph.canvas[6][0], " ");
     EXPECT_FALSE(graph.roleCanvas[6][0]);
 }

@@ -1,0 +1,88 @@
+// Edge labels placed on a drawn canvas: each label goes where its letters
+// cover nothing that must stay readable (a box, a frame, a title, another
+// label, a crossing, an arrow head or a corner) and stand by its own line,
+// either on a straight stretch of that line or beside it.
+#pragma once
+
+#include "diagrams/textart/Types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dravix::ascii {
+
+class LabelPlacer {
+public:
+    // What a canvas cell holds, as far as labels care.
+    enum class Cell : std::uint8_t { free, box, frame, title, mark, label };
+
+    // A placer for a canvas of `columns` by `rows` cells, on which labels
+    // may also stand up to `left` columns left of it and `top` rows above
+    // it: the drawing then moves right and down to take them in.
+    LabelPlacer(std::int64_t columns, std::int64_t rows, std::int64_t left = 0, std::int64_t top = 0);
+
+    // A cell the labels keep off. Cells outside the canvas are ignored.
+    void block(std::int64_t x, std::int64_t y, Cell what);
+    void blockRect(DrawingCoord min, DrawingCoord max, Cell what);
+    // Records that an edge drew a line through the cell; `sameLabel(other)`
+    // tells whether the edge already there carries the same label, whose
+    // one label then serves both.
+    template <typename SameLabel>
+    void addLine(std::int64_t x, std::int64_t y, std::int32_t edge, SameLabel sameLabel) {
+        if (!inside(x, y)) return;
+        std::int32_t& owner = lines_[index(x, y)];
+        if (owner == -1)
+            owner = edge;
+        else if (owner >= 0 && owner != edge && !sameLabel(owner))
+            owner = -2;
+    }
+
+    // A straight stretch of an edge's drawn line, from `a` to `b` (both in
+    // one row or one column), whose inner cells the line covers.
+    struct Stretch {
+        DrawingCoord a;
+        DrawingCoord b;
+    };
+    // Where a label's lines start, one cell per line, top to bottom.
+    using Origins = std::vector<DrawingCoord>;
+
+    // Chooses where the label of `edge` goes: first `preferred` when it
+    // fits, then along and beside its stretches, the first stretch first.
+    // The result is clear of everything above; when no place is, the one
+    // that covers the least is returned with `clear` unset.
+    struct Placement {
+        Origins origins;
+        bool clear = true;
+    };
+    Placement place(std::int32_t edge, const std::vector<std::vector<std::string>>& lines,
+                    const std::optional<Origins>& preferred, DrawingCoord preferredCentre,
+                    const std::vector<Stretch>& stretches);
+    // Marks the placed label's cells (and keeps the next label from
+    // touching them).
+    void claim(const std::vector<std::vector<std::string>>& lines, const Origins& origins);
+
+private:
+    struct Cost {
+        std::int64_t damage = 0;  // cells covered that must stay readable
+        bool close = false;       // runs on into a box, a frame, a head, a corner or another label
+    };
+    Cost cost(std::int32_t edge, const std::vector<std::vector<std::string>>& lines, const Origins& origins) const;
+    bool inside(std::int64_t x, std::int64_t y) const { return x >= -left_ && y >= -top_ && x < columns_ && y < rows_; }
+    std::size_t index(std::int64_t x, std::int64_t y) const {
+        return static_cast<std::size_t>((y + top_) * (columns_ + left_) + x + left_);
+    }
+    Cell at(std::int64_t x, std::int64_t y) const { return inside(x, y) ? cells_[index(x, y)] : Cell::free; }
+
+    std::int64_t columns_;
+    std::int64_t rows_;
+    std::int64_t left_;
+    std::int64_t top_;
+    std::vector<Cell> cells_;
+    // The edge whose line runs through a cell: -1 none, -2 several that do
+    // not share one label.
+    std::vector<std::int32_t> lines_;
+};
+
+}  // namespace dravix::ascii

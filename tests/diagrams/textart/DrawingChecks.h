@@ -1,0 +1,194 @@
+// What a reader of a text-art flowchart or state diagram must be able to
+// trust, checked from the drawing's own geometry (its boxes, frames, labels,
+// heads and the cells each edge took) against the finished canvas: every
+// label whole, beside its own line and over nothing else; every box and
+// frame closed; every head where the source asks for one.
+#pragma once
+
+#include "diagrams/textart/Canvas.h"
+#include "diagrams/textart/Draw.h"
+#include "diagrams/textart/Index.h"
+#include "diagrams/textart/MultilineUtils.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dravix::ascii::testing {
+
+using Cell = std::pair<std::int64_t, std::int64_t>;
+
+inline Cell cellOf(DrawingCoord c) {
+    return {c.x, c.y};
+}
+
+inline const std::string& canvasAt(const Canvas& canvas, std::int64_t x, std::int64_t y) {
+    static const std::string blank = " ";
+    if (x < 0 || y < 0 || x >= static_cast<std::int64_t>(canvas.size())) return blank;
+    const auto& column = canvas[static_cast<std::size_t>(x)];
+    return y < static_cast<std::int64_t>(column.size()) ? column[static_cast<std::size_t>(y)] : blank;
+}
+
+inline bool inRect(const DrawnRect& r, std::int64_t x, std::int64_t y) {
+    return x >= r.min.x && x <= r.max.x && y >= r.min.y && y <= r.max.y;
+}
+
+inline bool onBorder(const DrawnRect& r, std::int64_t x, std::int64_t y) {
+    return inRect(r, x, y) && (x == r.min.x || x == r.max.x || y == r.min.y || y == r.max.y);
+}
+
+// The head a line ends in when it enters a box on each side, in both modes.
+inline bool headInto(const std::string& c, const DrawnRect& r, std::int64_t x, std::int64_t y) {
+    if (x == r.min.x - 1 && y >= r.min.y && y <= r.max.y) return c == "►" || c == ">";
+    if (x == r.max.x + 1 && y >= r.min.y && y <= r.max.y) return c == "◄" || c == "<";
+    if (y == r.min.y - 1 && x >= r.min.x && x <= r.max.x) return c == "▼" || c == "v";
+    if (y == r.max.y + 1 && x >= r.min.x && x <= r.max.x) return c == "▲" || c == "^";
+    return false;
+}
+
+// The node's own drawing as the canvas shows it: turned upside down, the
+// lines of its box mirror and its letters stay.
+inline Canvas shownDrawing(const AsciiNode& node, bool flipped) {
+    Canvas drawing = *node.drawing;
+    if (!flipped) return drawing;
+    RoleCanvas roles = mkRoleCanvas(getCanvasSize(drawing).first, getCanvasSize(drawing).second);
+    markNodeRoles(roles, drawing, 0, 0);
+    flipCanvasVertically(drawing, roles);
+    return drawing;
+}
+
+// Every fault a reader would see, one text each; empty when none.
+inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, bool flipped = false) {
+    std::vector<std::string> faults;
+    const Canvas& canvas = d.graph.canvas;
+    const DrawnGeometry& g = d.geometry;
+    const auto& edges = d.graph.edges;
+
+    // Boxes keep every cell of their drawing: borders, corners and text,
+    // a line's tee where it leaves one the only change.
+    for (const auto& box : g.boxes) {
+        const AsciiNode& node = d.graph.nodes[static_cast<std::size_t>(box.node)];
+        const Canvas drawing = shownDrawing(node, flipped);
+        for (std::int64_t x = box.rect.min.x; x <= box.rect.max.x; ++x) {
+            for (std::int64_t y = box.rect.min.y; y <= box.rect.max.y; ++y) {
+                const std::string& want = canvasAt(drawing, x - box.rect.min.x, y - box.rect.min.y);
+                const std::string& shown = canvasAt(canvas, x, y);
+                if (shown == want || (isJunctionChar(shown) && isJunctionChar(want))) continue;
+                faults.push_back("box " + node.name + " shows \"" + shown + "\" for \"" + want + "\" at " +
+                                 std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+    }
+    // Frames are closed: no letter and no gap on their lines.
+    for (const auto& frame : g.frames) {
+        const std::string& name = d.graph.subgraphs[static_cast<std::size_t>(frame.subgraph)].name;
+        for (std::int64_t x = frame.rect.min.x; x <= frame.rect.max.x; ++x) {
+            for (std::int64_t y = frame.rect.min.y; y <= frame.rect.max.y; ++y) {
+                if (!onBorder(frame.rect, x, y)) continue;
+                const std::string& shown = canvasAt(canvas, x, y);
+                if (shown == " " || isLetterMarkOrNumber(shown))
+                    faults.push_back("frame " + name + " shows \"" + shown + "\" at " + std::to_string(x) + "," +
+                                     std::to_string(y));
+            }
+        }
+    }
+
+    // Labels: whole, each cell its own, beside its own line.
+    std::map<Cell, std::int64_t> labelAt;
+    std::set<Cell> kept;  // boxes, frame lines, titles, heads
+    for (const auto& box : g.boxes)
+        for (std::int64_t x = box.rect.min.x; x <= box.rect.max.x; ++x)
+            for (std::int64_t y = box.rect.min.y; y <= box.rect.max.y; ++y) kept.insert({x, y});
+    for (const auto& frame : g.frames) {
+        for (std::int64_t x = frame.rect.min.x; x <= frame.rect.max.x; ++x)
+            for (std::int64_t y = frame.rect.min.y; y <= frame.rect.max.y; ++y)
+                if (onBorder(frame.rect, x, y)) kept.insert({x, y});
+        for (DrawingCoord c : frame.title) kept.insert(cellOf(c));
+    }
+    for (const auto& head : g.heads) kept.insert(cellOf(head.cell));
+    std::map<Cell, std::set<std::int64_t>> edgeAt;
+    for (std::size_t k = 0; k < g.edgeCells.size(); ++k)
+        for (DrawingCoord c : g.edgeCells[k]) edgeAt[cellOf(c)].insert(static_cast<std::int64_t>(k));
+
+    std::set<std::string> shownTexts;
+    for (std::size_t i = 0; i < g.labels.size(); ++i) {
+        const auto& label = g.labels[i];
+        const std::string what = "label \"" + label.text + "\"";
+        const auto lines = splitLines(label.text);
+        bool whole = lines.size() == label.origins.size();
+        for (std::size_t l = 0; whole && l < lines.size(); ++l) {
+            const auto characters = lineCharacters(lines[l]);
+            for (std::size_t c = 0; c < characters.size(); ++c)
+                if (canvasAt(canvas, label.origins[l].x + static_cast<std::int64_t>(c), label.origins[l].y) !=
+                    characters[c])
+                    whole = false;
+        }
+        if (whole)
+            shownTexts.insert(label.text);
+        else
+            faults.push_back(what + " is not shown whole");
+        bool beside = false;
+        for (DrawingCoord c : label.cells) {
+            const Cell at = cellOf(c);
+            if (kept.contains(at)) faults.push_back(what + " covers a box, frame, title or head");
+            if (auto [it, fresh] = labelAt.emplace(at, static_cast<std::int64_t>(i)); !fresh)
+                faults.push_back(what + " runs into \"" + g.labels[static_cast<std::size_t>(it->second)].text + "\"");
+            if (auto on = edgeAt.find(at); on != edgeAt.end()) {
+                for (std::int64_t k : on->second) {
+                    if (k == label.edge || edges[static_cast<std::size_t>(k)].text == label.text) continue;
+                    faults.push_back(what + " covers the line of " + edges[static_cast<std::size_t>(k)].from.name +
+                                     "->" + edges[static_cast<std::size_t>(k)].to.name);
+                }
+            }
+            for (DrawingCoord own : g.edgeCells[static_cast<std::size_t>(label.edge)])
+                if (std::abs(own.x - c.x) <= 2 && std::abs(own.y - c.y) <= 1) beside = true;
+        }
+        if (!beside) faults.push_back(what + " stands away from its line");
+    }
+    for (const auto& edge : edges)
+        if (!edge.text.empty() && !shownTexts.contains(edge.text))
+            faults.push_back("label \"" + edge.text + "\" of " + edge.from.name + "->" + edge.to.name + " is lost");
+
+    // Heads: every end the source gives one has it, pointing into its box
+    // or frame, and the canvas shows it.
+    std::map<std::pair<std::int64_t, bool>, std::vector<DrawingCoord>> headsOf;
+    for (const auto& head : g.heads) headsOf[{head.edge, head.atTarget}].push_back(head.cell);
+    auto rectOfNode = [&](const AsciiNode& node) -> const DrawnRect* {
+        for (const auto& box : g.boxes)
+            if (d.graph.nodes[static_cast<std::size_t>(box.node)].name == node.name &&
+                d.graph.nodes[static_cast<std::size_t>(box.node)].index == node.index)
+                return &box.rect;
+        return nullptr;
+    };
+    auto rectOfFrame = [&](std::int64_t s) -> const DrawnRect* {
+        for (const auto& frame : g.frames)
+            if (frame.subgraph == s) return &frame.rect;
+        return nullptr;
+    };
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const AsciiEdge& e = edges[k];
+        for (const bool atTarget : {true, false}) {
+            if (!(atTarget ? e.hasArrowEnd : e.hasArrowStart)) continue;
+            const std::optional<std::int64_t> frame = atTarget ? e.toFrame : e.fromFrame;
+            const DrawnRect* rect = frame ? rectOfFrame(*frame) : rectOfNode(atTarget ? e.to : e.from);
+            const std::string what = e.from.name + "->" + e.to.name + (atTarget ? " at its target" : " at its source");
+            if (!rect) continue;  // an end that is not drawn
+            auto found = headsOf.find({static_cast<std::int64_t>(k), atTarget});
+            if (found == headsOf.end()) {
+                faults.push_back(what + " has no head");
+                continue;
+            }
+            for (DrawingCoord c : found->second)
+                if (!headInto(canvasAt(canvas, c.x, c.y), *rect, c.x, c.y))
+                    faults.push_back(what + ": \"" + canvasAt(canvas, c.x, c.y) + "\" at " + std::to_string(c.x) +
+                                     "," + std::to_string(c.y) + " is no head into its end");
+        }
+    }
+    return faults;
+}
+
+}  // namespace dravix::ascii::testing

@@ -1,0 +1,186 @@
+// Dense flowcharts and state machines read as written in text art: every
+// label whole and beside its own line, over no box, frame, title, other
+// label or crossing; every box and frame closed; every head the source asks
+// for drawn into its end. Checked over the corpus of realistic diagrams in
+// both character sets, and on the cases that broke it.
+#include "tests/diagrams/textart/DrawingChecks.h"
+#include "tests/diagrams/textart/TextCells.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dravix::ascii {
+namespace {
+
+using testing::readingFaults;
+using testing::TextCells;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The flowcharts and state machines of the layout corpus and of the text-art
+// corpus.
+std::vector<std::string> corpusFiles() {
+    std::vector<std::string> names;
+    for (const char* folder : {"/corpus", "/textart/corpus"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() != ".mmd") continue;
+            if (std::string(folder) == "/corpus" && name.rfind("flowchart-", 0) != 0 && name.rfind("state-", 0) != 0)
+                continue;
+            names.push_back(std::string(folder).substr(1) + "/" + name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+index::AsciiRenderOptions charset(bool ascii) {
+    index::AsciiRenderOptions options;
+    options.useAscii = ascii;
+    return options;
+}
+
+bool bottomToTop(const std::string& source) {
+    const auto lines = index::parseMermaidWithDirection(source);
+    return lines.direction == "BT";
+}
+
+class ReadableDrawing : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReadableDrawing, ReadsAsWritten) {
+    const std::string source = readFile(std::string(FOLIVO_TEST_DATA) + "/" + GetParam());
+    for (const bool ascii : {false, true}) {
+        const index::FlowchartDrawing drawing = index::drawFlowchart(source, charset(ascii));
+        ASSERT_FALSE(drawing.geometry.boxes.empty());
+        // The geometry is the text's: what the entry returns.
+        EXPECT_EQ(drawing.text, index::renderMermaidASCII(source, charset(ascii)));
+        for (const std::string& fault : readingFaults(drawing, bottomToTop(source)))
+            ADD_FAILURE() << GetParam() << (ascii ? " (ASCII)" : "") << ": " << fault << "\n" << drawing.text;
+        for (const auto& label : drawing.geometry.labels)
+            EXPECT_TRUE(label.clear) << GetParam() << ": " << label.text;
+    }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(0, info.param.rfind('.'));
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '/'; }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ReadableDrawing, ::testing::ValuesIn(corpusFiles()), testName);
+
+// The row of the text that holds `text`, and its column in cells; -1, -1
+// when no row does.
+std::pair<std::int64_t, std::int64_t> where(const TextCells& cells, std::string_view text) {
+    const std::int64_t y = cells.find(text);
+    if (y < 0) return {-1, -1};
+    const std::string& row = cells.row(y);
+    return {y, static_cast<std::int64_t>(lineCharacters(row.substr(0, row.find(text))).size())};
+}
+
+TEST(ReadableDrawing, BusLabelsStayOffBoxesAndEachOther) {
+    // "A0-A13" stood on a stretch of a box's border, and "Pin 27 A14" and
+    // "A0-A13" interleaved where their lines run side by side.
+    const std::string source =
+        "flowchart LR\nBus[Address & Data Bus] -->|A15, A14, A0, R/W, PHI2, HALT| CPU[CPU]\n"
+        "Bus -->|D0-D7| RAM[RAM]\nBus -->|D0-D7| ROM[ROM]\nBus -->|A0-A13| Cart[Cartridge]\n"
+        "Bus -->|Pin 27 A14| Cart";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        const TextCells cells(drawing.text);
+        for (const char* label : {"A15, A14, A0, R/W, PHI2, HALT", "D0-D7", "A0-A13", "Pin 27 A14"})
+            EXPECT_GE(cells.find(label), 0) << label << "\n" << drawing.text;
+        // Four heads into the four boxes on the right, whatever shares one.
+        std::int64_t heads = 0;
+        for (std::int64_t y = 0; y < cells.rowCount(); ++y)
+            for (std::int64_t x = 0; x < static_cast<std::int64_t>(lineCharacters(cells.row(y)).size()); ++x)
+                heads += cells.at(x, y) == (ascii ? ">" : "►");
+        EXPECT_GE(heads, 4) << drawing.text;
+    }
+}
+
+TEST(ReadableDrawing, LabelsIntoACacheKeepOffTheFrame) {
+    // Four dotted edges out of a subgraph, each labelled "weights": the
+    // labels were written over the frame.
+    const std::string members =
+        "    M1[Embedder]\n    M2[Reranker]\n    M3[Chat model]\n    M4[Vision model]\n";
+    const std::string edges =
+        "M1 -.->|weights| C[(Model cache)]\nM2 -.->|weights| C\nM3 -.->|weights| C\nM4 -.->|weights| C\n";
+    for (const std::string& source : {"flowchart TB\nsubgraph models [Local models]\n" + members + "end\n" + edges,
+                                      "flowchart TB\nsubgraph models [Local models]\n" + edges + "end\n"}) {
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            ASSERT_EQ(drawing.geometry.frames.size(), 1u);
+            const DrawnRect frame = drawing.geometry.frames.front().rect;
+            for (const auto& label : drawing.geometry.labels) {
+                EXPECT_TRUE(label.clear);
+                for (DrawingCoord c : label.cells) EXPECT_FALSE(testing::onBorder(frame, c.x, c.y)) << drawing.text;
+            }
+            EXPECT_GE(TextCells(drawing.text).find("weights"), 0);
+        }
+    }
+}
+
+TEST(ReadableDrawing, LabelsStandBesideTheirLineNotOnACrossing) {
+    // A state machine whose label sat on a crossing ("fires┼onTimeout"), and
+    // a server whose "Other players" ran into a box's left border.
+    const char* sources[] = {
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Armed : start(duration)\nArmed --> Running : tick\n"
+        "Running --> Paused : pause\nPaused --> Running : resume\nRunning --> Expired : fires onTimeout\n"
+        "Running --> Idle : cancel\nPaused --> Idle : cancel\nExpired --> Idle : reset\nArmed --> Idle : cancel",
+        "flowchart LR\nClient[Game client] -->|input frames| GW[Gateway]\nGW -->|commands| Sim[Simulation tick]\n"
+        "Sim -->|snapshot| GW\nGW -->|broadcast| Others[Other players]\nOthers -->|input frames| GW\n"
+        "Client -->|find match| MM[Matchmaker]\nMM -->|assign room| Sim",
+    };
+    for (const char* source : sources) {
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            const TextCells cells(drawing.text);
+            for (const auto& label : drawing.geometry.labels) {
+                const auto [y, x] = where(cells, label.text);
+                EXPECT_GE(y, 0) << label.text << "\n" << drawing.text;
+            }
+        }
+    }
+}
+
+TEST(ReadableDrawing, ALabelWithBlanksReadsAsWritten) {
+    // The blanks of a label on its own line were the line's pieces:
+    // "Pin─27─A14".
+    for (const char* source : {"flowchart LR\nA -->|Pin 27 A14| B", "flowchart TD\nA -->|Pin 27 A14| B"}) {
+        const auto drawing = index::drawFlowchart(source);
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        EXPECT_GE(TextCells(drawing.text).find("Pin 27 A14"), 0) << drawing.text;
+    }
+}
+
+TEST(ReadableDrawing, ALoopWhoseSidesAreTakenIsStillDrawn) {
+    // The loop of a node beside a frame found its preferred sides taken and
+    // left and entered on one side: a path of one cell, no line, no head,
+    // no label.
+    const std::string source =
+        "flowchart LR\nsubgraph G [Group]\nn0\nn1\nend\nn2 --> n3\nn2 --> n0\nn0 --> n2\nn4 -->|again| n4";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        const auto& loop = drawing.graph.edges.back();
+        ASSERT_EQ(loop.from.name, "n4");
+        EXPECT_GE(loop.path.size(), 3u);
+        EXPECT_NE(loop.startDir, loop.endDir);
+    }
+}
+
+}  // namespace
+}  // namespace dravix::ascii
