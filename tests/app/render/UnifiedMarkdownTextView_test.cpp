@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTextBlock>
 
 #include <atomic>
@@ -433,8 +434,9 @@ TEST(UnifiedMarkdownTextView, DiagramsAreDrawnFromTheViewOutwards) {
     log->settle();
     const auto first = log->taken();
     ASSERT_GE(first.size(), 3u);
-    EXPECT_EQ(first[0], "d0");
-    EXPECT_EQ(first[1], "d1");
+    // Two are drawn at a time, on threads of their own: the two on screen
+    // go first, in either order.
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.begin() + 2), (std::set<std::string>{"d0", "d1"}));
     // Each drawn once, and only those near the view: 80 diagrams of 300
     // points are some fifty screens.
     EXPECT_LT(first.size(), 30u);
@@ -442,8 +444,9 @@ TEST(UnifiedMarkdownTextView, DiagramsAreDrawnFromTheViewOutwards) {
     EXPECT_EQ(log->count("d60"), 0u);
 
     view.textView()->scrollToPosition(positionOfPart(view, 60));
-    ASSERT_TRUE(waitUntil([&] { return log->taken().size() > first.size(); }));
-    EXPECT_EQ(log->taken()[first.size()], "d60");
+    ASSERT_TRUE(waitUntil([&] { return log->taken().size() > first.size() + 1; }));
+    const auto next = log->taken();
+    EXPECT_TRUE(next[first.size()] == "d60" || next[first.size() + 1] == "d60");
     ASSERT_TRUE(waitUntil([&] { return log->count("d60") == 1 && log->count("d61") == 1; }));
     log->settle();
     EXPECT_EQ(log->count("d45"), 0u);
@@ -752,11 +755,19 @@ TEST(UnifiedMarkdownTextView, ARebuildKeepsThePlaceInsideATallDiagramAndInText) 
 
         // A change further down, then another theme: each new text's diagram
         // is a placeholder first and drawn again later.
+        // The diagram is drawn again only when it is near the view; far
+        // above the text it waits, and the place must hold all the same.
+        const bool near = start.position == diagram;
+        const auto drawnAgainSince = [&](int before) {
+            if (near) return waitUntil([&] { return *drawn > before && diagramDrawn(); });
+            QTest::qWait(300);
+            return true;
+        };
         const int drawnBefore = *drawn;
         text.replace(text.find("line 190"), 8, "line 190 changed");
         view.setContent(text);
         f.settle();
-        ASSERT_TRUE(waitUntil([&] { return *drawn > drawnBefore && diagramDrawn(); }));
+        ASSERT_TRUE(drawnAgainSince(drawnBefore));
         QCoreApplication::processEvents();
         EXPECT_NEAR(rich.lineRect(start.position).top(), top, 1);
 
@@ -765,7 +776,7 @@ TEST(UnifiedMarkdownTextView, ARebuildKeepsThePlaceInsideATallDiagramAndInText) 
                                         ? MarkdownTheme::githubDark
                                         : MarkdownTheme::githubLight);
         f.settle();
-        ASSERT_TRUE(waitUntil([&] { return *drawn > drawnThen && diagramDrawn(); }));
+        ASSERT_TRUE(drawnAgainSince(drawnThen));
         QCoreApplication::processEvents();
         EXPECT_NEAR(rich.lineRect(start.position).top(), top, 1);
     }
