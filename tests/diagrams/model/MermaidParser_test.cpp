@@ -62,7 +62,8 @@ TEST(MermaidParser, LineBreaksInsideLabelsAreBlanks) {
               (Lines{"A->>B: say \"hi there\"", "B->>A: (a b)"}));
 
     const ErDiagram er = std::get<ErDiagram>(
-        MermaidParser::parse("erDiagram\nCUSTOMER ||--o{ ORDER : \"places\vand\fpays\"\vORDER ||--|{ LINE : has").payload);
+        MermaidParser::parse("erDiagram\nCUSTOMER ||--o{ ORDER : \"places\vand\fpays\"\vORDER ||--|{ LINE : has")
+            .payload);
     ASSERT_EQ(er.relationships.size(), 2u);
     EXPECT_EQ(er.relationships[0].label, "places and pays");
     EXPECT_EQ(er.relationships[1].entity1, "ORDER");
@@ -74,7 +75,9 @@ TEST(MermaidParser, LineBreaksInsideLabelsAreBlanks) {
     ASSERT_EQ(sequence.notes.size(), 1u);
     EXPECT_EQ(sequence.notes[0].text, "[x y]");
 
-    const auto classes = [](const char* source) { return std::get<ClassDiagram>(MermaidParser::parse(source).payload); };
+    const auto classes = [](const char* source) {
+        return std::get<ClassDiagram>(MermaidParser::parse(source).payload);
+    };
     const ClassDiagram blank = classes("classDiagram\nclass Shape {\n+area(int scale) double\n}\nShape <|-- Square");
     ASSERT_EQ(blank.classes.at(0).methods.size(), 1u);
     EXPECT_EQ(classes("classDiagram\nclass Shape {\n+area(int\vscale) double\n}\fShape <|-- Square"), blank);

@@ -37,7 +37,8 @@ TEST(ParserEntry, LineBreaksInsideLabelsAreBlanks) {
         // A quote or bracket left open holds to the end of its line only.
         {"A[\"open\vquote\nB\vC", {"A[\"open quote", "B", "C"}},
         // In a state diagram braces open composites: no label there.
-        {"stateDiagram-v2\nstate X {\vA --> B : go\fon\n}", {"stateDiagram-v2", "state X {", "A --> B : go", "on", "}"}},
+        {"stateDiagram-v2\nstate X {\vA --> B : go\fon\n}",
+         {"stateDiagram-v2", "state X {", "A --> B : go", "on", "}"}},
         {"stateDiagram\nstate \"Long\vname\" as L", {"stateDiagram", "state \"Long name\" as L"}},
     };
     for (const auto& [source, expected] : cases) EXPECT_EQ(statementLines(source), expected) << source;
