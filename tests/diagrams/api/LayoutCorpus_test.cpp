@@ -59,6 +59,11 @@ TEST_P(LayoutCorpus, ReadsAsWritten) {
     const testing::CheckScene scene = testing::sceneOf(graph);
     ASSERT_FALSE(scene.boxes.empty()) << GetParam() << " laid out to nothing";
     for (const std::string& fault : testing::everyFault(scene)) ADD_FAILURE() << GetParam() << ": " << fault;
+    // Cardinality marks stand apart on every side of an entity.
+    if (graph.entities()) {
+        for (const std::string& fault : testing::crowdedLineEnds(scene, 14))
+            ADD_FAILURE() << GetParam() << ": " << fault;
+    }
 }
 
 // Sequence diagrams: every message label inside the frames around its
