@@ -371,6 +371,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     }
 
     const std::size_t messageCount = out.messages.size();
+    // Measured once: a message inside nested blocks counts for each of them.
+    std::vector<double> labelRooms(messageCount, 0.0);
+    for (std::size_t k = 0; k < messageCount; ++k) {
+        if (!out.messages[k].label.empty()) labelRooms[k] = messageLabelRoom(out.messages[k].label);
+    }
     std::vector<double> lefts(blockCount, 0.0), rights(blockCount, 0.0);
     for (std::size_t b = 0; b < blockCount; ++b) {
         const SequenceBlock& block = diagram.blocks[b];
@@ -402,7 +407,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         for (std::int64_t k = from; k <= to; ++k) {
             const PositionedSequenceMessage& message = out.messages[static_cast<std::size_t>(k)];
             if (message.label.empty()) continue;
-            const double room = messageLabelRoom(message.label);
+            const double room = labelRooms[static_cast<std::size_t>(k)];
             if (message.isSelf) {
                 right = std::max(right, message.x1 + selfLabelStart + room + frameLabelPadding);
             } else {
