@@ -246,7 +246,7 @@ bool growCrowdedSides(const PositionedErDiagram& diagram, ErBoxSizes& sizes) {
     std::vector<std::array<std::vector<double>, 4>> ends(diagram.entities.size());
     const auto addEnd = [&](const std::string& id, const ErPoint& point) {
         const auto found = entityIndex.find(id);
-        if (found == entityIndex.end()) return;
+        if (found == entityIndex.end() || !std::isfinite(point.x) || !std::isfinite(point.y)) return;
         const PositionedErEntity& e = diagram.entities[found->second];
         // On the outline, within half a unit; the nearest side takes it.
         constexpr double tolerance = 0.5;
