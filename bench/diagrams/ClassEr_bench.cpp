@@ -55,6 +55,25 @@ void ErSourceToSvg(benchmark::State& state) {
 }
 BENCHMARK(ErSourceToSvg)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Hubs of twelve relationships each, two rows tall: every hub's side is too
+// short for its marks, so each layout runs again with the hubs grown.
+void ErHubsToSvg(benchmark::State& state) {
+    std::string source = "erDiagram\n";
+    for (int i = 0; i < state.range(0); ++i) {
+        const std::string name = "E" + std::to_string(i);
+        source += name + " {\n  int id PK\n  string name\n}\n";
+        if (i > 0) source += "E" + std::to_string((i - 1) / 12) + " ||--o{ " + name + " : has\n";
+    }
+    const dravix::ErDiagram diagram = dravix::er::parser::parseErDiagram(dravix::MermaidParser::prepareLines(source));
+    const dravix::theme::DiagramColors colors = dravix::theme::themes().at("github-light");
+    for (auto _ : state) {
+        std::string svg = dravix::er::renderer::renderErSvg(
+            dravix::er::layout::layoutErDiagram(diagram.entities, diagram.relationships), colors, "Inter", false);
+        benchmark::DoNotOptimize(svg);
+    }
+}
+BENCHMARK(ErHubsToSvg)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // The writers alone: 1,000 boxes and 2,000 routed relationships of five
 // points, with labels, cardinalities and key badges.
 void ClassSvgOnly(benchmark::State& state) {

@@ -248,6 +248,26 @@ void BM_SequenceSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_SequenceSvg)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+void BM_SequenceNestedBlocksSvg(benchmark::State& state) {
+    // Blocks nested as deep as the edge bound allows, every one around every
+    // message: each frame is sized by, and each SVG label held to, the
+    // labels of all of them.
+    const int depth = static_cast<int>(state.range(0));
+    std::string source = "sequenceDiagram\n";
+    for (int i = 0; i < depth; ++i) source += "loop level " + std::to_string(i) + "\n";
+    for (int i = 0; i < 2000 - depth; ++i)
+        source += numbered("p", i % 20) + "->>" + numbered("p", (i * 7 + 1) % 20) + ": " + std::string(200, 'm') + "\n";
+    for (int i = 0; i < depth; ++i) source += "end\n";
+    for (auto _ : state) {
+        const auto parsed = dravix::MermaidParser::parse(source);
+        const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
+        std::string svg = dravix::sequence::renderer::renderSequenceSvg(
+            dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
+        benchmark::DoNotOptimize(svg);
+    }
+}
+BENCHMARK(BM_SequenceNestedBlocksSvg)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 void BM_SequenceText(benchmark::State& state) {
     // Twenty participants; the longest diagram stops at the drawing's size.
     std::string source = "sequenceDiagram\n";

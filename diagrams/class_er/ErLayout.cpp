@@ -13,6 +13,8 @@
 #include "diagrams/model/TextMetrics.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 namespace dravix::er::layout {
@@ -236,12 +238,75 @@ PositionedErDiagram buildPositionedErDiagram(const VazNode& laidOut, const std::
     return diagram;
 }
 
+bool growCrowdedSides(const PositionedErDiagram& diagram, ErBoxSizes& sizes) {
+    // Line ends by entity and side (north, east, south, west), as the
+    // coordinate along the side.
+    std::unordered_map<std::string, std::size_t> entityIndex;
+    for (std::size_t i = 0; i < diagram.entities.size(); ++i) entityIndex.insert_or_assign(diagram.entities[i].id, i);
+    std::vector<std::array<std::vector<double>, 4>> ends(diagram.entities.size());
+    const auto addEnd = [&](const std::string& id, const ErPoint& point) {
+        const auto found = entityIndex.find(id);
+        if (found == entityIndex.end() || !std::isfinite(point.x) || !std::isfinite(point.y)) return;
+        const PositionedErEntity& e = diagram.entities[found->second];
+        // On the outline, within half a unit; the nearest side takes it.
+        constexpr double tolerance = 0.5;
+        const bool alongX = point.x >= e.x - tolerance && point.x <= e.x + e.width + tolerance;
+        const bool alongY = point.y >= e.y - tolerance && point.y <= e.y + e.height + tolerance;
+        const std::array<double, 4> distance{
+            alongX ? std::abs(point.y - e.y) : INFINITY, alongY ? std::abs(point.x - (e.x + e.width)) : INFINITY,
+            alongX ? std::abs(point.y - (e.y + e.height)) : INFINITY, alongY ? std::abs(point.x - e.x) : INFINITY};
+        const auto side =
+            static_cast<std::size_t>(std::min_element(distance.begin(), distance.end()) - distance.begin());
+        if (distance[side] > tolerance) return;
+        ends[found->second][side].push_back(side % 2 == 0 ? point.x : point.y);
+    };
+    for (const PositionedErRelationship& r : diagram.relationships) {
+        if (r.points.size() < 2) continue;
+        addEnd(r.entity1, r.points.front());
+        addEnd(r.entity2, r.points.back());
+    }
+    bool grown = false;
+    for (std::size_t i = 0; i < diagram.entities.size(); ++i) {
+        const PositionedErEntity& e = diagram.entities[i];
+        const auto size = sizes.find(e.id);
+        if (size == sizes.end()) continue;
+        for (std::size_t side = 0; side < 4; ++side) {
+            std::vector<double>& along = ends[i][side];
+            if (along.size() < 2) continue;
+            std::sort(along.begin(), along.end());
+            double closest = INFINITY;
+            for (std::size_t k = 1; k < along.size(); ++k) closest = std::min(closest, along[k] - along[k - 1]);
+            if (closest >= markSpacing - 1e-9) continue;
+            const double needed = markSpacing * static_cast<double>(along.size() + 1);
+            double& length = side % 2 == 0 ? size->second.width : size->second.height;
+            if (needed > length) {
+                length = needed;
+                grown = true;
+            }
+        }
+    }
+    return grown;
+}
+
 PositionedErDiagram layoutErDiagram(const std::vector<ErEntity>& entities,
                                     const std::vector<ErRelationship>& relationships) {
     if (entities.empty()) return {};
     limits::check(entities, relationships);
-    const ErLayoutGraph built = buildErLayoutGraph(entities, relationships);
-    return buildPositionedErDiagram(runErLayout(built.root), entities, relationships, built.sizes);
+    ErLayoutGraph built = buildErLayoutGraph(entities, relationships);
+    PositionedErDiagram diagram =
+        buildPositionedErDiagram(runErLayout(built.root), entities, relationships, built.sizes);
+    // The engine spreads an entity's line ends evenly along each side; sides
+    // do not change as boxes grow, so one more run mostly settles them.
+    constexpr int growthRounds = 2;
+    for (int round = 0; round < growthRounds && growCrowdedSides(diagram, built.sizes); ++round) {
+        for (VazNode& child : *built.root.children) {
+            const ErBoxSize& box = built.sizes.at(child.id);
+            child.width = box.width;
+            child.height = box.height;
+        }
+        diagram = buildPositionedErDiagram(runErLayout(built.root), entities, relationships, built.sizes);
+    }
+    return diagram;
 }
 
 Json encodeVazLabel(const VazLabel& label) {

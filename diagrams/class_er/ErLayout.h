@@ -38,9 +38,14 @@ struct ErLayoutGraph {
 
 inline constexpr double entityHeaderHeight = 34;
 inline constexpr double entityRowHeight = 22;
+// The cardinality marks on one side of an entity stand at least this far
+// apart, so that neighbouring marks do not merge into a comb.
+inline constexpr double markSpacing = 14;
 
 // Build, run and map. A diagram without entities is 0 by 0 with no
-// relationships and runs no layout. Throws a LimitError for a diagram beyond
+// relationships and runs no layout. An entity with a side whose line ends
+// stand closer than markSpacing grows (growCrowdedSides) and the diagram is
+// laid out again, twice at most. Throws a LimitError for a diagram beyond
 // the module's bounds and whatever runErLayout throws.
 PositionedErDiagram layoutErDiagram(const std::vector<ErEntity>& entities,
                                     const std::vector<ErRelationship>& relationships);
@@ -57,6 +62,12 @@ VazNode runErLayout(const VazNode& root);
 // routed by the edge named "e" and its index (no route without one).
 PositionedErDiagram buildPositionedErDiagram(const VazNode& laidOut, const std::vector<ErEntity>& entities,
                                              const std::vector<ErRelationship>& relationships, const ErBoxSizes& sizes);
+
+// Grows in `sizes` every entity of the laid-out diagram that has a side
+// whose line ends stand closer than markSpacing: that side becomes long
+// enough for its ends spread evenly, markSpacing apart and from its corners.
+// True when an entity grew.
+bool growCrowdedSides(const PositionedErDiagram& diagram, ErBoxSizes& sizes);
 
 // The box size rule for one entity.
 ErBoxSize entityBoxSize(const ErEntity& entity);

@@ -37,12 +37,6 @@ constexpr double fallbackBelowLastMessage = 60;
 constexpr double fallbackBottom = 360;
 constexpr double actorLabelInset = 8;
 
-// The width the layout counted for a message label: its widest line by the
-// character table, and a little over.
-double messageLabelRoom(std::string_view label) {
-    return layout::widestLine(label, 11, 400) + 8;
-}
-
 // Half the height the extra lines of a label add, at the font's pitch.
 double halfExtra(std::size_t lines, const DiagramFont& font) {
     return static_cast<double>(lines - 1) * font.size * labelLineHeightFactor / 2;
@@ -195,7 +189,7 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
         const double lift = halfExtra(layout::labelLineCount(message.label), edgeFont);
         // The layout counted the label at its table width.
         const std::string lines = layout::breakAtBrTags(message.label);
-        const DiagramFont labelFont = fitFont(lines, edgeFont, messageLabelRoom(message.label), context);
+        const DiagramFont labelFont = fitFont(lines, edgeFont, layout::messageLabelRoom(message.label), context);
         if (!message.isSelf) {
             context.strokeLine({message.x1, message.y}, {message.x2, message.y});
             context.restoreState();

@@ -23,9 +23,10 @@ MermaidGraph parseFlowchartOrState(std::string_view text);
 // of a relationship (||--o{), and only parentheses and square brackets do.
 enum class StatementBrackets : std::uint8_t { all, roundAndSquare };
 
-// The statements as the entry cuts them: at line breaks, and at ";" as
-// splitStatements cuts (braces holding a ";" in flowcharts only); trimmed,
-// without empty and "%%" comment lines.
+// The statements as the entry cuts them: at line breaks (those inside a
+// label made blanks by blankBreaksInLabels), and at ";" as splitStatements
+// cuts (braces holding a ";" in flowcharts only); trimmed, without empty and
+// "%%" comment lines.
 std::vector<std::string> statementLines(std::string_view text);
 
 // One line cut into its statements at every ";" outside the brackets and
@@ -34,6 +35,13 @@ std::vector<std::string> statementLines(std::string_view text);
 // road and kind cuts its lines this way.
 std::vector<std::string_view> splitStatements(std::string_view line,
                                               StatementBrackets brackets = StatementBrackets::roundAndSquare);
+
+// The text with every line break other than a line feed or a carriage
+// return (vertical tab, form feed, U+0085, U+2028, U+2029) that stands
+// inside double quotes or brackets, as splitStatements walks its line,
+// replaced by a blank: there it is a label's text, and would otherwise cut
+// the statement in two. Outside labels it stays a line break.
+std::string blankBreaksInLabels(std::string_view text, StatementBrackets brackets);
 
 // Statement lines, the header first. parseFlowchart throws invalidHeader when
 // the header does not fit; parseStateDiagram never throws.

@@ -42,7 +42,8 @@ std::string decodeEntities(std::string_view input) {
     return text;
 }
 
-std::vector<std::string> prepareLines(std::string_view text) {
+std::vector<std::string> prepareLines(std::string_view source) {
+    const std::string text = parser::blankBreaksInLabels(source, parser::StatementBrackets::roundAndSquare);
     std::vector<std::string> lines;
     std::string_view line;
     for (base::LineReader reader(text, false); reader.next(line);) {

@@ -25,7 +25,9 @@ DiagramType detectType(std::string_view text);
 
 // Statements: lines cut at every line break and at every ";" outside
 // brackets and double quotes, trimmed, without empty and "%%" comment lines:
-// what the sequence, class, ER and XY-chart parsers receive.
+// what the sequence, class, ER and XY-chart parsers receive. A line break
+// other than a line feed or carriage return inside brackets or quotes is a
+// blank of the label (parser::blankBreaksInLabels).
 std::vector<std::string> prepareLines(std::string_view text);
 
 // The character references a Markdown renderer may have left in a code

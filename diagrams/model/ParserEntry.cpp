@@ -50,39 +50,76 @@ std::optional<std::string> unsupportedKind(const std::string& header) {
     return std::nullopt;
 }
 
+// Where a line's walk stands: inside double quotes, how deep in brackets,
+// and whether it is in a character reference. splitStatements and the line
+// breaks held in labels walk a line the same way.
+class StatementWalk {
+public:
+    explicit StatementWalk(StatementBrackets brackets) : braces_(brackets == StatementBrackets::all) {}
+
+    // Takes the byte at i; true when it is a ";" that ends a statement.
+    bool endsStatement(std::string_view line, std::size_t i) {
+        // The ";" that ends a character reference ("&lt;", "&#39;") ends no
+        // statement: a label may hold one, decoded from "&amp;lt;" or as written.
+        constexpr std::size_t longestReference = 32;
+        const char c = line[i];
+        const bool inReference = reference_ != std::string_view::npos;
+        if (c == '&') {
+            reference_ = i;
+            return false;
+        }
+        if (inReference && (std::isalnum(static_cast<unsigned char>(c)) || (c == '#' && i == reference_ + 1)) &&
+            i - reference_ <= longestReference)
+            return false;
+        const bool endsReference = inReference && c == ';' && i > reference_ + 1;
+        reference_ = std::string_view::npos;
+        if (c == '"')
+            quoted_ = !quoted_;
+        else if (quoted_)
+            return false;
+        else if (c == '(' || c == '[' || (c == '{' && braces_))
+            ++depth_;
+        else if ((c == ')' || c == ']' || (c == '}' && braces_)) && depth_ > 0)
+            --depth_;
+        else if (c == ';' && depth_ == 0 && !endsReference)
+            return true;
+        return false;
+    }
+
+    bool inLabel() const { return quoted_ || depth_ > 0; }
+
+private:
+    bool braces_;
+    bool quoted_ = false;
+    int depth_ = 0;
+    std::size_t reference_ = std::string_view::npos;  // where an open "&name" began
+};
+
+// The byte length of a line break other than line feed and carriage return
+// at i (vertical tab, form feed, U+0085, U+2028, U+2029), or 0.
+std::size_t softBreakAt(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b == 0x0B || b == 0x0C) return 1;
+    if (b == 0xC2 && i + 1 < text.size() && byte(i + 1) == 0x85) return 2;
+    if (b == 0xE2 && i + 2 < text.size() && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9))
+        return 3;
+    return 0;
+}
+
+bool hasSoftBreak(std::string_view text) {
+    return text.find_first_of("\v\f") != std::string_view::npos || text.find("\xC2\x85") != std::string_view::npos ||
+           text.find("\xE2\x80\xA8") != std::string_view::npos || text.find("\xE2\x80\xA9") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::vector<std::string_view> splitStatements(std::string_view line, StatementBrackets brackets) {
-    // The ";" that ends a character reference ("&lt;", "&#39;") ends no
-    // statement: a label may hold one, decoded from "&amp;lt;" or as written.
-    constexpr std::size_t longestReference = 32;
     std::vector<std::string_view> out;
-    int depth = 0;
-    bool quoted = false;
+    StatementWalk walk(brackets);
     std::size_t start = 0;
-    std::size_t reference = std::string_view::npos;  // where an open "&name" began
-    const bool braces = brackets == StatementBrackets::all;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        const bool inReference = reference != std::string_view::npos;
-        if (c == '&') {
-            reference = i;
-            continue;
-        }
-        if (inReference && (std::isalnum(static_cast<unsigned char>(c)) || (c == '#' && i == reference + 1)) &&
-            i - reference <= longestReference)
-            continue;
-        const bool endsReference = inReference && c == ';' && i > reference + 1;
-        reference = std::string_view::npos;
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == '(' || c == '[' || (c == '{' && braces))
-            ++depth;
-        else if ((c == ')' || c == ']' || (c == '}' && braces)) && depth > 0)
-            --depth;
-        else if (c == ';' && depth == 0 && !endsReference) {
+        if (walk.endsStatement(line, i)) {
             out.push_back(line.substr(start, i - start));
             start = i + 1;
         }
@@ -91,9 +128,40 @@ std::vector<std::string_view> splitStatements(std::string_view line, StatementBr
     return out;
 }
 
+std::string blankBreaksInLabels(std::string_view text, StatementBrackets brackets) {
+    if (!hasSoftBreak(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    StatementWalk walk(brackets);
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            walk = StatementWalk(brackets);
+            out += c;
+            ++i;
+            continue;
+        }
+        if (const std::size_t width = softBreakAt(text, i)) {
+            if (walk.inLabel()) {
+                out += ' ';
+            } else {
+                walk = StatementWalk(brackets);
+                out.append(text.substr(i, width));
+            }
+            i += width;
+            continue;
+        }
+        walk.endsStatement(text, i);
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 namespace {
 
-std::vector<std::string> statementLines(std::string_view text, StatementBrackets brackets) {
+std::vector<std::string> statementLines(std::string_view source, StatementBrackets brackets) {
+    const std::string text = blankBreaksInLabels(source, brackets);
     std::vector<std::string> out;
     for (std::string_view line : base::splitLines(text)) {
         // A comment is the whole line, ";" and all.

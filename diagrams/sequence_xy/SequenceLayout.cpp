@@ -47,8 +47,8 @@ constexpr double minWidth = 200;
 constexpr double minHeight = 100;
 constexpr double labelFontSize = 11;
 constexpr int labelFontWeight = 400;
-constexpr double selfLabelStart = 38;
-constexpr double selfLabelEnd = 8;
+// A label's room across beyond its table width.
+constexpr double labelRoomOver = 8;
 // A block inside another keeps this far from its parent's sides, and from
 // its bottom when both end at one message; stacked tabs of blocks that start
 // at one message keep this far apart.
@@ -102,6 +102,10 @@ double widestLine(std::string_view label, double fontSize, int fontWeight) {
 
 std::size_t labelLineCount(std::string_view label) {
     return multiline_utils::splitAtLineFeeds(breakAtBrTags(label)).size();
+}
+
+double messageLabelRoom(std::string_view label) {
+    return widestLine(label, labelFontSize, labelFontWeight) + labelRoomOver;
 }
 
 std::string blockHeader(std::string_view type, std::string_view label) {
@@ -367,6 +371,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     }
 
     const std::size_t messageCount = out.messages.size();
+    // Measured once: a message inside nested blocks counts for each of them.
+    std::vector<double> labelRooms(messageCount, 0.0);
+    for (std::size_t k = 0; k < messageCount; ++k) {
+        if (!out.messages[k].label.empty()) labelRooms[k] = messageLabelRoom(out.messages[k].label);
+    }
     std::vector<double> lefts(blockCount, 0.0), rights(blockCount, 0.0);
     for (std::size_t b = 0; b < blockCount; ++b) {
         const SequenceBlock& block = diagram.blocks[b];
@@ -389,10 +398,24 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             lowest = 0;
             highest = actorCount - 1;
         }
-        // Wide enough for its tab, and around the blocks inside it with room
-        // to spare, so no two frames share a side.
+        // Wide enough for its tab, its divider labels and the label of every
+        // message inside it, so no word runs over a side line; and around
+        // the blocks inside it with room to spare, so no two frames share a
+        // side.
         double left = centres[lowest] - widths[lowest] / 2 - blockSide;
         double right = centres[highest] + widths[highest] / 2 + blockSide;
+        for (std::int64_t k = from; k <= to; ++k) {
+            const PositionedSequenceMessage& message = out.messages[static_cast<std::size_t>(k)];
+            if (message.label.empty()) continue;
+            const double room = labelRooms[static_cast<std::size_t>(k)];
+            if (message.isSelf) {
+                right = std::max(right, message.x1 + selfLabelStart + room + frameLabelPadding);
+            } else {
+                const double middle = (message.x1 + message.x2) / 2;
+                left = std::min(left, middle - room / 2 - frameLabelPadding);
+                right = std::max(right, middle + room / 2 + frameLabelPadding);
+            }
+        }
         for (std::size_t c = 0; c < b; ++c) {
             if (parent[c] != b) continue;
             left = std::min(left, lefts[c] - nestInset);
@@ -400,6 +423,12 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         }
         right = std::max(
             right, left + widestLine(blockHeader(block.type, block.label), tabFontSize, tabFontWeight) + tabPadding);
+        for (const SequenceBlockDivider& divider : block.dividers) {
+            if (divider.label.empty()) continue;
+            right = std::max(right, left + dividerLabelInset +
+                                        widestLine("[" + divider.label + "]", labelFontSize, labelFontWeight) +
+                                        frameLabelPadding);
+        }
         lefts[b] = left;
         rights[b] = right;
 
@@ -444,8 +473,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     for (const PositionedSequenceNote& note : out.notes) take(note.x, note.x + note.width);
     for (const PositionedSequenceMessage& message : out.messages) {
         if (message.isSelf) {
-            maxX = std::max(maxX, message.x1 + selfLabelStart +
-                                      widestLine(message.label, labelFontSize, labelFontWeight) + selfLabelEnd);
+            maxX = std::max(maxX, message.x1 + selfLabelStart + messageLabelRoom(message.label));
         } else if (!message.label.empty()) {
             const double half = widestLine(message.label, labelFontSize, labelFontWeight) / 2;
             const double middle = (message.x1 + message.x2) / 2;

@@ -33,6 +33,16 @@ double widestLine(std::string_view label, double fontSize, int fontWeight);
 // The number of lines of a label once its breaks are line feeds.
 std::size_t labelLineCount(std::string_view label);
 
+// The room a message label has across: its widest line by the character
+// table, and a little over. The drawing and the SVG hold the label to it.
+double messageLabelRoom(std::string_view label);
+// A self-message's label starts this far right of its actor's centre (in
+// the SVG; the drawing's starts a little left of it).
+inline constexpr double selfLabelStart = 38;
+// A frame keeps this much beyond the room of every message label inside it,
+// and beyond its divider labels, on each side.
+inline constexpr double frameLabelPadding = 10;
+
 // Pitches of stacked label lines (1.3 font sizes): message, divider and note
 // texts, actor names, and block tab texts.
 inline constexpr double messageLineHeight = 11 * 1.3;

@@ -6,6 +6,7 @@
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace dravix::sequence::renderer {
@@ -97,7 +98,25 @@ std::string renderBlock(const PositionedSequenceBlock& block) {
     return out + "\n</g>";
 }
 
-std::string renderMessage(const PositionedSequenceMessage& message) {
+double messageLabelRoomInFrames(const PositionedSequenceMessage& message,
+                                const std::vector<PositionedSequenceBlock>& blocks) {
+    double room = std::numeric_limits<double>::infinity();
+    const double left = std::min(message.x1, message.x2), right = std::max(message.x1, message.x2);
+    for (const PositionedSequenceBlock& block : blocks) {
+        const double frameRight = block.x + block.width;
+        if (!(message.y > block.y && message.y < block.y + block.height && left >= block.x && right <= frameRight))
+            continue;
+        if (message.isSelf) {
+            room = std::min(room, frameRight - layout::frameLabelPadding - (message.x1 + layout::selfLabelStart));
+        } else {
+            const double middle = (message.x1 + message.x2) / 2;
+            room = std::min(room, 2 * (std::min(middle - block.x, frameRight - middle) - layout::frameLabelPadding));
+        }
+    }
+    return room;
+}
+
+std::string renderMessage(const PositionedSequenceMessage& message, double labelRoom) {
     std::string out = "<g class=\"message\"" + attr("data-from", message.from) + attr("data-to", message.to) +
                       attr("data-label", message.label) + attr("data-line-style", message.lineStyle) +
                       attr("data-arrow-head", message.arrowHead) +
@@ -111,10 +130,11 @@ std::string renderMessage(const PositionedSequenceMessage& message) {
                point(loopX, loopY) + " " + point(message.x2, loopY) +
                "\" fill=\"none\" stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
         out +=
-            "\n  " + multilineText(message.label, message.x1 + 38,
+            "\n  " + multilineText(message.label, message.x1 + layout::selfLabelStart,
                                    message.y + 10 + halfExtra(message.label, layout::messageLineHeight), labelFontSize,
                                    "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
-                                   "fill=\"var(--_text-muted)\"");
+                                   "fill=\"var(--_text-muted)\"",
+                                   labelRoom);
     } else {
         out += "\n  <line" + attr("x1", message.x1) + attr("y1", message.y) + attr("x2", message.x2) +
                attr("y2", message.y) + " stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
@@ -122,7 +142,8 @@ std::string renderMessage(const PositionedSequenceMessage& message) {
             "\n  " + multilineText(message.label, (message.x1 + message.x2) / 2,
                                    message.y - 6 - halfExtra(message.label, layout::messageLineHeight), labelFontSize,
                                    "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
-                                   "fill=\"var(--_text-muted)\"");
+                                   "fill=\"var(--_text-muted)\"",
+                                   labelRoom);
     }
     return out + "\n</g>";
 }
@@ -202,7 +223,10 @@ std::string renderSequenceSvg(const PositionedSequenceDiagram& diagram, const th
                attr("height", activation.bottomY - activation.topY) +
                " fill=\"var(--_node-fill)\" stroke=\"var(--_node-stroke)\" stroke-width=\"0.75\" />";
     }
-    for (const PositionedSequenceMessage& message : diagram.messages) out += "\n" + renderMessage(message);
+    // A label inside a frame keeps to the room the frame has for it, in
+    // whatever font the viewer sets it.
+    for (const PositionedSequenceMessage& message : diagram.messages)
+        out += "\n" + renderMessage(message, messageLabelRoomInFrames(message, diagram.blocks));
     for (const PositionedSequenceNote& note : diagram.notes) out += "\n" + renderNote(note);
     for (const PositionedSequenceActor& actor : diagram.actors) out += "\n" + renderActor(actor);
     return out + "\n</svg>";

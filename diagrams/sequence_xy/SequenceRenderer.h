@@ -6,8 +6,10 @@
 #include "diagrams/model/Positioned.h"
 #include "diagrams/model/Theme.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dravix::sequence::renderer {
 
@@ -17,7 +19,13 @@ std::string renderSequenceSvg(const PositionedSequenceDiagram& diagram, const th
 // The parts of the document, one element (or group) each.
 std::string renderArrowMarkers();
 std::string renderBlock(const PositionedSequenceBlock& block);
-std::string renderMessage(const PositionedSequenceMessage& message);
+// The label is held to `labelRoom` across (no bound by default).
+std::string renderMessage(const PositionedSequenceMessage& message,
+                          double labelRoom = std::numeric_limits<double>::infinity());
+// The room a message's label has inside the frames that hold the message,
+// each keeping its padding beyond the label; no bound outside frames.
+double messageLabelRoomInFrames(const PositionedSequenceMessage& message,
+                                const std::vector<PositionedSequenceBlock>& blocks);
 std::string renderNote(const PositionedSequenceNote& note);
 std::string renderActor(const PositionedSequenceActor& actor);
 

@@ -82,6 +82,9 @@ std::vector<std::string> overlappingBoxes(const CheckScene& scene);
 // Lines that do not start on their source's outline, leave it outwards, end
 // on their target's outline and reach it from outside.
 std::vector<std::string> looseLineEnds(const CheckScene& scene);
+// Line ends on one side of a box closer together than minGap, where the
+// marks drawn at them run into each other.
+std::vector<std::string> crowdedLineEnds(const CheckScene& scene, double minGap);
 // Lines that start or end at a frame's corner, where no side can be seen
 // to take them.
 std::vector<std::string> linesAtFrameCorners(const CheckScene& scene);

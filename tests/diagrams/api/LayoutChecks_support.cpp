@@ -483,6 +483,40 @@ std::vector<std::string> looseLineEnds(const CheckScene& scene) {
     return faults;
 }
 
+std::vector<std::string> crowdedLineEnds(const CheckScene& scene, double minGap) {
+    std::vector<std::string> faults;
+    const Index index(scene);
+    // The ends on each side of each box, as the coordinate along the side.
+    static constexpr const char* sideNames[] = {"top", "right", "bottom", "left"};
+    std::map<std::pair<std::string, int>, std::vector<std::pair<double, std::string>>> ends;
+    const auto addEnd = [&](CheckPoint p, const std::string& id, const std::string& line) {
+        const CheckBox* box = index.find(id);
+        if (!box || box->frame) return;
+        const CheckRect& r = box->rect;
+        const double distance[] = {std::abs(p.y - r.y), std::abs(p.x - r.right()), std::abs(p.y - r.bottom()),
+                                   std::abs(p.x - r.x)};
+        const int side = static_cast<int>(std::min_element(std::begin(distance), std::end(distance)) - distance);
+        if (distance[side] > slack) return;
+        ends[{id, side}].emplace_back(side % 2 == 0 ? p.x : p.y, line);
+    };
+    for (const CheckLine& line : scene.lines) {
+        if (line.points.size() < 2) continue;
+        addEnd(line.points.front(), line.source, line.name);
+        addEnd(line.points.back(), line.target, line.name);
+    }
+    for (auto& [where, along] : ends) {
+        std::sort(along.begin(), along.end());
+        for (std::size_t k = 1; k < along.size(); ++k) {
+            if (along[k].first - along[k - 1].first < minGap - 1e-9) {
+                faults.push_back(along[k - 1].second + " and " + along[k].second + " end " +
+                                 text(along[k].first - along[k - 1].first) + " apart on the " +
+                                 sideNames[where.second] + " of " + where.first);
+            }
+        }
+    }
+    return faults;
+}
+
 std::vector<std::string> linesAtFrameCorners(const CheckScene& scene) {
     std::vector<std::string> faults;
     const Index index(scene);

@@ -1,12 +1,14 @@
 // Every diagram of the corpus in tests/data/corpus (flowcharts, state
-// machines, class and ER schemas written like those of real design
-// documents and READMEs) laid out as the document lays it out, and checked
-// for what a reader must be able to trust: no line through a box it does not
-// join, no boxes on top of each other, lines that start and end at their
-// boxes, labels off the boxes and beside their own lines, and state
-// machines that start where the author starts.
+// machines, class and ER schemas and sequence diagrams written like those of
+// real design documents and READMEs) laid out as the document lays it out,
+// and checked for what a reader must be able to trust: no line through a box
+// it does not join, no boxes on top of each other, lines that start and end
+// at their boxes, labels off the boxes and beside their own lines, state
+// machines that start where the author starts, message labels inside their
+// frames; and every source reads the same with line breaks in its labels.
 #include "diagrams/api/MermaidRenderer.h"
 #include "tests/diagrams/api/LayoutChecks.h"
+#include "tests/diagrams/api/SequenceChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,22 @@ std::vector<std::string> corpusFiles() {
     return names;
 }
 
+bool isSequence(const std::string& name) {
+    return name.starts_with("sequence-");
+}
+
+std::vector<std::string> graphFiles() {
+    std::vector<std::string> names = corpusFiles();
+    std::erase_if(names, isSequence);
+    return names;
+}
+
+std::vector<std::string> sequenceFiles() {
+    std::vector<std::string> names = corpusFiles();
+    std::erase_if(names, [](const std::string& name) { return !isSequence(name); });
+    return names;
+}
+
 std::string readCorpusFile(const std::string& name) {
     std::ifstream in(std::string(FOLIVO_TEST_DATA) + "/corpus/" + name, std::ios::binary);
     std::stringstream text;
@@ -41,6 +59,72 @@ TEST_P(LayoutCorpus, ReadsAsWritten) {
     const testing::CheckScene scene = testing::sceneOf(graph);
     ASSERT_FALSE(scene.boxes.empty()) << GetParam() << " laid out to nothing";
     for (const std::string& fault : testing::everyFault(scene)) ADD_FAILURE() << GetParam() << ": " << fault;
+    // Cardinality marks stand apart on every side of an entity.
+    if (graph.entities()) {
+        for (const std::string& fault : testing::crowdedLineEnds(scene, 14))
+            ADD_FAILURE() << GetParam() << ": " << fault;
+    }
+}
+
+// Sequence diagrams: every message label inside the frames around its
+// message on both roads, and frames inside frames inset.
+class SequenceCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SequenceCorpus, LabelsStayInsideTheirFrames) {
+    const std::string source = readCorpusFile(GetParam());
+    ASSERT_FALSE(MermaidRenderer::layout(source, documentLayoutConfig).blocks()->empty()) << GetParam();
+    for (const std::string& fault : testing::sequenceFrameFaults(source)) ADD_FAILURE() << GetParam() << ": " << fault;
+}
+
+// The case as a user met it: a message label some 60 wider than the two
+// actors' frame around it.
+TEST(SequenceFrames, LongSpanishLabelInAnAlternative) {
+    const std::string source = R"(sequenceDiagram
+    participant V as Vista
+    participant H as useForm
+    V->>H: validar()
+    alt No hay detalle seleccionado
+        H->>V: useForm.getErrors() conserva datos y muestra el error por detalle
+    else Hay detalle
+        H-->>V: ok
+    end
+)";
+    for (const std::string& fault : testing::sequenceFrameFaults(source)) ADD_FAILURE() << fault;
+}
+
+// The source with every blank inside double quotes, parentheses and square
+// brackets (braces too in flowcharts) made a vertical tab or a form feed in
+// turn: the same statements, labels and picture as the source as written.
+std::string breaksInLabels(std::string_view source, bool braces) {
+    std::string out(source);
+    bool quoted = false, formFeed = false;
+    int depth = 0;
+    for (char& c : out) {
+        if (c == '\n' || c == '\r') {
+            quoted = false;
+            depth = 0;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+        } else if (c == '(' || c == '[' || (braces && c == '{')) {
+            ++depth;
+        } else if ((c == ')' || c == ']' || (braces && c == '}')) && depth > 0) {
+            --depth;
+        }
+        if (c == ' ' && (quoted || depth > 0)) {
+            c = formFeed ? '\f' : '\v';
+            formFeed = !formFeed;
+        }
+    }
+    return out;
+}
+
+class SourceCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SourceCorpus, LineBreaksInLabelsReadAsBlanks) {
+    const std::string source = readCorpusFile(GetParam());
+    const std::string broken = breaksInLabels(source, GetParam().starts_with("flowchart-"));
+    EXPECT_EQ(MermaidRenderer::renderSVG(broken), MermaidRenderer::renderSVG(source)) << GetParam();
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
@@ -49,7 +133,9 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, LayoutCorpus, ::testing::ValuesIn(corpusFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Corpus, LayoutCorpus, ::testing::ValuesIn(graphFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Corpus, SequenceCorpus, ::testing::ValuesIn(sequenceFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Corpus, SourceCorpus, ::testing::ValuesIn(corpusFiles()), testName);
 
 }  // namespace
 }  // namespace dravix

@@ -304,6 +304,42 @@ TEST_F(ErEndToEnd, TheSvgIsWellFormed) {
     EXPECT_NE(svg.find("<g><title>contact&#10;address</title>"), std::string::npos);
 }
 
+// An entity two rows tall with nine relationships leaving its right side:
+// the side grows until the cardinality marks there stand 14 apart, instead
+// of merging into a comb some 8 apart; the other entities keep their size.
+TEST(ErEndToEndCrowdedSide, MarksStandApartOnAGrownSide) {
+    std::string source = "erDiagram\n    ORDER {\n        int id PK\n        string status\n    }\n";
+    const char* ends[] = {"o{", "o{", "||", "o{", "o|", "|{", "o{", "|o", "o{"};
+    for (int i = 0; i < 9; ++i)
+        source += "    ORDER ||--" + std::string(ends[i]) + " LINE_" + std::to_string(i) + " : has\n";
+    const MermaidGraph graph = MermaidParser::parse(source);
+    const ErDiagram& model = std::get<ErDiagram>(graph.payload);
+    const PositionedGraph laidOut = GraphLayout(documentLayoutConfig).layout(graph);
+    const std::vector<PositionedErEntity>& entities = *laidOut.entities();
+    ASSERT_EQ(entities.front().id, "ORDER");
+    const PositionedErEntity& order = entities.front();
+    EXPECT_EQ(er::layout::entityBoxSize(model.entities.front()).height, 34 + 2 * 22);
+    EXPECT_EQ(order.height, 14 * 10);
+    EXPECT_EQ(order.width, er::layout::entityBoxSize(model.entities.front()).width);
+    for (std::size_t i = 1; i < entities.size(); ++i)
+        EXPECT_EQ((er::layout::ErBoxSize{entities[i].width, entities[i].height}),
+                  er::layout::entityBoxSize(model.entities[i]));
+
+    std::vector<double> along;
+    for (const PositionedErRelationship& r : *laidOut.erRelationships()) {
+        ASSERT_GE(r.points.size(), 2u);
+        EXPECT_TRUE(onSide(r.points.front(), {order.x, order.y, order.width, order.height}, Side::right));
+        along.push_back(r.points.front().y);
+    }
+    std::sort(along.begin(), along.end());
+    for (std::size_t k = 1; k < along.size(); ++k) EXPECT_GE(along[k] - along[k - 1], 14 - 1e-9) << k;
+
+    // The SVG draws the grown box.
+    const PositionedErDiagram diagram{laidOut.width, laidOut.height, entities, *laidOut.erRelationships()};
+    const std::string svg = er::renderer::renderErSvg(diagram, dravix::testing::zincLight(), "Inter", false);
+    EXPECT_NE(svg.find("height=\"140.0\""), std::string::npos);
+}
+
 TEST(ClassAndErLayouts, RunAtOnceOnSeveralThreadsWithOneAnswer) {
     const MermaidGraph classes = MermaidParser::parse(classSource);
     const MermaidGraph er = MermaidParser::parse(erSource);

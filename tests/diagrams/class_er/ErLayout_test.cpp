@@ -198,6 +198,43 @@ TEST(ErLayout, AnAnswerWithoutARootIsAFailedLayout) {
     EXPECT_EQ(seen, encodeVazNode(built.root));
 }
 
+// A side whose line ends stand closer than 14 grows to hold them evenly
+// spread 14 apart and from its corners; a side already that long, spread
+// ends, a lone end and ends off the outline grow nothing.
+TEST(ErLayout, CrowdedSidesGrow) {
+    const PositionedErEntity hub{"H", "H", {}, 0, 0, 140, 78, 34, 22};
+    const PositionedErEntity other{"O", "O", {}, 300, 0, 140, 56, 34, 22};
+    using Sizes = std::pair<ErBoxSize, ErBoxSize>;
+    const auto grown = [&](const std::vector<std::pair<ErPoint, ErPoint>>& ends) {
+        std::vector<PositionedErRelationship> relationships;
+        for (const auto& [from, to] : ends)
+            relationships.push_back({"H", "O", "one", "many", "", true, {from, {200, 100}, to}, std::nullopt});
+        ErBoxSizes sizes{{"H", {140, 78}}, {"O", {140, 56}}};
+        const bool grew = growCrowdedSides({600, 400, {hub, other}, relationships}, sizes);
+        const Sizes out{sizes.at("H"), sizes.at("O")};
+        EXPECT_EQ(grew, out != (Sizes{{140, 78}, {140, 56}}));
+        return out;
+    };
+    const auto fan = [](ErPoint first, double dx, double dy, ErPoint firstOther, double odx, double ody, int n) {
+        std::vector<std::pair<ErPoint, ErPoint>> ends;
+        for (int k = 0; k < n; ++k)
+            ends.push_back({{first.x + k * dx, first.y + k * dy}, {firstOther.x + k * odx, firstOther.y + k * ody}});
+        return ends;
+    };
+    // Five ends 10 apart on the hub's right: 14 × 6 high. Their other ends
+    // stand 20 apart on the top of the other box.
+    EXPECT_EQ(grown(fan({140, 20}, 0, 10, {310, 0}, 20, 0, 5)), (Sizes{{140, 84}, {140, 56}}));
+    // Eleven ends 5 apart on the hub's top and 10 apart on the other's
+    // bottom: both widths 14 × 12.
+    EXPECT_EQ(grown(fan({10, 0}, 5, 0, {310, 56}, 10, 0, 11)), (Sizes{{168, 78}, {168, 56}}));
+    // Three ends 10 apart on a side long enough for them spread: the engine
+    // spreads them there, growing would not.
+    EXPECT_EQ(grown(fan({140, 20}, 0, 10, {310, 0}, 20, 0, 3)), (Sizes{{140, 78}, {140, 56}}));
+    EXPECT_EQ(grown(fan({140, 10}, 0, 14, {300, 10}, 0, 15, 4)), (Sizes{{140, 78}, {140, 56}}));
+    EXPECT_EQ(grown(fan({140, 10}, 0, 0, {300, 10}, 0, 0, 1)), (Sizes{{140, 78}, {140, 56}}));
+    EXPECT_EQ(grown(fan({70, 30}, 0, 1, {370, 30}, 0, 1, 8)), (Sizes{{140, 78}, {140, 56}}));
+}
+
 TEST(ErLayout, NoEntitiesRunsNoLayout) {
     EXPECT_EQ(layoutErDiagram({}, {rel("A", "B")}), PositionedErDiagram{});
 }

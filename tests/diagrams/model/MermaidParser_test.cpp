@@ -55,6 +55,34 @@ TEST(MermaidParser, PreparesLines) {
     EXPECT_EQ(std::get<SequenceDiagram>(graph.payload).messages.size(), 2u);
 }
 
+// Inside quotes and brackets a vertical tab or form feed is a blank of the
+// label in every kind the dispatcher prepares; outside it ends the line.
+TEST(MermaidParser, LineBreaksInsideLabelsAreBlanks) {
+    EXPECT_EQ(MermaidParser::prepareLines("A->>B: say \"hi\vthere\"\fB->>A: (a\u2028b)"),
+              (Lines{"A->>B: say \"hi there\"", "B->>A: (a b)"}));
+
+    const ErDiagram er = std::get<ErDiagram>(
+        MermaidParser::parse("erDiagram\nCUSTOMER ||--o{ ORDER : \"places\vand\fpays\"\vORDER ||--|{ LINE : has")
+            .payload);
+    ASSERT_EQ(er.relationships.size(), 2u);
+    EXPECT_EQ(er.relationships[0].label, "places and pays");
+    EXPECT_EQ(er.relationships[1].entity1, "ORDER");
+
+    const SequenceDiagram sequence = std::get<SequenceDiagram>(
+        MermaidParser::parse("sequenceDiagram\nA->>B: save(draft,\vfinal)\nNote over A: [x\fy]").payload);
+    ASSERT_EQ(sequence.messages.size(), 1u);
+    EXPECT_EQ(sequence.messages[0].label, "save(draft, final)");
+    ASSERT_EQ(sequence.notes.size(), 1u);
+    EXPECT_EQ(sequence.notes[0].text, "[x y]");
+
+    const auto classes = [](const char* source) {
+        return std::get<ClassDiagram>(MermaidParser::parse(source).payload);
+    };
+    const ClassDiagram blank = classes("classDiagram\nclass Shape {\n+area(int scale) double\n}\nShape <|-- Square");
+    ASSERT_EQ(blank.classes.at(0).methods.size(), 1u);
+    EXPECT_EQ(classes("classDiagram\nclass Shape {\n+area(int\vscale) double\n}\fShape <|-- Square"), blank);
+}
+
 TEST(MermaidParser, ErrorsPassThrough) {
     struct Case {
         const char* source;

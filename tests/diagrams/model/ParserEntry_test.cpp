@@ -27,6 +27,29 @@ TEST(ParserEntry, CutsStatements) {
     for (const auto& [source, expected] : cases) EXPECT_EQ(statementLines(source), expected) << source;
 }
 
+// A vertical tab, form feed or Unicode line break inside quotes or brackets
+// is a blank of the label; outside them it still ends the line.
+TEST(ParserEntry, LineBreaksInsideLabelsAreBlanks) {
+    const std::pair<const char*, Lines> cases[] = {
+        {"graph TD\nA[\"a\vb\"] --> B", {"graph TD", "A[\"a b\"] --> B"}},
+        {"A[a\fb]-->B\vB --> C", {"A[a b]-->B", "B --> C"}},
+        {"A(x\u2028y)\fC{p\u0085q}\u2029D", {"A(x y)", "C{p q}", "D"}},
+        // A quote or bracket left open holds to the end of its line only.
+        {"A[\"open\vquote\nB\vC", {"A[\"open quote", "B", "C"}},
+        // In a state diagram braces open composites: no label there.
+        {"stateDiagram-v2\nstate X {\vA --> B : go\fon\n}",
+         {"stateDiagram-v2", "state X {", "A --> B : go", "on", "}"}},
+        {"stateDiagram\nstate \"Long\vname\" as L", {"stateDiagram", "state \"Long name\" as L"}},
+    };
+    for (const auto& [source, expected] : cases) EXPECT_EQ(statementLines(source), expected) << source;
+
+    // The edge is kept, and the label reads with a blank.
+    MermaidGraph graph = parseFlowchartOrState("flowchart LR\nA[\"a\vb\"] --> B\fB --> C");
+    auto& model = std::get<types::MermaidGraph>(graph.payload);
+    EXPECT_EQ(testing::describeNodes(model), "A=rectangle'a b', B=rectangle'B', C=rectangle'C'");
+    EXPECT_EQ(testing::describeEdges(model), "A-solid->B, B-solid->C");
+}
+
 TEST(ParserEntry, EmptyDiagram) {
     for (const char* source : {"", "  \n\t\n", "%% only a comment\n%%another", ";;;"}) {
         try {

@@ -120,6 +120,10 @@ double bottomOf(const PositionedSequenceBlock& block) {
     return block.y + block.height;
 }
 
+double right(const PositionedSequenceBlock& block) {
+    return block.x + block.width;
+}
+
 TEST(SequenceLayout, BlocksHoldTheirTabs) {
     // One actor's frame would be 100 wide; its tab, as drawn (12/600), is
     // wider.
@@ -167,6 +171,47 @@ TEST(SequenceLayout, NestedBlocksShareNoSide) {
     const PositionedSequenceDiagram apart = layout(
         {"participant A", "participant B", "participant C", "loop", "A->>B: a", "end", "opt", "B->>C: b", "end"});
     EXPECT_EQ(apart.blocks[0].x + 140, apart.blocks[1].x);
+}
+
+// A frame is as wide as the room of every message label inside it, plus 10
+// on each side; frames inside frames keep their inset of 10.
+TEST(SequenceLayout, FramesHoldTheirMessageLabels) {
+    const std::string label = "useForm.getErrors() conserva datos y muestra el error por detalle";
+    const PositionedSequenceDiagram d = layout({"participant V as Vista", "participant H as useForm",
+                                                "alt No hay detalle seleccionado", "H->>V: " + label, "end"});
+    const PositionedSequenceBlock& alt = d.blocks[0];
+    const PositionedSequenceMessage& m = d.messages[0];
+    const double room = messageLabelRoom(label), middle = (m.x1 + m.x2) / 2;
+    EXPECT_EQ(room, text_metrics::measureTextWidth(label, 11, 400) + 8);
+    // The two actors' frame alone (their spacing, a box and 10 on each side)
+    // would be more than 60 narrower than the label's room.
+    ASSERT_GT(room, (m.x1 - m.x2) + 80 + 20 + 60);
+    EXPECT_NEAR(alt.x, middle - room / 2 - 10, 1e-9);
+    EXPECT_NEAR(alt.x + alt.width, middle + room / 2 + 10, 1e-9);
+    EXPECT_GE(alt.x, 30);
+
+    // Nested around one message: each frame 10 inside the one around it.
+    const PositionedSequenceDiagram nested =
+        layout({"loop cada minuto", "opt con permiso", "alt sin detalle", "A->>B: " + label, "end", "end", "end"});
+    ASSERT_EQ(nested.blocks.size(), 3u);
+    const PositionedSequenceMessage& n = nested.messages[0];
+    EXPECT_NEAR(nested.blocks[0].x, (n.x1 + n.x2) / 2 - room / 2 - 10, 1e-9);
+    for (std::size_t b = 1; b < 3; ++b) {
+        EXPECT_NEAR(nested.blocks[b - 1].x - nested.blocks[b].x, 10, 1e-9) << b;
+        EXPECT_NEAR(right(nested.blocks[b]) - right(nested.blocks[b - 1]), 10, 1e-9) << b;
+    }
+
+    // A self-message's label starts 38 right of its actor; a divider label
+    // 8 inside the frame.
+    const PositionedSequenceDiagram self = layout({"participant A", "participant B", "loop", "B->>B: " + label, "end"});
+    EXPECT_NEAR(right(self.blocks[0]), self.messages[0].x1 + 38 + room + 10, 1e-9);
+    const std::string otherwise = "Detalle seleccionado y con todas las líneas validadas por el servidor";
+    const PositionedSequenceDiagram divided = layout({"alt x", "A->>B: a", "else " + otherwise, "A->>B: b", "end"});
+    EXPECT_NEAR(divided.blocks[0].width, 8 + text_metrics::measureTextWidth("[" + otherwise + "]", 11, 400) + 10, 1e-9);
+
+    // Short labels leave the frame around the actors.
+    const PositionedSequenceDiagram plain = layout({"alt x", "A->>B: ok", "end"});
+    EXPECT_EQ(plain.blocks[0].width, 140 + 80 + 20);
 }
 
 TEST(SequenceLayout, DividerClearsTheMessageLabel) {

@@ -1,5 +1,6 @@
 #include "diagrams/sequence_xy/SequenceRenderer.h"
 
+#include "base/NumberText.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
 #include "tests/diagrams/sequence_xy/SvgSupport.h"
 
@@ -115,6 +116,37 @@ TEST(SequenceRenderer, LabelsOfSeveralLinesFitTheRoomTheLayoutMade) {
     EXPECT_TRUE(contains(stick, "<g transform=\"translate(52.0,32.0) scale(1.5)\">"));
     EXPECT_TRUE(contains(stick, "<text x=\"70.0\" y=\"92.45\" font-size=\"13.0\""));
     EXPECT_NEAR(92.45 - actorLineHeight / 2, 84, 1e-9);
+}
+
+// A label inside frames is held to the room they leave it (10 inside each
+// side), so no viewer's font runs it over a side line; outside frames it is
+// written as before.
+TEST(SequenceRenderer, LabelsKeepToTheirFrames) {
+    const std::string label = "useForm.getErrors() conserva datos y muestra el error por detalle";
+    const double width = layout::widestLine(label, 11, 400);
+    const PositionedSequenceMessage message{"H", "V", label, "solid", "filled", 370, 230, 200, false};
+    const PositionedSequenceBlock frame{"alt", "", 300 - width / 2 - 14, 100, width + 28, 200, {}};
+    EXPECT_EQ(messageLabelRoomInFrames(message, {}), std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(messageLabelRoomInFrames(message, {frame}), width + 8);
+    // A frame that does not hold the row leaves the label alone.
+    PositionedSequenceBlock above = frame;
+    above.y = 250;
+    EXPECT_EQ(messageLabelRoomInFrames(message, {above}), std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(contains(renderMessage(message), "textLength"));
+    EXPECT_TRUE(contains(renderMessage(message, width + 8),
+                         "textLength=\"" + base::formatDoubleOrZero(width) + "\" lengthAdjust=\"spacingAndGlyphs\""));
+
+    // A self-message: from its label's start to 10 inside the right side.
+    const PositionedSequenceMessage self{"A", "A", label, "solid", "filled", 100, 100, 200, true};
+    const PositionedSequenceBlock loop{"loop", "", 40, 150, 400, 100, {}};
+    EXPECT_DOUBLE_EQ(messageLabelRoomInFrames(self, {loop}), 440 - 10 - 138);
+
+    // The whole document: a long label in a frame gets its length, a short
+    // one and one outside frames none.
+    const std::string svg =
+        sequenceSvg("sequenceDiagram\nH->>V: " + label + "\nalt x\nH->>V: " + label + "\nV->>H: ok\nend");
+    EXPECT_EQ(svg.find("textLength"), svg.rfind("textLength"));
+    EXPECT_LT(svg.find("<g class=\"message\"", svg.find("<g class=\"message\"") + 1), svg.find("textLength"));
 }
 
 TEST(SequenceRenderer, DocumentOrderAndHostileText) {

@@ -1,0 +1,28 @@
+// What a reader of a sequence diagram must be able to trust about its block
+// frames, on both roads (the drawing and the SVG): every message label lies
+// inside each frame that holds its message, clear of the frame's side lines,
+// and a frame inside another keeps its inset from the outer one's sides.
+// Each check returns one readable line per fault found.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravix::testing {
+
+// The drawing: each message's label lines and the background under them, as
+// drawn in a font a quarter wider than the character table (the drawing
+// holds a label to its room, so a wide font must not push it out).
+std::vector<std::string> drawnLabelsOutsideFrames(std::string_view source);
+// The SVG: each label line at the length the document fixes for it, or, where
+// it fixes none, at a fifth over its table width (what a viewer's font may
+// take before the writer holds the line), against the frames as written.
+std::vector<std::string> svgLabelsOutsideFrames(std::string_view source);
+// Frames inside frames closer than 10 to a side of any frame around them.
+std::vector<std::string> framesWithoutInset(std::string_view source);
+
+// All three.
+std::vector<std::string> sequenceFrameFaults(std::string_view source);
+
+}  // namespace dravix::testing

@@ -1,0 +1,222 @@
+#include "tests/diagrams/api/SequenceChecks.h"
+
+#include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/draw/DiagramRenderer.h"
+#include "diagrams/model/MermaidParser.h"
+#include "diagrams/model/MultilineUtils.h"
+#include "diagrams/model/TextMetrics.h"
+#include "diagrams/sequence_xy/SequenceLayout.h"
+#include "tests/diagrams/draw/RecordingContext.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace dravix::testing {
+
+namespace {
+
+// A frame's side line is a stroke of width 1 centred on the side: a label
+// must keep clear of half of it.
+constexpr double sideClearance = 0.5;
+
+struct Laid {
+    SequenceDiagram model;
+    PositionedSequenceDiagram diagram;
+};
+
+Laid laidOut(std::string_view source) {
+    Laid out;
+    out.model = std::get<SequenceDiagram>(MermaidParser::parse(source).payload);
+    out.diagram = sequence::layout::layoutSequenceDiagram(out.model);
+    return out;
+}
+
+// The frames (by block index) that hold message k.
+std::vector<std::size_t> framesHolding(const SequenceDiagram& model, std::size_t k) {
+    std::vector<std::size_t> out;
+    const auto index = static_cast<std::int64_t>(k);
+    for (std::size_t b = 0; b < model.blocks.size(); ++b) {
+        if (model.blocks[b].startIndex <= index && index <= model.blocks[b].endIndex) out.push_back(b);
+    }
+    return out;
+}
+
+std::string blockName(const SequenceBlock& block) {
+    return block.label.empty() ? block.type : block.type + " [" + block.label + "]";
+}
+
+std::string messageName(const SequenceMessage& message, std::size_t k) {
+    return "message " + std::to_string(k) + " '" + message.label + "'";
+}
+
+// A fault when [left, right] does not lie inside the frame's sides.
+void checkInside(double left, double right, double frameLeft, double frameRight, const std::string& what,
+                 std::vector<std::string>& faults) {
+    if (left >= frameLeft + sideClearance && right <= frameRight - sideClearance) return;
+    faults.push_back(what + " spans " + std::to_string(left) + " to " + std::to_string(right) + ", the frame " +
+                     std::to_string(frameLeft) + " to " + std::to_string(frameRight));
+}
+
+std::optional<double> number(std::string_view tag, std::string_view name) {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const char* first = tag.data() + at + key.size();
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, tag.data() + tag.size(), value);
+    if (error != std::errc() || *end != '"') return std::nullopt;
+    return value;
+}
+
+std::string text(std::string_view tag, std::string_view name) {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) return {};
+    const std::size_t start = at + key.size();
+    return std::string(tag.substr(start, tag.find('"', start) - start));
+}
+
+// The opening tag of the first `element` at or after `from`.
+std::string_view tagAt(std::string_view svg, std::string_view element, std::size_t from, std::size_t* at = nullptr) {
+    const std::size_t start = svg.find("<" + std::string(element) + " ", from);
+    if (start == std::string_view::npos) return {};
+    if (at) *at = start;
+    return svg.substr(start, svg.find('>', start) + 1 - start);
+}
+
+// Each group of a class in document order: its text up to its closing tag.
+std::vector<std::string_view> groups(std::string_view svg, std::string_view className) {
+    std::vector<std::string_view> out;
+    const std::string open = "<g class=\"" + std::string(className) + "\"";
+    for (std::size_t at = svg.find(open); at != std::string_view::npos; at = svg.find(open, at + 1)) {
+        const std::size_t end = svg.find("\n</g>", at);
+        out.push_back(svg.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> drawnLabelsOutsideFrames(std::string_view source) {
+    const Laid laid = laidOut(source);
+    const DiagramTheme theme = DiagramTheme::defaultTheme();
+    const DiagramRenderer renderer(theme, RenderConfig());
+    const auto wideFont = [](std::string_view line, const DiagramFont& font) {
+        return Size{text_metrics::measureTextWidth(line, font.size, 400) * 1.25, font.size * 1.25};
+    };
+    std::vector<std::string> faults;
+    for (std::size_t k = 0; k < laid.diagram.messages.size(); ++k) {
+        const std::vector<std::size_t> frames = framesHolding(laid.model, k);
+        if (frames.empty() || laid.diagram.messages[k].label.empty()) continue;
+        // The message alone: every text is a line of its label, every fill
+        // of the background's colour the ground under them.
+        RecordingContext context(wideFont);
+        renderer.drawSequenceContent(context, {}, {}, {laid.diagram.messages[k]}, {}, {}, {});
+        for (const Recorded& op : context.operations()) {
+            double left = 0, right = 0;
+            std::string what;
+            if (op.isText()) {
+                const Rect box = op.deviceBox();
+                left = box.minX();
+                right = box.maxX();
+                what = "the text '" + op.text + "'";
+            } else if (op.kind == Recorded::Kind::fill && op.state.fill == theme.groupFillColor()) {
+                const std::vector<Point> corners = op.devicePoints();
+                if (corners.empty()) continue;
+                left = right = corners.front().x;
+                for (const Point& p : corners) {
+                    left = std::min(left, p.x);
+                    right = std::max(right, p.x);
+                }
+                what = "the ground";
+            } else {
+                continue;
+            }
+            for (std::size_t b : frames) {
+                const PositionedSequenceBlock& frame = laid.diagram.blocks[b];
+                checkInside(left, right, frame.x, frame.x + frame.width,
+                            "drawing: " + messageName(laid.model.messages[k], k) + ", " + what + " in " +
+                                blockName(laid.model.blocks[b]),
+                            faults);
+            }
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> svgLabelsOutsideFrames(std::string_view source) {
+    const Laid laid = laidOut(source);
+    const std::string svg = MermaidRenderer::renderSVG(source);
+    const std::vector<std::string_view> blocks = groups(svg, "block");
+    const std::vector<std::string_view> messages = groups(svg, "message");
+    std::vector<std::string> faults;
+    if (blocks.size() != laid.model.blocks.size() || messages.size() != laid.model.messages.size()) {
+        faults.push_back("svg: " + std::to_string(blocks.size()) + " blocks and " + std::to_string(messages.size()) +
+                         " messages written for " + std::to_string(laid.model.blocks.size()) + " and " +
+                         std::to_string(laid.model.messages.size()));
+        return faults;
+    }
+    for (std::size_t k = 0; k < messages.size(); ++k) {
+        const std::vector<std::size_t> frames = framesHolding(laid.model, k);
+        const std::string label = sequence::layout::breakAtBrTags(laid.model.messages[k].label);
+        if (frames.empty() || label.empty()) continue;
+        std::size_t at = 0;
+        const std::string_view textTag = tagAt(messages[k], "text", 0, &at);
+        const std::optional<double> x = number(textTag, "x");
+        const bool start = text(textTag, "text-anchor") == "start";
+        const std::vector<std::string_view> lines = multiline_utils::splitAtLineFeeds(label);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // One line: the text element; several: a tspan each.
+            const std::string_view lineTag = lines.size() == 1 ? textTag : tagAt(messages[k], "tspan", at + 1, &at);
+            const double length =
+                number(lineTag, "textLength").value_or(1.2 * sequence::layout::widestLine(lines[i], 11, 400));
+            if (!x || lineTag.empty()) {
+                faults.push_back("svg: " + messageName(laid.model.messages[k], k) + " has no text to read");
+                break;
+            }
+            const double left = start ? *x : *x - length / 2;
+            for (std::size_t b : frames) {
+                const std::string_view rect = tagAt(blocks[b], "rect", 0);
+                const double frameLeft = number(rect, "x").value_or(0);
+                checkInside(left, left + length, frameLeft, frameLeft + number(rect, "width").value_or(0),
+                            "svg: " + messageName(laid.model.messages[k], k) + ", line '" + std::string(lines[i]) +
+                                "' in " + blockName(laid.model.blocks[b]),
+                            faults);
+            }
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> framesWithoutInset(std::string_view source) {
+    const Laid laid = laidOut(source);
+    const std::vector<SequenceBlock>& blocks = laid.model.blocks;
+    std::vector<std::string> faults;
+    // Blocks come in the order they close: one around another closes later,
+    // opened no later and ends no earlier.
+    for (std::size_t inner = 0; inner < blocks.size(); ++inner) {
+        if (blocks[inner].endIndex < blocks[inner].startIndex) continue;
+        for (std::size_t outer = inner + 1; outer < blocks.size(); ++outer) {
+            if (blocks[outer].startIndex > blocks[inner].startIndex || blocks[outer].endIndex < blocks[inner].endIndex)
+                continue;
+            const PositionedSequenceBlock& a = laid.diagram.blocks[inner];
+            const PositionedSequenceBlock& b = laid.diagram.blocks[outer];
+            if (a.x - b.x < 10 - 1e-9 || (b.x + b.width) - (a.x + a.width) < 10 - 1e-9) {
+                faults.push_back(blockName(blocks[inner]) + " lies " + std::to_string(a.x - b.x) + " and " +
+                                 std::to_string((b.x + b.width) - (a.x + a.width)) + " inside " +
+                                 blockName(blocks[outer]));
+            }
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> sequenceFrameFaults(std::string_view source) {
+    std::vector<std::string> faults = drawnLabelsOutsideFrames(source);
+    for (std::vector<std::string> more : {svgLabelsOutsideFrames(source), framesWithoutInset(source)})
+        faults.insert(faults.end(), more.begin(), more.end());
+    return faults;
+}
+
+}  // namespace dravix::testing
