@@ -182,5 +182,28 @@ TEST(ReadableDrawing, ALoopWhoseSidesAreTakenIsStillDrawn) {
     }
 }
 
+TEST(ReadableDrawing, BottomToTopTextsReadDown) {
+    // Turning the drawing upside down turned its texts too: "two" read
+    // above "one" in boxes, edge labels and frame titles.
+    const std::string source =
+        "flowchart BT\nsubgraph G [Input<br>stage]\nA[one<br>two]\nend\n"
+        "A -->|up<br>here| B[three<br>four<br>five]";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing, true), std::vector<std::string>{}) << drawing.text;
+        const TextCells cells(drawing.text);
+        for (const auto& [upper, lower] : std::vector<std::pair<const char*, const char*>>{
+                 {"one", "two"}, {"three", "four"}, {"four", "five"}, {"up", "here"},
+                 {"Input", "stage"}}) {
+            const auto [y, x] = where(cells, upper);
+            ASSERT_GE(y, 0) << upper << "\n" << drawing.text;
+            EXPECT_EQ(where(cells, lower).first, y + 1) << upper << "\n" << drawing.text;
+        }
+        // The edge still runs upwards: A below B, the head under B.
+        EXPECT_GT(cells.find("one"), cells.find("five")) << drawing.text;
+        EXPECT_GE(cells.find(ascii ? "^" : "▲"), 0) << drawing.text;
+    }
+}
+
 }  // namespace
 }  // namespace dravix::ascii
