@@ -10,6 +10,7 @@
 #include "diagrams/textart/Index.h"
 #include "diagrams/textart/MultilineUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -109,6 +110,24 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
             }
         }
     }
+    // A frame holds its members' boxes and no other: drawn over a node
+    // that is not in it, it would read as holding it.
+    for (const auto& frame : g.frames) {
+        const AsciiSubgraph& s = d.graph.subgraphs[static_cast<std::size_t>(frame.subgraph)];
+        for (const auto& box : g.boxes) {
+            const AsciiNode& node = d.graph.nodes[static_cast<std::size_t>(box.node)];
+            const bool member = std::any_of(s.nodes.begin(), s.nodes.end(), [&](const AsciiNode& n) {
+                return n.name == node.name && n.index == node.index;
+            });
+            const DrawnRect& f = frame.rect;
+            const DrawnRect& b = box.rect;
+            const bool inside = b.min.x > f.min.x && b.max.x < f.max.x && b.min.y > f.min.y && b.max.y < f.max.y;
+            const bool apart = b.max.x < f.min.x || b.min.x > f.max.x || b.max.y < f.min.y || b.min.y > f.max.y;
+            if (member && !inside) faults.push_back("frame " + s.name + " does not hold its member " + node.name);
+            if (!member && !apart) faults.push_back("frame " + s.name + " is drawn over " + node.name);
+        }
+    }
+
     // A text of several lines reads down in its order, in a drawing turned
     // upside down as in any other.
     for (const auto& box : g.boxes) {
