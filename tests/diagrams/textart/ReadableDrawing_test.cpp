@@ -205,5 +205,38 @@ TEST(ReadableDrawing, BottomToTopTextsReadDown) {
     }
 }
 
+TEST(ReadableDrawing, AHeadAtTheSourceStandsOutsideItsBox) {
+    // A head at an edge's source was drawn on its box's border ("│ CPU ◄──"),
+    // which broke the box open, and lines that leave the box without a head
+    // shared its cell, so they read as ending in it too ("CPU ◄──► Decoder"
+    // for CPU --> Decoder).
+    const std::string source =
+        "flowchart LR\ncpu[CPU] <-->|D0-D7| ram[RAM]\ncpu -->|A0-A15| dec[Decoder]\ncpu <--> rom[ROM]\n"
+        "cpu --> led[LED]";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        const auto& g = drawing.geometry;
+        const DrawnRect cpu = g.boxes.front().rect;
+        ASSERT_EQ(drawing.graph.nodes[static_cast<std::size_t>(g.boxes.front().node)].name, "cpu");
+        std::int64_t atSource = 0;
+        for (const auto& head : g.heads) {
+            if (head.atTarget) continue;
+            ++atSource;
+            // Beside the border, not on it.
+            EXPECT_FALSE(testing::inRect(cpu, head.cell.x, head.cell.y)) << drawing.text;
+            EXPECT_TRUE(testing::headInto(testing::canvasAt(drawing.graph.canvas, head.cell.x, head.cell.y), cpu,
+                                          head.cell.x, head.cell.y))
+                << drawing.text;
+            for (std::size_t k = 0; k < g.edgeCells.size(); ++k) {
+                if (drawing.graph.edges[k].hasArrowStart) continue;
+                for (DrawingCoord c : g.edgeCells[k])
+                    EXPECT_FALSE(c == head.cell) << drawing.graph.edges[k].to.name << "\n" << drawing.text;
+            }
+        }
+        EXPECT_EQ(atSource, 2) << drawing.text;
+    }
+}
+
 }  // namespace
 }  // namespace dravix::ascii
