@@ -419,10 +419,12 @@ void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
             if (!node->gridCoord || members.contains(node.get())) continue;
             const GridCoord c = *node->gridCoord;
             const std::int64_t own = framesAround(*node);
-            const bool sameRows = c.y <= maxY + 2 && c.y + 2 >= minY;
             const bool sameColumns = c.x <= maxX + 2 && c.x + 2 >= minX;
-            if (sameRows && c.x == maxX + 4) keepLarger(graph.columnWidth, c.x - 1, reach + 2 * own + 1);
-            if (sameRows && c.x + 4 == minX) keepLarger(graph.columnWidth, minX - 1, reach + 2 * own + 1);
+            // A node a level off diagonally has frames whose corners reach
+            // towards these: the gap across makes room for both.
+            const bool nearRows = c.y <= maxY + 4 && c.y + 4 >= minY;
+            if (nearRows && c.x == maxX + 4) keepLarger(graph.columnWidth, c.x - 1, reach + 2 * own + 1);
+            if (nearRows && c.x + 4 == minX) keepLarger(graph.columnWidth, minX - 1, reach + 2 * own + 1);
             if (sameColumns && c.y == maxY + 4) keepLarger(graph.rowHeight, c.y - 1, reach + 4 * own + 1);
             if (sameColumns && c.y + 4 == minY) keepLarger(graph.rowHeight, minY - 1, 2 * reach + 2 * own + 1);
         }

@@ -238,5 +238,33 @@ TEST(ReadableDrawing, AHeadAtTheSourceStandsOutsideItsBox) {
     }
 }
 
+TEST(ReadableDrawing, NestedFramesKeepOffADiagonalNeighbour) {
+    // G1 round G2 round n6 stands a level left of and below G0's members:
+    // the corners of both frame nests reached into one gap, and moving G1's
+    // side off G0 ran it through n6.
+    const std::string source =
+        "flowchart LR\nsubgraph S0 [G0]\nsubgraph S3 [G3]\ndirection TB\nn2 --> n7\nsubgraph S4 [G4]\n"
+        "n0 --> n2\nn3\nn7 --> n5\nend\nend\nend\nsubgraph S1 [G1]\ndirection TB\nsubgraph S2 [G2]\nn6\nend\n"
+        "end\nn6 --> n5\nn6 --> n1\nn0 --> n5\nn1 --> n5\nn5 --> n2\nn6 --> n2\nn7 --> n5\nn4 --> n2\n"
+        "n1 --> n0\nn1 --> n2\nn6 --> n7\nn0 --> n3";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        // Two frames are apart or one holds the other: none crosses another.
+        const auto& frames = drawing.geometry.frames;
+        auto holds = [](const DrawnRect& outer, const DrawnRect& inner) {
+            return outer.min.x < inner.min.x && inner.max.x < outer.max.x && outer.min.y < inner.min.y &&
+                   inner.max.y < outer.max.y;
+        };
+        for (const auto& a : frames)
+            for (const auto& b : frames) {
+                if (&a == &b || holds(a.rect, b.rect) || holds(b.rect, a.rect)) continue;
+                const bool apart = a.rect.max.x < b.rect.min.x || b.rect.max.x < a.rect.min.x ||
+                                   a.rect.max.y < b.rect.min.y || b.rect.max.y < a.rect.min.y;
+                EXPECT_TRUE(apart) << drawing.text;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace dravix::ascii
