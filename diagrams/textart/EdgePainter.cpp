@@ -211,17 +211,21 @@ EdgePainter::Pieces EdgePainter::paint(const AsciiEdge& edge, LineTarget& lines)
     if (!segments.empty()) {
         const Segment& firstSegment = segments.front();
         const Segment& lastSegment = segments.back();
-        // The exit tee and a start arrow head sit on the path's first point,
-        // one step before the first cell of its first segment. Worked out
-        // from the point, they stay on the box's border also when that
-        // segment is too short to draw a cell.
+        // The exit tee sits on the path's first point, on the box's border,
+        // one step before the first cell of its first segment; worked out
+        // from the point, it stays on the border also when that segment is
+        // too short to draw a cell. A start arrow head goes on that first
+        // cell, just outside the border and pointing into the box, as an end
+        // arrow head stands outside its box: on the border it would break
+        // the box open. Such an end is an entry, not an exit: no tee.
         DrawingCoord probe = points.front();
         const Direction firstStep = firstSegment.direction;
         if (firstStep == Left) probe.x -= 1;
         if (firstStep == Right) probe.x += 1;
         if (firstStep == Up) probe.y -= 1;
         if (firstStep == Down) probe.y += 1;
-        out.exitTee = drawExitTee(graph_, edge.path, {probe}, edge.fromFrame ? "" : edge.from.shape);
+        if (!edge.hasArrowStart)
+            out.exitTee = drawExitTee(graph_, edge.path, {probe}, edge.fromFrame ? "" : edge.from.shape);
         if (edge.hasArrowEnd) {
             // The head goes on the segment's last cell, pointing from its
             // first: a single cell takes the segment's direction.
@@ -229,20 +233,7 @@ EdgePainter::Pieces EdgePainter::paint(const AsciiEdge& edge, LineTarget& lines)
             if (lastSegment.count > 1) line.push_back(lastSegment.last);
             out.endArrowHead = drawArrowHead(graph_, line, lastSegment.direction);
         }
-        if (edge.hasArrowStart) {
-            const DrawingCoord p = probe;
-            const Direction d = firstSegment.direction;
-            DrawingCoord q = p;
-            if (d == Left)
-                q = {p.x + 1, p.y};
-            else if (d == Up)
-                q = {p.x, p.y + 1};
-            else if (d == Down)
-                q = {p.x, p.y - 1};
-            else if (d == Right)
-                q = {p.x - 1, p.y};
-            out.startArrowHead = drawArrowHead(graph_, {p, q}, getOpposite(d));
-        }
+        if (edge.hasArrowStart) out.startArrowHead = drawArrowHead(graph_, {probe}, getOpposite(firstStep));
     }
     out.corners = corners(edge.path);
     return out;

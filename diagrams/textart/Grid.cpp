@@ -419,10 +419,12 @@ void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
             if (!node->gridCoord || members.contains(node.get())) continue;
             const GridCoord c = *node->gridCoord;
             const std::int64_t own = framesAround(*node);
-            const bool sameRows = c.y <= maxY + 2 && c.y + 2 >= minY;
             const bool sameColumns = c.x <= maxX + 2 && c.x + 2 >= minX;
-            if (sameRows && c.x == maxX + 4) keepLarger(graph.columnWidth, c.x - 1, reach + 2 * own + 1);
-            if (sameRows && c.x + 4 == minX) keepLarger(graph.columnWidth, minX - 1, reach + 2 * own + 1);
+            // A node a level off diagonally has frames whose corners reach
+            // towards these: the gap across makes room for both.
+            const bool nearRows = c.y <= maxY + 4 && c.y + 4 >= minY;
+            if (nearRows && c.x == maxX + 4) keepLarger(graph.columnWidth, c.x - 1, reach + 2 * own + 1);
+            if (nearRows && c.x + 4 == minX) keepLarger(graph.columnWidth, minX - 1, reach + 2 * own + 1);
             if (sameColumns && c.y == maxY + 4) keepLarger(graph.rowHeight, c.y - 1, reach + 4 * own + 1);
             if (sameColumns && c.y + 4 == minY) keepLarger(graph.rowHeight, minY - 1, 2 * reach + 2 * own + 1);
         }
@@ -477,6 +479,15 @@ private:
     std::int64_t nodeCount_ = 0;
 };
 
+// The end of an edge as the routing grid tells fans apart: its node or
+// frame, and whether a head stands there. Edges that meet a node with a head
+// and edges that meet it without one never share a line there: the head at
+// the shared end would read as every one of them ending in it ("cpu ◄──►
+// decoder" where only cpu --> decoder is written).
+std::int64_t endKey(std::int64_t id, bool head, bool atTarget) {
+    return head == atTarget ? id : -2 - id;
+}
+
 // The side of a block or a frame that a route's end cell lies on.
 Direction sideOf(const pathfinder::RoutingGrid::Area& area, GridCoord cell) {
     if (!area.frame) return {cell.x - area.min.x, cell.y - area.min.y};
@@ -511,9 +522,10 @@ void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, 
         from->inward = holds(*edge.fromFrame, edge.to.get(), edge.toFrame ? edge.toFrame.get() : nullptr);
     if (edge.toFrame)
         to->inward = holds(*edge.toFrame, edge.from.get(), edge.fromFrame ? edge.fromFrame.get() : nullptr);
-    const pathfinder::RoutingGrid::Ends ends{edge.fromFrame ? frames.id(*edge.fromFrame) : edge.from->index,
-                                             edge.toFrame ? frames.id(*edge.toFrame) : edge.to->index, edgeIndex,
-                                             !edge.text.empty()};
+    const pathfinder::RoutingGrid::Ends ends{
+        endKey(edge.fromFrame ? frames.id(*edge.fromFrame) : edge.from->index, edge.hasArrowStart, false),
+        endKey(edge.toFrame ? frames.id(*edge.toFrame) : edge.to->index, edge.hasArrowEnd, true), edgeIndex,
+        !edge.text.empty()};
     using Rules = pathfinder::RoutingGrid::Rules;
     std::optional<std::vector<GridCoord>> found;
     if (!grid.exhausted()) found = grid.route(*from, *to, ends, Rules::keep);
@@ -619,7 +631,9 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         const GridCoord from = edge->from->gridCoord.value_or(GridCoord{});
         const GridCoord to = edge->to->gridCoord.value_or(GridCoord{});
         const auto dirs = startAndEndDirections(determineDirection(from, to), edge->from == edge->to, direction);
-        const pathfinder::RoutingGrid::Ends ends{edge->from->index, edge->to->index, edgeIndex++, !edge->text.empty()};
+        const pathfinder::RoutingGrid::Ends ends{endKey(edge->from->index, edge->hasArrowStart, false),
+                                                 endKey(edge->to->index, edge->hasArrowEnd, true), edgeIndex++,
+                                                 !edge->text.empty()};
         using Rules = pathfinder::RoutingGrid::Rules;
         auto attempt = [&](Rules rules) {
             auto preferred =

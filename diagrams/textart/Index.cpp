@@ -61,6 +61,60 @@ const char* kindName(int kind) {
     return names[kind >= 0 && kind < 5 ? kind : 0];
 }
 
+// The text with its lines in reverse order.
+std::string linesReversed(std::string_view text) {
+    std::vector<std::string> lines = splitLines(text);
+    std::reverse(lines.begin(), lines.end());
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+// Turning a bottom-to-top drawing upside down turns its texts too: a label
+// of two lines would read "two" above "one". So the texts of several lines go
+// into the drawing with their lines in reverse order, and the turn sets them
+// right. The edge labels and frame titles are reversed for the drawing only:
+// the graph and the geometry keep the texts as written, each label line with
+// the place it was drawn at.
+class TextTurnedForFlip {
+public:
+    explicit TextTurnedForFlip(types::AsciiGraph& graph) : graph_(graph) {
+        for (types::AsciiNode& node : graph.nodes) {
+            if (lineCount(node.displayLabel) < 2 || !node.drawing || !node.gridCoord) continue;
+            const bool blank = std::all_of(node.drawing->begin(), node.drawing->end(), [](const auto& column) {
+                return std::all_of(column.begin(), column.end(), [](const std::string& c) { return c == " "; });
+            });
+            if (blank) continue;  // a placeholder draws nothing
+            node.drawing = drawNodeBoxCanvas(node.gridCoord, node.shape, linesReversed(node.displayLabel),
+                                             graph.columnWidth, graph.rowHeight, graph.config.useAscii);
+        }
+        for (types::AsciiEdge& edge : graph.edges) {
+            texts_.push_back(edge.text);
+            if (lineCount(edge.text) > 1) edge.text = linesReversed(edge.text);
+        }
+        for (types::AsciiSubgraph& s : graph.subgraphs) {
+            names_.push_back(s.name);
+            if (lineCount(s.name) > 1) s.name = linesReversed(s.name);
+        }
+    }
+    // Puts the texts back once drawn; each label's lines take their places
+    // in the order written.
+    void restore(DrawnGeometry& geometry) {
+        for (std::size_t k = 0; k < graph_.edges.size(); ++k) graph_.edges[k].text = std::move(texts_[k]);
+        for (std::size_t i = 0; i < graph_.subgraphs.size(); ++i) graph_.subgraphs[i].name = std::move(names_[i]);
+        for (auto& label : geometry.labels) {
+            if (lineCount(label.text) < 2) continue;
+            label.text = linesReversed(label.text);
+            std::reverse(label.origins.begin(), label.origins.end());
+        }
+    }
+
+private:
+    types::AsciiGraph& graph_;
+    std::vector<std::string> texts_;
+    std::vector<std::string> names_;
+};
+
 // Lays out and draws the flowchart, turned for a bottom-to-top one.
 types::AsciiGraph drawFlowchartGraph(std::string_view source, const Resolved& resolved, DrawnGeometry* geometry) {
     const ParsedMermaid parsed = parseMermaidWithDirection(source);
@@ -71,11 +125,17 @@ types::AsciiGraph drawFlowchartGraph(std::string_view source, const Resolved& re
     model.flowGraph = buildFlowGraph(parsed, config);
     grid::createMapping(*model.flowGraph);
     model.drawGraph = makeDrawGraph(std::move(*model.flowGraph));
-    drawGraph(model.drawGraph, geometry);
-    if (parsed.direction == "BT") {
+    if (parsed.direction != "BT") {
+        drawGraph(model.drawGraph, geometry);
+    } else {
+        DrawnGeometry local;
+        if (!geometry) geometry = &local;
+        TextTurnedForFlip turned(model.drawGraph);
+        drawGraph(model.drawGraph, geometry);
+        turned.restore(*geometry);
         flipCanvasVertically(model.drawGraph.canvas, model.drawGraph.roleCanvas);
         flipRoleCanvasVertically(model.drawGraph.roleCanvas);
-        if (geometry) flipGeometryVertically(*geometry, getCanvasSize(model.drawGraph.canvas).second + 1);
+        flipGeometryVertically(*geometry, getCanvasSize(model.drawGraph.canvas).second + 1);
     }
     return std::move(model.drawGraph);
 }

@@ -98,17 +98,27 @@ TEST(EdgeDrawing, TeesAndStartArrows) {
     AsciiGraph graph = unitGraph(12);
     AsciiEdge down = edgeAlong({{2, 0}, {2, 6}});
     down.hasArrowStart = true;
+    // A start head stands just outside its box, as an end head does, and
+    // points into it; the border under it stays whole, with no tee: the
+    // line enters there.
     ArrowLayers drawn = drawArrow(graph, down);
-    EXPECT_EQ(at(drawn.exitTee, 2, 0), "┬");
-    EXPECT_EQ(at(drawn.startArrowHead, 2, 0), "▲");
+    EXPECT_TRUE(drawn.exitTee.empty());
+    EXPECT_EQ(at(drawn.startArrowHead, 2, 1), "▲");
+    EXPECT_EQ(drawn.startArrowHead.cells().size(), 1u);
     EXPECT_EQ(at(drawn.endArrowHead, 2, 5), "▼");
 
     AsciiEdge right = edgeAlong({{0, 2}, {6, 2}});
     right.hasArrowStart = true;
     right.hasArrowEnd = false;
     drawn = drawArrow(graph, right);
-    EXPECT_EQ(at(drawn.startArrowHead, 0, 2), "◄");
+    EXPECT_EQ(at(drawn.startArrowHead, 1, 2), "◄");
     EXPECT_TRUE(drawn.endArrowHead.empty());
+    // A first segment too short to draw a cell: the head still stands
+    // beside the border, on the next point.
+    AsciiEdge tight = edgeAlong({{0, 2}, {1, 2}, {1, 6}});
+    tight.hasArrowStart = true;
+    EXPECT_EQ(at(drawArrow(graph, tight).startArrowHead, 1, 2), "◄");
+    EXPECT_EQ(at(drawArrow(unitGraph(12, true), right).startArrowHead, 1, 2), "<");
 
     AsciiEdge fromState = edgeAlong({{2, 0}, {2, 6}});
     fromState.from.shape = "state-start";

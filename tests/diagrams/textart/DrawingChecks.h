@@ -10,6 +10,7 @@
 #include "diagrams/textart/Index.h"
 #include "diagrams/textart/MultilineUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -61,6 +62,32 @@ inline Canvas shownDrawing(const AsciiNode& node, bool flipped) {
     return drawing;
 }
 
+// Whether the lines of a text are shown in the rectangle top to bottom in
+// their order: each (but an empty one) on a row below the one before. Only
+// the order counts here, not what runs through a line's blanks.
+inline bool readsDown(const Canvas& canvas, const DrawnRect& r, const std::string& text) {
+    if (splitLines(text).size() < 2) return true;
+    std::int64_t y = r.min.y;
+    for (const std::string& line : splitLines(text)) {
+        const auto characters = lineCharacters(line);
+        if (characters.empty()) continue;
+        auto shownAt = [&](std::int64_t row) {
+            for (std::int64_t x = r.min.x; x + static_cast<std::int64_t>(characters.size()) - 1 <= r.max.x; ++x) {
+                bool all = true;
+                for (std::size_t c = 0; all && c < characters.size(); ++c)
+                    all = characters[c] == " " ||
+                          canvasAt(canvas, x + static_cast<std::int64_t>(c), row) == characters[c];
+                if (all) return true;
+            }
+            return false;
+        };
+        while (y <= r.max.y && !shownAt(y)) ++y;
+        if (y > r.max.y) return false;
+        ++y;
+    }
+    return true;
+}
+
 // Every fault a reader would see, one text each; empty when none.
 inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, bool flipped = false) {
     std::vector<std::string> faults;
@@ -83,6 +110,41 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
             }
         }
     }
+    // A frame holds its members' boxes and no other: drawn over a node
+    // that is not in it, it would read as holding it.
+    for (const auto& frame : g.frames) {
+        const AsciiSubgraph& s = d.graph.subgraphs[static_cast<std::size_t>(frame.subgraph)];
+        for (const auto& box : g.boxes) {
+            const AsciiNode& node = d.graph.nodes[static_cast<std::size_t>(box.node)];
+            const bool member = std::any_of(s.nodes.begin(), s.nodes.end(), [&](const AsciiNode& n) {
+                return n.name == node.name && n.index == node.index;
+            });
+            const DrawnRect& f = frame.rect;
+            const DrawnRect& b = box.rect;
+            const bool inside = b.min.x > f.min.x && b.max.x < f.max.x && b.min.y > f.min.y && b.max.y < f.max.y;
+            const bool apart = b.max.x < f.min.x || b.min.x > f.max.x || b.max.y < f.min.y || b.min.y > f.max.y;
+            if (member && !inside) faults.push_back("frame " + s.name + " does not hold its member " + node.name);
+            if (!member && !apart) faults.push_back("frame " + s.name + " is drawn over " + node.name);
+        }
+    }
+
+    // A text of several lines reads down in its order, in a drawing turned
+    // upside down as in any other.
+    for (const auto& box : g.boxes) {
+        const AsciiNode& node = d.graph.nodes[static_cast<std::size_t>(box.node)];
+        if (!readsDown(canvas, box.rect, node.displayLabel))
+            faults.push_back("box " + node.name + " does not read \"" + node.displayLabel + "\" down in order");
+    }
+    for (const auto& frame : g.frames) {
+        const std::string& name = d.graph.subgraphs[static_cast<std::size_t>(frame.subgraph)].name;
+        if (!readsDown(canvas, frame.rect, name))
+            faults.push_back("frame " + name + " does not read its title down in order");
+    }
+    for (const auto& label : g.labels)
+        for (std::size_t l = 1; l < label.origins.size(); ++l)
+            if (label.origins[l].y != label.origins[l - 1].y + 1)
+                faults.push_back("label \"" + label.text + "\" does not read down in order");
+
     // Frames are closed: no letter and no gap on their lines.
     for (const auto& frame : g.frames) {
         const std::string& name = d.graph.subgraphs[static_cast<std::size_t>(frame.subgraph)].name;

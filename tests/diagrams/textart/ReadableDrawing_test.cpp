@@ -182,5 +182,89 @@ TEST(ReadableDrawing, ALoopWhoseSidesAreTakenIsStillDrawn) {
     }
 }
 
+TEST(ReadableDrawing, BottomToTopTextsReadDown) {
+    // Turning the drawing upside down turned its texts too: "two" read
+    // above "one" in boxes, edge labels and frame titles.
+    const std::string source =
+        "flowchart BT\nsubgraph G [Input<br>stage]\nA[one<br>two]\nend\n"
+        "A -->|up<br>here| B[three<br>four<br>five]";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing, true), std::vector<std::string>{}) << drawing.text;
+        const TextCells cells(drawing.text);
+        for (const auto& [upper, lower] : std::vector<std::pair<const char*, const char*>>{
+                 {"one", "two"}, {"three", "four"}, {"four", "five"}, {"up", "here"},
+                 {"Input", "stage"}}) {
+            const auto [y, x] = where(cells, upper);
+            ASSERT_GE(y, 0) << upper << "\n" << drawing.text;
+            EXPECT_EQ(where(cells, lower).first, y + 1) << upper << "\n" << drawing.text;
+        }
+        // The edge still runs upwards: A below B, the head under B.
+        EXPECT_GT(cells.find("one"), cells.find("five")) << drawing.text;
+        EXPECT_GE(cells.find(ascii ? "^" : "▲"), 0) << drawing.text;
+    }
+}
+
+TEST(ReadableDrawing, AHeadAtTheSourceStandsOutsideItsBox) {
+    // A head at an edge's source was drawn on its box's border ("│ CPU ◄──"),
+    // which broke the box open, and lines that leave the box without a head
+    // shared its cell, so they read as ending in it too ("CPU ◄──► Decoder"
+    // for CPU --> Decoder).
+    const std::string source =
+        "flowchart LR\ncpu[CPU] <-->|D0-D7| ram[RAM]\ncpu -->|A0-A15| dec[Decoder]\ncpu <--> rom[ROM]\n"
+        "cpu --> led[LED]";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        const auto& g = drawing.geometry;
+        const DrawnRect cpu = g.boxes.front().rect;
+        ASSERT_EQ(drawing.graph.nodes[static_cast<std::size_t>(g.boxes.front().node)].name, "cpu");
+        std::int64_t atSource = 0;
+        for (const auto& head : g.heads) {
+            if (head.atTarget) continue;
+            ++atSource;
+            // Beside the border, not on it.
+            EXPECT_FALSE(testing::inRect(cpu, head.cell.x, head.cell.y)) << drawing.text;
+            EXPECT_TRUE(testing::headInto(testing::canvasAt(drawing.graph.canvas, head.cell.x, head.cell.y), cpu,
+                                          head.cell.x, head.cell.y))
+                << drawing.text;
+            for (std::size_t k = 0; k < g.edgeCells.size(); ++k) {
+                if (drawing.graph.edges[k].hasArrowStart) continue;
+                for (DrawingCoord c : g.edgeCells[k])
+                    EXPECT_FALSE(c == head.cell) << drawing.graph.edges[k].to.name << "\n" << drawing.text;
+            }
+        }
+        EXPECT_EQ(atSource, 2) << drawing.text;
+    }
+}
+
+TEST(ReadableDrawing, NestedFramesKeepOffADiagonalNeighbour) {
+    // G1 round G2 round n6 stands a level left of and below G0's members:
+    // the corners of both frame nests reached into one gap, and moving G1's
+    // side off G0 ran it through n6.
+    const std::string source =
+        "flowchart LR\nsubgraph S0 [G0]\nsubgraph S3 [G3]\ndirection TB\nn2 --> n7\nsubgraph S4 [G4]\n"
+        "n0 --> n2\nn3\nn7 --> n5\nend\nend\nend\nsubgraph S1 [G1]\ndirection TB\nsubgraph S2 [G2]\nn6\nend\n"
+        "end\nn6 --> n5\nn6 --> n1\nn0 --> n5\nn1 --> n5\nn5 --> n2\nn6 --> n2\nn7 --> n5\nn4 --> n2\n"
+        "n1 --> n0\nn1 --> n2\nn6 --> n7\nn0 --> n3";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        // Two frames are apart or one holds the other: none crosses another.
+        const auto& frames = drawing.geometry.frames;
+        auto holds = [](const DrawnRect& outer, const DrawnRect& inner) {
+            return outer.min.x < inner.min.x && inner.max.x < outer.max.x && outer.min.y < inner.min.y &&
+                   inner.max.y < outer.max.y;
+        };
+        for (const auto& a : frames)
+            for (const auto& b : frames) {
+                if (&a == &b || holds(a.rect, b.rect) || holds(b.rect, a.rect)) continue;
+                const bool apart = a.rect.max.x < b.rect.min.x || b.rect.max.x < a.rect.min.x ||
+                                   a.rect.max.y < b.rect.min.y || b.rect.max.y < a.rect.min.y;
+                EXPECT_TRUE(apart) << drawing.text;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace dravix::ascii
