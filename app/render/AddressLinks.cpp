@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStringList>
 
 namespace folivo::AddressLinks {
@@ -34,13 +33,8 @@ QMessageBox* ask(QWidget* parent, const QUrl& address) {
     question->setWindowTitle(title);
     question->setText(title);
     question->setInformativeText(L10n::format(QStringLiteral("link.other_application.message"), {}, {shown(address)}));
-    QPushButton* open =
-        question->addButton(L10n::string(QStringLiteral("link.other_application.open")), QMessageBox::AcceptRole);
-    QPushButton* cancel =
-        question->addButton(L10n::string(QStringLiteral("link.other_application.cancel")), QMessageBox::RejectRole);
-    // Return must not start another program: only a click on Open does.
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
+    QAbstractButton* open = Alerts::addOpenAndCancel(question, QStringLiteral("link.other_application.open"),
+                                                     QStringLiteral("link.other_application.cancel"));
     QObject::connect(question, &QMessageBox::buttonClicked, question, [open, address](QAbstractButton* button) {
         if (button == open) platform::DesktopServices::shared().openURL(address);
     });

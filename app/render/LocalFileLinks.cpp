@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QUrl>
 
 namespace folivo::LocalFileLinks {
@@ -28,13 +27,8 @@ void ask(QWidget* parent, const QString& path, std::function<void(bool open)> de
         Alerts::make(parent, "openOutsideQuestion", QMessageBox::Question, QStringLiteral("link.open_outside.title"));
     question->setInformativeText(
         L10n::format(QStringLiteral("link.open_outside.message"), {}, {QDir::toNativeSeparators(path)}));
-    QPushButton* open =
-        question->addButton(L10n::string(QStringLiteral("link.open_outside.open")), QMessageBox::AcceptRole);
-    QPushButton* cancel =
-        question->addButton(L10n::string(QStringLiteral("link.open_outside.cancel")), QMessageBox::RejectRole);
-    // Return must not open the file: only a click on Open does.
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
+    QAbstractButton* open = Alerts::addOpenAndCancel(question, QStringLiteral("link.open_outside.open"),
+                                                     QStringLiteral("link.open_outside.cancel"));
     QObject::connect(question, &QMessageBox::buttonClicked, question,
                      [open, decided = std::move(decided)](QAbstractButton* button) { decided(button == open); });
     Alerts::present(question);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVariant>
 
@@ -69,6 +70,14 @@ QMessageBox* make(QWidget* parent, const char* objectName, QMessageBox::Icon ico
     alert->setWindowTitle(L10n::string(titleKey));
     alert->setText(L10n::string(titleKey));
     return alert;
+}
+
+QAbstractButton* addOpenAndCancel(QMessageBox* question, const QString& openKey, const QString& cancelKey) {
+    QPushButton* open = question->addButton(L10n::string(openKey), QMessageBox::AcceptRole);
+    QPushButton* cancel = question->addButton(L10n::string(cancelKey), QMessageBox::RejectRole);
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
+    return open;
 }
 
 void present(QMessageBox* alert) {

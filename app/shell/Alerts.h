@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 
+class QAbstractButton;
 class QString;
 class QWidget;
 
@@ -15,6 +16,11 @@ namespace folivo::Alerts {
 // A window-modal alert of the parent, deleted when it closes: its object
 // name, icon, and the text under the key as both its title and its text.
 QMessageBox* make(QWidget* parent, const char* objectName, QMessageBox::Icon icon, const QString& titleKey);
+
+// Gives a question that hands something to another program its two
+// buttons, with the texts under the keys; Cancel answers Return and Escape,
+// so only a click on Open goes on. The Open button.
+QAbstractButton* addOpenAndCancel(QMessageBox* question, const QString& openKey, const QString& cancelKey);
 
 // Shows the alert modal to its window (QDialog::open) and returns at once.
 void present(QMessageBox* alert);

@@ -195,8 +195,7 @@ void placeEdgeLabel(AsciiGraph& graph, const EdgePainter& painter, LabelPlacer& 
         others.push_back(s);
     }
     auto length = [](const LabelPlacer::Stretch& s) { return std::abs(s.a.x - s.b.x) + std::abs(s.a.y - s.b.y); };
-    std::stable_sort(others.begin(), others.end(),
-                     [&](const auto& a, const auto& b) { return length(a) > length(b); });
+    std::stable_sort(others.begin(), others.end(), [&](const auto& a, const auto& b) { return length(a) > length(b); });
     stretches.insert(stretches.end(), others.begin(), others.end());
 
     const LabelPlacer::Placement placement = placer.place(k, lines, preferred, centre, stretches);
@@ -206,6 +205,24 @@ void placeEdgeLabel(AsciiGraph& graph, const EdgePainter& painter, LabelPlacer& 
         for (std::size_t c = 0; c < lines[i].size(); ++c)
             label.cells.push_back({placement.origins[i].x + static_cast<std::int64_t>(c), placement.origins[i].y});
     drawn.labels.push_back(std::move(label));
+}
+
+// Hands every box and frame of what was drawn to onRect, and every other
+// cell it recorded (titles, labels, heads, lines) to onCell.
+template <class OnCell, class OnRect>
+void forEachRecordedPlace(DrawnGeometry& drawn, const OnCell& onCell, const OnRect& onRect) {
+    for (auto& box : drawn.boxes) onRect(box.rect);
+    for (auto& frame : drawn.frames) {
+        onRect(frame.rect);
+        for (auto& c : frame.title) onCell(c);
+    }
+    for (auto& label : drawn.labels) {
+        for (auto& c : label.origins) onCell(c);
+        for (auto& c : label.cells) onCell(c);
+    }
+    for (auto& head : drawn.heads) onCell(head.cell);
+    for (auto& cells : drawn.edgeCells)
+        for (auto& c : cells) onCell(c);
 }
 
 // Moves the whole drawing right by dx and down by dy, with what is known of
@@ -233,22 +250,10 @@ void shiftDrawing(AsciiGraph& graph, DrawnGeometry& drawn, std::int64_t dx, std:
     }
     graph.offsetX += dx;
     graph.offsetY += dy;
-    for (auto& box : drawn.boxes) {
-        move(box.rect.min);
-        move(box.rect.max);
-    }
-    for (auto& frame : drawn.frames) {
-        move(frame.rect.min);
-        move(frame.rect.max);
-        for (auto& c : frame.title) move(c);
-    }
-    for (auto& label : drawn.labels) {
-        for (auto& c : label.origins) move(c);
-        for (auto& c : label.cells) move(c);
-    }
-    for (auto& head : drawn.heads) move(head.cell);
-    for (auto& cells : drawn.edgeCells)
-        for (auto& c : cells) move(c);
+    forEachRecordedPlace(drawn, move, [&](DrawnRect& r) {
+        move(r.min);
+        move(r.max);
+    });
 }
 
 // Writes the placed labels onto the canvas, after moving the drawing to take
@@ -273,7 +278,8 @@ void writeLabels(AsciiGraph& graph, DrawnGeometry& drawn) {
                 // label reads as written, not with line pieces between its
                 // words.
                 setCharWithRole(graph.canvas, graph.roleCanvas, x, y, characters[c], CharRole::text);
-                if (characters[c] == " ") graph.roleCanvas[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].reset();
+                if (characters[c] == " ")
+                    graph.roleCanvas[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].reset();
             }
         }
     }
@@ -449,18 +455,7 @@ void flipGeometryVertically(DrawnGeometry& geometry, std::int64_t rows) {
         flip(r.max);
         std::swap(r.min.y, r.max.y);
     };
-    for (auto& box : geometry.boxes) flipRect(box.rect);
-    for (auto& frame : geometry.frames) {
-        flipRect(frame.rect);
-        for (auto& c : frame.title) flip(c);
-    }
-    for (auto& label : geometry.labels) {
-        for (auto& c : label.origins) flip(c);
-        for (auto& c : label.cells) flip(c);
-    }
-    for (auto& head : geometry.heads) flip(head.cell);
-    for (auto& cells : geometry.edgeCells)
-        for (auto& c : cells) flip(c);
+    forEachRecordedPlace(geometry, flip, flipRect);
 }
 
 Canvas drawSubgraphBox(const AsciiSubgraph& s, const AsciiGraph& graph) {

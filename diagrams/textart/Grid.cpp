@@ -710,8 +710,9 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         }
         if (chosen->line.size() >= 2) {
             const std::int64_t row = chosen->line.front().y;
-            const auto room = labelRoomColumn(*chosen, maxLineWidth(edge.text) + 2, borderColumns,
-                                              [&](std::int64_t c) { return grid.usedByOthers({c, row}, id); });
+            const auto room = labelRoomColumn(*chosen, maxLineWidth(edge.text) + 2, borderColumns, [&](std::int64_t c) {
+                return grid.usedByOthers({c, row}, id);
+            });
             if (room) keepLarger(graph.columnWidth, room->first, room->second);
         }
         edge.labelLine = std::move(chosen->line);

@@ -38,6 +38,13 @@ void shoot(QWidget* window, const QString& name) {
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
+// Shows the screen filling its window and waits until its text is drawn.
+bool showFilling(QWidget& window, MarkdownReaderViewUnified& screen) {
+    screen.resize(window.size());
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) && testing::waitUntil([&] { return screen.isTextShown(); });
+}
+
 FolivoApp::Options quietOptions() {
     FolivoApp::Options options;
     options.quit = [] {};
@@ -94,10 +101,7 @@ TEST(DocumentScreen, LongDocumentWithItsContents) {
     QWidget window;
     window.resize(1100, 800);
     MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
-    screen.resize(window.size());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(testing::waitUntil([&] { return screen.isTextShown(); }));
+    ASSERT_TRUE(showFilling(window, screen));
     TableOfContentsView& column = *screen.tableOfContentsView();
     ASSERT_TRUE(testing::waitUntil([&] { return column.rowRect(9).height() > 0; }));
     QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(9).center());
@@ -153,12 +157,6 @@ TEST(DocumentScreen, BackgroundPictureBlurredBehindText) {
     shoot(&background, QStringLiteral("document-background-picture.png"));
 }
 
-}  // namespace
-}  // namespace folivo
-
-namespace folivo {
-namespace {
-
 // Remote pictures under the "ask" policy: placeholders and the prompt, with
 // nothing downloaded; diagrams and formulas as their placeholders.
 TEST(DocumentScreen, PlaceholdersAndTheImagePrompt) {
@@ -172,19 +170,10 @@ TEST(DocumentScreen, PlaceholdersAndTheImagePrompt) {
     QWidget window;
     window.resize(820, 900);
     MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
-    screen.resize(window.size());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(testing::waitUntil([&] { return screen.isTextShown(); }));
+    ASSERT_TRUE(showFilling(window, screen));
     QTest::qWait(200);
     shoot(&window, QStringLiteral("document-placeholders.png"));
 }
-
-}  // namespace
-}  // namespace folivo
-
-namespace folivo {
-namespace {
 
 // A feature matrix wider than a narrow window: every row on one line under
 // its headers, the text scrolled sideways to the last columns.
@@ -204,10 +193,7 @@ TEST(DocumentScreen, AWideTableScrollsSideways) {
     QWidget window;
     window.resize(700, 500);
     MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
-    screen.resize(window.size());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(testing::waitUntil([&] { return screen.isTextShown(); }));
+    ASSERT_TRUE(showFilling(window, screen));
     QTest::qWait(200);
     shoot(&window, QStringLiteral("document-wide-table.png"));
     QScrollBar* sideways = screen.textView()->textView()->horizontalScrollBar();

@@ -34,6 +34,13 @@ class Windows : public testing::AppFixture {
 protected:
     int count() const { return OpenContentTracker::shared().count(); }
     static bool welcomeShown(const FolivoApp& app) { return app.welcomeWindow() && app.welcomeWindow()->isVisible(); }
+    // An application that shows its alerts as message boxes over its windows.
+    std::unique_ptr<FolivoApp> appShowingAlerts() {
+        FolivoApp::Options options;
+        options.quit = [] {};
+        options.updates = &updates;
+        return std::make_unique<FolivoApp>(theme, std::move(options));
+    }
     static void close(QWidget* window) {
         window->close();
         flushDeletes();
@@ -155,10 +162,8 @@ TEST_F(Windows, UnreadableFilesRaiseAnAlertAndOpenNoWindow) {
 // The alert of a file that cannot be opened shows over the window in front,
 // not behind it.
 TEST_F(Windows, AlertsBelongToTheWindowInFront) {
-    FolivoApp::Options options;
-    options.quit = [] {};
-    options.updates = &updates;
-    FolivoApp app(theme, std::move(options));
+    const std::unique_ptr<FolivoApp> owned = appShowingAlerts();
+    FolivoApp& app = *owned;
     Folder folder;
     app.start({});
     ASSERT_TRUE(welcomeShown(app));
@@ -190,10 +195,8 @@ TEST_F(Windows, StartingWithOnlyUnreadableFilesShowsTheWelcomeWindow) {
 // The alert of a file named at start opens after the welcome window, over
 // it and active, not beneath it.
 TEST_F(Windows, AStartAlertOpensOverTheWelcomeWindow) {
-    FolivoApp::Options options;
-    options.quit = [] {};
-    options.updates = &updates;
-    FolivoApp app(theme, std::move(options));
+    const std::unique_ptr<FolivoApp> owned = appShowingAlerts();
+    FolivoApp& app = *owned;
     Folder folder;
     app.start({folder.file("gone.md")});
     ASSERT_TRUE(welcomeShown(app));
@@ -212,10 +215,8 @@ TEST_F(Windows, AStartAlertOpensOverTheWelcomeWindow) {
 // document window, never one hidden beneath the other, and each takes the
 // keyboard when it shows, so that Return answers it.
 TEST_F(Windows, StartAlertsComeOneAfterTheOtherAndTakeTheKeyboard) {
-    FolivoApp::Options options;
-    options.quit = [] {};
-    options.updates = &updates;
-    FolivoApp app(theme, std::move(options));
+    const std::unique_ptr<FolivoApp> owned = appShowingAlerts();
+    FolivoApp& app = *owned;
     Folder folder;
     std::mt19937 random(7);
     QByteArray noise;

@@ -46,8 +46,8 @@ Rect boundsOf(const std::vector<Point>& points) {
 // paints it.
 std::vector<Rect> bitmapPills(const PositionedGraph& graph) {
     RecordingContext context;
-    DiagramRenderer(theme, RenderConfig()).drawFlowchartContents(context, *graph.groups(), *graph.edges(),
-                                                                 *graph.nodes());
+    DiagramRenderer(theme, RenderConfig())
+        .drawFlowchartContents(context, *graph.groups(), *graph.edges(), *graph.nodes());
     std::vector<Rect> pills;
     for (const LabelledEdge& e : labelledEdges(graph)) {
         std::optional<Rect> found;

@@ -246,8 +246,8 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
             }
             for (DrawingCoord c : found->second)
                 if (!headInto(canvasAt(canvas, c.x, c.y), *rect, c.x, c.y))
-                    faults.push_back(what + ": \"" + canvasAt(canvas, c.x, c.y) + "\" at " + std::to_string(c.x) +
-                                     "," + std::to_string(c.y) + " is no head into its end");
+                    faults.push_back(what + ": \"" + canvasAt(canvas, c.x, c.y) + "\" at " + std::to_string(c.x) + "," +
+                                     std::to_string(c.y) + " is no head into its end");
         }
     }
     return faults;

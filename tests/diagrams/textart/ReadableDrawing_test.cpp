@@ -65,14 +65,14 @@ TEST_P(ReadableDrawing, ReadsAsWritten) {
         EXPECT_EQ(drawing.text, index::renderMermaidASCII(source, charset(ascii)));
         for (const std::string& fault : readingFaults(drawing, bottomToTop(source)))
             ADD_FAILURE() << GetParam() << (ascii ? " (ASCII)" : "") << ": " << fault << "\n" << drawing.text;
-        for (const auto& label : drawing.geometry.labels)
-            EXPECT_TRUE(label.clear) << GetParam() << ": " << label.text;
+        for (const auto& label : drawing.geometry.labels) EXPECT_TRUE(label.clear) << GetParam() << ": " << label.text;
     }
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param.substr(0, info.param.rfind('.'));
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '/'; }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '-' || c == '/'; }, '_');
     return name;
 }
 
@@ -112,8 +112,7 @@ TEST(ReadableDrawing, BusLabelsStayOffBoxesAndEachOther) {
 TEST(ReadableDrawing, LabelsIntoACacheKeepOffTheFrame) {
     // Four dotted edges out of a subgraph, each labelled "weights": the
     // labels were written over the frame.
-    const std::string members =
-        "    M1[Embedder]\n    M2[Reranker]\n    M3[Chat model]\n    M4[Vision model]\n";
+    const std::string members = "    M1[Embedder]\n    M2[Reranker]\n    M3[Chat model]\n    M4[Vision model]\n";
     const std::string edges =
         "M1 -.->|weights| C[(Model cache)]\nM2 -.->|weights| C\nM3 -.->|weights| C\nM4 -.->|weights| C\n";
     for (const std::string& source : {"flowchart TB\nsubgraph models [Local models]\n" + members + "end\n" + edges,
@@ -193,8 +192,7 @@ TEST(ReadableDrawing, BottomToTopTextsReadDown) {
         EXPECT_EQ(readingFaults(drawing, true), std::vector<std::string>{}) << drawing.text;
         const TextCells cells(drawing.text);
         for (const auto& [upper, lower] : std::vector<std::pair<const char*, const char*>>{
-                 {"one", "two"}, {"three", "four"}, {"four", "five"}, {"up", "here"},
-                 {"Input", "stage"}}) {
+                 {"one", "two"}, {"three", "four"}, {"four", "five"}, {"up", "here"}, {"Input", "stage"}}) {
             const auto [y, x] = where(cells, upper);
             ASSERT_GE(y, 0) << upper << "\n" << drawing.text;
             EXPECT_EQ(where(cells, lower).first, y + 1) << upper << "\n" << drawing.text;

@@ -20,7 +20,7 @@ public:
     std::size_t find(const E* element) const {
         if (slots_.empty()) return absent;
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = ElementHash{}(element) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = ElementHash{}(element)&mask;; i = (i + 1) & mask) {
             if (slots_[i].element == element) return slots_[i].value;
             if (!slots_[i].element) return absent;
         }
@@ -62,7 +62,7 @@ private:
 
     void place(const E* element, std::size_t value) {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = ElementHash{}(element) & mask;
+        std::size_t i = ElementHash{}(element)&mask;
         while (slots_[i].element) i = (i + 1) & mask;
         slots_[i] = Slot{element, value};
     }

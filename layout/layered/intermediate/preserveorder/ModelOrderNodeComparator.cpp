@@ -100,7 +100,8 @@ const ModelOrderNodeComparator::SourceInLayer& ModelOrderNodeComparator::sourceI
     entry.port = previousLayerSourcePort(node);
     // An owner the previous layer does not list gets the largest position,
     // which is what the index answers for it.
-    if (LNode* owner = entry.port ? entry.port->getNode() : nullptr) entry.ownerPosition = previousPositions_.find(owner);
+    if (LNode* owner = entry.port ? entry.port->getNode() : nullptr)
+        entry.ownerPosition = previousPositions_.find(owner);
     sourceIndex_.insert(node, sources_.size());
     sources_.push_back(entry);
     return sources_.back();
