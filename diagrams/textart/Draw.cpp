@@ -47,8 +47,10 @@ Overlay frameLayer(const AsciiSubgraph& s, DrawingCoord at, bool a) {
 }
 
 // The title of a subgraph as a layer, centred in the frame's first inner
-// row and kept off its borders.
-Overlay titleLayer(const AsciiSubgraph& s, DrawingCoord at) {
+// row and kept off its borders. Over a drawing, each line of it moves as
+// little as it can off the lines that cross its row, with a blank on either
+// side where there is room, so that no line runs through its words.
+Overlay titleLayer(const AsciiSubgraph& s, DrawingCoord at, const Canvas* under = nullptr) {
     const std::int64_t w = s.maxX - s.minX;
     const std::int64_t h = s.maxY - s.minY;
     if (w < 1 || h < 1) return Overlay(1, 1);
@@ -58,11 +60,33 @@ Overlay titleLayer(const AsciiSubgraph& s, DrawingCoord at) {
         const auto row = static_cast<std::int64_t>(i) + 1;
         if (row >= h) break;
         const auto characters = lineCharacters(lines[i]);
-        const std::int64_t start = std::max<std::int64_t>(1, w / 2 - static_cast<std::int64_t>(characters.size()) / 2);
-        for (std::size_t k = 0; k < characters.size(); ++k) {
-            const std::int64_t col = start + static_cast<std::int64_t>(k);
+        const auto n = static_cast<std::int64_t>(characters.size());
+        const std::int64_t centred = std::max<std::int64_t>(1, w / 2 - n / 2);
+        std::int64_t start = centred;
+        if (under) {
+            auto taken = [&](std::int64_t col) {
+                if (col < 1 || col >= w) return false;
+                const std::size_t x = static_cast<std::size_t>(s.minX + col);
+                const std::size_t y = static_cast<std::size_t>(s.minY + row);
+                return x < under->size() && y < (*under)[x].size() && (*under)[x][y] != " ";
+            };
+            auto clear = [&](std::int64_t from, std::int64_t margin) {
+                for (std::int64_t col = from - margin; col < from + n + margin; ++col)
+                    if (taken(col)) return false;
+                return true;
+            };
+            auto nearestClear = [&](std::int64_t margin) -> std::optional<std::int64_t> {
+                for (std::int64_t step = 0; step < w; ++step)
+                    for (const std::int64_t from : {centred - step, centred + step})
+                        if (from >= 1 && from + n <= w && clear(from, margin)) return from;
+                return std::nullopt;
+            };
+            if (!clear(centred, 1)) start = nearestClear(1).value_or(nearestClear(0).value_or(centred));
+        }
+        for (std::int64_t k = 0; k < n; ++k) {
+            const std::int64_t col = start + k;
             if (col >= w) break;
-            layer.set(at.x + col, at.y + row, characters[k]);
+            layer.set(at.x + col, at.y + row, characters[static_cast<std::size_t>(k)]);
         }
     }
     return layer;
@@ -423,7 +447,7 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
             placer.block(s.minX, y, LabelPlacer::Cell::frame);
             placer.block(s.maxX, y, LabelPlacer::Cell::frame);
         }
-        const Overlay title = titleLayer(s, {s.minX, s.minY});
+        const Overlay title = titleLayer(s, {s.minX, s.minY}, &graph.canvas);
         mergeOverlayInto(graph.canvas, title, useAscii);
         markOverlayRoles(graph.roleCanvas, title, CharRole::text);
         for (const Overlay::Cell& cell : title.cells()) {

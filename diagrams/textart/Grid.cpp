@@ -663,6 +663,15 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         grid.addRoute(edge->path, ends);
         increaseGridSizeForPath(graph, edge->path);
     }
+    // A line in the margin above the first row would run along the title of
+    // a frame round a node of that row: the margin then has the room above
+    // the title that a gap between rows keeps for an edge entering a frame.
+    if (graph.rowHeight.contains(-1)) {
+        const bool framedInFirstRow = std::any_of(graph.nodes.begin(), graph.nodes.end(), [&](const NodeRef& node) {
+            return node->gridCoord && node->gridCoord->y == 0 && index.innermost(*node);
+        });
+        if (framedInFirstRow) keepLarger(graph.rowHeight, -1, graph.config.paddingY + 4);
+    }
     // Labels once every line is known, each on a segment of its own edge
     // where there is one, and off the segments earlier labels stand on:
     // two labels on one stretch of line were written over each other. Two
@@ -754,6 +763,56 @@ bool hasFrame(const AsciiSubgraph& s) {
     return s.maxX > s.minX && s.maxY > s.minY;
 }
 
+// Places each node's box at its grid cell, with the columns and rows as
+// wide as they are now.
+void placeNodeDrawings(AsciiGraph& graph) {
+    const GridPositions columns(graph.columnWidth);
+    const GridPositions rows(graph.rowHeight);
+    for (const NodeRef& node : graph.nodes) {
+        if (!node->gridCoord) continue;
+        node->drawingCoord = DrawingCoord{columns.centre(node->gridCoord->x) + graph.offsetX,
+                                          rows.centre(node->gridCoord->y) + graph.offsetY};
+        node->drawing = drawNodeBox(*node, graph);
+        if (node->placeholder)
+            for (auto& column : node->drawing.edit())
+                for (std::string& cell : column) cell = " ";
+    }
+}
+
+// How many characters the frame's title lacks on its widest line: the
+// title stands between the frame's sides.
+std::int64_t titleShortfall(const AsciiSubgraph& s) {
+    if (s.nodes.empty() || !hasFrame(s)) return 0;
+    std::int64_t widest = 0;
+    for (const std::string& line : splitLines(s.name))
+        widest = std::max(widest, static_cast<std::int64_t>(lineCharacters(line).size()));
+    return std::max<std::int64_t>(0, widest - (s.maxX - s.minX - 1));
+}
+
+// Widens the middle column of the rightmost members of each frame too
+// narrow for its title that holds no such frame itself; false when every
+// title fits.
+bool widenFramesForTitles(AsciiGraph& graph) {
+    std::unordered_set<const AsciiSubgraph*> holdsNarrow;
+    std::vector<AsciiSubgraph*> narrow;
+    for (const SubgraphRef& s : graph.subgraphs) {
+        if (titleShortfall(*s) == 0) continue;
+        narrow.push_back(s.get());
+        for (auto up = s->parent.lock(); up && holdsNarrow.insert(up.get()).second; up = up->parent.lock()) {
+        }
+    }
+    for (AsciiSubgraph* s : narrow) {
+        if (holdsNarrow.contains(s)) continue;
+        std::optional<std::int64_t> right;
+        for (const NodeRef& node : s->nodes)
+            if (node->gridCoord) right = std::max(right.value_or(node->gridCoord->x), node->gridCoord->x);
+        if (!right) continue;
+        const std::int64_t column = *right + 1;
+        keepLarger(graph.columnWidth, column, gridSizeAt(graph.columnWidth, column) + titleShortfall(*s));
+    }
+    return !narrow.empty();
+}
+
 }  // namespace
 
 GridCoord reserveSpotInGrid(AsciiGraph& graph, const NodeRef& node, GridCoord cell,
@@ -804,21 +863,22 @@ void createMapping(AsciiGraph& graph) {
     // The grid's size in characters is known now: a drawing beyond the bound
     // stops here, before any box or canvas is made.
     limits::checkOutputCells(gridTotal(graph.columnWidth), gridTotal(graph.rowHeight));
+    // Every frame shows its title whole: a frame narrower than its title
+    // widens the column of its rightmost members, inner frames first, as a
+    // wider inner frame widens the frames round it too. Each round settles
+    // at least one more level of nesting; a title that still lacks room
+    // after as many rounds as realistic nesting needs is cut at the side.
+    constexpr int kTitleRounds = 16;
+    for (int round = 0;; ++round) {
+        placeNodeDrawings(graph);
+        calculateSubgraphBoundingBoxes(graph);
+        if (round == kTitleRounds || !widenFramesForTitles(graph)) break;
+    }
     const GridPositions columns(graph.columnWidth);
     const GridPositions rows(graph.rowHeight);
-    for (const NodeRef& node : graph.nodes) {
-        if (!node->gridCoord) continue;
-        node->drawingCoord = DrawingCoord{columns.centre(node->gridCoord->x) + graph.offsetX,
-                                          rows.centre(node->gridCoord->y) + graph.offsetY};
-        node->drawing = drawNodeBox(*node, graph);
-        if (node->placeholder)
-            for (auto& column : node->drawing.edit())
-                for (std::string& cell : column) cell = " ";
-    }
     if (graph.canvas.empty()) graph.canvas = mkCanvas(0, 0);
     setCanvasSizeToGrid(graph.canvas, graph.columnWidth, graph.rowHeight);
     initRoleCanvas(graph);
-    calculateSubgraphBoundingBoxes(graph);
     offsetDrawingForSubgraphs(graph);
     // A route may pass right of or below every box (round a frame, say), and
     // the shift that makes room for frames moves it further: the canvas

@@ -140,6 +140,27 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
         if (!readsDown(canvas, frame.rect, name))
             faults.push_back("frame " + name + " does not read its title down in order");
     }
+    // A frame's title is shown whole inside its frame, each line on a row of
+    // its own with its blanks blank: not cut at the frame's side, and with no
+    // line running through it.
+    for (const auto& frame : g.frames) {
+        const std::string& name = d.graph.subgraphs[static_cast<std::size_t>(frame.subgraph)].name;
+        for (const std::string& line : splitLines(name)) {
+            const auto characters = lineCharacters(line);
+            if (characters.empty()) continue;
+            const auto width = static_cast<std::int64_t>(characters.size());
+            bool shown = false;
+            for (std::int64_t y = frame.rect.min.y + 1; !shown && y < frame.rect.max.y; ++y) {
+                for (std::int64_t x = frame.rect.min.x + 1; !shown && x + width <= frame.rect.max.x; ++x) {
+                    bool all = true;
+                    for (std::int64_t c = 0; all && c < width; ++c)
+                        all = canvasAt(canvas, x + c, y) == characters[static_cast<std::size_t>(c)];
+                    shown = all;
+                }
+            }
+            if (!shown) faults.push_back("frame " + name + " does not show \"" + line + "\" whole");
+        }
+    }
     for (const auto& label : g.labels)
         for (std::size_t l = 1; l < label.origins.size(); ++l)
             if (label.origins[l].y != label.origins[l - 1].y + 1)

@@ -264,5 +264,26 @@ TEST(ReadableDrawing, NestedFramesKeepOffADiagonalNeighbour) {
     }
 }
 
+TEST(ReadableDrawing, FrameTitlesAreShownWhole) {
+    // "Continuous i": a frame as narrow as its one member cut its title at
+    // the side, nested or not; "Kubernetes│cluster": a line into the frame
+    // ran through the title's words; "┌Developer─laptop──": a line in the
+    // margin above the first row ran along the title of a frame there.
+    const char* sources[] = {
+        "flowchart TD\na --> pr\nsubgraph ci [Continuous integration]\npr2[pr] --> checks\nend\na --> pr2",
+        "flowchart TD\nsubgraph outer [A much longer outer title than its frame]\nsubgraph inner [Inner title, long "
+        "too]\nx --> y\nend\nend",
+        "flowchart LR\nsubgraph cluster [Kubernetes cluster]\ndirection TB\ning[Ingress] --> pay[Payments]\n"
+        "users[Users] --> db[(Users DB)]\nend\nnet((Internet)) --> ing\nusers --> auth[Auth0]\n"
+        "pay --> stripe[Stripe API]",
+    };
+    for (const char* source : sources) {
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravix::ascii
