@@ -99,6 +99,23 @@ bool topEntry(const AsciiNode& node, const LayoutIndex& index) {
     return !top || *top == node.gridCoord->y;
 }
 
+// The rows a frame's title takes beyond the three its frame keeps above its
+// members' boxes.
+std::int64_t extraTitleRows(const AsciiSubgraph& s) {
+    return std::max<std::int64_t>(0, static_cast<std::int64_t>(splitLines(s.name).size()) - 3);
+}
+
+// Those rows of every frame round the node, which all reach above it.
+std::int64_t extraTitleRowsAround(const AsciiNode& node, const LayoutIndex& index) {
+    std::int64_t rows = 0;
+    for (const AsciiSubgraph* s = index.innermost(node); s;) {
+        rows += extraTitleRows(*s);
+        auto parent = s->parent.lock();
+        s = parent.get();
+    }
+    return rows;
+}
+
 void sizeNode(AsciiGraph& graph, const AsciiNode& node, const LayoutIndex& index) {
     if (!node.gridCoord) return;
     const GridCoord cell = *node.gridCoord;
@@ -113,7 +130,8 @@ void sizeNode(AsciiGraph& graph, const AsciiNode& node, const LayoutIndex& index
     if (cell.y > 0) {
         // An edge arriving from outside the subgraph needs room above the
         // frame's title.
-        std::int64_t gap = graph.config.paddingY + (topEntry(node, index) ? 4 : 0);
+        // Titles of more than three lines reach further up.
+        std::int64_t gap = graph.config.paddingY + (topEntry(node, index) ? 4 : 0) + extraTitleRowsAround(node, index);
         keepLarger(graph.rowHeight, cell.y - 1, gap);
     }
 }
@@ -426,7 +444,13 @@ void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
             if (nearRows && c.x == maxX + 4) keepLarger(graph.columnWidth, c.x - 1, reach + 2 * own + 1);
             if (nearRows && c.x + 4 == minX) keepLarger(graph.columnWidth, minX - 1, reach + 2 * own + 1);
             if (sameColumns && c.y == maxY + 4) keepLarger(graph.rowHeight, c.y - 1, reach + 4 * own + 1);
-            if (sameColumns && c.y + 4 == minY) keepLarger(graph.rowHeight, minY - 1, 2 * reach + 2 * own + 1);
+            if (sameColumns && c.y + 4 == minY) {
+                std::int64_t titles = 0;
+                for (const NodeRef& member : s->nodes)
+                    if (member->gridCoord && member->gridCoord->y == minY)
+                        titles = std::max(titles, extraTitleRowsAround(*member, index));
+                keepLarger(graph.rowHeight, minY - 1, 2 * reach + 2 * own + 1 + titles);
+            }
         }
     }
 }
@@ -667,10 +691,11 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
     // a frame round a node of that row: the margin then has the room above
     // the title that a gap between rows keeps for an edge entering a frame.
     if (graph.rowHeight.contains(-1)) {
-        const bool framedInFirstRow = std::any_of(graph.nodes.begin(), graph.nodes.end(), [&](const NodeRef& node) {
-            return node->gridCoord && node->gridCoord->y == 0 && index.innermost(*node);
-        });
-        if (framedInFirstRow) keepLarger(graph.rowHeight, -1, graph.config.paddingY + 4);
+        std::optional<std::int64_t> titles;
+        for (const NodeRef& node : graph.nodes)
+            if (node->gridCoord && node->gridCoord->y == 0 && index.innermost(*node))
+                titles = std::max(titles.value_or(0), extraTitleRowsAround(*node, index));
+        if (titles) keepLarger(graph.rowHeight, -1, graph.config.paddingY + 4 + *titles);
     }
     // Labels once every line is known, each on a segment of its own edge
     // where there is one, and off the segments earlier labels stand on:
@@ -753,7 +778,7 @@ bool frameSubgraph(AsciiSubgraph& s, const std::unordered_set<const AsciiSubgrap
     }
     if (minX == kMax) return false;
     s.minX = minX - 2;
-    s.minY = minY - 4;
+    s.minY = minY - 4 - extraTitleRows(s);
     s.maxX = maxX + 2;
     s.maxY = maxY + 2;
     return true;

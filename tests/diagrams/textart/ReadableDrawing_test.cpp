@@ -268,8 +268,12 @@ TEST(ReadableDrawing, FrameTitlesAreShownWhole) {
     // "Continuous i": a frame as narrow as its one member cut its title at
     // the side, nested or not; "Kubernetes│cluster": a line into the frame
     // ran through the title's words; "┌Developer─laptop──": a line in the
-    // margin above the first row ran along the title of a frame there.
+    // margin above the first row ran along the title of a frame there; a
+    // title of more than three lines ran down over its members' boxes.
     const char* sources[] = {
+        "flowchart TD\nsubgraph ci [\"one<br/>two<br/>three<br/>four<br/>five\"]\nchecks --> review\nend",
+        "flowchart LR\nsubgraph ci [\"one<br/>two<br/>three<br/>four<br/>five\"]\nsubgraph inner [\"a<br/>b<br/>c<br/>"
+        "d\"]\nchecks --> review\nend\nend\na[Above] --> checks\nreview --> c[Right]",
         "flowchart TD\na --> pr\nsubgraph ci [Continuous integration]\npr2[pr] --> checks\nend\na --> pr2",
         "flowchart TD\nsubgraph outer [A much longer outer title than its frame]\nsubgraph inner [Inner title, long "
         "too]\nx --> y\nend\nend",
