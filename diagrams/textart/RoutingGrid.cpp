@@ -15,6 +15,8 @@ namespace {
 // route ever winning for its bends alone (up to fifteen of them).
 constexpr std::int32_t kStep = 16;
 constexpr std::int32_t kBend = 1;
+// An end no edge has: a lane's fan never matches it.
+constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::min();
 constexpr std::int32_t kCrossing = 16;     // a crossing costs one step more
 constexpr std::int32_t kBroken = 48;       // a broken rule, where rules are weighed
 constexpr std::int32_t kSharedLabel = 32;  // a cell shared with or by a labelled edge
@@ -324,6 +326,14 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
                 const std::int32_t entering = entryCost(n, axis, ends, rules, goal(nx, ny, k));
                 if (entering < 0) continue;
                 step += entering;
+            } else if (ends.source == ends.target && rules != Rules::ignore && !walls_[cellIndex] &&
+                       !accepts(lanes_[cellIndex * 2 + static_cast<std::size_t>(axis)],
+                                Ends{kNoEnd, ends.target, ends.edge})) {
+                // A node's loop comes back with a head on the last cell
+                // before the box: a line that only leaves the node there
+                // would run on from the head and read as ending in it.
+                if (rules == Rules::keep) continue;
+                step += kBroken;
             }
             const auto next = static_cast<std::int32_t>(n * 2 + static_cast<std::size_t>(axis));
             const std::int32_t newCost = known + step + costs_[n];

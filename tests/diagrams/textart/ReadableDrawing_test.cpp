@@ -289,5 +289,35 @@ TEST(ReadableDrawing, FrameTitlesAreShownWhole) {
     }
 }
 
+TEST(ReadableDrawing, ALoopComesBackOffTheLinesLeavingItsNode) {
+    // Locked's loop came back into the side "unlock" leaves from, its head
+    // on that line ("Locked ├◄────"), so unlock read as an edge into Locked.
+    const std::string source =
+        "stateDiagram-v2\ndirection LR\n[*] --> Closed\nClosed --> Open : open\nOpen --> Closed : close\n"
+        "Closed --> Locked : lock\nLocked --> Closed : unlock\nLocked --> Locked : wrong code";
+    for (const bool ascii : {false, true}) {
+        const auto drawing = index::drawFlowchart(source, charset(ascii));
+        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+        const auto& g = drawing.geometry;
+        for (const auto& head : g.heads) {
+            const AsciiEdge& edge = drawing.graph.edges[static_cast<std::size_t>(head.edge)];
+            const std::string& into = head.atTarget ? edge.to.name : edge.from.name;
+            for (std::size_t other = 0; other < g.edgeCells.size(); ++other) {
+                if (static_cast<std::int64_t>(other) == head.edge) continue;
+                const AsciiEdge& line = drawing.graph.edges[other];
+                // Only a line that ends in the same node with a head of its
+                // own may share the head's cell.
+                const bool sameHead =
+                    (line.to.name == into && line.hasArrowEnd) || (line.from.name == into && line.hasArrowStart);
+                for (DrawingCoord c : g.edgeCells[other])
+                    EXPECT_FALSE(c.x == head.cell.x && c.y == head.cell.y && !sameHead)
+                        << edge.from.name << "->" << edge.to.name << "'s head on " << line.from.name << "->"
+                        << line.to.name << "\n"
+                        << drawing.text;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravix::ascii
