@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace dravix::ascii {
 
@@ -64,16 +65,19 @@ Overlay titleLayer(const AsciiSubgraph& s, DrawingCoord at, const Canvas* under 
         const std::int64_t centred = std::max<std::int64_t>(1, w / 2 - n / 2);
         std::int64_t start = centred;
         if (under) {
-            auto taken = [&](std::int64_t col) {
-                if (col < 1 || col >= w) return false;
+            // How many of the columns before each one a line takes, so that
+            // each place is judged at once.
+            std::vector<std::int64_t> before(static_cast<std::size_t>(w) + 1, 0);
+            const std::size_t y = static_cast<std::size_t>(s.minY + row);
+            for (std::int64_t col = 1; col < w; ++col) {
                 const std::size_t x = static_cast<std::size_t>(s.minX + col);
-                const std::size_t y = static_cast<std::size_t>(s.minY + row);
-                return x < under->size() && y < (*under)[x].size() && (*under)[x][y] != " ";
-            };
+                const bool taken = x < under->size() && y < (*under)[x].size() && (*under)[x][y] != " ";
+                before[static_cast<std::size_t>(col) + 1] = before[static_cast<std::size_t>(col)] + (taken ? 1 : 0);
+            }
             auto clear = [&](std::int64_t from, std::int64_t margin) {
-                for (std::int64_t col = from - margin; col < from + n + margin; ++col)
-                    if (taken(col)) return false;
-                return true;
+                const std::int64_t lo = std::clamp<std::int64_t>(from - margin, 0, w);
+                const std::int64_t hi = std::clamp<std::int64_t>(from + n + margin, 0, w);
+                return before[static_cast<std::size_t>(hi)] == before[static_cast<std::size_t>(lo)];
             };
             auto nearestClear = [&](std::int64_t margin) -> std::optional<std::int64_t> {
                 for (std::int64_t step = 0; step < w; ++step)
