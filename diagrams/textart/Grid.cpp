@@ -129,8 +129,8 @@ void sizeNode(AsciiGraph& graph, const AsciiNode& node, const LayoutIndex& index
     if (cell.x > 0) keepLarger(graph.columnWidth, cell.x - 1, graph.config.paddingX);
     if (cell.y > 0) {
         // An edge arriving from outside the subgraph needs room above the
-        // frame's title.
-        // Titles of more than three lines reach further up.
+        // frame's title, and a title of more than three lines reaches
+        // further up.
         std::int64_t gap = graph.config.paddingY + (topEntry(node, index) ? 4 : 0) + extraTitleRowsAround(node, index);
         keepLarger(graph.rowHeight, cell.y - 1, gap);
     }
@@ -898,6 +898,7 @@ void createMapping(AsciiGraph& graph) {
         placeNodeDrawings(graph);
         calculateSubgraphBoundingBoxes(graph);
         if (round == kTitleRounds || !widenFramesForTitles(graph)) break;
+        limits::checkOutputCells(gridTotal(graph.columnWidth), gridTotal(graph.rowHeight));
     }
     const GridPositions columns(graph.columnWidth);
     const GridPositions rows(graph.rowHeight);
