@@ -123,54 +123,24 @@ ByteOrder utf16ByteOrder(std::string_view b, bool& hasMark) {
     return zeroOdd > zeroEven ? ByteOrder::little : ByteOrder::big;
 }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, as a broken
-// sequence of UTF-8 does.
+// UTF-16 of an even number of bytes to UTF-8; an unpaired surrogate becomes
+// U+FFFD, as a broken sequence of UTF-8 does.
 std::string decodeUtf16(std::string_view b, ByteOrder order) {
-    std::string out;
-    out.reserve(b.size());
-    auto unit = [&](std::size_t k) -> char32_t {
-        unsigned char x = static_cast<unsigned char>(b[k]), y = static_cast<unsigned char>(b[k + 1]);
-        return order == ByteOrder::little ? char32_t(x | (y << 8)) : char32_t((x << 8) | y);
-    };
-    for (std::size_t k = 0; k < b.size(); k += 2) {
-        char32_t c = unit(k);
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            const char32_t low = k + 3 < b.size() ? unit(k + 2) : 0;
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                k += 2;
-            } else {
-                c = 0xFFFD;
-            }
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+    std::u16string units(b.size() / 2, u'\0');
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        const auto x = static_cast<unsigned char>(b[2 * k]), y = static_cast<unsigned char>(b[2 * k + 1]);
+        units[k] = static_cast<char16_t>(order == ByteOrder::little ? x | (y << 8) : (x << 8) | y);
     }
-    return out;
+    return base::toUtf8(units);
 }
 
 std::string errnoText(int error) {
     return std::generic_category().message(error);
 }
 
-// The bytes the legacy-charset guess looks at, and the least number of
-// bytes outside well-formed UTF-8 worth a guess: one or two stray bytes
-// are damage, not an encoding.
+// The bytes the text check and the legacy-charset guess look at, and the
+// least number of bytes outside well-formed UTF-8 worth a guess: one or two
+// stray bytes are damage, not an encoding.
 constexpr std::size_t kDetectionSample = std::size_t(64) * 1024;
 constexpr std::size_t kLeastForeignBytes = 4;
 
@@ -313,7 +283,7 @@ bool readsAsText(std::string_view sample) {
 bool MarkdownDocument::looksLikeText(std::string_view bytes) {
     bool hasMark = false;
     const ByteOrder order = utf16ByteOrder(bytes, hasMark);
-    const std::string_view sample = bytes.substr(0, std::size_t(64) * 1024);
+    const std::string_view sample = bytes.substr(0, kDetectionSample);
     if (order != ByteOrder::none) {
         // The sample decoded, not the whole file: its end may not split a
         // surrogate pair.

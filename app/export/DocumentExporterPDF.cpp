@@ -77,10 +77,13 @@ constexpr int kMaxPages = 20'000;
 class ExportTextDocument : public QTextDocument {
 public:
     // Reads the picture an "img" element names (its "src" as the HTML
-    // reader takes it); false when it is not to be shown.
+    // reader takes it); false when it is not to be shown. Past the number of
+    // pictures a PDF may hold nothing more is read: each picture shown is at
+    // least one in the text, so the document is refused anyway.
     bool preload(const QString& name) {
         const QUrl url(name);
         if (const auto known = pictures_.find(url); known != pictures_.end()) return !known->second.isNull();
+        if (tooManyPictures_) return true;
         QImage& picture = pictures_[url];
         const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
         const QFileInfo file(path);
@@ -92,8 +95,11 @@ public:
         if (!image || image->isNull()) return false;
         imageBytes_ += image->sizeInBytes();
         picture = std::move(*image);
+        tooManyPictures_ = ++shown_ > kMaxImages;
         return true;
     }
+    // Whether the HTML names more pictures to show than a PDF may hold.
+    bool tooManyPictures() const { return tooManyPictures_; }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
@@ -119,6 +125,8 @@ private:
     // By the name the HTML gives; a null picture for one not to be shown.
     std::map<QUrl, QImage> pictures_;
     qint64 imageBytes_ = 0;
+    std::size_t shown_ = 0;
+    bool tooManyPictures_ = false;
 };
 
 // The custom properties of the ":root" rule by name ("--h1" to "16px").
@@ -569,7 +577,9 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     ExportTextDocument document;
     document.setDocumentMargin(0);
     StyleValues values;
-    document.setHtml(QString::fromStdString(htmlForQt(html, values, document)));
+    const std::string forQt = htmlForQt(html, values, document);
+    if (document.tooManyPictures()) throw tooLong();
+    document.setHtml(QString::fromStdString(forQt));
     if (document.blockCount() > kMaxBlocks) throw tooLong();
     keepClustersWhole(document);
     sizeHeadings(document, values);

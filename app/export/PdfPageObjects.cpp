@@ -62,8 +62,9 @@ class GlyphCoverage {
 public:
     explicit GlyphCoverage(QPaintDevice* device) : device_(device) {}
 
-    bool covers(const QString& text, const QFont& font) {
-        for (const char32_t c : text.toUcs4()) {
+    // The cluster's characters in the font whose key is given.
+    bool covers(const QList<uint>& characters, const QFont& font, const QString& fontKey) {
+        for (const char32_t c : characters) {
             // Marks, controls, format characters and blanks draw nothing of
             // their own, or only on a base.
             const auto category = QChar::category(c);
@@ -74,7 +75,7 @@ public:
                 category == QChar::Separator_Paragraph) {
                 continue;
             }
-            const auto key = std::make_pair(c, font.key());
+            const auto key = std::make_pair(c, fontKey);
             auto found = known_.find(key);
             if (found == known_.end()) {
                 const Line line = lineOf(QString::fromUcs4(&c, 1), font, device_);
@@ -97,13 +98,19 @@ private:
 // Multilingual Plane have no place in its text layer, emoji are drawn by
 // colour fonts it leaves blank, and a character no font has is drawn as an
 // empty box it cannot name.
-bool needsObject(const QString& cluster, const QFont& font, GlyphCoverage& coverage) {
+bool needsObject(const QString& cluster, const QFont& font, const QString& fontKey, GlyphCoverage& coverage) {
     if (cluster.size() > kMaxClusterLength) return false;
-    for (const char32_t c : cluster.toUcs4()) {
+    const QList<uint> characters = cluster.toUcs4();
+    for (const char32_t c : characters) {
         if (c > 0xFFFF || c == 0xFE0F || c == 0x20E3 || u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION))
             return true;
     }
-    return !coverage.covers(cluster, font);
+    return !coverage.covers(characters, font, fontKey);
+}
+
+// Whether every character is ASCII: no cluster of such text needs an object.
+bool plainAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 }  // namespace
@@ -137,13 +144,15 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
             const QTextCharFormat format = fragment.charFormat();
             if (format.objectType() != QTextFormat::NoObject) continue;
             const QString text = fragment.text();
+            if (plainAscii(text)) continue;
             const QFont font = format.font().resolve(document.defaultFont());
+            const QString fontKey = font.key();
             QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
             qsizetype start = 0;
             for (qsizetype end = finder.toNextBoundary(); end > start && clusters.size() < kMaxClusters;
                  start = end, end = finder.toNextBoundary()) {
                 const QString cluster = text.mid(start, end - start);
-                if (needsObject(cluster, font, coverage))
+                if (needsObject(cluster, font, fontKey, coverage))
                     clusters.push_back({fragment.position() + int(start), int(end - start), format, cluster});
             }
         }

@@ -24,7 +24,7 @@ namespace folivo {
 class PdfUpdate {
 public:
     // Where a link leads: a page (from 0) and a height in points below the
-    // paper's top edge, or an address.
+    // paper's top edge.
     struct Jump {
         int page = 0;
         double top = 0;
@@ -44,9 +44,7 @@ public:
     // file it cannot read changes nothing.
     explicit PdfUpdate(const QByteArray& pdf);
 
-    bool valid() const { return valid_; }
     int pageCount() const { return int(pages_.size()); }
-    double paperHeight() const { return paperHeight_; }
 
     // The link annotations Qt wrote on a page: object number, rectangle (as
     // written) and the address it opens.

@@ -63,25 +63,25 @@ void BM_HtmlDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_HtmlDocument)->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(12 * 1024 * 1024)->Unit(benchmark::kMillisecond);
 
-void BM_PdfData(benchmark::State& state) {
-    const std::string html = DocumentExporter::htmlDocument(document(std::size_t(state.range(0))), "Notes", kFolder,
-                                                            MarkdownTheme::sepia, 16, "atom-one-dark");
-    for (auto _ : state) {
-        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::sepia);
-        benchmark::DoNotOptimize(pdf.constData());
-        state.counters["pdf_kb"] = double(pdf.size()) / 1024;
-    }
-}
-BENCHMARK(BM_PdfData)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_PdfDataWithSymbols(benchmark::State& state) {
-    const std::string html = DocumentExporter::htmlDocument(document(std::size_t(state.range(0)), true), "Notes",
+// The PDF of a document of that many bytes; with symbols, emoji and letters
+// beyond the BMP in it too.
+void pdfData(benchmark::State& state, bool symbols) {
+    const std::string html = DocumentExporter::htmlDocument(document(std::size_t(state.range(0)), symbols), "Notes",
                                                             kFolder, MarkdownTheme::sepia, 16, "atom-one-dark");
     for (auto _ : state) {
         const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::sepia);
         benchmark::DoNotOptimize(pdf.constData());
         state.counters["pdf_kb"] = double(pdf.size()) / 1024;
     }
+}
+
+void BM_PdfData(benchmark::State& state) {
+    pdfData(state, false);
+}
+BENCHMARK(BM_PdfData)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PdfDataWithSymbols(benchmark::State& state) {
+    pdfData(state, true);
 }
 BENCHMARK(BM_PdfDataWithSymbols)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
