@@ -200,6 +200,12 @@ void setRoleCanvasSizeToGrid(RoleCanvas& canvas, const std::map<std::int64_t, st
     increaseRoleCanvasSize(canvas, gridTotal(columnWidth) - 1, gridTotal(rowHeight) - 1);
 }
 
+bool isBlankCanvas(const Canvas& canvas) {
+    return std::all_of(canvas.begin(), canvas.end(), [](const auto& column) {
+        return std::all_of(column.begin(), column.end(), [](const std::string& c) { return c == " "; });
+    });
+}
+
 bool isJunctionChar(std::string_view character) {
     char32_t c = singleScalar(character);
     if (c == 0) return false;

@@ -49,6 +49,9 @@ void setCanvasSizeToGrid(Canvas& canvas, const std::map<std::int64_t, std::int64
 void setRoleCanvasSizeToGrid(RoleCanvas& canvas, const std::map<std::int64_t, std::int64_t>& columnWidth,
                              const std::map<std::int64_t, std::int64_t>& rowHeight);
 
+// Whether every cell of the canvas is a blank, as a placeholder's box is.
+bool isBlankCanvas(const Canvas& canvas);
+
 bool isJunctionChar(std::string_view character);
 // The junction merge of a new box character over a current one; current when
 // the table has no entry.

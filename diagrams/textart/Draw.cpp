@@ -3,6 +3,7 @@
 #include "diagrams/textart/Draw.h"
 
 #include "base/NumberText.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/EdgePainter.h"
 #include "diagrams/textart/Grid.h"
@@ -288,12 +289,18 @@ void shiftDrawing(AsciiGraph& graph, DrawnGeometry& drawn, std::int64_t dx, std:
 // in those that stand left of or above it.
 void writeLabels(AsciiGraph& graph, DrawnGeometry& drawn) {
     std::int64_t minX = 0, minY = 0;
+    auto [maxX, maxY] = getCanvasSize(graph.canvas);
     for (const auto& label : drawn.labels) {
         for (DrawingCoord c : label.cells) {
             minX = std::min(minX, c.x);
             minY = std::min(minY, c.y);
+            maxX = std::max(maxX, c.x);
+            maxY = std::max(maxY, c.y);
         }
     }
+    // Labels beyond the drawing make it larger: held to the bound before it
+    // grows.
+    limits::checkOutputCells(maxX + 1 - minX, maxY + 1 - minY);
     if (minX < 0 || minY < 0) shiftDrawing(graph, drawn, -minX, -minY);
     for (const auto& label : drawn.labels) {
         const auto lines = splitLines(label.text);
@@ -352,10 +359,8 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
         const auto [w, h] = getCanvasSize(*node.drawing);
         const DrawingCoord at = *node.drawingCoord;
         // A placeholder holds a frame's room and draws nothing.
-        const bool blank = std::all_of(node.drawing->begin(), node.drawing->end(), [](const auto& column) {
-            return std::all_of(column.begin(), column.end(), [](const std::string& c) { return c == " "; });
-        });
-        if (!blank) drawn.boxes.push_back({static_cast<std::int64_t>(k), {at, {at.x + w, at.y + h}}});
+        if (!isBlankCanvas(*node.drawing))
+            drawn.boxes.push_back({static_cast<std::int64_t>(k), {at, {at.x + w, at.y + h}}});
     }
 
     // Labels go last, where they cover nothing that must stay readable:
@@ -382,7 +387,7 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
     auto drawnBy = [&](std::int64_t x, std::int64_t y, std::int32_t k) {
         if (k < 0) return;
         const auto owner = static_cast<std::size_t>(k);
-        drawn.edgeCells[owner].push_back({x, y});
+        if (geometry) drawn.edgeCells[owner].push_back({x, y});
         placer.addLine(x, y, k, [&](std::int32_t other) {
             return graph.edges[static_cast<std::size_t>(other)].text == graph.edges[owner].text;
         });
@@ -413,12 +418,17 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
         }
         EdgePainter::Pieces pieces = painter.paint(edge, lines);
         lines.flush();
-        for (const Overlay::Cell& cell : pieces.endArrowHead.cells())
-            drawn.heads.push_back({static_cast<std::int64_t>(k), true, {cell.x, cell.y}});
-        for (const Overlay::Cell& cell : pieces.startArrowHead.cells())
-            drawn.heads.push_back({static_cast<std::int64_t>(k), false, {cell.x, cell.y}});
-        for (const Overlay* piece : {&pieces.exitTee, &pieces.endArrowHead, &pieces.startArrowHead, &pieces.corners})
-            for (const Overlay::Cell& cell : piece->cells()) drawn.edgeCells[k].push_back({cell.x, cell.y});
+        // Heads and line cells are only ever read by one who asked for the
+        // geometry.
+        if (geometry) {
+            for (const Overlay::Cell& cell : pieces.endArrowHead.cells())
+                drawn.heads.push_back({static_cast<std::int64_t>(k), true, {cell.x, cell.y}});
+            for (const Overlay::Cell& cell : pieces.startArrowHead.cells())
+                drawn.heads.push_back({static_cast<std::int64_t>(k), false, {cell.x, cell.y}});
+            for (const Overlay* piece :
+                 {&pieces.exitTee, &pieces.endArrowHead, &pieces.startArrowHead, &pieces.corners})
+                for (const Overlay::Cell& cell : piece->cells()) drawn.edgeCells[k].push_back({cell.x, cell.y});
+        }
         layers.exitTees.push_back(std::move(pieces.exitTee));
         layers.endArrows.push_back(std::move(pieces.endArrowHead));
         layers.startArrows.push_back(std::move(pieces.startArrowHead));

@@ -164,7 +164,7 @@ ArrowLayers drawArrow(const AsciiGraph& graph, const AsciiEdge& edge) {
             std::move(pieces.endArrowHead),
             std::move(pieces.startArrowHead),
             std::move(pieces.corners),
-            std::move(pieces.label)};
+            edge.path.empty() ? painter.blank() : painter.label(edge)};
 }
 
 }  // namespace dravix::ascii

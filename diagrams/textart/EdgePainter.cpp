@@ -203,9 +203,8 @@ Overlay EdgePainter::label(const AsciiEdge& edge) const {
 }
 
 EdgePainter::Pieces EdgePainter::paint(const AsciiEdge& edge, LineTarget& lines) const {
-    Pieces out{blank(), blank(), blank(), blank(), blank()};
+    Pieces out{blank(), blank(), blank(), blank()};
     if (edge.path.empty()) return out;
-    out.label = label(edge);
     const std::vector<DrawingCoord> points = pathPoints(edge);
     const std::vector<Segment> segments = drawSegments(edge.path, points, edge.style, lines);
     if (!segments.empty()) {

@@ -40,13 +40,13 @@ public:
                                       AsciiEdgeStyle style, LineTarget& lines,
                                       std::vector<std::vector<DrawingCoord>>* written = nullptr) const;
 
-    // The five layers of an edge besides its lines, which go to `lines`.
+    // The four layers of an edge besides its lines, which go to `lines`,
+    // and its label, which the drawing places apart.
     struct Pieces {
         Overlay exitTee;
         Overlay endArrowHead;
         Overlay startArrowHead;
         Overlay corners;
-        Overlay label;
     };
     Pieces paint(const AsciiEdge& edge, LineTarget& lines) const;
 

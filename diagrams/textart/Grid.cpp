@@ -433,6 +433,11 @@ void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
         }
         if (maxX < minX) continue;
         const std::int64_t reach = 2 * height[s.get()];
+        // Titles of more than three lines over the members of the first row.
+        std::int64_t titles = 0;
+        for (const NodeRef& member : s->nodes)
+            if (member->gridCoord && member->gridCoord->y == minY)
+                titles = std::max(titles, extraTitleRowsAround(*member, index));
         for (const NodeRef& node : graph.nodes) {
             if (!node->gridCoord || members.contains(node.get())) continue;
             const GridCoord c = *node->gridCoord;
@@ -444,13 +449,7 @@ void makeRoomForFrames(AsciiGraph& graph, const LayoutIndex& index) {
             if (nearRows && c.x == maxX + 4) keepLarger(graph.columnWidth, c.x - 1, reach + 2 * own + 1);
             if (nearRows && c.x + 4 == minX) keepLarger(graph.columnWidth, minX - 1, reach + 2 * own + 1);
             if (sameColumns && c.y == maxY + 4) keepLarger(graph.rowHeight, c.y - 1, reach + 4 * own + 1);
-            if (sameColumns && c.y + 4 == minY) {
-                std::int64_t titles = 0;
-                for (const NodeRef& member : s->nodes)
-                    if (member->gridCoord && member->gridCoord->y == minY)
-                        titles = std::max(titles, extraTitleRowsAround(*member, index));
-                keepLarger(graph.rowHeight, minY - 1, 2 * reach + 2 * own + 1 + titles);
-            }
+            if (sameColumns && c.y + 4 == minY) keepLarger(graph.rowHeight, minY - 1, 2 * reach + 2 * own + 1 + titles);
         }
     }
 }

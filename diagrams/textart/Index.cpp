@@ -81,10 +81,7 @@ public:
     explicit TextTurnedForFlip(types::AsciiGraph& graph) : graph_(graph) {
         for (types::AsciiNode& node : graph.nodes) {
             if (lineCount(node.displayLabel) < 2 || !node.drawing || !node.gridCoord) continue;
-            const bool blank = std::all_of(node.drawing->begin(), node.drawing->end(), [](const auto& column) {
-                return std::all_of(column.begin(), column.end(), [](const std::string& c) { return c == " "; });
-            });
-            if (blank) continue;  // a placeholder draws nothing
+            if (isBlankCanvas(*node.drawing)) continue;  // a placeholder draws nothing
             node.drawing = drawNodeBoxCanvas(node.gridCoord, node.shape, linesReversed(node.displayLabel),
                                              graph.columnWidth, graph.rowHeight, graph.config.useAscii);
         }

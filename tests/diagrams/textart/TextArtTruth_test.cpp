@@ -404,6 +404,12 @@ TEST(TextArtTruth, LimitsStopLargeSourcesWithTheirNames) {
     for (int i = 0; i < 30; ++i) wide += "n" + std::to_string(i) + "\n";
     index::AsciiRenderOptions large;
     large.boxBorderPadding = limits::kMaxPadding;
+    // A long chain with a label of nearly a thousand lines: the drawing
+    // fits, the label standing out above and below it would not.
+    std::string tallLabel = "flowchart LR\nn0 -->|x";
+    for (int i = 1; i < 990; ++i) tallLabel += "<br>x";
+    tallLabel += "| n1\n";
+    for (int i = 1; i < 120; ++i) tallLabel += "n" + std::to_string(i) + " --> n" + std::to_string(i + 1) + "\n";
     std::string values = "xychart-beta\nbar [";
     for (int i = 0; i <= limits::kMaxChartValues; ++i) values += (i ? ",1" : "1");
     struct Case {
@@ -421,6 +427,7 @@ TEST(TextArtTruth, LimitsStopLargeSourcesWithTheirNames) {
         {chain, {}, LimitError::Limit::edgeCount, "edges"},
         {"flowchart TD\nA --> B", padded, LimitError::Limit::padding, "boxBorderPadding"},
         {wide, large, LimitError::Limit::outputCells, "characters"},
+        {tallLabel, {}, LimitError::Limit::outputCells, "characters"},
         {values + "]", {}, LimitError::Limit::chartValues, "values"},
     };
     for (const Case& c : cases) {
