@@ -11,4 +11,11 @@ namespace folivo::platform {
 // Writes the line (UTF-8) and a line feed, and flushes.
 void logLine(const QString& line);
 
+// Whether FOLIVO_SNAPSHOT_TIMELINE asks for the timeline of web snapshots.
+bool snapshotTimelineWanted();
+// A step of a web snapshot on that timeline, when it is asked for: who took
+// it, the steady clock's reading in milliseconds (the same in the reader and
+// the helper process, so their lines can be put side by side) and the step.
+void snapshotTimeline(const QString& who, const QString& event);
+
 }  // namespace folivo::platform

@@ -70,11 +70,6 @@ constexpr auto kSettledQuery = "window.__folivoSettled === true";
 // With FOLIVO_SNAPSHOT_TIMELINE set, every step of every picture is logged
 // with the time since its request started: a stage that waits for what never
 // comes stands out at once.
-bool timelineWanted() {
-    static const bool wanted = qEnvironmentVariableIsSet("FOLIVO_SNAPSHOT_TIMELINE");
-    return wanted;
-}
-
 const char* stageName(int stage) {
     static const char* const names[] = {"idle", "updating", "loading", "settling", "measuring", "grabbing"};
     return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "?";
@@ -219,16 +214,10 @@ void WebEngineSnapshotter::updateInPlace() {
 }
 
 void WebEngineSnapshotter::trace(const QString& event) const {
-    if (!timelineWanted()) return;
-    // The steady clock's own reading too, to line the helper's steps up with
-    // the reader's.
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    logLine(QStringLiteral("Web snapshot %1 at %2 ms (clock %3 ms): %4")
-                .arg(jobSerial_)
-                .arg(jobClock_.isValid() ? jobClock_.elapsed() : 0)
-                .arg(now.count())
-                .arg(event));
+    if (!snapshotTimelineWanted()) return;
+    snapshotTimeline(
+        QStringLiteral("Web snapshot %1 at %2 ms").arg(jobSerial_).arg(jobClock_.isValid() ? jobClock_.elapsed() : 0),
+        event);
 }
 
 void WebEngineSnapshotter::enterStage(Stage stage, std::chrono::milliseconds timeout) {

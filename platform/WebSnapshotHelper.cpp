@@ -32,11 +32,7 @@ constexpr auto kEndingTime = 5000ms;
 WebSnapshotHelper* sharedHelper = nullptr;
 
 void timeline(const QString& event) {
-    static const bool wanted = qEnvironmentVariableIsSet("FOLIVO_SNAPSHOT_TIMELINE");
-    if (!wanted) return;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    logLine(QStringLiteral("Web snapshot helper (clock %1 ms): %2").arg(now.count()).arg(event));
+    snapshotTimeline(QStringLiteral("Web snapshot helper"), event);
 }
 
 }  // namespace

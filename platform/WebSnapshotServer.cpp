@@ -4,6 +4,7 @@
 // its standard output (WebSnapshotChannel.h), one request at a time, and ends
 // when its input closes or its parent goes away. It is started by the reader
 // only; run by hand it says so and ends.
+#include "platform/Log.h"
 #include "platform/WebSnapshotChannel.h"
 #include "platform/WebSnapshotter.h"
 
@@ -36,14 +37,10 @@ using namespace std::chrono_literals;
 constexpr auto kCropAnswerTime = 10000ms;
 
 // The helper's own steps on the timeline of FOLIVO_SNAPSHOT_TIMELINE (see
-// WebEngineSnapshotter.cpp), on standard error, where its log goes.
+// WebEngineSnapshotter.cpp), in its log: standard output is pointed at
+// standard error before the first of them.
 void timeline(const char* event) {
-    static const bool wanted = qEnvironmentVariableIsSet("FOLIVO_SNAPSHOT_TIMELINE");
-    if (!wanted) return;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    std::fprintf(stderr, "Web snapshot helper process (clock %lld ms): %s\n", static_cast<long long>(now.count()),
-                 event);
+    snapshotTimeline(QStringLiteral("Web snapshot helper process"), QString::fromLatin1(event));
 }
 
 class WebSnapshotServer {

@@ -85,18 +85,6 @@ std::vector<QString> webSlugs(const std::vector<TableOfContentsItem>& items) {
     return slugs;
 }
 
-std::optional<std::size_t> headingForAnchor(const std::vector<TableOfContentsItem>& items, const QString& name) {
-    if (name.isEmpty()) return std::nullopt;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (slug(QString::fromStdString(items[i].title)) == name) return i;
-    }
-    const std::vector<QString> web = webSlugs(items);
-    for (std::size_t i = 0; i < web.size(); ++i) {
-        if (web[i] == name) return i;
-    }
-    return std::nullopt;
-}
-
 std::vector<QStringList> anchorNames(const std::vector<TableOfContentsItem>& items) {
     std::vector<QString> own;
     own.reserve(items.size());
@@ -118,6 +106,15 @@ std::vector<QStringList> anchorNames(const std::vector<TableOfContentsItem>& ite
         if (!web[i].isEmpty() && !slugs.contains(web[i])) names[i] << web[i];
     }
     return names;
+}
+
+std::optional<std::size_t> headingForAnchor(const std::vector<TableOfContentsItem>& items, const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    const std::vector<QStringList> names = anchorNames(items);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].contains(name)) return i;
+    }
+    return std::nullopt;
 }
 
 QString anchorID(const TableOfContentsItem& item) {

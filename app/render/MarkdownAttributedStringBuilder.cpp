@@ -976,10 +976,15 @@ void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset,
         code.position += offset;
         whole.pendingCode.push_back(std::move(code));
     }
+    // In the order the piece made them (one thread makes a piece's
+    // pictures), not the order a hash table holds them; pieces in text order.
+    const std::size_t first = pictures.size();
     for (auto& [identity, attachment] : piece.attachments) {
         attachment->shiftPositions(offset);
         pictures.push_back(attachment);
     }
+    std::sort(pictures.begin() + std::ptrdiff_t(first), pictures.end(),
+              [](const Builder::Attachment& a, const Builder::Attachment& b) { return a->identity() < b->identity(); });
     std::move(part.pendingRemoteImages.begin(), part.pendingRemoteImages.end(),
               std::back_inserter(whole.pendingRemoteImages));
     std::move(part.pendingMermaid.begin(), part.pendingMermaid.end(), std::back_inserter(whole.pendingMermaid));
@@ -1069,9 +1074,6 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     }
     result.attributedString =
         std::make_unique<platform::ChunkedDocument>(std::move(chunks), std::move(hints), result.codeBlockBands);
-    // In the order they were made, not the order a hash table holds them.
-    std::sort(pictures.begin(), pictures.end(),
-              [](const Builder::Attachment& a, const Builder::Attachment& b) { return a->identity() < b->identity(); });
     result.attributedString->keepPictures(std::move(pictures));
     return result;
 }

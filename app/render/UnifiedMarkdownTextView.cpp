@@ -491,16 +491,24 @@ public:
         std::optional<QColor> ink;
     };
 
+    // What the pictures of this text's diagrams and formulas hold.
+    qsizetype heldPictureBytes() const {
+        qsizetype held = 0;
+        if (auto work = diagrams.lock(); work && work->generation == renderGeneration) held += work->shownBytes;
+        if (auto work = formulas.lock(); work && work->generation == renderGeneration) held += work->shownBytes;
+        return held;
+    }
+
     // Lets the pictures of diagrams and formulas farthest from the view go
     // while they hold more than the budget, never one within `keepReach`
     // view heights of it; their placeholders keep the pictures' size.
     void trimPictures() {
+        qsizetype held = heldPictureBytes();
+        if (held <= pictureBudget) return;
         auto diagramWork = diagrams.lock();
         auto mathWork = formulas.lock();
         if (diagramWork && diagramWork->generation != renderGeneration) diagramWork.reset();
         if (mathWork && mathWork->generation != renderGeneration) mathWork.reset();
-        qsizetype held = (diagramWork ? diagramWork->shownBytes : 0) + (mathWork ? mathWork->shownBytes : 0);
-        if (held <= pictureBudget) return;
         const platform::RichTextView& text = *view.textView_;
         const double keep = keepReach * std::max(text.viewport()->height(), 1);
         struct Held {
@@ -542,8 +550,10 @@ public:
     }
 
     // A chunk came on screen: its pictures and code are wanted now.
+    // Several chunks are often laid out in one turn: the pictures they bring
+    // near are looked at once, after it.
     void chunkShown(int chunk) {
-        fillAll();
+        viewMoved();
         chunkLaidOut(chunk);
     }
 
@@ -1018,12 +1028,7 @@ void UnifiedMarkdownTextView::setPictureBudget(qsizetype bytes) {
 }
 
 qsizetype UnifiedMarkdownTextView::pictureBytes() const {
-    qsizetype held = 0;
-    if (auto work = coordinator_->diagrams.lock(); work && work->generation == coordinator_->renderGeneration)
-        held += work->shownBytes;
-    if (auto work = coordinator_->formulas.lock(); work && work->generation == coordinator_->renderGeneration)
-        held += work->shownBytes;
-    return held;
+    return coordinator_->heldPictureBytes();
 }
 
 std::int64_t UnifiedMarkdownTextView::renderGeneration() const {

@@ -20,7 +20,8 @@ public:
     std::size_t find(const E* element) const {
         if (slots_.empty()) return absent;
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = ElementHash{}(element)&mask;; i = (i + 1) & mask) {
+        const std::size_t hash = ElementHash{}(element);
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             if (slots_[i].element == element) return slots_[i].value;
             if (!slots_[i].element) return absent;
         }
@@ -62,7 +63,8 @@ private:
 
     void place(const E* element, std::size_t value) {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = ElementHash{}(element)&mask;
+        const std::size_t hash = ElementHash{}(element);
+        std::size_t i = hash & mask;
         while (slots_[i].element) i = (i + 1) & mask;
         slots_[i] = Slot{element, value};
     }
