@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QWebEngineView>
 
@@ -22,6 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kInitialViewHeight = 400;  // CSS pixels; taller crops resize the view
+// Where the view's window stands, left of and above every screen.
+constexpr int kOutsideEveryScreen = -30000;
 constexpr auto kPollInterval = 10ms;
 constexpr auto kGrabTimeout = 3000ms;
 
@@ -73,6 +76,12 @@ constexpr auto kSettledQuery = "window.__folivoSettled === true";
 const char* stageName(int stage) {
     static const char* const names[] = {"idle", "updating", "loading", "settling", "measuring", "grabbing"};
     return stage >= 0 && stage < int(std::size(names)) ? names[stage] : "?";
+}
+
+// Whether this process draws on no real screen.
+bool isScreenless() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
 bool closeTo(QRgb a, QRgb b) {
@@ -131,6 +140,16 @@ void WebEngineSnapshotter::ensureView() {
     // document's own background.
     page_->setBackgroundColor(Qt::transparent);
     view_->setPage(page_);
+    // Once the page is drawn the engine puts its surface into the view, whose
+    // window is then made again and shown, hidden or not (the helper runs on
+    // no screen for that). On a screen that window must cover nothing: it
+    // goes far outside every screen, past the window manager, and takes no
+    // input. It cannot be hidden again: a hidden view is not drawn any more.
+    if (!isScreenless()) {
+        view_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+        view_->move(kOutsideEveryScreen, kOutsideEveryScreen);
+    }
     view_->setAttribute(Qt::WA_TranslucentBackground);
     view_->setAttribute(Qt::WA_DontShowOnScreen);
     view_->setAttribute(Qt::WA_ShowWithoutActivating);

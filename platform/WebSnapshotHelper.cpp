@@ -7,7 +7,6 @@
 #include "platform/PluginLibrary.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
 
@@ -156,10 +155,13 @@ bool WebSnapshotHelper::ensureProcess() {
     // standard output is the pipe.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The helper draws on the reader's own platform, so that its pictures
-    // have the same device pixel ratio.
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")) && qobject_cast<QGuiApplication*>(qApp))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
+    // The helper shows nothing, so it draws on no screen at all. On a real
+    // one the web view's window is put on screen once the page is drawn (the
+    // engine remakes it for its surface and Qt shows the new window, hidden
+    // or not): it would stand over the reader's window, unpainted, and keep
+    // every picture that comes meanwhile off the screen until the helper
+    // ends. Pictures have the request's scale on any platform.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
         if (process == process_) onOutput();

@@ -707,7 +707,7 @@ public:
                         const QImage picture = work->ink ? inkInColor(*image, *work->ink) : *image;
                         if (self.applyResolvedImage(work->items[index].attachment, picture, work->generation)) {
                             shown = picture.sizeInBytes();
-                            StartupTrace::markOnNextPaint(self.view.textView_->viewport(), "first_formula");
+                            self.traceFirstFormula(work->items[index].attachment);
                         }
                     }
                     self.itemTried(*work, index, shown);
@@ -715,6 +715,22 @@ public:
                     self.typesetNext(work);
                 });
             });
+    }
+
+    // The launch trace's first formula: when the picture goes in, and when
+    // the screen shows it where the formula stands.
+    void traceFirstFormula(const Builder::Attachment& attachment) {
+        if (!StartupTrace::enabled()) return;
+        StartupTrace::mark("first_formula_picture");
+        platform::RichTextView* text = view.textView_;
+        StartupTrace::markWhenOnScreen(text->viewport(), "first_formula",
+                                       [text, weak = std::weak_ptr(attachment)]() -> std::optional<QRect> {
+                                           const auto attachment = weak.lock();
+                                           if (!attachment || attachment->positions().empty()) return std::nullopt;
+                                           const QRectF line = text->lineRect(attachment->positions().front());
+                                           if (line.isEmpty()) return std::nullopt;
+                                           return line.toAlignedRect();
+                                       });
     }
 
     // Puts a picture in its placeholder's place; false when the generation

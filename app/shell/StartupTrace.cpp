@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -197,21 +200,58 @@ private:
     bool wholeText_ = false;
 };
 
-class NextPaint : public QObject {
+// Whether the screen shows what the window draws: a few levels of rounding
+// per channel aside, and one pixel in a hundred (a pointer drawn on top).
+bool sameOnScreen(const QImage& shown, const QImage& drawn) {
+    if (shown.isNull() || drawn.isNull()) return false;
+    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage b = drawn.convertToFormat(QImage::Format_RGB32).scaled(a.size());
+    std::int64_t differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int most = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                       std::abs(qBlue(p[x]) - qBlue(q[x]))});
+            if (most > 8) ++differing;
+        }
+    }
+    return differing * 100 <= std::int64_t(a.width()) * a.height();
+}
+
+class ScreenWatch : public QObject {
 public:
-    NextPaint(QWidget* widget, std::string name) : QObject(widget), name_(std::move(name)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Paint || done_) return false;
-        done_ = true;
-        // Marked once the paint is through, on the next turn.
-        QTimer::singleShot(0, [name = name_] { mark(name.c_str()); });
-        deleteLater();
-        return false;
+    ScreenWatch(QWidget* widget, std::string name, std::function<std::optional<QRect>()> where)
+        : QObject(widget), widget_(widget), name_(std::move(name)), where_(std::move(where)) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, &ScreenWatch::look);
+        timer_.start();
     }
 
 private:
+    void look() {
+        const std::optional<QRect> place = where_();
+        if (!place || !widget_->isVisible()) return;
+        const QRect rect = place->intersected(widget_->rect());
+        QWidget* window = widget_->window();
+        QScreen* screen = window->screen();
+        if (rect.isEmpty() || !screen) return;
+        // The screen's own pixels there (the root window's on X), and what
+        // the window draws there now.
+        const QPoint global = widget_->mapToGlobal(rect.topLeft()) - screen->geometry().topLeft();
+        const QImage shown = screen->grabWindow(0, global.x(), global.y(), rect.width(), rect.height()).toImage();
+        const QImage drawn = window->grab(QRect(widget_->mapTo(window, rect.topLeft()), rect.size())).toImage();
+        if (!sameOnScreen(shown, drawn)) return;
+        mark(name_.c_str());
+        timer_.stop();
+        deleteLater();
+    }
+
+    QWidget* widget_;
     std::string name_;
-    bool done_ = false;
+    std::function<std::optional<QRect>()> where_;
+    QTimer timer_;
 };
 
 }  // namespace
@@ -253,12 +293,11 @@ void watchText(QWidget* viewport, std::function<bool()> hasText, std::function<b
     viewport->installEventFilter(new TextPaints(viewport, std::move(hasText), std::move(wholeTextShown)));
 }
 
-void markOnNextPaint(QWidget* widget, const char* name) {
+void markWhenOnScreen(QWidget* widget, const char* name, std::function<std::optional<QRect>()> where) {
     if (!enabled() || !widget) return;
     static std::set<std::string> watched;
     if (!watched.insert(name).second) return;
-    widget->installEventFilter(new NextPaint(widget, name));
-    widget->update();
+    new ScreenWatch(widget, name, std::move(where));
 }
 
 }  // namespace folivo::StartupTrace

@@ -2,9 +2,10 @@
 // set to a number of milliseconds, the reader writes "folivo-trace NAME VALUE"
 // lines on standard output: the steady-clock time (nanoseconds) when its first
 // window is painted ("window"), when the text of its first document is first
-// painted ("first_text"), when its first formula picture is painted
-// ("first_formula") and when that document's whole text is in the view
-// and painted ("whole_text"). That many milliseconds after the whole text it
+// painted ("first_text"), when its first formula picture is put in the text
+// ("first_formula_picture") and when the screen shows it ("first_formula"),
+// and when that document's whole text is in the view and painted
+// ("whole_text"). That many milliseconds after the whole text it
 // writes the resident memory then and at its peak, the resident memory of the
 // processes it started (the web snapshot helper and the web engine's processes)
 // and the helper's peak, the processor time it used meanwhile and the longest
@@ -12,7 +13,10 @@
 // Without the variable none of this happens.
 #pragma once
 
+#include <QRect>
+
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -28,8 +32,12 @@ void install();
 // "first_text"; its first paint once `wholeTextShown` says so is
 // "whole_text", which starts the settling time.
 void watchText(QWidget* viewport, std::function<bool()> hasText, std::function<bool()> wholeTextShown);
-// Marks `name` at the next paint of `widget` (once per name: later calls, and
-// calls after it was marked, do nothing).
-void markOnNextPaint(QWidget* widget, const char* name);
+// Marks `name` once the screen shows, at the place `where` gives in
+// `widget`'s coordinates, what `widget`'s window draws there now: pixels
+// grabbed from the screen, so that a window standing over it, or a paint
+// that never reaches the screen, holds the mark back. Looked at every few
+// milliseconds while `where` gives a place on the widget (once per name:
+// later calls, and calls after it was marked, do nothing).
+void markWhenOnScreen(QWidget* widget, const char* name, std::function<std::optional<QRect>()> where);
 
 }  // namespace folivo::StartupTrace

@@ -8,8 +8,9 @@
 // processes it started: the formula helper and the web engine's), the
 // processor time spent while it settles and the longest the event loop
 // waited; beside it cmark turning the same file into HTML. Then how long a
-// formula on the first screen takes to be drawn, offscreen and on an X
-// display (run the benchmark under xvfb-run for that row), then
+// formula on the first screen takes to reach the screen (its pixels grabbed
+// from the screen where it stands), offscreen and on an X display (run the
+// benchmark under xvfb-run for that row), then
 // `folivo --summary` and `--version` beside cmark, and the Qt-free stages of
 // opening the same files, each apart.
 //
@@ -351,8 +352,8 @@ void BM_FirstFormula(benchmark::State& state) {
     for (auto _ : state) {
         const auto folivo = run({FOLIVO_PROGRAM, file}, environment, "folivo-trace first_formula ");
         const auto at = [&](const char* name) { return traced(folivo ? folivo->output : std::string(), name); };
-        if (!folivo || !at("first_formula") || !at("first_text")) {
-            state.SkipWithError("the reader drew no formula");
+        if (!folivo || !at("first_formula") || !at("first_text") || !at("first_formula_picture")) {
+            state.SkipWithError("the screen showed no formula");
             return;
         }
         const double formulaMs = double(*at("first_formula") - folivo->startNs) / 1e6;
@@ -360,6 +361,8 @@ void BM_FirstFormula(benchmark::State& state) {
         state.counters["first_text_ms"] = double(*at("first_text") - folivo->startNs) / 1e6;
         state.counters["first_formula_ms"] = formulaMs;
         state.counters["formula_after_text_ms"] = double(*at("first_formula") - *at("first_text")) / 1e6;
+        // From the picture put in the text to its pixels on the screen.
+        state.counters["screen_after_picture_ms"] = double(*at("first_formula") - *at("first_formula_picture")) / 1e6;
         state.SetLabel(onX ? "X display" : "offscreen");
     }
 }

@@ -1,7 +1,8 @@
-// Web snapshots on a real X display (run under Xvfb), in the helper process
-// and in this one: every stage goes on when what it waits for comes, never
-// only once its time-out runs out, so the time-outs here are far longer than
-// the test waits.
+// Web snapshots asked for on a real X display (run under Xvfb), in this
+// process and through the helper process (which itself draws on no screen):
+// every stage goes on when what it waits for comes, never only once its
+// time-out runs out, so the time-outs here are far longer than the test
+// waits.
 #include "platform/WebSnapshotter.h"
 #include "tests/platform/WebPageTestSupport.h"
 

@@ -20,6 +20,7 @@
 #include <QTextBlock>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -852,6 +853,111 @@ TEST(UnifiedMarkdownTextView, FormulasAreLegibleInDarkThemes) {
         EXPECT_EQ(shown.pixelColor(30, 10), QColor(Qt::red));
         EXPECT_EQ(qAlpha(shown.pixel(5, 2)), 0);
         EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    }
+}
+
+// A typesetter that answers only when the test says so, with a plain picture
+// of 150 x 30 points in one colour.
+struct HeldTypesetting {
+    static inline const QColor ink{200, 30, 160};
+    std::vector<FormulaTypesetter::Done> waiting;
+
+    UnifiedMarkdownTextView::Services services(const std::shared_ptr<HeldTypesetting>& self) {
+        class Held final : public FormulaTypesetter {
+        public:
+            explicit Held(std::shared_ptr<HeldTypesetting> state) : state_(std::move(state)) {}
+            void snapshot(const QString&, Done done) override { state_->waiting.push_back(std::move(done)); }
+
+        private:
+            std::shared_ptr<HeldTypesetting> state_;
+        };
+        UnifiedMarkdownTextView::Services services;
+        services.makeFormulaTypesetter = [self] { return std::make_unique<Held>(self); };
+        return services;
+    }
+    void answer() {
+        QImage picture(300, 60, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(ink);
+        picture.setDevicePixelRatio(2);
+        for (auto& done : std::exchange(waiting, {})) done(picture);
+    }
+};
+
+// Pixels of a grab in the formula's colour.
+int formulaPixels(const QImage& grab) {
+    const QImage image = grab.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - HeldTypesetting::ink.red()) < 12 &&
+                std::abs(pixel.green() - HeldTypesetting::ink.green()) < 12 &&
+                std::abs(pixel.blue() - HeldTypesetting::ink.blue()) < 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// However the picture's answer falls against the text's layout and paint,
+// the view's own pixels show the whole formula once it came: an answer at
+// once, one after the text is painted, one while the view is hidden, and one
+// while the formula's part of the text has given its layout (and document)
+// back, the reader having gone far down the text.
+TEST(UnifiedMarkdownTextView, AFormulaReachesTheViewsPixelsWhenItsAnswerComes) {
+    enum class When { atOnce, afterThePaint, whileHidden, whileItsPartIsNotLaidOut };
+    // 150 x 30 pixels; a picture on half pixels blends its edges.
+    constexpr int fullPicture = 150 * 30;
+    constexpr int innerPicture = 148 * 28;
+    const std::pair<When, const char*> orders[] = {{When::atOnce, "at once"},
+                                                   {When::afterThePaint, "after the paint"},
+                                                   {When::whileHidden, "while hidden"},
+                                                   {When::whileItsPartIsNotLaidOut, "while not laid out"}};
+    for (const auto& [when, name] : orders) {
+        SCOPED_TRACE(name);
+        std::string text = "# One formula\n\nFirst text.\n\n```math\nx\n```\n\nEnd.\n\n";
+        if (when == When::whileItsPartIsNotLaidOut) {
+            for (int i = 0; i < 20000; ++i) text += "Filler line " + std::to_string(i) + " after the formula.\n";
+        }
+        ViewFixture f;
+        auto typesetting = std::make_shared<HeldTypesetting>();
+        auto& view = f.open(text, typesetting->services(typesetting));
+        ASSERT_TRUE(waitUntil([&] { return !typesetting->waiting.empty(); }));
+        switch (when) {
+            case When::atOnce:
+                typesetting->answer();
+                break;
+            case When::afterThePaint: {
+                const QImage painted = view.grab().toImage();
+                EXPECT_EQ(formulaPixels(painted), 0);
+                typesetting->answer();
+                break;
+            }
+            case When::whileHidden:
+                view.hide();
+                typesetting->answer();
+                waitUntil([] { return false; }, std::chrono::milliseconds(50));
+                view.show();
+                break;
+            case When::whileItsPartIsNotLaidOut: {
+                platform::RichTextView& shown = *view.textView();
+                const auto& document = shown.document();
+                ASSERT_GT(document.chunkCount(), 2 * platform::RichTextView::maxLaidOutChunks);
+                for (int chunk = 1; chunk < document.chunkCount(); ++chunk) {
+                    shown.scrollToPosition(document.chunkStart(chunk));
+                    waitUntil([] { return false; }, std::chrono::milliseconds(5));
+                }
+                ASSERT_TRUE(waitUntil([&] { return !shown.isChunkLaidOut(0) && !document.isMade(0); }));
+                typesetting->answer();
+                waitUntil([] { return false; }, std::chrono::milliseconds(50));
+                shown.scrollToStart();
+                break;
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return formulaPixels(view.grab().toImage()) >= innerPicture; }))
+            << formulaPixels(view.grab().toImage()) << " of " << fullPicture << " pixels";
+        // At its own size, not stretched to the placeholder's.
+        EXPECT_LE(formulaPixels(view.grab().toImage()), fullPicture);
     }
 }
 
