@@ -1,8 +1,6 @@
 // The judgement of a text file's encoding and its decoding to UTF-8.
 #include "app/document/TextEncoding.h"
 
-#include "base/Unicode.h"
-
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
@@ -146,12 +144,32 @@ char32_t unit32(std::string_view b, std::size_t k, bool little) {
     return c;
 }
 
-// UTF-16 to UTF-8; an unpaired surrogate, and an odd byte at the end,
-// become U+FFFD, as a broken sequence of UTF-8 does.
+// Calls `take` with each character of UTF-16; an unpaired surrogate
+// becomes U+FFFD, as a broken sequence of UTF-8 does.
+template <typename Take>
+void eachUtf16Character(std::string_view b, bool little, Take take) {
+    const std::size_t units = b.size() / 2;
+    for (std::size_t k = 0; k < units; ++k) {
+        const char16_t u = unit16(b, k, little);
+        if (!U16_IS_SURROGATE(u)) {
+            take(char32_t(u));
+        } else if (U16_IS_LEAD(u) && k + 1 < units && U16_IS_TRAIL(unit16(b, k + 1, little))) {
+            take(char32_t(U16_GET_SUPPLEMENTARY(u, unit16(b, k + 1, little))));
+            ++k;
+        } else {
+            take(char32_t(0xFFFD));
+        }
+    }
+}
+
+// UTF-16 to UTF-8, measured first and then written; an odd byte at the end
+// becomes U+FFFD.
 std::string decodeUtf16(std::string_view b, bool little) {
-    std::u16string units(b.size() / 2, u'\0');
-    for (std::size_t k = 0; k < units.size(); ++k) units[k] = unit16(b, k, little);
-    std::string out = base::toUtf8(units);
+    std::size_t size = b.size() % 2 != 0 ? kReplacement.size() : 0;
+    eachUtf16Character(b, little, [&](char32_t c) { size += U8_LENGTH(c); });
+    std::string out;
+    out.reserve(size);
+    eachUtf16Character(b, little, [&](char32_t c) { appendUtf8(out, c); });
     if (b.size() % 2 != 0) out += kReplacement;
     return out;
 }
@@ -183,8 +201,9 @@ std::optional<Encoding> byMark(std::string_view b) {
 }
 
 // UTF-32 without a mark: every unit of the sample a character, none NUL,
-// and nearly all in the Basic Multilingual Plane. Sixteen-bit numbers and
-// UTF-16 read as UTF-32 fail the last two.
+// none in the planes nothing is written in (4 to 13) or in private use (15
+// and 16), and some in the Basic Multilingual Plane. Sixteen-bit numbers and
+// UTF-16 read as UTF-32 fail these.
 std::optional<Form> utf32WithoutMark(std::string_view sample, std::size_t size) {
     if (size % 4 != 0 || sample.size() < 4) return std::nullopt;
     const std::size_t units = sample.size() / 4;
@@ -193,10 +212,11 @@ std::optional<Form> utf32WithoutMark(std::string_view sample, std::size_t size) 
         bool characters = true;
         for (std::size_t k = 0; k < units && characters; ++k) {
             const char32_t c = unit32(sample, k, littleEndian(form));
-            characters = c != 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-            basic += c < 0x10000;
+            const char32_t plane = c >> 16;
+            characters = c != 0 && (plane <= 3 || plane == 14) && (c < 0xD800 || c > 0xDFFF);
+            basic += plane == 0;
         }
-        if (characters && basic * 8 >= units * 7) return form;
+        if (characters && basic * 8 >= units) return form;
     }
     return std::nullopt;
 }
@@ -207,21 +227,29 @@ bool textControl(char32_t c) {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0x1B;
 }
 
-// Units of UTF-16 no text is made of: NUL and other controls, C1 controls,
-// lone surrogates, private use and the two noncharacters at the top.
-std::size_t unlikelyUnits(std::string_view sample, bool little) {
-    const std::size_t units = sample.size() / 2;
+// How UTF-16 read in one byte order looks: units no text is made of (NUL
+// and other controls, C1 controls, lone surrogates, private use and the two
+// noncharacters at the top), and surrogate pairs, which other bytes seldom
+// form by chance.
+struct Utf16Reading {
     std::size_t unlikely = 0;
+    std::size_t pairs = 0;
+};
+
+Utf16Reading readUtf16(std::string_view sample, bool little) {
+    const std::size_t units = sample.size() / 2;
+    Utf16Reading reading;
     for (std::size_t k = 0; k < units; ++k) {
         const char16_t u = unit16(sample, k, little);
         if (U16_IS_LEAD(u) && k + 1 < units && U16_IS_TRAIL(unit16(sample, k + 1, little))) {
+            ++reading.pairs;
             ++k;
             continue;
         }
-        unlikely += U16_IS_SURROGATE(u) || (u < 0x20 && !textControl(u)) || (u >= 0x7F && u <= 0x9F) ||
-                    (u >= 0xE000 && u <= 0xF8FF) || u >= 0xFFFE;
+        reading.unlikely += U16_IS_SURROGATE(u) || (u < 0x20 && !textControl(u)) || (u >= 0x7F && u <= 0x9F) ||
+                            (u >= 0xE000 && u <= 0xF8FF) || u >= 0xFFFE;
     }
-    return unlikely;
+    return reading;
 }
 
 // UTF-16 without a mark. Text mostly in ASCII or Latin-1 has zero bytes in
@@ -230,17 +258,20 @@ std::size_t unlikelyUnits(std::string_view sample, bool little) {
 // script has fewer, from its blanks, line breaks and ASCII signs; there the
 // decoding must also look like text, which an 8-bit text with a few NULs
 // among its bytes does not: read as UTF-16 its units are unlikely
-// characters, or (nearly all) pairs of bytes an 8-bit text is made of,
-// which the units of few scripts are. UTF-8 with characters beyond ASCII is
-// no UTF-16 of that kind.
+// characters, or pairs of bytes an 8-bit text is made of with high bytes of
+// many kinds, where a script's units mostly share one high byte or have
+// bytes no 8-bit text has. UTF-8 with characters beyond ASCII is no UTF-16
+// of that kind.
 std::optional<Form> utf16WithoutMark(std::string_view sample, std::size_t size, bool validUtf8) {
     if (size % 2 != 0 || sample.size() < 2) return std::nullopt;
     sample = sample.substr(0, sample.size() & ~std::size_t(1));
     const std::size_t units = sample.size() / 2;
-    // Units whose high byte alone is zero, read little-endian ([0]) and
-    // big-endian ([1]); units of two zero bytes; units of two non-zero
-    // bytes, and those of two bytes of 8-bit text.
+    // Read little-endian ([0]) and big-endian ([1]): units whose high byte
+    // alone is zero, and how many units share each high byte. Units of two
+    // zero bytes; units of two non-zero bytes, and those of two bytes of
+    // 8-bit text.
     std::array<std::size_t, 2> zeroHigh{};
+    std::array<std::array<std::size_t, 256>, 2> highBytes{};
     std::size_t nul = 0, full = 0, eightBitPairs = 0;
     bool sevenBit = true;
     const auto eightBit = [](unsigned char c) {
@@ -258,22 +289,32 @@ std::optional<Form> utf16WithoutMark(std::string_view sample, std::size_t size, 
         } else {
             ++full;
             eightBitPairs += eightBit(x) && eightBit(y);
+            ++highBytes[0][y];
+            ++highBytes[1][x];
         }
     }
     const auto form = [](std::size_t side) { return side == 0 ? Form::utf16LE : Form::utf16BE; };
     const std::size_t side = zeroHigh[0] >= zeroHigh[1] ? 0 : 1;
     if (zeroHigh[side] * 4 >= units && zeroHigh[1 - side] * 8 <= zeroHigh[side]) return form(side);
-    if (nul != 0 || eightBitPairs * 8 > full * 7 || (validUtf8 && !sevenBit)) return std::nullopt;
+    if (nul != 0 || (validUtf8 && !sevenBit)) return std::nullopt;
 
-    // The reading with fewer unlikely characters; where both have as many,
-    // the one whose zero bytes are high bytes.
-    const std::array<std::size_t, 2> unlikely{unlikelyUnits(sample, true), unlikelyUnits(sample, false)};
-    const std::size_t chosen = unlikely[1 - side] < unlikely[side] ? 1 - side : side;
-    if (zeroHigh[chosen] < 2 || unlikely[chosen] * 64 > units) return std::nullopt;
+    // The reading with fewer unlikely characters; on a tie the one with more
+    // surrogate pairs, then the one whose zero bytes are high bytes.
+    const std::array<Utf16Reading, 2> reading{readUtf16(sample, true), readUtf16(sample, false)};
+    std::size_t chosen = side;
+    const std::size_t other = 1 - side;
+    if (reading[other].unlikely < reading[side].unlikely ||
+        (reading[other].unlikely == reading[side].unlikely && reading[other].pairs > reading[side].pairs))
+        chosen = other;
+    if (zeroHigh[chosen] < 2 || reading[chosen].unlikely * 64 > units) return std::nullopt;
+    const std::size_t commonHigh = *std::max_element(highBytes[chosen].begin(), highBytes[chosen].end());
+    if (eightBitPairs * 8 > full * 7 && commonHigh * 4 < full * 3) return std::nullopt;
     return form(chosen);
 }
 
 // ---- Legacy charsets ----
+
+using Converter = std::unique_ptr<UConverter, void (*)(UConverter*)>;
 
 // The least number of bytes outside well-formed UTF-8 worth a guess: one or
 // two stray bytes are damage, not an encoding.
@@ -283,20 +324,35 @@ constexpr std::size_t kLeastForeignBytes = 4;
 constexpr std::size_t kStretchContext = 64;
 
 // The stretches of the bytes that hold bytes other than ASCII, with some
-// ASCII around each, up to sampleBytes in all: a charset shows in its own
-// letters, wherever in the file they are.
+// ASCII around each: a charset shows in its own letters. Up to sampleBytes
+// of them in all, taken from sixteen parts of the file in turn, each part
+// getting its share of what the parts before it left: a file is judged on
+// all of its parts, not on its head, at a bounded cost.
 std::string foreignSample(std::string_view b) {
+    constexpr std::size_t kParts = 16, kMostBackOff = 16;
     std::string sample;
-    std::size_t covered = 0;
-    for (std::size_t i = nextNonAscii(b, 0); i < b.size() && sample.size() < sampleBytes;) {
-        const std::size_t start = std::max(covered, i - std::min(i, kStretchContext));
-        std::size_t last = i, j = i + 1;
-        for (; j < b.size() && j - last <= kStretchContext; ++j)
-            if (byteAt(b, j) >= 0x80) last = j;
-        if (!sample.empty() && start != covered) sample += '\n';
-        sample.append(b.substr(start, std::min(j - start, sampleBytes - std::min(sampleBytes, sample.size()))));
-        covered = j;
-        i = nextNonAscii(b, j);
+    // Bytes looked at, and bytes taken.
+    std::size_t covered = 0, taken = 0;
+    for (std::size_t part = 0; part < kParts && sample.size() < sampleBytes; ++part) {
+        const std::size_t to = part + 1 == kParts ? b.size() : b.size() / kParts * (part + 1);
+        const std::size_t budget = (sampleBytes - sample.size()) / (kParts - part);
+        const std::size_t first = sample.size();
+        std::size_t i = nextNonAscii(b.substr(0, to), std::max(covered, b.size() / kParts * part));
+        while (i < to && sample.size() - first < budget) {
+            const std::size_t start = std::max(covered, i - std::min(i, kStretchContext));
+            std::size_t last = i, j = i + 1;
+            for (; j < b.size() && j - last <= kStretchContext && j - start < budget - (sample.size() - first); ++j)
+                if (byteAt(b, j) >= 0x80) last = j;
+            // A stretch cut short ends before its last character where it can.
+            std::size_t end = j;
+            if (j < b.size() && j - last <= kStretchContext)
+                while (end > i + 1 && end + kMostBackOff > j && byteAt(b, end - 1) >= 0x80) --end;
+            if (!sample.empty() && start != taken) sample += '\n';
+            sample.append(b.substr(start, end - start));
+            taken = end;
+            covered = j;
+            i = nextNonAscii(b.substr(0, to), j);
+        }
     }
     return sample;
 }
@@ -373,12 +429,12 @@ std::optional<std::string_view> windowsSibling(std::string_view charset) {
 // cannot.
 std::optional<std::u16string> decodeSample(std::string_view sample, const std::string& charset) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
     if (U_FAILURE(status)) return std::nullopt;
     std::u16string text(sample.size() + 1, u'\0');
-    const std::int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-                                              static_cast<std::int32_t>(text.size()), sample.data(),
-                                              static_cast<std::int32_t>(sample.size()), &status);
+    const std::int32_t length =
+        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<std::int32_t>(text.size()),
+                      sample.data(), static_cast<std::int32_t>(sample.size()), &status);
     if (U_FAILURE(status)) return std::nullopt;
     text.resize(static_cast<std::size_t>(length));
     return text;
@@ -444,8 +500,7 @@ std::optional<std::string> mostWordlike(std::string_view sample, const std::vect
 
 // The legacy charset of bytes most of whose bytes other than ASCII are no
 // UTF-8; nothing when the bytes are UTF-8 with damage after all.
-std::optional<std::string> legacyCharset(std::string_view bytes, const Utf8Census& census) {
-    const std::string sample = foreignSample(bytes);
+std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Census& census) {
     const std::vector<Guess> guesses = detectorGuesses(sample);
     const std::optional<std::string> sure = sureGuess(guesses);
     // Chinese, Japanese and Korean charsets make well-formed UTF-8 of many
@@ -479,12 +534,51 @@ std::optional<std::string> legacyCharset(std::string_view bytes, const Utf8Censu
     return mostWordlike(sample, candidates);
 }
 
+// Bytes of a charset of one byte a character to UTF-8 through a table of
+// the 256 bytes, sized exactly before it is written: a 128 MiB file is a
+// pass to measure and one to write. Nothing if ICU gives no table.
+std::optional<std::string> convertByTable(std::string_view bytes, UConverter* converter) {
+    std::array<char, 256> all;
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<char>(k);
+    std::array<UChar, 512> characters;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t count =
+        ucnv_toUChars(converter, characters.data(), characters.size(), all.data(), all.size(), &status);
+    if (U_FAILURE(status) || count != 256) return std::nullopt;
+    // Each byte's UTF-8, padded to four bytes, and its length.
+    std::array<std::array<char, 4>, 256> table{};
+    std::array<std::uint8_t, 256> lengths{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        const char16_t c = characters[k];
+        // ICU's substitute for a byte with no character may be SUB.
+        const char32_t character = U16_IS_SURROGATE(c) || (c == 0x1A && k != 0x1A) ? char32_t(0xFFFD) : c;
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(table[k].data(), length, static_cast<UChar32>(character));
+        lengths[k] = static_cast<std::uint8_t>(length);
+    }
+    std::size_t size = 0;
+    for (const char ch : bytes) size += lengths[static_cast<unsigned char>(ch)];
+    std::string out(size + 3, '\0');
+    char* cursor = out.data();
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        std::memcpy(cursor, table[byte].data(), 4);
+        cursor += lengths[byte];
+    }
+    out.resize(size);
+    return out;
+}
+
 // The bytes converted from a legacy charset to UTF-8, in pieces; bytes the
 // charset has no character for become U+FFFD. Nothing if ICU cannot.
 std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& charset) {
     UErrorCode status = U_ZERO_ERROR;
-    using Converter = std::unique_ptr<UConverter, void (*)(UConverter*)>;
     Converter source(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    if (ucnv_getMaxCharSize(source.get()) == 1) {
+        if (std::optional<std::string> text = convertByTable(bytes, source.get())) return text;
+        ucnv_reset(source.get());
+    }
     Converter target(ucnv_open("UTF-8", &status), &ucnv_close);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out;
@@ -536,9 +630,10 @@ Encoding judge(std::string_view bytes) {
         if (const auto form = utf16WithoutMark(sample, bytes.size(), valid)) return Encoding{*form, 0, false, {}};
     }
     if (valid) return Encoding{Form::utf8, 0, true, {}};
-    const Utf8Census census = utf8Census(bytes);
+    const std::string foreign = foreignSample(bytes);
+    const Utf8Census census = utf8Census(foreign);
     if (census.illFormed >= kLeastForeignBytes) {
-        if (std::optional<std::string> charset = legacyCharset(bytes, census))
+        if (std::optional<std::string> charset = legacyCharset(foreign, census))
             return Encoding{Form::legacy, 0, false, std::move(*charset)};
     }
     return Encoding{Form::utf8, 0, false, {}};
@@ -583,8 +678,8 @@ bool isText(std::string_view bytes, const Encoding& encoding) {
         case Form::utf32LE:
         case Form::utf32BE:
             sample = sample.substr(0, sample.size() & ~std::size_t(3));
-            return readsAsText(decodeUtf32(sample.substr(std::min(encoding.markBytes, sample.size())),
-                                           littleEndian(encoding.form)));
+            return readsAsText(
+                decodeUtf32(sample.substr(std::min(encoding.markBytes, sample.size())), littleEndian(encoding.form)));
         case Form::utf8:
         case Form::legacy:
             break;

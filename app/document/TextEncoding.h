@@ -31,10 +31,11 @@ inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 // How the bytes are written. A byte-order mark decides. Valid UTF-8 is
 // UTF-8 unless its zero bytes show UTF-16 or UTF-32. Ill-formed UTF-8 stays
 // UTF-8 with repair when it is damage: fewer than four bad bytes, or well-
-// formed multi-byte sequences making a real share of its non-ASCII bytes.
-// Otherwise a legacy charset: the one ICU's detector is sure of, else the
-// detector's single-byte guess that reads most like words, else
-// windows-1252.
+// formed multi-byte sequences making a real share of its bytes other than
+// ASCII. Otherwise a legacy charset: the one ICU's detector is sure of, else
+// the detector's single-byte guess that reads most like words, else
+// windows-1252. The charset is judged on a bounded sample of the stretches
+// of bytes other than ASCII, drawn from the whole file.
 Encoding judge(std::string_view bytes);
 
 // The bytes as UTF-8 text, read as `encoding` says; whatever cannot be read

@@ -50,6 +50,12 @@ inline std::string repeatedText(std::string_view piece, int times) {
     return out;
 }
 
+inline std::u16string repeatedText16(std::u16string_view piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 // Random bytes, the same on every run.
 inline std::string randomBytes(std::size_t size, bool withoutNul) {
     std::mt19937 random(11);
@@ -89,7 +95,9 @@ inline std::vector<EncodedFile> encodedFiles() {
         "\xF4\xFA\xF2 \xEE\xF6\xE0 \xEC\xE5 \xE7\xE1\xF8\xE4. \xF2\xE8\xEC\xF3 \xE0\xE1\xF7 \xF0\xF1 \xE3\xF8\xEA "
         "\xEE\xE6\xE2\xEF \xF9\xE4\xFA\xF4\xE5\xF6\xF5 \xEB\xE9 \xE7\xED.\n";
     // "# Café notes" in UTF-8 over a line with Windows-1252 quotes.
-    const std::string cafe = "# Caf\xC3\xA9 notes\n\nShe said \x93hello\x94 and \x93" "bye\x94.\n";
+    const std::string cafe =
+        "# Caf\xC3\xA9 notes\n\nShe said \x93hello\x94 and \x93"
+        "bye\x94.\n";
     const std::u16string chinese = u"今天我们讨论了本周的工作计划。明天下午三点开会，请大家准时参加。";
     const std::u16string japanese = u"今日は今週の作業計画について話し合いました。明日の午後三時に会議があります。";
 
@@ -121,9 +129,15 @@ inline std::vector<EncodedFile> encodedFiles() {
         {"Cyrillic after 70 KB of ASCII", repeatedText("A line of the log in plain ASCII.\n", 2100) + windows1251,
          "Заметки"},
         {"a short Latin-1 note",
-         "# \xDC" "bersicht f\xFCr Gr\xF6\xDF" "en\n\nDie Tabelle nennt Gr\xF6\xDF" "en f\xFCr Schuhe und H\xFC"
-         "te. Bitte pr\xFC" "fen Sie die Ma\xDF" "e vor dem Bestellen.\n",
-         "\u00DCbersicht f\u00FCr Gr\u00F6\u00DF" "en"},
+         "# \xDC"
+         "bersicht f\xFCr Gr\xF6\xDF"
+         "en\n\nDie Tabelle nennt Gr\xF6\xDF"
+         "en f\xFCr Schuhe und H\xFC"
+         "te. Bitte pr\xFC"
+         "fen Sie die Ma\xDF"
+         "e vor dem Bestellen.\n",
+         "\u00DCbersicht f\u00FCr Gr\u00F6\u00DF"
+         "en"},
         {"Windows-1251 office prose",
          "# \xC7\xE0\xEC\xE5\xF2\xEA\xE8\n\n\xD1\xE5\xE3\xEE\xE4\xED\xFF \xEC\xFB \xEE\xE1\xF1\xF3\xE4\xE8\xEB\xE8 "
          "\xEF\xEB\xE0\xED \xF0\xE0\xE1\xEE\xF2\xFB \xED\xE0 \xED\xE5\xE4\xE5\xEB\xFE.\n",
@@ -154,6 +168,12 @@ inline std::vector<EncodedFile> encodedFiles() {
          utf16Bytes(u"# 项目笔记\n\n" + chinese + chinese + chinese + chinese + u"\n", true, false), "项目笔记"},
         {"mostly Japanese UTF-16BE without a mark",
          utf16Bytes(u"# メモ\n\n" + japanese + japanese + japanese + japanese + u"\n", false, false), "メモ"},
+        // Low surrogates ending in a zero byte put more zero bytes on the
+        // wrong side of the units than the ASCII does on the right one.
+        {"emoji UTF-16LE without a mark",
+         utf16Bytes(u"# Fun \U0001F600\n\n" + repeatedText16(u"\U0001F600\U0001F389\U0001F680", 20) + u"\n", true,
+                    false),
+         "Fun \U0001F600"},
         {"UTF-32LE with a mark", utf32Bytes(U"# Notes \U0001F600\n\nText.\n", true, true), "Notes \U0001F600"},
         {"UTF-32BE with a mark", utf32Bytes(U"# Заметки\n", false, true), "Заметки"},
         {"UTF-32LE without a mark", utf32Bytes(U"# Plain\n\nText.\n", true, false), "Plain"},
