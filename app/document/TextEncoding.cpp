@@ -174,15 +174,19 @@ std::string decodeUtf16(std::string_view b, bool little) {
     return out;
 }
 
-// UTF-32 to UTF-8; a unit that is no Unicode scalar value, and bytes short
-// of a unit at the end, become U+FFFD.
+// UTF-32 to UTF-8, measured first and then written; a unit that is no
+// Unicode scalar value, and bytes short of a unit at the end, become U+FFFD.
 std::string decodeUtf32(std::string_view b, bool little) {
-    std::string out;
-    out.reserve(b.size() / 4 + 8);
-    for (std::size_t k = 0; k < b.size() / 4; ++k) {
+    const auto character = [&](std::size_t k) {
         const char32_t c = unit32(b, k, little);
-        appendUtf8(out, c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? char32_t(0xFFFD) : c);
-    }
+        return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? char32_t(0xFFFD) : c;
+    };
+    const std::size_t units = b.size() / 4;
+    std::size_t size = b.size() % 4 != 0 ? kReplacement.size() : 0;
+    for (std::size_t k = 0; k < units; ++k) size += U8_LENGTH(character(k));
+    std::string out;
+    out.reserve(size);
+    for (std::size_t k = 0; k < units; ++k) appendUtf8(out, character(k));
     if (b.size() % 4 != 0) out += kReplacement;
     return out;
 }
@@ -511,9 +515,9 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     if (census.wellFormedWide * 4 >= census.illFormed + census.wellFormedWide) return std::nullopt;
 
     // Here the replacement road would lose every word: better a charset of
-    // one byte a character at a lower confidence, judged by how its
-    // decoding reads.
-    // A sure guess only meets its Windows sibling.
+    // one byte a character at a lower confidence, the detector's guess whose
+    // decoding reads most like words. A sure guess only meets its Windows
+    // sibling.
     std::vector<std::string> candidates;
     const auto add = [&](std::string_view charset) {
         if (std::find(candidates.begin(), candidates.end(), charset) == candidates.end())

@@ -1,7 +1,7 @@
 #include "app/document/MarkdownDocument.h"
 #include "app/document/DocumentSummary.h"
 #include "app/document/LargeDocumentLimits.h"
-#include "tests/support/EncodedFiles.h"
+#include "tests/app/document/EncodedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@ namespace folivo {
 namespace {
 
 using namespace std::string_literals;
-using testing::repeatedText;
 using testing::utf16Bytes;
 
 std::string utf16(std::u16string_view text, bool little, bool mark) {
@@ -69,17 +68,6 @@ TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
     }
 }
 
-// Random bytes, the same on every run.
-std::string noise(std::size_t size, bool withoutNul) {
-    std::mt19937 random(11);
-    std::string out;
-    while (out.size() < size) {
-        const char c = char(random() & 0xFF);
-        if (!withoutNul || c != 0) out += c;
-    }
-    return out;
-}
-
 // Counts from 1 to 24 over and over, as 16-bit units.
 std::u16string smallNumbers() {
     std::u16string units;
@@ -104,8 +92,8 @@ TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
          "\x7f"
          "ELF\x02\x01\x01\0\0\0"s,
          false},
-        {"random bytes without NUL", noise(2000, true), false},
-        {"random bytes", noise(2000, false), false},
+        {"random bytes without NUL", testing::randomBytes(2000, true), false},
+        {"random bytes", testing::randomBytes(2000, false), false},
         {"control characters", std::string(30, '\x01') + "abc", false},
         // Bytes that are not UTF-8 are no sign of a program or a picture.
         {"one bad byte in three", "ab\xFF"s, true},
@@ -208,7 +196,7 @@ TEST_F(MarkdownDocumentFiles, FolderAndMissingFileFail) {
 TEST_F(MarkdownDocumentFiles, ContentThatIsNoTextFailsWhateverTheName) {
     for (const char* name : {"random.md", "random.txt", "random"}) {
         try {
-            MarkdownDocument::read(write(name, noise(4096, false)));
+            MarkdownDocument::read(write(name, testing::randomBytes(4096, false)));
             FAIL() << name << " was read";
         } catch (const MarkdownDocument::ReadError& e) {
             EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNotText) << name;

@@ -13,7 +13,7 @@
 #include "app/shell/WelcomeView.h"
 #include "platform/text/ChunkedDocument.h"
 #include "platform/text/RichTextView.h"
-#include "tests/support/EncodedFiles.h"
+#include "tests/app/document/EncodedFiles.h"
 
 #include <QAction>
 #include <QApplication>
