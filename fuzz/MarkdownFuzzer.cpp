@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MarkdownDocument document(MarkdownDocument::decodeText(bytes), "/fuzz/input.md");
     fuzz::check(fuzz::isValidUtf8(document.content), "decoded text is not UTF-8");
     // Decoding UTF-8 gives it back unchanged, but for one leading mark (a
-    // second one is text, U+FEFF, and stays).
-    if (!document.content.starts_with("\xEF\xBB\xBF")) {
+    // second one is text, U+FEFF, and stays) and text with zero bytes, which
+    // may be UTF-16 or UTF-32 written without a mark.
+    if (!document.content.starts_with("\xEF\xBB\xBF") && document.content.find('\0') == std::string::npos) {
         fuzz::check(MarkdownDocument::decodeText(document.content) == document.content, "decoding changed UTF-8");
     }
 

@@ -67,20 +67,19 @@ struct MarkdownDocument {
     // fileReadNotText, see looksLikeText).
     static MarkdownDocument read(const std::filesystem::path& path);
 
-    // Whether file bytes are text: their first 64 KiB, decoded from UTF-16
-    // where decodeText would, hold no NUL, and at most one byte in twenty is
-    // a control character other than tab, line feed, form feed, carriage
-    // return and escape. Bytes that are not UTF-8 never make a file binary:
-    // a note in Windows-1251 or Shift-JIS is text; a program, a picture,
-    // random bytes or 16-bit numbers are not.
+    // Whether file bytes are text: their first 64 KiB, decoded where
+    // decodeText reads UTF-16 or UTF-32, hold no NUL, and at most one byte
+    // in twenty is a control character other than tab, line feed, form feed,
+    // carriage return and escape. Bytes that are not UTF-8 never make a file
+    // binary: a note in Windows-1251 or Shift-JIS is text; a program, a
+    // picture, random bytes or 16-bit numbers are not.
     static bool looksLikeText(std::string_view bytes);
 
-    // Decodes file bytes: strict UTF-8; else UTF-16 when the bytes carry a
-    // byte-order mark or plainly look like UTF-16 (zero bytes on one side of
-    // each unit), an unpaired surrogate becoming U+FFFD; else the legacy
-    // charset ICU's detector names when it is confident (Windows-1251, GBK,
-    // Shift-JIS...); else UTF-8 with every invalid sequence replaced by
-    // U+FFFD. A leading byte-order mark is dropped. Never fails.
+    // Decodes file bytes (see encoding::judge): the encoding a byte-order
+    // mark names; UTF-16 or UTF-32 whose zero bytes show them; valid UTF-8;
+    // UTF-8 with a few damaged bytes, each bad sequence becoming U+FFFD;
+    // else the legacy charset its words read in (Windows-1251, KOI8-R, GBK,
+    // Shift-JIS...). A leading byte-order mark is dropped. Never fails.
     static std::string decodeText(std::string_view bytes);
     // The same, taking the bytes over: valid UTF-8 becomes the text without
     // a copy.

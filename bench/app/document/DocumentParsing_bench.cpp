@@ -1,12 +1,16 @@
 // Throughput of the document road on synthetic Markdown of 100 KB, 1 MB and
 // 12 MiB: decoding, the content scan, the block classifier, the inline parser
-// over every block's text, and all of them together.
+// over every block's text, and all of them together; and the judgement of
+// a file's encoding with its decoding on files up to the 128 MiB the reader
+// opens: a legacy charset, UTF-8 with a few stray bytes, UTF-16 without a
+// byte-order mark.
 #include "app/document/FrontMatter.h"
 #include "app/document/InlineImages.h"
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownContentParser.h"
 #include "app/document/MarkdownDocument.h"
+#include "base/Unicode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +64,51 @@ void BM_Decode(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// Russian notes written in Windows-1251, where the letters А to я are the
+// bytes 0xC0 to 0xFF.
+std::string windows1251Document(std::size_t bytes) {
+    const std::string_view section =
+        "# Отчёт за неделю\n\nНа совещании обсудили план работ на следующий квартал. Отдел продаж "
+        "представил результаты за прошлый месяц, а бухгалтерия подготовила смету расходов.\n\n"
+        "- первый пункт с `кодом`\n- второй **пункт**\n\n| Имя | Значение |\n|---|---|\n| а | 1 |\n\n";
+    std::string text;
+    while (text.size() < bytes) {
+        for (std::size_t i = 0; i < section.size();) {
+            const char32_t c = base::nextCodePoint(section, i);
+            text += c == U'ё' ? '\xB8' : c >= U'А' && c <= U'я' ? char(0xC0 + (c - U'А')) : char(c);
+        }
+    }
+    return text;
+}
+
+// The synthetic document with a line of Windows-1252 quotes at its end.
+std::string utf8WithStrayBytes(std::size_t bytes) {
+    return makeDocument(bytes) +
+           "\nShe said \x93hello\x94 and \x93"
+           "bye\x94.\n";
+}
+
+// The synthetic document as UTF-16LE without a byte-order mark.
+std::string utf16WithoutMark(std::size_t bytes) {
+    const std::u16string units = base::toUtf16(makeDocument(bytes / 2));
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (const char16_t u : units) {
+        out += char(u & 0xFF);
+        out += char(u >> 8);
+    }
+    return out;
+}
+
+template <std::string (*make)(std::size_t)>
+void BM_DecodeEncoding(benchmark::State& state) {
+    static std::map<std::int64_t, std::string> cache;
+    std::string& bytes = cache[state.range(0)];
+    if (bytes.empty()) bytes = make(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownDocument::decodeText(bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 void BM_ContentParser(benchmark::State& state) {
     const std::string& text = document(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(folivo::MarkdownContentParser{text, std::nullopt}.parse());
@@ -107,7 +156,18 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+// Up to the largest file the reader opens.
+void encodingSizes(benchmark::internal::Benchmark* b) {
+    for (std::int64_t size : {std::int64_t(1000 * 1000), std::int64_t(12) << 20, std::int64_t(128) << 20}) b->Arg(size);
+    b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Decode)->Apply(sizes);
+// Valid UTF-8 of the largest size: what any decoding of it costs in memory.
+BENCHMARK(BM_Decode)->Arg(std::int64_t(128) << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeEncoding<windows1251Document>)->Name("BM_DecodeWindows1251")->Apply(encodingSizes);
+BENCHMARK(BM_DecodeEncoding<utf8WithStrayBytes>)->Name("BM_DecodeUtf8WithStrayBytes")->Apply(encodingSizes);
+BENCHMARK(BM_DecodeEncoding<utf16WithoutMark>)->Name("BM_DecodeUtf16WithoutMark")->Apply(encodingSizes);
 BENCHMARK(BM_ContentParser)->Apply(sizes);
 BENCHMARK(BM_BlockParser)->Apply(sizes);
 BENCHMARK(BM_InlineParser)->Apply(sizes);

@@ -8,6 +8,7 @@
 #include "app/document/MarkdownDocument.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
 #include <random>
 
@@ -15,7 +16,12 @@ namespace folivo {
 namespace {
 
 bool isValidUtf8(const std::string& s) {
-    return MarkdownDocument::decodeText(s) == s || s.substr(0, 3) == "\xEF\xBB\xBF";
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(s.size());) {
+        UChar32 c;
+        U8_NEXT(s.data(), i, static_cast<std::int32_t>(s.size()), c);
+        if (c < 0) return false;
+    }
+    return true;
 }
 
 // Reads the bytes as a file would be read and runs every parser over them.

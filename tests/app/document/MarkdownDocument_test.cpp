@@ -1,26 +1,21 @@
 #include "app/document/MarkdownDocument.h"
+#include "app/document/DocumentSummary.h"
 #include "app/document/LargeDocumentLimits.h"
+#include "tests/app/document/EncodedFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
+#include <sstream>
 
 namespace folivo {
 namespace {
 
 using namespace std::string_literals;
+using testing::utf16Bytes;
 
 std::string utf16(std::u16string_view text, bool little, bool mark) {
-    std::string out;
-    auto put = [&](char16_t u) {
-        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-    };
-    if (mark) put(0xFEFF);
-    for (char16_t u : text) put(u);
-    return out;
+    return utf16Bytes(text, little, mark);
 }
 
 TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
@@ -59,29 +54,18 @@ TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
         {"UTF-16 with a high surrogate before a letter", utf16(u"# Notes of the week\xD800x\n", true, false),
          "# Notes of the week\uFFFD"
          "x\n"},
+        // Zero bytes are no UTF-8 text: valid UTF-8 or not, they show UTF-16.
+        {"UTF-8 with zero bytes in UTF-16's places", "a\0b\0"s, "ab"},
+        {"UTF-16 with a mark and an odd byte at the end", utf16(u"ab", true, true) + "c", "ab\uFFFD"},
+        {"UTF-32BE with a character beyond Unicode", testing::utf32Bytes(U"a\U0010FFFF", false, true) + "\0\x11\0\0"s,
+         "a\U0010FFFF\uFFFD"},
+        {"UTF-32LE with a mark and bytes short of a unit", testing::utf32Bytes(U"ab", true, true) + "c", "ab\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
         // Taking the bytes over decodes them the same.
         EXPECT_EQ(MarkdownDocument::decodeOwnedBytes(std::string(c.bytes)), c.text) << c.name;
     }
-}
-
-TEST(MarkdownDocumentDecoding, ValidUtf8IsNeverReadAsUtf16) {
-    // Valid UTF-8 whose bytes also form valid UTF-16.
-    std::string bytes("a\0b\0", 4);
-    EXPECT_EQ(MarkdownDocument::decodeText(bytes), bytes);
-}
-
-// Random bytes, the same on every run.
-std::string noise(std::size_t size, bool withoutNul) {
-    std::mt19937 random(11);
-    std::string out;
-    while (out.size() < size) {
-        const char c = char(random() & 0xFF);
-        if (!withoutNul || c != 0) out += c;
-    }
-    return out;
 }
 
 // Counts from 1 to 24 over and over, as 16-bit units.
@@ -108,8 +92,8 @@ TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
          "\x7f"
          "ELF\x02\x01\x01\0\0\0"s,
          false},
-        {"random bytes without NUL", noise(2000, true), false},
-        {"random bytes", noise(2000, false), false},
+        {"random bytes without NUL", testing::randomBytes(2000, true), false},
+        {"random bytes", testing::randomBytes(2000, false), false},
         {"control characters", std::string(30, '\x01') + "abc", false},
         // Bytes that are not UTF-8 are no sign of a program or a picture.
         {"one bad byte in three", "ab\xFF"s, true},
@@ -122,56 +106,6 @@ TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
     for (const Case& c : cases) EXPECT_EQ(MarkdownDocument::looksLikeText(c.bytes), c.text) << c.name;
 }
 
-std::string repeated(std::string_view piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
-// Short notes as editors of other systems save them.
-TEST(MarkdownDocumentDecoding, ReadsLegacyCharsetsWhenTheGuessIsSure) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string text;
-    } cases[] = {
-        {"Windows-1251",
-         "# \xC7\xE0\xEC\xE5\xF2\xEA\xE8\n\n\xD1\xE5\xE3\xEE\xE4\xED\xFF \xEC\xFB \xEE\xE1\xF1\xF3\xE4\xE8\xEB\xE8 "
-         "\xEF\xEB\xE0\xED \xF0\xE0\xE1\xEE\xF2\xFB \xED\xE0 \xED\xE5\xE4\xE5\xEB\xFE.\n",
-         "# Заметки\n\nСегодня мы "
-         "обсудили план работы "
-         "на неделю.\n"},
-        {"GBK",
-         "# \xCF\xEE\xC4\xBF\xB1\xCA\xBC\xC7\n\n\xBD\xF1\xCC\xEC\xCE\xD2\xC3\xC7\xCC\xD6\xC2\xDB\xC1\xCB\xB1\xBE\xD6"
-         "\xDC\xB5\xC4\xB9\xA4\xD7\xF7\xBC\xC6\xBB\xAE\xA1\xA3\n",
-         "# 项目笔记\n\n今天我们讨论了本周的工作"
-         "计划。\n"},
-        {"Shift-JIS",
-         "# \x83\x81\x83\x82\n\n\x8D\xA1\x93\xFA\x82\xCD\x8D\xA1\x8FT\x82\xCC\x8D\xEC\x8B\xC6\x8Cv\x89\xE6\x82"
-         "\xC9\x82\xC2\x82\xA2\x82\xC4\x98"
-         "b\x82\xB5\x8D\x87\x82\xA2\x82\xDC\x82\xB5\x82\xBD\x81"
-         "B\n",
-         "# メモ\n\n今日は今週の作業計画について"
-         "話し合いました。\n"},
-        // Western Latin scores close between its neighbours: the desktop's
-        // superset of Latin-1 is taken.
-        {"Windows-1252",
-         "# R\xE9sum\xE9\n\nLe caf\xE9 est d\xE9j\xE0 pr\xEAt, n'est-ce pas ? O\xF9 est la fen\xEAtre ?\n",
-         "# R\u00E9sum\u00E9\n\nLe caf\u00E9 est d\u00E9j\u00E0 pr\u00EAt, n'est-ce pas ? O\u00F9 est la "
-         "fen\u00EAtre ?\n"},
-        // Damage, not an encoding: UTF-8 with broken bytes among good
-        // letters, and a single stray byte, are repaired.
-        {"UTF-8 with broken bytes among good letters",
-         repeated("d\xC3\xA9j\xC3\xA0 \xC3\xA9t\xC3\xA9 ", 8) + "\xFF\xFE\xFD\xFC",
-         repeated("d\u00E9j\u00E0 \u00E9t\u00E9 ", 8) + "\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"one stray byte", "# Title\n\nSome text \x92 more\n", "# Title\n\nSome text \uFFFD more\n"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(MarkdownDocument::looksLikeText(c.bytes)) << c.name;
-        EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
-    }
-}
-
 class MarkdownDocumentFiles : public ::testing::Test {
 protected:
     std::filesystem::path dir = std::filesystem::path(FOLIVO_TEST_OUTPUT) / "markdown-document";
@@ -179,6 +113,8 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
+    // A file name without spaces or slashes.
+    static std::string fileName(std::size_t index) { return "file" + std::to_string(index) + ".md"; }
     std::filesystem::path write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
@@ -202,6 +138,45 @@ TEST_F(MarkdownDocumentFiles, ReadsAndDecodes) {
     EXPECT_EQ(text.find("\uFFFD"), text.rfind("\uFFFD"));
 }
 
+// Files of every encoding the reader meets open with their words, by the
+// window's road (read) and by the summary's; files that are no text are
+// refused by both.
+TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
+    const std::vector<testing::EncodedFile> files = testing::encodedFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const testing::EncodedFile& file = files[i];
+        SCOPED_TRACE(file.name);
+        const std::filesystem::path path = write(fileName(i), file.bytes);
+        std::ostringstream out, err;
+        const int status = printDocumentSummary(path, out, err);
+        if (file.heading.empty()) {
+            EXPECT_FALSE(MarkdownDocument::looksLikeText(file.bytes));
+            try {
+                MarkdownDocument::read(path);
+                ADD_FAILURE() << "read as text";
+            } catch (const MarkdownDocument::ReadError& e) {
+                EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNotText);
+            }
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(err.str(), "Cannot read " + path.string() + ": not a Markdown or plain-text file\n");
+            continue;
+        }
+        const MarkdownDocument doc = MarkdownDocument::read(path);
+        const std::vector<TableOfContentsItem> contents = doc.tableOfContents();
+        EXPECT_EQ(contents.empty() ? "" : contents.front().title, file.heading) << doc.content.substr(0, 200);
+        std::size_t replaced = 0;
+        for (std::size_t at = doc.content.find("\uFFFD"); at != std::string::npos;
+             at = doc.content.find("\uFFFD", at + 1))
+            ++replaced;
+        EXPECT_EQ(replaced, std::size_t(file.replaced)) << doc.content.substr(0, 200);
+        // Every road decodes the same bytes the same.
+        EXPECT_EQ(MarkdownDocument::decodeText(file.bytes), doc.content);
+        EXPECT_EQ(MarkdownDocument::decodeOwnedBytes(std::string(file.bytes)), doc.content);
+        EXPECT_EQ(status, 0) << err.str();
+        EXPECT_EQ(out.str().substr(0, out.str().find('\n')), file.heading);
+    }
+}
+
 TEST_F(MarkdownDocumentFiles, FolderAndMissingFileFail) {
     try {
         MarkdownDocument::read(dir);
@@ -221,7 +196,7 @@ TEST_F(MarkdownDocumentFiles, FolderAndMissingFileFail) {
 TEST_F(MarkdownDocumentFiles, ContentThatIsNoTextFailsWhateverTheName) {
     for (const char* name : {"random.md", "random.txt", "random"}) {
         try {
-            MarkdownDocument::read(write(name, noise(4096, false)));
+            MarkdownDocument::read(write(name, testing::randomBytes(4096, false)));
             FAIL() << name << " was read";
         } catch (const MarkdownDocument::ReadError& e) {
             EXPECT_EQ(e.code(), MarkdownDocument::ReadError::Code::fileReadNotText) << name;

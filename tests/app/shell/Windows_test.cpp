@@ -4,12 +4,16 @@
 #include "ShellFixture.h"
 
 #include "app/render/MarkdownReaderViewUnified.h"
+#include "app/render/UnifiedMarkdownTextView.h"
 #include "app/settings/AboutWindowOpener.h"
 #include "app/shell/Alerts.h"
 #include "app/shell/BookReaderView.h"
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneWindows.h"
 #include "app/shell/WelcomeView.h"
+#include "platform/text/ChunkedDocument.h"
+#include "platform/text/RichTextView.h"
+#include "tests/app/document/EncodedFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,6 +161,42 @@ TEST_F(Windows, UnreadableFilesRaiseAnAlertAndOpenNoWindow) {
     // Plain text without a Markdown name opens.
     app->openDocument(QUrl::fromLocalFile(folder.write("LICENSE", "Permission is granted\n")));
     EXPECT_EQ(app->documentWindows().size(), 1);
+}
+
+// Text files of every encoding open with their words in the text and the
+// table of contents, as `folivo --summary` reads them; files that are no
+// text raise the alert and open nothing.
+TEST_F(Windows, OpensTextFilesOfEveryEncodingWithTheirWords) {
+    Folder folder;
+    auto app = makeApp();
+    app->start({});
+    const std::vector<testing::EncodedFile> files = testing::encodedFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const testing::EncodedFile& file = files[i];
+        SCOPED_TRACE(file.name);
+        alerts.clear();
+        const QByteArray bytes(file.bytes.data(), qsizetype(file.bytes.size()));
+        app->openDocument(QUrl::fromLocalFile(folder.write(QStringLiteral("file%1.md").arg(i), bytes)));
+        if (file.heading.empty()) {
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_TRUE(alerts.front().contains("not a Markdown or plain-text file")) << alerts.front().toStdString();
+            EXPECT_TRUE(app->documentWindows().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(alerts.empty());
+        ASSERT_EQ(app->documentWindows().size(), 1);
+        DocumentWindow* window = app->documentWindows().front();
+        MarkdownReaderViewUnified* screen = window->screen();
+        ASSERT_TRUE(waitFor([&] { return screen->isTextShown(); }, 20000));
+        const QString heading = QString::fromStdString(file.heading);
+        ASSERT_FALSE(screen->tableOfContents().empty());
+        EXPECT_EQ(screen->tableOfContents().front().title, file.heading);
+        const platform::ChunkedDocument& shown = screen->textView()->textView()->document();
+        const QString text = shown.plainText(0, shown.characterCount());
+        EXPECT_TRUE(text.contains(heading)) << text.left(200).toStdString();
+        EXPECT_EQ(text.count(QChar(0xFFFD)), file.replaced) << text.left(200).toStdString();
+        close(window);
+    }
 }
 
 // The alert of a file that cannot be opened shows over the window in front,

@@ -1,0 +1,694 @@
+// The judgement of a text file's encoding and its decoding to UTF-8.
+#include "app/document/TextEncoding.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace folivo::encoding {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+unsigned char byteAt(std::string_view b, std::size_t k) {
+    return static_cast<unsigned char>(b[k]);
+}
+
+// ---- UTF-8 ----
+
+// Length of the well-formed UTF-8 sequence at i, or 0 when it is ill-formed;
+// `valid` then holds how many of its bytes formed a valid prefix (the maximal
+// subpart that one replacement character stands for).
+std::size_t sequenceLength(std::string_view b, std::size_t i, std::size_t& valid) {
+    const unsigned char lead = byteAt(b, i);
+    std::size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        valid = 1;
+        return 0;
+    }
+    valid = 1;
+    for (std::size_t k = 1; k <= need; ++k) {
+        if (i + k >= b.size()) return 0;
+        const unsigned char c = byteAt(b, i + k);
+        if (c < lo || c > hi) return 0;
+        lo = 0x80;
+        hi = 0xBF;
+        ++valid;
+    }
+    return need + 1;
+}
+
+// The position of the first byte from i on that is not ASCII, or the size.
+std::size_t nextNonAscii(std::string_view b, std::size_t i) {
+    // Eight bytes at a time.
+    while (i + 8 <= b.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, b.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+    }
+    while (i < b.size() && byteAt(b, i) < 0x80) ++i;
+    return i;
+}
+
+// Copies valid UTF-8 and replaces each maximal ill-formed subpart by U+FFFD.
+// Returns false when something had to be replaced.
+bool repairUtf8(std::string_view b, std::string* out) {
+    bool clean = true;
+    std::size_t copied = 0;
+    for (std::size_t i = nextNonAscii(b, 0); i < b.size(); i = nextNonAscii(b, i)) {
+        std::size_t valid = 0;
+        const std::size_t length = sequenceLength(b, i, valid);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        clean = false;
+        if (!out) return false;
+        out->append(b.substr(copied, i - copied));
+        out->append(kReplacement);
+        i += valid;
+        copied = i;
+    }
+    if (out) out->append(b.substr(copied));
+    return clean;
+}
+
+// Bytes in ill-formed UTF-8 sequences, and bytes in well-formed sequences
+// of more than one byte.
+struct Utf8Census {
+    std::size_t illFormed = 0;
+    std::size_t wellFormedWide = 0;
+};
+
+Utf8Census utf8Census(std::string_view b) {
+    Utf8Census census;
+    for (std::size_t i = nextNonAscii(b, 0); i < b.size(); i = nextNonAscii(b, i)) {
+        std::size_t valid = 0;
+        const std::size_t length = sequenceLength(b, i, valid);
+        if (length == 0) {
+            census.illFormed += valid;
+            i += valid;
+        } else {
+            census.wellFormedWide += length;
+            i += length;
+        }
+    }
+    return census;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    char buffer[4];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(buffer, length, static_cast<UChar32>(c));
+    out.append(buffer, static_cast<std::size_t>(length));
+}
+
+// ---- UTF-16 and UTF-32 ----
+
+bool littleEndian(Form form) {
+    return form == Form::utf16LE || form == Form::utf32LE;
+}
+
+char16_t unit16(std::string_view b, std::size_t k, bool little) {
+    const unsigned x = byteAt(b, 2 * k), y = byteAt(b, 2 * k + 1);
+    return static_cast<char16_t>(little ? x | (y << 8) : (x << 8) | y);
+}
+
+char32_t unit32(std::string_view b, std::size_t k, bool little) {
+    char32_t c = 0;
+    for (std::size_t j = 0; j < 4; ++j) c = (c << 8) | byteAt(b, 4 * k + (little ? 3 - j : j));
+    return c;
+}
+
+// Calls `take` with each character of UTF-16; an unpaired surrogate
+// becomes U+FFFD, as a broken sequence of UTF-8 does.
+template <typename Take>
+void eachUtf16Character(std::string_view b, bool little, Take take) {
+    const std::size_t units = b.size() / 2;
+    for (std::size_t k = 0; k < units; ++k) {
+        const char16_t u = unit16(b, k, little);
+        if (!U16_IS_SURROGATE(u)) {
+            take(char32_t(u));
+        } else if (U16_IS_LEAD(u) && k + 1 < units && U16_IS_TRAIL(unit16(b, k + 1, little))) {
+            take(char32_t(U16_GET_SUPPLEMENTARY(u, unit16(b, k + 1, little))));
+            ++k;
+        } else {
+            take(char32_t(0xFFFD));
+        }
+    }
+}
+
+// UTF-16 to UTF-8, measured first and then written; an odd byte at the end
+// becomes U+FFFD.
+std::string decodeUtf16(std::string_view b, bool little) {
+    std::size_t size = b.size() % 2 != 0 ? kReplacement.size() : 0;
+    eachUtf16Character(b, little, [&](char32_t c) { size += U8_LENGTH(c); });
+    std::string out;
+    out.reserve(size);
+    eachUtf16Character(b, little, [&](char32_t c) { appendUtf8(out, c); });
+    if (b.size() % 2 != 0) out += kReplacement;
+    return out;
+}
+
+// UTF-32 to UTF-8, measured first and then written; a unit that is no
+// Unicode scalar value, and bytes short of a unit at the end, become U+FFFD.
+std::string decodeUtf32(std::string_view b, bool little) {
+    const auto character = [&](std::size_t k) {
+        const char32_t c = unit32(b, k, little);
+        return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? char32_t(0xFFFD) : c;
+    };
+    const std::size_t units = b.size() / 4;
+    std::size_t size = b.size() % 4 != 0 ? kReplacement.size() : 0;
+    for (std::size_t k = 0; k < units; ++k) size += U8_LENGTH(character(k));
+    std::string out;
+    out.reserve(size);
+    for (std::size_t k = 0; k < units; ++k) appendUtf8(out, character(k));
+    if (b.size() % 4 != 0) out += kReplacement;
+    return out;
+}
+
+std::optional<Encoding> byMark(std::string_view b) {
+    const auto starts = [&](std::string_view mark) { return b.substr(0, mark.size()) == mark; };
+    using namespace std::string_view_literals;
+    if (starts("\xEF\xBB\xBF"sv)) return Encoding{Form::utf8, 3, false, {}};
+    // The UTF-32 mark is the UTF-16 mark followed by U+0000, which no text
+    // begins with.
+    if (starts("\xFF\xFE\0\0"sv)) return Encoding{Form::utf32LE, 4, false, {}};
+    if (starts("\0\0\xFE\xFF"sv)) return Encoding{Form::utf32BE, 4, false, {}};
+    if (starts("\xFF\xFE"sv)) return Encoding{Form::utf16LE, 2, false, {}};
+    if (starts("\xFE\xFF"sv)) return Encoding{Form::utf16BE, 2, false, {}};
+    return std::nullopt;
+}
+
+// UTF-32 without a mark: every unit of the sample a character, none NUL,
+// none in the planes nothing is written in (4 to 13) or in private use (15
+// and 16), and some in the Basic Multilingual Plane. Sixteen-bit numbers and
+// UTF-16 read as UTF-32 fail these.
+std::optional<Form> utf32WithoutMark(std::string_view sample, std::size_t size) {
+    if (size % 4 != 0 || sample.size() < 4) return std::nullopt;
+    const std::size_t units = sample.size() / 4;
+    for (const Form form : {Form::utf32LE, Form::utf32BE}) {
+        std::size_t basic = 0;
+        bool characters = true;
+        for (std::size_t k = 0; k < units && characters; ++k) {
+            const char32_t c = unit32(sample, k, littleEndian(form));
+            const char32_t plane = c >> 16;
+            characters = c != 0 && (plane <= 3 || plane == 14) && (c < 0xD800 || c > 0xDFFF);
+            basic += plane == 0;
+        }
+        if (characters && basic * 8 >= units) return form;
+    }
+    return std::nullopt;
+}
+
+// Controls a text may hold: tab, line feed, form feed, carriage return and
+// escape.
+bool textControl(char32_t c) {
+    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0x1B;
+}
+
+// How UTF-16 read in one byte order looks: units no text is made of (NUL
+// and other controls, C1 controls, lone surrogates, private use and the two
+// noncharacters at the top), and surrogate pairs, which other bytes seldom
+// form by chance.
+struct Utf16Reading {
+    std::size_t unlikely = 0;
+    std::size_t pairs = 0;
+};
+
+Utf16Reading readUtf16(std::string_view sample, bool little) {
+    const std::size_t units = sample.size() / 2;
+    Utf16Reading reading;
+    for (std::size_t k = 0; k < units; ++k) {
+        const char16_t u = unit16(sample, k, little);
+        if (U16_IS_LEAD(u) && k + 1 < units && U16_IS_TRAIL(unit16(sample, k + 1, little))) {
+            ++reading.pairs;
+            ++k;
+            continue;
+        }
+        reading.unlikely += U16_IS_SURROGATE(u) || (u < 0x20 && !textControl(u)) || (u >= 0x7F && u <= 0x9F) ||
+                            (u >= 0xE000 && u <= 0xF8FF) || u >= 0xFFFE;
+    }
+    return reading;
+}
+
+// UTF-16 without a mark. Text mostly in ASCII or Latin-1 has zero bytes in
+// at least one unit in four, nearly all on one side of the units: the high
+// bytes of its letters, digits, blanks and line breaks. Text in another
+// script has fewer, from its blanks, line breaks and ASCII signs; there the
+// decoding must also look like text, which an 8-bit text with a few NULs
+// among its bytes does not: read as UTF-16 its units are unlikely
+// characters, or pairs of bytes an 8-bit text is made of with high bytes of
+// many kinds, where a script's units mostly share one high byte or have
+// bytes no 8-bit text has. UTF-8 with characters beyond ASCII is no UTF-16
+// of that kind.
+std::optional<Form> utf16WithoutMark(std::string_view sample, std::size_t size, bool validUtf8) {
+    if (size % 2 != 0 || sample.size() < 2) return std::nullopt;
+    sample = sample.substr(0, sample.size() & ~std::size_t(1));
+    const std::size_t units = sample.size() / 2;
+    // Read little-endian ([0]) and big-endian ([1]): units whose high byte
+    // alone is zero, and how many units share each high byte. Units of two
+    // zero bytes; units of two non-zero bytes, and those of two bytes of
+    // 8-bit text.
+    std::array<std::size_t, 2> zeroHigh{};
+    std::array<std::array<std::size_t, 256>, 2> highBytes{};
+    std::size_t nul = 0, full = 0, eightBitPairs = 0;
+    bool sevenBit = true;
+    const auto eightBit = [](unsigned char c) {
+        return c >= 0xA0 || (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
+    };
+    for (std::size_t k = 0; k < units; ++k) {
+        const unsigned char x = byteAt(sample, 2 * k), y = byteAt(sample, 2 * k + 1);
+        sevenBit = sevenBit && x < 0x80 && y < 0x80;
+        if (x == 0 && y == 0) {
+            ++nul;
+        } else if (y == 0) {
+            ++zeroHigh[0];
+        } else if (x == 0) {
+            ++zeroHigh[1];
+        } else {
+            ++full;
+            eightBitPairs += eightBit(x) && eightBit(y);
+            ++highBytes[0][y];
+            ++highBytes[1][x];
+        }
+    }
+    const auto form = [](std::size_t side) { return side == 0 ? Form::utf16LE : Form::utf16BE; };
+    const std::size_t side = zeroHigh[0] >= zeroHigh[1] ? 0 : 1;
+    if (zeroHigh[side] * 4 >= units && zeroHigh[1 - side] * 8 <= zeroHigh[side]) return form(side);
+    if (nul != 0 || (validUtf8 && !sevenBit)) return std::nullopt;
+
+    // The reading with fewer unlikely characters; on a tie the one with more
+    // surrogate pairs, then the one whose zero bytes are high bytes.
+    const std::array<Utf16Reading, 2> reading{readUtf16(sample, true), readUtf16(sample, false)};
+    std::size_t chosen = side;
+    const std::size_t other = 1 - side;
+    if (reading[other].unlikely < reading[side].unlikely ||
+        (reading[other].unlikely == reading[side].unlikely && reading[other].pairs > reading[side].pairs))
+        chosen = other;
+    if (zeroHigh[chosen] < 2 || reading[chosen].unlikely * 64 > units) return std::nullopt;
+    const std::size_t commonHigh = *std::max_element(highBytes[chosen].begin(), highBytes[chosen].end());
+    if (eightBitPairs * 8 > full * 7 && commonHigh * 4 < full * 3) return std::nullopt;
+    return form(chosen);
+}
+
+// ---- Legacy charsets ----
+
+using Converter = std::unique_ptr<UConverter, void (*)(UConverter*)>;
+
+// The least number of bytes outside well-formed UTF-8 worth a guess: one or
+// two stray bytes are damage, not an encoding.
+constexpr std::size_t kLeastForeignBytes = 4;
+// ASCII kept around each stretch of other bytes in the detector's sample:
+// the words they stand in.
+constexpr std::size_t kStretchContext = 64;
+
+// The stretches of the bytes that hold bytes other than ASCII, with some
+// ASCII around each: a charset shows in its own letters. Up to sampleBytes
+// of them in all, taken from sixteen parts of the file in turn, each part
+// getting its share of what the parts before it left: a file is judged on
+// all of its parts, not on its head, at a bounded cost.
+std::string foreignSample(std::string_view b) {
+    constexpr std::size_t kParts = 16, kMostBackOff = 16;
+    std::string sample;
+    // Bytes looked at, and bytes taken.
+    std::size_t covered = 0, taken = 0;
+    for (std::size_t part = 0; part < kParts && sample.size() < sampleBytes; ++part) {
+        const std::size_t to = part + 1 == kParts ? b.size() : b.size() / kParts * (part + 1);
+        const std::size_t budget = (sampleBytes - sample.size()) / (kParts - part);
+        const std::size_t first = sample.size();
+        std::size_t i = nextNonAscii(b.substr(0, to), std::max(covered, b.size() / kParts * part));
+        while (i < to && sample.size() - first < budget) {
+            const std::size_t start = std::max(covered, i - std::min(i, kStretchContext));
+            std::size_t last = i, j = i + 1;
+            for (; j < b.size() && j - last <= kStretchContext && j - start < budget - (sample.size() - first); ++j)
+                if (byteAt(b, j) >= 0x80) last = j;
+            // A stretch cut short ends before its last character where it can.
+            std::size_t end = j;
+            if (j < b.size() && j - last <= kStretchContext)
+                while (end > i + 1 && end + kMostBackOff > j && byteAt(b, end - 1) >= 0x80) --end;
+            if (!sample.empty() && start != taken) sample += '\n';
+            sample.append(b.substr(start, end - start));
+            taken = end;
+            covered = j;
+            i = nextNonAscii(b.substr(0, to), j);
+        }
+    }
+    return sample;
+}
+
+struct Guess {
+    std::string charset;
+    std::int32_t confidence = 0;
+};
+
+// ICU's detector's guesses for the sample, best first.
+std::vector<Guess> detectorGuesses(std::string_view sample) {
+    std::vector<Guess> guesses;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status), &ucsdet_close);
+    if (U_FAILURE(status)) return guesses;
+    ucsdet_setText(detector.get(), sample.data(), static_cast<std::int32_t>(sample.size()), &status);
+    std::int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+    if (U_FAILURE(status)) return guesses;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const char* name = ucsdet_getName(matches[k], &status);
+        const std::int32_t confidence = ucsdet_getConfidence(matches[k], &status);
+        if (U_FAILURE(status)) return {};
+        guesses.push_back({name, confidence});
+    }
+    return guesses;
+}
+
+bool western(std::string_view charset) {
+    return charset == "ISO-8859-1" || charset == "windows-1252";
+}
+
+// Charsets of one byte a character that ASCII text reads the same in
+// (ICU's EBCDIC guesses are not).
+bool singleByte(std::string_view charset) {
+    return charset.starts_with("ISO-8859-") || charset.starts_with("windows-125") || charset == "KOI8-R";
+}
+
+// The guess ICU's detector is sure of: a good score well ahead of the next
+// different guess. Western Latin texts score close between ISO-8859-1 and
+// its neighbours; there windows-1252, the superset the Latin-1 files of
+// desktops are written in, is taken. Nothing for a Unicode encoding, which
+// has its own road.
+std::optional<std::string> sureGuess(const std::vector<Guess>& guesses) {
+    constexpr std::int32_t kLeastConfidence = 40, kLeastLead = 10;
+    if (guesses.empty() || guesses.front().confidence < kLeastConfidence) return std::nullopt;
+    const std::string& best = guesses.front().charset;
+    if (best.starts_with("UTF-") || best.starts_with("IBM")) return std::nullopt;
+    bool close = false, anyWestern = western(best);
+    for (std::size_t k = 1; k < guesses.size(); ++k) {
+        if (guesses[k].confidence + kLeastLead <= guesses.front().confidence) break;
+        if (guesses[k].charset == best) continue;
+        close = true;
+        anyWestern = anyWestern || western(guesses[k].charset);
+    }
+    if (!close) return best == "ISO-8859-1" ? std::string("windows-1252") : best;
+    if (anyWestern) return std::string("windows-1252");
+    return std::nullopt;
+}
+
+// The Windows code page of desktops beside an ISO charset ICU names: a
+// superset of it, or the same letters in other places.
+std::optional<std::string_view> windowsSibling(std::string_view charset) {
+    if (charset == "ISO-8859-1") return "windows-1252";
+    if (charset == "ISO-8859-2") return "windows-1250";
+    if (charset == "ISO-8859-6") return "windows-1256";
+    if (charset == "ISO-8859-7") return "windows-1253";
+    if (charset == "ISO-8859-8" || charset == "ISO-8859-8-I") return "windows-1255";
+    if (charset == "ISO-8859-9") return "windows-1254";
+    return std::nullopt;
+}
+
+// The sample decoded in a charset of one byte a character; nothing if ICU
+// cannot.
+std::optional<std::u16string> decodeSample(std::string_view sample, const std::string& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::u16string text(sample.size() + 1, u'\0');
+    const std::int32_t length =
+        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<std::int32_t>(text.size()),
+                      sample.data(), static_cast<std::int32_t>(sample.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool letter(UChar32 c) {
+    return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
+// Signs other than ASCII that do not touch letters in a text: symbols,
+// superscripts and fractions, the pilcrow and the section sign. Quotes,
+// dashes and apostrophes do, and are no sign.
+bool loneSign(UChar32 c) {
+    if (c < 0x80) return false;
+    if (c == 0xB6 || c == 0xA7) return true;
+    return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK)) != 0;
+}
+
+// How little the text looks like words: characters the charset has not got
+// or that are controls, a capital after a small letter inside a word, runs
+// of capitals, words whose letters change script, and signs stuck to
+// letters. A wrong charset makes these of a right one's letters: Cyrillic
+// in KOI8-R read as windows-1251 turns its case around, windows-1251 read as
+// Hebrew has holes, Czech read as windows-1252 has signs inside its words.
+std::size_t oddity(std::u16string_view text) {
+    std::size_t odd = 0;
+    UChar32 previous = ' ';
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (c == 0xFFFD || c == 0x1A || (c >= 0x80 && c <= 0x9F)) {
+            odd += 8;
+        } else if (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80)) {
+            if (u_islower(previous) && u_isupper(c)) odd += 4;
+            if (u_isupper(previous) && u_isupper(c)) odd += 1;
+            UErrorCode status = U_ZERO_ERROR;
+            const UScriptCode a = uscript_getScript(previous, &status), b = uscript_getScript(c, &status);
+            if (a > USCRIPT_INHERITED && b > USCRIPT_INHERITED && a != b) odd += 4;
+        } else if ((loneSign(c) && letter(previous)) || (loneSign(previous) && letter(c))) {
+            odd += 2;
+        }
+        previous = c;
+    }
+    return odd;
+}
+
+// The charset of one byte a character that reads most like words, of the
+// candidates in order; the first on a tie.
+std::optional<std::string> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
+    std::optional<std::string> best;
+    std::size_t bestOddity = 0;
+    for (const std::string& charset : candidates) {
+        const std::optional<std::u16string> text = decodeSample(sample, charset);
+        if (!text) continue;
+        const std::size_t odd = oddity(*text);
+        if (!best || odd < bestOddity) {
+            best = charset;
+            bestOddity = odd;
+        }
+    }
+    return best;
+}
+
+// The legacy charset of bytes most of whose bytes other than ASCII are no
+// UTF-8; nothing when the bytes are UTF-8 with damage after all.
+std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Census& census) {
+    const std::vector<Guess> guesses = detectorGuesses(sample);
+    const std::optional<std::string> sure = sureGuess(guesses);
+    // Chinese, Japanese and Korean charsets make well-formed UTF-8 of many
+    // of their characters by chance: a sure guess of one comes first.
+    if (sure && !singleByte(*sure)) return sure;
+    // UTF-8 that a few bytes of another charset got into, which the
+    // detector may well name: its own characters read right.
+    if (census.wellFormedWide * 4 >= census.illFormed + census.wellFormedWide) return std::nullopt;
+
+    // Here the replacement road would lose every word: better a charset of
+    // one byte a character at a lower confidence, the detector's guess whose
+    // decoding reads most like words. A sure guess only meets its Windows
+    // sibling.
+    std::vector<std::string> candidates;
+    const auto add = [&](std::string_view charset) {
+        if (std::find(candidates.begin(), candidates.end(), charset) == candidates.end())
+            candidates.emplace_back(charset);
+    };
+    const auto addWithSibling = [&](std::string_view charset) {
+        if (const auto sibling = windowsSibling(charset)) add(*sibling);
+        // Windows-1252 reads all of ISO-8859-1.
+        if (charset != "ISO-8859-1") add(charset);
+    };
+    if (sure) {
+        addWithSibling(*sure);
+    } else {
+        for (const Guess& guess : guesses)
+            if (singleByte(guess.charset) && guess.confidence > 0) addWithSibling(guess.charset);
+        add("windows-1252");
+    }
+    return mostWordlike(sample, candidates);
+}
+
+// Bytes of a charset of one byte a character to UTF-8 through a table of
+// the 256 bytes, sized exactly before it is written: a 128 MiB file is a
+// pass to measure and one to write. Nothing if ICU gives no table.
+std::optional<std::string> convertByTable(std::string_view bytes, UConverter* converter) {
+    std::array<char, 256> all;
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<char>(k);
+    std::array<UChar, 512> characters;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t count =
+        ucnv_toUChars(converter, characters.data(), characters.size(), all.data(), all.size(), &status);
+    if (U_FAILURE(status) || count != 256) return std::nullopt;
+    // Each byte's UTF-8, padded to four bytes, and its length.
+    std::array<std::array<char, 4>, 256> table{};
+    std::array<std::uint8_t, 256> lengths{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        const char16_t c = characters[k];
+        // ICU's substitute for a byte with no character may be SUB.
+        const char32_t character = U16_IS_SURROGATE(c) || (c == 0x1A && k != 0x1A) ? char32_t(0xFFFD) : c;
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(table[k].data(), length, static_cast<UChar32>(character));
+        lengths[k] = static_cast<std::uint8_t>(length);
+    }
+    std::size_t size = 0;
+    for (const char ch : bytes) size += lengths[static_cast<unsigned char>(ch)];
+    std::string out(size + 3, '\0');
+    char* cursor = out.data();
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        std::memcpy(cursor, table[byte].data(), 4);
+        cursor += lengths[byte];
+    }
+    out.resize(size);
+    return out;
+}
+
+// The bytes converted from a legacy charset to UTF-8, in pieces; bytes the
+// charset has no character for become U+FFFD. Nothing if ICU cannot.
+std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter source(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    if (ucnv_getMaxCharSize(source.get()) == 1) {
+        if (std::optional<std::string> text = convertByTable(bytes, source.get())) return text;
+        ucnv_reset(source.get());
+    }
+    Converter target(ucnv_open("UTF-8", &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::array<UChar, 4096> pivot;
+    UChar* pivotSource = pivot.data();
+    UChar* pivotTarget = pivot.data();
+    const char* in = bytes.data();
+    const char* const inEnd = bytes.data() + bytes.size();
+    std::array<char, 16384> chunk;
+    for (;;) {
+        char* cursor = chunk.data();
+        status = U_ZERO_ERROR;
+        ucnv_convertEx(target.get(), source.get(), &cursor, chunk.data() + chunk.size(), &in, inEnd, pivot.data(),
+                       &pivotSource, &pivotTarget, pivot.data() + pivot.size(), false, true, &status);
+        out.append(chunk.data(), cursor);
+        if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+        if (U_FAILURE(status)) return std::nullopt;
+        break;
+    }
+    return out;
+}
+
+// No NUL, and control characters other than tab, line feed, form feed,
+// carriage return and escape make at most one byte in twenty.
+bool readsAsText(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return false;
+    std::size_t control = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        control += c < 0x20 && !textControl(c);
+    }
+    return control * 20 <= text.size();
+}
+
+}  // namespace
+
+Encoding judge(std::string_view bytes) {
+    if (std::optional<Encoding> marked = byMark(bytes)) {
+        if (marked->form == Form::utf8) marked->clean = repairUtf8(bytes.substr(3), nullptr);
+        return *marked;
+    }
+    const std::string_view sample = bytes.substr(0, sampleBytes);
+    const bool valid = repairUtf8(bytes, nullptr);
+    // Zero bytes are no text in UTF-8, but the high bytes of Latin letters
+    // in UTF-16 and UTF-32.
+    if (sample.find('\0') != std::string_view::npos) {
+        if (const auto form = utf32WithoutMark(sample, bytes.size())) return Encoding{*form, 0, false, {}};
+        if (const auto form = utf16WithoutMark(sample, bytes.size(), valid)) return Encoding{*form, 0, false, {}};
+    }
+    if (valid) return Encoding{Form::utf8, 0, true, {}};
+    const std::string foreign = foreignSample(bytes);
+    const Utf8Census census = utf8Census(foreign);
+    if (census.illFormed >= kLeastForeignBytes) {
+        if (std::optional<std::string> charset = legacyCharset(foreign, census))
+            return Encoding{Form::legacy, 0, false, std::move(*charset)};
+    }
+    return Encoding{Form::utf8, 0, false, {}};
+}
+
+std::string decode(std::string_view bytes, const Encoding& encoding) {
+    const std::string_view body = bytes.substr(std::min(encoding.markBytes, bytes.size()));
+    switch (encoding.form) {
+        case Form::utf16LE:
+        case Form::utf16BE:
+            return decodeUtf16(body, littleEndian(encoding.form));
+        case Form::utf32LE:
+        case Form::utf32BE:
+            return decodeUtf32(body, littleEndian(encoding.form));
+        case Form::legacy:
+            if (std::optional<std::string> text = convertToUtf8(body, encoding.charset)) return std::move(*text);
+            break;
+        case Form::utf8:
+            break;
+    }
+    if (encoding.clean) return std::string(body);
+    std::string repaired;
+    repaired.reserve(body.size() + 16);
+    repairUtf8(body, &repaired);
+    return repaired;
+}
+
+bool isText(std::string_view bytes, const Encoding& encoding) {
+    std::string_view sample = bytes.substr(0, sampleBytes);
+    switch (encoding.form) {
+        case Form::utf16LE:
+        case Form::utf16BE: {
+            const bool little = littleEndian(encoding.form);
+            // The sample decoded, not the whole file: its end may not split
+            // a surrogate pair.
+            sample = sample.substr(0, sample.size() & ~std::size_t(1));
+            if (sample.size() < bytes.size() && sample.size() >= 2 &&
+                U16_IS_LEAD(unit16(sample, sample.size() / 2 - 1, little)))
+                sample.remove_suffix(2);
+            return readsAsText(decodeUtf16(sample.substr(std::min(encoding.markBytes, sample.size())), little));
+        }
+        case Form::utf32LE:
+        case Form::utf32BE:
+            sample = sample.substr(0, sample.size() & ~std::size_t(3));
+            return readsAsText(
+                decodeUtf32(sample.substr(std::min(encoding.markBytes, sample.size())), littleEndian(encoding.form)));
+        case Form::utf8:
+        case Form::legacy:
+            break;
+    }
+    return readsAsText(sample);
+}
+
+}  // namespace folivo::encoding

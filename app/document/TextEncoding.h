@@ -1,0 +1,51 @@
+// How the bytes of a text file are written, judged once per file: a
+// byte-order mark, UTF-8 (repaired where it is damaged), UTF-16 and UTF-32
+// without a mark, or the legacy charset of another desktop; and the bytes
+// decoded to UTF-8 once that is known. Every step is linear in the file's
+// size or bounded by a fixed sample.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace folivo::encoding {
+
+enum class Form { utf8, utf16LE, utf16BE, utf32LE, utf32BE, legacy };
+
+struct Encoding {
+    Form form = Form::utf8;
+    // The byte-order mark the bytes begin with, skipped when decoding.
+    std::size_t markBytes = 0;
+    // UTF-8 with nothing to repair: the bytes past the mark are the text.
+    bool clean = false;
+    // The ICU converter of a legacy charset.
+    std::string charset;
+
+    bool operator==(const Encoding&) const = default;
+};
+
+// The bytes the text check and the charset guess look at, at most.
+inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
+
+// How the bytes are written. A byte-order mark decides. Valid UTF-8 is
+// UTF-8 unless its zero bytes show UTF-16 or UTF-32. Ill-formed UTF-8 stays
+// UTF-8 with repair when it is damage: fewer than four bad bytes, or well-
+// formed multi-byte sequences making a real share of its bytes other than
+// ASCII. Otherwise a legacy charset: the one ICU's detector is sure of, else
+// the detector's single-byte guess that reads most like words, else
+// windows-1252. The charset is judged on a bounded sample of the stretches
+// of bytes other than ASCII, drawn from the whole file.
+Encoding judge(std::string_view bytes);
+
+// The bytes as UTF-8 text, read as `encoding` says; whatever cannot be read
+// becomes U+FFFD. Never fails.
+std::string decode(std::string_view bytes, const Encoding& encoding);
+
+// Whether the bytes read as `encoding` are text: their first sampleBytes,
+// decoded where the encoding is UTF-16 or UTF-32, hold no NUL, and at most
+// one byte in twenty is a control character other than tab, line feed,
+// form feed, carriage return and escape.
+bool isText(std::string_view bytes, const Encoding& encoding);
+
+}  // namespace folivo::encoding

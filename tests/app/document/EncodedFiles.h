@@ -1,0 +1,195 @@
+// Text files as editors of other systems and other years save them, each
+// with the heading a reader must show of it, and files that are no text,
+// which must be refused. The bytes are written out here, never taken from
+// whatever the machine has installed.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivo::testing {
+
+struct EncodedFile {
+    const char* name;
+    std::string bytes;
+    // The first heading of the text read, in UTF-8; empty for a file that
+    // is refused as no text.
+    std::string heading;
+    // How many U+FFFD the text read holds: the bytes that stand for nothing.
+    int replaced = 0;
+};
+
+inline std::string utf16Bytes(std::u16string_view text, bool little, bool mark) {
+    std::string out;
+    const auto put = [&](char16_t u) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    };
+    if (mark) put(0xFEFF);
+    for (const char16_t u : text) put(u);
+    return out;
+}
+
+inline std::string utf32Bytes(std::u32string_view text, bool little, bool mark) {
+    std::string out;
+    const auto put = [&](char32_t c) {
+        for (int k = 0; k < 4; ++k) out += static_cast<char>(c >> (8 * (little ? k : 3 - k)));
+    };
+    if (mark) put(0xFEFF);
+    for (const char32_t c : text) put(c);
+    return out;
+}
+
+inline std::string repeatedText(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+inline std::u16string repeatedText16(std::u16string_view piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Random bytes, the same on every run.
+inline std::string randomBytes(std::size_t size, bool withoutNul) {
+    std::mt19937 random(11);
+    std::string out;
+    while (out.size() < size) {
+        const char c = char(random() & 0xFF);
+        if (!withoutNul || c != 0) out += c;
+    }
+    return out;
+}
+
+inline std::vector<EncodedFile> encodedFiles() {
+    using namespace std::string_literals;
+    // Two Russian pangrams, "# Заметки\n\nСъешь же ещё этих мягких
+    // французских булок, да выпей чаю. В чащах юга жил бы цитрус? Да, но
+    // фальшивый экземпляр!\n", in Windows-1251 and in KOI8-R.
+    const std::string windows1251 =
+        "# \xC7\xE0\xEC\xE5\xF2\xEA\xE8\n\n\xD1\xFA\xE5\xF8\xFC \xE6\xE5 \xE5\xF9\xB8 \xFD\xF2\xE8\xF5 \xEC\xFF\xE3"
+        "\xEA\xE8\xF5 \xF4\xF0\xE0\xED\xF6\xF3\xE7\xF1\xEA\xE8\xF5 \xE1\xF3\xEB\xEE\xEA, \xE4\xE0 \xE2\xFB\xEF\xE5"
+        "\xE9 \xF7\xE0\xFE. \xC2 \xF7\xE0\xF9\xE0\xF5 \xFE\xE3\xE0 \xE6\xE8\xEB \xE1\xFB \xF6\xE8\xF2\xF0\xF3\xF1? "
+        "\xC4\xE0, \xED\xEE \xF4\xE0\xEB\xFC\xF8\xE8\xE2\xFB\xE9 \xFD\xEA\xE7\xE5\xEC\xEF\xEB\xFF\xF0!\n";
+    const std::string koi8r =
+        "# \xFA\xC1\xCD\xC5\xD4\xCB\xC9\n\n\xF3\xDF\xC5\xDB\xD8 \xD6\xC5 \xC5\xDD\xA3 \xDC\xD4\xC9\xC8 \xCD\xD1\xC7"
+        "\xCB\xC9\xC8 \xC6\xD2\xC1\xCE\xC3\xD5\xDA\xD3\xCB\xC9\xC8 \xC2\xD5\xCC\xCF\xCB, \xC4\xC1 \xD7\xD9\xD0\xC5"
+        "\xCA \xDE\xC1\xC0. \xF7 \xDE\xC1\xDD\xC1\xC8 \xC0\xC7\xC1 \xD6\xC9\xCC \xC2\xD9 \xC3\xC9\xD4\xD2\xD5\xD3? "
+        "\xE4\xC1, \xCE\xCF \xC6\xC1\xCC\xD8\xDB\xC9\xD7\xD9\xCA \xDC\xCB\xDA\xC5\xCD\xD0\xCC\xD1\xD2!\n";
+    // Two Greek pangrams under "# Άρθρα": the capital alpha with tonos is
+    // 0xA2 in Windows-1253 and 0xB6 in ISO-8859-7, the rest alike.
+    const std::string greekBody =
+        "\xF1\xE8\xF1\xE1\n\n\xCE\xE5\xF3\xEA\xE5\xF0\xDC\xE6\xF9 \xF4\xE7\xED \xF8\xF5\xF7\xEF\xF6\xE8\xFC\xF1\xE1 "
+        "\xE2\xE4\xE5\xEB\xF5\xE3\xEC\xDF\xE1. \xC3\xE1\xE6\xDD\xE5\xF2 \xEA\xE1\xE9 \xEC\xF5\xF1\xF4\xE9\xDD\xF2 "
+        "\xE4\xE5\xED \xE8\xE1 \xE2\xF1\xF9 \xF0\xE9\xE1 \xF3\xF4\xEF \xF7\xF1\xF5\xF3\xE1\xF6\xDF \xEE\xDD\xF6\xF9"
+        "\xF4\xEF.\n";
+    // Two Hebrew pangrams under "# הערות", in Windows-1255.
+    const std::string windows1255 =
+        "# \xE4\xF2\xF8\xE5\xFA\n\n\xE3\xE2 \xF1\xF7\xF8\xEF \xF9\xE8 \xE1\xE9\xED \xEE\xE0\xE5\xEB\xE6\xE1 \xE5\xEC"
+        "\xF4\xFA\xF2 \xEE\xF6\xE0 \xEC\xE5 \xE7\xE1\xF8\xE4. \xF2\xE8\xEC\xF3 \xE0\xE1\xF7 \xF0\xF1 \xE3\xF8\xEA "
+        "\xEE\xE6\xE2\xEF \xF9\xE4\xFA\xF4\xE5\xF6\xF5 \xEB\xE9 \xE7\xED.\n";
+    // "# Café notes" in UTF-8 over a line with Windows-1252 quotes.
+    const std::string cafe =
+        "# Caf\xC3\xA9 notes\n\nShe said \x93hello\x94 and \x93"
+        "bye\x94.\n";
+    const std::u16string chinese = u"今天我们讨论了本周的工作计划。明天下午三点开会，请大家准时参加。";
+    const std::u16string japanese = u"今日は今週の作業計画について話し合いました。明日の午後三時に会議があります。";
+
+    std::u16string smallNumbers;
+    for (int i = 0; i < 600; ++i) smallNumbers += char16_t(i % 24 + 1);
+    std::string program =
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0"s;
+    program += repeatedText("\0\x10\0\0\0\0\0\0# not a heading\n"s, 40);
+
+    return {
+        // UTF-8 a few bytes of another charset got into.
+        {"UTF-8 with four Windows-1252 quotes", cafe, "Caf\u00E9 notes", 4},
+        {"UTF-8 with an emoji and four stray bytes", "# Notes \xF0\x9F\x98\x80\n\n\x93one\x94 \x93two\x94\n",
+         "Notes \U0001F600", 4},
+        {"UTF-8 with a byte-order mark and stray bytes", "\xEF\xBB\xBF" + cafe, "Caf\u00E9 notes", 4},
+        {"UTF-8 with one stray byte", "# Title\n\nSome text \x92 more\n", "Title", 1},
+        {"UTF-8 with broken bytes among good letters",
+         "# D\xC3\xA9j\xC3\xA0\n\n" + repeatedText("d\xC3\xA9j\xC3\xA0 \xC3\xA9t\xC3\xA9 ", 8) + "\xFF\xFE\xFD\xFC\n",
+         "D\u00E9j\u00E0", 4},
+
+        // Legacy charsets of one byte a character, however sure the
+        // detector is of them.
+        {"Windows-1251 pangrams", windows1251, "Заметки"},
+        {"KOI8-R pangrams", koi8r, "Заметки"},
+        {"Windows-1253 Greek", "# \xA2" + greekBody, "Άρθρα"},
+        {"ISO-8859-7 Greek", "# \xB6" + greekBody, "Άρθρα"},
+        {"Windows-1255 Hebrew", windows1255, "הערות"},
+        {"Cyrillic after 70 KB of ASCII", repeatedText("A line of the log in plain ASCII.\n", 2100) + windows1251,
+         "Заметки"},
+        {"a short Latin-1 note",
+         "# \xDC"
+         "bersicht f\xFCr Gr\xF6\xDF"
+         "en\n\nDie Tabelle nennt Gr\xF6\xDF"
+         "en f\xFCr Schuhe und H\xFC"
+         "te. Bitte pr\xFC"
+         "fen Sie die Ma\xDF"
+         "e vor dem Bestellen.\n",
+         "\u00DCbersicht f\u00FCr Gr\u00F6\u00DF"
+         "en"},
+        {"Windows-1251 office prose",
+         "# \xC7\xE0\xEC\xE5\xF2\xEA\xE8\n\n\xD1\xE5\xE3\xEE\xE4\xED\xFF \xEC\xFB \xEE\xE1\xF1\xF3\xE4\xE8\xEB\xE8 "
+         "\xEF\xEB\xE0\xED \xF0\xE0\xE1\xEE\xF2\xFB \xED\xE0 \xED\xE5\xE4\xE5\xEB\xFE.\n",
+         "Заметки"},
+        {"Windows-1252 French",
+         "# R\xE9sum\xE9\n\nLe caf\xE9 est d\xE9j\xE0 pr\xEAt, n'est-ce pas ? O\xF9 est la fen\xEAtre ?\n",
+         "R\u00E9sum\u00E9"},
+        // Charsets of two bytes a character, whose bytes often form UTF-8
+        // by chance.
+        {"GBK",
+         "# \xCF\xEE\xC4\xBF\xB1\xCA\xBC\xC7\n\n\xBD\xF1\xCC\xEC\xCE\xD2\xC3\xC7\xCC\xD6\xC2\xDB\xC1\xCB\xB1\xBE\xD6"
+         "\xDC\xB5\xC4\xB9\xA4\xD7\xF7\xBC\xC6\xBB\xAE\xA1\xA3\n",
+         "项目笔记"},
+        {"Shift-JIS",
+         "# \x83\x81\x83\x82\n\n\x8D\xA1\x93\xFA\x82\xCD\x8D\xA1\x8FT\x82\xCC\x8D\xEC\x8B\xC6\x8Cv\x89\xE6\x82"
+         "\xC9\x82\xC2\x82\xA2\x82\xC4\x98"
+         "b\x82\xB5\x8D\x87\x82\xA2\x82\xDC\x82\xB5\x82\xBD\x81"
+         "B\n",
+         "メモ"},
+
+        // UTF-16 and UTF-32, with a byte-order mark and without.
+        {"UTF-16LE with a mark", utf16Bytes(u"# Caf\u00E9\n", true, true), "Caf\u00E9"},
+        {"UTF-16BE with a mark and an emoji", utf16Bytes(u"# x\U0001F600\n", false, true), "x\U0001F600"},
+        {"UTF-16 with a lone surrogate", utf16Bytes(u"# Notes\n\xD800 and text\n", true, true), "Notes", 1},
+        {"ASCII UTF-16LE without a mark", utf16Bytes(u"# No BOM\n\nPlain words.\n", true, false), "No BOM"},
+        {"UTF-16BE without a mark", utf16Bytes(u"# H\u00E9llo world\r\n", false, false), "H\u00E9llo world"},
+        {"mostly Chinese UTF-16LE without a mark",
+         utf16Bytes(u"# 项目笔记\n\n" + chinese + chinese + chinese + chinese + u"\n", true, false), "项目笔记"},
+        {"mostly Japanese UTF-16BE without a mark",
+         utf16Bytes(u"# メモ\n\n" + japanese + japanese + japanese + japanese + u"\n", false, false), "メモ"},
+        // Low surrogates ending in a zero byte put more zero bytes on the
+        // wrong side of the units than the ASCII does on the right one.
+        {"emoji UTF-16LE without a mark",
+         utf16Bytes(u"# Fun \U0001F600\n\n" + repeatedText16(u"\U0001F600\U0001F389\U0001F680", 20) + u"\n", true,
+                    false),
+         "Fun \U0001F600"},
+        {"UTF-32LE with a mark", utf32Bytes(U"# Notes \U0001F600\n\nText.\n", true, true), "Notes \U0001F600"},
+        {"UTF-32BE with a mark", utf32Bytes(U"# Заметки\n", false, true), "Заметки"},
+        {"UTF-32LE without a mark", utf32Bytes(U"# Plain\n\nText.\n", true, false), "Plain"},
+
+        // No text, whatever the name says.
+        {"a program", program, ""},
+        {"a picture", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"s, ""},
+        {"random bytes", randomBytes(4096, false), ""},
+        {"random bytes without NUL", randomBytes(2000, true), ""},
+        {"16-bit numbers", utf16Bytes(smallNumbers, true, false), ""},
+        {"ASCII with a NUL", "# Title\n\0rest of the text\n"s, ""},
+        {"Latin-1 with NULs", repeatedText("# Caf\xE9 cr\xE8me\0\n"s, 6), ""},
+        // Zero bytes fall as in UTF-16, but some units are NUL.
+        {"UTF-16 with NUL characters", utf16Bytes(u"# Notes\n\0\0\0\0text\0\0\0\0\n"s, true, false), ""},
+        {"UTF-32 with a mark and NUL characters", utf32Bytes(U"# Notes\n\0\0\0\0\0\0"s, true, true), ""},
+    };
+}
+
+}  // namespace folivo::testing
