@@ -182,15 +182,16 @@ RevisedBlock RevisedBlock::locate(std::string_view before, std::string_view afte
     const std::size_t suffix = commonSuffix(before, after, std::min(before.size(), after.size()) - prefix);
     const std::int64_t growth = std::int64_t(after.size()) - std::int64_t(before.size());
 
+    // Nothing changed above it, nor in it.
+    if (b1 <= prefix && endsLine(after, b1)) return {firstLine, true, false};
+    // Nothing changed from it to the end.
+    if (b0 >= before.size() - suffix) {
+        const std::size_t c = std::size_t(std::int64_t(b0) + growth);
+        if (startsLine(after, c)) return {lineOf(after, c), true, false};
+    }
+    // It moved, with changes both above and below it (an empty last line
+    // is no block to look for).
     if (b1 > b0) {
-        // Nothing changed above it, nor in it.
-        if (b1 <= prefix && endsLine(after, b1)) return {firstLine, true, false};
-        // Nothing changed from it to the end.
-        if (b0 >= before.size() - suffix) {
-            const std::size_t c = std::size_t(std::int64_t(b0) + growth);
-            if (startsLine(after, c)) return {lineOf(after, c), true, false};
-        }
-        // It moved, with changes both above and below it.
         if (const auto c = nearestCopy(before.substr(b0, b1 - b0), after, std::int64_t(b0), std::int64_t(b0) + growth))
             return {lineOf(after, *c), true, false};
     }

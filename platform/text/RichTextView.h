@@ -81,7 +81,7 @@ public:
     qsizetype topPosition();
     // Where the reader is: the place a replacement or a jump holds, else the
     // block at the top of the view. A text shown from its start is at
-    // position 0, offset 0.
+    // position 0 with an offset of 0 or less (its top margin).
     TextPlace readingPlace();
 
     // Marks found text the way find results are marked, whatever has the

@@ -90,13 +90,18 @@ TEST(RevisedBlock, FindsTheBlockWhereverTheChangesPutIt) {
     }
 }
 
-// A CR LF pair ends one line, as the block parser counts lines; a block of the
-// last lines of a text without a final line break is found too.
+// A CR LF pair ends one line, as the block parser counts lines; the empty
+// last line, and a last line without a line break, are found too.
 TEST(RevisedBlock, CountsLinesAsTheBlockParserDoes) {
     const std::string before = joined(original(), "\r\n");
     const std::string after = joined(without(original(), 4, 2), "\r\n");
     EXPECT_EQ(RevisedBlock::locate(before, after, 6, 6), (RevisedBlock{4, true, false}));
     ASSERT_EQ(base::splitLines(after)[4], "```mermaid");
+
+    // The empty last line after a final break (the only line of an empty
+    // text) is found in the same text, and after lines put above it.
+    EXPECT_EQ(RevisedBlock::locate("", "", 0, 1), (RevisedBlock{0, true, false}));
+    EXPECT_EQ(RevisedBlock::locate("a\n", "b\na\n", 1, 1), (RevisedBlock{2, true, false}));
 
     const std::string last = "# A\n\nThe end.";
     EXPECT_EQ(RevisedBlock::locate(last, "# A\n\nNew.\n\nThe end.", 2, 1), (RevisedBlock{4, true, false}));
