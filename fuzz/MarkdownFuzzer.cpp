@@ -1,7 +1,8 @@
 // File bytes through the whole document road: decoding, title and table of
 // contents, front matter, the content parser, video tags, the block parser
-// and the inline parser and picture scan of every block's text. Besides not crashing, each
-// result must hold what its callers rely on.
+// and the inline parser and picture scan of every block's text, and finding
+// blocks again in a changed text. Besides not crashing, each result must hold
+// what its callers rely on.
 #include "app/document/DocumentSummary.h"
 #include "app/document/FrontMatter.h"
 #include "app/document/HTMLVideoParser.h"
@@ -10,6 +11,8 @@
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownContentParser.h"
 #include "app/document/MarkdownDocument.h"
+#include "app/document/RevisedBlock.h"
+#include "base/Unicode.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstddef>
@@ -57,8 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(parsed.processedContent == split.body, "content parser changed the text");
     (void)HTMLVideoParser::extractVideos(split.body);
 
+    // The text with its first third moved to its end, as a changed file.
+    const std::string& body = split.body;
+    const std::string revised = body.substr(body.size() / 3) + body.substr(0, body.size() / 3);
+    const auto revisedLines = std::int64_t(base::splitLines(revised).size());
+    int located = 0;
     std::int64_t lastLine = -1;
     for (const MarkdownBlock& block : MarkdownBlockParser::parse(split.body)) {
+        if (located++ < 8) {
+            const RevisedBlock same = RevisedBlock::locate(body, body, block.lineNumber, 3);
+            fuzz::check(same == RevisedBlock{block.lineNumber, true, false}, "a block not found in its own text");
+            const RevisedBlock moved = RevisedBlock::locate(body, revised, block.lineNumber, 3);
+            fuzz::check(moved.line >= 0 && moved.line < revisedLines, "a block found outside the changed text");
+        }
         fuzz::check(block.lineNumber > lastLine, "blocks out of line order");
         lastLine = block.lineNumber;
         (void)block.id();

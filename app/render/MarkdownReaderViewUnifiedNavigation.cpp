@@ -198,13 +198,10 @@ void MarkdownReaderViewUnified::goToSearchMatch(int index) {
         view->scrollToPosition(*position);
         return;
     }
-    view->scrollToPosition(found->start);
     // The match a third of the way down, with the text above it in view;
     // near the end of the text, where the view stops short, it stays where
     // it came to rest.
-    const QRectF shown = view->lineRect(found->start);
-    const double third = view->viewport()->height() / 3.0;
-    if (shown.height() > 0 && shown.top() < third) view->scrollBy(shown.top() - third);
+    view->scrollToPosition(found->start, view->viewport()->height() / 3.0);
 }
 
 void MarkdownReaderViewUnified::clearSearch() {

@@ -1,6 +1,7 @@
 // Builds, shows and completes a document's styled text.
 #include "app/render/UnifiedMarkdownTextView.h"
 
+#include "app/document/RevisedBlock.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/MathSnapshotter.h"
@@ -123,6 +124,19 @@ public:
         return wide_.empty() ? read(compact_) : read(wide_);
     }
 
+    // Where the block that holds a line begins (the last one before it
+    // when none does), and where the next block with a later line begins
+    // (`textEnd` after the last); the whole text for a line before the
+    // first block.
+    std::pair<qsizetype, qsizetype> blockOfLine(std::int64_t line, qsizetype textEnd) const {
+        return read([&](const auto& blocks) -> std::pair<qsizetype, qsizetype> {
+            auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                          [](std::int64_t l, const auto& block) { return l < block.second; });
+            const qsizetype start = after == blocks.begin() ? 0 : qsizetype(std::prev(after)->first);
+            return {start, after == blocks.end() ? textEnd : qsizetype(after->first)};
+        });
+    }
+
 private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> compact_;
     std::vector<std::pair<qsizetype, std::int64_t>> wide_;
@@ -207,6 +221,25 @@ public:
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
 
+    // Where the reader is, in terms a changed text can be searched for: the
+    // Markdown block at the top of the view (its first line and how many
+    // lines it spans, in `text`), how far into the block's text the
+    // paragraph at the top begins, and how far below that paragraph's top
+    // the view begins.
+    struct ReadingPlace {
+        std::shared_ptr<const std::string> text;
+        std::int64_t line = 0;
+        std::int64_t lines = 1;
+        qsizetype intoBlock = 0;
+        double offset = 0;
+        friend bool operator==(const ReadingPlace&, const ReadingPlace&) = default;
+    };
+    // A place and where its block stands in the text of a build.
+    struct Carried {
+        std::optional<ReadingPlace> from;
+        std::optional<RevisedBlock> revised;
+    };
+
     Coordinator(UnifiedMarkdownTextView& view, std::optional<QUrl> baseURL, LinkHandler onLinkClicked,
                 Services services)
         : view(view),
@@ -267,7 +300,11 @@ public:
         // Only a view that shows nothing yet shows a first part: later builds
         // replace a text the reader may be anywhere in.
         const bool firstBuild = appliedGeneration == 0;
-        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild] {
+        // The reader's block is looked for in the new text beside the build;
+        // the reader may still move before it is shown.
+        Carried carried{readingPlace(), std::nullopt};
+        if (carried.from && carried.from->text == inputs.content) carried.from.reset();
+        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, carried]() mutable {
             platform::lowerCurrentThreadPriority();
             // A quick series of changes collapses: an older build that has
             // not begun yet never runs.
@@ -294,10 +331,13 @@ public:
             // places as the view keeps them, made here.
             auto headings = std::make_shared<std::map<std::int64_t, Builder::TextRange>>(result->headingRangesByLine);
             auto places = std::make_shared<BlockPlaces>(std::exchange(result->blockPositions, {}));
-            onGuiThread([guard, generation, inputs, result, headings, places]() mutable {
+            if (const auto& from = carried.from) {
+                carried.revised = RevisedBlock::locate(*from->text, *inputs.content, from->line, from->lines);
+            }
+            onGuiThread([guard, generation, inputs, result, headings, places, carried]() mutable {
                 if (guard)
                     guard->coordinator_->applyBuild(generation, *result, inputs, std::move(*headings),
-                                                    std::move(*places));
+                                                    std::move(*places), std::move(carried));
                 // What is left of the result is freed elsewhere too.
                 platform::disposeInBackground(std::move(result));
                 platform::disposeInBackground(std::move(headings));
@@ -314,13 +354,21 @@ public:
     }
 
     void applyBuild(std::int64_t generation, Builder::BuildResult& result, const Inputs& inputs,
-                    std::map<std::int64_t, Builder::TextRange>&& headingsForController, BlockPlaces&& places) {
+                    std::map<std::int64_t, Builder::TextRange>&& headingsForController, BlockPlaces&& places,
+                    Carried carried) {
         if (generation != renderGeneration) return;
         buildCancel.reset();
         // The code list is in place before the text: laying it out asks for
         // the code on screen.
         startCode(std::move(result.pendingCode), generation);
-        view.textView_->replaceDocument(std::move(result.attributedString));
+        platform::RichTextView& text = *view.textView_;
+        const auto place = carryPlace(std::move(carried), inputs, places, result.attributedString->characterCount());
+        if (place) {
+            text.replaceDocument(std::move(result.attributedString), *place);
+        } else {
+            text.replaceDocument(std::move(result.attributedString));
+        }
+        keptShown = text.readingPlace();
         // The containers of the text before go elsewhere to be freed; the
         // controller's copy of the headings was made by the build's thread.
         platform::disposeInBackground(std::exchange(headingRanges, std::move(result.headingRangesByLine)));
@@ -351,6 +399,53 @@ public:
         startMath(std::move(result.pendingMath), generation);
         emit view.buildApplied(generation);
         if (openLists == 0) emit view.resolutionFinished(generation);
+    }
+
+    std::optional<ReadingPlace> readingPlace() {
+        if (appliedGeneration == 0) return std::nullopt;
+        const platform::RichTextView::TextPlace top = view.textView_->readingPlace();
+        if (keptPlace && top == keptShown) return keptPlace;
+        // The start of the text stays in view, whatever comes above it.
+        if (top.position == 0 && top.offset <= 0) return std::nullopt;
+        return blockPositions.read([&](const auto& blocks) -> std::optional<ReadingPlace> {
+            const auto after =
+                std::upper_bound(blocks.begin(), blocks.end(), top.position,
+                                 [](qsizetype p, const auto& block) { return p < qsizetype(block.first); });
+            if (after == blocks.begin()) return std::nullopt;
+            const auto& block = *std::prev(after);
+            const std::int64_t line = block.second;
+            // Pieces of one block share its line.
+            const auto next =
+                std::find_if(after, blocks.end(), [&](const auto& other) { return std::int64_t(other.second) > line; });
+            const std::int64_t lines =
+                next == blocks.end() ? std::numeric_limits<std::int64_t>::max() : std::int64_t(next->second) - line;
+            return ReadingPlace{applied.content, line, lines, top.position - qsizetype(block.first), top.offset};
+        });
+    }
+
+    // Where the reader goes in a new text: the block they were in, found
+    // again wherever the changes put it, as far into it as they were; none
+    // keeps the place in the view's own way (the same text in other looks,
+    // or the start of the text). Across a text that stops short of the
+    // block (a file emptied, or being written) the place is kept until the
+    // text comes back, unless the reader moves meanwhile.
+    std::optional<platform::RichTextView::TextPlace> carryPlace(Carried carried, const Inputs& inputs,
+                                                                const BlockPlaces& places, qsizetype textEnd) {
+        const std::optional<ReadingPlace> now = readingPlace();
+        keptPlace.reset();
+        if (!now || now->text == inputs.content) return std::nullopt;
+        // The reader moved while the text was built.
+        if (carried.from != now || !carried.revised) {
+            carried.revised = RevisedBlock::locate(*now->text, *inputs.content, now->line, now->lines);
+        }
+        const RevisedBlock& revised = *carried.revised;
+        if (revised.cutShort) {
+            keptPlace = now;
+            return platform::RichTextView::TextPlace{places.blockOfLine(revised.line, textEnd).first, 0};
+        }
+        const auto [start, end] = places.blockOfLine(revised.line, textEnd);
+        return platform::RichTextView::TextPlace{
+            start + std::clamp<qsizetype>(now->intoBlock, 0, std::max<qsizetype>(end - start - 1, 0)), now->offset};
     }
 
     void approveRemoteImages() {
@@ -886,6 +981,11 @@ public:
     qsizetype pictureBudget = defaultPictureBudget;
     bool fillScheduled = false;
     bool remoteImagesApproved = false;
+    // The reader's place in a longer text, kept across one that stops short
+    // of it, and the place the view shows meanwhile (which the reader leaves
+    // by moving).
+    std::optional<ReadingPlace> keptPlace;
+    platform::RichTextView::TextPlace keptShown;
     std::vector<Builder::PendingRemoteImage> awaitingConsent;
 };
 

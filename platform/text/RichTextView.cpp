@@ -93,11 +93,36 @@ void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
     qsizetype top = 0;
     if (!atStart) {
         if (isVisible() && !pendingTop_) {
-            place = heldPlace_ ? *heldPlace_ : currentPlace();
+            place = heldPlace_ ? *heldPlace_ : readerPlace_ ? *readerPlace_ : currentPlace();
         } else {
             top = topPosition();
         }
     }
+    install(std::move(document));
+    if (place) {
+        heldPlace_ = place;
+        showPlace(*place);
+    } else if (top > 0) {
+        scrollToPosition(top);
+    } else {
+        layoutAround();
+        showAnchor();
+    }
+}
+
+void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document, TextPlace place) {
+    if (!document) return;
+    pendingTop_.reset();
+    install(std::move(document));
+    if (!isVisible()) {
+        scrollToPosition(place.position);
+        return;
+    }
+    heldPlace_ = Place{blockOf(place.position), place.offset};
+    showPlace(*heldPlace_);
+}
+
+void RichTextView::install(std::unique_ptr<ChunkedDocument> document) {
     for (int i = 0; i < int(chunks_.size()); ++i) dropLayout(i);
     retire(std::move(document_));
     document_ = std::move(document);
@@ -112,15 +137,30 @@ void RichTextView::replaceDocument(std::unique_ptr<ChunkedDocument> document) {
     estimateScale_ = 1;
     updateEstimates();
     heldPlace_.reset();
-    if (place) {
-        heldPlace_ = place;
-        showPlace(*place);
-    } else if (top > 0) {
-        scrollToPosition(top);
-    } else {
-        layoutAround();
-        showAnchor();
-    }
+    readerPlace_.reset();
+}
+
+qsizetype RichTextView::blockOf(qsizetype position) {
+    position = std::clamp<qsizetype>(position, 0, std::max<qsizetype>(document_->characterCount() - 1, 0));
+    const int chunk = document_->chunkAt(position);
+    const QTextBlock block = document_->chunk(chunk).findBlock(int(position - document_->chunkStart(chunk)));
+    return document_->firstBlock(chunk) + std::max(block.blockNumber(), 0);
+}
+
+RichTextView::TextPlace RichTextView::readingPlace() {
+    if (!isVisible() || pendingTop_) return {topPosition(), 0};
+    const Place place = heldPlace_ ? *heldPlace_ : readerPlace_ ? *readerPlace_ : currentPlace();
+    const int chunk = document_->chunkOfBlock(place.block);
+    const QTextDocument& document = document_->chunk(chunk);
+    const QTextBlock block = document.findBlockByNumber(int(place.block - document_->firstBlock(chunk)));
+    return {document_->chunkStart(chunk) + (block.isValid() ? block.position() : 0), place.offset};
+}
+
+void RichTextView::readerMoved() {
+    heldPlace_.reset();
+    readerPlace_.reset();
+    // A view not shown has no layout to take a place from.
+    if (isVisible()) readerPlace_ = currentPlace();
 }
 
 RichTextView::Place RichTextView::currentPlace() {
@@ -128,7 +168,9 @@ RichTextView::Place RichTextView::currentPlace() {
     QTextDocument& document = document_->chunk(anchor_.chunk);
     const QTextBlock block = TextLayoutQueries::blockAtY(document, anchor_.offset);
     const double top = document.documentLayout()->blockBoundingRect(block).top();
-    return {document_->firstBlock(anchor_.chunk) + block.blockNumber(), std::max(anchor_.offset - top, 0.0)};
+    // Above the first block (in the text's top margin) the offset is
+    // negative, so that showing the place shows the margin again.
+    return {document_->firstBlock(anchor_.chunk) + block.blockNumber(), anchor_.offset - top};
 }
 
 void RichTextView::showPlace(const Place& place) {
@@ -137,10 +179,16 @@ void RichTextView::showPlace(const Place& place) {
     QTextDocument& document = document_->chunk(chunk);
     const qsizetype number =
         std::clamp<qsizetype>(place.block - document_->firstBlock(chunk), 0, std::max(document.blockCount() - 1, 0));
-    const QRectF rect = document.documentLayout()->blockBoundingRect(document.findBlockByNumber(int(number)));
-    // A block shorter than the place (a picture still a placeholder) shows
-    // its end for now.
-    anchor_ = {chunk, rect.top() + std::min(place.offset, std::max(rect.height(), 0.0))};
+    const QTextBlock block = document.findBlockByNumber(int(number));
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    const QRectF rect = layout.blockBoundingRect(block);
+    // A block's place runs to the next block's top, over the spacing below
+    // it; a block shorter than the place (a picture still a placeholder)
+    // shows its end for now.
+    const double reach =
+        block.next().isValid() ? layout.blockBoundingRect(block.next()).top() : chunks_[std::size_t(chunk)].height;
+    anchor_ = {chunk, rect.top() + std::min(place.offset, std::max({rect.height(), reach - rect.top(), 0.0}))};
+    if (!isVisible()) anchor_.offset = std::max(anchor_.offset, 0.0);
     layoutAround();
     showAnchor();
 }
@@ -245,14 +293,19 @@ void RichTextView::chunkResized(int chunk, const QTextDocument* document) {
     // fills in and the text grows.
     const bool wasAtEnd = atEnd();
     setMeasuredHeight(chunk, height);
-    // The place a replacement kept is taken again (its block may be the one
-    // that grew).
+    // The place a replacement or a jump holds is taken again (its block may
+    // be the one that grew, or lie below one that did).
     if (heldPlace_) {
         showPlace(*heldPlace_);
         return;
     }
     if (wasAtEnd) {
         scrollToEnd();
+        return;
+    }
+    // So is the reader's own.
+    if (readerPlace_) {
+        showPlace(*readerPlace_);
         return;
     }
     // The anchor is relative to its chunk: what is shown stays in place.
@@ -474,14 +527,15 @@ void RichTextView::scrollContentsBy(int, int) {
 }
 
 void RichTextView::scrollBy(double dy) {
-    heldPlace_.reset();
+    const double before = contentY();
     anchor_.offset += dy;
     layoutAround();
     showAnchor();
+    // A move that hit an end of the text moved nothing: a held place stays.
+    if (contentY() != before || !heldPlace_) readerMoved();
 }
 
 void RichTextView::scrollToContentY(double y) {
-    heldPlace_.reset();
     updateTops();
     const auto after = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
     const int chunk = std::clamp(int(after - tops_.begin()) - 1, 0, int(chunks_.size()) - 1);
@@ -495,17 +549,19 @@ void RichTextView::scrollToContentY(double y) {
     anchor_ = {chunk, std::max(offset, 0.0)};
     layoutAround();
     showAnchor();
+    readerMoved();
 }
 
 void RichTextView::scrollToStart() {
-    heldPlace_.reset();
     anchor_ = {};
     layoutAround();
     showAnchor();
+    readerMoved();
 }
 
 void RichTextView::scrollToEnd() {
     heldPlace_.reset();
+    readerPlace_.reset();
     const int last = int(chunks_.size()) - 1;
     if (!isVisible()) {
         pendingTop_ = document_->characterCount() - 1;
@@ -515,10 +571,12 @@ void RichTextView::scrollToEnd() {
     anchor_ = {last, chunks_[std::size_t(last)].height - viewport()->height()};
     layoutAround();
     showAnchor();
+    readerMoved();
 }
 
-void RichTextView::scrollToPosition(qsizetype position) {
+void RichTextView::scrollToPosition(qsizetype position, double above) {
     heldPlace_.reset();
+    readerPlace_.reset();
     position = std::clamp<qsizetype>(position, 0, std::max<qsizetype>(document_->characterCount() - 1, 0));
     if (!isVisible()) {
         pendingTop_ = position;
@@ -538,7 +596,11 @@ void RichTextView::scrollToPosition(qsizetype position) {
         const QTextLine line = layout->lineForTextPosition(local - block.position());
         if (line.isValid()) y = layout->position().y() + line.y();
     }
-    anchor_ = {chunk, y};
+    // Held by its block: pictures above it in the same chunk are often
+    // still placeholders, and push it down as they are drawn.
+    const double blockTop = document.documentLayout()->blockBoundingRect(block).top();
+    heldPlace_ = Place{document_->firstBlock(chunk) + block.blockNumber(), y - blockTop - above};
+    anchor_ = {chunk, y - above};
     layoutAround();
     showAnchor();
 }
@@ -557,15 +619,16 @@ void RichTextView::relayoutForWidth() {
         showAnchor();
         return;
     }
-    const bool atStart = contentY() <= 0 && !pendingTop_;
-    const bool wasAtEnd = !atStart && atEnd();
-    // The block at the top stays there, as far into it as it was (a place a
-    // replacement holds is held on).
+    // A place a replacement or a jump holds is held on, at the start or the
+    // end of the text too.
+    const bool atStart = contentY() <= 0 && !pendingTop_ && !heldPlace_;
+    const bool wasAtEnd = !atStart && !heldPlace_ && atEnd();
+    // The block at the top stays there, as far into it as it was.
     std::optional<Place> place;
     qsizetype top = 0;
     if (!atStart && !wasAtEnd) {
         if (!pendingTop_) {
-            place = heldPlace_ ? *heldPlace_ : currentPlace();
+            place = heldPlace_ ? *heldPlace_ : readerPlace_ ? *readerPlace_ : currentPlace();
         } else {
             top = topPosition();
         }

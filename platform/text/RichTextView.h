@@ -8,7 +8,9 @@
 // above and below are laid out (at most a handful at a time; chunks far away
 // give their layout back), the others stand in with an estimate of their
 // height. The reading position is held as a chunk and an offset into it, so
-// a chunk whose real height replaces its estimate never moves what is shown.
+// a chunk whose real height replaces its estimate never moves what is shown;
+// and as a block and an offset into it, so a picture above that fills in
+// (a diagram drawn once its part is near) never moves it either.
 // Text wraps at the view's width; a line that may not wrap (a table row) can
 // be wider, and then the text scrolls sideways too.
 #pragma once
@@ -34,6 +36,15 @@ class RichTextView : public QAbstractScrollArea {
 public:
     using Range = ChunkedDocument::Range;
 
+    // A place that outlives the pictures around it and the text it was taken
+    // in: the block (paragraph) that holds a character position, and how far
+    // below that block's top the view begins (negative: above it).
+    struct TextPlace {
+        qsizetype position = 0;
+        double offset = 0;
+        friend bool operator==(const TextPlace&, const TextPlace&) = default;
+    };
+
     // Chunks laid out at once, at most (more only while one screen needs them).
     static constexpr int maxLaidOutChunks = 12;
 
@@ -43,26 +54,35 @@ public:
     // Shows `document` in place of the current one, which is let go (freed
     // off the GUI thread). The view takes the document over, with its code
     // bands; it must live on the GUI thread by now. A rebuild after a
-    // settings change or a reload keeps the reader where they were: the block
-    // at the top of the view (by its number in the text) stays at the top,
-    // as far into it as it was. That place is held until the reader scrolls:
-    // a block that is shorter at first (a picture not made yet) is scrolled
-    // into again as it grows.
+    // settings change keeps the reader where they were: the block at the top
+    // of the view (by its number in the text) stays at the top, as far into
+    // it as it was. That place is held until the reader scrolls: a block
+    // that is shorter at first (a picture not made yet) is scrolled into
+    // again as it grows.
     void replaceDocument(std::unique_ptr<ChunkedDocument> document);
+    // The same, showing and holding the given place of the new text (a text
+    // whose blocks moved: the caller found where the reader's block went).
+    void replaceDocument(std::unique_ptr<ChunkedDocument> document, TextPlace place);
     // The same for a text held in one document, with its bands.
     void replaceDocument(std::unique_ptr<QTextDocument> document, std::vector<CodeBlockBand> bands = {});
 
     const ChunkedDocument& document() const { return *document_; }
 
     // Scrolls so that the line of a character position is at the top (as far
-    // as the text reaches).
-    void scrollToPosition(qsizetype position);
+    // as the text reaches), with `above` pixels of the text above it in
+    // view. The line is held there while pictures above it fill in, until
+    // the reader scrolls.
+    void scrollToPosition(qsizetype position, double above = 0);
     void scrollToStart();
     void scrollToEnd();
     // Moves the text by `dy` pixels (positive: further down the text).
     void scrollBy(double dy);
     // The position where the block at the top of the view begins.
     qsizetype topPosition();
+    // Where the reader is: the place a replacement or a jump holds, else the
+    // block at the top of the view. A text shown from its start is at
+    // position 0 with an offset of 0 or less (its top margin).
+    TextPlace readingPlace();
 
     // Marks found text the way find results are marked, whatever has the
     // focus; none clears the mark.
@@ -191,6 +211,12 @@ private:
     // The place at the top of the view (shown and laid out); showing one.
     Place currentPlace();
     void showPlace(const Place& place);
+    // The block that holds a position.
+    qsizetype blockOf(qsizetype position);
+    // After the reader moved the text: what they see now stays.
+    void readerMoved();
+    // Shows a new text, with nothing laid out or selected yet.
+    void install(std::unique_ptr<ChunkedDocument> document);
     void scrollToContentY(double y);
     void relayoutForWidth();
     void onScrollBarMoved(int value);
@@ -214,8 +240,12 @@ private:
     int shownScrollValue_ = 0;
     double contentX_ = 0;
     std::optional<qsizetype> pendingTop_;
-    // The place a replacement kept, until the reader scrolls.
+    // The place a replacement or a jump holds, until the reader scrolls; it
+    // goes before keeping the end of the text in view.
     std::optional<Place> heldPlace_;
+    // Where the reader scrolled to: kept while pictures above fill in, after
+    // keeping the end of the text in view.
+    std::optional<Place> readerPlace_;
     QTimer prefetch_;
 
     std::optional<Range> findHighlight_;

@@ -20,7 +20,9 @@
 #include "platform/FakeDesktopServices.h"
 #include "platform/SavePanel.h"
 #include "platform/UserDefaults.h"
+#include "platform/text/AttributedString.h"
 #include "platform/text/ChunkedDocument.h"
+#include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -374,6 +376,100 @@ TEST_F(DocumentScreenChrome, ReloadsAndFollowsItsFile) {
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Reloaded file: " + path.toStdString()), std::string::npos) << log;
     EXPECT_NE(log.find("Failed to reload file: " + path.toStdString() + " - "), std::string::npos) << log;
+}
+
+// A reload keeps the same content at the top of the view, as far into it as
+// it was: a place inside a tall diagram (a 31-node flowchart) survives a
+// paragraph deleted or added above it, the file emptied and written back
+// (at once, as an editor saving in place does, or piece by piece at 50 writes
+// a second, as a script does) and a moment when only its beginning is
+// written. While the file is empty the text shows empty.
+TEST_F(DocumentScreenChrome, AReloadKeepsThePlaceInsideADiagramWhateverChangedAbove) {
+    std::string diagram = "```mermaid\nflowchart TD\n";
+    for (int i = 0; i < 30; ++i) diagram += "  N" + std::to_string(i) + " --> N" + std::to_string(i + 1) + "\n";
+    diagram += "```\n";
+    const auto document = [&](bool shortParagraph, int paragraphs) {
+        std::string text = "# Report\n\n";
+        if (shortParagraph) text += "A short paragraph.\n\n";
+        for (int i = 0; i < paragraphs; ++i) {
+            text += "Paragraph " + std::to_string(i) +
+                    " above the diagram, long enough to wrap once in the window of this test, or twice.\n\n";
+        }
+        text += diagram + "\n## After\n\n";
+        for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " below the diagram.\n\n";
+        return text;
+    };
+    Folder folder;
+    const std::string first = document(true, 6);
+    const QString path = folder.write("report.md", QByteArray::fromStdString(first));
+    auto screen = open(first, QUrl::fromLocalFile(path));
+    platform::RichTextView& rich = *screen->textView()->textView();
+    const auto diagramAt = [&] {
+        return platform::AttributedString::fromDocument(rich.document())
+            .text()
+            .indexOf(QChar::ObjectReplacementCharacter);
+    };
+    const auto diagramDrawn = [&] {
+        const qsizetype at = diagramAt();
+        return at >= 0 && rich.document()
+                                  .charFormatAt(at)
+                                  .property(platform::FlexibleImageAttachment::VersionProperty)
+                                  .toLongLong() >= 1;
+    };
+    rich.scrollToPosition(diagramAt());
+    ASSERT_TRUE(waitUntil(diagramDrawn));
+    rich.scrollBy(300);
+    const double into = rich.lineRect(diagramAt()).top();
+    ASSERT_NEAR(into, -300, 1);
+    ASSERT_GT(rich.lineRect(diagramAt()).bottom(), rich.viewport()->height());
+
+    const auto shows = [&](const std::string& text) {
+        return waitUntil(
+            [&] { return screen->displayedText() == QString::fromStdString(text) && screen->isTextShown(); });
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> meanwhile;  // texts shown on the way, each for a moment
+        std::string final;
+        bool pieceByPiece = false;
+    };
+    const std::string half = document(false, 9).substr(0, document(false, 9).find("N14 -->"));
+    const std::vector<Case> cases = {
+        {"a short paragraph above deleted", {}, document(false, 6)},
+        {"paragraphs added above", {}, document(false, 9)},
+        {"emptied and written back", {""}, document(false, 9)},
+        {"emptied and written back piece by piece", {""}, document(false, 9), true},
+        {"written only in part for a moment", {half}, document(false, 9)},
+        {"emptied, then written in part", {"", half}, document(false, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& text : c.meanwhile) {
+            folder.write("report.md", QByteArray::fromStdString(text));
+            ASSERT_TRUE(shows(text));
+            if (text.empty()) {
+                const platform::ChunkedDocument& shown = rich.document();
+                EXPECT_TRUE(shown.plainText(0, shown.characterCount()).trimmed().isEmpty());
+                EXPECT_TRUE(shown.pictures().empty());
+            }
+        }
+        if (c.pieceByPiece) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::size_t piece = c.final.size() / 50 + 1;
+            for (std::size_t at = 0; at < c.final.size(); at += piece) {
+                file.write(c.final.data() + at, qint64(std::min(piece, c.final.size() - at)));
+                file.flush();
+                QTest::qWait(20);
+            }
+        } else {
+            folder.write("report.md", QByteArray::fromStdString(c.final));
+        }
+        ASSERT_TRUE(shows(c.final));
+        ASSERT_TRUE(waitUntil(diagramDrawn));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(rich.lineRect(diagramAt()).top(), into, 3);
+    }
 }
 
 // A reload and a theme change rebuild the front-matter card whatever it

@@ -1,11 +1,13 @@
 // The document screen around the text: links (anchors, documents, web
-// pages and other addresses, missing files), the find bar's matches and the
-// front-matter card, and read-aloud with its bar and alert.
+// pages and other addresses, missing files), where jumps land, the find
+// bar's matches and the front-matter card, and read-aloud with its bar and
+// alert.
 #include "app/blockview/FrontMatterView.h"
 #include "app/blockview/SearchBar.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/SpeechControlBar.h"
 #include "app/render/UnifiedMarkdownTextView.h"
+#include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/Alerts.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -343,6 +346,56 @@ TEST_F(DocumentScreenLinks, AnchorsFallBackToTheWebsSlug) {
     EXPECT_EQ(screen->firstVisibleLine(), 0);
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(alertOf(*screen));
+}
+
+// Three tall flowcharts above a heading, still placeholders when the reader
+// jumps: a table-of-contents tap or an anchor link ends with the heading at
+// the top of the view once the diagrams above it are drawn (they push it
+// down by more than a screen as they come). A key press after the jump keeps
+// what it brought into view instead: the jump no longer pulls the text back.
+TEST_F(DocumentScreenLinks, JumpsLandOnTheHeadingOnceTheDiagramsAboveAreDrawn) {
+    std::string text = "# Diagrams\n\n";
+    // Far enough down that no diagram is made before the jump.
+    for (int i = 0; i < 40; ++i) text += "Introduction " + std::to_string(i) + ".\n\n";
+    for (int d = 0; d < 3; ++d) {
+        text += "## Flow " + std::to_string(d) + "\n\nWords before it.\n\n```mermaid\nflowchart TD\n";
+        for (int i = 0; i < 8; ++i) text += "  S" + std::to_string(i) + " --> S" + std::to_string(i + 1) + "\n";
+        text += "```\n\n";
+    }
+    text += "## Target\n\n";
+    for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + " after the target.\n\n";
+
+    enum class Way { contents, anchor, contentsThenKey };
+    for (const Way way : {Way::contents, Way::anchor, Way::contentsThenKey}) {
+        SCOPED_TRACE(int(way));
+        auto screen = open(text);
+        platform::RichTextView& rich = *screen->textView()->textView();
+        QSignalSpy drawn(screen->textView(), &UnifiedMarkdownTextView::attachmentResolved);
+        const TableOfContentsItem target = screen->tableOfContents().back();
+        ASSERT_EQ(target.title, "Target");
+        const qsizetype heading = screen->scrollController()->headingRangesByLine.at(target.lineNumber).location;
+        ASSERT_EQ(drawn.count(), 0);
+        if (way == Way::anchor) {
+            EXPECT_TRUE(screen->handleLink(QUrl("folivo://anchor/target")));
+        } else {
+            screen->handleTOCItemTapped(target);
+        }
+        ASSERT_NEAR(rich.lineRect(heading).top(), 0, 1);
+        double expected = 0;
+        if (way == Way::contentsThenKey) {
+            QTest::keyClick(&rich, Qt::Key_Down);
+            expected = rich.lineRect(heading).top();
+            ASSERT_LT(expected, -5);
+        }
+        // The diagrams nearest the heading are drawn, each far taller than
+        // its placeholder.
+        ASSERT_TRUE(testing::waitUntil([&] { return drawn.count() >= 2; }));
+        QTest::qWait(200);
+        EXPECT_NEAR(rich.lineRect(heading).top(), expected, 2);
+        if (way != Way::contentsThenKey) {
+            EXPECT_EQ(screen->firstVisibleLine(), target.lineNumber);
+        }
+    }
 }
 
 // A local file outside the document's folder, by a relative path or a file:

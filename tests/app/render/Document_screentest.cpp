@@ -6,6 +6,7 @@
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
+#include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/BackgroundImageManager.h"
 #include "app/shell/FolivoApp.h"
 #include "app/shell/SceneWindows.h"
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -108,6 +110,40 @@ TEST(DocumentScreen, LongDocumentWithItsContents) {
     EXPECT_EQ(screen.firstVisibleLine(), column.items()[9].lineNumber);
     QTest::qWait(200);
     shoot(&window, QStringLiteral("document-long-with-contents.png"));
+}
+
+// A click in the contents on a heading below three flowcharts not drawn yet:
+// once they are drawn, far taller than their placeholders, the heading is at
+// the top of the view.
+TEST(DocumentScreen, AContentsClickBelowDiagramsLandsOnItsHeading) {
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    settings.setShowTableOfContents(true);
+    std::string text = "# Three Flows\n\n";
+    for (int i = 0; i < 40; ++i) text += "Introduction " + std::to_string(i) + ".\n\n";
+    for (int d = 0; d < 3; ++d) {
+        text += "## Flow " + std::to_string(d) + "\n\n```mermaid\nflowchart TD\n";
+        for (int i = 0; i < 8; ++i) text += "  S" + std::to_string(i) + " --> S" + std::to_string(i + 1) + "\n";
+        text += "```\n\n";
+    }
+    text += "## Where the Flows Lead\n\n";
+    for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + " after the flows.\n\n";
+    QWidget window;
+    window.resize(1000, 700);
+    MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
+    ASSERT_TRUE(showFilling(window, screen));
+    TableOfContentsView& column = *screen.tableOfContentsView();
+    const int row = int(column.items().size()) - 1;
+    ASSERT_TRUE(testing::waitUntil([&] { return column.rowRect(row).height() > 0; }));
+    QSignalSpy drawn(screen.textView(), &UnifiedMarkdownTextView::attachmentResolved);
+    ASSERT_EQ(drawn.count(), 0);
+    QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(row).center());
+    ASSERT_TRUE(testing::waitUntil([&] { return drawn.count() >= 2; }));
+    QTest::qWait(300);
+    const std::int64_t line = column.items()[std::size_t(row)].lineNumber;
+    const qsizetype heading = screen.scrollController()->headingRangesByLine.at(line).location;
+    EXPECT_NEAR(screen.textView()->textView()->lineRect(heading).top(), 0, 2);
+    EXPECT_EQ(screen.firstVisibleLine(), line);
+    shoot(&window, QStringLiteral("document-contents-below-diagrams.png"));
 }
 
 // What lies behind the text: a picture filling the area, faded, blurred and

@@ -280,6 +280,65 @@ TEST(RichTextView, ReplacingKeepsThePlaceInsideATallBlockUntilTheReaderScrolls) 
     EXPECT_NEAR(view.lineRect(picture).top(), top, 1);
 }
 
+// A jump (to a heading, or a find match a little way down) keeps its line
+// where it put it while a picture above it, in the same chunk, fills in; once
+// the reader scrolls, the picture filling in keeps what the reader sees
+// instead, and the jump no longer pulls the text back. A replacement given a
+// place shows it and holds it the same way.
+TEST(RichTextView, AJumpHoldsItsLineWhilePicturesAboveFillInUntilTheReaderScrolls) {
+    ShownView shown({400, 300});
+    RichTextView& view = shown.view;
+    QImage placeholder(100, 40, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    QImage drawn(100, 600, QImage::Format_ARGB32);
+    drawn.fill(Qt::blue);
+    // One chunk of 80 lines, a picture on line 5.
+    const auto withPicture = [](FlexibleImageAttachment& attachment) {
+        auto chunks = lineChunks(80, 80);
+        QTextCursor cursor(chunks[0].get());
+        cursor.setPosition(chunks[0]->findBlockByNumber(5).position());
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
+        return stacked(std::move(chunks));
+    };
+    struct Case {
+        const char* name;
+        double above;      // the jump's room above the line
+        bool readerMoves;  // a key press moves the text before the picture fills in
+        bool replaced;     // a replacement given the place instead of a jump
+    };
+    for (const Case& c : {Case{"heading", 0, false, false}, Case{"find match", 100, false, false},
+                          Case{"reader moves", 0, true, false}, Case{"replacement", 0, false, true}}) {
+        SCOPED_TRACE(c.name);
+        FlexibleImageAttachment picture(placeholder);
+        view.replaceDocument(withPicture(picture));
+        picture.addPosition(view.document().chunk(0).findBlockByNumber(5).position());
+        const qsizetype target = positionOfLine(view.document(), 40);
+        if (c.replaced) {
+            FlexibleImageAttachment again(placeholder);
+            view.replaceDocument(withPicture(again), {target, -c.above});
+            again.addPosition(view.document().chunk(0).findBlockByNumber(5).position());
+            ASSERT_NEAR(view.lineRect(target).top(), c.above, 1);
+            again.setImage(drawn);
+            ASSERT_EQ(again.refresh(view.document()), 1);
+            QCoreApplication::processEvents();
+            EXPECT_NEAR(view.lineRect(target).top(), c.above, 1);
+            continue;
+        }
+        view.scrollToPosition(target, c.above);
+        ASSERT_NEAR(view.lineRect(target).top(), c.above, 1);
+        double expected = c.above;
+        if (c.readerMoves) {
+            QTest::keyClick(&view, Qt::Key_Down);
+            expected = view.lineRect(target).top();
+            ASSERT_LT(expected, c.above - 5);
+        }
+        picture.setImage(drawn);
+        ASSERT_EQ(picture.refresh(view.document()), 1);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(view.lineRect(target).top(), expected, 1);
+    }
+}
+
 TEST(RichTextView, SelectsAndCopiesAcrossChunksAndOpensLinks) {
     ShownView shown;
     RichTextView& view = shown.view;
