@@ -57,6 +57,11 @@ public:
 
     // Makes an annotation jump instead of opening its address.
     void replaceLink(const Link& link, const Jump& to);
+    // Qt writes a link's address into the file as it is: a parenthesis that
+    // does not pair up inside it ends the string early or never, and the
+    // rest of the file reads as broken. Every link Qt wrote that opens an
+    // address gets it written as a valid string instead, the same address.
+    void escapeAddresses();
     // A new link over an area of a page (points from its top-left corner).
     void addLink(int page, const QRectF& area, const Jump& to);
     void addLink(int page, const QRectF& area, const QByteArray& address);

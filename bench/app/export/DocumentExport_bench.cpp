@@ -85,6 +85,34 @@ void BM_PdfDataWithSymbols(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfDataWithSymbols)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// One paragraph of that many emoji clusters (faces, flags, skin tones, a
+// sign with its variation selector), each drawn by the export itself; with
+// a second argument of 1, each cluster is a link too. The time grows with
+// the clusters, not with their square.
+void BM_PdfOneParagraphOfEmoji(benchmark::State& state) {
+    const char* clusters[] = {"\U0001F600", "\U0001F1E9\U0001F1EA", "\U0001F44D\U0001F3FD", "\u26A0\uFE0F"};
+    std::string paragraph;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        const std::string cluster = clusters[i % 4];
+        paragraph +=
+            state.range(1) ? "[" + cluster + "](https://example.org/" + std::to_string(i) + ") " : cluster + " ";
+    }
+    const std::string html =
+        DocumentExporter::htmlDocument(paragraph, "Emoji", kFolder, MarkdownTheme::githubLight, 16, "github");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    state.counters["clusters"] = double(state.range(0));
+}
+BENCHMARK(BM_PdfOneParagraphOfEmoji)
+    ->Args({3000, 0})
+    ->Args({9000, 0})
+    ->Args({3000, 1})
+    ->Args({9000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
