@@ -138,12 +138,10 @@ public:
     const QString& unreadable() const { return unreadable_; }
 
 protected:
-    QVariant loadResource(int type, const QUrl& name) override {
+    QVariant loadResource(int type, const QUrl&) override {
         // Pictures are drawn by the export itself; anything else asked for
-        // gets Qt's own placeholder, since Qt would otherwise read the name as
-        // a file path itself: at full size, and relative to the working
-        // folder.
-        (void)name;
+        // gets a blank, since Qt would otherwise read the name as a file path
+        // itself: at full size, and relative to the working folder.
         if (type != QTextDocument::ImageResource) return {};
         static const QImage placeholder = [] {
             QImage blank(1, 1, QImage::Format_ARGB32);

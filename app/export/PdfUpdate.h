@@ -1,8 +1,9 @@
 // An incremental update of a PDF that QPdfWriter wrote: objects replaced and
 // added at the end of the file, the PDF's own way to change a finished file,
 // so Qt's bytes stay as they are. What the export adds to Qt's pages goes
-// through here: links that jump to headings, links over pictures, and the
-// text of what Qt's writer cannot carry into the text layer.
+// through here: links that jump to headings, links over pictures, the
+// addresses of Qt's own links written as valid strings, and the text of what
+// Qt's writer cannot carry into the text layer.
 //
 // Only the plain objects Qt writes are read (the cross-reference table, the
 // page tree, pages, their annotation arrays and resource dictionaries);

@@ -8,6 +8,9 @@
 #include "app/export/DocumentExporter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +115,34 @@ BENCHMARK(BM_PdfOneParagraphOfEmoji)
     ->Args({9000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Sixty photographs of 4000 x 3000 pixels (one PNG under sixty names), each
+// a page of its own: every one is in the PDF, at print resolution, with the
+// memory of a few of them decoded at a time (run it under /usr/bin/time -v
+// to see that).
+void BM_PdfSixtyPhotos(benchmark::State& state) {
+    QTemporaryDir folder;
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) line[x] = qRgb(x * 255 / 4000, y * 255 / 3000, 128);
+    }
+    photo.save(folder.filePath("photo.png"));
+    std::string markdown;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("photo%1.png").arg(i);
+        QFile::link(folder.filePath("photo.png"), folder.filePath(name));
+        markdown += "![photo " + std::to_string(i) + "](" + name.toStdString() + ")\n\n";
+    }
+    const std::string html = DocumentExporter::htmlDocument(markdown, "Photos", QUrl::fromLocalFile(folder.path()),
+                                                            MarkdownTheme::githubLight, 16, "github");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+        benchmark::DoNotOptimize(pdf.constData());
+        state.counters["pdf_mb"] = double(pdf.size()) / (1024 * 1024);
+    }
+}
+BENCHMARK(BM_PdfSixtyPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -460,7 +461,7 @@ TEST(ExportPDF, EveryPictureIsInThePdf) {
     std::string markdown;
     std::vector<QColor> colours;
     for (int i = 0; i < kPictures; ++i) {
-        QImage photo(2400, 2000, QImage::Format_RGB32);
+        QImage photo(2092, 1743, QImage::Format_RGB32);
         colours.push_back(QColor::fromHsv(i * 360 / kPictures, 255, 230));
         photo.fill(colours.back());
         const QString name = QStringLiteral("photo%1.png").arg(i);
@@ -494,8 +495,9 @@ TEST(ExportPDF, EveryPictureIsInThePdf) {
     }
 }
 
-// The number of pictures a PDF may hold is said before any picture is read,
-// as what it is; a document of exactly that many exports.
+// More pictures than a PDF may hold are refused with a message that names
+// their number and the bound, not the document's length; a document of
+// exactly that many exports, every one of them drawn.
 TEST(ExportPDF, TooManyPicturesAreRefusedByTheirNumber) {
     QTemporaryDir folder;
     QImage dot(4, 4, QImage::Format_RGB32);
@@ -510,7 +512,10 @@ TEST(ExportPDF, TooManyPicturesAreRefusedByTheirNumber) {
         pdf(markdown, MarkdownTheme::githubLight, "github", base);
         FAIL() << "no error";
     } catch (const DocumentExporter::Error& error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()), L10n::format("export.pdf_too_many_pictures", {}, {2'001, 2'000}));
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_EQ(message, L10n::format("export.pdf_too_many_pictures", {}, {2'001, 2'000}));
+        EXPECT_TRUE(message.contains(QLocale().toString(2'001)) && message.contains(QLocale().toString(2'000)))
+            << message.toStdString();
     }
 }
 
