@@ -63,23 +63,38 @@ std::size_t leadingMarkerCount(std::string_view text, char c) {
     return n;
 }
 
-DestinationEnds::DestinationEnds(std::string_view text) {
-    // The "(" still waiting for its ")", as indices into opens_: an explicit
+namespace {
+
+// The parentheses of a text in UTF-8 or UTF-16 units (both ASCII).
+template <typename Char>
+void findPartners(std::basic_string_view<Char> text, std::vector<std::size_t>& opens,
+                  std::vector<std::size_t>& partners, std::vector<std::size_t>& closes) {
+    // The "(" still waiting for its ")", as indices into `opens`: an explicit
     // stack, as deep as the text nests.
     std::vector<std::size_t> waiting;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(') {
-            waiting.push_back(opens_.size());
-            opens_.push_back(i);
-            partners_.push_back(std::string_view::npos);
-        } else if (text[i] == ')') {
-            closes_.push_back(i);
+        if (text[i] == Char('(')) {
+            waiting.push_back(opens.size());
+            opens.push_back(i);
+            partners.push_back(std::string_view::npos);
+        } else if (text[i] == Char(')')) {
+            closes.push_back(i);
             if (!waiting.empty()) {
-                partners_[waiting.back()] = i;
+                partners[waiting.back()] = i;
                 waiting.pop_back();
             }
         }
     }
+}
+
+}  // namespace
+
+DestinationEnds::DestinationEnds(std::string_view text) {
+    findPartners(text, opens_, partners_, closes_);
+}
+
+DestinationEnds::DestinationEnds(std::u16string_view text) {
+    findPartners(text, opens_, partners_, closes_);
 }
 
 std::size_t DestinationEnds::after(std::size_t open) const {

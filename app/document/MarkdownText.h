@@ -58,6 +58,7 @@ std::size_t leadingMarkerCount(std::string_view text, char c);
 class DestinationEnds {
 public:
     explicit DestinationEnds(std::string_view text);
+    explicit DestinationEnds(std::u16string_view text);
     // The ")" that ends the destination opened by the "(" at `open`; npos
     // when no ")" follows.
     std::size_t after(std::size_t open) const;
