@@ -317,8 +317,8 @@ std::string encodedAddress(std::string_view value) {
 // document and all other addresses percent-encoded; a picture that cannot be
 // shown becomes its alternative text in brackets, linked to the picture's
 // file unless the picture is a link itself (as the screen shows it, where a
-// broken-picture icon would say nothing). The document's own text is escaped and holds none
-// of the markup looked for here.
+// broken-picture icon would say nothing). The document's own text is
+// escaped and holds none of the markup looked for here.
 std::string htmlForQt(const std::string& html, StyleValues& values, ExportTextDocument& document) {
     std::string out;
     out.reserve(html.size() + html.size() / 16);

@@ -456,7 +456,8 @@ TEST(ExportPDF, LinkAddressesAreWholeAndValid) {
 // however many bytes they take decoded together.
 TEST(ExportPDF, EveryPictureIsInThePdf) {
     QTemporaryDir folder;
-    // Twelve of these take about 230 MB decoded at the export's size.
+    // Twelve of these take about 175 MB decoded at the export's size,
+    // more than the export keeps from reading to drawing.
     constexpr int kPictures = 12;
     std::string markdown;
     std::vector<QColor> colours;
