@@ -1,7 +1,10 @@
-// The picture scanner. Its searches for "]" and ")" only ever move forward
-// (a failed candidate's brackets fail every candidate before them too), so
-// each character is looked at a bounded number of times.
+// The picture scanner. Its searches for "]" only ever move forward (a failed
+// candidate's bracket fails every candidate before it too), and the end of
+// each target is looked up among the parentheses found in one pass, so each
+// character is looked at a bounded number of times.
 #include "app/document/InlineImages.h"
+
+#include "app/document/MarkdownText.h"
 
 namespace folivo {
 
@@ -34,7 +37,8 @@ private:
 
 std::vector<InlineImages::Piece> InlineImages::split(std::string_view text) {
     std::vector<Piece> pieces;
-    ForwardFind closeBracket(text, ']'), closeParen(text, ')');
+    ForwardFind closeBracket(text, ']');
+    const markdown::DestinationEnds destinations(text);
     std::size_t rest = 0;  // start of the text not yet given out
     std::size_t from = 0;  // where the next "![" is looked for
     const auto addText = [&](std::size_t end) {
@@ -50,8 +54,8 @@ std::vector<InlineImages::Piece> InlineImages::split(std::string_view text) {
             from = altEnd + 1;
             continue;
         }
-        // "(target)": at least one character, up to the first ")".
-        const std::size_t urlEnd = closeParen.at(altEnd + 2);
+        // "(target)": at least one character, up to the ")" that closes it.
+        const std::size_t urlEnd = destinations.after(altEnd + 1);
         if (urlEnd == kNone) break;
         if (urlEnd == altEnd + 2) {
             from = altEnd + 1;
@@ -63,7 +67,7 @@ std::vector<InlineImages::Piece> InlineImages::split(std::string_view text) {
         // "[" before and "](target)" after: the picture is a link.
         if (bang > rest && text[bang - 1] == '[' && urlEnd + 2 < text.size() && text[urlEnd + 1] == ']' &&
             text[urlEnd + 2] == '(') {
-            const std::size_t linkEnd = closeParen.at(urlEnd + 3);
+            const std::size_t linkEnd = destinations.after(urlEnd + 2);
             if (linkEnd != kNone && linkEnd > urlEnd + 3) {
                 image.link = text.substr(urlEnd + 3, linkEnd - urlEnd - 3);
                 begin = bang - 1;

@@ -32,12 +32,15 @@ struct InlineImages {
     // no empty text pieces, and none at all for the empty text. The pieces
     // view the given text. A picture is the leftmost match of
     // `imagePattern`; when a "[" stands right before it and "](target)"
-    // right after it, the picture is that link's. Linear in the text's
-    // length.
+    // right after it, the picture is that link's. A target holding balanced
+    // parentheses runs on to the ")" that closes its "(" (see
+    // markdown::DestinationEnds). Linear in the text's length, but for a
+    // binary search per picture.
     static std::vector<Piece> split(std::string_view text);
 
     // "!\[([^\]]*)\]\(([^)]+)\)" and "\[!\[([^\]]*)\]\(([^)]+)\)\]\(([^)]+)\)":
-    // what `split` finds, as ICU patterns (the tests hold the scanner to them).
+    // what `split` finds, as ICU patterns, but for targets that hold
+    // parentheses (the tests hold the scanner to them).
     static const base::Regex& imagePattern();
     static const base::Regex& linkedImagePattern();
 };

@@ -75,14 +75,14 @@ std::vector<InlineTextSegment> InlineTextParser::parse(std::string_view text) {
     std::vector<InlineTextSegment> out;
     if (text.empty()) return out;
 
-    Positions backticks, brackets, pairs, stars, closeBrackets, closeParens;
+    Positions backticks, brackets, pairs, stars, closeBrackets;
+    const markdown::DestinationEnds destinations(text);
     StarRuns runs;
     {
         std::size_t runBegin = kNone, last = kNone;
         for (std::size_t i = 0; i < text.size(); ++i) {
             char c = text[i];
             if (c == ']') closeBrackets.add(i);
-            if (c == ')') closeParens.add(i);
             if (c != '`' && c != '[' && c != '*') continue;
             if (!markdown::isMarkerAt(text, i)) continue;
             if (c == '`') backticks.add(i);
@@ -159,11 +159,11 @@ std::vector<InlineTextSegment> InlineTextParser::parse(std::string_view text) {
             }
             case link: {
                 // "[text](url)" starting at the bracket: the text runs to the
-                // first "]", the address to the first ")" after "(".
+                // first "]", the address to the ")" that closes its "(".
                 std::size_t close = closeBrackets.search(at + 1);
                 std::size_t end = kNone;
                 if (close != kNone && close > at + 1 && close + 1 < text.size() && text[close + 1] == '(') {
-                    end = closeParens.search(close + 2);
+                    end = destinations.after(close + 1);
                     if (end == close + 2) end = kNone;
                 }
                 if (end == kNone) {

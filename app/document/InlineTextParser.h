@@ -69,7 +69,8 @@ struct InlineTextSegment {
 // (not a bold run holding an asterisk, with the last one opening italics that
 // run on); a lone asterisk between two digits ("2*3*4") is a character; a
 // lone asterisk followed by a blank opens nothing, and one after a blank
-// closes nothing ("2 * 3 * 4" stays as written).
+// closes nothing ("2 * 3 * 4" stays as written); a link's address keeps a
+// balanced pair of parentheses whole (see linkPattern).
 class InlineTextParser {
 public:
     // The segments in text order; adjacent plain runs are not merged. The
@@ -77,7 +78,9 @@ public:
     static std::vector<InlineTextSegment> parse(std::string_view text);
 
     // "\[([^\]]+)\]\(([^)]+)\)": a link with at least one character of text
-    // and of address. Built once; the parser matches the same shape directly.
+    // and of address. Built once; the parser matches the same shape directly,
+    // except that an address holding balanced parentheses runs on to the ")"
+    // that closes its "(" ("[Mercury](wiki/Mercury_(planet))" keeps the pair).
     static const base::Regex& linkPattern();
 };
 

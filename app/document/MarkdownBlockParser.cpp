@@ -1,6 +1,7 @@
 // The line classifier. The image and link line rules follow the patterns
 //   "^!\[([^\]]*)\]\(([^)]+)\)$"   and   "^\[([^\]]+)\]\(([^)]+)\)$"
-// on the trimmed line, matched here by direct search.
+// on the trimmed line, matched here by direct search; as in inline text, a
+// target holding balanced parentheses runs on to the ")" that closes its "(".
 #include "app/document/MarkdownBlockParser.h"
 
 #include "app/document/MarkdownText.h"
@@ -24,7 +25,7 @@ std::optional<Target> wholeBracketTarget(std::string_view t, bool emptyLabel) {
     std::size_t close = t.find(']', 1);
     if (close == std::string_view::npos || (close == 1 && !emptyLabel)) return std::nullopt;
     if (close + 1 >= t.size() || t[close + 1] != '(') return std::nullopt;
-    std::size_t end = t.find(')', close + 2);
+    const std::size_t end = markdown::DestinationEnds(t).after(close + 1);
     if (end == std::string_view::npos || end == close + 2 || end != t.size() - 1) return std::nullopt;
     return Target{t.substr(1, close - 1), t.substr(close + 2, end - close - 2)};
 }

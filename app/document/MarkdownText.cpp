@@ -5,6 +5,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace folivo::markdown {
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -59,6 +61,50 @@ std::size_t leadingMarkerCount(std::string_view text, char c) {
     while (n < text.size() && text[n] == c) ++n;
     if (n > 0 && markFollows(text, n)) --n;
     return n;
+}
+
+namespace {
+
+// The parentheses of a text in UTF-8 or UTF-16 units (both ASCII).
+template <typename Char>
+void findPartners(std::basic_string_view<Char> text, std::vector<std::size_t>& opens,
+                  std::vector<std::size_t>& partners, std::vector<std::size_t>& closes) {
+    // The "(" still waiting for its ")", as indices into `opens`: an explicit
+    // stack, as deep as the text nests.
+    std::vector<std::size_t> waiting;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == Char('(')) {
+            waiting.push_back(opens.size());
+            opens.push_back(i);
+            partners.push_back(std::string_view::npos);
+        } else if (text[i] == Char(')')) {
+            closes.push_back(i);
+            if (!waiting.empty()) {
+                partners[waiting.back()] = i;
+                waiting.pop_back();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+DestinationEnds::DestinationEnds(std::string_view text) {
+    findPartners(text, opens_, partners_, closes_);
+}
+
+DestinationEnds::DestinationEnds(std::u16string_view text) {
+    findPartners(text, opens_, partners_, closes_);
+}
+
+std::size_t DestinationEnds::after(std::size_t open) const {
+    const auto at = std::lower_bound(opens_.begin(), opens_.end(), open);
+    if (at != opens_.end() && *at == open) {
+        const std::size_t partner = partners_[std::size_t(at - opens_.begin())];
+        if (partner != std::string_view::npos) return partner;
+    }
+    const auto close = std::upper_bound(closes_.begin(), closes_.end(), open);
+    return close == closes_.end() ? std::string_view::npos : *close;
 }
 
 bool FenceTracker::isCode(std::string_view line) {

@@ -49,6 +49,26 @@ bool startsWithMarker(std::string_view text, std::string_view marker);
 // How many characters `c` stand at the start of the text.
 std::size_t leadingMarkerCount(std::string_view text, char c);
 
+// Where link destinations end. A destination starts after the "(" that
+// follows a link's "]" and runs to the ")" that closes that "(" with the
+// parentheses inside it balanced ("wiki/Mercury_(planet)", "notes(2).md");
+// when the parentheses after it never balance, it runs to the first ")" after
+// it, as a destination without parentheses does. Built in one pass over a
+// text; each question is a binary search.
+class DestinationEnds {
+public:
+    explicit DestinationEnds(std::string_view text);
+    explicit DestinationEnds(std::u16string_view text);
+    // The ")" that ends the destination opened by the "(" at `open`; npos
+    // when no ")" follows.
+    std::size_t after(std::size_t open) const;
+
+private:
+    std::vector<std::size_t> opens_;     // every "(", in order
+    std::vector<std::size_t> partners_;  // the ")" that balances each, or npos
+    std::vector<std::size_t> closes_;    // every ")", in order
+};
+
 // A code fence: a trimmed line that begins with three backticks.
 inline bool isFenceLine(std::string_view trimmedLine) {
     return startsWithMarker(trimmedLine, "```");

@@ -82,8 +82,10 @@ public:
     // a link to a heading's anchor name jumps to the heading's page, a
     // picture inside a link is clickable, and a picture that cannot be shown
     // is its alternative text in brackets, as on the screen. The text layer
-    // holds every character, drawn or not, and no ligature.
-    // Throws Error when no PDF could be made.
+    // holds every character, drawn or not, and no ligature. Every picture
+    // that can be read is in it, however many bytes they take together;
+    // more than 2,000 pictures of local files are refused before any is
+    // read. Throws Error when no PDF could be made.
     static QByteArray pdfData(const std::string& html, MarkdownTheme theme);
     // "#rrggbb" (blanks around it and the "#" optional) as an opaque colour;
     // a pair that is no hexadecimal number reads as 0; none for another length.

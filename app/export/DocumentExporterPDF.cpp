@@ -47,16 +47,17 @@ constexpr double kPaperHeight = 842;
 constexpr double kMargin = 36;
 constexpr double kColumnWidth = kPaperWidth - 2 * kMargin;
 constexpr double kColumnHeight = kPaperHeight - 2 * kMargin;
+// How far inside a page's edges a line must reach to be drawn on that page.
+constexpr double kLineEdge = 0.25;
 
 // Pictures are decoded at most this many pixels on their longer side: four
-// times the column width, sharp at print resolution, never a full-size
-// photograph in memory.
+// times the column width, sharp at print resolution (a page-wide picture at
+// about 290 dots per inch), never a full-size photograph in memory.
 constexpr double kMaxImagePixels = 4 * kColumnWidth;
-// Files larger than this are not read as pictures at all.
-constexpr qint64 kMaxImageFileBytes = qint64(64) * 1024 * 1024;
-// The decoded pictures of one PDF together stay within this many bytes;
-// pictures past it are left out, as a missing file is.
-constexpr qint64 kImageMemoryBudget = qint64(512) * 1024 * 1024;
+// Decoded pictures are kept from reading to drawing while they take no more
+// than this many bytes together; the others are decoded again as their page
+// is drawn and let go after it, so any number of them fits in memory.
+constexpr qint64 kHeldPictureBytes = qint64(128) * 1024 * 1024;
 
 // Qt lays a text document out in 26.6 fixed-point numbers: past about 33
 // million points its positions wrap, and a taller document comes out as a
@@ -69,51 +70,79 @@ constexpr int kMaxBlocks = 200'000;
 constexpr std::size_t kMaxImages = 2'000;
 constexpr int kMaxPages = 20'000;
 
+// The local file a picture's "src" names, as the HTML reader takes it; empty
+// for one the export does not read (remote, relative without a folder).
+QString picturePath(const QString& name) {
+    const QUrl url(name);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
+    return path.isEmpty() || !QFileInfo(path).isAbsolute() ? QString() : path;
+}
+
 // A text document that shows only local picture files, each at a bounded
-// size and all within a memory budget: nothing is fetched from the network
-// and nothing else is read. The pictures are read before the HTML is, so
-// that one that cannot be shown is written as its alternative text instead,
-// as the screen shows it.
+// size: nothing is fetched from the network and nothing else is read. The
+// pictures are read before the HTML is, so that one that cannot be shown is
+// written as its alternative text instead, as the screen shows it; they are
+// drawn through `picture`, not through Qt's resources, which would keep
+// every one of them for the document's life.
 class ExportTextDocument : public QTextDocument {
 public:
     // Reads the picture an "img" element names (its "src" as the HTML
-    // reader takes it); false when it is not to be shown. Past the number of
-    // pictures a PDF may hold nothing more is read: each picture shown is at
-    // least one in the text, so the document is refused anyway.
+    // reader takes it); false when it is not to be shown.
     bool preload(const QString& name) {
-        const QUrl url(name);
-        if (const auto known = pictures_.find(url); known != pictures_.end()) return !known->second.isNull();
-        if (tooManyPictures_) return true;
-        QImage& picture = pictures_[url];
-        const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
-        const QFileInfo file(path);
-        if (path.isEmpty() || !file.isAbsolute() || !file.isFile() || file.size() > kMaxImageFileBytes ||
-            imageBytes_ >= kImageMemoryBudget) {
-            return false;
+        const auto [known, fresh] = pictures_.try_emplace(name);
+        Picture& picture = known->second;
+        if (!fresh) return picture.shown;
+        picture.path = picturePath(name);
+        auto image = decoded(picture.path);
+        if (!image) return false;
+        picture.size = image->size();
+        picture.shown = true;
+        if (heldBytes_ + image->sizeInBytes() <= kHeldPictureBytes) {
+            heldBytes_ += image->sizeInBytes();
+            picture.held = std::move(*image);
         }
-        auto image = ImageDecodeUtilities::downsampledImage(file.filePath(), kMaxImagePixels);
-        if (!image || image->isNull()) return false;
-        imageBytes_ += image->sizeInBytes();
-        picture = std::move(*image);
-        tooManyPictures_ = ++shown_ > kMaxImages;
         return true;
     }
-    // Whether the HTML names more pictures to show than a PDF may hold.
-    bool tooManyPictures() const { return tooManyPictures_; }
 
-protected:
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (type != QTextDocument::ImageResource) return {};
+    // The size a shown picture was read at; empty for any other name.
+    QSize pictureSize(const QString& name) const {
         const auto found = pictures_.find(name);
-        // Every picture the HTML keeps was read; anything else gets Qt's own
-        // placeholder, since Qt would otherwise read the name as a file path
-        // itself: at full size, and relative to the working folder.
-        if (found == pictures_.end() || found->second.isNull()) return missingImage();
-        return found->second;
+        return found == pictures_.end() ? QSize() : found->second.size;
     }
 
-private:
-    static QImage missingImage() {
+    // A shown picture for drawing: the one kept, or read again (the last one
+    // read again is kept until the next, for a picture shown many times
+    // over). Null, and the file noted, when a picture read before can no
+    // longer be.
+    QImage picture(const QString& name) {
+        const auto found = pictures_.find(name);
+        if (found == pictures_.end() || !found->second.shown) return {};
+        const Picture& picture = found->second;
+        if (!picture.held.isNull()) return picture.held;
+        if (lastName_ != name) {
+            lastName_.clear();
+            last_ = QImage();
+            auto image = decoded(picture.path);
+            if (!image) {
+                if (unreadable_.isEmpty()) unreadable_ = picture.path;
+                return {};
+            }
+            lastName_ = name;
+            last_ = std::move(*image);
+        }
+        return last_;
+    }
+
+    // The first picture that could be read before the layout but not when
+    // its page was drawn; empty when there is none.
+    const QString& unreadable() const { return unreadable_; }
+
+protected:
+    QVariant loadResource(int type, const QUrl&) override {
+        // Pictures are drawn by the export itself; anything else asked for
+        // gets a blank, since Qt would otherwise read the name as a file path
+        // itself: at full size, and relative to the working folder.
+        if (type != QTextDocument::ImageResource) return {};
         static const QImage placeholder = [] {
             QImage blank(1, 1, QImage::Format_ARGB32);
             blank.fill(Qt::transparent);
@@ -122,11 +151,30 @@ private:
         return placeholder;
     }
 
-    // By the name the HTML gives; a null picture for one not to be shown.
-    std::map<QUrl, QImage> pictures_;
-    qint64 imageBytes_ = 0;
-    std::size_t shown_ = 0;
-    bool tooManyPictures_ = false;
+private:
+    struct Picture {
+        QString path;  // the file; empty when the name is no local file
+        QSize size;
+        bool shown = false;
+        QImage held;  // null once the held pictures are at their budget
+    };
+
+    std::optional<QImage> decoded(const QString& path) {
+        if (path.isEmpty()) return std::nullopt;
+        const std::optional<QByteArray> bytes = reader_.read(path);
+        if (!bytes || bytes->isEmpty()) return std::nullopt;
+        auto image = ImageDecodeUtilities::downsampledImage(*bytes, kMaxImagePixels);
+        if (!image || image->isNull()) return std::nullopt;
+        return image;
+    }
+
+    // By the name the HTML gives.
+    std::map<QString, Picture> pictures_;
+    qint64 heldBytes_ = 0;
+    QString lastName_;
+    QImage last_;
+    QString unreadable_;
+    ImageDecodeUtilities::PictureFileReader reader_;
 };
 
 // The custom properties of the ":root" rule by name ("--h1" to "16px").
@@ -237,16 +285,40 @@ QString unescaped(std::string_view value) {
     return QString::fromStdString(out);
 }
 
+// How many pictures of local files the exported HTML shows, counted before
+// any is read: each that can be read is one picture in the text.
+std::size_t localPictures(std::string_view html) {
+    constexpr std::string_view pictureOpen = R"(<img src=")";
+    std::size_t count = 0;
+    for (std::size_t at = html.find(pictureOpen); at != std::string_view::npos; at = html.find(pictureOpen, at)) {
+        at += pictureOpen.size();
+        const std::size_t end = std::min(html.find('"', at), html.size());
+        if (!picturePath(unescaped(html.substr(at, end - at))).isEmpty()) ++count;
+    }
+    return count;
+}
+
+// The start of any link.
+constexpr std::string_view kLink = R"(<a href=")";
+
+// A link's address (an attribute value as the exported HTML escapes it) as
+// Qt's writer can carry it: Qt writes an address into the file in Latin-1,
+// anything else as "?", so it goes over percent-encoded, in ASCII alone.
+std::string encodedAddress(std::string_view value) {
+    const QByteArray encoded = QUrl(unescaped(value)).toEncoded();
+    return encoded.isEmpty() ? std::string(value) : DocumentExporter::escaped(encoded.toStdString());
+}
+
 // The exported HTML in the shape Qt's HTML reader follows: custom properties
 // written out (it knows no var(), and would leave all text black), each code
 // block one paragraph with line breaks (not one paragraph per line, each with
 // the block's margins), tables out of their wrapping box (which it would
 // draw as an empty bar above the table), and links to names inside the
-// document percent-encoded; a picture that cannot be shown becomes its
-// alternative text in brackets, linked to the picture's file unless the
-// picture is a link itself (as the screen shows it, where a broken-picture
-// icon would say nothing). The document's own text is escaped and holds none
-// of the markup looked for here.
+// document and all other addresses percent-encoded; a picture that cannot be
+// shown becomes its alternative text in brackets, linked to the picture's
+// file unless the picture is a link itself (as the screen shows it, where a
+// broken-picture icon would say nothing). The document's own text is
+// escaped and holds none of the markup looked for here.
 std::string htmlForQt(const std::string& html, StyleValues& values, ExportTextDocument& document) {
     std::string out;
     out.reserve(html.size() + html.size() / 16);
@@ -280,7 +352,7 @@ std::string htmlForQt(const std::string& html, StyleValues& values, ExportTextDo
             } else if (insideLink) {
                 out += "[" + std::string(text) + "]";
             } else {
-                out += R"(<a href=")" + std::string(source) + R"(">[)" + std::string(text) + "]</a>";
+                out += std::string(kLink) + encodedAddress(source) + R"(">[)" + std::string(text) + "]</a>";
             }
             at += end;
         } else if (rest.starts_with(tableOpen)) {
@@ -296,6 +368,12 @@ std::string htmlForQt(const std::string& html, StyleValues& values, ExportTextDo
             const std::size_t end = std::min(html.find('"', at), html.size());
             out += kLocalLink;
             out += percentEncoded(std::string_view(html).substr(at, end - at));
+            at = end;
+        } else if (rest.starts_with(kLink)) {
+            at += kLink.size();
+            const std::size_t end = std::min(html.find('"', at), html.size());
+            out += kLink;
+            out += encodedAddress(std::string_view(html).substr(at, end - at));
             at = end;
         } else if (insidePre && rest.front() == '\n') {
             out += "<br>";
@@ -317,13 +395,16 @@ struct Reformat {
     QTextCharFormat format;
 };
 
+// All in one edit, as PdfPageObjects::replaceClusters does its changes.
 void reformat(QTextDocument& document, const std::vector<Reformat>& changes) {
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (const Reformat& change : changes) {
         cursor.setPosition(change.position);
         cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(change.format);
     }
+    cursor.endEditBlock();
 }
 
 // Qt's HTML reader gives a heading's id to its first UTF-16 unit alone: an
@@ -360,11 +441,10 @@ void keepClustersWhole(QTextDocument& document) {
 // and would set code proportionally); code lines wrapped at the column's edge
 // instead of running off the page; pictures no wider than the column (as the
 // style sheet's max-width asks) and no taller than a page, which cannot be
-// split. False, and the document half done, when it holds more pictures
-// than a PDF may.
-bool fitForPaper(QTextDocument& document) {
+// split. Every picture gets its size written out, so that laying it out
+// never needs the picture itself.
+void fitForPaper(ExportTextDocument& document) {
     const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    std::size_t images = 0;
     std::vector<Reformat> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block.blockFormat().nonBreakableLines()) {
@@ -376,17 +456,16 @@ bool fitForPaper(QTextDocument& document) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
-                if (++images > kMaxImages) return false;
                 QTextImageFormat image = format.toImageFormat();
-                const QSizeF size =
-                    document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>().size();
+                const QSizeF size = document.pictureSize(image.name());
                 // The room the paragraph leaves beside its margins and indent.
                 const QTextBlockFormat paragraph = block.blockFormat();
                 const double width =
                     std::max(1.0, kColumnWidth - paragraph.leftMargin() - paragraph.rightMargin() -
                                       paragraph.textIndent() - paragraph.indent() * document.indentWidth());
-                if (size.isEmpty() || (size.width() <= width && size.height() <= kColumnHeight)) continue;
-                const QSizeF fitted = size.scaled(width, kColumnHeight, Qt::KeepAspectRatio);
+                const QSizeF fitted = size.isEmpty() || (size.width() <= width && size.height() <= kColumnHeight)
+                                          ? size
+                                          : size.scaled(width, kColumnHeight, Qt::KeepAspectRatio);
                 image.setWidth(fitted.width());
                 image.setHeight(fitted.height());
                 format = image;
@@ -402,7 +481,6 @@ bool fitForPaper(QTextDocument& document) {
         }
     }
     reformat(document, changes);
-    return true;
 }
 
 // Qt's HTML reader gives h1 to h5 sizes of its own, steps up and down from
@@ -573,22 +651,29 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     // Every line of the exported body is at least one paragraph: counting them
     // first spares reading a document that is too long anyway.
     if (std::count(html.begin(), html.end(), '\n') > kMaxBlocks) throw tooLong();
+    // Said before a single picture is read.
+    if (const std::size_t pictures = localPictures(html); pictures > kMaxImages) {
+        throw Error(
+            L10n::format(QStringLiteral("export.pdf_too_many_pictures"), {}, {qint64(pictures), qint64(kMaxImages)})
+                .toStdString());
+    }
     PdfPageObjects objects(text);
     ExportTextDocument document;
     document.setDocumentMargin(0);
+    // Edited once and thrown away: no step is ever undone.
+    document.setUndoRedoEnabled(false);
     StyleValues values;
     const std::string forQt = htmlForQt(html, values, document);
-    if (document.tooManyPictures()) throw tooLong();
     document.setHtml(QString::fromStdString(forQt));
     if (document.blockCount() > kMaxBlocks) throw tooLong();
     keepClustersWhole(document);
     sizeHeadings(document, values);
-    if (!fitForPaper(document)) throw tooLong();
+    fitForPaper(document);
     PdfPageObjects::replaceClusters(document);
     withoutLigatures(document);
     // Only now, before the first layout: a layout that exists while the
     // formats above change lays the document out again and again.
-    objects.install(document);
+    objects.install(document, [&document](const QString& name) { return document.picture(name); });
     // One unit of the document is one point of the page.
     document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
     if (document.pageCount() > kMaxPages) throw tooLong();
@@ -611,17 +696,28 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
             painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
             painter.save();
             painter.translate(kMargin, kMargin - index * kColumnHeight);
-            context.clip = QRectF(0, index * kColumnHeight, kColumnWidth, kColumnHeight);
-            painter.setClipRect(context.clip);
-            objects.setPage(index, context.clip);
+            const QRectF shown(0, index * kColumnHeight, kColumnWidth, kColumnHeight);
+            painter.setClipRect(shown);
+            objects.setPage(index, shown);
+            // Qt draws every line that touches the clip, drawn pixels or not:
+            // a line moved to the top of the next page touches the foot of
+            // this one, and its text would be written here too, unseen but
+            // found by search and copy. The layout is asked for what lies a
+            // little inside the page; no line is that thin.
+            context.clip = shown.adjusted(0, kLineEdge, 0, -kLineEdge);
             document.documentLayout()->draw(&painter, context);
             painter.restore();
         }
         if (!painter.end()) throw Error(printFailedDescription);
     }
+    if (!document.unreadable().isEmpty()) {
+        throw Error(
+            L10n::format(QStringLiteral("export.pdf_picture_unreadable"), {}, {document.unreadable()}).toStdString());
+    }
     QByteArray pdf = buffer.data();
     PdfUpdate update(pdf);
     linkToHeadings(update, destinations);
+    update.escapeAddresses();
     linkObjects(update, objects.links(), destinations);
     addTexts(update, objects.texts());
     update.appendTo(pdf);

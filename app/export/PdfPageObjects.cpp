@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextImageFormat>
 #include <QTextLayout>
 
 #include <unicode/uchar.h>
@@ -157,8 +158,12 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
             }
         }
     }
-    // From the end, so the positions before each change stay as found.
+    // From the end, so the positions before each change stay as found. All
+    // in one edit: a cursor places itself on its line after each edit of its
+    // own, which lays out its whole paragraph each time, unless the edit is
+    // part of a larger one.
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (auto it = clusters.rbegin(); it != clusters.rend(); ++it) {
         QTextCharFormat format = it->format;
         format.setObjectType(kClusterObject);
@@ -167,12 +172,14 @@ void PdfPageObjects::replaceClusters(QTextDocument& document) {
         cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
     }
+    cursor.endEditBlock();
 }
 
-void PdfPageObjects::install(QTextDocument& document) {
+void PdfPageObjects::install(QTextDocument& document, Pictures pictures) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
-    pictures_ = layout->handlerForObject(QTextFormat::ImageObject);
-    if (pictures_) layout->registerHandler(QTextFormat::ImageObject, this);
+    qtPictures_ = layout->handlerForObject(QTextFormat::ImageObject);
+    pictures_ = std::move(pictures);
+    layout->registerHandler(QTextFormat::ImageObject, this);
     layout->registerHandler(kClusterObject, this);
 }
 
@@ -224,19 +231,27 @@ const PdfPageObjects::Shape& PdfPageObjects::shape(QTextDocument* document, cons
 }
 
 QSizeF PdfPageObjects::intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) {
-    if (format.objectType() == QTextFormat::ImageObject)
-        return pictures_ ? pictures_->intrinsicSize(document, position, format) : QSizeF();
+    if (format.objectType() == QTextFormat::ImageObject) {
+        const QTextImageFormat picture = format.toImageFormat();
+        if (picture.hasProperty(QTextFormat::ImageWidth) && picture.hasProperty(QTextFormat::ImageHeight))
+            return QSizeF(picture.width(), picture.height());
+        return qtPictures_ ? qtPictures_->intrinsicSize(document, position, format) : QSizeF();
+    }
     // Standing on the baseline, as high as the font's ascent: the line keeps
     // the height its text gives it.
     const Shape& cluster = shape(document, format);
     return QSizeF(cluster.width, cluster.ascent);
 }
 
-void PdfPageObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+void PdfPageObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int /*position*/,
                                 const QTextFormat& format) {
     if (format.objectType() == QTextFormat::ImageObject) {
-        if (pictures_) pictures_->drawObject(painter, rect, document, position, format);
-        if (shown_.intersects(rect)) noteLink(painter, rect.intersected(shown_), format);
+        // Drawn on the page that shows it only: the PDF would hold it again
+        // for each page whose clip it merely touches.
+        if (!shown_.intersects(rect)) return;
+        const QImage picture = pictures_ ? pictures_(format.toImageFormat().name()) : QImage();
+        if (!picture.isNull()) painter->drawImage(rect, picture);
+        noteLink(painter, rect.intersected(shown_), format);
         return;
     }
     if (!shown_.contains(rect.center())) return;

@@ -8,8 +8,10 @@
 // glyphs as outlines, or as pictures for colour fonts, and note their text
 // and place so that the PDF's text layer can carry it.
 //
-// Pictures are drawn by Qt's own handler; a picture inside a link notes its
-// area, which Qt's writer would leave unclickable.
+// Pictures are drawn by this handler too, each as its page is painted and
+// from the pictures the export gives it, so no picture need be held for the
+// whole document; a picture inside a link notes its area, which Qt's writer
+// would leave unclickable.
 #pragma once
 
 #include <QColor>
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QTextObjectInterface>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -58,8 +61,12 @@ public:
     // layout must know this handler (`install`) before it lays them out;
     // the document must have no paint device of its own.
     static void replaceClusters(QTextDocument& document);
-    // Handles the clusters and watches the pictures of the document.
-    void install(QTextDocument& document);
+    // A picture by the name its format gives; null for none.
+    using Pictures = std::function<QImage(const QString& name)>;
+
+    // Handles the clusters and the pictures of the document. Every picture's
+    // format must give its size.
+    void install(QTextDocument& document, Pictures pictures);
 
     // The page (from 0) that the painting now under way is for, and the part
     // of the document it shows: what lies outside is drawn clipped away and
@@ -86,8 +93,9 @@ private:
     QRectF shown_;
     std::vector<Text> texts_;
     std::vector<Link> links_;
-    // Qt's picture handler, which this one draws pictures through.
-    QTextObjectInterface* pictures_ = nullptr;
+    // Qt's picture handler, for a picture whose format gives no size.
+    QTextObjectInterface* qtPictures_ = nullptr;
+    Pictures pictures_;
     std::map<std::tuple<QString, QString>, std::shared_ptr<Shape>> shapes_;
 };
 

@@ -220,6 +220,20 @@ void PdfUpdate::replaceLink(const Link& link, const Jump& to) {
             "<<\n/Type /Annot\n/Subtype /Link\n" + link.rect + "\n/Border [0 0 0]\n" + destination(to) + "\n>>\n");
 }
 
+void PdfUpdate::escapeAddresses() {
+    constexpr std::string_view kAddress = "/URI (";
+    for (int page = 0; page < pageCount(); ++page) {
+        for (const Link& link : links(page)) {
+            const std::string written = literal(QByteArray::fromStdString(link.address));
+            if (written.size() == link.address.size() + 2) continue;  // nothing needed escaping
+            std::string body = *object(link.object);
+            const std::size_t at = body.find(kAddress);
+            body.replace(at + kAddress.size() - 1, link.address.size() + 2, written);
+            replace(link.object, std::move(body));
+        }
+    }
+}
+
 void PdfUpdate::addAnnotation(int page, std::string body) {
     const auto annots = reference(pages_[std::size_t(page)].body, "/Annots");
     auto array = annots ? object(*annots) : std::nullopt;

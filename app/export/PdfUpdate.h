@@ -1,8 +1,9 @@
 // An incremental update of a PDF that QPdfWriter wrote: objects replaced and
 // added at the end of the file, the PDF's own way to change a finished file,
 // so Qt's bytes stay as they are. What the export adds to Qt's pages goes
-// through here: links that jump to headings, links over pictures, and the
-// text of what Qt's writer cannot carry into the text layer.
+// through here: links that jump to headings, links over pictures, the
+// addresses of Qt's own links written as valid strings, and the text of what
+// Qt's writer cannot carry into the text layer.
 //
 // Only the plain objects Qt writes are read (the cross-reference table, the
 // page tree, pages, their annotation arrays and resource dictionaries);
@@ -57,6 +58,11 @@ public:
 
     // Makes an annotation jump instead of opening its address.
     void replaceLink(const Link& link, const Jump& to);
+    // Qt writes a link's address into the file as it is: a parenthesis that
+    // does not pair up inside it ends the string early or never, and the
+    // rest of the file reads as broken. Every link Qt wrote that opens an
+    // address gets it written as a valid string instead, the same address.
+    void escapeAddresses();
     // A new link over an area of a page (points from its top-left corner).
     void addLink(int page, const QRectF& area, const Jump& to);
     void addLink(int page, const QRectF& area, const QByteArray& address);

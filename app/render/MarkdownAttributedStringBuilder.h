@@ -188,6 +188,8 @@ public:
                                    const QString& fontFamily = {}, bool widenToLabel = false);
 
     // "!\[([^\]]*)\]\(([^)]+)\)": an image with its alt text and target.
+    // Pictures are found by InlineImages, which matches this shape but keeps
+    // a balanced pair of parentheses in a target.
     static const base::Regex& inlineImagePattern();
 
     // Colours by document theme.

@@ -233,6 +233,90 @@ std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::
     return bytes;
 }
 
+// The thread of a PictureFileReader and the one read it is given at a time.
+struct PictureFileReader::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<QByteArray> path;  // the file to read next, as the system names it
+    std::optional<QByteArray> result;
+    bool done = false;
+    bool quit = false;
+    // Left to end by itself: a read ran over its limit. The folder it reads
+    // in counts as stalled until that read ends.
+    bool abandoned = false;
+    QString folder;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        while (true) {
+            changed.wait(lock, [&] { return quit || path; });
+            if (quit) break;
+            const QByteArray file = std::move(*path);
+            path.reset();
+            lock.unlock();
+            std::optional<QByteArray> bytes = readRegularFile(file);
+            lock.lock();
+            result = std::move(bytes);
+            done = true;
+            changed.notify_all();
+            if (abandoned) {
+                std::lock_guard stalled(stalledMutex);
+                stalledFolders().erase(stalledFolders().find(folder));
+                break;
+            }
+        }
+        lock.unlock();
+        --readsRunning;
+    }
+};
+
+PictureFileReader::PictureFileReader() = default;
+
+PictureFileReader::~PictureFileReader() {
+    if (!worker_) return;
+    std::lock_guard lock(worker_->mutex);
+    worker_->quit = true;
+    worker_->changed.notify_all();
+}
+
+std::optional<QByteArray> PictureFileReader::read(const QString& filePath, std::chrono::milliseconds limit) {
+    if (filePath.isEmpty()) return std::nullopt;
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (isStalled(folder)) return std::nullopt;
+    if (!worker_) {
+        // The thread counts as a read still running for as long as it lives.
+        if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
+            --readsRunning;
+            return std::nullopt;
+        }
+        auto worker = std::make_shared<Worker>();
+        try {
+            std::thread([worker] { worker->run(); }).detach();
+        } catch (const std::system_error&) {
+            --readsRunning;
+            return std::nullopt;
+        }
+        worker_ = std::move(worker);
+    }
+    std::unique_lock lock(worker_->mutex);
+    worker_->path = QFile::encodeName(filePath);
+    worker_->done = false;
+    worker_->changed.notify_all();
+    if (!worker_->changed.wait_for(lock, limit, [&] { return worker_->done; })) {
+        worker_->abandoned = true;
+        worker_->folder = folder;
+        {
+            std::lock_guard stalled(stalledMutex);
+            stalledFolders().insert(folder);
+        }
+        lock.unlock();
+        worker_.reset();
+        return std::nullopt;
+    }
+    worker_->done = false;
+    return std::move(worker_->result);
+}
+
 std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize) {
     std::optional<QByteArray> bytes = readPictureFile(filePath);
     if (!bytes || bytes->isEmpty()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace folivo::ImageDecodeUtilities {
@@ -33,6 +34,25 @@ inline constexpr std::chrono::milliseconds pictureReadLimit{3000};
 // runs over goes on by itself and is dropped; while one of a folder has not
 // ended, reads in that folder fail at once, so a stalled disk costs one wait.
 std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::milliseconds limit = pictureReadLimit);
+// Reads picture files as readPictureFile does, one after another on one
+// thread kept for all of them, for a caller that reads many in a row (an
+// export): a thread a file would cost more than the reads. A read that runs
+// over its limit is left to end by itself and the next read starts a new
+// thread. One caller at a time.
+class PictureFileReader {
+public:
+    PictureFileReader();
+    ~PictureFileReader();
+    PictureFileReader(const PictureFileReader&) = delete;
+    PictureFileReader& operator=(const PictureFileReader&) = delete;
+
+    std::optional<QByteArray> read(const QString& filePath, std::chrono::milliseconds limit = pictureReadLimit);
+
+private:
+    struct Worker;
+    std::shared_ptr<Worker> worker_;
+};
+
 // Runs `read` on a thread of its own and answers what it gives when it ends
 // within `limit`, else none (the read finishes unobserved). Reads still
 // running are capped in number; past the cap the answer is none at once.

@@ -1,6 +1,7 @@
 // Link and image target resolution.
 #include "app/shell/URLResolver.h"
 
+#include "app/document/MarkdownText.h"
 #include "base/Unicode.h"
 #include "platform/text/Utf16.h"
 
@@ -64,10 +65,13 @@ QUrl fileUrl(const LocalTarget& target, const QString& path) {
 // Calls `found` with the target of each "![alt](target)", left to right, as
 // the pattern !\[[^\]]*\]\(([^)]+)\) finds them: the alt runs to the
 // first "]" (over line ends too), which "(" must follow, and the target to
-// the first ")", at least one character long. Linear.
+// the ")" that closes that "(", at least one character long; as the text
+// shows pictures, a target keeps a balanced pair of parentheses
+// (markdown::DestinationEnds). Linear, but for a binary search a picture.
 template <typename Char, typename Found>
 void forEachImageTarget(std::basic_string_view<Char> text, Found found) {
     using View = std::basic_string_view<Char>;
+    const markdown::DestinationEnds destinations(text);
     const Char opening[] = {Char('!'), Char('[')};
     for (std::size_t at = text.find(View(opening, 2)); at != View::npos; at = text.find(View(opening, 2), at)) {
         const std::size_t close = text.find(Char(']'), at + 2);
@@ -76,7 +80,7 @@ void forEachImageTarget(std::basic_string_view<Char> text, Found found) {
             ++at;
             continue;
         }
-        const std::size_t end = text.find(Char(')'), close + 2);
+        const std::size_t end = destinations.after(close + 1);
         if (end == View::npos || end == close + 2) {
             ++at;
             continue;

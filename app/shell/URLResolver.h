@@ -31,7 +31,9 @@ bool isLocal(const QString& text);
 // The local image files referenced by "![alt](target)" in the text, resolved
 // against the base folder, each file once, in the order of first reference.
 // Remote, absolute and scheme targets are left out; empty without a base.
-// What "!\[[^\]]*\]\(([^)]+)\)" matches, found without a pattern engine.
+// What "!\[[^\]]*\]\(([^)]+)\)" matches, found without a pattern engine,
+// but that a target keeps a balanced pair of parentheses, as the text shows
+// its pictures ("m(1).png").
 QList<QUrl> localImageURLs(const QString& markdown, const std::optional<QUrl>& baseFolder);
 // The same for UTF-8 text (a long document is not turned into UTF-16 first).
 QList<QUrl> localImageURLs(std::string_view markdown, const std::optional<QUrl>& baseFolder);

@@ -8,6 +8,9 @@
 #include "app/export/DocumentExporter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +87,62 @@ void BM_PdfDataWithSymbols(benchmark::State& state) {
     pdfData(state, true);
 }
 BENCHMARK(BM_PdfDataWithSymbols)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One paragraph of that many emoji clusters (faces, flags, skin tones, a
+// sign with its variation selector), each drawn by the export itself; with
+// a second argument of 1, each cluster is a link too. The time grows with
+// the clusters, not with their square.
+void BM_PdfOneParagraphOfEmoji(benchmark::State& state) {
+    const char* clusters[] = {"\U0001F600", "\U0001F1E9\U0001F1EA", "\U0001F44D\U0001F3FD", "\u26A0\uFE0F"};
+    std::string paragraph;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        const std::string cluster = clusters[i % 4];
+        paragraph +=
+            state.range(1) ? "[" + cluster + "](https://example.org/" + std::to_string(i) + ") " : cluster + " ";
+    }
+    const std::string html =
+        DocumentExporter::htmlDocument(paragraph, "Emoji", kFolder, MarkdownTheme::githubLight, 16, "github");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    state.counters["clusters"] = double(state.range(0));
+}
+BENCHMARK(BM_PdfOneParagraphOfEmoji)
+    ->Args({3000, 0})
+    ->Args({9000, 0})
+    ->Args({3000, 1})
+    ->Args({9000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Sixty photographs of 4000 x 3000 pixels (one PNG under sixty names), each
+// a page of its own: every one is in the PDF, at print resolution, with the
+// memory of a few of them decoded at a time (run it under /usr/bin/time -v
+// to see that).
+void BM_PdfSixtyPhotos(benchmark::State& state) {
+    QTemporaryDir folder;
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) line[x] = qRgb(x * 255 / 4000, y * 255 / 3000, 128);
+    }
+    photo.save(folder.filePath("photo.png"));
+    std::string markdown;
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("photo%1.png").arg(i);
+        QFile::link(folder.filePath("photo.png"), folder.filePath(name));
+        markdown += "![photo " + std::to_string(i) + "](" + name.toStdString() + ")\n\n";
+    }
+    const std::string html = DocumentExporter::htmlDocument(markdown, "Photos", QUrl::fromLocalFile(folder.path()),
+                                                            MarkdownTheme::githubLight, 16, "github");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+        benchmark::DoNotOptimize(pdf.constData());
+        state.counters["pdf_mb"] = double(pdf.size()) / (1024 * 1024);
+    }
+}
+BENCHMARK(BM_PdfSixtyPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -49,17 +49,40 @@ TEST(InlineImages, PicturesAndTheTextAroundThem) {
         // No target, or none closed: no picture, and the text stays.
         {"![a]() and ![b](", {Text{"![a]() and ![b]("}}},
         {"![a] (x.png)", {Text{"![a] (x.png)"}}},
-        // The alt text runs to the first "]", the target to the first ")".
+        // The alt text runs to the first "]", the target to the ")" that
+        // closes its "(", or to the first ")" when the parentheses in it
+        // never balance.
         {"![a![b](c)", {Image{"a![b", "c", std::nullopt}}},
-        {"![x](a(b).png)", {Image{"x", "a(b", std::nullopt}, Text{".png)"}}},
+        {"![x](a(b).png)", {Image{"x", "a(b).png", std::nullopt}}},
+        {"![x](a(b.png) y", {Image{"x", "a(b.png", std::nullopt}, Text{" y"}}},
+        {"[![m](m(1).png)](https://en.wikipedia.org/wiki/Mercury_(planet)))",
+         {Image{"m", "m(1).png", "https://en.wikipedia.org/wiki/Mercury_(planet)"}, Text{")"}}},
         {"![caf\u00e9 \U0001F600](\u56fe.png)", {Image{"caf\u00e9 \U0001F600", "\u56fe.png", std::nullopt}}},
     };
     for (const Case& c : cases) EXPECT_EQ(describe(InlineImages::split(c.text)), describe(c.pieces)) << c.text;
 }
 
+// One of InlineImages' patterns with each target, "\(([^)]+)\)", running on
+// to the ")" that closes its "(" when the parentheses in it balance (nested
+// up to 12 deep, enough for the random texts below). Atomic: a target's end
+// is found from the target alone, never moved to let a longer match succeed.
+base::Regex withParentheses(std::u16string_view source) {
+    std::u16string balanced = u"\\((?:[^()])*\\)";
+    for (int depth = 1; depth < 12; ++depth) balanced = u"\\((?:[^()]|" + balanced + u")*\\)";
+    const std::u16string target = u"\\((?>((?:[^()]|" + balanced + u")+(?=\\))|[^)]+))\\)";
+    std::u16string out(source);
+    for (std::size_t at; (at = out.find(u"\\(([^)]+)\\)")) != std::u16string::npos;)
+        out.replace(at, std::u16string_view(u"\\(([^)]+)\\)").size(), target);
+    return base::Regex(out);
+}
+
 // What the two patterns find, searched afresh from every position: the
 // leftmost picture, or the link around it when one starts right before it.
 std::string reference(std::string_view text) {
+    // InlineImages::imagePattern() and linkedImagePattern(), with targets
+    // that hold parentheses.
+    static const base::Regex imagePattern = withParentheses(u"!\\[([^\\]]*)\\]\\(([^)]+)\\)");
+    static const base::Regex linkedImagePattern = withParentheses(u"\\[!\\[([^\\]]*)\\]\\(([^)]+)\\)\\]\\(([^)]+)\\)");
     const std::u16string input = base::toUtf16(text);
     Pieces pieces;
     std::deque<std::string> owned;  // UTF-8 texts the pieces view; they never move
@@ -69,8 +92,8 @@ std::string reference(std::string_view text) {
     };
     std::int32_t position = 0;
     while (position < std::int32_t(input.size())) {
-        auto match = InlineImages::imagePattern().firstMatch(input, position);
-        auto linked = InlineImages::linkedImagePattern().firstMatch(input, position);
+        auto match = imagePattern.firstMatch(input, position);
+        auto linked = linkedImagePattern.firstMatch(input, position);
         const bool isLinked = linked && (!match || linked->start() < match->start());
         if (isLinked) match = std::move(linked);
         if (!match) break;
@@ -98,7 +121,8 @@ TEST(InlineImages, AgreesWithItsPatternsOnRandomText) {
 TEST(InlineImages, UnclosedOpenersStayLinear) {
     // Every "![" would search the rest of the line again without the
     // forward-only lookups; each of these scans once.
-    for (const std::string& unit : {std::string("!["), std::string("![a]("), std::string("![a]()")}) {
+    for (const std::string& unit :
+         {std::string("!["), std::string("![a]("), std::string("![a]()"), std::string("![a](b(")}) {
         std::string text;
         for (int i = 0; i < 200000; ++i) text += unit;
         const Pieces pieces = InlineImages::split(text);

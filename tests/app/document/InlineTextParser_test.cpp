@@ -41,6 +41,16 @@ TEST(InlineTextParser, Segments) {
         {"[](x)", {S::plain("["), S::plain("](x)")}},
         {"![logo](logo.png)", {S::plain("!"), S::link("logo", "logo.png")}},
         {"[t](u \"title\") x", {S::link("t", "u \"title\""), S::plain(" x")}},
+        // An address keeps a balanced pair of parentheses; one whose
+        // parentheses never balance ends at the first ")".
+        {"[Mercury](https://en.wikipedia.org/wiki/Mercury_(planet)) rocks",
+         {S::link("Mercury", "https://en.wikipedia.org/wiki/Mercury_(planet)"), S::plain(" rocks")}},
+        {"[notes](notes(2).md)", {S::link("notes", "notes(2).md")}},
+        {"[f](f(x(y))) z", {S::link("f", "f(x(y))"), S::plain(" z")}},
+        {"([a](b)) and (c)", {S::plain("("), S::link("a", "b"), S::plain(") and (c)")}},
+        {"[a](b(c)", {S::link("a", "b(c")}},
+        {"[a](b)c)", {S::link("a", "b"), S::plain("c)")}},
+        {"[a](()x)", {S::link("a", "()x")}},
         {"\\*not italic\\*", {S::plain("\\"), S::italic("not italic\\")}},
         {"**unclosed [a](b) `c`", {S::plain("**unclosed [a](b) `c`")}},
         {"`[a](b)` [c](d)", {S::inlineCode("[a](b)"), S::plain(" "), S::link("c", "d")}},
@@ -49,6 +59,16 @@ TEST(InlineTextParser, Segments) {
         {"*\u0301a* b", {S::plain("*\u0301a* b")}},
     };
     for (const Case& c : cases) EXPECT_EQ(InlineTextParser::parse(c.text), c.segments) << c.text;
+}
+
+// The link pattern of the rules, "\[([^\]]+)\]\(([^)]+)\)", with the
+// address running on to the ")" that closes its "(" when the parentheses in
+// it balance (nested up to 12 deep, enough for the random texts below).
+// Atomic: the address's end is found from the address alone.
+std::u16string linkWithParentheses() {
+    std::u16string balanced = u"\\((?:[^()])*\\)";
+    for (int depth = 1; depth < 12; ++depth) balanced = u"\\((?:[^()]|" + balanced + u")*\\)";
+    return u"\\[([^\\]]+)\\]\\((?>((?:[^()]|" + balanced + u")+(?=\\))|[^)]+))\\)";
 }
 
 // The rules as written, with the reader's additions (three asterisks make a
@@ -81,7 +101,7 @@ Segments reference(std::string_view text) {
         }
         return std::string_view::npos;
     };
-    static const base::Regex& link = InlineTextParser::linkPattern();
+    static const base::Regex link(linkWithParentheses());
     std::size_t rest = 0;
     while (rest < text.size()) {
         std::size_t c = find("`", rest), l = find("[", rest), b = find("**", rest), i = italicAt(rest);
@@ -149,7 +169,8 @@ TEST(InlineTextParser, AgreesWithTheRulesOnRandomText) {
 
 TEST(InlineTextParser, LongLinesStayLinear) {
     // Each would take quadratic time with a fresh search per step.
-    for (std::string unit : {"[a", "*a**", "[x] ", "`a`*", "**a**[", "***a **", "* 1*2 "}) {
+    for (std::string unit :
+         {"[a", "*a**", "[x] ", "`a`*", "**a**[", "***a **", "* 1*2 ", "[a](b(", "[a](((", "[a]()"}) {
         std::string text;
         while (text.size() < 400000) text += unit;
         Segments segments = InlineTextParser::parse(text);

@@ -35,7 +35,12 @@ TEST(MarkdownBlockParser, ClassifiesLines) {
         {"[site](page.html)", {{B::Link{"site", "page.html"}, 0}}},
         {"[site](page.html) more", {{B::RawLine{"[site](page.html) more"}, 0}}},
         {"[](x)", {{B::RawLine{"[](x)"}, 0}}},
-        {"[a](b(c))", {{B::RawLine{"[a](b(c))"}, 0}}},
+        // A target keeps a balanced pair of parentheses; one whose
+        // parentheses never balance ends at the first ")".
+        {"[a](b(c))", {{B::Link{"a", "b(c)"}, 0}}},
+        {"![m](m(1).png)", {{B::Image{"m", "m(1).png"}, 0}}},
+        {"[a](b(c)", {{B::Link{"a", "b(c"}, 0}}},
+        {"[a](b)c)", {{B::RawLine{"[a](b)c)"}, 0}}},
         {"see <video controls src='m.mp4'> here", {{B::Video{"m.mp4"}, 0}}},
         {"<video data-src='m.mp4'>", {{B::RawLine{"<video data-src='m.mp4'>"}, 0}}},
         // CR LF is one break; other newline characters each end a line.

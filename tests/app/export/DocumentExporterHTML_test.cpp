@@ -246,6 +246,12 @@ TEST(ExportHTML, EveryInlineRunReachesTheExport) {
         {"Plain words", "Plain words", "Plain"},
         {"Code `spanword` end", "Code <code>spanword</code> end", "spanword"},
         {"Go [linkword](https://example.org/) now", "Go <a href=\"https://example.org/\">linkword</a> now", "linkword"},
+        // An address keeps its balanced parentheses, and none strays into
+        // the text.
+        {"See [Mercury](https://en.wikipedia.org/wiki/Mercury_(planet)).",
+         "See <a href=\"https://en.wikipedia.org/wiki/Mercury_(planet)\">Mercury</a>.", "See"},
+        {"Read [notes](notes(2).md)", "Read <a href=\"" + url.toStdString() + "notes(2).md\">notes</a>", "notes"},
+        {"Pic ![m](m(1).png) x", "Pic <img src=\"" + url.toStdString() + "m(1).png\" alt=\"m\"> x", "Pic"},
         {"A **boldword** b", "A <strong>boldword</strong> b", "boldword"},
         {"A *italicword* b", "A <em>italicword</em> b", "italicword"},
         {"A1 triple: ***both*** end.", "A1 triple: <strong><em>both</em></strong> end.", "both"},

@@ -9,11 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -401,6 +403,142 @@ TEST(ExportPDF, APictureLinkedToAHeadingJumpsToIt) {
     ASSERT_EQ(links.size(), 1u);
     EXPECT_TRUE(links.front().address.isEmpty()) << "a jump, not an address";
     EXPECT_TRUE(QString::fromLatin1(file).contains(QRegularExpression(R"(/Dest \[\d+ 0 R /XYZ)")));
+}
+
+// Every link's address is a valid string in the file and opens exactly the
+// address written, whatever parentheses, backslashes or letters beyond ASCII
+// it holds: links of text, of drawn emoji and of pictures alike.
+TEST(ExportPDF, LinkAddressesAreWholeAndValid) {
+    QTemporaryDir folder;
+    QImage red(30, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath("pic.png")));
+    const QString base = QUrl::fromLocalFile(folder.path()).toString();
+    struct Case {
+        std::string markdown;
+        QString text;     // the link's text as poppler reads it
+        QString address;  // as it opens
+    };
+    const Case cases[] = {
+        {"[Mercury](https://en.wikipedia.org/wiki/Mercury_(planet))", "Mercury",
+         "https://en.wikipedia.org/wiki/Mercury_(planet)"},
+        {"[notes](notes(2).md)", "notes", base + "/notes(2).md"},
+        // Parentheses that never pair up.
+        {"[open](https://example.org/a(b)", "open", "https://example.org/a(b"},
+        {"[Kase](https://de.wikipedia.org/wiki/K\u00e4se_(Begriffskl\u00e4rung))", "Kase",
+         "https://de.wikipedia.org/wiki/K%C3%A4se_(Begriffskl%C3%A4rung)"},
+        {"[slash](https://example.org/a\\b(c)", "slash", "https://example.org/a%5Cb(c"},
+        {"[\U0001F600 face](https://example.org/(smile)", "face", "https://example.org/(smile"},
+    };
+    std::string markdown;
+    for (const Case& c : cases) markdown += c.markdown + "\n\n";
+    markdown += "[![pic](pic.png)](https://example.org/p(q)\n";
+    const QByteArray file = pdf(markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+
+    const testing::QpdfCheck check = testing::qpdfCheck(file);
+    EXPECT_EQ(check.exitCode, 0) << check.report.toStdString();
+    EXPECT_EQ(testing::popplerComplaints(file), "");
+    std::map<QString, QString> links;
+    for (const testing::PdfLink& link : testing::pdfLinks(file)) links.emplace(link.text, link.address);
+    for (const Case& c : cases) EXPECT_EQ(links[c.text], c.address) << c.markdown;
+    // No parenthesis strays into the text, and the emoji and the picture,
+    // linked by the export itself, open their addresses too.
+    const QString layer = testing::pdfText(file);
+    EXPECT_FALSE(layer.contains(")")) << layer.toStdString();
+    std::vector<QString> areas;
+    for (const testing::PdfLinkArea& link : testing::pdfLinkAreas(file)) areas.push_back(link.address);
+    EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/(smile"), 2);
+    EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/p(q"), 1);
+}
+
+// Many large pictures are all in the PDF, each drawn where the text has it,
+// at print resolution (a page-wide picture at well over 250 dots per inch),
+// however many bytes they take decoded together.
+TEST(ExportPDF, EveryPictureIsInThePdf) {
+    QTemporaryDir folder;
+    // Twelve of these take about 175 MB decoded at the export's size,
+    // more than the export keeps from reading to drawing.
+    constexpr int kPictures = 12;
+    std::string markdown;
+    std::vector<QColor> colours;
+    for (int i = 0; i < kPictures; ++i) {
+        QImage photo(2092, 1743, QImage::Format_RGB32);
+        colours.push_back(QColor::fromHsv(i * 360 / kPictures, 255, 230));
+        photo.fill(colours.back());
+        const QString name = QStringLiteral("photo%1.png").arg(i);
+        ASSERT_TRUE(photo.save(folder.filePath(name)));
+        markdown += "![photo " + std::to_string(i) + "](" + name.toStdString() + ")\n\n";
+    }
+    const QByteArray file = pdf(markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+    EXPECT_FALSE(testing::pdfText(file).contains("[photo")) << "a picture was left out";
+    const std::vector<QSize> sizes = testing::pdfImageSizes(file);
+    ASSERT_EQ(sizes.size(), std::size_t(kPictures));
+    for (const QSize& size : sizes) EXPECT_GE(size.width(), 2000);
+    // Each picture in its own colour, in the order of the text, one a page
+    // (a page-wide picture of this shape leaves no room for a second).
+    const std::vector<QImage> pages = pdfPages(file, 18);
+    ASSERT_EQ(pages.size(), std::size_t(kPictures));
+    for (int i = 0; i < kPictures; ++i) {
+        const QImage& page = pages[std::size_t(i)];
+        // Pictures are compressed in the file: near their colour, and far
+        // from every other.
+        const QColor seen = page.pixelColor(page.width() / 2, page.height() / 4);
+        const auto distance = [&](const QColor& c) {
+            return std::max(
+                {std::abs(c.red() - seen.red()), std::abs(c.green() - seen.green()), std::abs(c.blue() - seen.blue())});
+        };
+        EXPECT_LE(distance(colours[std::size_t(i)]), 12) << "page " << i;
+        for (int other = 0; other < kPictures; ++other) {
+            if (other != i) {
+                EXPECT_GT(distance(colours[std::size_t(other)]), 24) << "page " << i;
+            }
+        }
+    }
+}
+
+// More pictures than a PDF may hold are refused with a message that names
+// their number and the bound, not the document's length; a document of
+// exactly that many exports, every one of them drawn.
+TEST(ExportPDF, TooManyPicturesAreRefusedByTheirNumber) {
+    QTemporaryDir folder;
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::blue);
+    ASSERT_TRUE(dot.save(folder.filePath("dot.png")));
+    std::string markdown;
+    for (int i = 0; i < 2'000; ++i) markdown += "![d](dot.png) ";
+    const std::optional<QUrl> base = QUrl::fromLocalFile(folder.path());
+    EXPECT_EQ(testing::pdfImageCount(pdf(markdown, MarkdownTheme::githubLight, "github", base)), 2'000);
+    markdown += "![d](dot.png)";
+    try {
+        pdf(markdown, MarkdownTheme::githubLight, "github", base);
+        FAIL() << "no error";
+    } catch (const DocumentExporter::Error& error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_EQ(message, L10n::format("export.pdf_too_many_pictures", {}, {2'001, 2'000}));
+        EXPECT_TRUE(message.contains(QLocale().toString(2'001)) && message.contains(QLocale().toString(2'000)))
+            << message.toStdString();
+    }
+}
+
+// A line that the page break moves to the next page is in the text layer
+// there alone, emoji and all, not also at the foot of the page before.
+TEST(ExportPDF, ALineAtAPageBreakIsOnOnePage) {
+    std::string markdown;
+    for (int i = 0; i < 160; ++i)
+        markdown += "Line" + std::to_string(i) + " \U0001F600 end" + std::to_string(i) + "\n\n";
+    const QByteArray file = pdf(markdown, MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    std::map<QString, std::vector<int>> pages;
+    for (const testing::PdfWord& word : words) pages[word.text].push_back(word.page);
+    ASSERT_GE(pages["Line159"].size(), 1u);
+    ASSERT_GE(pages["Line159"].front(), 3) << "the lines run over several pages";
+    for (int i = 0; i < 160; ++i) {
+        const QString line = QString::number(i);
+        ASSERT_EQ(pages["Line" + line].size(), 1u) << "Line" << i;
+        ASSERT_EQ(pages["end" + line].size(), 1u) << "end" << i;
+        EXPECT_EQ(pages["Line" + line], pages["end" + line]) << i;
+    }
+    EXPECT_EQ(pages["\U0001F600"].size(), 160u);
 }
 
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {

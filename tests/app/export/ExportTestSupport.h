@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,21 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight 
 
 // How many pictures the PDF draws (through pdfimages).
 int pdfImageCount(const QByteArray& pdf);
+// The size in pixels of each picture the PDF holds, in the order of the file
+// (through pdfimages).
+std::vector<QSize> pdfImageSizes(const QByteArray& pdf);
+
+// What qpdf's structural check says of the PDF: its exit status (0 when the
+// file is sound, 2 for errors, 3 for warnings) and its report.
+struct QpdfCheck {
+    int exitCode = -1;
+    QString report;
+};
+QpdfCheck qpdfCheck(const QByteArray& pdf);
+
+// What poppler complains of while reading the PDF's text (syntax errors and
+// the like, through pdftotext); empty for a sound file.
+QString popplerComplaints(const QByteArray& pdf);
 
 // The WCAG contrast ratio of two colours, from 1 (equal) to 21.
 double contrastRatio(const QColor& a, const QColor& b);

@@ -124,7 +124,9 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
     static const QRegularExpression object(R"re((?:^|\n)(\d+) 0 obj\n<<\n/Type /Annot\n/Subtype /Link\n(.*?)endobj)re",
                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression rect(R"re(/Rect \[([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+)\])re");
-    static const QRegularExpression address(R"re(/URI \(([^)]*)\))re");
+    // A literal string: a backslash escapes the character after it.
+    static const QRegularExpression address(R"re(/URI \(((?:\\.|[^\\)])*)\))re");
+    static const QRegularExpression escape(R"re(\\(.))re");
     std::map<int, PdfLinkArea> byObject;
     const QString text = QString::fromLatin1(pdf);
     for (auto it = object.globalMatch(text); it.hasNext();) {
@@ -136,7 +138,7 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
         const double x2 = box.captured(3).toDouble(), y2 = box.captured(4).toDouble();
         byObject[match.captured(1).toInt()] = {QRectF(QPointF(std::min(x1, x2), paperHeight - std::max(y1, y2)),
                                                       QPointF(std::max(x1, x2), paperHeight - std::min(y1, y2))),
-                                               address.match(body).captured(1)};
+                                               address.match(body).captured(1).replace(escape, "\\1")};
     }
     std::vector<PdfLinkArea> links;
     for (const auto& [number, link] : byObject) links.push_back(link);
@@ -153,6 +155,42 @@ int pdfImageCount(const QByteArray& pdf) {
     // Two lines of heading, then one line per picture.
     const QList<QByteArray> lines = popplerOutput(pdf, "pdfimages", {"-list"}).trimmed().split('\n');
     return std::max(0, int(lines.size()) - 2);
+}
+
+std::vector<QSize> pdfImageSizes(const QByteArray& pdf) {
+    // "page num type width height ...", after two lines of heading.
+    std::vector<QSize> sizes;
+    const QList<QByteArray> lines = popplerOutput(pdf, "pdfimages", {"-list"}).trimmed().split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() >= 5) sizes.emplace_back(fields[3].toInt(), fields[4].toInt());
+    }
+    return sizes;
+}
+
+QpdfCheck qpdfCheck(const QByteArray& pdf) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("in.pdf"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--check", file.fileName()});
+    EXPECT_TRUE(qpdf.waitForFinished(60000)) << "qpdf did not run";
+    return {qpdf.exitStatus() == QProcess::NormalExit ? qpdf.exitCode() : -1,
+            QString::fromUtf8(qpdf.readAllStandardOutput() + qpdf.readAllStandardError())};
+}
+
+QString popplerComplaints(const QByteArray& pdf) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("in.pdf"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess poppler;
+    poppler.start("pdftotext", {file.fileName(), "-"});
+    EXPECT_TRUE(poppler.waitForFinished(60000)) << "pdftotext (poppler-utils) did not run";
+    return QString::fromUtf8(poppler.readAllStandardError());
 }
 
 namespace {

@@ -481,6 +481,20 @@ TEST(Builder, LinkLinesToAnchorsLeadToHeadings) {
     EXPECT_EQ(formatOf(doc, "Guide").anchorHref(), "file:///docs/guide.md");
 }
 
+// An address holding a balanced pair of parentheses opens whole, in a
+// sentence and on a line of its own, and no parenthesis strays into the text.
+TEST(Builder, LinksKeepTheParenthesesOfTheirAddresses) {
+    const QUrl docs = QUrl::fromLocalFile("/docs");
+    const auto result = build(
+        "See [Mercury](https://en.wikipedia.org/wiki/Mercury_(planet)).\n"
+        "[notes](notes(2).md)",
+        MarkdownTheme::githubLight, ImageLoadingPolicy::ask, docs);
+    const QTextDocument& doc = only(result);
+    EXPECT_EQ(formatOf(doc, "Mercury").anchorHref(), "https://en.wikipedia.org/wiki/Mercury_(planet)");
+    EXPECT_EQ(formatOf(doc, "notes").anchorHref(), "file:///docs/notes(2).md");
+    EXPECT_FALSE(textOf(doc).contains(")")) << textOf(doc).toStdString();
+}
+
 TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     const QImage image = Builder::placeholderImage("Logo", 16, MarkdownTheme::githubDark);
     EXPECT_EQ(image.deviceIndependentSize(), QSizeF(128, 80));

@@ -118,6 +118,23 @@ TEST_F(ImageFiles, OnlyRegularFilesAreRead) {
     EXPECT_EQ(image->size(), QSize(8, 6));
 }
 
+// One reader for many files, as an export reads them: each file's bytes in
+// turn, what is no regular file refused at once, as readPictureFile does.
+TEST_F(ImageFiles, AReaderReadsFileAfterFile) {
+    const QString fifo = dir.path() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    idu::PictureFileReader reader;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray bytes = "picture " + QByteArray::number(i);
+        EXPECT_EQ(reader.read(saveBytes(QStringLiteral("p%1.png").arg(i), bytes)), bytes) << i;
+        if (i % 10 == 0) {
+            EXPECT_FALSE(reader.read(fifo));
+            EXPECT_FALSE(reader.read(dir.path()));
+            EXPECT_FALSE(reader.read(dir.path() + "/missing.png"));
+        }
+    }
+}
+
 // A read that never ends (a stalled disk) costs the caller the time limit and
 // no more; the read goes on by itself.
 TEST(ImageDecodeUtilities, AReadThatNeverEndsIsGivenUpAtTheLimit) {

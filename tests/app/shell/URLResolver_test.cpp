@@ -80,12 +80,18 @@ TEST(URLResolver, LocalImagesOncePerFileInOrder) {
 
 // The scanner finds what the pattern finds, where a first reading of either
 // could go wrong: alt text over line ends, a "]" not followed by "(", empty
-// and unclosed targets, nested and repeated openings, non-ASCII targets.
+// and unclosed targets, nested and repeated openings, non-ASCII targets, and
+// parentheses in a target, a balanced pair kept as the text shows pictures
+// (the pattern's "\(([^)]+)\)" running on to the ")" that closes the "(",
+// through a few levels of nesting).
 TEST(URLResolver, LocalImagesAsThePatternFindsThem) {
-    const base::Regex pattern(u"!\\[[^\\]]*\\]\\(([^)]+)\\)");
-    for (const char* text : {"![a\nb](one.png)", "![a] (no.png) ![b](two.png)", "![a]() ![b](three.png)",
-                             "![a](unclosed.png", "![x![y](four.png)", "!![z](five.png))", "![a]x](six.png)",
-                             "![](seven.png)![](eight.png)", "![é](ünï.png)", "![a](b(c).png)", "![a]", "!["}) {
+    std::u16string balanced = u"\\((?:[^()])*\\)";
+    for (int depth = 1; depth < 4; ++depth) balanced = u"\\((?:[^()]|" + balanced + u")*\\)";
+    const base::Regex pattern(u"!\\[[^\\]]*\\]\\((?>((?:[^()]|" + balanced + u")+(?=\\))|[^)]+))\\)");
+    for (const char* text :
+         {"![a\nb](one.png)", "![a] (no.png) ![b](two.png)", "![a]() ![b](three.png)", "![a](unclosed.png",
+          "![x![y](four.png)", "!![z](five.png))", "![a]x](six.png)", "![](seven.png)![](eight.png)", "![é](ünï.png)",
+          "![a](b(c).png)", "![a](b(c.png) ![d](e.png)", "![m](f(x(y)).png) ![n](g).png)", "![a]", "!["}) {
         SCOPED_TRACE(text);
         const QString markdown = QString::fromUtf8(text);
         QStringList expected;
