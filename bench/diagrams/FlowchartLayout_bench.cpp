@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -69,6 +70,39 @@ BENCHMARK(BM_FlowchartParseAndLayout)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(5000)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+
+// Stages of five nodes in frames, one after the other, each stage's last
+// node sending a back edge to the first node of the stage two before: the
+// routes the engine sends round whole frames, which the clean-up passes
+// then look for shorter ways for.
+std::string stagesWithBackEdges(int n) {
+    std::string s = "flowchart TD\n";
+    const int stages = std::max(1, n / 6);
+    auto id = [](int stage, int k) { return "s" + std::to_string(stage) + "n" + std::to_string(k); };
+    for (int g = 0; g < stages; ++g) {
+        s += "subgraph g" + std::to_string(g) + " [Stage " + std::to_string(g) + "]\n";
+        for (int k = 0; k + 1 < 5; ++k) s += id(g, k) + "[Step " + std::to_string(k) + "] --> " + id(g, k + 1) + "\n";
+        s += "end\n";
+        if (g > 0) s += id(g - 1, 4) + " --> " + id(g, 0) + "\n";
+        if (g > 1) s += id(g, 4) + " -->|retry| " + id(g - 2, 0) + "\n";
+    }
+    return s;
+}
+
+void BM_FlowchartBackEdgesAcrossFrames(benchmark::State& state) {
+    const std::string source = stagesWithBackEdges(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dravix::MermaidGraph graph = dravix::parser::parseFlowchartOrState(source);
+        auto positioned = dravix::layout::layoutFlowchartWithConfig(graph, dravix::documentLayoutConfig);
+        benchmark::DoNotOptimize(positioned);
+    }
+}
+BENCHMARK(BM_FlowchartBackEdgesAcrossFrames)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
     ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 

@@ -4,9 +4,12 @@
 // installed `dot -Tplain` as a black box. For both drawings this program
 // measures edge crossings, total edge length, the area of the drawing's
 // content and the edges drawn against the flow, and prints one row per
-// flowchart and the totals.
+// flowchart and the totals. With --edges, each flowchart's rows are followed
+// by one row per edge: its length in both drawings, the shortest square
+// route between its boxes in ours and our route's points, to tell length
+// that comes from a route from length that comes from where boxes stand.
 //
-//   layout_quality tests/data/corpus/flowchart-*.mmd
+//   layout_quality [--edges] tests/data/corpus/flowchart-*.mmd
 #include "diagrams/api/MermaidRenderer.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/Subgraphs.h"
@@ -25,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,11 +41,17 @@ struct Pt {
     double y = 0;
 };
 
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct Drawing {
     std::unordered_map<std::string, Pt> centres;
+    std::unordered_map<std::string, Box> boxes;             // ours only: nodes and frames
     std::unordered_map<std::string, Pt> frames;             // subgraph centres, for edges that name one
     std::vector<std::pair<std::string, std::string>> ends;  // per edge
     std::vector<std::vector<Pt>> routes;                    // per edge
+    std::vector<std::string> labels;                        // ours only: per edge
     double width = 0;
     double height = 0;
 };
@@ -123,6 +133,7 @@ Drawing ours(const PositionedGraph& graph) {
     };
     for (const auto& n : *graph.nodes()) {
         d.centres[n.id] = {n.x + n.width / 2, n.y + n.height / 2};
+        d.boxes[n.id] = {n.x, n.y, n.x + n.width, n.y + n.height};
         include(n.x, n.y, n.x + n.width, n.y + n.height);
     }
     std::vector<const PositionedGroupPayload*> stack;
@@ -131,6 +142,7 @@ Drawing ours(const PositionedGraph& graph) {
         const auto* g = stack.back();
         stack.pop_back();
         d.frames.try_emplace(g->id, Pt{g->x + g->width / 2, g->y + g->height / 2});
+        d.boxes.try_emplace(g->id, Box{g->x, g->y, g->x + g->width, g->y + g->height});
         include(g->x, g->y, g->x + g->width, g->y + g->height);
         for (const auto& c : g->children) stack.push_back(&c);
     }
@@ -147,6 +159,7 @@ Drawing ours(const PositionedGraph& graph) {
         }
         d.routes.push_back(std::move(route));
         d.ends.emplace_back(e.source, e.target);
+        d.labels.push_back(e.label.value_or(""));
     }
     if (highX >= lowX) {
         d.width = highX - lowX;
@@ -339,6 +352,52 @@ std::optional<Drawing> theirs(const std::string& input, std::size_t edgeCount) {
     return d;
 }
 
+double routeLength(const std::vector<Pt>& route) {
+    double length = 0;
+    for (std::size_t k = 1; k < route.size(); ++k)
+        length += std::hypot(route[k].x - route[k - 1].x, route[k].y - route[k - 1].y);
+    return length;
+}
+
+// The shortest square route between the two boxes of our drawing, whatever
+// lies between them: what is left of a length over it comes from the route,
+// the rest from where the boxes were placed.
+double gapBetween(const Drawing& d, const std::string& source, const std::string& target) {
+    auto s = d.boxes.find(source), t = d.boxes.find(target);
+    if (s == d.boxes.end() || t == d.boxes.end() || source == target) return 0;
+    const Box& a = s->second;
+    const Box& b = t->second;
+    return std::max({0.0, b.x0 - a.x1, a.x0 - b.x1}) + std::max({0.0, b.y0 - a.y1, a.y0 - b.y1});
+}
+
+// One row per edge: its ends, its length in both drawings, the shortest
+// square route between its boxes in ours, and our route. dot lists its edges
+// in an order of its own: an edge is matched by its ends, the first unmatched
+// one with those ends ("?" for one named by a subgraph).
+void printEdges(const Drawing& a, const Drawing& b) {
+    std::vector<bool> matched(b.routes.size());
+    for (std::size_t i = 0; i < a.routes.size(); ++i) {
+        std::optional<double> theirs;
+        for (std::size_t j = 0; j < b.routes.size() && !theirs; ++j) {
+            if (matched[j] || b.ends[j] != a.ends[i]) continue;
+            matched[j] = true;
+            theirs = routeLength(b.routes[j]);
+        }
+        std::ostringstream row;
+        row << std::fixed << std::setprecision(0) << "    " << a.ends[i].first << " -> " << a.ends[i].second << "  "
+            << routeLength(a.routes[i]) << " / ";
+        if (theirs) {
+            row << *theirs;
+        } else {
+            row << "?";
+        }
+        row << " / " << gapBetween(a, a.ends[i].first, a.ends[i].second) << "  ";
+        if (i < a.labels.size() && !a.labels[i].empty()) row << quoted(a.labels[i]) << " ";
+        for (const Pt& p : a.routes[i]) row << " (" << p.x << "," << p.y << ")";
+        std::cout << row.str() << "\n";
+    }
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -349,8 +408,9 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: layout_quality flowchart.mmd...\n";
+    const bool perEdge = argc > 1 && std::string_view(argv[1]) == "--edges";
+    if (argc < 2 + (perEdge ? 1 : 0)) {
+        std::cerr << "usage: layout_quality [--edges] flowchart.mmd...\n";
         return 2;
     }
     Figures oursTotal, dotTotal;
@@ -359,7 +419,7 @@ int main(int argc, char** argv) {
               << "backwards ours/dot" << std::setw(18) << "ranks ours/dot"
               << "\n";
     int measured = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = perEdge ? 2 : 1; i < argc; ++i) {
         const std::string source = readFile(argv[i]);
         MermaidGraph parsed;
         PositionedGraph laidOut(parsed, 0, 0);
@@ -396,6 +456,7 @@ int main(int argc, char** argv) {
                   << pair(a.area / 1000, b.area / 1000, 1) << std::setw(20)
                   << pair(static_cast<double>(a.backwards), static_cast<double>(b.backwards), 0) << std::setw(18)
                   << pair(static_cast<double>(a.ranks), static_cast<double>(b.ranks), 0) << "\n";
+        if (perEdge) printEdges(ours(laidOut), *other);
     }
     std::cout << std::left << std::setw(40) << ("total of " + std::to_string(measured)) << std::right << std::setw(22)
               << (std::to_string(oursTotal.crossings) + " / " + std::to_string(dotTotal.crossings)) << std::setw(22)

@@ -6,6 +6,7 @@
 #include "diagrams/flowchart/FrameClearance.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/NodeSizes.h"
+#include "diagrams/flowchart/RouteShortening.h"
 #include "diagrams/flowchart/Subgraphs.h"
 
 #include <algorithm>
@@ -467,8 +468,15 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     }
 
     alignLayers(nodes, edges, model.direction, frameOf);
+    // A bundle's lines share their junction: the shorter routes leave them.
+    std::vector<Route> unbundled;
+    unbundled.reserve(edges.size());
+    for (const PositionedEdgePayload& edge : edges) unbundled.push_back(edge.points);
     bundleEdges(edges, nodes, groups, model.direction);
+    std::vector<bool> bundled(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) bundled[i] = edges[i].points != unbundled[i];
     keepLinesOffFrames(edges, nodes, groups);
+    shortenRoutes(edges, nodes, groups, bundled, model.direction);
 
     const auto byId = indexPositionedNodes(nodes);
     for (PositionedEdgePayload& edge : edges) {

@@ -76,6 +76,10 @@ std::vector<std::string> linesAlongFrames(const CheckScene& scene);
 // Two lines sharing no end that run on top of each other, and a loop that
 // runs on any other line.
 std::vector<std::string> linesAlongOtherLines(const CheckScene& scene);
+// Lines that go round a frame to enter it through the side turned away from
+// their source, or leave their source's frame through the side turned away
+// from their target: the reader follows them round the whole group.
+std::vector<std::string> linesRoundTheBack(const CheckScene& scene);
 // Boxes on top of each other, nodes outside their frame's body, frames too
 // small for their title.
 std::vector<std::string> overlappingBoxes(const CheckScene& scene);

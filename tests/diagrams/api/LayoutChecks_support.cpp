@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -662,12 +663,103 @@ std::vector<std::string> startStatesNotFirst(const CheckScene& scene) {
     return faults;
 }
 
+namespace {
+
+enum class Side { left, right, top, bottom };
+
+const char* sideName(Side side) {
+    switch (side) {
+        case Side::left:
+            return "left";
+        case Side::right:
+            return "right";
+        case Side::top:
+            return "top";
+        case Side::bottom:
+            break;
+    }
+    return "bottom";
+}
+
+// The side through which the route last comes into the rectangle from
+// outside, if it does.
+std::optional<Side> lastEntry(const std::vector<CheckPoint>& route, const CheckRect& r) {
+    std::optional<Side> side;
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        const CheckPoint a = route[k - 1], b = route[k];
+        if (strictlyInside(a, r) || !strictlyInside(b, r)) continue;
+        // Where the segment crosses each side's line, the one it crosses
+        // inside the side's span.
+        auto at = [&](double from, double to, double line) { return (line - from) / (to - from); };
+        if (a.x <= r.x && b.x > r.x) {
+            const double y = a.y + at(a.x, b.x, r.x) * (b.y - a.y);
+            if (y > r.y && y < r.bottom()) side = Side::left;
+        }
+        if (a.x >= r.right() && b.x < r.right()) {
+            const double y = a.y + at(a.x, b.x, r.right()) * (b.y - a.y);
+            if (y > r.y && y < r.bottom()) side = Side::right;
+        }
+        if (a.y <= r.y && b.y > r.y) {
+            const double x = a.x + at(a.y, b.y, r.y) * (b.x - a.x);
+            if (x > r.x && x < r.right()) side = Side::top;
+        }
+        if (a.y >= r.bottom() && b.y < r.bottom()) {
+            const double x = a.x + at(a.y, b.y, r.bottom()) * (b.x - a.x);
+            if (x > r.x && x < r.right()) side = Side::bottom;
+        }
+    }
+    return side;
+}
+
+// Whether `side` of the frame is turned away from the box: the box lies
+// wholly beyond the opposite side.
+bool turnedAway(Side side, const CheckRect& frame, const CheckRect& box) {
+    switch (side) {
+        case Side::left:
+            return box.x >= frame.right();
+        case Side::right:
+            return box.right() <= frame.x;
+        case Side::top:
+            return box.y >= frame.bottom();
+        case Side::bottom:
+            break;
+    }
+    return box.bottom() <= frame.y;
+}
+
+}  // namespace
+
+std::vector<std::string> linesRoundTheBack(const CheckScene& scene) {
+    std::vector<std::string> faults;
+    const Index index(scene);
+    for (const CheckLine& line : scene.lines) {
+        const CheckBox* source = index.find(line.source);
+        const CheckBox* target = index.find(line.target);
+        if (!source || !target || line.points.size() < 2) continue;
+        std::vector<CheckPoint> reversed(line.points.rbegin(), line.points.rend());
+        for (const CheckBox& frame : scene.boxes) {
+            if (!frame.frame) continue;
+            const bool holdsSource = holds(frame, line.source), holdsTarget = holds(frame, line.target);
+            if (holdsSource == holdsTarget) continue;
+            // Into the target's frame, or (the route read backwards) out of
+            // the source's.
+            const CheckBox& outside = holdsTarget ? *source : *target;
+            const std::optional<Side> side = lastEntry(holdsTarget ? line.points : reversed, frame.rect);
+            if (side && turnedAway(*side, frame.rect, outside.rect)) {
+                faults.push_back(line.name + (holdsTarget ? " enters " : " leaves ") + frame.id + " through its " +
+                                 sideName(*side) + ", turned away from " + outside.id);
+            }
+        }
+    }
+    return faults;
+}
+
 std::vector<std::string> everyFault(const CheckScene& scene) {
     std::vector<std::string> all;
     for (auto&& found :
-         {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene), overlappingBoxes(scene),
-          looseLineEnds(scene), linesAtFrameCorners(scene), misplacedLabels(scene), crampedLoops(scene),
-          outsideTheDrawing(scene), startStatesNotFirst(scene)})
+         {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene), linesRoundTheBack(scene),
+          overlappingBoxes(scene), looseLineEnds(scene), linesAtFrameCorners(scene), misplacedLabels(scene),
+          crampedLoops(scene), outsideTheDrawing(scene), startStatesNotFirst(scene)})
         all.insert(all.end(), found.begin(), found.end());
     return all;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace dravix {
 namespace {
 
@@ -106,7 +108,7 @@ TEST(LayoutResultConversion, NodesGroupsAndStateContent) {
 }
 
 TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
-    // A free node, B and C inside S at (200, 100), D inside T at (0, 300):
+    // A free node, B and C inside S at (200, 100), D inside T at (200, 300):
     // inner pieces run in their subgraph's coordinates.
     types::MermaidGraph model;
     model.nodesInOrder = {{"A", modelNode("A")}, {"B", modelNode("B")}, {"C", modelNode("C")}, {"D", modelNode("D")}};
@@ -126,17 +128,17 @@ TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
                     {"children", {laidOutNode("B", 16, 44), laidOutNode("C", 120, 44)}},
                     {"edges",
                      {laidOutEdge("e0_out", {{46, 84}, {46, 150}}), laidOutEdge("e1", {{76, 64}, {120, 64}}),
-                      laidOutEdge("e2_out", {{76, 84}, {76, 120}, {150, 120}})}}},
+                      laidOutEdge("e2_out", {{66, 84}, {66, 150}})}}},
                    {{"id", "T"},
-                    {"x", 0},
+                    {"x", 200},
                     {"y", 300},
                     {"width", 100},
                     {"height", 100},
                     {"children", {laidOutNode("D", 16, 44)}},
-                    {"edges", {laidOutEdge("e2_in", {{46, 20}, {46, 44}})}}}}},
+                    {"edges", {laidOutEdge("e2_in", {{66, 0}, {66, 44}})}}}}},
                  {"edges",
                   {laidOutEdge("e0", {{246, 250}, {246, 270}, {70, 270}, {70, 300}}),
-                   laidOutEdge("e2", {{350, 220}, {350, 320}, {46, 320}})}}};
+                   laidOutEdge("e2", {{266, 250}, {266, 300}})}}};
     // An edge leaving a subgraph carries its label on the outgoing piece,
     // where the layout placed it beside the piece, in the subgraph's
     // coordinates.
@@ -146,9 +148,8 @@ TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
     ASSERT_TRUE(content.edges[0].labelPosition);
     EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{255, 205}));
     EXPECT_EQ(content.edges[1].points, (Points{{276, 164}, {320, 164}}));
-    // Three pieces turning at both ports: each port once. (The engine's
-    // runs went through A; they are moved 8 off A's top and left side.)
-    EXPECT_EQ(content.edges[2].points, (Points{{276, 184}, {276, 220}, {350, 220}, {350, 292}, {32, 292}, {32, 344}}));
+    // Three pieces through both ports: each port once.
+    EXPECT_EQ(content.edges[2].points, (Points{{266, 184}, {266, 250}, {266, 300}, {266, 344}}));
 }
 
 TEST(LayoutResultConversion, MalformedValuesTakeDefaults) {
@@ -191,21 +192,18 @@ TEST(LayoutResultConversion, DiagonalsAreStraightened) {
     // The label moves from the engine's place to the longest vertical segment.
     EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{170, 220}));
 
-    // With subgraphs: channels right of the rightmost box, then left of the
-    // leftmost, then further right. (Mixed styles keep the fan unbundled.)
-    model.subgraphs = {std::make_shared<types::MermaidSubgraph>("S", "S")};
-    model.edges = {modelEdge("A", "B"), modelEdge("A", "B"), modelEdge("A", "B"), modelEdge("A", "B")};
-    model.edges[1].style = types::EdgeStyle::dotted;
-    tree["children"] = {laidOutNode("A", 40, 40),
-                        laidOutNode("B", 240, 240),
-                        {{"id", "S"}, {"x", 300}, {"y", 0}, {"width", 100}, {"height", 100}}};
-    tree["edges"] = {laidOutEdge("e0", {{70, 80}, {270, 240}}), laidOutEdge("e1", {{70, 80}, {270, 240}}),
-                     laidOutEdge("e2", {{70, 80}, {70, 240}}), laidOutEdge("e3", {{70, 80}, {270, 240}})};
-    const FlowchartContent detoured = flowchart(convertLayoutResult(model, tree, DiagramType::flowchart));
-    EXPECT_EQ(detoured.edges[0].points, (Points{{70, 80}, {420, 80}, {420, 240}, {270, 240}}));
-    EXPECT_EQ(detoured.edges[1].points, (Points{{70, 80}, {280, 80}, {280, 240}, {270, 240}}));
-    EXPECT_EQ(detoured.edges[2].points, (Points{{70, 80}, {70, 240}}));
-    EXPECT_EQ(detoured.edges[3].points, (Points{{70, 80}, {432, 80}, {432, 240}, {270, 240}}));
+    // With subgraphs: channels 20 right of the rightmost box, then left of
+    // the leftmost, then 12 further right. (The conversion then takes back
+    // the ones a shorter route can do without.)
+    const Points diagonal{{70, 80}, {270, 240}};
+    const auto straightened = [&](std::int64_t changedSoFar) {
+        return layout::orthogonalizeRoute(diagonal, 280, 420, false, changedSoFar);
+    };
+    EXPECT_EQ(straightened(0), std::pair(Points{{70, 80}, {420, 80}, {420, 240}, {270, 240}}, true));
+    EXPECT_EQ(straightened(1).first, (Points{{70, 80}, {280, 80}, {280, 240}, {270, 240}}));
+    EXPECT_EQ(straightened(2).first, (Points{{70, 80}, {432, 80}, {432, 240}, {270, 240}}));
+    EXPECT_EQ(layout::orthogonalizeRoute({{70, 80}, {70, 240}}, 280, 420, false, 3),
+              std::pair(Points{{70, 80}, {70, 240}}, false));
 }
 
 TEST(LayoutResultConversion, LabelsKeepTheDrawingInside) {
@@ -252,29 +250,21 @@ TEST(LayoutResultConversion, LabelsKeepTheDrawingInside) {
 }
 
 TEST(LayoutResultConversion, NothingLandsAtNegativeCoordinates) {
-    // Five detoured routes with the box at the left border: the channels
-    // left of it reach below zero; the drawing moves right.
+    // A loop the engine ran 22 past the left border: the drawing moves
+    // right, frames and nodes with it.
     types::MermaidGraph model;
-    model.nodesInOrder = {{"A", modelNode("A")}, {"B", modelNode("B")}};
+    model.nodesInOrder = {{"A", modelNode("A")}};
     model.subgraphs = {std::make_shared<types::MermaidSubgraph>("S", "S")};
-    Json edges = Json::array();
-    for (int i = 0; i < 5; ++i) {
-        model.edges.push_back(modelEdge("A", "B"));
-        if (i == 1) model.edges.back().style = types::EdgeStyle::thick;  // no bundle
-        edges.push_back(laidOutEdge("e" + std::to_string(i), {{70, 80}, {270, 240}}));
-    }
-    const Json tree = {{"id", "root"},
-                       {"width", 400},
-                       {"height", 300},
-                       {"children",
-                        {laidOutNode("A", 40, 40),
-                         laidOutNode("B", 240, 240),
-                         {{"id", "S"}, {"x", 10}, {"y", 0}, {"width", 100}, {"height", 100}}}},
-                       {"edges", edges}};
+    model.edges = {modelEdge("A", "A")};
+    const Json tree = {
+        {"id", "root"},
+        {"width", 400},
+        {"height", 300},
+        {"children", {laidOutNode("A", 40, 40), {{"id", "S"}, {"x", 10}, {"y", 200}, {"width", 100}, {"height", 60}}}},
+        {"edges", {laidOutEdge("e0", {{40, 50}, {-22, 50}, {-22, 70}, {40, 70}})}}};
     const PositionedGraph graph = convertLayoutResult(model, tree, DiagramType::flowchart);
     const FlowchartContent& content = flowchart(graph);
-    // The fourth route's channel is at 10 - 20 - 12 = -22.
-    double lowest = 0;
+    double lowest = INFINITY;
     for (const auto& e : content.edges)
         for (const auto& p : e.points) lowest = std::min(lowest, p.x);
     EXPECT_EQ(lowest, 0);

@@ -1,0 +1,205 @@
+#include "diagrams/flowchart/RouteShortening.h"
+
+#include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/flowchart/NodeSizes.h"
+#include "diagrams/flowchart/RouteClearance.h"
+#include "tests/diagrams/flowchart/FlowchartSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace dravix {
+namespace {
+
+using layout::shortenRoutes;
+using Points = std::vector<PositionedPointPayload>;
+
+PositionedNodePayload node(const char* id, double x, double y, double w = 100, double h = 36) {
+    PositionedNodePayload n;
+    n.id = id;
+    n.shape = "rectangle";
+    n.x = x;
+    n.y = y;
+    n.width = w;
+    n.height = h;
+    return n;
+}
+
+PositionedEdgePayload edge(const char* source, const char* target, Points points) {
+    PositionedEdgePayload e;
+    e.source = source;
+    e.target = target;
+    e.style = "solid";
+    e.points = std::move(points);
+    return e;
+}
+
+PositionedGroupPayload frame(const char* id, const char* title, double x, double y, double w, double h) {
+    PositionedGroupPayload g;
+    g.id = id;
+    g.label = title;
+    g.x = x;
+    g.y = y;
+    g.width = w;
+    g.height = h;
+    g.headerHeight = 28;
+    return g;
+}
+
+double length(const Points& route) {
+    double sum = 0;
+    for (std::size_t k = 1; k < route.size(); ++k)
+        sum += std::hypot(route[k].x - route[k - 1].x, route[k].y - route[k - 1].y);
+    return sum;
+}
+
+bool square(const Points& route) {
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        if (std::abs(route[k].x - route[k - 1].x) > 0.01 && std::abs(route[k].y - route[k - 1].y) > 0.01) return false;
+    }
+    return true;
+}
+
+bool onSide(PositionedPointPayload p, const PositionedNodePayload& n) {
+    const bool alongX = p.x >= n.x - 0.01 && p.x <= n.x + n.width + 0.01;
+    const bool alongY = p.y >= n.y - 0.01 && p.y <= n.y + n.height + 0.01;
+    return (alongX && (std::abs(p.y - n.y) < 0.01 || std::abs(p.y - n.y - n.height) < 0.01)) ||
+           (alongY && (std::abs(p.x - n.x) < 0.01 || std::abs(p.x - n.x - n.width) < 0.01));
+}
+
+// Store sits low in the frame API; Watch lies below the frame. The engine's
+// route of Watch -> Store, a back edge into the group, leaves Watch's bottom,
+// climbs past the frame's right side to above it and drops in from the top.
+struct WatchLoop {
+    std::vector<PositionedGroupPayload> groups{frame("API", "API", 100, 100, 200, 300)};
+    std::vector<PositionedNodePayload> nodes{node("Store", 140, 320), node("Watch", 140, 480)};
+    std::vector<PositionedEdgePayload> edges{
+        edge("Watch", "Store", {{190, 516}, {190, 540}, {330, 540}, {330, 80}, {190, 80}, {190, 320}})};
+};
+
+TEST(RouteShortening, ABackEdgeComesIntoItsGroupFromTheSideFacingItsSource) {
+    WatchLoop d;
+    shortenRoutes(d.edges, d.nodes, d.groups, {}, types::Direction::TD);
+    // Straight up from Watch's top into Store's bottom, across the frame's
+    // bottom line: 124 instead of 1,004.
+    EXPECT_EQ(d.edges[0].points, (Points{{190, 480}, {190, 356}}));
+}
+
+TEST(RouteShortening, ALabelThatStandsKeepsItsPlaceAndTheRouteRunsUnderIt) {
+    WatchLoop d;
+    d.edges[0].label = "watch";
+    d.edges[0].labelPosition = PositionedPointPayload{330, 250};
+    const double before = length(d.edges[0].points);
+    shortenRoutes(d.edges, d.nodes, d.groups, {}, types::Direction::TD);
+    const Points& route = d.edges[0].points;
+    EXPECT_EQ(d.edges[0].labelPosition, (PositionedPointPayload{330, 250}));
+    EXPECT_LT(testing::distanceToRoute({330, 250}, route), 0.01) << ::testing::PrintToString(route);
+    EXPECT_LT(length(route), before - 100) << ::testing::PrintToString(route);
+    EXPECT_TRUE(square(route));
+    EXPECT_TRUE(onSide(route.front(), d.nodes[1]) && onSide(route.back(), d.nodes[0]));
+    for (const auto& p : route) EXPECT_GE(p.y, 100) << "climbs above the frame: " << ::testing::PrintToString(route);
+}
+
+TEST(RouteShortening, ALabelWithoutAPlaceGetsOneOnTheNewRouteClearOfOthers) {
+    WatchLoop d;
+    d.edges[0].label = "watch";
+    // A node and another edge's label beside the short way, both where the
+    // label would stand at the way's middle.
+    d.nodes.push_back(node("P", 204, 410, 16, 16));
+    d.nodes.push_back(node("X", 600, 100, 60));
+    d.nodes.push_back(node("Y", 600, 300, 60));
+    d.edges.push_back(edge("X", "Y", {{630, 136}, {630, 300}}));
+    d.edges[1].label = "other";
+    d.edges[1].labelPosition = PositionedPointPayload{250, 390};
+    shortenRoutes(d.edges, d.nodes, d.groups, {}, types::Direction::TD);
+    EXPECT_EQ(d.edges[0].points, (Points{{190, 480}, {190, 356}}));
+    ASSERT_TRUE(d.edges[0].labelPosition);
+    const PositionedPointPayload at = *d.edges[0].labelPosition;
+    EXPECT_LT(testing::distanceToRoute(at, d.edges[0].points), 0.01);
+    auto box = [](PositionedPointPayload c, const char* text) {
+        const layout::BoxSize size = layout::edgeLabelSize(text);
+        return std::pair{c.x - size.width / 2, c.x + size.width / 2};
+    };
+    const auto [left, right] = box(at, "watch");
+    const auto [otherLeft, otherRight] = box({250, 390}, "other");
+    const double top = at.y - layout::edgeLabelSize("watch").height / 2;
+    const double bottom = at.y + layout::edgeLabelSize("watch").height / 2;
+    EXPECT_TRUE(right <= 204 || top >= 426 || bottom <= 410) << "label on P at " << at;
+    EXPECT_TRUE(right <= otherLeft || left >= otherRight || top >= 390 + 10 || bottom <= 390 - 10)
+        << "label on the other label at " << at;
+}
+
+TEST(RouteShortening, ANewRouteCrossesNoMoreLinesThanTheOldOne) {
+    WatchLoop d;
+    // A line across the short way, between the frame and Watch, ending
+    // short of the engine's route up the right.
+    d.nodes.push_back(node("P", -100, 420, 60));
+    d.nodes.push_back(node("Q", 240, 560, 60));
+    d.edges.push_back(edge("P", "Q", {{-40, 438}, {270, 438}, {270, 560}}));
+    const layout::RouteClearance before(d.nodes, d.groups, d.edges);
+    const std::size_t crossedBefore = before.crossings(d.edges[0].points, 0, {});
+    const double lengthBefore = length(d.edges[0].points);
+    shortenRoutes(d.edges, d.nodes, d.groups, {}, types::Direction::TD);
+    const layout::RouteClearance after(d.nodes, d.groups, d.edges);
+    const Points& route = d.edges[0].points;
+    EXPECT_LE(after.crossings(route, 0, {}), crossedBefore) << ::testing::PrintToString(route);
+    EXPECT_TRUE(after.keepsClear(route, 0)) << ::testing::PrintToString(route);
+    EXPECT_LT(length(route), lengthBefore) << ::testing::PrintToString(route);
+}
+
+TEST(RouteShortening, RoutesThatStay) {
+    struct Case {
+        const char* name;
+        std::vector<bool> fixed;
+        PositionedEdgePayload edge;
+    };
+    const Case cases[] = {
+        // A bundle's line shares its junction with the others.
+        {"bundled", {true}, edge("Watch", "Store", WatchLoop().edges[0].points)},
+        // Within a few points of the shortest way.
+        {"short", {}, edge("Watch", "Store", {{190, 480}, {190, 420}, {200, 420}, {200, 356}})},
+        {"loop", {}, edge("Watch", "Watch", {{240, 490}, {260, 490}, {260, 506}, {240, 506}})},
+        // An end at a frame.
+        {"frame", {}, edge("Watch", "API", {{190, 516}, {190, 540}, {330, 540}, {330, 80}, {190, 80}, {190, 100}})},
+    };
+    for (const Case& c : cases) {
+        WatchLoop d;
+        d.edges = {c.edge};
+        shortenRoutes(d.edges, d.nodes, d.groups, c.fixed, types::Direction::TD);
+        EXPECT_EQ(d.edges[0].points, c.edge.points) << c.name;
+    }
+}
+
+// The case as filed: the back edge Watch -> Store (N -> G) climbed above the
+// API frame and dropped into it, 1,177 long where the way between the boxes
+// is 205.
+TEST(RouteShortening, TheWatchLoopOfAControlPlaneStaysBelowItsGroup) {
+    const PositionedGraph graph = MermaidRenderer::layout(R"(graph TB
+subgraph API
+A[Handler] --> B[Auth]
+B --> C[Admission]
+C --> G[Store]
+end
+subgraph Clients
+H[kubectl] --> A
+K[Scheduler] --> A
+end
+subgraph Backend
+G --> L[Cluster]
+L --> N[Watch]
+N --> G
+end
+)",
+                                                          documentLayoutConfig);
+    const PositionedGroupPayload* api = nullptr;
+    for (const auto& g : *graph.groups()) api = g.id == "API" ? &g : api;
+    ASSERT_TRUE(api);
+    const PositionedEdgePayload& back = graph.edges()->at(7);
+    ASSERT_EQ(back.source + back.target, "NG");
+    EXPECT_LT(length(back.points), 300) << ::testing::PrintToString(back.points);
+    for (const auto& p : back.points) EXPECT_GT(p.y, api->y) << ::testing::PrintToString(back.points);
+}
+
+}  // namespace
+}  // namespace dravix
