@@ -51,16 +51,13 @@ std::string flowchartWithSubgraphs(int n) {
     return s;
 }
 
-// Diagrams within the module's bounds go through the entry; a larger one
-// (5,000) is refused there, so it runs the same pipeline past the check.
+// Up to the module's bound of 1,000 nodes: the parser refuses more while it
+// reads, so a larger diagram costs no more than reading its source.
 void BM_FlowchartParseAndLayout(benchmark::State& state) {
     const std::string source = flowchartWithSubgraphs(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         dravix::MermaidGraph graph = dravix::parser::parseFlowchartOrState(source);
-        auto positioned = state.range(0) <= 1000
-                              ? dravix::layout::layoutFlowchartWithConfig(graph, dravix::documentLayoutConfig)
-                              : dravix::layout::detail::layOut(graph, &dravix::documentLayoutConfig, true,
-                                                               dravix::vaz_instance::runVazLayout);
+        auto positioned = dravix::layout::layoutFlowchartWithConfig(graph, dravix::documentLayoutConfig);
         benchmark::DoNotOptimize(positioned);
     }
 }
@@ -68,8 +65,8 @@ void BM_FlowchartParseAndLayout(benchmark::State& state) {
 // allocator in their steady state.
 BENCHMARK(BM_FlowchartParseAndLayout)
     ->Arg(100)
+    ->Arg(500)
     ->Arg(1000)
-    ->Arg(5000)
     ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 
@@ -118,6 +115,6 @@ void BM_FlowchartEngineOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(laidOut);
     }
 }
-BENCHMARK(BM_FlowchartEngineOnly)->Arg(100)->Arg(1000)->Arg(5000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowchartEngineOnly)->Arg(100)->Arg(500)->Arg(1000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
