@@ -240,19 +240,36 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     // messages) stands above the first message.
     for (std::size_t n = 0; n < diagram.notes.size(); ++n)
         if (diagram.notes[n].afterIndex < 0) placeNote(n);
-    for (std::int64_t m = 0; m < messageCount; ++m) {
-        // Blocks that open at one message open outermost first: the list is
-        // in closing order, inner blocks first.
-        for (std::size_t b = blockCount; b-- > 0;)
-            if (diagram.blocks[b].startIndex == m) openBlock(b);
-        for (std::size_t b = 0; b < blockCount; ++b) {
-            const auto& dividers = diagram.blocks[b].dividers;
-            for (std::size_t d = 0; d < dividers.size(); ++d) {
-                if (dividers[d].index != m) continue;
-                dividerRow[{b, d}] = c + 1;
-                c += 2;
-            }
+    // A block's parent is the first block after it in the list (which is in
+    // closing order, inner blocks first) that had opened by its start.
+    std::vector<std::size_t> parent(blockCount, blockCount);
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        for (std::size_t p = b + 1; p < blockCount; ++p) {
+            if (diagram.blocks[p].startIndex > diagram.blocks[b].startIndex) continue;
+            parent[b] = p;
+            break;
         }
+    }
+    auto passDividers = [&](std::size_t b, std::int64_t m) {
+        const auto& dividers = diagram.blocks[b].dividers;
+        for (std::size_t d = 0; d < dividers.size(); ++d) {
+            if (dividers[d].index != m || dividerRow.contains({b, d})) continue;
+            dividerRow[{b, d}] = c + 1;
+            c += 2;
+        }
+    };
+    for (std::int64_t m = 0; m < messageCount; ++m) {
+        // Blocks that open at one message open outermost first; a divider
+        // of a block round one of them comes before it, as the block opens
+        // in the section the divider starts.
+        for (std::size_t b = blockCount; b-- > 0;) {
+            if (diagram.blocks[b].startIndex != m) continue;
+            std::vector<std::size_t> around;
+            for (std::size_t p = parent[b]; p < blockCount; p = parent[p]) around.push_back(p);
+            for (auto it = around.rbegin(); it != around.rend(); ++it) passDividers(*it, m);
+            openBlock(b);
+        }
+        for (std::size_t b = 0; b < blockCount; ++b) passDividers(b, m);
         const auto& message = diagram.messages[static_cast<std::size_t>(m)];
         const std::int64_t v = c + 1;
         const std::int64_t lines = lineCount(message.label);
@@ -335,10 +352,8 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             if (divider.label) span.right = std::max(span.right, span.left + 3 + maxLineWidth(*divider.label));
         blockSpan[bi] = span;
     }
-    // Notes first, then frames round frames, inner ones first: the list
-    // closes inner blocks first, and a frame's parent is the first block
-    // after it in the list that had opened by its start. A side that would
-    // run along a lifeline, on it or next to it, moves out past it.
+    // Notes first, then frames round frames, inner ones first. A side that
+    // would run along a lifeline, on it or next to it, moves out past it.
     for (std::size_t n = 0; n < notes.size(); ++n) {
         for (std::size_t b : noteInside[n]) {
             auto it = blockSpan.find(b);
@@ -357,14 +372,9 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             if (std::abs(*it - span.left) <= 1) span.left = *it - 2;
         for (const std::int64_t x : lifelines)
             if (std::abs(x - span.right) <= 1) span.right = x + 2;
-        for (std::size_t p = bi + 1; p < blockCount; ++p) {
-            if (diagram.blocks[p].startIndex > diagram.blocks[bi].startIndex) continue;
-            auto outer = blockSpan.find(p);
-            if (outer != blockSpan.end()) {
-                outer->second.left = std::min(outer->second.left, span.left - 2);
-                outer->second.right = std::max(outer->second.right, span.right + 2);
-            }
-            break;
+        if (auto outer = blockSpan.find(parent[bi]); outer != blockSpan.end()) {
+            outer->second.left = std::min(outer->second.left, span.left - 2);
+            outer->second.right = std::max(outer->second.right, span.right + 2);
         }
     }
     std::int64_t shift = 0;
@@ -460,7 +470,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         const std::int64_t T = startIt->second;
         const std::int64_t B = endIt->second;
         const auto [left, right] = blockSpan.at(bi);
-        if (geometry) geometry->frames.push_back({bi, {{left, T}, {right, B}}});
+        if (geometry) geometry->frames.push_back({bi, {{left, T}, {right, B}}, {}});
         setCharWithRole(canvas, roles, left, T, ch.topLeft, CharRole::border);
         for (std::int64_t x = left + 1; x < right; ++x) {
             setCharWithRole(canvas, roles, x, T, ch.horizontal, CharRole::border);
@@ -484,6 +494,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             auto rowIt = dividerRow.find({bi, d});
             if (rowIt == dividerRow.end()) continue;
             const std::int64_t row = rowIt->second;
+            if (geometry) geometry->frames.back().dividers.push_back(row);
             setCharWithRole(canvas, roles, left, row, ch.teeLeft, CharRole::junction);
             for (std::int64_t x = left + 1; x < right; ++x)
                 setCharWithRole(canvas, roles, x, row, ch.divider, CharRole::line);

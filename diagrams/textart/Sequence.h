@@ -70,6 +70,7 @@ struct SequenceGeometry {
     struct Frame {
         std::size_t block = 0;  // position in the diagram's blocks
         DrawnRect rect;
+        std::vector<std::int64_t> dividers;  // the row of each divider line drawn
     };
     struct Note {
         std::size_t note = 0;  // position in the diagram's notes

@@ -284,6 +284,12 @@ std::vector<std::string> frameFaults(std::string_view source) {
             if (!nested && !apart(a.rect, b.rect))
                 faults.push_back("frames " + std::to_string(a.block) + " and " + std::to_string(b.block) + " cross");
         }
+        // A divider runs across its whole frame: through no frame inside it.
+        for (const auto& b : g.frames)
+            for (const std::int64_t row : a.dividers)
+                if (holds(a.rect, b.rect) && row >= b.rect.min.y && row <= b.rect.max.y)
+                    faults.push_back("a divider of frame " + std::to_string(a.block) + " crosses frame " +
+                                     std::to_string(b.block));
         for (const std::int64_t x : g.lifelines)
             if (std::abs(x - a.rect.min.x) <= 1 || std::abs(x - a.rect.max.x) <= 1)
                 faults.push_back("frame " + std::to_string(a.block) + " runs along the lifeline at " +
@@ -323,6 +329,9 @@ TEST(SequenceTextArt, NotesAndFramesStandWhereTheSourcePutsThem) {
         "sequenceDiagram\nalt ok\nloop again\nA->>B: one\nend\nNote over A: in alt only\nend\nNote over B: after",
         // Blocks opening at one message nest outermost first.
         "sequenceDiagram\nopt outer\nloop inner\nA->>B: one\nB->>A: two\nend\nend",
+        // A block opened after "else" stands below the divider, which ran
+        // through its frame.
+        "sequenceDiagram\nalt ok\nA->>B: one\nelse retry\nloop three times\nA->>B: again\nend\nend",
     };
     for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus"))
         if (entry.path().filename().string().rfind("sequence-", 0) == 0) sources.push_back(readFile(entry.path()));
