@@ -109,7 +109,8 @@ AsciiSequenceDiagram convert(std::string_view source) {
         diagram.blocks.push_back(std::move(block));
     }
     for (const auto& n : parsed.notes)
-        diagram.notes.push_back({n.afterIndex, labelText(n.text), n.position, n.actorIds, n.blocksClosedBefore});
+        diagram.notes.push_back(
+            {n.afterIndex, labelText(n.text), n.position, n.actorIds, n.blocksClosedBefore, n.opensBefore});
     return diagram;
 }
 
@@ -225,10 +226,33 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         notes.push_back(std::move(p));
         noteInside.push_back(open);
     };
+    // A note written after block openings or dividers that no message
+    // followed yet waits for them, by the message it comes before: it stands
+    // inside the blocks and sections they start.
+    std::map<std::int64_t, std::vector<std::size_t>> waiting;
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
+        const AsciiSequenceNote& note = diagram.notes[n];
+        if (note.opensBefore > 0) waiting[std::clamp<std::int64_t>(note.afterIndex + 1, 0, messageCount)].push_back(n);
+    }
+    const std::vector<std::size_t>* waitingHere = nullptr;
+    std::size_t nextWaiting = 0;
+    std::int64_t opened = 0;  // openings and dividers before the coming message
+    auto comingTo = [&](std::int64_t m) {
+        auto found = waiting.find(m);
+        waitingHere = found == waiting.end() ? nullptr : &found->second;
+        nextWaiting = 0;
+        opened = 0;
+    };
+    auto placeWaiting = [&](std::int64_t upTo) {
+        while (waitingHere && nextWaiting < waitingHere->size() &&
+               diagram.notes[(*waitingHere)[nextWaiting]].opensBefore <= upTo)
+            placeNote((*waitingHere)[nextWaiting++]);
+    };
     auto openBlock = [&](std::size_t b) {
         blockStart[b] = c + 1;
         c += 2;
         open.push_back(b);
+        placeWaiting(++opened);
     };
     auto closeBlock = [&](std::size_t b) {
         blockEnd[b] = c + 1;
@@ -239,7 +263,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     // A note written before the first message (or in a diagram without
     // messages) stands above the first message.
     for (std::size_t n = 0; n < diagram.notes.size(); ++n)
-        if (diagram.notes[n].afterIndex < 0) placeNote(n);
+        if (diagram.notes[n].afterIndex < 0 && diagram.notes[n].opensBefore == 0) placeNote(n);
     // A block's parent is the first block after it in the list (which is in
     // closing order, inner blocks first) that had opened by its start.
     std::vector<std::size_t> parent(blockCount, blockCount);
@@ -256,9 +280,11 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             if (dividers[d].index != m || dividerRow.contains({b, d})) continue;
             dividerRow[{b, d}] = c + 1;
             c += 2;
+            placeWaiting(++opened);
         }
     };
     for (std::int64_t m = 0; m < messageCount; ++m) {
+        comingTo(m);
         // Blocks that open at one message open outermost first; a divider
         // of a block round one of them comes before it, as the block opens
         // in the section the divider starts.
@@ -270,6 +296,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             openBlock(b);
         }
         for (std::size_t b = 0; b < blockCount; ++b) passDividers(b, m);
+        placeWaiting(std::numeric_limits<std::int64_t>::max());
         const auto& message = diagram.messages[static_cast<std::size_t>(m)];
         const std::int64_t v = c + 1;
         const std::int64_t lines = lineCount(message.label);
@@ -287,7 +314,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         // stands below its frame, one written before it inside.
         std::vector<std::size_t> after;
         for (std::size_t n = 0; n < diagram.notes.size(); ++n)
-            if (diagram.notes[n].afterIndex == m) after.push_back(n);
+            if (diagram.notes[n].afterIndex == m && diagram.notes[n].opensBefore == 0) after.push_back(n);
         std::size_t next = 0;
         for (std::size_t b = 0; b < blockCount; ++b) {
             if (diagram.blocks[b].endIndex != m) continue;
@@ -299,16 +326,19 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     }
     // Blocks opened after the last message and notes after it stand below
     // the last message, in that order, and every block still open closes.
+    comingTo(messageCount);
     for (std::size_t b = blockCount; b-- > 0;) {
         if (diagram.blocks[b].startIndex < messageCount || blockStart.contains(b)) continue;
         openBlock(b);
         for (std::size_t d = 0; d < diagram.blocks[b].dividers.size(); ++d) {
             dividerRow[{b, d}] = c + 1;
             c += 2;
+            placeWaiting(++opened);
         }
     }
+    placeWaiting(std::numeric_limits<std::int64_t>::max());
     for (std::size_t n = 0; n < diagram.notes.size(); ++n)
-        if (diagram.notes[n].afterIndex >= messageCount) placeNote(n);
+        if (diagram.notes[n].afterIndex >= messageCount && diagram.notes[n].opensBefore == 0) placeNote(n);
     for (std::size_t b = 0; b < blockCount; ++b)
         if (blockStart.contains(b) && !blockEnd.contains(b)) closeBlock(b);
 

@@ -53,6 +53,9 @@ struct AsciiSequenceNote {
     // in closing order) had ended when the note was written: the note stands
     // below those that end at its message, inside the others.
     std::int64_t blocksClosedBefore = 0;
+    // How many block openings and dividers came between the message before
+    // the note and the note: it stands after them, inside what they start.
+    std::int64_t opensBefore = 0;
     bool operator==(const AsciiSequenceNote&) const = default;
 };
 

@@ -329,6 +329,8 @@ TEST(SequenceTextArt, NotesAndFramesStandWhereTheSourcePutsThem) {
         "sequenceDiagram\nalt ok\nloop again\nA->>B: one\nend\nNote over A: in alt only\nend\nNote over B: after",
         // Blocks opening at one message nest outermost first.
         "sequenceDiagram\nopt outer\nloop inner\nA->>B: one\nB->>A: two\nend\nend",
+        // Written before the block's first message: inside it, at its top.
+        "sequenceDiagram\nA->>B: before\nloop poll\nNote over A: first thing\nA->>B: ask\nend",
         // A block opened after "else" stands below the divider, which ran
         // through its frame.
         "sequenceDiagram\nalt ok\nA->>B: one\nelse retry\nloop three times\nA->>B: again\nend\nend",
@@ -337,6 +339,13 @@ TEST(SequenceTextArt, NotesAndFramesStandWhereTheSourcePutsThem) {
         if (entry.path().filename().string().rfind("sequence-", 0) == 0) sources.push_back(readFile(entry.path()));
     for (const std::string& source : sources)
         EXPECT_EQ(frameFaults(source), std::vector<std::string>{}) << source << "\n" << drawn(source).text;
+
+    // After "else": in the second section, below the divider.
+    const Drawn section = drawn("sequenceDiagram\nalt ok\nA->>B: one\nelse late\nNote over B: late\nB->>A: two\nend");
+    ASSERT_EQ(section.geometry.frames.size(), 1u);
+    ASSERT_EQ(section.geometry.frames[0].dividers.size(), 1u);
+    ASSERT_EQ(section.geometry.notes.size(), 1u);
+    EXPECT_GT(section.geometry.notes[0].rect.min.y, section.geometry.frames[0].dividers[0]) << section.text;
 
     const Drawn after = drawn(afterTheLoop);
     ASSERT_EQ(after.geometry.frames.size(), 1u);
