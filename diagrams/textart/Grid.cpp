@@ -865,8 +865,17 @@ void createMapping(AsciiGraph& graph) {
     for (int round = 0;; ++round) {
         placeNodeDrawings(graph);
         calculateSubgraphBoundingBoxes(graph);
+        // Frames widened beyond their members may reach past the grid: the
+        // drawing is held to the bound before it is looked at again.
+        std::int64_t left = 0, top = 0;
+        std::int64_t right = gridTotal(graph.columnWidth), bottom = gridTotal(graph.rowHeight);
+        for (const SubgraphRef& s : graph.subgraphs) {
+            if (s->nodes.empty()) continue;
+            left = std::min(left, s->minX), top = std::min(top, s->minY);
+            right = std::max(right, s->maxX + 1), bottom = std::max(bottom, s->maxY + 1);
+        }
+        limits::checkOutputCells(right - left, bottom - top);
         if (round == kRoomRounds || !makeRoom(graph)) break;
-        limits::checkOutputCells(gridTotal(graph.columnWidth), gridTotal(graph.rowHeight));
     }
     const GridPositions columns(graph.columnWidth);
     const GridPositions rows(graph.rowHeight);

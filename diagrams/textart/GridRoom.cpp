@@ -123,12 +123,15 @@ private:
     }
     std::int32_t what(std::int64_t x, std::int64_t y) const { return inside(x, y) ? what_[at(x, y)] : -1; }
     std::int32_t owner(std::int64_t x, std::int64_t y) const { return inside(x, y) ? owner_[at(x, y)] : -1; }
-    void mark(std::int64_t x, std::int64_t y, const Obstacle& o) {
-        if (!inside(x, y) || what_[at(x, y)] != -1) return;
-        what_[at(x, y)] = static_cast<std::int32_t>(obstacles_.size());
+    std::int32_t add(const Obstacle& o) {
         obstacles_.push_back(o);
+        return static_cast<std::int32_t>(obstacles_.size() - 1);
     }
-    void markRun(std::int64_t xa, std::int64_t xb, std::int64_t y, const Obstacle& left, const Obstacle& right) {
+    // A cell keeps what it was marked with first.
+    void mark(std::int64_t x, std::int64_t y, std::int32_t obstacle) {
+        if (inside(x, y) && what_[at(x, y)] == -1) what_[at(x, y)] = obstacle;
+    }
+    void markRun(std::int64_t xa, std::int64_t xb, std::int64_t y, std::int32_t left, std::int32_t right) {
         const std::int64_t middle = xa + (xb - xa) / 2;
         for (std::int64_t x = xa; x <= xb; ++x) mark(x, y, x <= middle ? left : right);
     }
@@ -161,7 +164,6 @@ private:
     GridPositions columns_;
     GridPositions rows_;
     std::vector<Frame> frames_;
-    std::unordered_map<const AsciiSubgraph*, std::int32_t> frameIndex_;  // looked up only
     std::vector<EdgeShape> edges_;
     std::set<std::int64_t> linesDown_;
     std::int64_t x0_ = 0, y0_ = 0, width_ = 1, height_ = 1;
@@ -204,7 +206,6 @@ void Scene::collectFrames() {
         if (found == anchors.end()) continue;
         const auto titleRows =
             std::min<std::int64_t>(static_cast<std::int64_t>(splitLines(s->name).size()), s->maxY - s->minY - 1);
-        frameIndex_.emplace(s.get(), static_cast<std::int32_t>(frames_.size()));
         frames_.push_back({s.get(), found->second.first, found->second.second, titleRows});
     }
 }
@@ -278,7 +279,7 @@ void Scene::fillBoxes() {
         if (!node->drawingCoord || !node->drawing || node->drawing->empty() || !node->gridCoord) continue;
         // A placeholder holds its frame's room and shows nothing.
         if (node->placeholder) continue;
-        const Obstacle box{Obstacle::Kind::box, node->gridCoord->x, -1, 0};
+        const std::int32_t box = add({Obstacle::Kind::box, node->gridCoord->x, -1, 0});
         const auto w = static_cast<std::int64_t>(node->drawing->size());
         const auto h = static_cast<std::int64_t>(node->drawing->front().size());
         for (std::int64_t y = node->drawingCoord->y; y < node->drawingCoord->y + h; ++y)
@@ -291,20 +292,20 @@ void Scene::fillFrames() {
         const Frame& f = frames_[i];
         const AsciiSubgraph& s = *f.subgraph;
         const auto index = static_cast<std::int32_t>(i);
-        const Obstacle left{Obstacle::Kind::side, f.leftAnchor, index, -1};
-        const Obstacle right{Obstacle::Kind::side, f.rightAnchor, index, 1};
+        const std::int32_t left = add({Obstacle::Kind::side, f.leftAnchor, index, -1});
+        const std::int32_t right = add({Obstacle::Kind::side, f.rightAnchor, index, 1});
         for (std::int64_t y = s.minY + 1; y < s.maxY; ++y) {
             mark(s.minX, y, left);
             mark(s.maxX, y, right);
         }
-        const Obstacle borderLeft{Obstacle::Kind::border, f.leftAnchor, index, 0};
-        const Obstacle borderRight{Obstacle::Kind::border, f.rightAnchor, index, 0};
+        const std::int32_t borderLeft = add({Obstacle::Kind::border, f.leftAnchor, index, 0});
+        const std::int32_t borderRight = add({Obstacle::Kind::border, f.rightAnchor, index, 0});
         markRun(s.minX, s.maxX, s.minY, borderLeft, borderRight);
         markRun(s.minX, s.maxX, s.maxY, borderLeft, borderRight);
         // The title's rows are the title's across the frame: a label there
         // would read as more of it.
-        const Obstacle titleLeft{Obstacle::Kind::title, f.leftAnchor, index, 0};
-        const Obstacle titleRight{Obstacle::Kind::title, f.rightAnchor, index, 0};
+        const std::int32_t titleLeft = add({Obstacle::Kind::title, f.leftAnchor, index, 0});
+        const std::int32_t titleRight = add({Obstacle::Kind::title, f.rightAnchor, index, 0});
         for (std::int64_t r = 1; r <= f.titleRows; ++r)
             markRun(s.minX + 1, s.maxX - 1, s.minY + r, titleLeft, titleRight);
     }
@@ -333,12 +334,12 @@ void Scene::fillEdges() {
         }
         // Corners, and the heads just outside the ends, are marks.
         for (std::size_t i = 1; i + 1 < points.size(); ++i)
-            mark(points[i].x, points[i].y, {Obstacle::Kind::mark, columns_.cellAt(points[i].x), -1, 0});
+            mark(points[i].x, points[i].y, add({Obstacle::Kind::mark, columns_.cellAt(points[i].x), -1, 0}));
         const AsciiEdge& e = *graph_.edges[k];
         auto head = [&](DrawingCoord endPoint, DrawingCoord towards) {
             const DrawingCoord c{endPoint.x + ((towards.x > endPoint.x) - (towards.x < endPoint.x)),
                                  endPoint.y + ((towards.y > endPoint.y) - (towards.y < endPoint.y))};
-            mark(c.x, c.y, {Obstacle::Kind::mark, columns_.cellAt(c.x), -1, 0});
+            mark(c.x, c.y, add({Obstacle::Kind::mark, columns_.cellAt(c.x), -1, 0}));
         };
         if (points.size() >= 2 && e.hasArrowEnd) head(points.back(), points[points.size() - 2]);
         if (points.size() >= 2 && e.hasArrowStart) head(points.front(), points[1]);
