@@ -279,6 +279,21 @@ void BM_SequenceText(benchmark::State& state) {
 }
 BENCHMARK(BM_SequenceText)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+void BM_SequenceTextNestedNotes(benchmark::State& state) {
+    // Blocks nested as deep as asked round the messages, a note inside each
+    // block and one after its end: every frame holds the notes and frames
+    // inside it and keeps off the lifelines.
+    const int depth = static_cast<int>(state.range(0));
+    std::string source = "sequenceDiagram\n";
+    for (int i = 0; i < depth; ++i) source += "loop level " + std::to_string(i) + "\n";
+    for (int i = 0; i < 400; ++i)
+        source += numbered("p", i % 20) + "->>" + numbered("p", (i * 7 + 1) % 20) + ": message " + std::to_string(i) +
+                  "\nNote over " + numbered("p", i % 20) + ": inside " + std::to_string(i) + "\n";
+    for (int i = 0; i < depth; ++i) source += "end\nNote over p0,p19: after level " + std::to_string(i) + "\n";
+    renderTextArt(state, source);
+}
+BENCHMARK(BM_SequenceTextNestedNotes)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
 // Sources that cost seconds and gigabytes before a bound was met, and
 // sources within the bounds whose drawing cost seconds (a long zig-zag line,
 // deeply nested groups), each on the image road (parse, lay out and draw),

@@ -1,5 +1,6 @@
 // A large flowchart to Unicode text art: grid placement, A* routing of every
-// edge and layered drawing; edges that end on subgraph frames. Edges are drawn as sparse layers, so the time
+// edge and layered drawing; edges that end on subgraph frames; frames and gaps
+// widened for titles and labels. Edges are drawn as sparse layers, so the time
 // grows with the edges and the canvas, not with their product.
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
@@ -60,6 +61,28 @@ void BM_SubgraphEnds(benchmark::State& state) {
     bench_sources::textArtEachIteration(state, source);
 }
 BENCHMARK(BM_SubgraphEnds)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A row of frames whose titles are wider than their members, each joined to
+// the next by labelled edges that cross both frames and by a line that runs
+// down past them: the frames widen for their titles and the gaps between
+// them for the labels, round after round until every one has room.
+void BM_LabelsBetweenFrames(benchmark::State& state) {
+    const int groups = static_cast<int>(state.range(0));
+    std::string source = "flowchart LR\n";
+    for (int g = 0; g < groups; ++g) {
+        const std::string id = std::to_string(g);
+        source += "subgraph s" + id + " [A title much wider than group " + id + "]\n";
+        source += "a" + id + "[A" + id + "]\nb" + id + "[B" + id + "]\nend\n";
+        if (g > 0) {
+            const std::string before = std::to_string(g - 1);
+            source += "a" + before + " -->|hand over " + id + "| a" + id + "\n";
+            source += "b" + before + " -->|a longer label for " + id + "| b" + id + "\n";
+            source += "a" + before + " --> b" + id + "\n";
+        }
+    }
+    bench_sources::textArtEachIteration(state, source);
+}
+BENCHMARK(BM_LabelsBetweenFrames)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // One node fanning out to many and those fanning back into one, drawn as two
 // bundles: detection, routing of every trunk and branch, and drawing.

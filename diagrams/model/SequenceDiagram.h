@@ -50,6 +50,10 @@ struct SequenceNote {
     // first in the diagram's list of blocks, so a note written after a
     // block's "end" is known to lie outside it.
     std::int64_t blocksClosedBefore = 0;
+    // How many block openings and dividers were read between the message
+    // before the note and the note: it stands after them, inside the blocks
+    // and sections they start, although no message of those came before it.
+    std::int64_t opensBefore = 0;
     bool operator==(const SequenceNote&) const = default;
 };
 

@@ -182,6 +182,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
                                1);
     };
     auto messageCount = [&] { return static_cast<std::int64_t>(diagram.messages.size()); };
+    std::int64_t opensSinceMessage = 0;  // block openings and dividers since the last message
 
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string line = base::trimWhitespaceAndNewlines(lines[i]);
@@ -213,6 +214,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
             n.afterIndex = messageCount() - 1;
             countEvent();
             n.blocksClosedBefore = static_cast<std::int64_t>(diagram.blocks.size());
+            n.opensBefore = opensSinceMessage;
             diagram.notes.push_back(std::move(n));
             continue;
         }
@@ -220,6 +222,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
             std::string label = g->size() > 2 ? normalizeBreaks(base::trimWhitespaceAndNewlines((*g)[2])) : "";
             countEvent();
             open.push_back({(*g)[1], std::move(label), messageCount(), {}});
+            ++opensSinceMessage;
             continue;
         }
         if (!open.empty()) {
@@ -227,6 +230,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
                 std::string label = g->size() > 2 ? normalizeBreaks(base::trimWhitespaceAndNewlines((*g)[2])) : "";
                 limits::checkEdgeCount(static_cast<std::int64_t>(open.back().dividers.size()) + 1);
                 open.back().dividers.push_back({messageCount(), std::move(label)});
+                ++opensSinceMessage;
                 continue;
             }
             if (line == "end") {
@@ -243,6 +247,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
             addActor(message->from, message->from, "participant");
             addActor(message->to, message->to, "participant");
             diagram.messages.push_back(std::move(*message));
+            opensSinceMessage = 0;
         }
     }
     return diagram;

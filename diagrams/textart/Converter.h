@@ -101,6 +101,10 @@ public:
     std::int64_t minY = 0;
     std::int64_t maxX = 0;
     std::int64_t maxY = 0;
+    // Room the frame keeps beyond its members on the left and the right, for
+    // its title and for what stands inside it.
+    std::int64_t padLeft = 0;
+    std::int64_t padRight = 0;
     std::optional<std::string> direction;
     std::string id;  // the name edges use for it
     // Where the edges that name the subgraph enter and leave it when nodes

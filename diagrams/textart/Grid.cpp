@@ -6,6 +6,7 @@
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/EdgeRouting.h"
 #include "diagrams/textart/GridPositions.h"
+#include "diagrams/textart/GridRoom.h"
 #include "diagrams/textart/MultilineUtils.h"
 #include "diagrams/textart/RoutingGrid.h"
 #include "diagrams/textart/Shapes.h"
@@ -776,9 +777,9 @@ bool frameSubgraph(AsciiSubgraph& s, const std::unordered_set<const AsciiSubgrap
         maxY = std::max(maxY, node->drawingCoord->y + h - 1);
     }
     if (minX == kMax) return false;
-    s.minX = minX - 2;
+    s.minX = minX - 2 - s.padLeft;
     s.minY = minY - 4 - extraTitleRows(s);
-    s.maxX = maxX + 2;
+    s.maxX = maxX + 2 + s.padRight;
     s.maxY = maxY + 2;
     return true;
 }
@@ -801,40 +802,6 @@ void placeNodeDrawings(AsciiGraph& graph) {
             for (auto& column : node->drawing.edit())
                 for (std::string& cell : column) cell = " ";
     }
-}
-
-// How many characters the frame's title lacks on its widest line: the
-// title stands between the frame's sides.
-std::int64_t titleShortfall(const AsciiSubgraph& s) {
-    if (s.nodes.empty() || !hasFrame(s)) return 0;
-    std::int64_t widest = 0;
-    for (const std::string& line : splitLines(s.name))
-        widest = std::max(widest, static_cast<std::int64_t>(lineCharacters(line).size()));
-    return std::max<std::int64_t>(0, widest - (s.maxX - s.minX - 1));
-}
-
-// Widens the middle column of the rightmost members of each frame too
-// narrow for its title that holds no such frame itself; false when every
-// title fits.
-bool widenFramesForTitles(AsciiGraph& graph) {
-    std::unordered_set<const AsciiSubgraph*> holdsNarrow;
-    std::vector<AsciiSubgraph*> narrow;
-    for (const SubgraphRef& s : graph.subgraphs) {
-        if (titleShortfall(*s) == 0) continue;
-        narrow.push_back(s.get());
-        for (auto up = s->parent.lock(); up && holdsNarrow.insert(up.get()).second; up = up->parent.lock()) {
-        }
-    }
-    for (AsciiSubgraph* s : narrow) {
-        if (holdsNarrow.contains(s)) continue;
-        std::optional<std::int64_t> right;
-        for (const NodeRef& node : s->nodes)
-            if (node->gridCoord) right = std::max(right.value_or(node->gridCoord->x), node->gridCoord->x);
-        if (!right) continue;
-        const std::int64_t column = *right + 1;
-        keepLarger(graph.columnWidth, column, gridSizeAt(graph.columnWidth, column) + titleShortfall(*s));
-    }
-    return !narrow.empty();
 }
 
 }  // namespace
@@ -887,17 +854,28 @@ void createMapping(AsciiGraph& graph) {
     // The grid's size in characters is known now: a drawing beyond the bound
     // stops here, before any box or canvas is made.
     limits::checkOutputCells(gridTotal(graph.columnWidth), gridTotal(graph.rowHeight));
-    // Every frame shows its title whole: a frame narrower than its title
-    // widens the column of its rightmost members, inner frames first, as a
-    // wider inner frame widens the frames round it too. Each round settles
-    // at least one more level of nesting; a title that still lacks room
-    // after as many rounds as realistic nesting needs is cut at the side.
-    constexpr int kTitleRounds = 16;
+    // Every frame shows its title whole and off the lines that cross it,
+    // every label finds a place off frames and other lines, and no line runs
+    // along a frame: where the drawing would lack room for one of them, the
+    // gaps between boxes widen, or the frame itself, and the boxes and frames
+    // are placed again. A wider inner frame widens the frames round it, so
+    // each round settles at least one more level of nesting; what still
+    // lacks room after as many rounds as realistic drawings need keeps it.
+    constexpr int kRoomRounds = 16;
     for (int round = 0;; ++round) {
         placeNodeDrawings(graph);
         calculateSubgraphBoundingBoxes(graph);
-        if (round == kTitleRounds || !widenFramesForTitles(graph)) break;
-        limits::checkOutputCells(gridTotal(graph.columnWidth), gridTotal(graph.rowHeight));
+        // Frames widened beyond their members may reach past the grid: the
+        // drawing is held to the bound before it is looked at again.
+        std::int64_t left = 0, top = 0;
+        std::int64_t right = gridTotal(graph.columnWidth), bottom = gridTotal(graph.rowHeight);
+        for (const SubgraphRef& s : graph.subgraphs) {
+            if (s->nodes.empty()) continue;
+            left = std::min(left, s->minX), top = std::min(top, s->minY);
+            right = std::max(right, s->maxX + 1), bottom = std::max(bottom, s->maxY + 1);
+        }
+        limits::checkOutputCells(right - left, bottom - top);
+        if (round == kRoomRounds || !makeRoom(graph)) break;
     }
     const GridPositions columns(graph.columnWidth);
     const GridPositions rows(graph.rowHeight);

@@ -28,4 +28,12 @@ std::int64_t GridPositions::start(std::int64_t cell) const {
     return starts_[static_cast<std::size_t>(i)];
 }
 
+std::int64_t GridPositions::cellAt(std::int64_t position) const {
+    if (position < 0) return first_ - 1;
+    // The last cell starting at or before the position: of empty cells that
+    // start there, the one that holds it.
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
+    return first_ + static_cast<std::int64_t>(it - starts_.begin()) - 1;
+}
+
 }  // namespace dravix::ascii

@@ -24,6 +24,9 @@ public:
     // The centre of the cell: its start plus half its size, as
     // gridCellCentre computes it.
     std::int64_t centre(std::int64_t cell) const { return start(cell) + size(cell) / 2; }
+    // The cell a position falls in: one before the first cell left of them
+    // all, one after the last right of them all.
+    std::int64_t cellAt(std::int64_t position) const;
 
 private:
     std::int64_t first_ = 0;            // the first cell with a size, or 0

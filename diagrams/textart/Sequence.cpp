@@ -10,6 +10,7 @@
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <utility>
@@ -34,22 +35,26 @@ const SequenceChars& sequenceChars(bool useAscii) {
 }
 
 struct NotePlacement {
+    std::size_t note = 0;  // position in the diagram's notes
     std::int64_t x = 0;
     std::int64_t y = 0;
     std::int64_t width = 0;
     std::int64_t height = 0;
+    std::int64_t indent = 0;  // blanks before the lines, beyond the border's padding
     std::vector<std::string> lines;
 };
 
 // Writes the characters of one line from column x on row y, role text,
-// only in columns below `limit` (none when limit is absent).
+// only in columns below `limit` (none when limit is absent); the cells
+// written go to `cells` when given.
 void writeLine(Canvas& canvas, RoleCanvas& roles, std::int64_t x, std::int64_t y, std::string_view line,
-               std::optional<std::int64_t> limit) {
+               std::optional<std::int64_t> limit, std::vector<DrawingCoord>* cells = nullptr) {
     const auto characters = lineCharacters(line);
     for (std::size_t k = 0; k < characters.size(); ++k) {
         const std::int64_t col = x + static_cast<std::int64_t>(k);
         if (limit && col >= *limit) break;
         setCharWithRole(canvas, roles, col, y, characters[k], CharRole::text);
+        if (cells && col >= 0 && y >= 0) cells->push_back({col, y});
     }
 }
 
@@ -83,8 +88,9 @@ void drawActorBox(std::int64_t centerX, std::int64_t topY, std::string_view labe
     }
 }
 
-std::string renderSequenceAscii(std::string_view source, const AsciiConfig& config, std::optional<ColorMode> colorMode,
-                                const std::optional<AsciiTheme>& theme) {
+namespace {
+
+AsciiSequenceDiagram convert(std::string_view source) {
     const SequenceDiagram parsed =
         sequence::parser::parseSequenceDiagram(kinds::significantLines(source, kinds::LineBreaks::everyNewline));
     limits::check(parsed);
@@ -103,16 +109,31 @@ std::string renderSequenceAscii(std::string_view source, const AsciiConfig& conf
         diagram.blocks.push_back(std::move(block));
     }
     for (const auto& n : parsed.notes)
-        diagram.notes.push_back({n.afterIndex, labelText(n.text), n.position, n.actorIds});
-    return renderSequenceAsciiDiagram(diagram, config, colorMode, theme);
+        diagram.notes.push_back(
+            {n.afterIndex, labelText(n.text), n.position, n.actorIds, n.blocksClosedBefore, n.opensBefore});
+    return diagram;
+}
+
+}  // namespace
+
+std::string renderSequenceAscii(std::string_view source, const AsciiConfig& config, std::optional<ColorMode> colorMode,
+                                const std::optional<AsciiTheme>& theme) {
+    return renderSequenceAsciiDiagram(convert(source), config, colorMode, theme);
+}
+
+std::string renderSequenceAscii(std::string_view source, const AsciiConfig& config, SequenceGeometry& geometry) {
+    return renderSequenceAsciiDiagram(convert(source), config, std::nullopt, std::nullopt, &geometry);
 }
 
 std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, const AsciiConfig& config,
-                                       std::optional<ColorMode> colorMode, const std::optional<AsciiTheme>& theme) {
+                                       std::optional<ColorMode> colorMode, const std::optional<AsciiTheme>& theme,
+                                       SequenceGeometry* geometry) {
+    if (geometry) *geometry = {};
     if (diagram.actors.empty()) return {};
     const SequenceChars& ch = sequenceChars(config.useAscii);
     const auto actorCount = static_cast<std::int64_t>(diagram.actors.size());
     const auto messageCount = static_cast<std::int64_t>(diagram.messages.size());
+    const std::size_t blockCount = diagram.blocks.size();
 
     std::map<std::string, std::int64_t> actorIndex;
     for (std::int64_t i = 0; i < actorCount; ++i) actorIndex[diagram.actors[static_cast<std::size_t>(i)].id] = i;
@@ -163,9 +184,15 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     std::map<std::size_t, std::int64_t> blockEnd;
     std::map<std::pair<std::size_t, std::size_t>, std::int64_t> dividerRow;
     std::vector<NotePlacement> notes;
+    // The blocks each placed note stands inside: those open when it is
+    // placed.
+    std::vector<std::size_t> open;
+    std::vector<std::vector<std::size_t>> noteInside;
 
-    auto placeNote = [&](const AsciiSequenceNote& note) {
+    auto placeNote = [&](std::size_t index) {
+        const AsciiSequenceNote& note = diagram.notes[index];
         NotePlacement p;
+        p.note = index;
         p.y = c + 1;
         p.lines = splitLines(note.text);
         std::int64_t longest = 0;
@@ -180,38 +207,96 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         } else if (note.actorIds.size() < 2) {
             p.x = anchor - floorDiv(p.width, 2);
         } else {
+            // Over two lifelines: the box reaches across both, two columns
+            // past each, so neither runs along its side.
             const auto second = indexOf(note.actorIds[1]);
             const std::int64_t other = second ? position[static_cast<std::size_t>(*second)] : anchor;
-            p.x = floorDiv(anchor + other, 2) - floorDiv(p.width, 2);
+            const std::int64_t lo = std::min(anchor, other);
+            const std::int64_t hi = std::max(anchor, other);
+            if (p.width <= hi - lo + 5) {
+                p.indent = (hi - lo + 5 - p.width) / 2;
+                p.width = hi - lo + 5;
+                p.x = lo - 2;
+            } else {
+                p.x = floorDiv(lo + hi, 2) - floorDiv(p.width, 2);
+            }
         }
         p.x = std::max<std::int64_t>(p.x, 0);
         c = p.y + p.height;
         notes.push_back(std::move(p));
+        noteInside.push_back(open);
+    };
+    // A note written after block openings or dividers that no message
+    // followed yet waits for them, by the message it comes before: it stands
+    // inside the blocks and sections they start.
+    std::map<std::int64_t, std::vector<std::size_t>> waiting;
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
+        const AsciiSequenceNote& note = diagram.notes[n];
+        if (note.opensBefore > 0) waiting[std::clamp<std::int64_t>(note.afterIndex + 1, 0, messageCount)].push_back(n);
+    }
+    const std::vector<std::size_t>* waitingHere = nullptr;
+    std::size_t nextWaiting = 0;
+    std::int64_t opened = 0;  // openings and dividers before the coming message
+    auto comingTo = [&](std::int64_t m) {
+        auto found = waiting.find(m);
+        waitingHere = found == waiting.end() ? nullptr : &found->second;
+        nextWaiting = 0;
+        opened = 0;
+    };
+    auto placeWaiting = [&](std::int64_t upTo) {
+        while (waitingHere && nextWaiting < waitingHere->size() &&
+               diagram.notes[(*waitingHere)[nextWaiting]].opensBefore <= upTo)
+            placeNote((*waitingHere)[nextWaiting++]);
     };
     auto openBlock = [&](std::size_t b) {
         blockStart[b] = c + 1;
         c += 2;
+        open.push_back(b);
+        placeWaiting(++opened);
     };
     auto closeBlock = [&](std::size_t b) {
         blockEnd[b] = c + 1;
         c += 2;
+        std::erase(open, b);
     };
 
     // A note written before the first message (or in a diagram without
     // messages) stands above the first message.
-    for (const auto& note : diagram.notes)
-        if (note.afterIndex < 0) placeNote(note);
-    for (std::int64_t m = 0; m < messageCount; ++m) {
-        for (std::size_t b = 0; b < diagram.blocks.size(); ++b)
-            if (diagram.blocks[b].startIndex == m) openBlock(b);
-        for (std::size_t b = 0; b < diagram.blocks.size(); ++b) {
-            const auto& dividers = diagram.blocks[b].dividers;
-            for (std::size_t d = 0; d < dividers.size(); ++d) {
-                if (dividers[d].index != m) continue;
-                dividerRow[{b, d}] = c + 1;
-                c += 2;
-            }
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n)
+        if (diagram.notes[n].afterIndex < 0 && diagram.notes[n].opensBefore == 0) placeNote(n);
+    // A block's parent is the first block after it in the list (which is in
+    // closing order, inner blocks first) that had opened by its start.
+    std::vector<std::size_t> parent(blockCount, blockCount);
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        for (std::size_t p = b + 1; p < blockCount; ++p) {
+            if (diagram.blocks[p].startIndex > diagram.blocks[b].startIndex) continue;
+            parent[b] = p;
+            break;
         }
+    }
+    auto passDividers = [&](std::size_t b, std::int64_t m) {
+        const auto& dividers = diagram.blocks[b].dividers;
+        for (std::size_t d = 0; d < dividers.size(); ++d) {
+            if (dividers[d].index != m || dividerRow.contains({b, d})) continue;
+            dividerRow[{b, d}] = c + 1;
+            c += 2;
+            placeWaiting(++opened);
+        }
+    };
+    for (std::int64_t m = 0; m < messageCount; ++m) {
+        comingTo(m);
+        // Blocks that open at one message open outermost first; a divider
+        // of a block round one of them comes before it, as the block opens
+        // in the section the divider starts.
+        for (std::size_t b = blockCount; b-- > 0;) {
+            if (diagram.blocks[b].startIndex != m) continue;
+            std::vector<std::size_t> around;
+            for (std::size_t p = parent[b]; p < blockCount; p = parent[p]) around.push_back(p);
+            for (auto it = around.rbegin(); it != around.rend(); ++it) passDividers(*it, m);
+            openBlock(b);
+        }
+        for (std::size_t b = 0; b < blockCount; ++b) passDividers(b, m);
+        placeWaiting(std::numeric_limits<std::int64_t>::max());
         const auto& message = diagram.messages[static_cast<std::size_t>(m)];
         const std::int64_t v = c + 1;
         const std::int64_t lines = lineCount(message.label);
@@ -224,41 +309,51 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             arrowRow[static_cast<std::size_t>(m)] = v + lines;
             c = v + lines + 1;
         }
-        for (const auto& note : diagram.notes)
-            if (note.afterIndex == m) placeNote(note);
-        for (std::size_t b = 0; b < diagram.blocks.size(); ++b)
-            if (diagram.blocks[b].endIndex == m) closeBlock(b);
+        // The notes after the message and the blocks that end there, in the
+        // order the source gives them: a note written after a block's "end"
+        // stands below its frame, one written before it inside.
+        std::vector<std::size_t> after;
+        for (std::size_t n = 0; n < diagram.notes.size(); ++n)
+            if (diagram.notes[n].afterIndex == m && diagram.notes[n].opensBefore == 0) after.push_back(n);
+        std::size_t next = 0;
+        for (std::size_t b = 0; b < blockCount; ++b) {
+            if (diagram.blocks[b].endIndex != m) continue;
+            while (next < after.size() && diagram.notes[after[next]].blocksClosedBefore <= static_cast<std::int64_t>(b))
+                placeNote(after[next++]);
+            if (blockStart.contains(b)) closeBlock(b);
+        }
+        while (next < after.size()) placeNote(after[next++]);
     }
     // Blocks opened after the last message and notes after it stand below
     // the last message, in that order, and every block still open closes.
-    for (std::size_t b = 0; b < diagram.blocks.size(); ++b) {
+    comingTo(messageCount);
+    for (std::size_t b = blockCount; b-- > 0;) {
         if (diagram.blocks[b].startIndex < messageCount || blockStart.contains(b)) continue;
         openBlock(b);
         for (std::size_t d = 0; d < diagram.blocks[b].dividers.size(); ++d) {
             dividerRow[{b, d}] = c + 1;
             c += 2;
+            placeWaiting(++opened);
         }
     }
-    for (const auto& note : diagram.notes)
-        if (note.afterIndex >= messageCount) placeNote(note);
-    for (std::size_t b = 0; b < diagram.blocks.size(); ++b)
+    placeWaiting(std::numeric_limits<std::int64_t>::max());
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n)
+        if (diagram.notes[n].afterIndex >= messageCount && diagram.notes[n].opensBefore == 0) placeNote(n);
+    for (std::size_t b = 0; b < blockCount; ++b)
         if (blockStart.contains(b) && !blockEnd.contains(b)) closeBlock(b);
-
-    // Canvas.
-    const std::int64_t F = c + 1;
-    std::int64_t W = position.back() + halfWidth.back() + 2;
-    for (const auto& m : diagram.messages) {
-        if (m.from != m.to) continue;
-        W = std::max(W, positionOf(m.from) + characterCount(m.label) + 9);
-    }
-    for (const auto& p : notes) W = std::max(W, p.x + p.width + 1);
 
     // Block frames: round their messages' lifelines, and wide enough for the
     // loops and labels of their messages to a lifeline's own actor and for
     // their header and divider labels, which would otherwise be cut or run
-    // into the frame.
-    std::map<std::size_t, std::pair<std::int64_t, std::int64_t>> blockSpan;
-    for (std::size_t bi = 0; bi < diagram.blocks.size(); ++bi) {
+    // into the frame; round the notes written inside them; and two columns
+    // inside the frames round them. A frame that would then start left of
+    // the first column moves the whole drawing right.
+    struct Span {
+        std::int64_t left = 0;
+        std::int64_t right = 0;
+    };
+    std::map<std::size_t, Span> blockSpan;
+    for (std::size_t bi = 0; bi < blockCount; ++bi) {
         const auto& block = diagram.blocks[bi];
         if (!blockStart.contains(bi) || !blockEnd.contains(bi)) continue;
         std::int64_t minX = std::numeric_limits<std::int64_t>::max();
@@ -280,21 +375,66 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             minX = position.front();
             maxX = position.back();
         }
-        const std::int64_t left = std::max<std::int64_t>(0, minX - 4);
-        std::int64_t right = maxX + 4;
+        Span span{std::max<std::int64_t>(0, minX - 4), maxX + 4};
         const std::string header = block.label ? block.type + " [" + *block.label + "]" : block.type;
-        right = std::max(right, left + 1 + maxLineWidth(header));
+        span.right = std::max(span.right, span.left + 1 + maxLineWidth(header));
         for (const auto& divider : block.dividers)
-            if (divider.label) right = std::max(right, left + 3 + maxLineWidth(*divider.label));
-        W = std::max(W, right + 1);
-        blockSpan[bi] = {left, right};
+            if (divider.label) span.right = std::max(span.right, span.left + 3 + maxLineWidth(*divider.label));
+        blockSpan[bi] = span;
     }
+    // Notes first, then frames round frames, inner ones first. A side that
+    // would run along a lifeline, on it or next to it, moves out past it.
+    for (std::size_t n = 0; n < notes.size(); ++n) {
+        for (std::size_t b : noteInside[n]) {
+            auto it = blockSpan.find(b);
+            if (it == blockSpan.end()) continue;
+            it->second.left = std::min(it->second.left, notes[n].x - 2);
+            it->second.right = std::max(it->second.right, notes[n].x + notes[n].width + 1);
+        }
+    }
+    std::vector<std::int64_t> lifelines = position;
+    std::sort(lifelines.begin(), lifelines.end());
+    for (std::size_t bi = 0; bi < blockCount; ++bi) {
+        auto inner = blockSpan.find(bi);
+        if (inner == blockSpan.end()) continue;
+        Span& span = inner->second;
+        for (auto it = lifelines.rbegin(); it != lifelines.rend(); ++it)
+            if (std::abs(*it - span.left) <= 1) span.left = *it - 2;
+        for (const std::int64_t x : lifelines)
+            if (std::abs(x - span.right) <= 1) span.right = x + 2;
+        if (auto outer = blockSpan.find(parent[bi]); outer != blockSpan.end()) {
+            outer->second.left = std::min(outer->second.left, span.left - 2);
+            outer->second.right = std::max(outer->second.right, span.right + 2);
+        }
+    }
+    std::int64_t shift = 0;
+    for (const auto& [b, span] : blockSpan) shift = std::max(shift, -span.left);
+    if (shift > 0) {
+        for (std::int64_t& x : position) x += shift;
+        for (NotePlacement& p : notes) p.x += shift;
+        for (auto& [b, span] : blockSpan) {
+            span.left += shift;
+            span.right += shift;
+        }
+    }
+
+    // Canvas.
+    const std::int64_t F = c + 1;
+    std::int64_t W = position.back() + halfWidth.back() + 2;
+    for (const auto& m : diagram.messages) {
+        if (m.from != m.to) continue;
+        W = std::max(W, positionOf(m.from) + characterCount(m.label) + 9);
+    }
+    for (const auto& p : notes) W = std::max(W, p.x + p.width + 1);
+
+    for (const auto& [b, span] : blockSpan) W = std::max(W, span.right + 1);
     limits::checkOutputCells(W + 1, F + H);
     Canvas canvas = mkCanvas(W, F + H - 1);
     RoleCanvas roles = mkRoleCanvas(W, F + H - 1);
 
     for (std::int64_t x : position)
         for (std::int64_t y = H; y <= F; ++y) setCharWithRole(canvas, roles, x, y, ch.vertical, CharRole::line);
+    if (geometry) geometry->lifelines = position;
 
     for (std::int64_t i = 0; i < actorCount; ++i) {
         const std::int64_t x = position[static_cast<std::size_t>(i)];
@@ -319,6 +459,8 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         const std::string_view line = message.lineStyle == "dashed" ? ch.dashed : ch.horizontal;
         const bool filled = message.arrowHead == "filled";
         const auto labels = splitLines(message.label);
+        SequenceGeometry::Message drawn{static_cast<std::size_t>(m), arrowRow[static_cast<std::size_t>(m)], {}};
+        std::vector<DrawingCoord>* record = geometry ? &drawn.label : nullptr;
         if (*a == *b) {
             const std::int64_t r = arrowRow[static_cast<std::size_t>(m)];
             setCharWithRole(canvas, roles, fx, r, ch.teeLeft, CharRole::junction);
@@ -329,17 +471,19 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             setCharWithRole(canvas, roles, fx + 4, r, ch.topRight, CharRole::corner);
             setCharWithRole(canvas, roles, fx + 4, r + 1, ch.vertical, CharRole::line);
             for (std::size_t i = 0; i < labels.size(); ++i)
-                writeLine(canvas, roles, fx + 6, r + 1 + static_cast<std::int64_t>(i), labels[i], W);
+                writeLine(canvas, roles, fx + 6, r + 1 + static_cast<std::int64_t>(i), labels[i], W, record);
             setCharWithRole(canvas, roles, fx, r + 2, filled ? ch.leftFilled : ch.leftOpen, CharRole::arrow);
             setCharWithRole(canvas, roles, fx + 4, r + 2, ch.bottomRight, CharRole::corner);
+            if (geometry) geometry->messages.push_back(std::move(drawn));
             continue;
         }
         const std::int64_t mx = floorDiv(fx + tx, 2);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             writeLine(canvas, roles, mx - floorDiv(characterCount(labels[i]), 2),
-                      labelRow[static_cast<std::size_t>(m)] + static_cast<std::int64_t>(i), labels[i], W);
+                      labelRow[static_cast<std::size_t>(m)] + static_cast<std::int64_t>(i), labels[i], W, record);
         }
         const std::int64_t r = arrowRow[static_cast<std::size_t>(m)];
+        if (geometry) geometry->messages.push_back(std::move(drawn));
         for (std::int64_t x = std::min(fx, tx) + 1; x < std::max(fx, tx); ++x)
             setCharWithRole(canvas, roles, x, r, line, CharRole::line);
         const std::string_view head =
@@ -356,6 +500,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         const std::int64_t T = startIt->second;
         const std::int64_t B = endIt->second;
         const auto [left, right] = blockSpan.at(bi);
+        if (geometry) geometry->frames.push_back({bi, {{left, T}, {right, B}}, {}});
         setCharWithRole(canvas, roles, left, T, ch.topLeft, CharRole::border);
         for (std::int64_t x = left + 1; x < right; ++x) {
             setCharWithRole(canvas, roles, x, T, ch.horizontal, CharRole::border);
@@ -379,6 +524,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             auto rowIt = dividerRow.find({bi, d});
             if (rowIt == dividerRow.end()) continue;
             const std::int64_t row = rowIt->second;
+            if (geometry) geometry->frames.back().dividers.push_back(row);
             setCharWithRole(canvas, roles, left, row, ch.teeLeft, CharRole::junction);
             for (std::int64_t x = left + 1; x < right; ++x)
                 setCharWithRole(canvas, roles, x, row, ch.divider, CharRole::line);
@@ -388,12 +534,20 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         }
     }
 
-    // Notes.
+    // Notes, over the lifelines they stand on: blank inside, so that no
+    // lifeline runs through a note's text.
     for (const auto& p : notes) {
         increaseSize(canvas, p.x + p.width, p.y + p.height);
         increaseRoleCanvasSize(roles, p.x + p.width, p.y + p.height);
         const std::int64_t right = p.x + p.width - 1;
         const std::int64_t bottom = p.y + p.height - 1;
+        if (geometry) geometry->notes.push_back({p.note, {{p.x, p.y}, {right, bottom}}});
+        for (std::int64_t x = p.x + 1; x < right; ++x) {
+            for (std::int64_t y = p.y + 1; y < bottom; ++y) {
+                canvas[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = " ";
+                roles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].reset();
+            }
+        }
         setCharWithRole(canvas, roles, p.x, p.y, ch.topLeft, CharRole::border);
         setCharWithRole(canvas, roles, p.x, bottom, ch.bottomLeft, CharRole::border);
         for (std::int64_t x = p.x + 1; x <= right - 1; ++x) {
@@ -406,7 +560,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             const std::int64_t row = p.y + 1 + static_cast<std::int64_t>(i);
             setCharWithRole(canvas, roles, p.x, row, ch.vertical, CharRole::border);
             setCharWithRole(canvas, roles, right, row, ch.vertical, CharRole::border);
-            writeLine(canvas, roles, p.x + 2, row, p.lines[i], std::nullopt);
+            writeLine(canvas, roles, p.x + 2 + p.indent, row, p.lines[i], std::nullopt);
         }
     }
 

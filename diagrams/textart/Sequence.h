@@ -1,8 +1,9 @@
 // Sequence diagrams as text art: actor boxes at the top and bottom, one
 // lifeline per actor, one group of rows per message, block frames around the
-// messages they enclose and note boxes between the messages.
+// messages and notes they enclose and note boxes between the messages.
 #pragma once
 
+#include "diagrams/textart/Draw.h"
 #include "diagrams/textart/Types.h"
 
 #include <cstdint>
@@ -48,6 +49,13 @@ struct AsciiSequenceNote {
     std::string text;
     std::string position;  // "left", "right", anything else: over
     std::vector<std::string> actorIds;
+    // How many of the diagram's blocks (the first ones of its list, which is
+    // in closing order) had ended when the note was written: the note stands
+    // below those that end at its message, inside the others.
+    std::int64_t blocksClosedBefore = 0;
+    // How many block openings and dividers came between the message before
+    // the note and the note: it stands after them, inside what they start.
+    std::int64_t opensBefore = 0;
     bool operator==(const AsciiSequenceNote&) const = default;
 };
 
@@ -59,14 +67,40 @@ struct AsciiSequenceDiagram {
     bool operator==(const AsciiSequenceDiagram&) const = default;
 };
 
+// Where a sequence drawing put its pieces, in canvas cells, for those who
+// read a drawing back. Rectangles include their borders.
+struct SequenceGeometry {
+    struct Frame {
+        std::size_t block = 0;  // position in the diagram's blocks
+        DrawnRect rect;
+        std::vector<std::int64_t> dividers;  // the row of each divider line drawn
+    };
+    struct Note {
+        std::size_t note = 0;  // position in the diagram's notes
+        DrawnRect rect;
+    };
+    struct Message {
+        std::size_t message = 0;  // position in the diagram's messages
+        std::int64_t arrowRow = 0;
+        std::vector<DrawingCoord> label;  // every cell the label's text takes
+    };
+    std::vector<std::int64_t> lifelines;  // the column of each actor's lifeline
+    std::vector<Frame> frames;
+    std::vector<Note> notes;
+    std::vector<Message> messages;
+};
+
 // Throws what the sequence parser throws. Of the configuration only useAscii
 // is read.
 std::string renderSequenceAscii(std::string_view source, const AsciiConfig& config,
                                 std::optional<ColorMode> colorMode = std::nullopt,
                                 const std::optional<AsciiTheme>& theme = std::nullopt);
+// The same, with the record of where each piece went.
+std::string renderSequenceAscii(std::string_view source, const AsciiConfig& config, SequenceGeometry& geometry);
 std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, const AsciiConfig& config,
                                        std::optional<ColorMode> colorMode = std::nullopt,
-                                       const std::optional<AsciiTheme>& theme = std::nullopt);
+                                       const std::optional<AsciiTheme>& theme = std::nullopt,
+                                       SequenceGeometry* geometry = nullptr);
 
 // One box of centred text lines around column centerX, from row topY down.
 void drawActorBox(std::int64_t centerX, std::int64_t topY, std::string_view label, std::int64_t paddingX,

@@ -2,7 +2,8 @@
 // trust, checked from the drawing's own geometry (its boxes, frames, labels,
 // heads and the cells each edge took) against the finished canvas: every
 // label whole, beside its own line and over nothing else; every box and
-// frame closed; every head where the source asks for one.
+// frame closed, and no line along a frame; every head where the source asks
+// for one.
 #pragma once
 
 #include "diagrams/textart/Canvas.h"
@@ -235,6 +236,27 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
     for (const auto& edge : edges)
         if (!edge.text.empty() && !shownTexts.contains(edge.text))
             faults.push_back("label \"" + edge.text + "\" of " + edge.from.name + "->" + edge.to.name + " is lost");
+
+    // No line runs along a frame's side, top or bottom: merged into it, the
+    // line would vanish or read as the frame's own. Crossing a frame takes
+    // one of its cells; running along takes two next to each other.
+    for (const auto& frame : g.frames) {
+        const DrawnRect& f = frame.rect;
+        const std::string& name = d.graph.subgraphs[static_cast<std::size_t>(frame.subgraph)].name;
+        for (std::size_t k = 0; k < g.edgeCells.size(); ++k) {
+            std::set<Cell> cells;
+            for (DrawingCoord c : g.edgeCells[k]) cells.insert(cellOf(c));
+            std::int64_t along = 0;
+            for (const auto& [x, y] : cells) {
+                const bool onSide = (x == f.min.x || x == f.max.x) && y > f.min.y && y + 1 < f.max.y;
+                const bool onTopOrBottom = (y == f.min.y || y == f.max.y) && x > f.min.x && x + 1 < f.max.x;
+                along += (onSide && cells.contains({x, y + 1})) + (onTopOrBottom && cells.contains({x + 1, y}));
+            }
+            if (along > 0)
+                faults.push_back(edges[k].from.name + "->" + edges[k].to.name + " runs along frame " + name + " for " +
+                                 std::to_string(along + 1) + " cells");
+        }
+    }
 
     // Heads: every end the source gives one has it, pointing into its box
     // or frame, and the canvas shows it.

@@ -3,6 +3,7 @@
 // label or crossing; every box and frame closed; every head the source asks
 // for drawn into its end. Checked over the corpus of realistic diagrams in
 // both character sets, and on the cases that broke it.
+#include "diagrams/textart/Grid.h"
 #include "tests/diagrams/textart/DrawingChecks.h"
 #include "tests/diagrams/textart/TextCells.h"
 
@@ -287,6 +288,44 @@ TEST(ReadableDrawing, FrameTitlesAreShownWhole) {
             EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
         }
     }
+}
+
+// The width of every node's box, by node, as the layout draws the source;
+// with every frame's title cut to one letter when asked.
+std::map<std::string, std::int64_t> boxWidths(const std::string& source, bool shortTitles) {
+    const auto parsed = index::parseMermaidWithDirection(source);
+    AsciiConfig config;
+    config.graphDirection = parsed.direction == "LR" || parsed.direction == "RL" ? "LR" : "TD";
+    auto graph = index::buildFlowGraph(parsed, config);
+    if (shortTitles)
+        for (auto& s : graph->subgraphs) s->name = "x";
+    grid::createMapping(*graph);
+    std::map<std::string, std::int64_t> widths;
+    for (const auto& node : graph->nodes)
+        if (node->drawing) widths[node->name] = static_cast<std::int64_t>(node->drawing->size());
+    return widths;
+}
+
+TEST(ReadableDrawing, TitlesWidenTheirFramesNotTheBoxes) {
+    // A frame narrower than its title widened the column of its members:
+    // their boxes stretched, and every box in that column outside the frame
+    // too (a one-letter node 32 wide under it).
+    std::vector<std::string> sources = {
+        "flowchart TD\nsubgraph S [A frame title far wider than its member]\nA\nend\nA --> B\nB --> C",
+        "flowchart LR\nsubgraph outer [An outer title that is longer still]\nsubgraph inner [Inner title, long "
+        "too]\nx --> y\nend\nend\nz --> x\nz --> w",
+    };
+    for (const std::string& name : corpusFiles())
+        sources.push_back(readFile(std::string(FOLIVO_TEST_DATA) + "/" + name));
+    for (const std::string& source : sources) {
+        EXPECT_EQ(boxWidths(source, false), boxWidths(source, true)) << source;
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing, bottomToTop(source)), std::vector<std::string>{}) << drawing.text;
+        }
+    }
+    // The box under the frame is as wide as its letter needs.
+    EXPECT_EQ(boxWidths(sources.front(), false).at("C"), 5);
 }
 
 TEST(ReadableDrawing, ALoopComesBackOffTheLinesLeavingItsNode) {

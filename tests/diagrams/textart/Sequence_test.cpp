@@ -1,8 +1,16 @@
 #include "diagrams/textart/Sequence.h"
 #include "diagrams/model/ParseError.h"
+#include "diagrams/textart/MultilineUtils.h"
 #include "tests/diagrams/textart/TextCells.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace dravix::ascii {
 namespace {
@@ -161,11 +169,207 @@ TEST(SequenceTextArt, NotesBetweenMessages) {
     diagram.notes.push_back({0, "both", "over", {"A", "B"}});
     diagram.notes.push_back({0, "unknown", "over", {"Z"}});
     const TextCells cells(renderDiagram(diagram));
-    // Over two actors: centred between them; an unknown actor counts as the
+    // Over two actors: across both lifelines (columns 3 and 13), two columns
+    // past each, the text in the middle; an unknown actor counts as the
     // first.
-    EXPECT_EQ(cells.span(4, 7, 8), "┌──────┐");
-    EXPECT_EQ(cells.span(4, 8, 8), "│ both │");
+    EXPECT_EQ(cells.span(1, 7, 15), "┌─────────────┐");
+    EXPECT_EQ(cells.span(1, 8, 15), "│    both     │");
     EXPECT_EQ(cells.span(0, 11, 11), "┌─────────┐");
+}
+
+// A source's drawing with its record of where each piece went.
+struct Drawn {
+    std::string text;
+    SequenceGeometry geometry;
+};
+
+Drawn drawn(std::string_view source) {
+    Drawn out;
+    out.text = renderSequenceAscii(source, AsciiConfig{}, out.geometry);
+    return out;
+}
+
+bool holds(const DrawnRect& outer, const DrawnRect& inner) {
+    return outer.min.x < inner.min.x && inner.max.x < outer.max.x && outer.min.y < inner.min.y &&
+           inner.max.y < outer.max.y;
+}
+
+bool apart(const DrawnRect& a, const DrawnRect& b) {
+    return a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y;
+}
+
+std::string trimmed(const std::string& line) {
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
+bool startsWord(const std::string& line, std::string_view word) {
+    return line.rfind(word, 0) == 0 && (line.size() == word.size() || line[word.size()] == ' ');
+}
+
+// Which blocks each note and each message is written inside, read from the
+// source's lines: blocks are numbered in the order their "end" lines close
+// them, as the diagram lists them.
+struct Nesting {
+    std::vector<std::set<std::size_t>> notes, messages;
+};
+
+Nesting nesting(std::string_view source) {
+    static const char* const kOpeners[] = {"loop", "alt", "opt", "par", "critical", "break", "rect"};
+    std::vector<std::size_t> open;  // opening serials
+    std::vector<std::vector<std::size_t>> notes, messages;
+    std::vector<std::optional<std::size_t>> closed;
+    std::size_t closings = 0;
+    std::istringstream lines{std::string(source)};
+    for (std::string line; std::getline(lines, line);) {
+        line = trimmed(line);
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (startsWord(lower, "note")) {
+            notes.push_back(open);
+        } else if (std::any_of(std::begin(kOpeners), std::end(kOpeners),
+                               [&](const char* k) { return startsWord(line, k); })) {
+            open.push_back(closed.size());
+            closed.emplace_back();
+        } else if (line == "end" && !open.empty()) {
+            closed[open.back()] = closings++;
+            open.pop_back();
+        } else if (const std::string head = line.substr(0, line.find(':'));
+                   line.find(':') != std::string::npos &&
+                   (head.find("->") != std::string::npos || head.find("-)") != std::string::npos ||
+                    head.find("-x") != std::string::npos)) {
+            messages.push_back(open);
+        }
+    }
+    auto resolve = [&](const std::vector<std::vector<std::size_t>>& all) {
+        std::vector<std::set<std::size_t>> out;
+        for (const auto& serials : all) {
+            std::set<std::size_t> blocks;
+            for (std::size_t serial : serials)
+                if (closed[serial]) blocks.insert(*closed[serial]);
+            out.push_back(std::move(blocks));
+        }
+        return out;
+    };
+    return {resolve(notes), resolve(messages)};
+}
+
+// Every fault a reader would see in the frames and notes: a note outside a
+// frame it is written in or inside one it is not, frames that cross or
+// share a line, a frame side on or next to a lifeline, a message label
+// outside a frame of its block.
+std::vector<std::string> frameFaults(std::string_view source) {
+    const Drawn d = drawn(source);
+    const SequenceGeometry& g = d.geometry;
+    const Nesting written = nesting(source);
+    std::vector<std::string> faults;
+    for (const auto& note : g.notes) {
+        for (const auto& frame : g.frames) {
+            const bool in = written.notes.at(note.note).contains(frame.block);
+            if (in && !holds(frame.rect, note.rect))
+                faults.push_back("note " + std::to_string(note.note) + " is not inside frame " +
+                                 std::to_string(frame.block));
+            if (!in && !apart(frame.rect, note.rect))
+                faults.push_back("note " + std::to_string(note.note) + " runs into frame " +
+                                 std::to_string(frame.block));
+        }
+    }
+    for (const auto& a : g.frames) {
+        for (const auto& b : g.frames) {
+            if (a.block >= b.block) continue;
+            const DrawnRect& inner = holds(b.rect, a.rect) ? a.rect : b.rect;
+            const DrawnRect& outer = holds(b.rect, a.rect) ? b.rect : a.rect;
+            const bool nested = holds(outer, inner) && inner.min.x - outer.min.x >= 2 && outer.max.x - inner.max.x >= 2;
+            if (!nested && !apart(a.rect, b.rect))
+                faults.push_back("frames " + std::to_string(a.block) + " and " + std::to_string(b.block) + " cross");
+        }
+        // A divider runs across its whole frame: through no frame inside it.
+        for (const auto& b : g.frames)
+            for (const std::int64_t row : a.dividers)
+                if (holds(a.rect, b.rect) && row >= b.rect.min.y && row <= b.rect.max.y)
+                    faults.push_back("a divider of frame " + std::to_string(a.block) + " crosses frame " +
+                                     std::to_string(b.block));
+        for (const std::int64_t x : g.lifelines)
+            if (std::abs(x - a.rect.min.x) <= 1 || std::abs(x - a.rect.max.x) <= 1)
+                faults.push_back("frame " + std::to_string(a.block) + " runs along the lifeline at " +
+                                 std::to_string(x));
+    }
+    for (const auto& message : g.messages)
+        for (const auto& frame : g.frames)
+            if (written.messages.at(message.message).contains(frame.block))
+                for (DrawingCoord c : message.label)
+                    if (c.x <= frame.rect.min.x || c.x >= frame.rect.max.x)
+                        faults.push_back("message " + std::to_string(message.message) + "'s label leaves frame " +
+                                         std::to_string(frame.block));
+    return faults;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SequenceTextArt, NotesAndFramesStandWhereTheSourcePutsThem) {
+    // The note after the loop was drawn inside it, between the message and
+    // the bottom border ("││after the loop │"), over Client's lifeline.
+    const std::string afterTheLoop =
+        "sequenceDiagram\nparticipant C as Client\nparticipant G as Gateway\nloop poll\nC->>G: status?\nend\n"
+        "Note over C: after the loop";
+    std::vector<std::string> sources = {
+        afterTheLoop,
+        // Written before "end": inside, the frame widened round it.
+        "sequenceDiagram\nparticipant C as Client\nparticipant G as Gateway\nloop poll\nC->>G: status?\n"
+        "Note right of G: a note much wider than the loop around it\nend",
+        // Left of the first actor inside a frame: the drawing moves right.
+        "sequenceDiagram\nloop every day\nA->>B: ping\nNote left of A: a wide note on the left\nend",
+        // Between two nested blocks that end at one message, and after both.
+        "sequenceDiagram\nalt ok\nloop again\nA->>B: one\nend\nNote over A: in alt only\nend\nNote over B: after",
+        // Blocks opening at one message nest outermost first.
+        "sequenceDiagram\nopt outer\nloop inner\nA->>B: one\nB->>A: two\nend\nend",
+        // Written before the block's first message: inside it, at its top.
+        "sequenceDiagram\nA->>B: before\nloop poll\nNote over A: first thing\nA->>B: ask\nend",
+        // A block opened after "else" stands below the divider, which ran
+        // through its frame.
+        "sequenceDiagram\nalt ok\nA->>B: one\nelse retry\nloop three times\nA->>B: again\nend\nend",
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus"))
+        if (entry.path().filename().string().rfind("sequence-", 0) == 0) sources.push_back(readFile(entry.path()));
+    for (const std::string& source : sources)
+        EXPECT_EQ(frameFaults(source), std::vector<std::string>{}) << source << "\n" << drawn(source).text;
+
+    // After "else": in the second section, below the divider.
+    const Drawn section = drawn("sequenceDiagram\nalt ok\nA->>B: one\nelse late\nNote over B: late\nB->>A: two\nend");
+    ASSERT_EQ(section.geometry.frames.size(), 1u);
+    ASSERT_EQ(section.geometry.frames[0].dividers.size(), 1u);
+    ASSERT_EQ(section.geometry.notes.size(), 1u);
+    EXPECT_GT(section.geometry.notes[0].rect.min.y, section.geometry.frames[0].dividers[0]) << section.text;
+
+    const Drawn after = drawn(afterTheLoop);
+    ASSERT_EQ(after.geometry.frames.size(), 1u);
+    ASSERT_EQ(after.geometry.notes.size(), 1u);
+    EXPECT_GT(after.geometry.notes[0].rect.min.y, after.geometry.frames[0].rect.max.y) << after.text;
+    EXPECT_GE(TextCells(after.text).find("│ after the loop │"), 0) << after.text;
+}
+
+TEST(SequenceTextArt, NoteOverTwoLifelinesReachesAcrossBoth) {
+    // "Note over U,W" stopped one column short of W's lifeline.
+    for (const char* text : {"hi", "a note far wider than the two lifelines it stands over"}) {
+        const std::string source =
+            std::string("sequenceDiagram\nparticipant U\nparticipant V\nparticipant W\nNote over U,W: ") + text +
+            "\nU->>W: go";
+        const Drawn d = drawn(source);
+        ASSERT_EQ(d.geometry.notes.size(), 1u);
+        const DrawnRect note = d.geometry.notes[0].rect;
+        EXPECT_LE(note.min.x, d.geometry.lifelines.front() - 2) << d.text;
+        EXPECT_GE(note.max.x, d.geometry.lifelines.back() + 2) << d.text;
+        // No lifeline runs through the note.
+        const TextCells cells(d.text);
+        for (std::int64_t y = note.min.y + 1; y < note.max.y; ++y)
+            for (std::int64_t x = note.min.x + 1; x < note.max.x; ++x) EXPECT_NE(cells.at(x, y), "│") << d.text;
+    }
 }
 
 }  // namespace
