@@ -489,6 +489,7 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
             layers.exitTees.push_back(std::move(branch.exitTee));
             const std::string key =
                 bundle.type + "-" + bundle.sharedNode.name + "-" + base::formatInteger(bundle.sharedNode.index);
+            const std::size_t heads = layers.endArrows.size();
             if (bundleKeys.insert(key).second) {
                 TrunkLayers trunk = drawBundleTrunk(graph, bundle);
                 lines.merge(trunk.lines);
@@ -498,6 +499,10 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
             }
             if (bundle.type == "fan-out" && edge.hasArrowEnd)
                 layers.endArrows.push_back(drawFanOutArrowHead(graph, edge));
+            // A bundle's one head is recorded with the edge that drew it.
+            for (std::size_t h = heads; geometry && h < layers.endArrows.size(); ++h)
+                for (const Overlay::Cell& cell : layers.endArrows[h].cells())
+                    drawn.heads.push_back({static_cast<std::int64_t>(k), true, {cell.x, cell.y}});
             continue;
         }
         EdgePainter::Pieces pieces = painter.paint(edge, lines);

@@ -21,7 +21,8 @@ constexpr std::int32_t kSharedLabel = 32;  // a cell shared with or by a labelle
 constexpr std::int32_t kHeadBroken = 96;   // a head on another line, where rules are set aside
 // More than the largest change of priority in one step (a step, a bend with
 // both lanes broken, a line's lane broken or shared with a label, a crossing
-// and a dear cell) plus the largest fall of the estimate.
+// and a dear cell, or where the rules are set aside a head passed and met)
+// plus the largest fall of the estimate.
 constexpr std::int64_t kBuckets = 512;
 // The states a search that keeps the rules may take: this many per cell of
 // distance, plus the slack times it.
@@ -223,25 +224,27 @@ void RoutingGrid::addRoute(const std::vector<GridCoord>& path, Ends ends) {
     }
 
     const auto firstFree = std::find_if(cells.begin(), cells.end(), freeCell) - cells.begin();
+    const auto lastFree = static_cast<std::ptrdiff_t>(cells.size()) - 1 -
+                          (std::find_if(cells.rbegin(), cells.rend(), freeCell) - cells.rbegin());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const GridCoord c = cells[i];
         if (!freeCell(c)) continue;
         auto lane = [&](GridCoord a, GridCoord b) { return index(c) * 2 + (a.y == b.y ? 0 : 1); };
-        std::vector<std::size_t> used;
-        if (i > 0) used.push_back(lane(cells[i - 1], c));
-        if (i + 1 < cells.size()) used.push_back(lane(c, cells[i + 1]));
-        const bool turns = used.size() == 2 && used[0] != used[1];
+        std::size_t used[2];
+        std::size_t count = 0;
+        if (i > 0) used[count++] = lane(cells[i - 1], c);
+        if (i + 1 < cells.size()) used[count++] = lane(c, cells[i + 1]);
+        const bool turns = count == 2 && used[0] != used[1];
         // A cell where the route shares a line with an unrelated edge or
         // joins two lines that only cross breaks the rules.
         bool broke = false;
-        for (const std::size_t l : used) broke = broke || !accepts(lanes_[l], ends);
+        for (std::size_t u = 0; u < count; ++u) broke = broke || !accepts(lanes_[used[u]], ends);
         if ((turns || joined_[index(c)]) && !oneFan(lanes_[index(c) * 2], lanes_[index(c) * 2 + 1], ends)) broke = true;
         brokenCells_ += broke ? 1 : 0;
-        const bool last = static_cast<std::size_t>(std::find_if(cells.rbegin(), cells.rend(), freeCell) -
-                                                   cells.rbegin()) == cells.size() - 1 - i;
-        const End where = static_cast<std::ptrdiff_t>(i) == firstFree ? End::start : last ? End::goal : End::none;
-        if (hitsHead(index(c), ends, where)) ++brokenHeads_;
-        for (const std::size_t l : used) join(lanes_[l], uses_[l], ends);
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        if (hitsHead(index(c), ends, at == firstFree ? End::start : at == lastFree ? End::goal : End::none))
+            ++brokenHeads_;
+        for (std::size_t u = 0; u < count; ++u) join(lanes_[used[u]], uses_[used[u]], ends);
         if (turns) joined_[index(c)] = 1;
     }
     for (const Meets& m : meets) {

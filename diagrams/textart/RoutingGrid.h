@@ -4,9 +4,9 @@
 // same source or the same target: a fan of such edges reads as one tree,
 // and any set of pairwise related edges shares one end), with a labelled
 // edge only at a cost (its label could read as the others' too), and
-// crosses another line only straight through it. Where a line meets a box
-// with an arrow head, no line meets the box there but those that end in the
-// same head; where a route meets a frame with one, no other line runs
+// crosses another line only straight through it. The lines that meet a box
+// at one side meet it the same way, all without an arrow head or all in the
+// same head; where a route meets a frame with a head, no other line runs
 // through the cell before the frame: on another edge's line the head would
 // read as that edge's end. Labels then go where no other edge runs.
 // Without those rules two unrelated lines merged into one and read as a
@@ -38,8 +38,9 @@ public:
     explicit RoutingGrid(const Occupancy& occupancy);
 
     // How a route treats the rules: keeps them, breaks them at a cost of
-    // three steps a cell (for an edge that no route could keep them for), or
-    // sets them aside.
+    // three steps a cell (for an edge that no route could keep them for; its
+    // heads still stand on no other line, nor its lines on other heads), or
+    // sets them aside (a head on another line then costing six steps).
     enum class Rules { keep, weigh, ignore };
 
     // A shortest route in unit steps from `from` to `to` (both ends
@@ -90,6 +91,7 @@ public:
     // the searches far more than the routes are long only when they cannot
     // be kept.
     bool exhausted() const { return work_ > kWork; }
+    // The states those searches have taken so far.
     std::int64_t work() const { return work_; }
 
     // The shortest route between any free side of the block at `from` and
@@ -101,14 +103,14 @@ public:
     std::optional<routing::Route> routeBySides(GridCoord from, GridCoord to, Ends ends);
     // The cheapest route under the rules as given from any side of the
     // block at `from` to any side of the block at `to` (a loop to another
-    // side than the one it leaves), for an edge no route keeps the rules
-    // for: of the rules it must break, it breaks the fewest. Absent when
-    // none exists.
+    // side than the one it leaves), simplified to its corner cells, for an
+    // edge no route keeps the rules for: of the rules it must break, it
+    // breaks the fewest. Absent when none exists.
     std::optional<routing::Route> routeAnySides(GridCoord from, GridCoord to, Ends ends, Rules rules);
 
     // How many cells the routes recorded so far share against the rules
     // (with an unrelated line, or with the turn of another fan), and how
-    // many heads stand on other lines.
+    // many heads stand on other lines or lines on other heads.
     std::int64_t brokenCells() const { return brokenCells_; }
     std::int64_t brokenHeads() const { return brokenHeads_; }
 
@@ -192,6 +194,8 @@ private:
     }
     // Which end of a route a free cell is, if any.
     enum class End : std::uint8_t { none, start, goal };
+    // Whether a line of the edge through free cell `n`, at `where` on its
+    // route, runs into the head on a frame's end cell.
     bool hitsHead(std::size_t n, Ends ends, End where) const {
         const HeadMark& mark = heads_[n];
         if (mark.kind == Meeting::none) return false;
