@@ -805,13 +805,20 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
                               std::make_pair(vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
                                              vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)));
     };
-    auto overlapping = [&](GridCoord a, GridCoord b) -> Placed* {
+    // A label placed on a stretch that overlaps the one from a to b, one of
+    // an edge between the given nodes first.
+    auto overlapping = [&](GridCoord a, GridCoord b, const AsciiNode* source = nullptr,
+                           const AsciiNode* target = nullptr) -> Placed* {
         const auto [key, span] = lineOf(a, b);
         auto found = placed.find(key);
         if (found == placed.end()) return nullptr;
-        for (Placed& p : found->second)
-            if (p.from <= span.second && span.first <= p.to) return &p;
-        return nullptr;
+        Placed* any = nullptr;
+        for (Placed& p : found->second) {
+            if (p.from > span.second || span.first > p.to) continue;
+            if (p.source == source && p.target == target) return &p;
+            if (!any) any = &p;
+        }
+        return any;
     };
     std::set<std::int64_t> borderColumns;  // the first column of every block
     for (const NodeRef& node : graph.nodes) {
@@ -829,7 +836,7 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         if (chosen->line.size() >= 2) {
             const GridCoord a = chosen->line.front();
             const GridCoord b = chosen->line.back();
-            Placed* other = overlapping(a, b);
+            Placed* other = overlapping(a, b, edge.from.get(), edge.to.get());
             if (other && other->text == edge.text) continue;
             if (other && other->source == edge.from.get() && other->target == edge.to.get() && a.y == b.y) {
                 other->room += width;
