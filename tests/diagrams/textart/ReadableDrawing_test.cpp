@@ -1,8 +1,9 @@
 // Dense flowcharts and state machines read as written in text art: every
-// label whole and beside its own line, over no box, frame, title, other
-// label or crossing; every box and frame closed; every head the source asks
-// for drawn into its end. Checked over the corpus of realistic diagrams in
-// both character sets, and on the cases that broke it.
+// label whole, apart from the others and beside its own line, over no box,
+// frame, title, other label or crossing; every box and frame closed; every
+// head the source asks for drawn into its end and on no other edge's line.
+// Checked over the corpus of realistic diagrams in both character sets, and
+// on the cases that broke it.
 #include "tests/diagrams/textart/DrawingChecks.h"
 #include "tests/diagrams/textart/TextCells.h"
 
