@@ -712,7 +712,7 @@ std::vector<std::size_t> routeInOrder(AsciiGraph& graph, const LayoutIndex& inde
 // each round costs much and changes little, is routed about once.
 pathfinder::RoutingGrid routeAllEdges(AsciiGraph& graph, const LayoutIndex& index) {
     constexpr int kRounds = 4;
-    constexpr std::int64_t kRoundsWork = 80'000;  // states the searches of all rounds may take
+    constexpr std::int64_t kRoundsWork = 40'000;  // states the searches of all rounds may take
     const auto columns = graph.columnWidth;
     const auto rows = graph.rowHeight;
     const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
