@@ -1,7 +1,8 @@
 // A large flowchart to Unicode text art: grid placement, A* routing of every
 // edge and layered drawing; edges that end on subgraph frames; frames and gaps
-// widened for titles and labels. Edges are drawn as sparse layers, so the time
-// grows with the edges and the canvas, not with their product.
+// widened for titles and labels; states crowded with loops; labels of parallel
+// edges. Edges are drawn as sparse layers, so the time grows with the edges and
+// the canvas, not with their product.
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/EdgeBundling.h"
@@ -83,6 +84,37 @@ void BM_LabelsBetweenFrames(benchmark::State& state) {
     bench_sources::textArtEachIteration(state, source);
 }
 BENCHMARK(BM_LabelsBetweenFrames)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// State machines whose every state has loops and lines in and out on all
+// sides, each state joined to the next and back: every head finds a side no
+// other line meets it on, and a crowded one has its edges routed again in
+// another order, a few rounds at most.
+void BM_CrowdedLoops(benchmark::State& state) {
+    const int states = static_cast<int>(state.range(0));
+    std::string source = "stateDiagram-v2\n[*] --> s0\n";
+    for (int i = 0; i < states; ++i) {
+        const std::string s = "s" + std::to_string(i);
+        source += s + " --> " + s + " : tick\n" + s + " --> " + s + " : retry\n";
+        if (i + 1 < states) {
+            const std::string next = "s" + std::to_string(i + 1);
+            source += s + " --> " + next + " : go\n" + next + " --> " + s + " : back\n";
+        }
+        if (i + 5 < states) source += s + " --> s" + std::to_string(i + 5) + " : skip\n";
+        if (i % 7 == 6) source += s + " --> [*]\n";
+    }
+    bench_sources::textArtEachIteration(state, source);
+}
+BENCHMARK(BM_CrowdedLoops)->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// Many labelled edges between the same two nodes: their labels side by side
+// on the one line they share, which is as wide as they all need.
+void BM_ParallelLabels(benchmark::State& state) {
+    const int edges = static_cast<int>(state.range(0));
+    std::string source = "flowchart LR\n";
+    for (int i = 0; i < edges; ++i) source += "A -->|label " + std::to_string(i) + "| B\n";
+    bench_sources::textArtEachIteration(state, source);
+}
+BENCHMARK(BM_ParallelLabels)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // One node fanning out to many and those fanning back into one, drawn as two
 // bundles: detection, routing of every trunk and branch, and drawing.

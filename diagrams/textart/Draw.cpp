@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace dravix::ascii {
 
@@ -199,16 +201,70 @@ private:
     std::vector<Pending> pending_;
 };
 
+// Edges between the same two nodes are drawn as one line. Where several of
+// them are labelled on one row of it, each label has its place on the line,
+// side by side in the order of the edges with two line cells between them,
+// so that every label reads whole and apart from the others: the line is
+// then owned by the first of them, and is each one's own. (Down a column,
+// labels across the line would hide it: they go beside it as any other.)
+struct ParallelEdges {
+    std::vector<std::int32_t> lineOwner;                  // by edge
+    std::map<std::int32_t, LabelPlacer::Origins> places;  // by edge
+};
+
+ParallelEdges parallelEdges(const AsciiGraph& graph, const EdgePainter& painter) {
+    ParallelEdges out;
+    std::map<std::tuple<std::string, std::int64_t, std::string, std::int64_t>, std::vector<std::int32_t>> groups;
+    out.lineOwner.resize(graph.edges.size());
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+        const AsciiEdge& edge = graph.edges[k];
+        groups[{edge.from.name, edge.from.index, edge.to.name, edge.to.index}].push_back(static_cast<std::int32_t>(k));
+        out.lineOwner[k] = static_cast<std::int32_t>(k);
+    }
+    for (const auto& [ends, members] : groups) {
+        std::vector<std::int32_t> labelled;
+        std::optional<EdgePainter::LabelSpot> shared;
+        for (const std::int32_t k : members) {
+            const AsciiEdge& edge = graph.edges[static_cast<std::size_t>(k)];
+            if (edge.text.empty() || edge.labelLine.size() < 2 || (edge.bundle && edge.pathToJunction)) continue;
+            const EdgePainter::LabelSpot spot = painter.labelSpot(edge);
+            if (spot.points.size() < 2 || spot.points[0].y != spot.points[1].y) continue;
+            if (shared && spot.points != shared->points) continue;
+            shared = spot;
+            labelled.push_back(k);
+        }
+        if (labelled.size() < 2) continue;
+        for (const std::int32_t k : members) out.lineOwner[static_cast<std::size_t>(k)] = labelled.front();
+        std::int64_t total = -2;
+        for (const std::int32_t k : labelled) total += maxLineWidth(graph.edges[static_cast<std::size_t>(k)].text) + 2;
+        const auto [a, b] = std::pair{shared->points[0], shared->points[1]};
+        std::int64_t x = std::min(a.x, b.x) + std::abs(a.x - b.x) / 2 - total / 2;
+        for (const std::int32_t k : labelled) {
+            const std::string& text = graph.edges[static_cast<std::size_t>(k)].text;
+            const std::int64_t width = maxLineWidth(text);
+            const auto lines = splitLines(text);
+            const std::int64_t first = a.y - (static_cast<std::int64_t>(lines.size()) - 1) / 2;
+            LabelPlacer::Origins origins;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                origins.push_back({x + (width - characterCount(lines[i])) / 2, first + static_cast<std::int64_t>(i)});
+            out.places.emplace(k, std::move(origins));
+            x += width + 2;
+        }
+    }
+    return out;
+}
+
 // Places the edge's label where it covers nothing that must stay readable,
 // writes it and records it.
 void placeEdgeLabel(AsciiGraph& graph, const EdgePainter& painter, LabelPlacer& placer, std::int32_t k,
-                    DrawnGeometry& drawn) {
+                    const ParallelEdges& parallel, DrawnGeometry& drawn) {
     const AsciiEdge& edge = graph.edges[static_cast<std::size_t>(k)];
     std::vector<std::vector<std::string>> lines;
     for (const std::string& line : splitLines(edge.text)) lines.push_back(lineCharacters(line));
     const EdgePainter::LabelSpot spot = painter.labelSpot(edge);
     if (spot.points.size() < 2) return;
     std::optional<LabelPlacer::Origins> preferred = labelOrigins(spot.points, edge.text, spot.hint);
+    if (auto place = parallel.places.find(k); place != parallel.places.end()) preferred = place->second;
     const auto n = static_cast<std::int64_t>(lines.size());
     DrawingCoord centre = preferred->front();
     centre.x += static_cast<std::int64_t>(lines.front().size()) / 2;
@@ -227,7 +283,8 @@ void placeEdgeLabel(AsciiGraph& graph, const EdgePainter& painter, LabelPlacer& 
     std::stable_sort(others.begin(), others.end(), [&](const auto& a, const auto& b) { return length(a) > length(b); });
     stretches.insert(stretches.end(), others.begin(), others.end());
 
-    const LabelPlacer::Placement placement = placer.place(k, lines, preferred, centre, stretches);
+    const LabelPlacer::Placement placement =
+        placer.place(parallel.lineOwner[static_cast<std::size_t>(k)], lines, preferred, centre, stretches);
     placer.claim(lines, placement.origins);
     DrawnGeometry::Label label{k, edge.text, placement.origins, {}, placement.clear};
     for (std::size_t i = 0; i < lines.size() && i < placement.origins.size(); ++i)
@@ -384,19 +441,46 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
     auto noEmpty = [](const std::map<std::int64_t, std::int64_t>& sizes) {
         return std::all_of(sizes.begin(), sizes.end(), [](const auto& entry) { return entry.second >= 1; });
     };
+    const ParallelEdges parallel = parallelEdges(graph, painter);
     auto drawnBy = [&](std::int64_t x, std::int64_t y, std::int32_t k) {
         if (k < 0) return;
         const auto owner = static_cast<std::size_t>(k);
         if (geometry) drawn.edgeCells[owner].push_back({x, y});
-        placer.addLine(x, y, k, [&](std::int32_t other) {
-            return graph.edges[static_cast<std::size_t>(other)].text == graph.edges[owner].text;
+        const std::int32_t line = parallel.lineOwner[owner];
+        placer.addLine(x, y, line, [&](std::int32_t other) {
+            return graph.edges[static_cast<std::size_t>(other)].text ==
+                   graph.edges[static_cast<std::size_t>(line)].text;
         });
     };
     LineMerger lines(graph.canvas, graph.roleCanvas, useAscii, noEmpty(graph.columnWidth) && noEmpty(graph.rowHeight),
                      drawnBy);
+    // An edge drawn exactly as an earlier one between the same ends (its
+    // path, style and heads, and a line the placer sees as the same) is
+    // drawn once: many such edges would each draw a line as long as all of
+    // their labels.
+    using Look = std::tuple<std::string, std::int64_t, std::string, std::int64_t, AsciiEdgeStyle, bool, bool,
+                            std::optional<std::int64_t>, std::optional<std::int64_t>>;
+    std::map<Look, std::size_t> firstDrawn;
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
         const AsciiEdge& edge = graph.edges[k];
         lines.drawing(static_cast<std::int32_t>(k));
+        if (!edge.bundle) {
+            const Look look{edge.from.name,     edge.from.index,  edge.to.name,   edge.to.index, edge.style,
+                            edge.hasArrowStart, edge.hasArrowEnd, edge.fromFrame, edge.toFrame};
+            const auto [first, fresh] = firstDrawn.try_emplace(look, k);
+            const AsciiEdge& earlier = graph.edges[first->second];
+            if (!fresh && earlier.path == edge.path &&
+                (parallel.lineOwner[k] == parallel.lineOwner[first->second] || earlier.text == edge.text)) {
+                if (geometry) {
+                    drawn.edgeCells[k] = drawn.edgeCells[first->second];
+                    for (std::size_t h = 0, count = drawn.heads.size(); h < count; ++h)
+                        if (drawn.heads[h].edge == static_cast<std::int64_t>(first->second))
+                            drawn.heads.push_back(
+                                {static_cast<std::int64_t>(k), drawn.heads[h].atTarget, drawn.heads[h].cell});
+                }
+                continue;
+            }
+        }
         if (edge.bundle && edge.pathToJunction) {
             const EdgeBundle& bundle = *edge.bundle;
             ArrowLayers branch = drawBundleEdge(graph, edge, bundle);
@@ -405,6 +489,7 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
             layers.exitTees.push_back(std::move(branch.exitTee));
             const std::string key =
                 bundle.type + "-" + bundle.sharedNode.name + "-" + base::formatInteger(bundle.sharedNode.index);
+            const std::size_t heads = layers.endArrows.size();
             if (bundleKeys.insert(key).second) {
                 TrunkLayers trunk = drawBundleTrunk(graph, bundle);
                 lines.merge(trunk.lines);
@@ -414,6 +499,10 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
             }
             if (bundle.type == "fan-out" && edge.hasArrowEnd)
                 layers.endArrows.push_back(drawFanOutArrowHead(graph, edge));
+            // A bundle's one head is recorded with the edge that drew it.
+            for (std::size_t h = heads; geometry && h < layers.endArrows.size(); ++h)
+                for (const Overlay::Cell& cell : layers.endArrows[h].cells())
+                    drawn.heads.push_back({static_cast<std::int64_t>(k), true, {cell.x, cell.y}});
             continue;
         }
         EdgePainter::Pieces pieces = painter.paint(edge, lines);
@@ -480,7 +569,7 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
         const AsciiEdge& edge = graph.edges[k];
         if (edge.text.empty() || edge.labelLine.size() < 2 || (edge.bundle && edge.pathToJunction)) continue;
-        placeEdgeLabel(graph, painter, placer, static_cast<std::int32_t>(k), drawn);
+        placeEdgeLabel(graph, painter, placer, static_cast<std::int32_t>(k), parallel, drawn);
     }
     writeLabels(graph, drawn);
     return graph.canvas;

@@ -527,7 +527,7 @@ Direction sideOf(const pathfinder::RoutingGrid::Area& area, GridCoord cell) {
 // frame is met from outside unless the other end lies within it. The gap
 // where the route meets a frame is widened to hold the frames and titles
 // nested there, the arrow head and a step of line.
-void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, pathfinder::RoutingGrid& grid,
+bool routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, pathfinder::RoutingGrid& grid,
                     FrameAreas& frames) {
     using Area = pathfinder::RoutingGrid::Area;
     auto nodeArea = [](const AsciiNode& node) -> std::optional<Area> {
@@ -541,23 +541,27 @@ void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, 
     };
     std::optional<Area> from = edge.fromFrame ? frames.area(*edge.fromFrame) : nodeArea(*edge.from);
     std::optional<Area> to = edge.toFrame ? frames.area(*edge.toFrame) : nodeArea(*edge.to);
-    if (!from || !to) return;
+    if (!from || !to) return false;
     if (edge.fromFrame)
         from->inward = holds(*edge.fromFrame, edge.to.get(), edge.toFrame ? edge.toFrame.get() : nullptr);
     if (edge.toFrame)
         to->inward = holds(*edge.toFrame, edge.from.get(), edge.fromFrame ? edge.fromFrame.get() : nullptr);
     const pathfinder::RoutingGrid::Ends ends{
         endKey(edge.fromFrame ? frames.id(*edge.fromFrame) : edge.from->index, edge.hasArrowStart, false),
-        endKey(edge.toFrame ? frames.id(*edge.toFrame) : edge.to->index, edge.hasArrowEnd, true), edgeIndex,
-        !edge.text.empty()};
+        endKey(edge.toFrame ? frames.id(*edge.toFrame) : edge.to->index, edge.hasArrowEnd, true),
+        edgeIndex,
+        !edge.text.empty(),
+        edge.hasArrowStart,
+        edge.hasArrowEnd};
     using Rules = pathfinder::RoutingGrid::Rules;
     std::optional<std::vector<GridCoord>> found;
     if (!grid.exhausted()) found = grid.route(*from, *to, ends, Rules::keep);
+    const bool broken = !found;
     if (!found && !grid.exhausted()) found = grid.route(*from, *to, ends, Rules::weigh);
     // The free cells round the blocks are all connected: a route that sets
     // the rules aside always exists.
     if (!found) found = grid.route(*from, *to, ends, Rules::ignore);
-    if (!found || found->empty()) return;
+    if (!found || found->empty()) return broken;
     edge.path = pathfinder::mergePath(*found);
     edge.startDir = sideOf(*from, edge.path.front());
     edge.endDir = sideOf(*to, edge.path.back());
@@ -600,6 +604,7 @@ void routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, 
         else
             keepLarger(graph.rowHeight, first.y, need + 2);
     }
+    return broken;
 }
 
 // The column to widen for a label on the chosen segment, and how wide:
@@ -636,16 +641,20 @@ std::optional<std::pair<std::int64_t, std::int64_t>> labelRoomColumn(
     return std::nullopt;
 }
 
-// Routes every edge over the routing grid, which remembers the lines and
-// labels of the edges before: the rules of Edge routing pick the sides and
-// compare the two attempts, the grid keeps unrelated lines apart.
-void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
-    pathfinder::RoutingGrid grid(pathfinder::Occupancy::fromGrid(graph.grid));
+// Routes the edges in the given order over a fresh routing grid, which
+// remembers the lines and heads of the edges before: the rules of Edge
+// routing pick the sides and compare the two attempts, the grid keeps
+// unrelated lines apart and every head off other lines. Returns the edges
+// no route could keep the rules for.
+std::vector<std::size_t> routeInOrder(AsciiGraph& graph, const LayoutIndex& index, pathfinder::RoutingGrid& grid,
+                                      const std::vector<std::size_t>& order) {
     FrameAreas frames(graph);
-    std::int64_t edgeIndex = 0;
-    for (const auto& edge : graph.edges) {
+    std::vector<std::size_t> broken;
+    for (const std::size_t k : order) {
+        AsciiEdge* edge = graph.edges[k].get();
+        const auto edgeIndex = static_cast<std::int64_t>(k);
         if (edge->fromFrame || edge->toFrame) {
-            routeFrameEdge(graph, *edge, edgeIndex++, grid, frames);
+            if (routeFrameEdge(graph, *edge, edgeIndex, grid, frames)) broken.push_back(k);
             continue;
         }
         AsciiSubgraph* fromGroup = index.innermost(*edge->from);
@@ -656,8 +665,11 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         const GridCoord to = edge->to->gridCoord.value_or(GridCoord{});
         const auto dirs = startAndEndDirections(determineDirection(from, to), edge->from == edge->to, direction);
         const pathfinder::RoutingGrid::Ends ends{endKey(edge->from->index, edge->hasArrowStart, false),
-                                                 endKey(edge->to->index, edge->hasArrowEnd, true), edgeIndex++,
-                                                 !edge->text.empty()};
+                                                 endKey(edge->to->index, edge->hasArrowEnd, true),
+                                                 edgeIndex,
+                                                 !edge->text.empty(),
+                                                 edge->hasArrowStart,
+                                                 edge->hasArrowEnd};
         using Rules = pathfinder::RoutingGrid::Rules;
         auto attempt = [&](Rules rules) {
             auto preferred =
@@ -676,9 +688,10 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
             if (auto other = grid.routeBySides(from, to, ends)) {
                 route = std::move(*other);
             } else {
-                std::tie(preferred, alternative) = attempt(Rules::weigh);
-                if (!preferred && !alternative) std::tie(preferred, alternative) = attempt(Rules::ignore);
-                route = routing::chooseRoute(preferred, alternative, dirs, from, to);
+                broken.push_back(k);
+                auto least = grid.routeAnySides(from, to, ends, Rules::weigh);
+                if (!least) least = grid.routeAnySides(from, to, ends, Rules::ignore);
+                if (least) route = std::move(*least);
             }
         }
         edge->path = std::move(route.path);
@@ -687,6 +700,79 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         grid.addRoute(edge->path, ends);
         increaseGridSizeForPath(graph, edge->path);
     }
+    return broken;
+}
+
+// Routes every edge. Where a route cannot keep the rules, the sides it needs
+// were mostly taken by edges routed before it: those edges are routed first
+// in another round, and the round whose routes put the fewest heads on other
+// lines is kept, then the one that breaks the rules on the fewest cells,
+// then the one with the fewest such edges, then the earliest. A few rounds
+// settle what a crowded node allows; the rounds after the first stop while
+// their searches would pass a bound of work, so that a large drawing, where
+// each round costs much and changes little, is routed about once.
+pathfinder::RoutingGrid routeAllEdges(AsciiGraph& graph, const LayoutIndex& index) {
+    constexpr int kRounds = 4;
+    constexpr std::int64_t kRoundsWork = 40'000;  // states the searches of all rounds may take
+    const auto columns = graph.columnWidth;
+    const auto rows = graph.rowHeight;
+    const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
+    std::vector<std::size_t> order(graph.edges.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    struct Route {
+        std::vector<GridCoord> path;
+        Direction startDir;
+        Direction endDir;
+    };
+    struct Round {
+        pathfinder::RoutingGrid grid;
+        std::map<std::int64_t, std::int64_t> columnWidth;
+        std::map<std::int64_t, std::int64_t> rowHeight;
+        std::vector<Route> routes;
+        std::tuple<std::int64_t, std::int64_t, std::size_t> damage;  // heads, cells, edges
+    };
+    std::optional<Round> best;
+    std::int64_t spent = 0;
+    for (int round = 0;; ++round) {
+        graph.columnWidth = columns;
+        graph.rowHeight = rows;
+        pathfinder::RoutingGrid grid(occupancy);
+        const std::vector<std::size_t> broken = routeInOrder(graph, index, grid, order);
+        spent += grid.work();
+        const std::tuple<std::int64_t, std::int64_t, std::size_t> damage{grid.brokenHeads(), grid.brokenCells(),
+                                                                         broken.size()};
+        const bool better = !best || damage < best->damage;
+        // The edges that broke the rules first, then the others as before.
+        std::vector<std::size_t> next = broken;
+        std::vector<bool> moved(graph.edges.size(), false);
+        for (const std::size_t k : broken) moved[k] = true;
+        for (const std::size_t k : order)
+            if (!moved[k]) next.push_back(k);
+        const bool last = broken.empty() || grid.exhausted() || round + 1 == kRounds || next == order ||
+                          spent + grid.work() > kRoundsWork;
+        if (last && better) return grid;
+        if (better) {
+            std::vector<Route> routes;
+            for (const auto& edge : graph.edges) routes.push_back({edge->path, edge->startDir, edge->endDir});
+            best = Round{std::move(grid), graph.columnWidth, graph.rowHeight, std::move(routes), damage};
+        }
+        if (last) break;
+        order = std::move(next);
+    }
+    // An earlier round was the best: back to its routes.
+    graph.columnWidth = std::move(best->columnWidth);
+    graph.rowHeight = std::move(best->rowHeight);
+    for (std::size_t k = 0; k < graph.edges.size(); ++k) {
+        graph.edges[k]->path = std::move(best->routes[k].path);
+        graph.edges[k]->startDir = best->routes[k].startDir;
+        graph.edges[k]->endDir = best->routes[k].endDir;
+    }
+    return std::move(best->grid);
+}
+
+// Routes every edge, then chooses the label lines.
+void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
+    pathfinder::RoutingGrid grid = routeAllEdges(graph, index);
     // A line in the margin above the first row would run along the title of
     // a frame round a node of that row: the margin then has the room above
     // the title that a gap between rows keeps for an edge entering a frame.
@@ -701,10 +787,15 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
     // where there is one, and off the segments earlier labels stand on:
     // two labels on one stretch of line were written over each other. Two
     // edges of one text that can only be labelled on the stretch they share
-    // get the one label.
+    // get the one label. Edges between the same two nodes share all of
+    // their line: on a row, their labels stand side by side, so the room of
+    // each adds up.
     struct Placed {
         std::int64_t from, to;  // along the line
         std::string text;
+        const AsciiNode* source;
+        const AsciiNode* target;
+        std::int64_t room;  // the room of the labels of parallel edges there
     };
     // Placed labels by the row (horizontal segments) or column (vertical
     // ones) they stand on.
@@ -715,13 +806,20 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
                               std::make_pair(vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
                                              vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)));
     };
-    auto overlapping = [&](GridCoord a, GridCoord b) -> const Placed* {
+    // A label placed on a stretch that overlaps the one from a to b, one of
+    // an edge between the given nodes first.
+    auto overlapping = [&](GridCoord a, GridCoord b, const AsciiNode* source = nullptr,
+                           const AsciiNode* target = nullptr) -> Placed* {
         const auto [key, span] = lineOf(a, b);
         auto found = placed.find(key);
         if (found == placed.end()) return nullptr;
-        for (const Placed& p : found->second)
-            if (p.from <= span.second && span.first <= p.to) return &p;
-        return nullptr;
+        Placed* any = nullptr;
+        for (Placed& p : found->second) {
+            if (p.from > span.second || span.first > p.to) continue;
+            if (p.source == source && p.target == target) return &p;
+            if (!any) any = &p;
+        }
+        return any;
     };
     std::set<std::int64_t> borderColumns;  // the first column of every block
     for (const NodeRef& node : graph.nodes) {
@@ -735,16 +833,23 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
             return grid.exclusive(a, b, id) && !overlapping(a, b);
         });
         if (!chosen) continue;
+        std::int64_t width = maxLineWidth(edge.text) + 2;
         if (chosen->line.size() >= 2) {
             const GridCoord a = chosen->line.front();
             const GridCoord b = chosen->line.back();
-            if (const Placed* other = overlapping(a, b); other && other->text == edge.text) continue;
-            const auto [key, span] = lineOf(a, b);
-            placed[key].push_back({span.first, span.second, edge.text});
+            Placed* other = overlapping(a, b, edge.from.get(), edge.to.get());
+            if (other && other->text == edge.text) continue;
+            if (other && other->source == edge.from.get() && other->target == edge.to.get() && a.y == b.y) {
+                other->room += width;
+                width = other->room;
+            } else {
+                const auto [key, span] = lineOf(a, b);
+                placed[key].push_back({span.first, span.second, edge.text, edge.from.get(), edge.to.get(), width});
+            }
         }
         if (chosen->line.size() >= 2) {
             const std::int64_t row = chosen->line.front().y;
-            const auto room = labelRoomColumn(*chosen, maxLineWidth(edge.text) + 2, borderColumns, [&](std::int64_t c) {
+            const auto room = labelRoomColumn(*chosen, width, borderColumns, [&](std::int64_t c) {
                 return grid.usedByOthers({c, row}, id);
             });
             if (room) keepLarger(graph.columnWidth, room->first, room->second);

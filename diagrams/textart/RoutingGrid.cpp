@@ -15,14 +15,14 @@ namespace {
 // route ever winning for its bends alone (up to fifteen of them).
 constexpr std::int32_t kStep = 16;
 constexpr std::int32_t kBend = 1;
-// An end no edge has: a lane's fan never matches it.
-constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::min();
 constexpr std::int32_t kCrossing = 16;     // a crossing costs one step more
 constexpr std::int32_t kBroken = 48;       // a broken rule, where rules are weighed
 constexpr std::int32_t kSharedLabel = 32;  // a cell shared with or by a labelled edge
+constexpr std::int32_t kHeadBroken = 96;   // a head on another line, where rules are set aside
 // More than the largest change of priority in one step (a step, a bend with
 // both lanes broken, a line's lane broken or shared with a label, a crossing
-// and a dear cell) plus the largest fall of the estimate.
+// and a dear cell, or where the rules are set aside a head passed and met)
+// plus the largest fall of the estimate.
 constexpr std::int64_t kBuckets = 512;
 // The states a search that keeps the rules may take: this many per cell of
 // distance, plus the slack times it.
@@ -44,7 +44,9 @@ RoutingGrid::RoutingGrid(const Occupancy& occupancy)
       costs_(walls_.size(), 0),
       lanes_(static_cast<std::size_t>(width_ * height_) * 2),
       uses_(lanes_.size()),
-      joined_(walls_.size(), 0) {
+      joined_(walls_.size(), 0),
+      heads_(walls_.size()),
+      meetings_(walls_.size() * 4) {
     for (std::int64_t y = 0; y <= occupancy.maxY(); ++y)
         for (std::int64_t x = 0; x <= occupancy.maxX(); ++x)
             if (occupancy.occupied({x, y})) walls_[index({x, y})] = 1;
@@ -101,24 +103,55 @@ void RoutingGrid::addCost(GridCoord cell, std::int32_t sixteenths) {
     cost = static_cast<std::uint8_t>(std::clamp<std::int32_t>(cost + sixteenths, 0, kStep));
 }
 
-bool RoutingGrid::sideFree(GridCoord block, Direction side, Ends ends) const {
+namespace {
+
+// The index of the step from one cell to the next in the step tables.
+int stepBetween(GridCoord from, GridCoord to) {
+    if (to.x > from.x) return 0;
+    if (to.x < from.x) return 1;
+    return to.y > from.y ? 2 : 3;
+}
+
+}  // namespace
+
+bool RoutingGrid::sideFree(GridCoord block, Direction side, Ends ends, bool atTarget) const {
     const GridCoord cell = gridCoordDirection(block, side);
     const GridCoord outside{cell.x + (side.x - 1), cell.y + (side.y - 1)};
     if (!inside(outside)) return false;
-    if (walls_[index(outside)]) return false;
+    const std::size_t n = index(outside);
+    if (walls_[n] || hitsHead(n, ends, End::none)) return false;
+    if (!mayMeet(n, stepBetween(outside, cell), meetingOf(ends, atTarget))) return false;
     const int axis = side.y == 1 ? 0 : 1;
-    return accepts(lanes_[index(outside) * 2 + static_cast<std::size_t>(axis)], ends);
+    return accepts(lanes_[n * 2 + static_cast<std::size_t>(axis)], ends);
+}
+
+std::int32_t RoutingGrid::headCost(std::size_t n, Ends ends, Rules rules, End end) const {
+    bool clear = !hitsHead(n, ends, end);
+    if (clear && ((end == End::goal && ends.headAtTarget) || (end == End::start && ends.headAtSource))) {
+        // The route meets a frame here with a head of its own.
+        const HeadMark& mark = heads_[n];
+        const bool shared =
+            mark.kind == (end == End::goal ? Meeting::headAtTarget : Meeting::headAtSource) && sameHead(mark, ends);
+        clear = shared || (lanes_[n * 2].mode == Lane::empty && lanes_[n * 2 + 1].mode == Lane::empty);
+    }
+    if (clear) return 0;
+    return rules == Rules::ignore ? kHeadBroken : -1;
+}
+
+std::int32_t RoutingGrid::meetingCost(std::size_t n, int step, Ends ends, Rules rules, bool atTarget) const {
+    if (mayMeet(n, step, meetingOf(ends, atTarget))) return 0;
+    return rules == Rules::ignore ? kHeadBroken : -1;
 }
 
 std::optional<routing::Route> RoutingGrid::routeBySides(GridCoord from, GridCoord to, Ends ends) {
     std::optional<routing::Route> best;
     for (Direction start : {types::Up, types::Down, types::Left, types::Right}) {
-        if (!sideFree(from, start, ends)) continue;
+        if (!sideFree(from, start, ends, false)) continue;
         for (Direction end : {types::Up, types::Down, types::Left, types::Right}) {
             // A loop that left and entered on one side would be the one cell
             // there, and draw nothing at all.
             if (from == to && start == end) continue;
-            if (!sideFree(to, end, ends)) continue;
+            if (!sideFree(to, end, ends, true)) continue;
             auto found = route(gridCoordDirection(from, start), gridCoordDirection(to, end), ends, Rules::keep);
             if (!found) continue;
             std::vector<GridCoord> path = mergePath(*found);
@@ -128,15 +161,99 @@ std::optional<routing::Route> RoutingGrid::routeBySides(GridCoord from, GridCoor
     return best;
 }
 
+std::optional<routing::Route> RoutingGrid::routeAnySides(GridCoord from, GridCoord to, Ends ends, Rules rules) {
+    static constexpr Direction kSides[] = {types::Up, types::Down, types::Left, types::Right};
+    auto cells = [](GridCoord block) {
+        std::vector<GridCoord> out;
+        for (Direction side : kSides) out.push_back(gridCoordDirection(block, side));
+        return out;
+    };
+    auto sideAt = [](GridCoord block, GridCoord cell) {
+        for (Direction side : kSides)
+            if (gridCoordDirection(block, side) == cell) return side;
+        return types::Middle;
+    };
+    // A loop searches once per side it leaves, towards the other three.
+    std::vector<std::vector<GridCoord>> starts;
+    if (from == to)
+        for (const GridCoord& cell : cells(from)) starts.push_back({cell});
+    else
+        starts.push_back(cells(from));
+    std::optional<routing::Route> best;
+    std::int32_t bestCost = 0;
+    for (const auto& start : starts) {
+        std::vector<GridCoord> goals;
+        for (const GridCoord& cell : cells(to))
+            if (from != to || cell != start.front()) goals.push_back(cell);
+        auto found = route(start, goals, ends, rules);
+        if (!found || (best && foundCost_ >= bestCost)) continue;
+        bestCost = foundCost_;
+        best = routing::Route{mergePath(*found), sideAt(from, found->front()), sideAt(to, found->back())};
+    }
+    return best;
+}
+
 void RoutingGrid::addRoute(const std::vector<GridCoord>& path, Ends ends) {
     const std::vector<GridCoord> cells = unitCells(path);
+    auto freeCell = [&](const GridCoord& c) { return inside(c) && !walls_[index(c)]; };
+    auto wall = [&](const GridCoord& c) { return inside(c) && walls_[index(c)]; };
+    // How the route meets its ends: a node's box from the free cell beside
+    // it, or a frame on its end cell.
+    struct Meets {
+        std::size_t cell;
+        int step = -1;  // towards the box; -1 on a frame's end cell
+        Meeting meeting;
+    };
+    std::vector<Meets> meets;
+    if (cells.size() >= 2 && wall(cells.front()) && freeCell(cells[1]))
+        meets.push_back({index(cells[1]), stepBetween(cells[1], cells.front()), meetingOf(ends, false)});
+    else if (!cells.empty() && freeCell(cells.front()) && ends.headAtSource)
+        meets.push_back({index(cells.front()), -1, meetingOf(ends, false)});
+    if (cells.size() >= 2 && wall(cells.back()) && freeCell(cells[cells.size() - 2]))
+        meets.push_back({index(cells[cells.size() - 2]), stepBetween(cells[cells.size() - 2], cells.back()),
+                         meetingOf(ends, true)});
+    else if (!cells.empty() && freeCell(cells.back()) && ends.headAtTarget)
+        meets.push_back({index(cells.back()), -1, meetingOf(ends, true)});
+    // A head on another line, or another line through a head: the rules
+    // broken where they matter most.
+    for (const Meets& m : meets) {
+        const bool atTarget = m.meeting.kind == Meeting::headAtTarget;
+        if (m.step >= 0 ? !mayMeet(m.cell, m.step, m.meeting)
+                        : headCost(m.cell, ends, Rules::keep, atTarget ? End::goal : End::start) < 0)
+            ++brokenHeads_;
+    }
+
+    const auto firstFree = std::find_if(cells.begin(), cells.end(), freeCell) - cells.begin();
+    const auto lastFree = static_cast<std::ptrdiff_t>(cells.size()) - 1 -
+                          (std::find_if(cells.rbegin(), cells.rend(), freeCell) - cells.rbegin());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const GridCoord c = cells[i];
-        if (!inside(c) || walls_[index(c)]) continue;
+        if (!freeCell(c)) continue;
         auto lane = [&](GridCoord a, GridCoord b) { return index(c) * 2 + (a.y == b.y ? 0 : 1); };
-        if (i > 0) join(lanes_[lane(cells[i - 1], c)], uses_[lane(cells[i - 1], c)], ends);
-        if (i + 1 < cells.size()) join(lanes_[lane(c, cells[i + 1])], uses_[lane(c, cells[i + 1])], ends);
-        if (i > 0 && i + 1 < cells.size() && lane(cells[i - 1], c) != lane(c, cells[i + 1])) joined_[index(c)] = 1;
+        std::size_t used[2];
+        std::size_t count = 0;
+        if (i > 0) used[count++] = lane(cells[i - 1], c);
+        if (i + 1 < cells.size()) used[count++] = lane(c, cells[i + 1]);
+        const bool turns = count == 2 && used[0] != used[1];
+        // A cell where the route shares a line with an unrelated edge or
+        // joins two lines that only cross breaks the rules.
+        bool broke = false;
+        for (std::size_t u = 0; u < count; ++u) broke = broke || !accepts(lanes_[used[u]], ends);
+        if ((turns || joined_[index(c)]) && !oneFan(lanes_[index(c) * 2], lanes_[index(c) * 2 + 1], ends)) broke = true;
+        brokenCells_ += broke ? 1 : 0;
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        if (hitsHead(index(c), ends, at == firstFree ? End::start : at == lastFree ? End::goal : End::none))
+            ++brokenHeads_;
+        for (std::size_t u = 0; u < count; ++u) join(lanes_[used[u]], uses_[used[u]], ends);
+        if (turns) joined_[index(c)] = 1;
+    }
+    for (const Meets& m : meets) {
+        if (m.step < 0) {
+            if (heads_[m.cell].kind == Meeting::none) heads_[m.cell] = {m.meeting.kind, m.meeting.key};
+            continue;
+        }
+        Meeting& there = meetings_[m.cell * 4 + static_cast<std::size_t>(m.step)];
+        if (there.kind == Meeting::none) there = m.meeting;
     }
 }
 
@@ -261,8 +378,9 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
             // A start on a free cell (beside a frame) takes its lanes as the
             // end of a route does.
             cost = entryCost(cell, axis, ends, rules, true);
-            if (cost < 0) continue;
-            cost += costs_[cell];
+            const std::int32_t head = headCost(cell, ends, rules, End::start);
+            if (cost < 0 || head < 0) continue;
+            cost += head + costs_[cell];
         }
         const auto state = static_cast<std::int32_t>(cell * 2 + static_cast<std::size_t>(axis));
         Record& record = records_[static_cast<std::size_t>(state)];
@@ -298,6 +416,7 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
                 out.push_back(cellAt(static_cast<std::size_t>(s / 2)));
             std::reverse(out.begin(), out.end());
             found = std::move(out);
+            foundCost_ = record.cost;
             break;
         }
         const int inAxis = state % 2;
@@ -307,8 +426,13 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
         std::int32_t turnCost = kBend;
         if (rules != Rules::ignore && !atStart && !oneFan(lanes_[cellIndex * 2], lanes_[cellIndex * 2 + 1], ends))
             turnCost = rules == Rules::keep ? -1 : kBend + 2 * kBroken;
+        // On a frame's end cell with a head at its target, a route of the
+        // same head ends.
+        const bool mustEnd =
+            rules != Rules::ignore && !atStart && !walls_[cellIndex] && heads_[cellIndex].kind == Meeting::headAtTarget;
         for (int k = 0; k < 4; ++k) {
             if (firstStep >= 0 && k != firstStep) continue;
+            if (mustEnd && !target(entry.x + kStepX[k], entry.y + kStepY[k])) continue;
             const std::int64_t nx = entry.x + kStepX[k];
             const std::int64_t ny = entry.y + kStepY[k];
             const int axis = kAxis[k];
@@ -323,17 +447,22 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
             if (static_cast<std::int64_t>(n) == previous) continue;
             if (!target(nx, ny)) {
                 if (nx < -1 || ny < -1 || nx >= width_ - 1 || ny >= height_ - 1 || walls_[n]) continue;
-                const std::int32_t entering = entryCost(n, axis, ends, rules, goal(nx, ny, k));
-                if (entering < 0) continue;
-                step += entering;
-            } else if (ends.source == ends.target && rules != Rules::ignore && !walls_[cellIndex] &&
-                       !accepts(lanes_[cellIndex * 2 + static_cast<std::size_t>(axis)],
-                                Ends{kNoEnd, ends.target, ends.edge})) {
-                // A node's loop comes back with a head on the last cell
-                // before the box: a line that only leaves the node there
-                // would run on from the head and read as ending in it.
-                if (rules == Rules::keep) continue;
-                step += kBroken;
+                const bool isGoal = goal(nx, ny, k);
+                const std::int32_t entering = entryCost(n, axis, ends, rules, isGoal);
+                const std::int32_t head = headCost(n, ends, rules, isGoal ? End::goal : End::none);
+                // Leaving a node's box: the line meets it the way the lines
+                // there do, or a head there would stand on it.
+                const std::int32_t meeting =
+                    atStart && walls_[cellIndex] ? meetingCost(n, k ^ 1, ends, rules, false) : 0;
+                if (entering < 0 || head < 0 || meeting < 0) continue;
+                step += entering + head + meeting;
+            } else if (!walls_[cellIndex]) {
+                // Entering the box: likewise (a node's loop coming back
+                // where other lines leave the node would put its head on
+                // them).
+                const std::int32_t meeting = meetingCost(cellIndex, k, ends, rules, true);
+                if (meeting < 0) continue;
+                step += meeting;
             }
             const auto next = static_cast<std::int32_t>(n * 2 + static_cast<std::size_t>(axis));
             const std::int32_t newCost = known + step + costs_[n];

@@ -4,8 +4,11 @@
 // same source or the same target: a fan of such edges reads as one tree,
 // and any set of pairwise related edges shares one end), with a labelled
 // edge only at a cost (its label could read as the others' too), and
-// crosses another line only straight through it. Labels then go where no
-// other edge runs.
+// crosses another line only straight through it. The lines that meet a box
+// at one side meet it the same way, all without an arrow head or all in the
+// same head; where a route meets a frame with a head, no other line runs
+// through the cell before the frame: on another edge's line the head would
+// read as that edge's end. Labels then go where no other edge runs.
 // Without those rules two unrelated lines merged into one and read as a
 // connection that the source does not have.
 #pragma once
@@ -21,19 +24,23 @@ namespace dravix::ascii::pathfinder {
 
 class RoutingGrid {
 public:
-    // An edge by its position in the graph and its two nodes by theirs.
+    // An edge by its position in the graph and its two nodes by theirs,
+    // and whether an arrow head stands at either end.
     struct Ends {
         std::int64_t source = -1;
         std::int64_t target = -1;
         std::int64_t edge = -1;
         bool labelled = false;
+        bool headAtSource = false;
+        bool headAtTarget = false;
     };
 
     explicit RoutingGrid(const Occupancy& occupancy);
 
     // How a route treats the rules: keeps them, breaks them at a cost of
-    // three steps a cell (for an edge that no route could keep them for), or
-    // sets them aside.
+    // three steps a cell (for an edge that no route could keep them for; its
+    // heads still stand on no other line, nor its lines on other heads), or
+    // sets them aside (a head on another line then costing six steps).
     enum class Rules { keep, weigh, ignore };
 
     // A shortest route in unit steps from `from` to `to` (both ends
@@ -84,6 +91,8 @@ public:
     // the searches far more than the routes are long only when they cannot
     // be kept.
     bool exhausted() const { return work_ > kWork; }
+    // The states those searches have taken so far.
+    std::int64_t work() const { return work_; }
 
     // The shortest route between any free side of the block at `from` and
     // any free side of the block at `to` (3 by 3 blocks, given by their
@@ -92,6 +101,18 @@ public:
     // when the cell outside it takes the edge. Absent when no pair has a
     // route.
     std::optional<routing::Route> routeBySides(GridCoord from, GridCoord to, Ends ends);
+    // The cheapest route under the rules as given from any side of the
+    // block at `from` to any side of the block at `to` (a loop to another
+    // side than the one it leaves), simplified to its corner cells, for an
+    // edge no route keeps the rules for: of the rules it must break, it
+    // breaks the fewest. Absent when none exists.
+    std::optional<routing::Route> routeAnySides(GridCoord from, GridCoord to, Ends ends, Rules rules);
+
+    // How many cells the routes recorded so far share against the rules
+    // (with an unrelated line, or with the turn of another fan), and how
+    // many heads stand on other lines or lines on other heads.
+    std::int64_t brokenCells() const { return brokenCells_; }
+    std::int64_t brokenHeads() const { return brokenHeads_; }
 
     // Records a routed edge: its path of corner cells, as the layout keeps
     // it. Cells of node blocks are left out.
@@ -137,6 +158,49 @@ private:
         }
         return false;
     }
+    // How an end meets a node's box from the free cell beside it: with an
+    // arrow head at the edge's target or at its source (the head stands
+    // right by the border, where every line that meets the box there runs),
+    // or without one.
+    struct Meeting {
+        enum Kind : std::uint8_t { none, plain, headAtTarget, headAtSource };
+        Kind kind = none;
+        std::int64_t key = 0;  // the end's key, as in Ends, for a head
+    };
+    static Meeting meetingOf(Ends ends, bool atTarget) {
+        if (atTarget) return ends.headAtTarget ? Meeting{Meeting::headAtTarget, ends.target} : Meeting{Meeting::plain};
+        return ends.headAtSource ? Meeting{Meeting::headAtSource, ends.source} : Meeting{Meeting::plain};
+    }
+    // Whether an end may meet the box beyond free cell `n` in step `step`
+    // (an index into the step tables): no line meets it there yet, or all
+    // of them the same way, without a head or in the same one.
+    bool mayMeet(std::size_t n, int step, Meeting meeting) const {
+        const Meeting& there = meetings_[n * 4 + static_cast<std::size_t>(step)];
+        return there.kind == Meeting::none ||
+               (there.kind == meeting.kind && (meeting.kind == Meeting::plain || there.key == meeting.key));
+    }
+    // The arrow head on the cell where a route meets a frame: the frame's
+    // line runs through that cell, and the head right before it, so no other
+    // line may pass there. Edges with the same head share the cell only as
+    // the end they have it at: a route into a head at its target ends there
+    // (see search), one from a head at its source only starts there.
+    struct HeadMark {
+        Meeting::Kind kind = Meeting::none;
+        std::int64_t key = 0;
+    };
+    static bool sameHead(const HeadMark& mark, Ends ends) {
+        return (mark.kind == Meeting::headAtTarget && ends.headAtTarget && ends.target == mark.key) ||
+               (mark.kind == Meeting::headAtSource && ends.headAtSource && ends.source == mark.key);
+    }
+    // Which end of a route a free cell is, if any.
+    enum class End : std::uint8_t { none, start, goal };
+    // Whether a line of the edge through free cell `n`, at `where` on its
+    // route, runs into the head on a frame's end cell.
+    bool hitsHead(std::size_t n, Ends ends, End where) const {
+        const HeadMark& mark = heads_[n];
+        if (mark.kind == Meeting::none) return false;
+        return !sameHead(mark, ends) || (mark.kind == Meeting::headAtSource && where != End::start);
+    }
     // Whether the edges of both lanes and the edge itself all share their
     // source, or all their target: a turn joins a cell's two lanes, and two
     // lanes that only cross each other must not be joined.
@@ -152,8 +216,9 @@ private:
         return (source(a) && source(b)) || (target(a) && target(b));
     }
     static void join(Lane& lane, Use& use, Ends ends);
-    // Whether an edge can leave or enter the block at `block` on `side`.
-    bool sideFree(GridCoord block, Direction side, Ends ends) const;
+    // Whether an edge can leave (or, `atTarget`, enter) the block at `block`
+    // on `side`.
+    bool sideFree(GridCoord block, Direction side, Ends ends, bool atTarget) const;
 
     // The grid reaches one cell left of and above the blocks: a node in the
     // first column or row can be left or entered on its outer side too.
@@ -184,6 +249,13 @@ private:
     // rules, -1 when the rules forbid it. On the `end` cell of a route no
     // other line may run, unless the rules are set aside.
     std::int32_t entryCost(std::size_t n, int axis, Ends ends, Rules rules, bool end = false) const;
+    // The cost of entering free cell `n` as far as heads go: 0 when the line
+    // runs into no head on a frame's end cell and, where the route meets a
+    // frame with its own head (at `end`), no other line runs; else -1 while
+    // the rules are minded.
+    std::int32_t headCost(std::size_t n, Ends ends, Rules rules, End end) const;
+    // The same for an end meeting the box beyond free cell `n` in `step`.
+    std::int32_t meetingCost(std::size_t n, int step, Ends ends, Rules rules, bool atTarget) const;
 
     std::int64_t width_;
     std::int64_t height_;
@@ -193,6 +265,10 @@ private:
 
     std::vector<Use> uses_;
     std::vector<std::uint8_t> joined_;  // an edge turns in the cell: its two lanes meet there
+    std::vector<HeadMark> heads_;       // the head on a frame's end cell, if any
+    std::vector<Meeting> meetings_;     // four per cell: how lines meet the box a step away
+    std::int64_t brokenCells_ = 0;
+    std::int64_t brokenHeads_ = 0;
 
     // Search records per state (cell and the axis it was entered along),
     // valid when their stamp is the current search's.
@@ -203,6 +279,7 @@ private:
     };
     std::vector<Record> records_;
     std::uint32_t search_ = 0;
+    std::int32_t foundCost_ = 0;                      // the cost of the route the last search found
     static constexpr std::int64_t kWork = 8'000'000;  // states taken by searches that keep the rules
     std::int64_t work_ = 0;
     bool gaveUp_ = false;

@@ -3,7 +3,9 @@
 // heads and the cells each edge took) against the finished canvas: every
 // label whole, beside its own line and over nothing else; every box and
 // frame closed, and no line along a frame; every head where the source asks
-// for one.
+// for one, on no other edge's line. The record itself must be whole: a box,
+// frame or head that was drawn but not recorded is a fault, not something to
+// skip.
 #pragma once
 
 #include "diagrams/textart/Canvas.h"
@@ -95,6 +97,38 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
     const Canvas& canvas = d.graph.canvas;
     const DrawnGeometry& g = d.geometry;
     const auto& edges = d.graph.edges;
+
+    // The record holds every box, frame and head drawn.
+    for (std::size_t k = 0; k < d.graph.nodes.size(); ++k) {
+        const AsciiNode& node = d.graph.nodes[k];
+        if (!node.drawn || !node.drawing || isBlankCanvas(*node.drawing)) continue;
+        if (std::none_of(g.boxes.begin(), g.boxes.end(),
+                         [&](const auto& box) { return box.node == static_cast<std::int64_t>(k); }))
+            faults.push_back("box " + node.name + " is drawn but not recorded");
+    }
+    for (std::size_t k = 0; k < d.graph.subgraphs.size(); ++k) {
+        const AsciiSubgraph& s = d.graph.subgraphs[k];
+        if (s.nodes.empty() || s.maxX - s.minX < 1 || s.maxY - s.minY < 1) continue;
+        if (std::none_of(g.frames.begin(), g.frames.end(),
+                         [&](const auto& frame) { return frame.subgraph == static_cast<std::int64_t>(k); }))
+            faults.push_back("frame " + s.name + " is drawn but not recorded");
+    }
+    std::set<Cell> headCells;
+    for (const auto& head : g.heads) headCells.insert(cellOf(head.cell));
+    const RoleCanvas& roles = d.graph.roleCanvas;
+    for (std::size_t x = 0; x < roles.size(); ++x)
+        for (std::size_t y = 0; y < roles[x].size(); ++y)
+            if (roles[x][y] == CharRole::arrow &&
+                !headCells.contains({static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)}))
+                faults.push_back("a head drawn at " + std::to_string(x) + "," + std::to_string(y) + " is not recorded");
+    for (const auto& head : g.heads) {
+        const auto x = static_cast<std::size_t>(head.cell.x);
+        const auto y = static_cast<std::size_t>(head.cell.y);
+        if (head.cell.x < 0 || head.cell.y < 0 || x >= roles.size() || y >= roles[x].size() ||
+            roles[x][y] != CharRole::arrow)
+            faults.push_back("a head recorded at " + std::to_string(head.cell.x) + "," + std::to_string(head.cell.y) +
+                             " is not drawn");
+    }
 
     // Boxes keep every cell of their drawing: borders, corners and text,
     // a line's tee where it leaves one the only change.
@@ -224,6 +258,13 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
             if (auto on = edgeAt.find(at); on != edgeAt.end()) {
                 for (std::int64_t k : on->second) {
                     if (k == label.edge || edges[static_cast<std::size_t>(k)].text == label.text) continue;
+                    // Edges between the same two nodes are one line: the
+                    // label stands on its own.
+                    const AsciiEdge& mine = edges[static_cast<std::size_t>(label.edge)];
+                    const AsciiEdge& line = edges[static_cast<std::size_t>(k)];
+                    if (line.from.name == mine.from.name && line.from.index == mine.from.index &&
+                        line.to.name == mine.to.name && line.to.index == mine.to.index)
+                        continue;
                     faults.push_back(what + " covers the line of " + edges[static_cast<std::size_t>(k)].from.name +
                                      "->" + edges[static_cast<std::size_t>(k)].to.name);
                 }
@@ -232,6 +273,20 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
                 if (std::abs(own.x - c.x) <= 2 && std::abs(own.y - c.y) <= 1) beside = true;
         }
         if (!beside) faults.push_back(what + " stands away from its line");
+    }
+    // Apart: two labels on one row with no blank between read as one.
+    for (std::size_t i = 0; i < g.labels.size(); ++i) {
+        for (std::size_t l = 0; l < g.labels[i].origins.size(); ++l) {
+            const DrawingCoord o = g.labels[i].origins[l];
+            const auto width = static_cast<std::int64_t>(
+                l < splitLines(g.labels[i].text).size() ? lineCharacters(splitLines(g.labels[i].text)[l]).size() : 0);
+            for (const std::int64_t x : {o.x - 1, o.x + width}) {
+                auto other = labelAt.find({x, o.y});
+                if (other != labelAt.end() && other->second != static_cast<std::int64_t>(i))
+                    faults.push_back("label \"" + g.labels[i].text + "\" touches \"" +
+                                     g.labels[static_cast<std::size_t>(other->second)].text + "\"");
+            }
+        }
     }
     for (const auto& edge : edges)
         if (!edge.text.empty() && !shownTexts.contains(edge.text))
@@ -281,7 +336,10 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
             const std::optional<std::int64_t> frame = atTarget ? e.toFrame : e.fromFrame;
             const DrawnRect* rect = frame ? rectOfFrame(*frame) : rectOfNode(atTarget ? e.to : e.from);
             const std::string what = e.from.name + "->" + e.to.name + (atTarget ? " at its target" : " at its source");
-            if (!rect) continue;  // an end that is not drawn
+            if (!rect) {
+                faults.push_back(what + " has no recorded box or frame");
+                continue;
+            }
             auto found = headsOf.find({static_cast<std::int64_t>(k), atTarget});
             if (found == headsOf.end()) {
                 faults.push_back(what + " has no head");
@@ -291,6 +349,24 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
                 if (!headInto(canvasAt(canvas, c.x, c.y), *rect, c.x, c.y))
                     faults.push_back(what + ": \"" + canvasAt(canvas, c.x, c.y) + "\" at " + std::to_string(c.x) + "," +
                                      std::to_string(c.y) + " is no head into its end");
+        }
+    }
+
+    // A head stands on no other edge's line: there it would read as that
+    // edge's end. Only edges that end in the same head share its cell.
+    std::map<Cell, std::set<std::int64_t>> headsAt;
+    for (const auto& head : g.heads) headsAt[cellOf(head.cell)].insert(head.edge);
+    for (const auto& head : g.heads) {
+        const Cell at = cellOf(head.cell);
+        auto on = edgeAt.find(at);
+        if (on == edgeAt.end()) continue;
+        for (const std::int64_t k : on->second) {
+            if (headsAt[at].contains(k)) continue;
+            const AsciiEdge& edge = edges[static_cast<std::size_t>(head.edge)];
+            const AsciiEdge& line = edges[static_cast<std::size_t>(k)];
+            faults.push_back("the head of " + edge.from.name + "->" + edge.to.name + " at " +
+                             std::to_string(head.cell.x) + "," + std::to_string(head.cell.y) +
+                             " stands on the line of " + line.from.name + "->" + line.to.name);
         }
     }
     return faults;

@@ -1,7 +1,8 @@
 // Dense flowcharts and state machines read as written in text art: every
-// label whole and beside its own line, over no box, frame, title, other
-// label or crossing; every box and frame closed; every head the source asks
-// for drawn into its end. Checked over the corpus of realistic diagrams in
+// label whole, apart from the others and beside its own line, over no box,
+// frame, title, other label or crossing; every box and frame closed, and no
+// line along a frame; every head the source asks for drawn into its end and
+// on no other edge's line. Checked over the corpus of realistic diagrams in
 // both character sets, and on the cases that broke it.
 #include "diagrams/textart/Grid.h"
 #include "tests/diagrams/textart/DrawingChecks.h"
@@ -328,33 +329,102 @@ TEST(ReadableDrawing, TitlesWidenTheirFramesNotTheBoxes) {
     EXPECT_EQ(boxWidths(sources.front(), false).at("C"), 5);
 }
 
-TEST(ReadableDrawing, ALoopComesBackOffTheLinesLeavingItsNode) {
-    // Locked's loop came back into the side "unlock" leaves from, its head
-    // on that line ("Locked ├◄────"), so unlock read as an edge into Locked.
-    const std::string source =
+TEST(ReadableDrawing, HeadsStandOnNoOtherLine) {
+    // A loop's head on a line that other edges leave by made them read as
+    // coming in: "Running ├◄──────┼──┬────┐" (Failed, Cancelled...),
+    // "Locked ├◄────" (unlock); two loops came back on the Server→Client
+    // line, so "self check" read as that edge's label; "▲ tick" stood on the
+    // line to the end state though Running's left side was free. A head at
+    // a frame stood on the line running along it, and a crowded state left
+    // no side free for the edges routed last.
+    const char* sources[] = {
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Running : tick\n"
+        "Running --> Done : finish\nRunning --> Failed : error\nRunning --> Cancelled : cancel\n"
+        "Running --> TimedOut : deadline\nFailed --> [*]\nDone --> [*]",
+        "flowchart TD\nClient --> Server\nServer --> Server\nServer -->|self check| Server\nServer --> Cache\n"
+        "Server --> Client\nCache --> DB",
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Idle : stop\n"
+        "Running --> Running : tick\nRunning --> [*]",
         "stateDiagram-v2\ndirection LR\n[*] --> Closed\nClosed --> Open : open\nOpen --> Closed : close\n"
-        "Closed --> Locked : lock\nLocked --> Closed : unlock\nLocked --> Locked : wrong code";
-    for (const bool ascii : {false, true}) {
-        const auto drawing = index::drawFlowchart(source, charset(ascii));
-        EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
-        const auto& g = drawing.geometry;
-        for (const auto& head : g.heads) {
-            const AsciiEdge& edge = drawing.graph.edges[static_cast<std::size_t>(head.edge)];
-            const std::string& into = head.atTarget ? edge.to.name : edge.from.name;
-            for (std::size_t other = 0; other < g.edgeCells.size(); ++other) {
-                if (static_cast<std::int64_t>(other) == head.edge) continue;
-                const AsciiEdge& line = drawing.graph.edges[other];
-                // Only a line that ends in the same node with a head of its
-                // own may share the head's cell.
-                const bool sameHead =
-                    (line.to.name == into && line.hasArrowEnd) || (line.from.name == into && line.hasArrowStart);
-                for (DrawingCoord c : g.edgeCells[other])
-                    EXPECT_FALSE(c.x == head.cell.x && c.y == head.cell.y && !sameHead)
-                        << edge.from.name << "->" << edge.to.name << "'s head on " << line.from.name << "->"
-                        << line.to.name << "\n"
-                        << drawing.text;
+        "Closed --> Locked : lock\nLocked --> Closed : unlock\nLocked --> Locked : wrong code",
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Up : call\nUp --> Doors : reached\nstate Doors {\n"
+        "[*] --> Opening\nOpening --> Closing\n}\nDoors --> Idle\nIdle --> Out : alarm\nOut --> Idle : reset",
+        // Four loops on one state with lines in and out on every side.
+        "stateDiagram-v2\n[*] --> S\nS --> S : a\nS --> S : b\nS --> S : c\nS --> S : d\nS --> T : go\n"
+        "T --> S : back\nS --> U : up\nU --> S : down\nS --> [*]",
+        "flowchart LR\nA <--> B\nA --> A\nB --> A\nA --> C\nC --> A\nA <-->|both| C\nA --> D\nD --> A\n"
+        "A -->|x| A",
+    };
+    for (const char* source : sources) {
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            // Every loop is drawn: it leaves and comes back on two sides.
+            for (const auto& edge : drawing.graph.edges) {
+                if (edge.from.name != edge.to.name) continue;
+                EXPECT_GE(edge.path.size(), 3u) << edge.from.name << "\n" << drawing.text;
+                EXPECT_NE(edge.startDir, edge.endDir) << edge.from.name << "\n" << drawing.text;
             }
         }
+    }
+}
+
+TEST(ReadableDrawing, LabelsOfParallelEdgesStandWholeAndApart) {
+    // Three labelled edges between the same two nodes wrote one label over
+    // another: "threene", "betgamma", "first labethird".
+    const std::vector<std::vector<std::string>> cases = {
+        {"one", "two", "three"},
+        {"alpha", "beta", "gamma"},
+        {"first label", "second label", "third label"},
+        {"a", "bb", "ccc", "dddd", "eeeee"},
+    };
+    for (const auto& labels : cases) {
+        for (const char* direction : {"LR", "TD"}) {
+            std::string source = std::string("flowchart ") + direction + "\n";
+            for (const std::string& label : labels) source += "A -->|" + label + "| B\n";
+            for (const bool ascii : {false, true}) {
+                const auto drawing = index::drawFlowchart(source, charset(ascii));
+                EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+                for (const auto& label : drawing.geometry.labels) EXPECT_TRUE(label.clear) << drawing.text;
+                if (std::string(direction) != "LR") continue;
+                // Along the line, in the order written, with line between.
+                const TextCells cells(drawing.text);
+                const auto [row, first] = where(cells, labels.front());
+                ASSERT_GE(row, 0) << drawing.text;
+                std::int64_t after = first;
+                for (const std::string& label : labels) {
+                    const auto [y, x] = where(cells, label);
+                    EXPECT_EQ(y, row) << label << "\n" << drawing.text;
+                    EXPECT_GE(x, after) << label << "\n" << drawing.text;
+                    EXPECT_EQ(cells.at(x - 1, y), ascii ? "-" : "─") << label << "\n" << drawing.text;
+                    after = x + static_cast<std::int64_t>(lineCharacters(label).size());
+                }
+            }
+        }
+    }
+}
+
+TEST(ReadableDrawing, ChecksFailOnWhatTheRecordLacks) {
+    // The checks read the drawing's own record: a box, frame or head drawn
+    // but missing from it is a fault, not an end to skip.
+    const std::string source = "flowchart LR\nsubgraph G [Group]\nA <--> B\nend\nB --> C";
+    const auto whole = index::drawFlowchart(source);
+    ASSERT_EQ(readingFaults(whole), std::vector<std::string>{}) << whole.text;
+    using Drop = void (*)(DrawnGeometry&);
+    const std::pair<Drop, const char*> drops[] = {
+        {[](DrawnGeometry& g) { g.boxes.erase(g.boxes.begin()); }, "has no recorded box or frame"},
+        {[](DrawnGeometry& g) { g.boxes.pop_back(); }, "is drawn but not recorded"},
+        {[](DrawnGeometry& g) { g.frames.clear(); }, "frame Group is drawn but not recorded"},
+        {[](DrawnGeometry& g) { g.heads.pop_back(); }, "is not recorded"},
+        {[](DrawnGeometry& g) { g.heads.front().cell.x += 1; }, "is not drawn"},
+    };
+    for (const auto& [drop, fault] : drops) {
+        auto drawing = whole;
+        drop(drawing.geometry);
+        const auto faults = readingFaults(drawing);
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+            return f.find(fault) != std::string::npos;
+        })) << fault;
     }
 }
 
