@@ -3,6 +3,7 @@
 // passes), beside the layout engine alone on the same layout graph: the
 // difference is what the diagram module adds around the engine.
 #include "diagrams/flowchart/FlowchartLayout.h"
+#include "diagrams/flowchart/LabelClearance.h"
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
 #include "diagrams/flowchart/VazInstance.h"
 #include "diagrams/model/FlowchartParser.h"
@@ -116,5 +117,24 @@ void BM_FlowchartEngineOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlowchartEngineOnly)->Arg(100)->Arg(500)->Arg(1000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+
+// Labels moved off other edges' lines at the diagram's bound on edges, in
+// the worst crowding: every line of a stack 2 apart runs under every
+// label's place and every place tried near it.
+void BM_LabelClearanceCrowded(benchmark::State& state) {
+    std::vector<dravix::PositionedEdgePayload> edges(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const double y = 2.0 * static_cast<double>(k);
+        edges[k].label = "label " + std::to_string(k);
+        edges[k].points = {{0, y}, {600, y}, {600, y + 400}};
+        edges[k].labelPosition = dravix::PositionedPointPayload{300, y};
+    }
+    for (auto _ : state) {
+        std::vector<dravix::PositionedEdgePayload> moved = edges;
+        dravix::layout::keepLabelsOffLines(moved, {}, {});
+        benchmark::DoNotOptimize(moved);
+    }
+}
+BENCHMARK(BM_LabelClearanceCrowded)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,4 +43,19 @@ void BM_ParseLargeFlowchart(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseLargeFlowchart)->Unit(benchmark::kMillisecond);
 
+// One statement of node references whose labels open a quote and close it
+// only after the bracket ("A["x] & A["x] & …"), up to the source bound: each
+// reference looks for its closing quote only as far as the next quote, so
+// the time grows with the line, not with its square.
+void BM_ParseQuotedLabelLine(benchmark::State& state) {
+    std::string source = "flowchart LR\nA[\"x]";
+    while (source.size() + 9 < static_cast<std::size_t>(state.range(0))) source += " & A[\"x]";
+    for (auto _ : state) {
+        auto graph = dravix::parser::parseFlowchartOrState(source);
+        benchmark::DoNotOptimize(graph);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_ParseQuotedLabelLine)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -288,25 +288,46 @@ bool growCrowdedSides(const PositionedErDiagram& diagram, ErBoxSizes& sizes) {
     return grown;
 }
 
-PositionedErDiagram layoutErDiagram(const std::vector<ErEntity>& entities,
-                                    const std::vector<ErRelationship>& relationships) {
+PositionedErDiagram detail::layoutErDiagram(const std::vector<ErEntity>& entities,
+                                            const std::vector<ErRelationship>& relationships, const TimedRun& run,
+                                            const std::function<double()>& clock) {
     if (entities.empty()) return {};
     limits::check(entities, relationships);
+    // Every run of one diagram draws on one budget: rounds that each had
+    // the whole of it made a diagram cost three time-outs.
+    const double deadline = clock() + vaz_instance::layoutTimeoutSeconds;
     ErLayoutGraph built = buildErLayoutGraph(entities, relationships);
+    const auto runWithin = [&](double seconds) {
+        return detail::runErLayout(built.root, [&](const Json& graph) { return run(graph, seconds); });
+    };
     PositionedErDiagram diagram =
-        buildPositionedErDiagram(runErLayout(built.root), entities, relationships, built.sizes);
+        buildPositionedErDiagram(runWithin(vaz_instance::layoutTimeoutSeconds), entities, relationships, built.sizes);
     // The engine spreads an entity's line ends evenly along each side; sides
     // do not change as boxes grow, so one more run mostly settles them.
     constexpr int growthRounds = 2;
     for (int round = 0; round < growthRounds && growCrowdedSides(diagram, built.sizes); ++round) {
+        // A round the budget has no time left for leaves the diagram as it
+        // stands: whole, only with its marks closer together.
+        const double left = deadline - clock();
+        if (!(left > 0)) break;
         for (VazNode& child : *built.root.children) {
             const ErBoxSize& box = built.sizes.at(child.id);
             child.width = box.width;
             child.height = box.height;
         }
-        diagram = buildPositionedErDiagram(runErLayout(built.root), entities, relationships, built.sizes);
+        try {
+            diagram = buildPositionedErDiagram(runWithin(left), entities, relationships, built.sizes);
+        } catch (const kavel::VAZ::Error& error) {
+            if (error.kind() != kavel::VAZ::Error::Kind::timedOut) throw;
+            break;
+        }
     }
     return diagram;
+}
+
+PositionedErDiagram layoutErDiagram(const std::vector<ErEntity>& entities,
+                                    const std::vector<ErRelationship>& relationships) {
+    return detail::layoutErDiagram(entities, relationships, vaz_instance::runVazLayoutWithin, kavel::systemWallClock);
 }
 
 Json encodeVazLabel(const VazLabel& label) {

@@ -45,8 +45,10 @@ inline constexpr double markSpacing = 14;
 // Build, run and map. A diagram without entities is 0 by 0 with no
 // relationships and runs no layout. An entity with a side whose line ends
 // stand closer than markSpacing grows (growCrowdedSides) and the diagram is
-// laid out again, twice at most. Throws a LimitError for a diagram beyond
-// the module's bounds and whatever runErLayout throws.
+// laid out again, twice at most. All runs share the one 30-second budget; a
+// round again that finds it spent, or times out, leaves the diagram of the
+// round before. Throws a LimitError for a diagram beyond the module's
+// bounds and whatever the first runErLayout throws.
 PositionedErDiagram layoutErDiagram(const std::vector<ErEntity>& entities,
                                     const std::vector<ErRelationship>& relationships);
 
@@ -95,6 +97,13 @@ namespace detail {
 
 // runErLayout with the run step given: tests pass canned answers.
 VazNode runErLayout(const VazNode& root, const std::function<Json(const Json&)>& run);
+
+// A layout run of a graph within the seconds given.
+using TimedRun = std::function<Json(const Json&, double)>;
+// layoutErDiagram with the run step and the clock (seconds) given.
+PositionedErDiagram layoutErDiagram(const std::vector<ErEntity>& entities,
+                                    const std::vector<ErRelationship>& relationships, const TimedRun& run,
+                                    const std::function<double()>& clock);
 
 }  // namespace detail
 

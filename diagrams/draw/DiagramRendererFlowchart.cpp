@@ -158,11 +158,13 @@ void DiagramRenderer::drawGroupBoxes(const std::vector<PositionedGroupPayload>& 
 }
 
 void DiagramRenderer::drawEdgeLabel(std::string_view text, DrawingContext& context, Point position) const {
-    // The pill is the box the layout kept for the label, the same on every
-    // road, whatever font the text is drawn in: a pill sized from the drawn
-    // text outgrew that room and covered the label beside it.
-    const layout::BoxSize pill = layout::edgeLabelSize(text);
-    const DiagramFont font = fitFont(text, config_.edgeLabelFont(), layout::edgeLabelTextRoom(pill), context);
+    // The pill is the box the layout kept for the label (with the default
+    // padding), the same on every road, whatever font the text is drawn in:
+    // a pill sized from the drawn text outgrew that room and covered the
+    // label beside it.
+    const double padding = std::max(0.0, config_.edgeLabelPadding);
+    const layout::BoxSize pill = layout::edgeLabelSize(text, padding);
+    const DiagramFont font = fitFont(text, config_.edgeLabelFont(), layout::edgeLabelTextRoom(pill, padding), context);
     const Rect box{position.x - pill.width / 2, position.y - pill.height / 2, pill.width, pill.height};
     Path path;
     path.addRoundedRect(box, config_.edgeLabelCornerRadius, config_.edgeLabelCornerRadius);

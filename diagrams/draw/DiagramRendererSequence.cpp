@@ -180,25 +180,27 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
     }
 
     for (const PositionedSequenceMessage& message : messages) {
+        const double lift = halfExtra(layout::labelLineCount(message.label), edgeFont);
+        // The layout counted the label at its table width.
+        const std::string lines = layout::breakAtBrTags(message.label);
+        const DiagramFont labelFont = fitFont(lines, edgeFont, layout::messageLabelRoom(message.label), context);
+        const Point anchor = message.isSelf
+                                 ? Point{message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}
+                                 : Point{(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift};
+        const TextAlignment alignment = message.isSelf ? TextAlignment::left : TextAlignment::center;
+        // The ground goes under the message's own line and head: a label
+        // wider than the gap between its actors reaches over the head.
+        paintLabelGround(message.label, anchor, labelFont, alignment, context);
         context.saveState();
         context.setStrokeColor(theme_.lineColor());
         context.setLineWidth(config_.strokeWidthConnector);
         context.setLineCap(LineCap::round);
         context.setLineJoin(LineJoin::round);
         if (message.lineStyle == "dashed") context.setLineDash(0, sequenceDash);
-        const double lift = halfExtra(layout::labelLineCount(message.label), edgeFont);
-        // The layout counted the label at its table width.
-        const std::string lines = layout::breakAtBrTags(message.label);
-        const DiagramFont labelFont = fitFont(lines, edgeFont, layout::messageLabelRoom(message.label), context);
         if (!message.isSelf) {
             context.strokeLine({message.x1, message.y}, {message.x2, message.y});
             context.restoreState();
             drawSequenceArrowHead(message.arrowHead, context, {message.x2, message.y}, {message.x1, message.y});
-            paintLabelGround(message.label, {(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift},
-                             labelFont, TextAlignment::center, context);
-            drawSequenceLabel(labelRenderer_, message.label,
-                              {(message.x1 + message.x2) / 2, message.y - messageLabelLift - lift}, labelFont,
-                              theme_.mutedTextColor(), TextAlignment::center, context);
         } else {
             const double loopX = message.x1 + selfLoopWidth, loopY = message.y + selfLoopHeight;
             Path loop;
@@ -206,13 +208,9 @@ void DiagramRenderer::drawSequenceContent(DrawingContext& context, const std::ve
             context.strokePath(loop);
             context.restoreState();
             drawSequenceArrowHead(message.arrowHead, context, {message.x2, loopY}, {loopX, loopY});
-            paintLabelGround(message.label,
-                             {message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}, labelFont,
-                             TextAlignment::left, context);
-            drawSequenceLabel(labelRenderer_, message.label,
-                              {message.x1 + selfLoopWidth + selfLabelGap, message.y + selfLabelDrop + lift}, labelFont,
-                              theme_.mutedTextColor(), TextAlignment::left, context);
         }
+        drawSequenceLabel(labelRenderer_, message.label, anchor, labelFont, theme_.mutedTextColor(), alignment,
+                          context);
     }
 
     for (const PositionedSequenceNote& note : notes) {

@@ -40,8 +40,10 @@ struct RenderConfig {
     double subroutineInset = 8;
     double asymmetricIndent = 12;
     double doubleCircleGap = 5;
-    // Flowchart and state-diagram pills are the layout's label box
-    // (layout::edgeLabelSize), whose padding is this default.
+    // Flowchart and state-diagram pills: the label's text with this much
+    // either side and half of it above and below. The layout keeps room for
+    // the default's pill (layout::edgeLabelSize): a larger padding draws
+    // pills larger than that room.
     double edgeLabelPadding = 8;
     double edgeLabelCornerRadius = 2;
     double edgeLabelBorderWidth = 1;

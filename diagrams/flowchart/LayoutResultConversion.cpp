@@ -4,6 +4,7 @@
 #include "diagrams/flowchart/EdgeEndClipping.h"
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 #include "diagrams/flowchart/FrameClearance.h"
+#include "diagrams/flowchart/LabelClearance.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/RouteShortening.h"
@@ -492,6 +493,9 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
             edge.labelPosition =
                 edgeLabelPositionClearOfNodes(edge.points, model.direction, edgeLabelSize(*edge.label), nodes);
     }
+    // Routes moved since the engine placed the labels: a pill may now hide
+    // another edge's line.
+    keepLabelsOffLines(edges, nodes, groups);
 
     // The extent holds every route point with a margin of 50, every label
     // centre with room for its box, and every node and subgroup box; the

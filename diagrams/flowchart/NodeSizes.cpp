@@ -54,14 +54,14 @@ BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape) {
     return {std::max(w, 60.0), std::max(h, 36.0)};
 }
 
-BoxSize edgeLabelSize(std::string_view label) {
+BoxSize edgeLabelSize(std::string_view label, double padding) {
     const text_metrics::MultilineMetrics text =
         text_metrics::measureMultilineText(label, edgeLabelFontSize, edgeLabelFontWeight);
-    return {text.width + 2 * edgeLabelPillPaddingX, text.height + 2 * edgeLabelPillPaddingY};
+    return {text.width + 2 * padding, text.height + padding};
 }
 
-double edgeLabelTextRoom(const BoxSize& pill) {
-    return pill.width - edgeLabelPillPaddingX;
+double edgeLabelTextRoom(const BoxSize& pill, double padding) {
+    return pill.width - padding;
 }
 
 BoxSize relationLabelSize(std::string_view label) {

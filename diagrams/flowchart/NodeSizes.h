@@ -27,15 +27,16 @@ BoxSize nodeSizeForLabel(std::string_view label, types::NodeShape shape);
 
 // The edge-label box rule: the pill a flowchart or state-diagram edge label
 // is drawn on, on every road (bitmap and SVG), and the room the layout keeps
-// for it: the label measured at 11/400, with 8 either side and 4 above and
-// below. A room smaller than the pill let labels packed side by side cover
-// each other's ends.
-constexpr double edgeLabelPillPaddingX = 8;
-constexpr double edgeLabelPillPaddingY = 4;
-BoxSize edgeLabelSize(std::string_view label);
-// The width the pill's text may take when drawn: the pill less 4 a side, so
-// a drawing font wider than the measuring table keeps inside the pill.
-double edgeLabelTextRoom(const BoxSize& pill);
+// for it: the label measured at 11/400, with the padding either side and
+// half of it above and below (8 and 4 by default, the drawing's default
+// edgeLabelPadding). A room smaller than the pill let labels packed side by
+// side cover each other's ends.
+constexpr double edgeLabelPillPadding = 8;
+BoxSize edgeLabelSize(std::string_view label, double padding = edgeLabelPillPadding);
+// The width the pill's text may take when drawn: the pill less half the
+// padding a side, so a drawing font wider than the measuring table keeps
+// inside the pill.
+double edgeLabelTextRoom(const BoxSize& pill, double padding = edgeLabelPillPadding);
 
 // The room a class or ER relationship label takes in its layout: the label
 // measured at 11/400, plus 8 and 6. (Those labels are drawn as they always

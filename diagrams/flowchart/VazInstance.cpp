@@ -59,9 +59,9 @@ std::unordered_set<std::string> shapeIdsBelow(const nlohmann::json& root) {
 
 namespace {
 
-nlohmann::json layOutOrRefuse(const kavel::VAZ& engine, const nlohmann::json& graph) {
+nlohmann::json layOutOrRefuse(const kavel::VAZ& engine, const nlohmann::json& graph, double timeoutSeconds) {
     try {
-        return engine.layout(graph, std::nullopt, layoutTimeoutSeconds);
+        return engine.layout(graph, std::nullopt, timeoutSeconds);
     } catch (const kavel::VazError& error) {
         // The engine refuses a graph whose lines would pass so many layers
         // that their dummies cost seconds and gigabytes (a long chain with
@@ -76,18 +76,22 @@ nlohmann::json layOutOrRefuse(const kavel::VAZ& engine, const nlohmann::json& gr
 }  // namespace
 
 nlohmann::json runVazLayout(const nlohmann::json& graph) {
+    return runVazLayoutWithin(graph, layoutTimeoutSeconds);
+}
+
+nlohmann::json runVazLayoutWithin(const nlohmann::json& graph, double timeoutSeconds) {
     validateVazGraph(graph);
     std::shared_ptr<const kavel::VAZ> engine = sharedLayoutEngine();
     const std::string& rootId = graph["id"].get_ref<const std::string&>();
     const std::unordered_set<std::string> taken = shapeIdsBelow(graph);
-    if (!taken.contains(rootId)) return layOutOrRefuse(*engine, graph);
+    if (!taken.contains(rootId)) return layOutOrRefuse(*engine, graph, timeoutSeconds);
 
     // The root takes a name of its own for the run and gets its own back.
     nlohmann::json renamed = graph;
     std::string freeId;
     for (std::size_t n = 2; freeId.empty() || taken.contains(freeId); ++n) freeId = rootId + "_" + std::to_string(n);
     renamed["id"] = freeId;
-    nlohmann::json out = layOutOrRefuse(*engine, renamed);
+    nlohmann::json out = layOutOrRefuse(*engine, renamed, timeoutSeconds);
     out["id"] = rootId;
     return out;
 }

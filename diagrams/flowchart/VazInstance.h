@@ -37,5 +37,8 @@ void validateVazGraph(const nlohmann::json& graph);
 // Validate, take the shared engine, lay out with no extra options and the
 // 30-second limit. Throws VazInstanceAdapterError or kavel::VAZ::Error.
 nlohmann::json runVazLayout(const nlohmann::json& graph);
+// The same within the given seconds: for a layout run several times over
+// one budget.
+nlohmann::json runVazLayoutWithin(const nlohmann::json& graph, double timeoutSeconds);
 
 }  // namespace dravix::vaz_instance

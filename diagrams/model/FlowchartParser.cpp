@@ -32,7 +32,8 @@ const Regex& nodeIdPattern() {
 }
 
 struct ShapeForm {
-    char16_t opener;
+    std::u16string_view opener;  // what follows the id
+    std::u16string_view closer;
     Regex pattern;  // matched right after the id
     NodeShape shape;
 };
@@ -42,20 +43,36 @@ struct ShapeForm {
 // the forms whose opener follows the id need trying.
 const std::array<ShapeForm, 12>& shapeForms() {
     static const std::array<ShapeForm, 12> forms{{
-        {u'(', Regex("^\\(\\(\\((.+?)\\)\\)\\)"), NodeShape::doublecircle},
-        {u'(', Regex("^\\(\\[(.+?)\\]\\)"), NodeShape::stadium},
-        {u'(', Regex("^\\(\\((.+?)\\)\\)"), NodeShape::circle},
-        {u'[', Regex("^\\[\\[(.+?)\\]\\]"), NodeShape::subroutine},
-        {u'[', Regex("^\\[\\((.+?)\\)\\]"), NodeShape::cylinder},
-        {u'[', Regex("^\\[\\/(.+?)\\\\\\]"), NodeShape::trapezoid},
-        {u'[', Regex("^\\[\\\\(.+?)\\/\\]"), NodeShape::trapezoidAlt},
-        {u'>', Regex("^>(.+?)\\]"), NodeShape::asymmetric},
-        {u'{', Regex("^\\{\\{(.+?)\\}\\}"), NodeShape::hexagon},
-        {u'[', Regex("^\\[(.+?)\\]"), NodeShape::rectangle},
-        {u'(', Regex("^\\((.+?)\\)"), NodeShape::rounded},
-        {u'{', Regex("^\\{(.+?)\\}"), NodeShape::diamond},
+        {u"(((", u")))", Regex("^\\(\\(\\((.+?)\\)\\)\\)"), NodeShape::doublecircle},
+        {u"([", u"])", Regex("^\\(\\[(.+?)\\]\\)"), NodeShape::stadium},
+        {u"((", u"))", Regex("^\\(\\((.+?)\\)\\)"), NodeShape::circle},
+        {u"[[", u"]]", Regex("^\\[\\[(.+?)\\]\\]"), NodeShape::subroutine},
+        {u"[(", u")]", Regex("^\\[\\((.+?)\\)\\]"), NodeShape::cylinder},
+        {u"[/", u"\\]", Regex("^\\[\\/(.+?)\\\\\\]"), NodeShape::trapezoid},
+        {u"[\\", u"/]", Regex("^\\[\\\\(.+?)\\/\\]"), NodeShape::trapezoidAlt},
+        {u">", u"]", Regex("^>(.+?)\\]"), NodeShape::asymmetric},
+        {u"{{", u"}}", Regex("^\\{\\{(.+?)\\}\\}"), NodeShape::hexagon},
+        {u"[", u"]", Regex("^\\[(.+?)\\]"), NodeShape::rectangle},
+        {u"(", u")", Regex("^\\((.+?)\\)"), NodeShape::rounded},
+        {u"{", u"}", Regex("^\\{(.+?)\\}"), NodeShape::diamond},
     }};
     return forms;
+}
+
+// A label in double quotes runs to its closing quote, brackets and all
+// ("Store [obj_A] shared"): when the form's closer follows that quote, the
+// label's text, quotes included, and the length of the whole form. None
+// without a quote right after the opener, or a closer right after the
+// closing quote. The search stops at the next quote, so a line of many
+// such openers is read in one pass.
+std::optional<std::pair<std::u16string_view, std::size_t>> quotedLabel(std::u16string_view rest,
+                                                                       const ShapeForm& form) {
+    if (!rest.starts_with(form.opener)) return std::nullopt;
+    const std::size_t open = form.opener.size();
+    if (open >= rest.size() || rest[open] != u'"') return std::nullopt;
+    const std::size_t close = rest.find(u'"', open + 1);
+    if (close == std::u16string_view::npos || !rest.substr(close + 1).starts_with(form.closer)) return std::nullopt;
+    return std::pair{rest.substr(open, close + 1 - open), close + 1 + form.closer.size()};
 }
 
 const Regex& classShorthandPattern() {
@@ -63,17 +80,43 @@ const Regex& classShorthandPattern() {
     return pattern;
 }
 
+// Arrows may be drawn longer ("---->", "-..->", "====>"), as authors do to
+// stretch an edge; they read as the short form. A blank may stand between
+// the operator and its |label|, and a label in double quotes runs to its
+// closing quote ("|"a|b"|").
 const Regex& arrowPattern() {
-    // A blank may stand between the operator and its |label|.
-    static const Regex pattern("^(<)?(-->|-.->|==>|---|-\\.-|===)(?:\\s*\\|([^|]*)\\|)?");
+    static const Regex pattern("^(<)?(-{2,}>|-\\.+->|={2,}>|-{3,}|-\\.+-|={3,}|-.->)(?:\\s*\\|(\"[^\"]*\"|[^|]*)\\|)?");
     return pattern;
 }
 
 // The label may stand with or without blanks around it: "A -- yes --> B",
-// "A--yes-->B", "A-.opt-in.->B", "A==go==>B".
+// "A--yes-->B", "A-.opt-in.->B", "A==go==>B"; in double quotes it runs to
+// its closing quote ("A -- "a --> b" --> B").
 const Regex& labelledArrowPattern() {
-    static const Regex pattern("^(<)?(--|-\\.|==)\\s*(.+?)\\s*(-->|---|\\.\\->|-\\.\\-|==>|===)");
+    static const Regex pattern("^(<)?(--|-\\.|==)\\s*(\"[^\"]*\"|.+?)\\s*(-{2,}>|-{3,}|\\.+->|-\\.+-|={2,}>|={3,})");
     return pattern;
+}
+
+// An invisible link ("A ~~~ B") places its nodes and draws no line.
+const Regex& invisibleLinkPattern() {
+    static const Regex pattern("^~{3,}");
+    return pattern;
+}
+
+// The style of a plain arrow, however long: "=" lines are thick, lines
+// with a "." dotted.
+types::EdgeStyle plainArrowStyle(std::u16string_view op) {
+    if (op.starts_with(u'=')) return types::EdgeStyle::thick;
+    if (op.find(u'.') != std::u16string_view::npos) return types::EdgeStyle::dotted;
+    return types::EdgeStyle::solid;
+}
+
+// The closing part of a labelled arrow, however long, as its short form.
+std::string shortClosing(std::u16string_view op) {
+    const bool head = op.ends_with(u'>');
+    if (op.starts_with(u'=')) return head ? "==>" : "===";
+    if (op.find(u'.') != std::u16string_view::npos) return head ? ".->" : "-.-";
+    return head ? "-->" : "---";
 }
 
 std::u16string_view trimmed(std::u16string_view s) {
@@ -87,6 +130,12 @@ std::optional<std::string> edgeLabel(std::u16string_view group) {
     std::u16string_view label = trimmed(group);
     if (label.empty()) return std::nullopt;
     return multiline_utils::normalizeLabelText(base::toUtf8(label));
+}
+
+// What cannot be read is reported, never dropped: a reader would take the
+// picture for the whole of the source.
+[[noreturn]] void cannotRead(std::u16string_view statement, std::u16string_view unread) {
+    throw ParserEntryError::unreadableStatement(base::toUtf8(statement), base::toUtf8(unread));
 }
 
 struct NodeRef {
@@ -119,6 +168,8 @@ private:
     WorkingGraph graph_;
     GroupStack stack_;
     std::vector<std::string> pendingSubgraphIds_;
+    // Inside an "accDescr { … }" block, whose lines are text.
+    bool describing_ = false;
     std::size_t nextSubgraph_ = 0;
 };
 
@@ -204,6 +255,24 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
         }
     };
 
+    // Statements that only a live page acts on: the links of "click" and
+    // the texts for screen readers. A picture shows nothing of them.
+    static const Regex interaction("^click\\s+\\w");
+    static const Regex accessibleText("^acc(?:Title|Descr)\\s*:");
+    static const Regex description("^accDescr\\s*\\{");
+    if (describing_) {
+        describing_ = !line.ends_with(u'}');
+        return true;
+    }
+    if (line.starts_with(u"click") && interaction.contains(line)) return true;
+    if (line.starts_with(u"acc")) {
+        if (accessibleText.contains(line)) return true;
+        if (description.contains(line)) {
+            describing_ = !line.ends_with(u'}');
+            return true;
+        }
+    }
+
     if (line.starts_with(u"classDef")) {
         if (auto g = classDef.matchTexts(line); g && g->size() >= 3) {
             graph_.classDefs.insert_or_assign(idText((*g)[1]), parseStyleProps(base::toUtf8((*g)[2])));
@@ -225,9 +294,11 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
         }
     }
     if (applyLinkStyle(line, graph_)) return true;
-    if (!stack_.empty() && line.size() >= 9 && (line[0] == u'd' || line[0] == u'D')) {
+    if (line.size() >= 9 && (line[0] == u'd' || line[0] == u'D')) {
         if (auto g = direction.matchTexts(line); g && g->size() >= 2) {
-            stack_.back()->direction = base::fromRawValue<types::Direction>(base::toUpper(base::toUtf8((*g)[1])));
+            // Outside every subgraph the header has set the direction.
+            if (!stack_.empty())
+                stack_.back()->direction = base::fromRawValue<types::Direction>(base::toUpper(base::toUtf8((*g)[1])));
             return true;
         }
     }
@@ -265,12 +336,15 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
 }
 
 void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
-    auto first = parseNodeGroup(trimmed(line));
-    if (!first) return;
+    const std::u16string_view statement = trimmed(line);
+    auto first = parseNodeGroup(statement);
+    if (!first) cannotRead(statement, statement);
     std::vector<std::string> previous = std::move(first->ids);
     std::u16string_view rest = first->rest;
     while (!rest.empty()) {
-        bool arrowAtStart = false, arrowAtEnd = true;
+        // A comment may close a statement.
+        if (rest.starts_with(u"%%")) return;
+        bool arrowAtStart = false, arrowAtEnd = true, visible = true;
         types::EdgeStyle style = types::EdgeStyle::solid;
         std::optional<std::string> label;
         std::int32_t consumed = 0;
@@ -278,32 +352,35 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
             const std::u16string op = m->group(rest, 2);
             arrowAtStart = m->hasGroup(1);
             arrowAtEnd = op.ends_with(u'>');
-            if (op == u"-.->" || op == u"-.-")
-                style = types::EdgeStyle::dotted;
-            else if (op == u"==>" || op == u"===")
-                style = types::EdgeStyle::thick;
+            style = plainArrowStyle(op);
             label = edgeLabel(m->group(rest, 3));
             consumed = m->end();
         } else if (auto l = labelledArrowPattern().firstMatch(rest)) {
-            const std::string opening = base::toUtf8(l->group(rest, 2));
-            const std::string closing = base::toUtf8(l->group(rest, 4));
+            const std::u16string closing = l->group(rest, 4);
             arrowAtStart = l->hasGroup(1);
-            arrowAtEnd = closing.ends_with('>');
-            style = labelledArrowStyle(opening, closing);
+            arrowAtEnd = closing.ends_with(u'>');
+            style = labelledArrowStyle(base::toUtf8(l->group(rest, 2)), shortClosing(closing));
             label = edgeLabel(l->group(rest, 3));
             consumed = l->end();
+        } else if (auto i = invisibleLinkPattern().firstMatch(rest)) {
+            visible = false;
+            consumed = i->end();
         } else {
-            return;
+            cannotRead(statement, rest);
         }
+        const std::u16string_view arrow = rest;
         rest = trimmed(rest.substr(static_cast<std::size_t>(consumed)));
         auto next = parseNodeGroup(rest);
-        if (!next) return;
-        // "a & b & … --> c & d & …" joins every node of one group to every
-        // node of the other: counted before any of those edges is made.
-        countEdges(graph_, previous.size(), next->ids.size());
-        for (const std::string& source : previous) {
-            for (const std::string& target : next->ids) {
-                graph_.edges.push_back({source, target, label, style, arrowAtStart, arrowAtEnd, std::nullopt});
+        if (!next) cannotRead(statement, arrow);
+        if (visible) {
+            // "a & b & … --> c & d & …" joins every node of one group to
+            // every node of the other: counted before any of those edges is
+            // made.
+            countEdges(graph_, previous.size(), next->ids.size());
+            for (const std::string& source : previous) {
+                for (const std::string& target : next->ids) {
+                    graph_.edges.push_back({source, target, label, style, arrowAtStart, arrowAtEnd, std::nullopt});
+                }
             }
         }
         previous = std::move(next->ids);
@@ -341,12 +418,21 @@ std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
     bool bracketed = false;
     if (!rest.empty()) {
         for (const ShapeForm& form : shapeForms()) {
-            if (form.opener != rest[0]) continue;
-            auto m = form.pattern.firstMatch(rest);
-            if (!m) continue;
-            std::string label = multiline_utils::normalizeLabelText(base::toUtf8(m->group(rest, 1)));
+            if (form.opener.front() != rest[0]) continue;
+            std::u16string written;
+            std::size_t taken = 0;
+            if (auto quoted = quotedLabel(rest, form)) {
+                written = quoted->first;
+                taken = quoted->second;
+            } else if (auto m = form.pattern.firstMatch(rest)) {
+                written = m->group(rest, 1);
+                taken = static_cast<std::size_t>(m->end());
+            } else {
+                continue;
+            }
+            std::string label = multiline_utils::normalizeLabelText(base::toUtf8(written));
             declareNode(graph_, stack_, {ref.id, std::move(label), form.shape});
-            rest = rest.substr(static_cast<std::size_t>(m->end()));
+            rest = rest.substr(taken);
             bracketed = true;
             break;
         }

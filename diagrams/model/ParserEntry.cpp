@@ -51,11 +51,13 @@ std::optional<std::string> unsupportedKind(const std::string& header) {
 }
 
 // Where a line's walk stands: inside double quotes, how deep in brackets,
-// and whether it is in a character reference. splitStatements and the line
-// breaks held in labels walk a line the same way.
+// inside a flowchart's edge label between bars, and whether it is in a
+// character reference. splitStatements and the line breaks held in labels
+// walk a line the same way.
 class StatementWalk {
 public:
-    explicit StatementWalk(StatementBrackets brackets) : braces_(brackets == StatementBrackets::all) {}
+    explicit StatementWalk(StatementBrackets brackets)
+        : braces_(brackets == StatementBrackets::all), bars_(brackets == StatementBrackets::all) {}
 
     // Takes the byte at i; true when it is a ";" that ends a statement.
     bool endsStatement(std::string_view line, std::size_t i) {
@@ -77,6 +79,11 @@ public:
             quoted_ = !quoted_;
         else if (quoted_)
             return false;
+        else if (barred_)
+            // "-->|a;b|": the label between the bars is text to its bar.
+            barred_ = c != '|';
+        else if (c == '|' && bars_ && depth_ == 0)
+            barred_ = true;
         else if (c == '(' || c == '[' || (c == '{' && braces_))
             ++depth_;
         else if ((c == ')' || c == ']' || (c == '}' && braces_)) && depth_ > 0)
@@ -86,11 +93,13 @@ public:
         return false;
     }
 
-    bool inLabel() const { return quoted_ || depth_ > 0; }
+    bool inLabel() const { return quoted_ || barred_ || depth_ > 0; }
 
 private:
     bool braces_;
+    bool bars_;  // flowcharts only: elsewhere "|" belongs to relationships (<|--)
     bool quoted_ = false;
+    bool barred_ = false;
     int depth_ = 0;
     std::size_t reference_ = std::string_view::npos;  // where an open "&name" began
 };

@@ -60,6 +60,25 @@ double halfExtra(std::string_view label, double lineHeight) {
     return static_cast<double>(layout::labelLineCount(label) - 1) * lineHeight / 2;
 }
 
+// Ground of the background under a message label's lines, so that the
+// lifelines and bars it passes over do not strike through its text: as wide
+// as a viewer's font may set the widest line (a fifth over the table, held
+// to the room) and 2 more a side, and the lines' pitch high. A rect element
+// (written before the message's line and head, which stay over it), or
+// nothing for an empty label.
+std::string labelGround(std::string_view label, double x, double centreY, bool startsAtX, double room) {
+    const std::string lines = layout::breakAtBrTags(label);
+    if (lines.empty()) return {};
+    double width = 0;
+    for (std::string_view line : multiline_utils::splitAtLineFeeds(lines))
+        width = std::max(width, std::min(room, 1.2 * layout::widestLine(line, labelFontSize, 400)));
+    const double half = static_cast<double>(layout::labelLineCount(label)) * layout::messageLineHeight / 2;
+    const double top = centreY - half;
+    const double left = (startsAtX ? x : x - width / 2) - 2;
+    return "\n  <rect class=\"label-ground\"" + attr("x", left) + attr("y", top) + attr("width", width + 4) +
+           attr("height", 2 * half) + " fill=\"var(--bg)\" />";
+}
+
 }  // namespace
 
 std::string renderArrowMarkers() {
@@ -126,24 +145,26 @@ std::string renderMessage(const PositionedSequenceMessage& message, double label
     const std::string markerEnd = " marker-end=\"url(#" + marker + ")\" />";
     if (message.isSelf) {
         const double loopX = message.x1 + 30, loopY = message.y + 20;
+        const double labelX = message.x1 + layout::selfLabelStart;
+        const double labelY = message.y + 10 + halfExtra(message.label, layout::messageLineHeight);
+        out += labelGround(message.label, labelX, labelY, true, labelRoom);
         out += "\n  <polyline points=\"" + point(message.x1, message.y) + " " + point(loopX, message.y) + " " +
                point(loopX, loopY) + " " + point(message.x2, loopY) +
                "\" fill=\"none\" stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
-        out +=
-            "\n  " + multilineText(message.label, message.x1 + layout::selfLabelStart,
-                                   message.y + 10 + halfExtra(message.label, layout::messageLineHeight), labelFontSize,
-                                   "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
-                                   "fill=\"var(--_text-muted)\"",
-                                   labelRoom);
+        out += "\n  " + multilineText(message.label, labelX, labelY, labelFontSize,
+                                      "font-size=\"11.0\" text-anchor=\"start\" font-weight=\"400\" "
+                                      "fill=\"var(--_text-muted)\"",
+                                      labelRoom);
     } else {
+        const double labelX = (message.x1 + message.x2) / 2;
+        const double labelY = message.y - 6 - halfExtra(message.label, layout::messageLineHeight);
+        out += labelGround(message.label, labelX, labelY, false, labelRoom);
         out += "\n  <line" + attr("x1", message.x1) + attr("y1", message.y) + attr("x2", message.x2) +
                attr("y2", message.y) + " stroke=\"var(--_line)\" stroke-width=\"1.0\"" + dash + markerEnd;
-        out +=
-            "\n  " + multilineText(message.label, (message.x1 + message.x2) / 2,
-                                   message.y - 6 - halfExtra(message.label, layout::messageLineHeight), labelFontSize,
-                                   "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
-                                   "fill=\"var(--_text-muted)\"",
-                                   labelRoom);
+        out += "\n  " + multilineText(message.label, labelX, labelY, labelFontSize,
+                                      "font-size=\"11.0\" text-anchor=\"middle\" font-weight=\"400\" "
+                                      "fill=\"var(--_text-muted)\"",
+                                      labelRoom);
     }
     return out + "\n</g>";
 }

@@ -13,9 +13,36 @@
 #include "layout/layered/graph/LPort.h"
 #include "layout/layered/graph/Layer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVEL_ASAN 1
+#endif
+#endif
+#ifdef KAVEL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace kavel {
 
 namespace {
+
+// AddressSanitizer sees a chunk as one live allocation: the blocks cut
+// from it are marked unusable until handed out and again once given back,
+// so a holder that outlives its block is reported there as it would be on
+// the heap.
+inline void markUnusable([[maybe_unused]] const void* at, [[maybe_unused]] std::size_t bytes) {
+#ifdef KAVEL_ASAN
+    ASAN_POISON_MEMORY_REGION(at, bytes);
+#endif
+}
+
+inline void markUsable([[maybe_unused]] const void* at, [[maybe_unused]] std::size_t bytes) {
+#ifdef KAVEL_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(at, bytes);
+#endif
+}
 
 // The elements of one kind, made one after another in chunks that never
 // move. A run of a few elements (each level of a nesting laid out on its own)
@@ -84,20 +111,25 @@ public:
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool() {
-        for (void* chunk : chunks_) ::operator delete(chunk);
+        for (const Chunk& chunk : chunks_) {
+            markUsable(chunk.start, chunk.bytes);
+            ::operator delete(chunk.start);
+        }
     }
 
     void* allocate(std::size_t bytes) {
         if (bytes > kLargestBlock) return ::operator new(bytes);
         const std::size_t grains = (bytes + kGrain - 1) / kGrain;
+        const std::size_t rounded = grains * kGrain;
         if (FreeBlock* reused = free_[grains]) {
+            markUsable(reused, rounded);
             free_[grains] = reused->next;
             return reused;
         }
-        const std::size_t rounded = grains * kGrain;
         if (static_cast<std::size_t>(end_ - next_) < rounded) addChunk(rounded);
         void* block = next_;
         next_ += rounded;
+        markUsable(block, rounded);
         return block;
     }
 
@@ -110,6 +142,7 @@ public:
         auto* freed = static_cast<FreeBlock*>(block);
         freed->next = free_[grains];
         free_[grains] = freed;
+        markUnusable(block, grains * kGrain);
     }
 
 private:
@@ -122,18 +155,25 @@ private:
         FreeBlock* next;
     };
 
+    struct Chunk {
+        void* start;
+        std::size_t bytes;
+    };
+
     void addChunk(std::size_t atLeast) {
-        // The tail of the last chunk, too small for this block, stays unused.
+        // The tail of the last chunk, too small for this block, stays unused
+        // (and unusable).
         const std::size_t bytes =
             std::max(atLeast, chunks_.empty() ? kFirstChunk : std::min(kLargestChunk, lastChunkBytes_ * 2));
         if (chunks_.size() == chunks_.capacity()) chunks_.reserve(std::max<std::size_t>(8, chunks_.size() * 2));
         next_ = static_cast<char*>(::operator new(bytes));
         end_ = next_ + bytes;
         lastChunkBytes_ = bytes;
-        chunks_.push_back(next_);
+        chunks_.push_back({next_, bytes});
+        markUnusable(next_, bytes);
     }
 
-    std::vector<void*> chunks_;
+    std::vector<Chunk> chunks_;
     FreeBlock* free_[kLargestBlock / kGrain + 1] = {};
     char* next_ = nullptr;
     char* end_ = nullptr;

@@ -92,8 +92,10 @@ std::vector<std::string> crowdedLineEnds(const CheckScene& scene, double minGap)
 // Lines that start or end at a frame's corner, where no side can be seen
 // to take them.
 std::vector<std::string> linesAtFrameCorners(const CheckScene& scene);
-// Labels on a box, on another label, under another edge's line, or with
-// their box further than maxDistance from their own line.
+// Labels on a box, on another label, over any stretch of another edge's
+// line (within the line's half width: the pill hides it there; only its own
+// line may pass under it), or with their box further than maxDistance from
+// their own line.
 std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDistance = 20);
 // Self-loops too small to read beside an arrow head (reaching less than 16
 // out from their box, or less than 10 long), and loop labels more than 12

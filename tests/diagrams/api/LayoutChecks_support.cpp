@@ -565,13 +565,14 @@ std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDist
             if (other && !std::isnan(other->x) && overlap(label, *other))
                 faults.push_back(line.name + ": its label lies on the label of " + scene.lines[j].name);
         }
-        // A label stands on the background: a line through it is cut there
-        // and reads as the line the label names.
+        // A label stands on the background: a line through it, or along its
+        // edge within the line's half width, is cut there and reads as the
+        // line the label names.
         for (std::size_t j = 0; j < scene.lines.size(); ++j) {
             const std::vector<CheckPoint>& route = scene.lines[j].points;
             if (j == i) continue;
             for (std::size_t k = 1; k < route.size(); ++k) {
-                if (lengthInside(route[k - 1], route[k], shrunk(label, 1)) > 1) {
+                if (lengthInside(route[k - 1], route[k], grown(label, 0.49)) > 0.01) {
                     faults.push_back(scene.lines[j].name + " runs through the label of " + line.name);
                     break;
                 }

@@ -7,6 +7,8 @@
 // machines that start where the author starts, message labels inside their
 // frames; and every source reads the same with line breaks in its labels.
 #include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/flowchart/FlowchartLayout.h"
+#include "diagrams/model/MermaidParser.h"
 #include "tests/diagrams/api/LayoutChecks.h"
 #include "tests/diagrams/api/SequenceChecks.h"
 
@@ -66,6 +68,26 @@ TEST_P(LayoutCorpus, ReadsAsWritten) {
     }
 }
 
+// The case as a user met it: the label of the edge back into the loop
+// stood on the line from the loop to the check.
+TEST(EdgeLabels, StayOffOtherEdgesLines) {
+    const std::string source = R"(graph TD
+    Loop["Agent Loop"]
+    Loop --> LLM
+    Loop --> Tool
+    Loop --> Mem
+    Loop --> Check{"Continue or stop?"}
+    Check -->|"again"| Loop
+)";
+    // On the document's road and on the SVG's, which lays out without the
+    // document's spacings.
+    const MermaidGraph parsed = MermaidParser::parse(source);
+    for (const PositionedGraph& graph :
+         {MermaidRenderer::layout(source, documentLayoutConfig), layout::layoutFlowchart(parsed)}) {
+        for (const std::string& fault : testing::everyFault(testing::sceneOf(graph))) ADD_FAILURE() << fault;
+    }
+}
+
 // Sequence diagrams: every message label inside the frames around its
 // message on both roads, and frames inside frames inset.
 class SequenceCorpus : public ::testing::TestWithParam<std::string> {};
@@ -90,6 +112,27 @@ TEST(SequenceFrames, LongSpanishLabelInAnAlternative) {
     end
 )";
     for (const std::string& fault : testing::sequenceFrameFaults(source)) ADD_FAILURE() << fault;
+}
+
+// Message labels on both roads: the ground under a label leaves every
+// arrow head whole in the drawing, and in the SVG no lifeline or bar runs
+// through a label's text.
+TEST_P(SequenceCorpus, MessageLabelsLeaveHeadsAndLifelinesClear) {
+    const std::string source = readCorpusFile(GetParam());
+    for (const std::string& fault : testing::groundsOverHeads(source)) ADD_FAILURE() << GetParam() << ": " << fault;
+    for (const std::string& fault : testing::svgLinesThroughMessageText(source))
+        ADD_FAILURE() << GetParam() << ": " << fault;
+}
+
+// The case as a user met it: a label wider than the gap between its two
+// actors, over the head at B and across B's lifeline; a self-message's
+// label beside its loop, over the lifeline of the actor to its right.
+TEST(SequenceLabels, WiderThanTheGapBetweenTheirActors) {
+    const std::string source =
+        "sequenceDiagram\n    A->>B: a much longer label text here\n    B-->>A: ok\n"
+        "    participant C\n    B->>B: a self-message label reaching past C\n    B-)C: done\n";
+    for (const std::string& fault : testing::groundsOverHeads(source)) ADD_FAILURE() << fault;
+    for (const std::string& fault : testing::svgLinesThroughMessageText(source)) ADD_FAILURE() << fault;
 }
 
 // The source with every blank inside double quotes, parentheses and square

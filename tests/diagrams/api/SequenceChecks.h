@@ -25,4 +25,13 @@ std::vector<std::string> framesWithoutInset(std::string_view source);
 // All three.
 std::vector<std::string> sequenceFrameFaults(std::string_view source);
 
+// The drawing: a message label's ground of the background painted over an
+// arrow head, which then shows cut.
+std::vector<std::string> groundsOverHeads(std::string_view source);
+// The SVG: a lifeline or activation bar drawn through a line of message
+// text (its glyphs taken from 0.8 of the font size above the baseline to
+// 0.2 below, as wide as svgLabelsOutsideFrames takes it) with no ground of
+// the background painted over it there.
+std::vector<std::string> svgLinesThroughMessageText(std::string_view source);
+
 }  // namespace dravix::testing

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace dravix::testing {
@@ -206,6 +207,115 @@ std::vector<std::string> framesWithoutInset(std::string_view source) {
                 faults.push_back(blockName(blocks[inner]) + " lies " + std::to_string(a.x - b.x) + " and " +
                                  std::to_string((b.x + b.width) - (a.x + a.width)) + " inside " +
                                  blockName(blocks[outer]));
+            }
+        }
+    }
+    return faults;
+}
+
+namespace {
+
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool holds(const Box& other) const {
+        return left <= other.left + 1e-9 && right >= other.right - 1e-9 && top <= other.top + 1e-9 &&
+               bottom >= other.bottom - 1e-9;
+    }
+};
+
+std::optional<Box> intersection(const Box& a, const Box& b) {
+    const Box out{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+    if (out.right - out.left <= 0.01 || out.bottom - out.top <= 0.01) return std::nullopt;
+    return out;
+}
+
+Box boxOf(const std::vector<Point>& points) {
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const Point& p : points) {
+        box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y), box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+std::string boxText(const Box& b) {
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ")-(" + std::to_string(b.right) + ", " +
+           std::to_string(b.bottom) + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> groundsOverHeads(std::string_view source) {
+    const Laid laid = laidOut(source);
+    const DiagramTheme theme = DiagramTheme::zincLight();
+    RecordingContext context;
+    const PositionedSequenceDiagram& d = laid.diagram;
+    DiagramRenderer(theme, RenderConfig())
+        .drawSequenceContent(context, d.blocks, d.lifelines, d.messages, d.actors, d.activations, d.notes);
+    const std::vector<Recorded>& ops = context.operations();
+    std::vector<std::string> faults;
+    for (std::size_t h = 0; h < ops.size(); ++h) {
+        const bool head =
+            ops[h].paints() && ops[h].state.fill == theme.arrowColor() && ops[h].state.stroke == theme.arrowColor();
+        if (!head) continue;
+        const Box tip = boxOf(ops[h].devicePoints());
+        for (std::size_t i = h + 1; i < ops.size(); ++i) {
+            if (ops[i].kind != Recorded::Kind::fill || ops[i].state.fill != theme.groupFillColor()) continue;
+            if (intersection(tip, boxOf(ops[i].devicePoints())))
+                faults.push_back("drawing: the arrow head at " + boxText(tip) + " lies under a label's ground " +
+                                 boxText(boxOf(ops[i].devicePoints())));
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> svgLinesThroughMessageText(std::string_view source) {
+    const Laid laid = laidOut(source);
+    const std::string svg = MermaidRenderer::renderSVG(source);
+    // Lifelines (0.75 wide) and activation bars, all written before the
+    // messages.
+    std::vector<std::pair<std::string, Box>> lines;
+    for (std::size_t at = 0; !tagAt(svg, "line class=\"lifeline\"", at, &at).empty(); ++at) {
+        const std::string_view tag = tagAt(svg, "line", at);
+        const double x = number(tag, "x1").value_or(NAN);
+        lines.push_back({"the lifeline of " + text(tag, "data-actor"),
+                         {x - 0.375, number(tag, "y1").value_or(NAN), x + 0.375, number(tag, "y2").value_or(NAN)}});
+    }
+    for (std::size_t at = 0; !tagAt(svg, "rect class=\"activation\"", at, &at).empty(); ++at) {
+        const std::string_view tag = tagAt(svg, "rect", at);
+        const double x = number(tag, "x").value_or(NAN), y = number(tag, "y").value_or(NAN);
+        lines.push_back({"an activation bar of " + text(tag, "data-actor"),
+                         {x, y, x + number(tag, "width").value_or(NAN), y + number(tag, "height").value_or(NAN)}});
+    }
+    const std::vector<std::string_view> messages = groups(svg, "message");
+    std::vector<std::string> faults;
+    for (std::size_t k = 0; k < messages.size() && k < laid.model.messages.size(); ++k) {
+        const std::string label = sequence::layout::breakAtBrTags(laid.model.messages[k].label);
+        if (label.empty()) continue;
+        std::optional<Box> ground;
+        if (const std::string_view tag = tagAt(messages[k], "rect class=\"label-ground\"", 0); !tag.empty()) {
+            const double x = number(tag, "x").value_or(NAN), y = number(tag, "y").value_or(NAN);
+            ground = Box{x, y, x + number(tag, "width").value_or(NAN), y + number(tag, "height").value_or(NAN)};
+        }
+        std::size_t at = 0;
+        const std::string_view textTag = tagAt(messages[k], "text", 0, &at);
+        const double x = number(textTag, "x").value_or(NAN);
+        double baseline = number(textTag, "y").value_or(NAN);
+        const bool start = text(textTag, "text-anchor") == "start";
+        const std::vector<std::string_view> rows = multiline_utils::splitAtLineFeeds(label);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::string_view lineTag = rows.size() == 1 ? textTag : tagAt(messages[k], "tspan", at + 1, &at);
+            baseline += number(lineTag, "dy").value_or(NAN);
+            const double length =
+                number(lineTag, "textLength").value_or(1.2 * sequence::layout::widestLine(rows[i], 11, 400));
+            const double left = start ? x : x - length / 2;
+            const Box glyphs{left, baseline - 0.8 * 11, left + length, baseline + 0.2 * 11};
+            for (const auto& [name, line] : lines) {
+                const std::optional<Box> crossing = intersection(glyphs, line);
+                if (crossing && !(ground && ground->holds(*crossing)))
+                    faults.push_back("svg: " + name + " runs through the text '" + std::string(rows[i]) + "' of " +
+                                     messageName(laid.model.messages[k], k));
             }
         }
     }

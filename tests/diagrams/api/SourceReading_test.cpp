@@ -82,6 +82,32 @@ TEST(SourceReading, OneDecoderForEveryRoad) {
     EXPECT_NE(art.find("Tom &lt;3 'Jerry' & co"), std::string::npos) << art;
 }
 
+// A quoted label holding brackets reads whole, with the edge after it, on
+// every road; a statement read only in part is an error on every road, not
+// a picture of what was read.
+TEST(SourceReading, QuotedLabelsReadWholeAndUnreadStatementsFailOnEveryRoad) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"flowchart LR\nA[\"Store [obj_A] shared\"] --> B", "Store [obj_A] shared"},
+        {"flowchart LR\nA[\"Plasma Store<br/>[obj_A][obj_B]<br/>shared\"] --> B", "[obj_A][obj_B]"},
+    };
+    for (const auto& [source, label] : cases) {
+        SCOPED_TRACE(source);
+        const std::string svg = index::renderDiagramSvg(source, {});
+        EXPECT_NE(svg.find("data-from=\"A\" data-to=\"B\""), std::string::npos) << svg;
+        EXPECT_NE(svg.find(label), std::string::npos) << svg;
+        MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
+        EXPECT_TRUE(renderer.render(source));
+        const std::string art = ascii::index::renderMermaidASCII(source);
+        EXPECT_NE(art.find(label), std::string::npos) << art;
+        EXPECT_NE(art.find("B"), std::string::npos) << art;
+    }
+    const char* unread = "flowchart LR\nA[\"Store [obj_A] shared --> B";
+    EXPECT_THROW(index::renderDiagramSvg(unread, {}), parser::ParserEntryError);
+    EXPECT_THROW(ascii::index::renderMermaidASCII(unread), parser::ParserEntryError);
+    EXPECT_THROW(MermaidImageRenderer(DiagramTheme::zincLight(), documentLayoutConfig).render(unread),
+                 parser::ParserEntryError);
+}
+
 // An edge to a group never closed (the SVG fuzz target's finding): every
 // road draws the group's name as a node with the edge to it.
 TEST(SourceReading, AnEdgeToAnUnclosedGroupIsDrawnOnEveryRoad) {

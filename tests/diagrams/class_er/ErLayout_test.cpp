@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace dravix::er::layout {
 namespace {
 
@@ -233,6 +235,76 @@ TEST(ErLayout, CrowdedSidesGrow) {
     EXPECT_EQ(grown(fan({140, 10}, 0, 14, {300, 10}, 0, 15, 4)), (Sizes{{140, 78}, {140, 56}}));
     EXPECT_EQ(grown(fan({140, 10}, 0, 0, {300, 10}, 0, 0, 1)), (Sizes{{140, 78}, {140, 56}}));
     EXPECT_EQ(grown(fan({70, 30}, 0, 1, {370, 30}, 0, 1, 8)), (Sizes{{140, 78}, {140, 56}}));
+}
+
+// Laying out again to grow crowded sides draws on the first run's budget:
+// a round that finds it spent is not run, one that runs out of it leaves
+// the diagram of the round before, and the first run's errors pass.
+TEST(ErLayout, GrowthRoundsShareOneBudget) {
+    const std::vector<ErEntity> entities = {{"H", "H", {}}, {"O", "O", {}}};
+    const std::vector<ErRelationship> relationships(11, rel("H", "O"));
+    double now = 1000;
+    std::vector<double> given;
+    // Each run takes `took` seconds and ends the hub's lines 5 apart: on its
+    // right side in the first run, on its top in the next, so every round
+    // finds a side to grow.
+    const auto run = [&](double took, std::function<void(int)> fail = {}) {
+        return [&, took, fail](const Json& graph, double seconds) {
+            const int round = static_cast<int>(given.size());
+            given.push_back(seconds);
+            now += took;
+            if (fail) fail(round);
+            Json out = graph;
+            out["width"] = 600;
+            out["height"] = 400;
+            const double hubWidth = out["children"][0]["width"].get<double>();
+            out["children"][0]["x"] = 10.0 * round;
+            out["children"][0]["y"] = 0;
+            out["children"][1]["x"] = 300;
+            out["children"][1]["y"] = 0;
+            for (std::size_t k = 0; k < out["edges"].size(); ++k) {
+                const double along = 5 + 5 * static_cast<double>(k);
+                const Json start = round == 0 ? Json{{"x", 10.0 * round + hubWidth}, {"y", along}}
+                                              : Json{{"x", 10.0 * round + along}, {"y", 0}};
+                out["edges"][k]["sections"] =
+                    Json::array({{{"startPoint", start}, {"endPoint", {{"x", 300}, {"y", 10 + 10 * k}}}}});
+            }
+            return out;
+        };
+    };
+    const auto clock = [&] { return now; };
+
+    // Rounds of 12 seconds: the second gets the 18 left, the third the 6.
+    PositionedErDiagram d = detail::layoutErDiagram(entities, relationships, run(12), clock);
+    EXPECT_EQ(given, (std::vector<double>{30, 18, 6}));
+    EXPECT_EQ(d.entities[0].x, 20);
+    // Rounds of 20: the second gets 10, and the third none, so is not run.
+    given.clear();
+    d = detail::layoutErDiagram(entities, relationships, run(20), clock);
+    EXPECT_EQ(given, (std::vector<double>{30, 10}));
+    EXPECT_EQ(d.entities[0].x, 10);
+    // A round out of time keeps the diagram before it.
+    given.clear();
+    const auto timeOutAfterFirst = [](int round) {
+        if (round > 0) throw kavel::VAZ::Error::timedOut(30);
+    };
+    d = detail::layoutErDiagram(entities, relationships, run(12, timeOutAfterFirst), clock);
+    EXPECT_EQ(given.size(), 2u);
+    EXPECT_EQ(d.entities[0].x, 0);
+    // Other errors of a round, and every error of the first run, pass.
+    given.clear();
+    EXPECT_THROW(detail::layoutErDiagram(entities, relationships,
+                                         run(1,
+                                             [](int round) {
+                                                 if (round > 0) throw kavel::VAZ::Error::runtimeError("broken");
+                                             }),
+                                         clock),
+                 kavel::VAZ::Error);
+    given.clear();
+    EXPECT_THROW(detail::layoutErDiagram(entities, relationships,
+                                         run(31, [](int) { throw kavel::VAZ::Error::timedOut(30); }), clock),
+                 kavel::VAZ::Error);
+    EXPECT_EQ(given, (std::vector<double>{30}));
 }
 
 TEST(ErLayout, NoEntitiesRunsNoLayout) {

@@ -181,5 +181,26 @@ TEST(EdgeLabelPills, TheBitmapFitsItsTextInsideThePill) {
     EXPECT_LE(text.box.width, room.width - 8 + 1e-9);
 }
 
+// A caller's padding reaches the pill: the text with the padding either
+// side and half of it above and below; the default draws the layout's room.
+TEST(EdgeLabelPills, ThePillsPaddingComesFromTheConfig) {
+    const layout::BoxSize room = layout::edgeLabelSize("weights");
+    for (const double padding : {8.0, 14.0, 0.0, -3.0}) {
+        RenderConfig config;
+        config.edgeLabelPadding = padding;
+        RecordingContext context;
+        DiagramRenderer(theme, config).drawEdgeLabel("weights", context, {100, 50});
+        const double p = std::max(padding, 0.0);
+        std::optional<Rect> pill;
+        for (const Recorded& op : context.paints())
+            if (op.kind == Recorded::Kind::fill) pill = boundsOf(op.devicePoints());
+        ASSERT_TRUE(pill) << padding;
+        EXPECT_NEAR(pill->width, room.width - 16 + 2 * p, 1e-9) << padding;
+        EXPECT_NEAR(pill->height, room.height - 8 + p, 1e-9) << padding;
+        EXPECT_NEAR(pill->x + pill->width / 2, 100, 1e-9);
+        EXPECT_NEAR(pill->y + pill->height / 2, 50, 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace dravix::testing

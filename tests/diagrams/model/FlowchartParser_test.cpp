@@ -43,8 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A[/x\\]", "A=trapezoid'x'", ""}, Case{"A[\\x/]", "A=trapezoid-alt'x'", ""},
         Case{"A>x]", "A=asymmetric'x'", ""}, Case{"A{{x}}", "A=hexagon'x'", ""}, Case{"A[x]", "A=rectangle'x'", ""},
         Case{"A(x)", "A=rounded'x'", ""}, Case{"A{x}", "A=diamond'x'", ""}, Case{"A[/x/]", "A=rectangle'/x/'", ""},
-        // The bracket must follow the id at once.
-        Case{"A [x]", "A=rectangle'A'", ""},
         // The first declaration keeps its label and shape.
         Case{"A --> B\nB[Label]", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
         Case{"B[Label]\nA --> B", "B=rectangle'Label', A=rectangle'A'", "A-solid->B"},
@@ -90,25 +88,87 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A --> B --> C", "A=rectangle'A', B=rectangle'B', C=rectangle'C'", "A-solid->B, B-solid->C"},
         Case{"A & B --> C & D", "A=rectangle'A', B=rectangle'B', C=rectangle'C', D=rectangle'D'",
              "A-solid->C, A-solid->D, B-solid->C, B-solid->D"},
-        Case{"A --> B C", "A=rectangle'A', B=rectangle'B'", "A-solid->B"}, Case{"A --> ", "A=rectangle'A'", ""},
-        Case{"A & --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"}, Case{"A --x B", "A=rectangle'A'", ""},
-        // Unknown statements declare a node named by their first word.
-        Case{"click A callback", "click=rectangle'click'", ""},
-        Case{"direction LR", "direction=rectangle'direction'", ""}, Case{"end", "", ""},
+        Case{"A & --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        Case{"A --> B %% why", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        // Longer arrows read as their short forms; an invisible link places
+        // its nodes and draws nothing.
+        Case{"A ----> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        Case{"A ---- B", "A=rectangle'A', B=rectangle'B'", "A-solid-B"},
+        Case{"A -..-> B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B"},
+        Case{"A ====> B", "A=rectangle'A', B=rectangle'B'", "A-thick->B"},
+        Case{"A -- go ----> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|go|"},
+        Case{"A -. go ..-> B", "A=rectangle'A', B=rectangle'B'", "A-dotted->B|go|"},
+        Case{"A ~~~ B --> C", "A=rectangle'A', B=rectangle'B', C=rectangle'C'", "B-solid->C"},
+        // Statements a picture shows nothing of: links, texts for screen
+        // readers, a direction outside every subgraph (the header's holds).
+        Case{"click A callback", "", ""}, Case{"click A href \"https://x.org\" _blank", "", ""},
+        Case{"accTitle: Orders", "", ""}, Case{"accDescr: How orders flow", "", ""},
+        Case{"accDescr {\nHow orders\nflow\n}\nA", "A=rectangle'A'", ""}, Case{"direction LR", "", ""},
+        Case{"end", "", ""}, Case{"click --> B", "click=rectangle'click', B=rectangle'B'", "click-solid->B"},
         // Labels pass through the normaliser.
         Case{"A[\"quoted **bold**\"]", "A=rectangle'quoted <b>bold</b>'", ""},
         Case{"A[x;y] --> B", "A=rectangle'x;y', B=rectangle'B'", "A-solid->B"},
+        // A quoted label runs to its closing quote, brackets, bars and
+        // arrows inside it and all.
+        Case{"A[\"Store [obj_A] shared\"] --> B", "A=rectangle'Store [obj_A] shared', B=rectangle'B'", "A-solid->B"},
+        Case{"P[\"Plasma Store<br/>[obj_A][obj_B]<br/>shared\"] --> Q",
+             "P=rectangle'Plasma Store\n[obj_A][obj_B]\nshared', Q=rectangle'Q'", "P-solid->Q"},
+        Case{"A([\"a]) b\"]) & B{\"Go on? {y}\"} & C((\"x))\"))",
+             "A=stadium'a]) b', B=diamond'Go on? {y}', C=circle'x))'", ""},
+        Case{"A -->|\"a|b\"| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|a|b|"},
+        Case{"A -- \"x --> y\" --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|x --> y|"},
+        Case{"A -->|a;b| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|a;b|"},
+        Case{"A -->|x\vy| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|x y|"},
+        // A quote not closed before the closer: the label ends at the first
+        // closer, as unquoted ones do.
+        Case{"A[\"a\"b] --> B", "A=rectangle'\"a\"b', B=rectangle'B'", "A-solid->B"},
         // Unicode ids; ids compare in NFC while labels keep what was written.
         Case{"caf\xC3\xA9 --> cafe\xCC\x81", "caf\xC3\xA9=rectangle'caf\xC3\xA9'", "caf\xC3\xA9-solid->caf\xC3\xA9"},
         Case{"\xE8\x8A\x82\xE7\x82\xB9 --> B",
              "\xE8\x8A\x82\xE7\x82\xB9=rectangle'\xE8\x8A\x82\xE7\x82\xB9', B=rectangle'B'",
              "\xE8\x8A\x82\xE7\x82\xB9-solid->B"}));
 
+// What is left of a statement that cannot be read is an error that names
+// it, never dropped.
+TEST(FlowchartParser, UnreadStatementsAreErrors) {
+    struct Unread {
+        const char* statement;
+        const char* unread;
+    };
+    const Unread cases[] = {
+        {"A --> B C", "C"},
+        {"A -->", "-->"},
+        {"A --x B", "--x B"},
+        {"--> B", "--> B"},
+        {"A@{ shape: diamond } --> B", "@{ shape: diamond } --> B"},
+        // A quote never closed: the label ends at the first "]".
+        {"A[\"Store [obj_A] shared --> B", "shared --> B"},
+        {"A ~~~", "~~~"},
+        // A bracket or class that does not follow its id at once.
+        {"A [x]", "[x]"},
+        {"C :::x", ":::x"},
+    };
+    for (const Unread& c : cases) {
+        try {
+            flowchart(c.statement);
+            ADD_FAILURE() << c.statement;
+        } catch (const ParserEntryError& e) {
+            EXPECT_EQ(e.kind(), ParserEntryError::Kind::unreadableStatement) << c.statement;
+            EXPECT_EQ(e.line(), c.statement);
+            const std::string expected =
+                std::string_view(c.unread) == c.statement
+                    ? "Cannot read the statement '" + std::string(c.statement) + "'."
+                    : "Cannot read '" + std::string(c.unread) + "' in the statement '" + c.statement + "'.";
+            EXPECT_EQ(e.what(), expected);
+        }
+    }
+}
+
 TEST(FlowchartParser, ClassShorthandNeedsNoBlank) {
-    types::MermaidGraph graph = flowchart("A:::warn --> B[b]:::ok\nC :::x");
+    types::MermaidGraph graph = flowchart("A:::warn --> B[b]:::ok");
     EXPECT_EQ(describeEdges(graph), "A-solid->B");
     EXPECT_EQ(describeStyles(graph), "class A=warn class B=ok");
-    EXPECT_EQ(describeNodes(graph), "A=rectangle'A', B=rectangle'b', C=rectangle'C'");
+    EXPECT_EQ(describeNodes(graph), "A=rectangle'A', B=rectangle'b'");
 }
 
 TEST(FlowchartParser, StyleStatements) {

@@ -18,6 +18,8 @@ TEST(ParserEntry, CutsStatements) {
         {"A[x;y];B(\"a;b\");C{p;q}", {"A[x;y]", "B(\"a;b\")", "C{p;q}"}},
         {"A[x;y", {"A[x;y"}},
         {"A]x;y", {"A]x", "y"}},
+        // So does a flowchart's edge label between bars.
+        {"A -->|a;b| B;C", {"A -->|a;b| B", "C"}},
         // Every line break splits, a lone CR included.
         {"graph TD\rA --> B\r\nB --> C\u2028C", {"graph TD", "A --> B", "B --> C", "C"}},
         // A comment is the whole line.
@@ -25,6 +27,8 @@ TEST(ParserEntry, CutsStatements) {
         {"A; %% comment", {"A"}},
     };
     for (const auto& [source, expected] : cases) EXPECT_EQ(statementLines(source), expected) << source;
+    // Elsewhere a bar belongs to a relationship and holds nothing.
+    EXPECT_EQ(splitStatements("A <|-- B;C <|-- D").size(), 2u);
 }
 
 // A vertical tab, form feed or Unicode line break inside quotes or brackets
@@ -34,6 +38,7 @@ TEST(ParserEntry, LineBreaksInsideLabelsAreBlanks) {
         {"graph TD\nA[\"a\vb\"] --> B", {"graph TD", "A[\"a b\"] --> B"}},
         {"A[a\fb]-->B\vB --> C", {"A[a b]-->B", "B --> C"}},
         {"A(x\u2028y)\fC{p\u0085q}\u2029D", {"A(x y)", "C{p q}", "D"}},
+        {"A -->|a\vb| B\vC", {"A -->|a b| B", "C"}},
         // A quote or bracket left open holds to the end of its line only.
         {"A[\"open\vquote\nB\vC", {"A[\"open quote", "B", "C"}},
         // In a state diagram braces open composites: no label there.

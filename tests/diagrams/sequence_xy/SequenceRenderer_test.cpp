@@ -40,6 +40,8 @@ TEST(SequenceRenderer, Messages) {
     EXPECT_EQ(renderMessage(self),
               "<g class=\"message\" data-from=\"A\" data-to=\"A\" data-label=\"a &amp; &lt;x&gt; &quot;c&quot; 'd'\" "
               "data-line-style=\"dashed\" data-arrow-head=\"open\" data-self=\"true\">\n"
+              "  <rect class=\"label-ground\" x=\"106.0\" y=\"92.85\" width=\"77.26\" height=\"14.3\" "
+              "fill=\"var(--bg)\" />\n"
               "  <polyline points=\"70.0,90.0 100.0,90.0 100.0,110.0 70.0,110.0\" fill=\"none\" "
               "stroke=\"var(--_line)\" stroke-width=\"1.0\" stroke-dasharray=\"6 4\" "
               "marker-end=\"url(#seq-arrow-open)\" />\n"
@@ -60,6 +62,13 @@ TEST(SequenceRenderer, Messages) {
                          "font-weight=\"400\" fill=\"var(--_text-muted)\"><tspan x=\"140.0\" "
                          "dy=\"-3.3000000000000007\">one</tspan><tspan x=\"140.0\" dy=\"14.3\">two</tspan>"));
     EXPECT_NEAR(116.85 + 14.3 / 2, 130 - 6, 1e-9);
+    // Under both lines, before the line and its head: the ground of the
+    // background, as wide as a fifth over the wider line and 2 a side.
+    const double wide = 1.2 * layout::widestLine("one<br>two", 11, 400);
+    EXPECT_TRUE(contains(text, "<rect class=\"label-ground\" x=\"" + base::formatDoubleOrZero(140 - wide / 2 - 2) +
+                                   "\" y=\"" + base::formatDoubleOrZero(116.85 - 14.3) + "\" width=\"" +
+                                   base::formatDoubleOrZero(wide + 4) +
+                                   "\" height=\"28.6\" fill=\"var(--bg)\" />\n  <line "));
 }
 
 TEST(SequenceRenderer, NotesBlocksAndActors) {

@@ -185,6 +185,40 @@ TEST(LGraphArenaTest, ElementsStayPutAndReleaseWhatTheyHold) {
     EXPECT_EQ(held->referenceCount(), 1u);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVEL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVEL_TEST_ASAN 1
+#endif
+#endif
+
+const Property<KVector> PLACE("test.model.place");
+
+// A pointer kept into an option store past the store's move: the store grew
+// and gave its block back to the arena. AddressSanitizer reports the read
+// through it, as it would one of freed heap memory; only it sees into the
+// arena's blocks, so the test runs under it alone.
+TEST(LGraphArenaDeathTest, AReadThroughAStaleHolderIsReported) {
+#ifndef KAVEL_TEST_ASAN
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readAfterGrowth = [](bool stale) {
+        std::shared_ptr<LGraph> graph = LGraph::create();
+        LNode* node = LNode::create(*graph);
+        node->setProperty(PLACE, KVector(3, 4));
+        const KVector* held = node->propertyPointer(PLACE);
+        for (int k = 0; k < 4; ++k) node->setProperty(NUMBERED[k], k);
+        if (!stale) held = node->propertyPointer(PLACE);
+        const volatile double x = held->x;
+        return x;
+    };
+    EXPECT_EQ(readAfterGrowth(false), 3);
+    EXPECT_DEATH(readAfterGrowth(true), "use-after-poison");
+#endif
+}
+
 TEST_F(LGraphModelTest, ShapesHandOutTheirOwnVectors) {
     LNode* n = node();
     n->size().x = 30;

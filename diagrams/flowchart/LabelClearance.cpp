@@ -1,0 +1,307 @@
+#include "diagrams/flowchart/LabelClearance.h"
+
+#include "diagrams/flowchart/NodeSizes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+namespace dravix::layout {
+
+namespace {
+
+using Point = PositionedPointPayload;
+
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Box grown(const Box& b, double by) {
+    return {b.left - by, b.top - by, b.right + by, b.bottom + by};
+}
+
+Box pillAt(Point centre, const BoxSize& size) {
+    return {centre.x - size.width / 2, centre.y - size.height / 2, centre.x + size.width / 2,
+            centre.y + size.height / 2};
+}
+
+Box boundsOf(Point a, Point b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > 0.01 &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0.01;
+}
+
+// Whether a stretch of the segment longer than a hundredth lies inside the
+// box (clipped as Liang and Barsky clip).
+bool crosses(Point a, Point b, const Box& box) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t1 > t0 && (t1 - t0) * std::hypot(dx, dy) > 0.01;
+}
+
+double distanceToBox(Point p, const Box& b) {
+    const double dx = std::max({b.left - p.x, 0.0, p.x - b.right});
+    const double dy = std::max({b.top - p.y, 0.0, p.y - b.bottom});
+    return std::hypot(dx, dy);
+}
+
+// Items by the cells of a square grid their boxes touch, so that a pill is
+// tried against what lies near it only. An item too large for the grid (or
+// not finite) is tried everywhere.
+class Grid {
+public:
+    void insert(std::uint32_t item, const Box& box) {
+        forCells(
+            box, [&](std::uint64_t key) { cells_[key].push_back(item); }, [&] { everywhere_.push_back(item); });
+    }
+
+    void remove(std::uint32_t item, const Box& box) {
+        const auto drop = [item](std::vector<std::uint32_t>& list) {
+            if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) list.erase(it);
+        };
+        forCells(
+            box, [&](std::uint64_t key) { drop(cells_[key]); }, [&] { drop(everywhere_); });
+    }
+
+    // Calls `visit` with every item that may touch the box (some more than
+    // once) until it answers true; true when one did.
+    template <class Visit>
+    bool any(const Box& box, Visit&& visit) const {
+        for (std::uint32_t item : everywhere_)
+            if (visit(item)) return true;
+        bool found = false;
+        forCells(
+            box,
+            [&](std::uint64_t key) {
+                if (found) return;
+                auto it = cells_.find(key);
+                if (it == cells_.end()) return;
+                for (std::uint32_t item : it->second) {
+                    if (visit(item)) {
+                        found = true;
+                        return;
+                    }
+                }
+            },
+            [] {});
+        return found;
+    }
+
+private:
+    static constexpr double kCell = 64;
+    static constexpr double kMostCells = 4096;
+
+    template <class InCell, class Everywhere>
+    static void forCells(const Box& box, InCell&& inCell, Everywhere&& everywhere) {
+        const double x0 = std::floor(box.left / kCell), x1 = std::floor(box.right / kCell);
+        const double y0 = std::floor(box.top / kCell), y1 = std::floor(box.bottom / kCell);
+        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1) ||
+            (x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells || std::abs(x0) > 1e9 || std::abs(x1) > 1e9 ||
+            std::abs(y0) > 1e9 || std::abs(y1) > 1e9) {
+            everywhere();
+            return;
+        }
+        for (double x = x0; x <= x1; ++x) {
+            for (double y = y0; y <= y1; ++y) {
+                const auto cx = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
+                const auto cy = static_cast<std::uint32_t>(static_cast<std::int32_t>(y));
+                inCell((std::uint64_t{cx} << 32) | cy);
+            }
+        }
+    }
+
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> everywhere_;
+};
+
+struct Segment {
+    std::size_t edge;
+    Point a, b;
+};
+
+// A line is 1 wide: a pill lies over it where it comes within half of that.
+constexpr double lineHalfWidth = 0.5;
+// A pill keeps this far from its own line's ends, where the heads are.
+constexpr double endClearance = 10;
+// Places tried along one route at most.
+constexpr double mostSamples = 256;
+// Items looked at in all: a diagram whose lines crowd so that every place
+// of every label is tried against hundreds of them stops there, its labels
+// not yet tried keeping their places (a few tens of milliseconds).
+constexpr std::size_t workBudget = 5'000'000;
+
+class Clearance {
+public:
+    Clearance(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
+              const std::vector<PositionedGroupPayload>& groups)
+        : edges_(edges) {
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            const auto& points = edges[e].points;
+            for (std::size_t k = 1; k < points.size(); ++k) {
+                lineGrid_.insert(static_cast<std::uint32_t>(lines_.size()), boundsOf(points[k - 1], points[k]));
+                lines_.push_back({e, points[k - 1], points[k]});
+            }
+        }
+        for (const PositionedNodePayload& n : nodes) addBlock({n.x, n.y, n.x + n.width, n.y + n.height});
+        std::vector<const PositionedGroupPayload*> stack;
+        for (const PositionedGroupPayload& g : groups) stack.push_back(&g);
+        while (!stack.empty()) {
+            const PositionedGroupPayload& g = *stack.back();
+            stack.pop_back();
+            if (!g.label.empty()) addBlock({g.x + 8, g.y, g.x + 8 + titleTextWidth(g.label), g.y + g.headerHeight});
+            const Point corners[4] = {
+                {g.x, g.y}, {g.x + g.width, g.y}, {g.x + g.width, g.y + g.height}, {g.x, g.y + g.height}};
+            for (int k = 0; k < 4; ++k) {
+                const Point a = corners[k], b = corners[(k + 1) % 4];
+                sideGrid_.insert(static_cast<std::uint32_t>(sides_.size()), boundsOf(a, b));
+                sides_.push_back({0, a, b});
+            }
+            for (const PositionedGroupPayload& c : g.children) stack.push_back(&c);
+        }
+        pills_.resize(edges.size());
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            if (!hasLabel(edges[e])) continue;
+            pills_[e] = pillAt(*edges[e].labelPosition, edgeLabelSize(*edges[e].label));
+            pillGrid_.insert(static_cast<std::uint32_t>(e), *pills_[e]);
+        }
+    }
+
+    void run() {
+        for (std::size_t e = 0; e < edges_.size() && work_ < workBudget; ++e) {
+            if (!pills_[e] || edges_[e].points.size() < 2 || !coversSomething(e, *pills_[e], false)) continue;
+            if (const std::optional<Point> place = clearPlace(e)) {
+                pillGrid_.remove(static_cast<std::uint32_t>(e), *pills_[e]);
+                pills_[e] = pillAt(*place, edgeLabelSize(*edges_[e].label));
+                pillGrid_.insert(static_cast<std::uint32_t>(e), *pills_[e]);
+                edges_[e].labelPosition = *place;
+            }
+        }
+    }
+
+private:
+    static bool hasLabel(const PositionedEdgePayload& edge) {
+        return edge.label && !edge.label->empty() && edge.labelPosition && std::isfinite(edge.labelPosition->x) &&
+               std::isfinite(edge.labelPosition->y);
+    }
+
+    void addBlock(const Box& box) {
+        blockGrid_.insert(static_cast<std::uint32_t>(blocks_.size()), box);
+        blocks_.push_back(box);
+    }
+
+    // Whether the pill of edge e lies over another edge's line, a node, a
+    // title or another pill (and, when `frames`, over a frame's side).
+    bool coversSomething(std::size_t e, const Box& pill, bool frames) const {
+        const Box reach = grown(pill, lineHalfWidth);
+        if (lineGrid_.any(reach, [&](std::uint32_t i) {
+                ++work_;
+                return lines_[i].edge != e && crosses(lines_[i].a, lines_[i].b, reach);
+            }))
+            return true;
+        if (blockGrid_.any(pill, [&](std::uint32_t i) {
+                ++work_;
+                return overlap(pill, blocks_[i]);
+            }))
+            return true;
+        if (pillGrid_.any(pill, [&](std::uint32_t i) {
+                ++work_;
+                return i != e && pills_[i] && overlap(pill, *pills_[i]);
+            }))
+            return true;
+        return frames && sideGrid_.any(reach, [&](std::uint32_t i) {
+            ++work_;
+            return crosses(sides_[i].a, sides_[i].b, reach);
+        });
+    }
+
+    // The nearest place to the label's own, on its line or right beside a
+    // straight stretch of it, where its pill covers nothing and keeps off
+    // the line's ends.
+    std::optional<Point> clearPlace(std::size_t e) const {
+        const PositionedEdgePayload& edge = edges_[e];
+        const BoxSize size = edgeLabelSize(*edge.label);
+        const std::vector<Point>& route = edge.points;
+        double total = 0;
+        for (std::size_t k = 1; k < route.size(); ++k)
+            total += std::hypot(route[k].x - route[k - 1].x, route[k].y - route[k - 1].y);
+        if (!std::isfinite(total) || total <= 0) return std::nullopt;
+        const double step = std::max(2.0, total / mostSamples);
+
+        struct Candidate {
+            Point centre;
+            double distance;
+            int beside;  // 0 on the line, 1 beside it
+            std::size_t order;
+        };
+        std::vector<Candidate> candidates;
+        const Point from = *edge.labelPosition;
+        const auto add = [&](Point p, int beside) {
+            candidates.push_back({p, std::hypot(p.x - from.x, p.y - from.y), beside, candidates.size()});
+        };
+        for (std::size_t k = 1; k < route.size(); ++k) {
+            const Point a = route[k - 1], b = route[k];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            const bool vertical = std::abs(b.x - a.x) < 1e-9, horizontal = std::abs(b.y - a.y) < 1e-9;
+            for (double walked = 0; walked <= length; walked += step) {
+                const double t = length > 0 ? walked / length : 0;
+                const Point p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+                add(p, 0);
+                if (vertical) {
+                    add({p.x - size.width / 2 - 2, p.y}, 1);
+                    add({p.x + size.width / 2 + 2, p.y}, 1);
+                } else if (horizontal) {
+                    add({p.x, p.y - size.height / 2 - 2}, 1);
+                    add({p.x, p.y + size.height / 2 + 2}, 1);
+                }
+            }
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate& l, const Candidate& r) {
+            if (l.distance != r.distance) return l.distance < r.distance;
+            if (l.beside != r.beside) return l.beside < r.beside;
+            return l.order < r.order;
+        });
+        for (const Candidate& c : candidates) {
+            if (work_ >= workBudget) break;
+            const Box pill = pillAt(c.centre, size);
+            if (distanceToBox(route.front(), pill) < endClearance || distanceToBox(route.back(), pill) < endClearance)
+                continue;
+            if (!coversSomething(e, pill, true)) return c.centre;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<PositionedEdgePayload>& edges_;
+    std::vector<Segment> lines_;
+    std::vector<Segment> sides_;
+    std::vector<Box> blocks_;
+    std::vector<std::optional<Box>> pills_;
+    Grid lineGrid_, sideGrid_, blockGrid_, pillGrid_;
+    mutable std::size_t work_ = 0;
+};
+
+}  // namespace
+
+void keepLabelsOffLines(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
+                        const std::vector<PositionedGroupPayload>& groups) {
+    Clearance(edges, nodes, groups).run();
+}
+
+}  // namespace dravix::layout
