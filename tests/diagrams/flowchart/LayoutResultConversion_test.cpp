@@ -146,7 +146,9 @@ TEST(LayoutResultConversion, SplitPiecesJoinIntoOneRoute) {
     const FlowchartContent content = flowchart(convertLayoutResult(model, tree, DiagramType::flowchart));
     EXPECT_EQ(content.edges[0].points, (Points{{246, 184}, {246, 250}, {246, 270}, {70, 270}, {70, 300}}));
     ASSERT_TRUE(content.edges[0].labelPosition);
-    EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{255, 205}));
+    // The layout's place (255, 205) would put the pill over B->D's line at
+    // x 266: it moves onto its own line, clear of that one.
+    EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{246, 206}));
     EXPECT_EQ(content.edges[1].points, (Points{{276, 164}, {320, 164}}));
     // Three pieces through both ports: each port once.
     EXPECT_EQ(content.edges[2].points, (Points{{266, 184}, {266, 250}, {266, 300}, {266, 344}}));
