@@ -132,12 +132,6 @@ std::optional<std::string> edgeLabel(std::u16string_view group) {
     return multiline_utils::normalizeLabelText(base::toUtf8(label));
 }
 
-// What cannot be read is reported, never dropped: a reader would take the
-// picture for the whole of the source.
-[[noreturn]] void cannotRead(std::u16string_view statement, std::u16string_view unread) {
-    throw ParserEntryError::unreadableStatement(base::toUtf8(statement), base::toUtf8(unread));
-}
-
 struct NodeRef {
     std::string id;
     std::u16string_view rest;
@@ -336,9 +330,11 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
 }
 
 void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
-    const std::u16string_view statement = trimmed(line);
-    auto first = parseNodeGroup(statement);
-    if (!first) cannotRead(statement, statement);
+    // What cannot be read is left out and the rest of the statement with
+    // it: the diagram is still drawn from everything else, where an error
+    // would leave the document with no picture at all.
+    auto first = parseNodeGroup(trimmed(line));
+    if (!first) return;
     std::vector<std::string> previous = std::move(first->ids);
     std::u16string_view rest = first->rest;
     while (!rest.empty()) {
@@ -366,12 +362,11 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
             visible = false;
             consumed = i->end();
         } else {
-            cannotRead(statement, rest);
+            return;
         }
-        const std::u16string_view arrow = rest;
         rest = trimmed(rest.substr(static_cast<std::size_t>(consumed)));
         auto next = parseNodeGroup(rest);
-        if (!next) cannotRead(statement, arrow);
+        if (!next) return;
         if (visible) {
             // "a & b & … --> c & d & …" joins every node of one group to
             // every node of the other: counted before any of those edges is

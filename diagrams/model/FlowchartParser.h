@@ -46,8 +46,7 @@ std::vector<std::string_view> splitStatements(std::string_view line,
 std::string blankBreaksInLabels(std::string_view text, StatementBrackets brackets);
 
 // Statement lines, the header first. parseFlowchart throws invalidHeader when
-// the header does not fit, and unreadableStatement for a statement it can
-// read only in part or not at all; parseStateDiagram never throws.
+// the header does not fit; parseStateDiagram never throws.
 types::MermaidGraph parseFlowchart(const std::vector<std::string>& lines);
 types::MermaidGraph parseStateDiagram(const std::vector<std::string>& lines);
 

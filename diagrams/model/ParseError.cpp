@@ -17,12 +17,4 @@ ParserEntryError ParserEntryError::unsupportedDiagram(std::string kind) {
     return ParserEntryError(Kind::unsupportedDiagram, std::move(kind), message);
 }
 
-ParserEntryError ParserEntryError::unreadableStatement(std::string statement, const std::string& unread) {
-    std::string message = unread.size() == statement.size()
-                              ? "Cannot read the statement '" + shown_text::forMessage(statement) + "'."
-                              : "Cannot read '" + shown_text::forMessage(unread) + "' in the statement '" +
-                                    shown_text::forMessage(statement) + "'.";
-    return ParserEntryError(Kind::unreadableStatement, std::move(statement), message);
-}
-
 }  // namespace dravix::parser

@@ -76,7 +76,7 @@ namespace dravix::parser {
 // The flowchart and state-diagram entry's error.
 class ParserEntryError : public ParseError {
 public:
-    enum class Kind { invalidHeader, emptyDiagram, unsupportedDiagram, unreadableStatement };
+    enum class Kind { invalidHeader, emptyDiagram, unsupportedDiagram };
 
     // The first statement line is no flowchart or state-diagram header.
     static ParserEntryError invalidHeader(std::string line);
@@ -84,12 +84,9 @@ public:
     static ParserEntryError emptyDiagram();
     // The header names a Mermaid diagram kind this module does not draw.
     static ParserEntryError unsupportedDiagram(std::string kind);
-    // A statement whose end (or whole) cannot be read: `unread` is what
-    // is left of it from where reading stopped.
-    static ParserEntryError unreadableStatement(std::string statement, const std::string& unread);
 
     Kind kind() const { return kind_; }
-    // The offending line of invalidHeader and unreadableStatement, the
+    // The offending line of invalidHeader, the
     // kind's name as written of unsupportedDiagram; empty otherwise.
     const std::string& line() const { return line_; }
 

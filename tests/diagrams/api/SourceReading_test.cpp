@@ -83,9 +83,8 @@ TEST(SourceReading, OneDecoderForEveryRoad) {
 }
 
 // A quoted label holding brackets reads whole, with the edge after it, on
-// every road; a statement read only in part is an error on every road, not
-// a picture of what was read.
-TEST(SourceReading, QuotedLabelsReadWholeAndUnreadStatementsFailOnEveryRoad) {
+// every road.
+TEST(SourceReading, QuotedLabelsReadWholeOnEveryRoad) {
     const std::pair<const char*, const char*> cases[] = {
         {"flowchart LR\nA[\"Store [obj_A] shared\"] --> B", "Store [obj_A] shared"},
         {"flowchart LR\nA[\"Plasma Store<br/>[obj_A][obj_B]<br/>shared\"] --> B", "[obj_A][obj_B]"},
@@ -101,11 +100,12 @@ TEST(SourceReading, QuotedLabelsReadWholeAndUnreadStatementsFailOnEveryRoad) {
         EXPECT_NE(art.find(label), std::string::npos) << art;
         EXPECT_NE(art.find("B"), std::string::npos) << art;
     }
-    const char* unread = "flowchart LR\nA[\"Store [obj_A] shared --> B";
-    EXPECT_THROW(index::renderDiagramSvg(unread, {}), parser::ParserEntryError);
-    EXPECT_THROW(ascii::index::renderMermaidASCII(unread), parser::ParserEntryError);
-    EXPECT_THROW(MermaidImageRenderer(DiagramTheme::zincLight(), documentLayoutConfig).render(unread),
-                 parser::ParserEntryError);
+    // A quote never closed: the label ends at the first "]", as an unquoted
+    // one does, and what follows is left out; the node is still drawn.
+    const char* unclosed = "flowchart LR\nA[\"Store [obj_A] shared --> B";
+    EXPECT_NE(index::renderDiagramSvg(unclosed, {}).find("Store [obj_A"), std::string::npos);
+    EXPECT_NE(ascii::index::renderMermaidASCII(unclosed).find("Store [obj_A"), std::string::npos);
+    EXPECT_TRUE(MermaidImageRenderer(DiagramTheme::zincLight(), documentLayoutConfig).render(unclosed));
 }
 
 // An edge to a group never closed (the SVG fuzz target's finding): every

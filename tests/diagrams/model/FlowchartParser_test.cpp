@@ -128,39 +128,31 @@ INSTANTIATE_TEST_SUITE_P(
              "\xE8\x8A\x82\xE7\x82\xB9=rectangle'\xE8\x8A\x82\xE7\x82\xB9', B=rectangle'B'",
              "\xE8\x8A\x82\xE7\x82\xB9-solid->B"}));
 
-// What is left of a statement that cannot be read is an error that names
-// it, never dropped.
-TEST(FlowchartParser, UnreadStatementsAreErrors) {
+// What a statement leaves that cannot be read is left out, the rest of the
+// statement with it; everything read before it is drawn.
+TEST(FlowchartParser, WhatCannotBeReadIsLeftOut) {
     struct Unread {
         const char* statement;
-        const char* unread;
+        const char* nodes;
+        const char* edges;
     };
     const Unread cases[] = {
-        {"A --> B C", "C"},
-        {"A -->", "-->"},
-        {"A --x B", "--x B"},
-        {"--> B", "--> B"},
-        {"A@{ shape: diamond } --> B", "@{ shape: diamond } --> B"},
+        {"A --> B C", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        {"A -->", "A=rectangle'A'", ""},
+        {"A --x B", "A=rectangle'A'", ""},
+        {"--> B", "", ""},
+        {"A@{ shape: diamond } --> B", "A=rectangle'A'", ""},
         // A quote never closed: the label ends at the first "]".
-        {"A[\"Store [obj_A] shared --> B", "shared --> B"},
-        {"A ~~~", "~~~"},
+        {"A[\"Store [obj_A] shared --> B", "A=rectangle'\"Store [obj_A'", ""},
+        {"A ~~~", "A=rectangle'A'", ""},
         // A bracket or class that does not follow its id at once.
-        {"A [x]", "[x]"},
-        {"C :::x", ":::x"},
+        {"A [x]", "A=rectangle'A'", ""},
+        {"C :::x", "C=rectangle'C'", ""},
     };
     for (const Unread& c : cases) {
-        try {
-            flowchart(c.statement);
-            ADD_FAILURE() << c.statement;
-        } catch (const ParserEntryError& e) {
-            EXPECT_EQ(e.kind(), ParserEntryError::Kind::unreadableStatement) << c.statement;
-            EXPECT_EQ(e.line(), c.statement);
-            const std::string expected =
-                std::string_view(c.unread) == c.statement
-                    ? "Cannot read the statement '" + std::string(c.statement) + "'."
-                    : "Cannot read '" + std::string(c.unread) + "' in the statement '" + c.statement + "'.";
-            EXPECT_EQ(e.what(), expected);
-        }
+        const types::MermaidGraph graph = flowchart(c.statement);
+        EXPECT_EQ(describeNodes(graph), c.nodes) << c.statement;
+        EXPECT_EQ(describeEdges(graph), c.edges) << c.statement;
     }
 }
 
