@@ -155,7 +155,8 @@ bool RoutingGrid::readsOn(std::size_t n, int back, int on, Ends ends, std::int32
     // Whether the lines of a head share it: the same end, and the same cell
     // where both are known.
     auto same = [](const Head& a, const Head& b) {
-        return a.key == b.key && (a.cell == -1 || b.cell == -1 || a.cell == b.cell);
+        return a.key == b.key && a.key != kMixed && a.key != kNoLine &&
+               (a.cell == -1 || b.cell == -1 || a.cell == b.cell);
     };
     const Head sourceHead{ends.headAtSource ? static_cast<std::int32_t>(ends.source) : kMixed, sourceCell};
     const Head targetHead{ends.headAtTarget ? static_cast<std::int32_t>(ends.target) : kMixed, targetCell};
@@ -343,9 +344,23 @@ void RoutingGrid::addArms(std::size_t n, int back, int on, Ends ends, std::int32
         mix(arm.source.cell, source.cell);
         armMasks_[n] = static_cast<std::uint8_t>(armMasks_[n] | (1u << side));
     }
-    if (back >= 0 && on >= 0 && kAxis[back] != kAxis[on])
-        turns_[n].push_back({static_cast<std::int8_t>(back), static_cast<std::int8_t>(on), ends.loop, ends.headAtSource,
-                             ends.headAtTarget, source, target});
+    if (back < 0 || on < 0 || kAxis[back] == kAxis[on]) return;
+    // Edges that turn alike are kept as one, whose heads are theirs in
+    // common: a cell keeps a few turns however many edges of a fan turn in
+    // it, and the checks against them cost as little.
+    std::vector<Turn>& turns = turns_[n];
+    for (Turn& turn : turns) {
+        if (turn.back != back || turn.on != on || turn.loop != ends.loop || turn.headAtSource != ends.headAtSource ||
+            turn.headAtTarget != ends.headAtTarget)
+            continue;
+        mix(turn.source.key, source.key);
+        mix(turn.source.cell, source.cell);
+        mix(turn.target.key, target.key);
+        mix(turn.target.cell, target.cell);
+        return;
+    }
+    turns.push_back({static_cast<std::int8_t>(back), static_cast<std::int8_t>(on), ends.loop, ends.headAtSource,
+                     ends.headAtTarget, source, target});
 }
 
 bool RoutingGrid::exclusive(GridCoord a, GridCoord b, std::int64_t edge) const {
