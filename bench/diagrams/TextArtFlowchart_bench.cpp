@@ -1,7 +1,7 @@
 // A large flowchart to Unicode text art: grid placement, A* routing of every
 // edge and layered drawing; edges that end on subgraph frames; frames and gaps
-// widened for titles and labels; states crowded with loops; labels of parallel
-// edges. Edges are drawn as sparse layers, so the time grows with the edges and
+// widened for titles and labels; states crowded with loops; loops beside
+// labelled fans; labels of parallel edges. Edges are drawn as sparse layers, so the time grows with the edges and
 // the canvas, not with their product.
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
@@ -105,6 +105,23 @@ void BM_CrowdedLoops(benchmark::State& state) {
     bench_sources::textArtEachIteration(state, source);
 }
 BENCHMARK(BM_CrowdedLoops)->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// States that each keep a loop and fan out to four labelled branches on one
+// trunk: the loop's way back is one from which no other line goes on, and
+// each label stands by its own branch past the fork, not by the trunk.
+void BM_LabelledFansWithLoops(benchmark::State& state) {
+    const int states = static_cast<int>(state.range(0));
+    std::string source = "stateDiagram-v2\n[*] --> s0\n";
+    for (int i = 0; i < states; ++i) {
+        const std::string s = "s" + std::to_string(i);
+        source += s + " --> " + s + " : tick\n";
+        for (int b = 0; b < 4; ++b)
+            source += s + " --> " + s + "_" + std::to_string(b) + " : branch " + std::to_string(b) + "\n";
+        if (i + 1 < states) source += s + "_0 --> s" + std::to_string(i + 1) + "\n";
+    }
+    bench_sources::textArtEachIteration(state, source);
+}
+BENCHMARK(BM_LabelledFansWithLoops)->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 
 // Many labelled edges between the same two nodes: their labels side by side
 // on the one line they share, which is as wide as they all need.

@@ -201,12 +201,13 @@ private:
     std::vector<Pending> pending_;
 };
 
-// Edges between the same two nodes are drawn as one line. Where several of
-// them are labelled on one row of it, each label has its place on the line,
-// side by side in the order of the edges with two line cells between them,
-// so that every label reads whole and apart from the others: the line is
-// then owned by the first of them, and is each one's own. (Down a column,
-// labels across the line would hide it: they go beside it as any other.)
+// Edges between the same two nodes are drawn as one line, which is each
+// one's own: it is owned by the first of them. Where several of them are
+// labelled on one row of it, each label has its place on the line, side by
+// side in the order of the edges with two line cells between them, so that
+// every label reads whole and apart from the others, and the line is owned
+// by the first labelled one. (Down a column, labels across the line would
+// hide it: they go beside it as any other.)
 struct ParallelEdges {
     std::vector<std::int32_t> lineOwner;                  // by edge
     std::map<std::int32_t, LabelPlacer::Origins> places;  // by edge
@@ -222,6 +223,7 @@ ParallelEdges parallelEdges(const AsciiGraph& graph, const EdgePainter& painter)
         out.lineOwner[k] = static_cast<std::int32_t>(k);
     }
     for (const auto& [ends, members] : groups) {
+        for (const std::int32_t k : members) out.lineOwner[static_cast<std::size_t>(k)] = members.front();
         std::vector<std::int32_t> labelled;
         std::optional<EdgePainter::LabelSpot> shared;
         for (const std::int32_t k : members) {
@@ -283,8 +285,22 @@ void placeEdgeLabel(AsciiGraph& graph, const EdgePainter& painter, LabelPlacer& 
     std::stable_sort(others.begin(), others.end(), [&](const auto& a, const auto& b) { return length(a) > length(b); });
     stretches.insert(stretches.end(), others.begin(), others.end());
 
-    const LabelPlacer::Placement placement =
-        placer.place(parallel.lineOwner[static_cast<std::size_t>(k)], lines, preferred, centre, stretches);
+    const std::int32_t owner = parallel.lineOwner[static_cast<std::size_t>(k)];
+    LabelPlacer::Placement placement = placer.place(owner, lines, preferred, centre, stretches);
+    // Beside a stretch the edge shares with others (the trunk of a fan, the
+    // way out of a node a loop takes too) the label reads as any of theirs:
+    // where the lines part, a free place on the edge's own stretch comes
+    // first.
+    if (!(placement.clear && placer.besideOwn(owner, lines, placement.origins))) {
+        const std::vector<LabelPlacer::Stretch> own = placer.ownRuns(owner, stretches);
+        if (!own.empty()) {
+            const auto [a, b] = own.front();
+            const DrawingCoord middle{std::min(a.x, b.x) + std::abs(a.x - b.x) / 2,
+                                      std::min(a.y, b.y) + std::abs(a.y - b.y) / 2};
+            const LabelPlacer::Placement mine = placer.place(owner, lines, std::nullopt, middle, own);
+            if (mine.clear && (!mine.close || !placement.clear || placement.close)) placement = mine;
+        }
+    }
     placer.claim(lines, placement.origins);
     DrawnGeometry::Label label{k, edge.text, placement.origins, {}, placement.clear};
     for (std::size_t i = 0; i < lines.size() && i < placement.origins.size(); ++i)
@@ -447,9 +463,11 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
         const auto owner = static_cast<std::size_t>(k);
         if (geometry) drawn.edgeCells[owner].push_back({x, y});
         const std::int32_t line = parallel.lineOwner[owner];
+        // Lines without a label share none: where two of them run, the
+        // line is neither's own.
         placer.addLine(x, y, line, [&](std::int32_t other) {
-            return graph.edges[static_cast<std::size_t>(other)].text ==
-                   graph.edges[static_cast<std::size_t>(line)].text;
+            const std::string& text = graph.edges[static_cast<std::size_t>(line)].text;
+            return !text.empty() && graph.edges[static_cast<std::size_t>(other)].text == text;
         });
     };
     LineMerger lines(graph.canvas, graph.roleCanvas, useAscii, noEmpty(graph.columnWidth) && noEmpty(graph.rowHeight),

@@ -552,7 +552,8 @@ bool routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, 
         edgeIndex,
         !edge.text.empty(),
         edge.hasArrowStart,
-        edge.hasArrowEnd};
+        edge.hasArrowEnd,
+        edge.fromFrame ? edge.fromFrame == edge.toFrame : !edge.toFrame && edge.from == edge.to};
     using Rules = pathfinder::RoutingGrid::Rules;
     std::optional<std::vector<GridCoord>> found;
     if (!grid.exhausted()) found = grid.route(*from, *to, ends, Rules::keep);
@@ -669,7 +670,8 @@ std::vector<std::size_t> routeInOrder(AsciiGraph& graph, const LayoutIndex& inde
                                                  edgeIndex,
                                                  !edge->text.empty(),
                                                  edge->hasArrowStart,
-                                                 edge->hasArrowEnd};
+                                                 edge->hasArrowEnd,
+                                                 edge->from == edge->to};
         using Rules = pathfinder::RoutingGrid::Rules;
         auto attempt = [&](Rules rules) {
             auto preferred =
@@ -717,8 +719,15 @@ pathfinder::RoutingGrid routeAllEdges(AsciiGraph& graph, const LayoutIndex& inde
     const auto columns = graph.columnWidth;
     const auto rows = graph.rowHeight;
     const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
-    std::vector<std::size_t> order(graph.edges.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    // Loops last: a loop may leave and come back on any two sides, the
+    // other edges mostly on the sides that face their other end, so the
+    // loops take the sides and the stretches the others leave them.
+    std::vector<std::size_t> order;
+    for (const bool loops : {false, true})
+        for (std::size_t k = 0; k < graph.edges.size(); ++k)
+            if ((graph.edges[k]->from == graph.edges[k]->to && !graph.edges[k]->fromFrame &&
+                 !graph.edges[k]->toFrame) == loops)
+                order.push_back(k);
     struct Route {
         std::vector<GridCoord> path;
         Direction startDir;

@@ -135,9 +135,45 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
             }
         }
     }
-    if (touching) return {*touching, true};
+    if (touching) return {*touching, true, true};
     if (least) return {least->second, false};
     return {preferred.value_or(Origins{}), false};
+}
+
+std::vector<LabelPlacer::Stretch> LabelPlacer::ownRuns(std::int32_t edge, const std::vector<Stretch>& stretches) const {
+    std::vector<Stretch> out;
+    for (const auto& [a, b] : stretches) {
+        if (a.x != b.x && a.y != b.y) continue;
+        const std::int64_t dx = a.x == b.x ? 0 : (a.x < b.x ? 1 : -1);
+        const std::int64_t dy = a.y == b.y ? 0 : (a.y < b.y ? 1 : -1);
+        const std::int64_t cells = std::abs(b.x - a.x) + std::abs(b.y - a.y) - 1;
+        std::int64_t start = -1;  // the first cell of the run being walked
+        for (std::int64_t i = 0; i <= cells; ++i) {
+            const bool own = i < cells && owns(edge, a.x + dx * (i + 1), a.y + dy * (i + 1));
+            if (own && start < 0) start = i;
+            if (own || start < 0) continue;
+            // The run's inner cells are its own: from the cell before it to
+            // the one after.
+            out.push_back({{a.x + dx * start, a.y + dy * start}, {a.x + dx * (i + 1), a.y + dy * (i + 1)}});
+            start = -1;
+        }
+    }
+    return out;
+}
+
+bool LabelPlacer::besideOwn(std::int32_t edge, const std::vector<std::vector<std::string>>& lines,
+                            const Origins& origins) const {
+    // On its row up to two cells either side (a column beside it, or the
+    // line it stands on), or right above or below it (a row).
+    for (std::size_t i = 0; i < lines.size() && i < origins.size(); ++i) {
+        const auto [x0, y] = origins[i];
+        const std::int64_t n = widthOf(lines[i]);
+        for (std::int64_t x = x0 - 2; x <= x0 + n + 1; ++x)
+            if (owns(edge, x, y)) return true;
+        for (std::int64_t x = x0; x < x0 + n; ++x)
+            if (owns(edge, x, y - 1) || owns(edge, x, y + 1)) return true;
+    }
+    return false;
 }
 
 void LabelPlacer::claim(const std::vector<std::vector<std::string>>& lines, const Origins& origins) {

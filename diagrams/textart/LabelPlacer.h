@@ -55,10 +55,18 @@ public:
     struct Placement {
         Origins origins;
         bool clear = true;
+        bool close = false;  // clear, but runs on into something
     };
     Placement place(std::int32_t edge, const std::vector<std::vector<std::string>>& lines,
                     const std::optional<Origins>& preferred, DrawingCoord preferredCentre,
                     const std::vector<Stretch>& stretches);
+    // The parts of the stretches whose line is the edge's alone (or that of
+    // edges of its label), in order: where a fan's lines part, each branch's
+    // own stretch, on which a label reads as that branch's.
+    std::vector<Stretch> ownRuns(std::int32_t edge, const std::vector<Stretch>& stretches) const;
+    // Whether a line of the edge's own runs beside the label at `origins`,
+    // as near as a label stands by its line.
+    bool besideOwn(std::int32_t edge, const std::vector<std::vector<std::string>>& lines, const Origins& origins) const;
     // Marks the placed label's cells (and keeps the next label from
     // touching them).
     void claim(const std::vector<std::vector<std::string>>& lines, const Origins& origins);
@@ -74,6 +82,9 @@ private:
         return static_cast<std::size_t>((y + top_) * (columns_ + left_) + x + left_);
     }
     Cell at(std::int64_t x, std::int64_t y) const { return inside(x, y) ? cells_[index(x, y)] : Cell::free; }
+    bool owns(std::int32_t edge, std::int64_t x, std::int64_t y) const {
+        return inside(x, y) && lines_[index(x, y)] == edge;
+    }
 
     std::int64_t columns_;
     std::int64_t rows_;

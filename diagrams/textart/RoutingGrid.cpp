@@ -46,7 +46,9 @@ RoutingGrid::RoutingGrid(const Occupancy& occupancy)
       uses_(lanes_.size()),
       joined_(walls_.size(), 0),
       heads_(walls_.size()),
-      meetings_(walls_.size() * 4) {
+      meetings_(walls_.size() * 4),
+      arms_(walls_.size() * 4),
+      armMasks_(walls_.size(), 0) {
     for (std::int64_t y = 0; y <= occupancy.maxY(); ++y)
         for (std::int64_t x = 0; x <= occupancy.maxX(); ++x)
             if (occupancy.occupied({x, y})) walls_[index({x, y})] = 1;
@@ -143,6 +145,65 @@ std::int32_t RoutingGrid::meetingCost(std::size_t n, int step, Ends ends, Rules 
     return rules == Rules::ignore ? kHeadBroken : -1;
 }
 
+bool RoutingGrid::readsOn(std::size_t n, int back, int on, Ends ends, std::int32_t sourceCell,
+                          std::int32_t targetCell) const {
+    const unsigned before = armMasks_[n];
+    if (before == 0) return false;
+    const unsigned mine = (1u << back) | (1u << on);
+    const unsigned after = before | mine;
+    auto has = [](unsigned mask, int side) { return ((mask >> side) & 1u) != 0; };
+    // Whether the lines of a head share it: the same end, and the same cell
+    // where both are known.
+    auto same = [](const Head& a, const Head& b) {
+        return a.key == b.key && a.key != kMixed && a.key != kNoLine &&
+               (a.cell == -1 || b.cell == -1 || a.cell == b.cell);
+    };
+    const Head sourceHead{ends.headAtSource ? static_cast<std::int32_t>(ends.source) : kMixed, sourceCell};
+    const Head targetHead{ends.headAtTarget ? static_cast<std::int32_t>(ends.target) : kMixed, targetCell};
+    // Whether a line recorded before leaves by `side` without ending in (or
+    // starting from) the head `head`.
+    auto foreign = [&](int side, bool atTarget, const Head& head) {
+        if (!has(before, side)) return false;
+        const Arm& arm = arms_[n * 4 + static_cast<std::size_t>(side)];
+        return !same(atTarget ? arm.target : arm.source, head);
+    };
+    // A head read back comes into the cell by the side towards it and goes
+    // on straight by the opposite side. That side taken by another edge's
+    // line reads as one line: always where the edge turns there as a loop,
+    // and where the other two sides are taken as well (a crossing) for any
+    // edge. A fork's bar joining the branches of a fan reads as the fan it
+    // is.
+    if (kAxis[back] != kAxis[on]) {
+        if (ends.headAtTarget && foreign(on ^ 1, true, targetHead) && (ends.loop || has(after, back ^ 1))) return true;
+        if (ends.headAtSource && foreign(back ^ 1, false, sourceHead) && (ends.loop || has(after, on ^ 1))) return true;
+    }
+    if (!joined_[n]) return false;
+    const auto found = turns_.find(n);
+    if (found == turns_.end()) return false;
+    for (const Turn& turn : found->second) {
+        // The same for the edges that turn here, with this edge's line added.
+        auto readsInto = [&](bool head, int from, int towardsHead, bool atTarget, const Head& theirs) {
+            if (!head) return false;
+            const int straight = towardsHead ^ 1;
+            const bool sharer = same(atTarget ? targetHead : sourceHead, theirs);
+            // This edge's line goes on straight from the turning one's head.
+            if (has(mine, straight) && !sharer && (turn.loop || has(after, from ^ 1))) return true;
+            // This edge's line makes the crossing on a line that went on
+            // straight already.
+            return !turn.loop && has(mine, from ^ 1) && !has(before, from ^ 1) && foreign(straight, atTarget, theirs);
+        };
+        if (readsInto(turn.headAtTarget, turn.back, turn.on, true, turn.target) ||
+            readsInto(turn.headAtSource, turn.on, turn.back, false, turn.source))
+            return true;
+    }
+    return false;
+}
+
+std::int32_t RoutingGrid::readingCost(std::size_t n, int back, int on, Ends ends, Rules rules) const {
+    if (!readsOn(n, back, on, ends, sourceHeadCell_, targetHeadCell_)) return 0;
+    return rules == Rules::ignore ? kHeadBroken : -1;
+}
+
 std::optional<routing::Route> RoutingGrid::routeBySides(GridCoord from, GridCoord to, Ends ends) {
     std::optional<routing::Route> best;
     for (Direction start : {types::Up, types::Down, types::Left, types::Right}) {
@@ -226,6 +287,12 @@ void RoutingGrid::addRoute(const std::vector<GridCoord>& path, Ends ends) {
     const auto firstFree = std::find_if(cells.begin(), cells.end(), freeCell) - cells.begin();
     const auto lastFree = static_cast<std::ptrdiff_t>(cells.size()) - 1 -
                           (std::find_if(cells.rbegin(), cells.rend(), freeCell) - cells.rbegin());
+    // The cells its heads stand on: the first and the last free one.
+    const std::int32_t sourceCell = firstFree < static_cast<std::ptrdiff_t>(cells.size())
+                                        ? static_cast<std::int32_t>(index(cells[static_cast<std::size_t>(firstFree)]))
+                                        : -1;
+    const std::int32_t targetCell =
+        lastFree >= 0 ? static_cast<std::int32_t>(index(cells[static_cast<std::size_t>(lastFree)])) : -1;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const GridCoord c = cells[i];
         if (!freeCell(c)) continue;
@@ -244,8 +311,12 @@ void RoutingGrid::addRoute(const std::vector<GridCoord>& path, Ends ends) {
         const auto at = static_cast<std::ptrdiff_t>(i);
         if (hitsHead(index(c), ends, at == firstFree ? End::start : at == lastFree ? End::goal : End::none))
             ++brokenHeads_;
+        const int back = i > 0 ? stepBetween(c, cells[i - 1]) : -1;
+        const int on = i + 1 < cells.size() ? stepBetween(c, cells[i + 1]) : -1;
+        if (back >= 0 && on >= 0 && readsOn(index(c), back, on, ends, sourceCell, targetCell)) ++brokenHeads_;
         for (std::size_t u = 0; u < count; ++u) join(lanes_[used[u]], uses_[used[u]], ends);
         if (turns) joined_[index(c)] = 1;
+        addArms(index(c), back, on, ends, sourceCell, targetCell);
     }
     for (const Meets& m : meets) {
         if (m.step < 0) {
@@ -255,6 +326,41 @@ void RoutingGrid::addRoute(const std::vector<GridCoord>& path, Ends ends) {
         Meeting& there = meetings_[m.cell * 4 + static_cast<std::size_t>(m.step)];
         if (there.kind == Meeting::none) there = m.meeting;
     }
+}
+
+void RoutingGrid::addArms(std::size_t n, int back, int on, Ends ends, std::int32_t sourceCell,
+                          std::int32_t targetCell) {
+    auto mix = [](std::int32_t& into, std::int32_t value) { into = into == kNoLine || into == value ? value : kMixed; };
+    const Head source{ends.headAtSource ? static_cast<std::int32_t>(ends.source) : kMixed,
+                      ends.headAtSource ? sourceCell : kMixed};
+    const Head target{ends.headAtTarget ? static_cast<std::int32_t>(ends.target) : kMixed,
+                      ends.headAtTarget ? targetCell : kMixed};
+    for (const int side : {back, on}) {
+        if (side < 0) continue;
+        Arm& arm = arms_[n * 4 + static_cast<std::size_t>(side)];
+        mix(arm.target.key, target.key);
+        mix(arm.target.cell, target.cell);
+        mix(arm.source.key, source.key);
+        mix(arm.source.cell, source.cell);
+        armMasks_[n] = static_cast<std::uint8_t>(armMasks_[n] | (1u << side));
+    }
+    if (back < 0 || on < 0 || kAxis[back] == kAxis[on]) return;
+    // Edges that turn alike are kept as one, whose heads are theirs in
+    // common: a cell keeps a few turns however many edges of a fan turn in
+    // it, and the checks against them cost as little.
+    std::vector<Turn>& turns = turns_[n];
+    for (Turn& turn : turns) {
+        if (turn.back != back || turn.on != on || turn.loop != ends.loop || turn.headAtSource != ends.headAtSource ||
+            turn.headAtTarget != ends.headAtTarget)
+            continue;
+        mix(turn.source.key, source.key);
+        mix(turn.source.cell, source.cell);
+        mix(turn.target.key, target.key);
+        mix(turn.target.cell, target.cell);
+        return;
+    }
+    turns.push_back({static_cast<std::int8_t>(back), static_cast<std::int8_t>(on), ends.loop, ends.headAtSource,
+                     ends.headAtTarget, source, target});
 }
 
 bool RoutingGrid::exclusive(GridCoord a, GridCoord b, std::int64_t edge) const {
@@ -445,6 +551,12 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
             // Never straight back: a line that doubles back on itself reads
             // as none, and would slip past a turn the rules forbid.
             if (static_cast<std::int64_t>(n) == previous) continue;
+            // The line through this cell, now that both its sides are known.
+            if (!atStart && !walls_[cellIndex]) {
+                const std::int32_t reading = readingCost(cellIndex, arrival ^ 1, k, ends, rules);
+                if (reading < 0) continue;
+                step += reading;
+            }
             if (!target(nx, ny)) {
                 if (nx < -1 || ny < -1 || nx >= width_ - 1 || ny >= height_ - 1 || walls_[n]) continue;
                 const bool isGoal = goal(nx, ny, k);
@@ -480,8 +592,24 @@ std::optional<std::vector<GridCoord>> RoutingGrid::search(const std::vector<Star
     return found;
 }
 
+std::int32_t RoutingGrid::headCellAt(GridCoord end) const {
+    if (!inside(end)) return -1;
+    if (!walls_[index(end)]) return static_cast<std::int32_t>(index(end));
+    // The middle of a block's side has one free neighbour, outside it.
+    std::int32_t found = -1;
+    for (int k = 0; k < 4; ++k) {
+        const GridCoord n{end.x + kStepX[k], end.y + kStepY[k]};
+        if (!free(n)) continue;
+        if (found >= 0) return -1;
+        found = static_cast<std::int32_t>(index(n));
+    }
+    return found;
+}
+
 std::optional<std::vector<GridCoord>> RoutingGrid::route(GridCoord from, GridCoord to, Ends ends, Rules rules) {
     if (!inside(from) || !inside(to)) return std::nullopt;
+    sourceHeadCell_ = headCellAt(from);
+    targetHeadCell_ = headCellAt(to);
     auto goal = [to](std::int64_t x, std::int64_t y, int) { return x == to.x && y == to.y; };
     auto estimate = [to](std::int64_t x, std::int64_t y) {
         const std::int64_t dx = std::llabs(x - to.x);
@@ -502,6 +630,8 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(const std::vector<GridC
     for (const GridCoord& cell : to)
         if (inside(cell)) goals.push_back(cell);
     if (starts.empty() || goals.empty()) return std::nullopt;
+    sourceHeadCell_ = starts.size() == 1 ? headCellAt(starts.front().cell) : -1;
+    targetHeadCell_ = goals.size() == 1 ? headCellAt(goals.front()) : -1;
     auto isGoal = [&goals](std::int64_t x, std::int64_t y) {
         return std::any_of(goals.begin(), goals.end(), [&](const GridCoord& g) { return g.x == x && g.y == y; });
     };
@@ -594,6 +724,8 @@ std::optional<std::vector<GridCoord>> RoutingGrid::route(const Area& from, const
         return static_cast<std::int32_t>(dx + dy + (dx != 0 && dy != 0 ? 1 : 0));
     };
     if (starts.empty()) return std::nullopt;
+    sourceHeadCell_ = -1;
+    targetHeadCell_ = -1;
     std::int64_t distance = std::numeric_limits<std::int64_t>::max();
     for (const Start& start : starts) distance = std::min<std::int64_t>(distance, estimate(start.cell.x, start.cell.y));
     // A frame's free sides may lie round the far side of its block, and the

@@ -8,7 +8,11 @@
 // at one side meet it the same way, all without an arrow head or all in the
 // same head; where a route meets a frame with a head, no other line runs
 // through the cell before the frame: on another edge's line the head would
-// read as that edge's end. Labels then go where no other edge runs.
+// read as that edge's end. A line read back from a head runs straight on
+// into no other edge's line: not through a crossing, which reads as one
+// line crossing another, and for a node's loop not along a fork's bar
+// either, where the loop's way back and the other line read as one line
+// with a head at each end. Labels then go where no other edge runs.
 // Without those rules two unrelated lines merged into one and read as a
 // connection that the source does not have.
 #pragma once
@@ -17,7 +21,9 @@
 #include "diagrams/textart/Pathfinder.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace dravix::ascii::pathfinder {
@@ -33,6 +39,7 @@ public:
         bool labelled = false;
         bool headAtSource = false;
         bool headAtTarget = false;
+        bool loop = false;  // both ends are one node or one frame
     };
 
     explicit RoutingGrid(const Occupancy& occupancy);
@@ -110,7 +117,8 @@ public:
 
     // How many cells the routes recorded so far share against the rules
     // (with an unrelated line, or with the turn of another fan), and how
-    // many heads stand on other lines or lines on other heads.
+    // many heads stand on other lines or lines on other heads, or read on
+    // straight into another edge's line.
     std::int64_t brokenCells() const { return brokenCells_; }
     std::int64_t brokenHeads() const { return brokenHeads_; }
 
@@ -256,6 +264,18 @@ private:
     std::int32_t headCost(std::size_t n, Ends ends, Rules rules, End end) const;
     // The same for an end meeting the box beyond free cell `n` in `step`.
     std::int32_t meetingCost(std::size_t n, int step, Ends ends, Rules rules, bool atTarget) const;
+    // Whether a line of the edge through free cell `n`, leaving it towards
+    // its source by the side `back` and towards its target by `on` (indexes
+    // into the step tables), makes a line read back from a head run straight
+    // on into another edge's line there: its own head's, where it turns, or
+    // the head of an edge that turns there before it.
+    bool readsOn(std::size_t n, int back, int on, Ends ends, std::int32_t sourceCell, std::int32_t targetCell) const;
+    // The cost of that under the rules: 0 when it does not; else -1 while
+    // the rules are minded, as for a head on another line.
+    std::int32_t readingCost(std::size_t n, int back, int on, Ends ends, Rules rules) const;
+    // Records the sides a line of the edge leaves free cell `n` by (-1:
+    // none that way), and its turn there.
+    void addArms(std::size_t n, int back, int on, Ends ends, std::int32_t sourceCell, std::int32_t targetCell);
 
     std::int64_t width_;
     std::int64_t height_;
@@ -267,6 +287,44 @@ private:
     std::vector<std::uint8_t> joined_;  // an edge turns in the cell: its two lanes meet there
     std::vector<HeadMark> heads_;       // the head on a frame's end cell, if any
     std::vector<Meeting> meetings_;     // four per cell: how lines meet the box a step away
+    // What the lines that leave a cell by one side (towards one neighbour)
+    // have in common as far as heads go: the head all of them end in, and
+    // the one all of them start from, by their ends' keys.
+    static constexpr std::int32_t kNoLine = std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int32_t kMixed = kNoLine + 1;  // lines of several heads, or without one
+    // A head: the key of its end and the free cell it stands on (-1 where a
+    // search does not know it yet).
+    struct Head {
+        std::int32_t key = kNoLine;
+        std::int32_t cell = kNoLine;
+    };
+    struct Arm {
+        Head target;
+        Head source;
+    };
+    std::vector<Arm> arms_;               // four per cell, by step
+    std::vector<std::uint8_t> armMasks_;  // the sides some line leaves a cell by, one bit per step
+    // An edge that turns in a cell: the sides towards its source and its
+    // target, its heads and whether it is a loop.
+    struct Turn {
+        std::int8_t back = 0;
+        std::int8_t on = 0;
+        bool loop = false;
+        bool headAtSource = false;
+        bool headAtTarget = false;
+        Head source;
+        Head target;
+    };
+    // The cells the heads of the edge being routed stand on, where the
+    // search knows them (one end cell each way): there a line shares the
+    // edge's head only where it ends in that very head, not in another head
+    // into the same box.
+    std::int32_t sourceHeadCell_ = -1;
+    std::int32_t targetHeadCell_ = -1;
+    // The free cell where a head at `end` (an end cell of a route) stands,
+    // -1 where that is not one cell.
+    std::int32_t headCellAt(GridCoord end) const;
+    std::unordered_map<std::size_t, std::vector<Turn>> turns_;  // by cell; looked up only
     std::int64_t brokenCells_ = 0;
     std::int64_t brokenHeads_ = 0;
 

@@ -14,6 +14,7 @@
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -89,6 +90,209 @@ inline bool readsDown(const Canvas& canvas, const DrawnRect& r, const std::strin
         ++y;
     }
     return true;
+}
+
+// The ways a drawn line cell leads on, as a reader follows it: right 1,
+// left 2, down 4, up 8. An ASCII "+" (every corner and junction) leads
+// towards each neighbour of `lineAt` that leads back to it, or that
+// `labelOnLine` holds (a label written over the line goes on with it).
+template <typename LineAt, typename LabelOnLine>
+int lineArms(const Canvas& canvas, std::int64_t x, std::int64_t y, const LineAt& lineAt,
+             const LabelOnLine& labelOnLine) {
+    static const std::map<std::string, int> arms{
+        {"─", 3},  {"┄", 3},  {"━", 3},  {"-", 3},  {".", 3},  {"=", 3},  {"►", 3},  {"◄", 3},  {">", 3},  {"<", 3},
+        {"│", 12}, {"┆", 12}, {"┃", 12}, {"|", 12}, {":", 12}, {"‖", 12}, {"▲", 12}, {"▼", 12}, {"^", 12}, {"v", 12},
+        {"┌", 5},  {"┐", 6},  {"└", 9},  {"┘", 10}, {"├", 13}, {"┤", 14}, {"┬", 7},  {"┴", 11}, {"┼", 15},
+    };
+    const std::string& c = canvasAt(canvas, x, y);
+    if (c != "+") {
+        auto found = arms.find(c);
+        return found == arms.end() ? 0 : found->second;
+    }
+    int out = 0;
+    const std::int64_t dx[] = {1, -1, 0, 0};
+    const std::int64_t dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+        const std::int64_t nx = x + dx[k], ny = y + dy[k];
+        if (!lineAt(nx, ny)) continue;
+        const std::string& n = canvasAt(canvas, nx, ny);
+        auto found = arms.find(n);
+        if (n == "+" || (found != arms.end() && (found->second & (1 << (k ^ 1)))) || labelOnLine(nx, ny)) out |= 1 << k;
+    }
+    return out;
+}
+
+// Where a line read from a head back towards its other end runs straight on
+// into another edge's line: through a crossing ("┼"), which a reader takes
+// for one line crossing another, or, for a node's loop, through a fork along
+// its bar as well, where the loop's way back and another edge's line read as
+// one line with a head at each end, and the loop as no loop. A line is
+// followed through its corners and straight on through crossings; it ends at
+// a box, at the fork it branches off from, and, but for a loop, at any fork
+// (a fan's branches joined along a bar read as a fan). Up to there every
+// cell belongs to the head's own edge or to edges that end in the same head.
+inline std::vector<std::string> lineReadingFaults(const index::FlowchartDrawing& d) {
+    std::vector<std::string> faults;
+    const Canvas& canvas = d.graph.canvas;
+    const DrawnGeometry& g = d.geometry;
+    const auto& edges = d.graph.edges;
+    std::map<Cell, std::set<std::int64_t>> edgeAt;
+    for (std::size_t k = 0; k < g.edgeCells.size(); ++k)
+        for (DrawingCoord c : g.edgeCells[k]) edgeAt[cellOf(c)].insert(static_cast<std::int64_t>(k));
+    std::set<Cell> labelCells;
+    for (const auto& label : g.labels)
+        for (DrawingCoord c : label.cells) labelCells.insert(cellOf(c));
+    std::map<Cell, std::set<std::int64_t>> headsAt;
+    for (const auto& head : g.heads) headsAt[cellOf(head.cell)].insert(head.edge);
+    auto inBox = [&](std::int64_t x, std::int64_t y) {
+        return std::any_of(g.boxes.begin(), g.boxes.end(), [&](const auto& box) { return inRect(box.rect, x, y); });
+    };
+    auto lineAt = [&](std::int64_t x, std::int64_t y) { return edgeAt.contains({x, y}); };
+    const std::int64_t dx[] = {1, -1, 0, 0};
+    const std::int64_t dy[] = {0, 0, 1, -1};
+    const std::int64_t bound = static_cast<std::int64_t>(canvas.size()) *
+                               (canvas.empty() ? 0 : static_cast<std::int64_t>(canvas.front().size()));
+    for (const auto& head : g.heads) {
+        const AsciiEdge& edge = edges[static_cast<std::size_t>(head.edge)];
+        const std::string& shown = canvasAt(canvas, head.cell.x, head.cell.y);
+        // Away from the box the head points into.
+        int step = -1;
+        if (shown == "►" || shown == ">") step = 1;
+        if (shown == "◄" || shown == "<") step = 0;
+        if (shown == "▼" || shown == "v") step = 3;
+        if (shown == "▲" || shown == "^") step = 2;
+        if (step < 0) continue;
+        std::set<Cell> own;
+        for (const std::int64_t k : headsAt[cellOf(head.cell)])
+            for (DrawingCoord c : g.edgeCells[static_cast<std::size_t>(k)]) own.insert(cellOf(c));
+        const bool loop =
+            edge.from.name == edge.to.name && edge.from.index == edge.to.index && edge.fromFrame == edge.toFrame;
+        std::int64_t x = head.cell.x, y = head.cell.y;
+        for (std::int64_t walked = 0; walked < bound; ++walked) {
+            x += dx[step];
+            y += dy[step];
+            if (inBox(x, y)) break;
+            const bool label = labelCells.contains({x, y});
+            auto on = edgeAt.find({x, y});
+            if (on == edgeAt.end() && !label) break;
+            if (on != edgeAt.end() && !own.contains({x, y})) {
+                const AsciiEdge& other = edges[static_cast<std::size_t>(*on->second.begin())];
+                faults.push_back("the line from the head of " + edge.from.name + "->" + edge.to.name + " at " +
+                                 std::to_string(head.cell.x) + "," + std::to_string(head.cell.y) +
+                                 " runs straight on into the line of " + other.from.name + "->" + other.to.name +
+                                 " at " + std::to_string(x) + "," + std::to_string(y));
+                break;
+            }
+            if (label) continue;
+            const int arms = lineArms(canvas, x, y, lineAt, [&](std::int64_t lx, std::int64_t ly) {
+                return labelCells.contains({lx, ly});
+            });
+            const int ahead = arms & ~(1 << (step ^ 1));
+            if (ahead & (1 << step)) {
+                if (std::popcount(static_cast<unsigned>(arms)) == 3 && !loop) break;
+                continue;
+            }
+            if (std::popcount(static_cast<unsigned>(ahead)) != 1) break;
+            step = std::countr_zero(static_cast<unsigned>(ahead));
+        }
+    }
+    return faults;
+}
+
+// Where a label stands by a stretch of line its edge shares with others
+// (the trunk of a fan, the way out of a node a loop takes as well), though
+// a stretch of the edge's own has room for it: there it reads as any of
+// those edges' labels. A label stands by a line on its row up to two cells
+// either side of it, or right above or below it; room is a place beside a
+// straight cell of the edge's own line (centred above or below it in a row,
+// beside it in a column), a blank either side of the label and nothing
+// drawn under it.
+inline std::vector<std::string> labelBranchFaults(const index::FlowchartDrawing& d) {
+    std::vector<std::string> faults;
+    const Canvas& canvas = d.graph.canvas;
+    const DrawnGeometry& g = d.geometry;
+    const auto& edges = d.graph.edges;
+    std::map<Cell, std::set<std::int64_t>> edgeAt;
+    for (std::size_t k = 0; k < g.edgeCells.size(); ++k)
+        for (DrawingCoord c : g.edgeCells[k]) edgeAt[cellOf(c)].insert(static_cast<std::int64_t>(k));
+    std::map<Cell, std::size_t> labelAt;
+    for (std::size_t i = 0; i < g.labels.size(); ++i)
+        for (DrawingCoord c : g.labels[i].cells) labelAt[cellOf(c)] = i;
+    std::set<Cell> kept;  // boxes, frame lines and the rows of titles
+    for (const auto& box : g.boxes)
+        for (std::int64_t x = box.rect.min.x; x <= box.rect.max.x; ++x)
+            for (std::int64_t y = box.rect.min.y; y <= box.rect.max.y; ++y) kept.insert({x, y});
+    for (const auto& frame : g.frames) {
+        for (std::int64_t x = frame.rect.min.x; x <= frame.rect.max.x; ++x)
+            for (std::int64_t y = frame.rect.min.y; y <= frame.rect.max.y; ++y)
+                if (onBorder(frame.rect, x, y)) kept.insert({x, y});
+        for (DrawingCoord c : frame.title)
+            for (std::int64_t x = frame.rect.min.x; x <= frame.rect.max.x; ++x) kept.insert({x, c.y});
+    }
+    // Edges drawn as one line, or that one label serves, count as one.
+    auto oneLine = [&](std::int64_t a, std::int64_t b) {
+        const AsciiEdge& e = edges[static_cast<std::size_t>(a)];
+        const AsciiEdge& f = edges[static_cast<std::size_t>(b)];
+        return a == b || e.text == f.text ||
+               (e.from.name == f.from.name && e.from.index == f.from.index && e.to.name == f.to.name &&
+                e.to.index == f.to.index);
+    };
+    auto own = [&](std::int64_t edge, std::int64_t x, std::int64_t y) {
+        auto on = edgeAt.find({x, y});
+        return on != edgeAt.end() && on->second.contains(edge) &&
+               std::all_of(on->second.begin(), on->second.end(), [&](std::int64_t k) { return oneLine(edge, k); });
+    };
+    for (std::size_t i = 0; i < g.labels.size(); ++i) {
+        const auto& label = g.labels[i];
+        const auto lines = splitLines(label.text);
+        if (lines.size() != label.origins.size()) continue;
+        bool beside = false;
+        std::int64_t width = 0;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const auto n = static_cast<std::int64_t>(lineCharacters(lines[l]).size());
+            width = std::max(width, n);
+            const auto [x0, y] = label.origins[l];
+            for (std::int64_t x = x0 - 2; x <= x0 + n + 1; ++x) beside = beside || own(label.edge, x, y);
+            for (std::int64_t x = x0; x < x0 + n; ++x)
+                beside = beside || own(label.edge, x, y - 1) || own(label.edge, x, y + 1);
+        }
+        if (beside || width == 0) continue;
+        const auto rows = static_cast<std::int64_t>(lines.size());
+        auto blank = [&](std::int64_t x, std::int64_t y) {
+            auto other = labelAt.find({x, y});
+            const bool mine = other != labelAt.end() && other->second == i;
+            return (canvasAt(canvas, x, y) == " " || mine) && (other == labelAt.end() || mine) && x >= 0 && y >= 0 &&
+                   !edgeAt.contains({x, y}) && !kept.contains({x, y});
+        };
+        // The label's block with its top-left cell at (x0, y0), a blank
+        // either side and no other label right above or below.
+        auto room = [&](std::int64_t x0, std::int64_t y0) {
+            for (std::int64_t y = y0; y < y0 + rows; ++y)
+                for (std::int64_t x = x0 - 1; x <= x0 + width; ++x)
+                    if (!blank(x, y)) return false;
+            for (std::int64_t x = x0; x < x0 + width; ++x)
+                for (const std::int64_t y : {y0 - 1, y0 + rows})
+                    if (auto other = labelAt.find({x, y}); other != labelAt.end() && other->second != i) return false;
+            return true;
+        };
+        bool roomy = false;
+        for (DrawingCoord c : g.edgeCells[static_cast<std::size_t>(label.edge)]) {
+            if (roomy || !own(label.edge, c.x, c.y)) continue;
+            const std::string& shown = canvasAt(canvas, c.x, c.y);
+            const bool row =
+                shown == "─" || shown == "┄" || shown == "━" || shown == "-" || shown == "." || shown == "=";
+            const bool column =
+                shown == "│" || shown == "┆" || shown == "┃" || shown == "|" || shown == ":" || shown == "‖";
+            if (row) roomy = room(c.x - width / 2, c.y - rows) || room(c.x - width / 2, c.y + 1);
+            if (column) roomy = room(c.x + 2, c.y - (rows - 1) / 2) || room(c.x - 1 - width, c.y - (rows - 1) / 2);
+        }
+        if (roomy) {
+            const AsciiEdge& edge = edges[static_cast<std::size_t>(label.edge)];
+            faults.push_back("label \"" + label.text + "\" of " + edge.from.name + "->" + edge.to.name +
+                             " stands by a line it shares, though its own has room");
+        }
+    }
+    return faults;
 }
 
 // Every fault a reader would see, one text each; empty when none.
@@ -369,6 +573,8 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
                              " stands on the line of " + line.from.name + "->" + line.to.name);
         }
     }
+    for (std::string& fault : lineReadingFaults(d)) faults.push_back(std::move(fault));
+    for (std::string& fault : labelBranchFaults(d)) faults.push_back(std::move(fault));
     return faults;
 }
 

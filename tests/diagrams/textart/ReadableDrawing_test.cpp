@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace dravix::ascii {
@@ -426,6 +427,232 @@ TEST(ReadableDrawing, ChecksFailOnWhatTheRecordLacks) {
             return f.find(fault) != std::string::npos;
         })) << fault;
     }
+}
+
+TEST(ReadableDrawing, ALoopReadsAsALoop) {
+    // The loop of Running left its bottom with the fan below it and turned up
+    // where the line to Failed turns down: "┼" joined the loop's head to
+    // Failed's, and both read as one line between them. "error" and
+    // "cancel" stood on the fan's shared row, "cancel" by the loop, and
+    // "deadline" ran left, under every box and back right to TimedOut. The
+    // loops of the other two came back along a line another edge leaves by.
+    const char* sources[] = {
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Running : tick\n"
+        "Running --> Done : finish\nRunning --> Failed : error\nRunning --> Cancelled : cancel\n"
+        "Running --> TimedOut : deadline\nFailed --> [*]\nDone --> [*]",
+        "flowchart TD\nClient --> Server\nServer --> Server\nServer -->|self check| Server\nServer --> Cache\n"
+        "Server --> Client\nCache --> DB",
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Idle : stop\n"
+        "Running --> Running : tick\nRunning --> [*]",
+    };
+    for (const char* source : sources) {
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            if (source != sources[0]) continue;
+            // No line goes round the drawing: each is at most two gaps
+            // longer each way than the way between its boxes.
+            const auto& g = drawing.geometry;
+            auto boxOf = [&](const AsciiNode& node) {
+                for (const auto& box : g.boxes)
+                    if (drawing.graph.nodes[static_cast<std::size_t>(box.node)].name == node.name) return box.rect;
+                ADD_FAILURE() << node.name;
+                return DrawnRect{};
+            };
+            for (std::size_t k = 0; k < drawing.graph.edges.size(); ++k) {
+                const AsciiEdge& edge = drawing.graph.edges[k];
+                if (edge.from.name == edge.to.name) continue;
+                const DrawnRect a = boxOf(edge.from);
+                const DrawnRect b = boxOf(edge.to);
+                const std::int64_t between = std::max<std::int64_t>({a.min.x - b.max.x, b.min.x - a.max.x, 0}) +
+                                             std::max<std::int64_t>({a.min.y - b.max.y, b.min.y - a.max.y, 0});
+                const std::set<testing::Cell> cells = [&] {
+                    std::set<testing::Cell> out;
+                    for (DrawingCoord c : g.edgeCells[k]) out.insert(testing::cellOf(c));
+                    return out;
+                }();
+                EXPECT_LE(static_cast<std::int64_t>(cells.size()), between + 12) << edge.to.name << "\n"
+                                                                                 << drawing.text;
+            }
+        }
+    }
+}
+
+// A drawing sketched by hand, for the checks' own sake: the rows as drawn,
+// boxes by their corners and edges by the points their lines pass, the
+// last one the head's cell, with labels by the cell they start at.
+struct Sketch {
+    struct Box {
+        std::string name;
+        DrawnRect rect;
+    };
+    struct Edge {
+        std::string from, to;
+        std::vector<DrawingCoord> points;
+        std::string text;
+        DrawingCoord labelAt{};
+    };
+    std::vector<std::string> rows;
+    std::vector<Box> boxes;
+    std::vector<Edge> edges;
+};
+
+index::FlowchartDrawing sketched(const Sketch& sketch) {
+    index::FlowchartDrawing d;
+    std::size_t columns = 0;
+    for (const std::string& row : sketch.rows) columns = std::max(columns, lineCharacters(row).size());
+    d.graph.canvas =
+        mkCanvas(static_cast<std::int64_t>(columns) - 1, static_cast<std::int64_t>(sketch.rows.size()) - 1);
+    for (std::size_t y = 0; y < sketch.rows.size(); ++y) {
+        const auto characters = lineCharacters(sketch.rows[y]);
+        for (std::size_t x = 0; x < characters.size(); ++x) d.graph.canvas[x][y] = characters[x];
+    }
+    auto node = [&](const std::string& name) {
+        AsciiNode n;
+        n.name = name;
+        return n;
+    };
+    for (std::size_t k = 0; k < sketch.boxes.size(); ++k) {
+        d.graph.nodes.push_back(node(sketch.boxes[k].name));
+        d.geometry.boxes.push_back({static_cast<std::int64_t>(k), sketch.boxes[k].rect});
+    }
+    auto inBox = [&](DrawingCoord c) {
+        return std::any_of(sketch.boxes.begin(), sketch.boxes.end(),
+                           [&](const Sketch::Box& b) { return testing::inRect(b.rect, c.x, c.y); });
+    };
+    for (std::size_t k = 0; k < sketch.edges.size(); ++k) {
+        const Sketch::Edge& e = sketch.edges[k];
+        AsciiEdge edge;
+        edge.from = node(e.from);
+        edge.to = node(e.to);
+        edge.text = e.text;
+        d.graph.edges.push_back(edge);
+        std::vector<DrawingCoord> cells;
+        for (std::size_t i = 0; i < e.points.size(); ++i) {
+            DrawingCoord at = e.points[i];
+            if (i == 0 || at != cells.back()) cells.push_back(at);
+            if (i + 1 == e.points.size()) break;
+            const DrawingCoord to = e.points[i + 1];
+            while (at != to) {
+                at.x += at.x < to.x ? 1 : at.x > to.x ? -1 : 0;
+                at.y += at.y < to.y ? 1 : at.y > to.y ? -1 : 0;
+                cells.push_back(at);
+            }
+        }
+        std::erase_if(cells, inBox);
+        d.geometry.edgeCells.push_back(cells);
+        d.geometry.heads.push_back({static_cast<std::int64_t>(k), true, e.points.back()});
+        if (e.text.empty()) continue;
+        DrawnGeometry::Label label{static_cast<std::int64_t>(k), e.text, {e.labelAt}, {}, true};
+        for (std::size_t c = 0; c < lineCharacters(e.text).size(); ++c)
+            label.cells.push_back({e.labelAt.x + static_cast<std::int64_t>(c), e.labelAt.y});
+        d.geometry.labels.push_back(label);
+    }
+    return d;
+}
+
+TEST(ReadableDrawing, ChecksFailOnALineThatReadsOnIntoAnother) {
+    // A loop of R and two more edges leave R's bottom on one trunk; the
+    // loop turns up where the line to F turns down.
+    const std::vector<std::string> crossing = {
+        "  ╭───╮           ",  //
+        "  │ R │◄───┐      ",  //
+        "  ╰─┬─╯    │      ",  //
+        "    │      │      ",  //
+        "    └──────┼─────┐",  //
+        "           │     │",  //
+        "           ▼     ▼",  //
+        "         ╭───╮ ╭───╮", "         │ F │ │ C │", "         ╰───╯ ╰───╯",
+    };
+    std::vector<std::string> fork = crossing;  // the same without C
+    fork[4] = "    └──────┤";
+    fork[5] = "           │";
+    fork[6] = "           ▼";
+    fork[7] = "         ╭───╮";
+    fork[8] = "         │ F │";
+    fork[9] = "         ╰───╯";
+    const std::vector<Sketch::Box> boxes = {
+        {"R", {{2, 0}, {6, 2}}}, {"F", {{9, 7}, {13, 9}}}, {"C", {{15, 7}, {19, 9}}}};
+    const Sketch::Edge toF{"R", "F", {{4, 2}, {4, 4}, {11, 4}, {11, 6}}, "", {}};
+    const Sketch::Edge toC{"R", "C", {{4, 2}, {4, 4}, {17, 4}, {17, 6}}, "", {}};
+    auto up = [](const std::string& to) {
+        return Sketch::Edge{"R", to, {{4, 2}, {4, 4}, {11, 4}, {11, 1}, {7, 1}}, "", {}};
+    };
+    const std::string loopIntoF =
+        "the line from the head of R->R at 7,1 runs straight on into the line of R->F at 11,5";
+    const std::string fIntoLoop =
+        "the line from the head of R->F at 11,6 runs straight on into the line of R->R at 11,3";
+    const struct {
+        const char* what;
+        Sketch sketch;
+        std::vector<std::string> faults;
+    } cases[] = {
+        // "┼" reads as a crossing: the loop's line goes on straight into
+        // F's, and F's into the loop's; C's line passes it as its own.
+        {"loop at a crossing", {crossing, boxes, {up("R"), toF, toC}}, {loopIntoF, fIntoLoop}},
+        // Along a fork's bar a loop and F's line read as one line; F's
+        // head reads back to the fork, which branches off the trunk.
+        {"loop along a fork", {fork, boxes, {up("R"), toF}}, {loopIntoF}},
+        // A fan's branches joined along a bar read as the fan they are.
+        {"fan along a fork", {fork, boxes, {up("G"), toF}}, {}},
+        // Another node's branch at a crossing reads on into F's all the
+        // same.
+        {"fan at a crossing",
+         {crossing, boxes, {up("G"), toF, toC}},
+         {"the line from the head of R->G at 7,1 runs straight on into the line of R->F at 11,5",
+          "the line from the head of R->F at 11,6 runs straight on into the line of R->G at 11,3"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(testing::lineReadingFaults(sketched(c.sketch)), c.faults) << c.what;
+}
+
+TEST(ReadableDrawing, ChecksFailOnALabelByASharedTrunk) {
+    // R's edges to A and B share a trunk down to the fork.
+    const std::vector<std::string> rows = {
+        "  ╭───╮       ",  //
+        "  │ R │       ",  //
+        "  ╰─┬─╯       ",  //
+        "    │         ",  //
+        "    │         ",  //
+        "    ├──────┐  ",  //
+        "    │      │  ",  //
+        "    │      │  ",  //
+        "    ▼      ▼  ",  //
+        "  ╭───╮  ╭───╮",  //
+        "  │ A │  │ B │",  //
+        "  ╰───╯  ╰───╯",
+    };
+    const std::vector<Sketch::Box> boxes = {
+        {"R", {{2, 0}, {6, 2}}}, {"A", {{2, 9}, {6, 11}}}, {"B", {{9, 9}, {13, 11}}}};
+    auto sketch = [&](DrawingCoord at, std::vector<std::string> shown) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            auto characters = lineCharacters(shown[static_cast<std::size_t>(at.y)]);
+            characters[static_cast<std::size_t>(at.x) + c] = std::string(1, "go"[c]);
+            std::string row;
+            for (const auto& character : characters) row += character;
+            shown[static_cast<std::size_t>(at.y)] = row;
+        }
+        return sketched(
+            {shown,
+             boxes,
+             {{"R", "A", {{4, 2}, {4, 8}}, "go", at}, {"R", "B", {{4, 2}, {4, 5}, {11, 5}, {11, 8}}, "", {}}}});
+    };
+    const std::vector<std::string> shared = {
+        "label \"go\" of R->A stands by a line it shares, though its own has room"};
+    // By the trunk the label reads as B's as well; by A's own line it
+    // does not.
+    EXPECT_EQ(testing::labelBranchFaults(sketch({6, 3}, rows)), shared);
+    EXPECT_EQ(testing::labelBranchFaults(sketch({6, 7}, rows)), std::vector<std::string>{});
+    // With no room by its own line the trunk is where it goes.
+    std::vector<std::string> crowded = rows;
+    for (const std::int64_t y : {6, 7}) {
+        auto characters = lineCharacters(crowded[static_cast<std::size_t>(y)]);
+        characters[0] = characters[1] = "x";
+        characters[6] = characters[7] = "x";
+        std::string row;
+        for (const auto& character : characters) row += character;
+        crowded[static_cast<std::size_t>(y)] = row;
+    }
+    EXPECT_EQ(testing::labelBranchFaults(sketch({6, 3}, crowded)), std::vector<std::string>{});
 }
 
 }  // namespace
