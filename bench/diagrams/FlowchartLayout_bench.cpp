@@ -64,12 +64,7 @@ void BM_FlowchartParseAndLayout(benchmark::State& state) {
 }
 // A warm-up run first: both sides are measured with the engine and the
 // allocator in their steady state.
-BENCHMARK(BM_FlowchartParseAndLayout)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(1000)
-    ->MinWarmUpTime(0.5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowchartParseAndLayout)->Arg(100)->Arg(500)->Arg(1000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 // Stages of five nodes in frames, one after the other, each stage's last
 // node sending a back edge to the first node of the stage two before: the
@@ -98,6 +93,36 @@ void BM_FlowchartBackEdgesAcrossFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlowchartBackEdgesAcrossFrames)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+
+// A chart of decisions: every edge labelled, so that a layer of labels lies
+// between almost every two layers of nodes, each kept 24 off the nodes
+// beside it; some answers lead back to an earlier step.
+std::string labelledDecisions(int n) {
+    std::mt19937 rng(5);
+    std::string s = "flowchart TD\n";
+    for (int i = 1; i < n; ++i) {
+        const int from = std::max(0, i - 1 - static_cast<int>(rng() % 3));
+        s += "d" + std::to_string(from) + "{Step " + std::to_string(from) + "?} -->|answer " + std::to_string(i) +
+             "| d" + std::to_string(i) + "\n";
+        if (i % 7 == 0) s += "d" + std::to_string(i) + " -->|again| d" + std::to_string(i - 5) + "\n";
+    }
+    return s;
+}
+
+void BM_FlowchartLabelledDecisions(benchmark::State& state) {
+    const std::string source = labelledDecisions(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dravix::MermaidGraph graph = dravix::parser::parseFlowchartOrState(source);
+        auto positioned = dravix::layout::layoutFlowchartWithConfig(graph, dravix::documentLayoutConfig);
+        benchmark::DoNotOptimize(positioned);
+    }
+}
+BENCHMARK(BM_FlowchartLabelledDecisions)
     ->Arg(20)
     ->Arg(200)
     ->Arg(1000)

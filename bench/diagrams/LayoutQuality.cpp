@@ -8,6 +8,11 @@
 // by one row per edge: its length in both drawings, the shortest square
 // route between its boxes in ours and our route's points, to tell length
 // that comes from a route from length that comes from where boxes stand.
+// The summary gives the median and worst of the per-flowchart length ratios
+// and how many lie over 3, twice: against dot's measured lines, which stop
+// where its arrow heads begin, and against its lines with the heads counted
+// (arrowsize 1 draws a head 10 long at every edge's end), since our routes
+// run on to the box and draw the head on them.
 //
 //   layout_quality [--edges] tests/data/corpus/flowchart-*.mmd
 #include "diagrams/api/MermaidRenderer.h"
@@ -398,6 +403,30 @@ void printEdges(const Drawing& a, const Drawing& b) {
     }
 }
 
+// The length of the arrow head dot draws beyond the end of its measured line.
+constexpr double dotHeadLength = 10;
+
+// Median, worst and count over 3 of the per-flowchart ratios, and the ratio
+// of the totals.
+template <class Ratio>
+void printSummary(const char* what, double ours, double theirs, const std::vector<Ratio>& ratios,
+                  double Ratio::*field) {
+    if (ratios.empty() || theirs <= 0) return;
+    std::vector<double> values;
+    const Ratio* worst = &ratios.front();
+    for (const Ratio& r : ratios) {
+        values.push_back(r.*field);
+        if (r.*field > worst->*field) worst = &r;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const auto over = std::count_if(values.begin(), values.end(), [](double v) { return v > 3; });
+    std::cout << std::fixed << std::setprecision(2) << what << ": median " << median << ", worst " << worst->*field
+              << " (" << worst->name << "), " << over << " over 3, total " << std::setprecision(0) << ours << " / "
+              << theirs << " = " << std::setprecision(2) << ours / theirs << "\n";
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -416,9 +445,15 @@ int main(int argc, char** argv) {
     Figures oursTotal, dotTotal;
     std::cout << std::left << std::setw(40) << "flowchart" << std::right << std::setw(22) << "crossings ours/dot"
               << std::setw(22) << "length ours/dot" << std::setw(24) << "area ours/dot (kpt2)" << std::setw(20)
-              << "backwards ours/dot" << std::setw(18) << "ranks ours/dot"
+              << "backwards ours/dot" << std::setw(18) << "ranks ours/dot" << std::setw(14) << "ratio/+heads"
               << "\n";
     int measured = 0;
+    struct Ratio {
+        double plain, headed;
+        std::string name;
+    };
+    std::vector<Ratio> ratios;
+    double headsTotal = 0;
     for (int i = perEdge ? 2 : 1; i < argc; ++i) {
         const std::string source = readFile(argv[i]);
         MermaidGraph parsed;
@@ -439,7 +474,11 @@ int main(int argc, char** argv) {
             continue;
         }
         const Figures b = measure(*other, model.direction);
+        const double heads = dotHeadLength * static_cast<double>(other->routes.size());
         ++measured;
+        headsTotal += heads;
+        const std::string name = std::filesystem::path(argv[i]).filename().string();
+        if (b.length > 0) ratios.push_back({a.length / b.length, a.length / (b.length + heads), name});
         oursTotal.crossings += a.crossings, dotTotal.crossings += b.crossings;
         oursTotal.length += a.length, dotTotal.length += b.length;
         oursTotal.area += a.area, dotTotal.area += b.area;
@@ -450,12 +489,13 @@ int main(int argc, char** argv) {
             o << std::fixed << std::setprecision(precision) << x << " / " << y;
             return o.str();
         };
-        std::cout << std::left << std::setw(40) << std::filesystem::path(argv[i]).filename().string() << std::right
-                  << std::setw(22) << pair(static_cast<double>(a.crossings), static_cast<double>(b.crossings), 0)
-                  << std::setw(22) << pair(a.length, b.length, 0) << std::setw(24)
-                  << pair(a.area / 1000, b.area / 1000, 1) << std::setw(20)
-                  << pair(static_cast<double>(a.backwards), static_cast<double>(b.backwards), 0) << std::setw(18)
-                  << pair(static_cast<double>(a.ranks), static_cast<double>(b.ranks), 0) << "\n";
+        std::cout << std::left << std::setw(40) << name << std::right << std::setw(22)
+                  << pair(static_cast<double>(a.crossings), static_cast<double>(b.crossings), 0) << std::setw(22)
+                  << pair(a.length, b.length, 0) << std::setw(24) << pair(a.area / 1000, b.area / 1000, 1)
+                  << std::setw(20) << pair(static_cast<double>(a.backwards), static_cast<double>(b.backwards), 0)
+                  << std::setw(18) << pair(static_cast<double>(a.ranks), static_cast<double>(b.ranks), 0)
+                  << std::setw(14) << (b.length > 0 ? pair(a.length / b.length, a.length / (b.length + heads), 2) : "-")
+                  << "\n";
         if (perEdge) printEdges(ours(laidOut), *other);
     }
     std::cout << std::left << std::setw(40) << ("total of " + std::to_string(measured)) << std::right << std::setw(22)
@@ -466,5 +506,8 @@ int main(int argc, char** argv) {
                   std::to_string(std::lround(dotTotal.area / 1000)))
               << std::setw(20) << (std::to_string(oursTotal.backwards) + " / " + std::to_string(dotTotal.backwards))
               << std::setw(18) << (std::to_string(oursTotal.ranks) + " / " + std::to_string(dotTotal.ranks)) << "\n";
+    printSummary("length ours/dot", oursTotal.length, dotTotal.length, ratios, &Ratio::plain);
+    printSummary("length ours/dot with dot's heads", oursTotal.length, dotTotal.length + headsTotal, ratios,
+                 &Ratio::headed);
     return 0;
 }

@@ -34,6 +34,24 @@ void addLoopSpacings(Json& options) {
 // forward.
 constexpr const char* cycleBreaking = "DFS_NODE_ORDER";
 
+// A layer the engine makes for edge labels keeps twice the gap between a
+// line and a node off the nodes beside it, not a whole layer's gap on each
+// side: the pill reads as the line's, and a labelled edge runs about as long
+// as an unlabelled one.
+constexpr double labelLayerGap = 24;
+
+// After the balance of the four alignments, a node whose lines to its
+// neighbours would still take a step moves into line with them where the
+// room beside it allows: the line runs straight and short.
+constexpr const char* edgeStraightening = "IMPROVE_STRAIGHTNESS";
+
+constexpr double frameSidePadding = 12;
+
+void addLayerSpacings(Json& options) {
+    options["vaz.layered.spacing.labelNodeBetweenLayers"] = labelLayerGap;
+    options["vaz.layered.nodePlacement.bk.edgeStraightening"] = edgeStraightening;
+}
+
 // The options the root and the fallback graph share, in the order the
 // fallback lists them.
 void addCommonRootOptions(Json& options, types::Direction direction) {
@@ -55,6 +73,7 @@ void addCommonRootOptions(Json& options, types::Direction direction) {
     options["vaz.layered.highDegreeNodes.treatment"] = true;
     options["vaz.layered.highDegreeNodes.threshold"] = 8;
     addLoopSpacings(options);
+    addLayerSpacings(options);
 }
 
 }  // namespace
@@ -90,7 +109,11 @@ Json rootLayoutOptions(types::Direction direction, bool separateChildren) {
 Json subgraphLayoutOptions(std::optional<types::Direction> direction, std::string_view title) {
     Json options = Json::object();
     options["vaz.algorithm"] = "layered";
-    options["vaz.padding"] = paddingText(44, 16, 16, 16);
+    // The title band and 16 below it; on the other sides a node keeps the
+    // engine's gap between a line and a node off the frame, room enough for
+    // a line between them, and no more: frames stacked or side by side stand
+    // no further apart than their contents need.
+    options["vaz.padding"] = paddingText(44, frameSidePadding, frameSidePadding, frameSidePadding);
     options["vaz.edgeRouting"] = "ORTHOGONAL";
     options["vaz.contentAlignment"] = "H_CENTER V_CENTER";
     options["vaz.spacing.edgeEdge"] = 12.0;
@@ -101,6 +124,7 @@ Json subgraphLayoutOptions(std::optional<types::Direction> direction, std::strin
     options["vaz.spacing.nodeNode"] = 28.0;
     options["vaz.layered.cycleBreaking.strategy"] = cycleBreaking;
     addLoopSpacings(options);
+    addLayerSpacings(options);
     const BoxSize frame = frameSizeForTitle(title);
     options["vaz.nodeSize.constraints"] = "MINIMUM_SIZE";
     options["vaz.nodeSize.minimum"] =

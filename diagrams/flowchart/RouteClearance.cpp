@@ -171,7 +171,9 @@ bool RouteClearance::holds(const PositionedGroupPayload& frame, const std::strin
 std::vector<ClearanceBox> RouteClearance::foreignNodesNear(Point a, Point b, std::size_t index) const {
     const PositionedEdgePayload& edge = edges_[index];
     std::vector<ClearanceBox> near;
-    for (std::size_t i : nodesNear(a, b)) {
+    const std::vector<std::size_t> candidates = nodesNear(a, b);
+    examined_ += candidates.size();
+    for (std::size_t i : candidates) {
         const PositionedNodePayload& n = nodes_[i];
         if (n.id == edge.source || n.id == edge.target) continue;
         // segmentEntersBox keeps 1 in from the sides it is given.
@@ -185,6 +187,7 @@ std::vector<ClearanceBox> RouteClearance::foreignNodesNear(Point a, Point b, std
 bool RouteClearance::entersForeignBox(Point a, Point b, std::size_t index) const {
     const PositionedEdgePayload& edge = edges_[index];
     if (!foreignNodesNear(a, b, index).empty()) return true;
+    examined_ += frames_.size();
     for (const Frame& f : frames_) {
         if (!segmentEntersBox(a, b, boxOfGroup(*f.group))) continue;
         if (!holds(*f.group, edge.source) && !holds(*f.group, edge.target)) return true;
@@ -193,6 +196,7 @@ bool RouteClearance::entersForeignBox(Point a, Point b, std::size_t index) const
 }
 
 bool RouteClearance::runsAlongFrame(Point a, Point b) const {
+    examined_ += frames_.size();
     for (const Frame& f : frames_) {
         const PositionedGroupPayload& g = *f.group;
         const double right = g.x + g.width, bottom = g.y + g.height;
@@ -210,6 +214,7 @@ bool RouteClearance::runsAlongFrame(Point a, Point b) const {
 }
 
 bool RouteClearance::crossesTitle(Point a, Point b) const {
+    examined_ += frames_.size();
     return std::any_of(frames_.begin(), frames_.end(),
                        [&](const Frame& f) { return f.title && segmentEntersBox(a, b, *f.title); });
 }

@@ -49,8 +49,9 @@ public:
     // count), leaving out the edges in `ignored` (sorted).
     std::size_t crossings(const std::vector<PositionedPointPayload>& route, std::size_t index,
                           const std::vector<std::size_t>& ignored) const;
-    // How many line pieces the tests have looked at so far: the clean-up
-    // passes stop asking once a dense diagram has cost them their budget.
+    // How many line pieces, nodes and frames the tests have looked at so
+    // far: the clean-up passes stop asking once a dense diagram has cost
+    // them their budget.
     std::size_t piecesExamined() const { return examined_; }
 
     // edges[index] had the route before and has a new one now.

@@ -35,8 +35,8 @@ constexpr double crossingAvoided = 1e6;
 // and a tenth of the old length, or two layers' gap on a long route: a few
 // points are not worth a route the engine did not make.
 constexpr double leastSaving = 24;
-constexpr double leastShare = 0.1;
-constexpr double enoughSaving = 96;
+constexpr double leastShare = 0.05;
+constexpr double enoughSaving = 48;
 
 double worthSaving(double length) {
     return std::max(leastSaving, std::min(leastShare * length, enoughSaving));
@@ -44,7 +44,7 @@ double worthSaving(double length) {
 // Only a route that spends more than this beyond the way between its boxes
 // (two layers' gap) is looked at: the searches cost time, and below it the
 // engine's route only takes a step or two.
-constexpr double worthLooking = 96;
+constexpr double worthLooking = 48;
 
 // A grid point taken from the search's queue costs about as much as ten
 // things looked at while setting a search up (boxes, line pieces, grid

@@ -24,6 +24,8 @@ const Property<double> LayeredOptions::SPACING_EDGE_NODE_BETWEEN_LAYERS(
 const Property<double> LayeredOptions::SPACING_NODE_NODE_BETWEEN_LAYERS(
     "org.kavel.vaz.layered.spacing.nodeNodeBetweenLayers", 20.0);
 const Property<double> LayeredOptions::SPACING_NODE_SELF_LOOP("org.kavel.vaz.layered.spacing.nodeSelfLoop", 10.0);
+const Property<double> LayeredOptions::SPACING_LABEL_NODE_BETWEEN_LAYERS(
+    "org.kavel.vaz.layered.spacing.labelNodeBetweenLayers");
 const Property<EdgeLabelPlacement> LayeredOptions::EDGE_LABELS_PLACEMENT("org.kavel.vaz.edgeLabels.placement");
 const Property<NodeLabelPlacementSet> LayeredOptions::NODE_LABELS_PLACEMENT("org.kavel.vaz.nodeLabels.placement");
 const Property<PortConstraints> LayeredOptions::PORT_CONSTRAINTS("org.kavel.vaz.portConstraints");
@@ -217,6 +219,7 @@ const std::vector<const IProperty*>& LayeredOptions::all() {
         &SPACING_EDGE_NODE_BETWEEN_LAYERS,
         &SPACING_NODE_NODE_BETWEEN_LAYERS,
         &SPACING_NODE_SELF_LOOP,
+        &SPACING_LABEL_NODE_BETWEEN_LAYERS,
         &EDGE_LABELS_PLACEMENT,
         &NODE_LABELS_PLACEMENT,
         &PORT_CONSTRAINTS,

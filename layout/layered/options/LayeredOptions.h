@@ -42,6 +42,10 @@ struct LayeredOptions {
     static const Property<double> SPACING_EDGE_NODE_BETWEEN_LAYERS;
     static const Property<double> SPACING_NODE_NODE_BETWEEN_LAYERS;
     static const Property<double> SPACING_NODE_SELF_LOOP;
+    // The least room between a layer of nodes and a layer that holds only
+    // edge labels and the lines passing them; unset, such a gap takes the
+    // node spacing between layers like any other.
+    static const Property<double> SPACING_LABEL_NODE_BETWEEN_LAYERS;
     static const Property<EdgeLabelPlacement> EDGE_LABELS_PLACEMENT;
     static const Property<NodeLabelPlacementSet> NODE_LABELS_PLACEMENT;
     static const Property<PortConstraints> PORT_CONSTRAINTS;

@@ -1,7 +1,10 @@
 // Layers are placed from left to right; the room between two layers is what
-// the routing slots of their gap need, and at least the node spacing.
+// the routing slots of their gap need, and at least the node spacing (or, on
+// request, a smaller least room beside a layer of edge labels only).
 #include "layout/layered/p5edges/OrthogonalEdgeRouter.h"
 #include "layout/core/Cancellation.h"
+
+#include <algorithm>
 
 #include "layout/layered/graph/LGraph.h"
 #include "layout/layered/graph/LGraphUtil.h"
@@ -48,11 +51,28 @@ bool OrthogonalEdgeRouter::allWestOrEastExternalPortDummies(const std::vector<LN
     return true;
 }
 
+bool OrthogonalEdgeRouter::onlyLabels(const std::vector<LNode*>& nodes) {
+    bool label = false;
+    for (const LNode* node : nodes) {
+        const NodeType type = node->getType();
+        if (type == NodeType::label) {
+            label = true;
+        } else if (type != NodeType::longEdge) {
+            return false;
+        }
+    }
+    return label;
+}
+
 void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) {
     monitor.startTask("Orthogonal edge routing", 1);
     double nodeSpacing = finiteOption(graph, LayeredOptions::SPACING_NODE_NODE_BETWEEN_LAYERS, 0.0);
     double edgeSpacing = finiteOption(graph, LayeredOptions::SPACING_EDGE_EDGE_BETWEEN_LAYERS, 0.0);
     double edgeNodeSpacing = finiteOption(graph, LayeredOptions::SPACING_EDGE_NODE_BETWEEN_LAYERS, 0.0);
+    // A label's layer needs no more room beside it than its lines do: the
+    // node spacing would stand on both sides of it, so a labelled edge would
+    // run more than twice as long as an unlabelled one.
+    double labelSpacing = finiteOption(graph, LayeredOptions::SPACING_LABEL_NODE_BETWEEN_LAYERS, nodeSpacing);
 
     Random* random = graph.typedObjectValue<Random>(InternalProperties::RANDOM);
     orthogonal::OrthogonalRoutingGenerator generator(orthogonal::direction::RoutingDirection::WEST_TO_EAST, edgeSpacing,
@@ -79,14 +99,16 @@ void OrthogonalEdgeRouter::process(LGraph& graph, IVazProgressMonitor& monitor) 
                                                       right ? &right->nodes() : nullptr, startPosition);
         bool leftOuter = !left || allWestOrEastExternalPortDummies(left->nodes());
         bool rightOuter = !right || allWestOrEastExternalPortDummies(right->nodes());
+        const bool besideLabels = (left && onlyLabels(left->nodes())) || (right && onlyLabels(right->nodes()));
+        const double least = besideLabels ? std::min(std::max(labelSpacing, 0.0), nodeSpacing) : nodeSpacing;
         if (slots > 0) {
             double increment = (slots - 1) * edgeSpacing;
             if (left) increment += edgeNodeSpacing;
             if (right) increment += edgeNodeSpacing;
-            if (increment < nodeSpacing && !leftOuter && !rightOuter) increment = nodeSpacing;
+            if (increment < least && !leftOuter && !rightOuter) increment = least;
             x += increment;
         } else if (!leftOuter && !rightOuter) {
-            x += nodeSpacing;
+            x += least;
         }
         if (!right) break;
         left = right;

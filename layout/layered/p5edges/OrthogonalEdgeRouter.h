@@ -18,6 +18,9 @@ public:
     // Whether the nodes are all dummies of west or east external ports (true
     // for none): such layers need no node spacing to their neighbours.
     static bool allWestOrEastExternalPortDummies(const std::vector<LNode*>& nodes);
+    // Whether a layer was made only for edge labels: label dummies and the
+    // lines passing them, no node.
+    static bool onlyLabels(const std::vector<LNode*>& nodes);
 };
 
 }  // namespace kavel::layered::p5edges

@@ -247,5 +247,51 @@ TEST(FlowchartReadsAsWritten, LinesIntoAFrameKeepOffItsTitle) {
     }
 }
 
+// A labelled edge's pill stands in a layer of its own: with a layer's gap on
+// each side of it, labelled edges ran more than twice as long as the others
+// and a chart of decisions grew tall. The pill keeps twice a line's gap off
+// the nodes beside it, in every direction, in a frame laid out with the
+// diagram or on its own.
+TEST(FlowchartReadsAsWritten, ALabelledEdgeRunsAboutAsLongAsAnUnlabelledOne) {
+    const std::string label = "payment declined by the bank";
+    const layout::BoxSize pill = layout::edgeLabelSize(label);
+    for (const char* direction : {"TD", "BT", "LR", "RL"}) {
+        const bool across = direction[0] == 'L' || direction[0] == 'R';
+        const bool reversed = direction[0] == 'B' || direction[0] == 'R';
+        const std::string body = "a[Order placed] --> b{Paid?}\nb -->|" + label + "| c[Notify customer]\n";
+        const std::string sources[] = {
+            std::string("flowchart ") + direction + "\n" + body,
+            std::string("flowchart ") + direction + "\nsubgraph s [Shop]\n" + body + "end\n",
+            std::string("flowchart ") + direction + "\nsubgraph s [Shop]\ndirection " + direction + "\n" + body +
+                "end\n",
+        };
+        for (const std::string& source : sources) {
+            SCOPED_TRACE(source);
+            const PositionedGraph graph = laidOut(source);
+            expectNoFaults(graph);
+            // The room along the flow from the end of one box to the start
+            // of the next.
+            auto start = [&](const PositionedNodePayload& n) { return across ? n.x : n.y; };
+            auto end = [&](const PositionedNodePayload& n) { return across ? n.x + n.width : n.y + n.height; };
+            auto gap = [&](const PositionedNodePayload& from, const PositionedNodePayload& to) {
+                return reversed ? start(from) - end(to) : start(to) - end(from);
+            };
+            const auto &a = node(graph, "a"), &b = node(graph, "b"), &c = node(graph, "c");
+            const double extent = across ? pill.width : pill.height;
+            EXPECT_NEAR(gap(a, b), 48, 0.5);
+            EXPECT_LE(gap(b, c), 24 + extent + 24 + 0.5);
+            // The pill stands between the two boxes, clear of both.
+            const auto edges = edgesBetween(graph, "b", "c");
+            ASSERT_EQ(edges.size(), 1u);
+            ASSERT_TRUE(edges[0]->labelPosition);
+            const double centre = across ? edges[0]->labelPosition->x : edges[0]->labelPosition->y;
+            const double toB = reversed ? start(b) - (centre + extent / 2) : centre - extent / 2 - end(b);
+            const double toC = reversed ? centre - extent / 2 - end(c) : start(c) - (centre + extent / 2);
+            EXPECT_GE(toB, 12);
+            EXPECT_GE(toC, 12);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravix

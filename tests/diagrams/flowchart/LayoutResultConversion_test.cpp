@@ -189,10 +189,12 @@ TEST(LayoutResultConversion, DiagonalsAreStraightened) {
                  {"edges", {laidOutEdge("e0", {{170, 180}, {370, 340}})}}};
     tree["edges"][0]["labels"] = Json::parse(R"([{"x": 250, "y": 250, "width": 20, "height": 10}])");
     const FlowchartContent content = flowchart(convertLayoutResult(model, tree, DiagramType::flowchart));
-    // No subgraphs: a step at half height.
-    EXPECT_EQ(content.edges[0].points, (Points{{170, 180}, {170, 260}, {370, 260}, {370, 340}}));
+    // No subgraphs: a step at half height (170,180 → 170,260 → 370,260 →
+    // 370,340, 360 long), which the shortening pass then trades for the
+    // corner from A's right side down onto B's top, 35 shorter.
+    EXPECT_EQ(content.edges[0].points, (Points{{200, 170}, {355, 170}, {355, 340}}));
     // The label moves from the engine's place to the longest vertical segment.
-    EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{170, 220}));
+    EXPECT_EQ(*content.edges[0].labelPosition, (PositionedPointPayload{355, 255}));
 
     // With subgraphs: channels 20 right of the rightmost box, then left of
     // the leftmost, then 12 further right. (The conversion then takes back

@@ -123,7 +123,7 @@ TEST(CoreOptionsTest, DefaultsTable) {
 
 TEST(LayeredOptionsTest, KeysShareEntriesWithCoreKeys) {
     MapPropertyHolder h;
-    EXPECT_EQ(LayeredOptions::all().size(), 133u);
+    EXPECT_EQ(LayeredOptions::all().size(), 134u);
     EXPECT_EQ(h.getProperty(LayeredOptions::SPACING_NODE_NODE), 20.0);
     EXPECT_EQ(h.typedValue(LayeredOptions::THOROUGHNESS), std::nullopt);
     EXPECT_EQ(h.typedValue(LayeredOptions::DIRECTION), std::nullopt);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "layout/core/ProgressMonitor.h"
 #include "layout/layered/driver/PhaseFactories.h"
@@ -116,6 +117,45 @@ TEST_F(OrthogonalEdgeRouterTest, NoMinimumSpacingNextToExternalPortLayers) {
     g.edge(g.port(dummy, PortSide::EAST), g.port(g.node(right, 30, 20, 0), PortSide::WEST));
     route();
     EXPECT_EQ(secondLayerX(), 4);
+}
+
+TEST_F(OrthogonalEdgeRouterTest, ALayerOfLabelsOnlyTakesTheLabelSpacingWhenAsked) {
+    // node | middle layer | node, one straight edge through the middle layer
+    // (a label dummy or a node) and a second one passing it as a long edge.
+    struct Case {
+        const char* what;
+        NodeType middle;
+        bool longEdgeBeside;
+        std::optional<double> labelSpacing;
+        double gap;  // on each side of the middle layer
+    };
+    for (const Case& c :
+         {Case{"label, unset", NodeType::label, true, std::nullopt, 20},
+          Case{"label, 8", NodeType::label, true, 8.0, 8}, Case{"label alone, 8", NodeType::label, false, 8.0, 8},
+          Case{"label, larger than the node spacing", NodeType::label, true, 30.0, 20},
+          Case{"label, negative", NodeType::label, true, -5.0, 0},
+          Case{"long edges only, 8", NodeType::longEdge, true, 8.0, 20},
+          Case{"node, 8", NodeType::normal, true, 8.0, 20}}) {
+        testing::LayeredTestGraph t;
+        if (c.labelSpacing) t.graph->setProperty(LayeredOptions::SPACING_LABEL_NODE_BETWEEN_LAYERS, *c.labelSpacing);
+        Layer* left = t.layer(20);
+        Layer* middle = t.layer(10);
+        Layer* right = t.layer(20);
+        LNode* via = t.node(middle, 0, 10, 10);
+        via->setType(c.middle);
+        t.edge(t.port(t.node(left, 0, 20, 10), PortSide::EAST, 5), t.port(via, PortSide::WEST, 5));
+        t.edge(t.port(via, PortSide::EAST, 5), t.port(t.node(right, 0, 20, 10), PortSide::WEST, 5));
+        if (c.longEdgeBeside) {
+            LNode* passing = t.node(middle, 30, 10, 10);
+            passing->setType(NodeType::longEdge);
+            t.edge(t.port(t.node(left, 30, 20, 10), PortSide::EAST, 5), t.port(passing, PortSide::WEST, 5));
+            t.edge(t.port(passing, PortSide::EAST, 5), t.port(t.node(right, 30, 20, 10), PortSide::WEST, 5));
+        }
+        BasicProgressMonitor monitor;
+        OrthogonalEdgeRouter().process(*t.graph, monitor);
+        EXPECT_EQ(middle->nodes()[0]->position().x, 20 + c.gap) << c.what;
+        EXPECT_EQ(right->nodes()[0]->position().x, 20 + c.gap + 10 + c.gap) << c.what;
+    }
 }
 
 TEST_F(OrthogonalEdgeRouterTest, SpacingsGivenAsTextOrIntegerReadAsNumbers) {
