@@ -1,6 +1,7 @@
 #include "diagrams/flowchart/LabelClearance.h"
 
 #include "diagrams/flowchart/NodeSizes.h"
+#include "diagrams/flowchart/RouteClearance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,22 +40,7 @@ bool overlap(const Box& a, const Box& b) {
 // Whether a stretch of the segment longer than a hundredth lies inside the
 // box (clipped as Liang and Barsky clip).
 bool crosses(Point a, Point b, const Box& box) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    return t1 > t0 && (t1 - t0) * std::hypot(dx, dy) > 0.01;
+    return lengthInsideBox(a, b, box.left, box.top, box.right, box.bottom, true) > 0.01;
 }
 
 double distanceToBox(Point p, const Box& b) {

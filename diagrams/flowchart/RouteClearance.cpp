@@ -47,16 +47,14 @@ std::optional<ClearanceBox> titleBox(const PositionedGroupPayload& group) {
     return ClearanceBox{group.x + titleInset - 2, group.y, width + 4, group.headerHeight};
 }
 
-bool segmentEntersBox(Point a, Point b, const ClearanceBox& box) {
-    const double left = box.x + 1, right = box.x + box.width - 1, top = box.y + 1, bottom = box.y + box.height - 1;
-    if (right <= left || bottom <= top) return false;
+double lengthInsideBox(Point a, Point b, double left, double top, double right, double bottom, bool sidesInside) {
     double t0 = 0, t1 = 1;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - left, right - a.x, a.y - top, bottom - a.y};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] <= 0) return false;
+            if (q[i] < 0 || (q[i] == 0 && !sidesInside)) return 0;
             continue;
         }
         const double t = q[i] / p[i];
@@ -65,7 +63,13 @@ bool segmentEntersBox(Point a, Point b, const ClearanceBox& box) {
         else
             t1 = std::min(t1, t);
     }
-    return (t1 - t0) * std::hypot(dx, dy) > 0.5;
+    return t1 > t0 ? (t1 - t0) * std::hypot(dx, dy) : 0;
+}
+
+bool segmentEntersBox(Point a, Point b, const ClearanceBox& box) {
+    const double left = box.x + 1, right = box.x + box.width - 1, top = box.y + 1, bottom = box.y + box.height - 1;
+    if (right <= left || bottom <= top) return false;
+    return lengthInsideBox(a, b, left, top, right, bottom, false) > 0.5;
 }
 
 namespace {

@@ -105,4 +105,10 @@ constexpr double nodeLineGap = 4;
 // count.
 bool segmentEntersBox(PositionedPointPayload a, PositionedPointPayload b, const ClearanceBox& box);
 
+// The length of the segment a–b inside the box [left, right] × [top,
+// bottom] (clipped as Liang and Barsky clip). A segment lying on a side
+// counts as inside when `sidesInside`, else as outside.
+double lengthInsideBox(PositionedPointPayload a, PositionedPointPayload b, double left, double top, double right,
+                       double bottom, bool sidesInside);
+
 }  // namespace dravix::layout

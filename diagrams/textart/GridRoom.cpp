@@ -12,6 +12,7 @@
 #include "diagrams/textart/GridRoom.h"
 
 #include "diagrams/textart/GridPositions.h"
+#include "diagrams/textart/LabelPlacer.h"
 #include "diagrams/textart/MultilineUtils.h"
 
 #include <algorithm>
@@ -154,7 +155,7 @@ private:
     }
     bool good(std::int32_t edge, const std::vector<std::int64_t>& widths, const std::vector<DrawingCoord>& origins,
               std::int64_t& work) const;
-    bool fits(std::int32_t edge, const std::vector<std::int64_t>& widths, std::int64_t lines) const;
+    bool fits(std::int32_t edge, const std::vector<std::int64_t>& widths) const;
     void grow(std::int32_t edge, std::int64_t y, std::int64_t from, std::int64_t to, std::int64_t need,
               Requests& out) const;
     void growRun(const Obstacle& left, const Obstacle& right, std::int64_t start, std::int64_t deficit,
@@ -457,7 +458,7 @@ bool Scene::good(std::int32_t edge, const std::vector<std::int64_t>& widths, con
 // Whether the label finds a place where it covers nothing and touches
 // nothing a reader needs, on or beside a straight stretch of its line, as
 // the label placer looks for one: the chosen stretch first, then the others.
-bool Scene::fits(std::int32_t edge, const std::vector<std::int64_t>& widths, std::int64_t lines) const {
+bool Scene::fits(std::int32_t edge, const std::vector<std::int64_t>& widths) const {
     const AsciiEdge& e = *graph_.edges[static_cast<std::size_t>(edge)];
     const auto& points = edges_[static_cast<std::size_t>(edge)].points;
     std::vector<std::pair<DrawingCoord, DrawingCoord>> stretches;
@@ -471,31 +472,13 @@ bool Scene::fits(std::int32_t edge, const std::vector<std::int64_t>& widths, std
     for (std::size_t i = 1; i < points.size(); ++i) stretches.emplace_back(points[i - 1], points[i]);
     std::int64_t work = 0;
     for (const auto& [a, b] : stretches) {
-        const bool row = a.y == b.y;
-        if (!row && a.x != b.x) continue;
-        const std::int64_t from = row ? a.x : a.y;
-        const std::int64_t to = row ? b.x : b.y;
-        std::int64_t lo = std::min(from, to) + 1;
-        std::int64_t hi = std::max(from, to) - 1;
-        const bool inner = lo <= hi;
-        if (!inner) lo = hi = std::min(from, to) + (std::max(from, to) - std::min(from, to)) / 2;
-        for (std::int64_t at = lo; at <= hi && work < kWork; ++at) {
+        const LabelPlacer::Stretch stretch{a, b};
+        const auto span = LabelPlacer::spanOf(stretch);
+        if (!span) continue;
+        for (std::int64_t at = span->lo; at <= span->hi && work < kWork; ++at) {
             for (int kind = 0; kind < 3; ++kind) {
-                std::vector<DrawingCoord> origins;
-                if (row) {
-                    const std::int64_t firsts[] = {a.y - (lines - 1) / 2, a.y - lines, a.y + 1};
-                    for (std::int64_t i = 0; i < lines; ++i)
-                        origins.push_back({at - widths[static_cast<std::size_t>(i)] / 2, firsts[kind] + i});
-                } else {
-                    const std::int64_t first = at - (lines - 1) / 2;
-                    if (inner && (first < lo || first + lines - 1 > hi)) continue;
-                    for (std::int64_t i = 0; i < lines; ++i) {
-                        const std::int64_t w = widths[static_cast<std::size_t>(i)];
-                        const std::int64_t starts[] = {a.x - w / 2, a.x + 2, a.x - 1 - w};
-                        origins.push_back({starts[kind], first + i});
-                    }
-                }
-                if (good(edge, widths, origins, work)) return true;
+                const auto origins = LabelPlacer::originsAt(stretch, *span, at, kind, widths);
+                if (origins && good(edge, widths, *origins, work)) return true;
             }
         }
         if (work >= kWork) return true;  // as far as the placer looks
@@ -568,8 +551,7 @@ void Scene::labels(Requests& out) const {
         const auto edge = static_cast<std::int32_t>(k);
         std::vector<std::int64_t> widths;
         for (const std::string& line : splitLines(e.text)) widths.push_back(characterCount(line));
-        const auto lines = static_cast<std::int64_t>(widths.size());
-        if (fits(edge, widths, lines)) continue;
+        if (fits(edge, widths)) continue;
         const std::int64_t width = *std::max_element(widths.begin(), widths.end());
         const auto& points = edges_[k].points;
         auto pointOf = [&](GridCoord cell) {

@@ -70,10 +70,42 @@ LabelPlacer::Cost LabelPlacer::cost(std::int32_t edge, const std::vector<std::ve
     return out;
 }
 
+std::optional<LabelPlacer::Span> LabelPlacer::spanOf(const Stretch& stretch) {
+    const auto [a, b] = stretch;
+    const bool row = a.y == b.y;
+    if (!row && a.x != b.x) return std::nullopt;
+    const std::int64_t from = row ? a.x : a.y;
+    const std::int64_t to = row ? b.x : b.y;
+    const std::int64_t first = std::min(from, to), last = std::max(from, to);
+    if (first + 1 <= last - 1) return Span{row, first + 1, last - 1, true};
+    const std::int64_t middle = first + (last - first) / 2;
+    return Span{row, middle, middle, false};
+}
+
+std::optional<LabelPlacer::Origins> LabelPlacer::originsAt(const Stretch& stretch, const Span& span, std::int64_t at,
+                                                           int kind, const std::vector<std::int64_t>& widths) {
+    const auto [a, b] = stretch;
+    const auto n = static_cast<std::int64_t>(widths.size());
+    Origins origins;
+    if (span.row) {
+        const std::int64_t firsts[] = {a.y - (n - 1) / 2, a.y - n, a.y + 1};
+        for (std::int64_t i = 0; i < n; ++i)
+            origins.push_back({at - widths[static_cast<std::size_t>(i)] / 2, firsts[kind] + i});
+    } else {
+        const std::int64_t first = at - (n - 1) / 2;
+        if (span.inner && (first < span.lo || first + n - 1 > span.hi)) return std::nullopt;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::int64_t w = widths[static_cast<std::size_t>(i)];
+            const std::int64_t starts[] = {a.x - w / 2, a.x + 2, a.x - 1 - w};
+            origins.push_back({starts[kind], first + i});
+        }
+    }
+    return origins;
+}
+
 LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<std::vector<std::string>>& lines,
                                           const std::optional<Origins>& preferred, DrawingCoord preferredCentre,
                                           const std::vector<Stretch>& stretches) {
-    const auto n = static_cast<std::int64_t>(lines.size());
     std::int64_t cells = 0;
     for (const auto& line : lines) cells += widthOf(line) + 2;
     std::optional<Origins> touching;  // clear, but against something
@@ -92,19 +124,14 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
     };
     if (preferred && consider(*preferred)) return {*preferred, true};
 
+    std::vector<std::int64_t> widths;
+    for (const auto& line : lines) widths.push_back(widthOf(line));
     for (std::size_t s = 0; s < stretches.size() && work < kWork; ++s) {
-        const auto [a, b] = stretches[s];
-        const bool row = a.y == b.y;
-        if (!row && a.x != b.x) continue;
-        // Positions along the stretch: its inner cells, or its middle when
-        // it has none; tried nearest the centre first, and at each distance
-        // on the line before beside it.
-        const std::int64_t from = row ? a.x : a.y;
-        const std::int64_t to = row ? b.x : b.y;
-        std::int64_t lo = std::min(from, to) + 1;
-        std::int64_t hi = std::max(from, to) - 1;
-        const bool inner = lo <= hi;
-        if (!inner) lo = hi = std::min(from, to) + (std::max(from, to) - std::min(from, to)) / 2;
+        const auto span = spanOf(stretches[s]);
+        if (!span) continue;
+        // Positions nearest the centre first, and at each distance on the
+        // line before beside it.
+        const auto [row, lo, hi, inner] = *span;
         const std::int64_t middle = lo + (hi - lo) / 2;
         const std::int64_t centre = std::clamp(s == 0 ? (row ? preferredCentre.x : preferredCentre.y) : middle, lo, hi);
         for (std::int64_t d = 0; (centre - d >= lo || centre + d <= hi) && work < kWork; ++d) {
@@ -112,25 +139,8 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
                 for (int side = 0; side < (d == 0 ? 1 : 2); ++side) {
                     const std::int64_t at = side == 0 ? centre - d : centre + d;
                     if (at < lo || at > hi) continue;
-                    Origins origins;
-                    if (row) {
-                        // Along a row: on the line (the middle label line on
-                        // it), above it or below it.
-                        const std::int64_t firsts[] = {a.y - (n - 1) / 2, a.y - n, a.y + 1};
-                        for (std::int64_t i = 0; i < n; ++i)
-                            origins.push_back({at - widthOf(lines[static_cast<std::size_t>(i)]) / 2, firsts[kind] + i});
-                    } else {
-                        // Down a column: across the line, right of it or left
-                        // of it, the label's rows alongside the line.
-                        const std::int64_t first = at - (n - 1) / 2;
-                        if (inner && (first < lo || first + n - 1 > hi)) continue;
-                        for (std::int64_t i = 0; i < n; ++i) {
-                            const std::int64_t w = widthOf(lines[static_cast<std::size_t>(i)]);
-                            const std::int64_t starts[] = {a.x - w / 2, a.x + 2, a.x - 1 - w};
-                            origins.push_back({starts[kind], first + i});
-                        }
-                    }
-                    if (consider(origins)) return {origins, true};
+                    const auto origins = originsAt(stretches[s], *span, at, kind, widths);
+                    if (origins && consider(*origins)) return {*origins, true};
                 }
             }
         }

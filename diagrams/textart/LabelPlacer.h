@@ -48,6 +48,24 @@ public:
     // Where a label's lines start, one cell per line, top to bottom.
     using Origins = std::vector<DrawingCoord>;
 
+    // Where along a straight stretch a label's centre may stand: its inner
+    // cells `lo`..`hi`, or its middle when it has none. None for a stretch
+    // that is neither a row nor a column.
+    struct Span {
+        bool row = true;
+        std::int64_t lo = 0;
+        std::int64_t hi = 0;
+        bool inner = true;
+    };
+    static std::optional<Span> spanOf(const Stretch& stretch);
+    // Where the lines of a label `widths` wide start with its centre at `at`
+    // along the stretch, in one of three places (`kind`): along a row on the
+    // line (its middle line on it), above it or below it; down a column
+    // across the line, right of it or left of it. None where the label's
+    // rows would run past a column stretch's inner cells.
+    static std::optional<Origins> originsAt(const Stretch& stretch, const Span& span, std::int64_t at, int kind,
+                                            const std::vector<std::int64_t>& widths);
+
     // Chooses where the label of `edge` goes: first `preferred` when it
     // fits, then along and beside its stretches, the first stretch first.
     // The result is clear of everything above; when no place is, the one

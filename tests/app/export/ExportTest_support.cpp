@@ -46,14 +46,41 @@ void expectExportGolden(const std::string& name, const std::string& actual) {
     ADD_FAILURE() << name << " differs at its end";
 }
 
-std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi) {
-    QTemporaryDir folder;
+namespace {
+
+// Writes the PDF into the folder as in.pdf and gives its path.
+QString writtenPdf(const QTemporaryDir& folder, const QByteArray& pdf) {
     QFile file(folder.filePath("in.pdf"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(pdf);
-    file.close();
+    return file.fileName();
+}
+
+struct ToolRun {
+    int exitCode = -1;  // -1 when the tool crashed or did not run
+    QByteArray output;
+    QByteArray complaints;
+};
+
+// Runs a tool on the PDF (written to a file of its own), the file's path
+// after `arguments` and before `after`.
+ToolRun runOnPdf(const QByteArray& pdf, const QString& program, QStringList arguments, const QStringList& after = {}) {
+    QTemporaryDir folder;
+    arguments << writtenPdf(folder, pdf) << after;
+    QProcess tool;
+    tool.start(program, arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000)) << program.toStdString() << " did not run";
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
+            tool.readAllStandardError()};
+}
+
+}  // namespace
+
+std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi) {
+    QTemporaryDir folder;
+    const QString file = writtenPdf(folder, pdf);
     QProcess poppler;
-    poppler.start("pdftoppm", {"-r", QString::number(dpi), "-png", file.fileName(), folder.filePath("page")});
+    poppler.start("pdftoppm", {"-r", QString::number(dpi), "-png", file, folder.filePath("page")});
     EXPECT_TRUE(poppler.waitForFinished(60000)) << "pdftoppm (poppler-utils) did not run";
     EXPECT_EQ(poppler.exitCode(), 0) << poppler.readAllStandardError().toStdString();
     std::vector<QImage> pages;
@@ -67,19 +94,10 @@ std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi) {
 namespace {
 
 // Runs a poppler tool on the PDF (written to a file) and gives its output.
-QByteArray popplerOutput(const QByteArray& pdf, const QString& program, QStringList arguments) {
-    QTemporaryDir folder;
-    QFile file(folder.filePath("in.pdf"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    arguments << file.fileName();
-    if (program == "pdftotext") arguments << "-";
-    QProcess poppler;
-    poppler.start(program, arguments);
-    EXPECT_TRUE(poppler.waitForFinished(60000)) << program.toStdString() << " (poppler-utils) did not run";
-    EXPECT_EQ(poppler.exitCode(), 0) << poppler.readAllStandardError().toStdString();
-    return poppler.readAllStandardOutput();
+QByteArray popplerOutput(const QByteArray& pdf, const QString& program, const QStringList& arguments) {
+    const ToolRun run = runOnPdf(pdf, program, arguments, program == "pdftotext" ? QStringList{"-"} : QStringList{});
+    EXPECT_EQ(run.exitCode, 0) << program.toStdString() << " (poppler-utils): " << run.complaints.toStdString();
+    return run.output;
 }
 
 }  // namespace
@@ -169,28 +187,12 @@ std::vector<QSize> pdfImageSizes(const QByteArray& pdf) {
 }
 
 QpdfCheck qpdfCheck(const QByteArray& pdf) {
-    QTemporaryDir folder;
-    QFile file(folder.filePath("in.pdf"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--check", file.fileName()});
-    EXPECT_TRUE(qpdf.waitForFinished(60000)) << "qpdf did not run";
-    return {qpdf.exitStatus() == QProcess::NormalExit ? qpdf.exitCode() : -1,
-            QString::fromUtf8(qpdf.readAllStandardOutput() + qpdf.readAllStandardError())};
+    const ToolRun run = runOnPdf(pdf, "qpdf", {"--check"});
+    return {run.exitCode, QString::fromUtf8(run.output + run.complaints)};
 }
 
 QString popplerComplaints(const QByteArray& pdf) {
-    QTemporaryDir folder;
-    QFile file(folder.filePath("in.pdf"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    QProcess poppler;
-    poppler.start("pdftotext", {file.fileName(), "-"});
-    EXPECT_TRUE(poppler.waitForFinished(60000)) << "pdftotext (poppler-utils) did not run";
-    return QString::fromUtf8(poppler.readAllStandardError());
+    return QString::fromUtf8(runOnPdf(pdf, "pdftotext", {}, {"-"}).complaints);
 }
 
 namespace {

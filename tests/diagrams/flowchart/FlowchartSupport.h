@@ -35,4 +35,10 @@ void expectGoldenTree(const std::string& name, const nlohmann::json& actual);
 // The distance from a point to a polyline (a single point counts).
 double distanceToRoute(const PositionedPointPayload& p, const std::vector<PositionedPointPayload>& route);
 
+// Positioned pieces for the route passes' fixtures: a rectangle node, a solid
+// edge along the given points, and a frame with a 28-high title band.
+PositionedNodePayload node(const char* id, double x, double y, double width = 100, double height = 36);
+PositionedEdgePayload edge(const char* source, const char* target, std::vector<PositionedPointPayload> points);
+PositionedGroupPayload frame(const char* id, const char* title, double x, double y, double width, double height);
+
 }  // namespace dravix::testing

@@ -46,4 +46,36 @@ double distanceToRoute(const PositionedPointPayload& p, const std::vector<Positi
     return best;
 }
 
+PositionedNodePayload node(const char* id, double x, double y, double width, double height) {
+    PositionedNodePayload n;
+    n.id = id;
+    n.shape = "rectangle";
+    n.x = x;
+    n.y = y;
+    n.width = width;
+    n.height = height;
+    return n;
+}
+
+PositionedEdgePayload edge(const char* source, const char* target, std::vector<PositionedPointPayload> points) {
+    PositionedEdgePayload e;
+    e.source = source;
+    e.target = target;
+    e.style = "solid";
+    e.points = std::move(points);
+    return e;
+}
+
+PositionedGroupPayload frame(const char* id, const char* title, double x, double y, double width, double height) {
+    PositionedGroupPayload g;
+    g.id = id;
+    g.label = title;
+    g.x = x;
+    g.y = y;
+    g.width = width;
+    g.height = height;
+    g.headerHeight = 28;
+    return g;
+}
+
 }  // namespace dravix::testing

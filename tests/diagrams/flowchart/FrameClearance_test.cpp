@@ -11,37 +11,9 @@ namespace {
 using layout::keepLinesOffFrames;
 using Points = std::vector<PositionedPointPayload>;
 
-PositionedNodePayload node(const char* id, double x, double y, double w = 60, double h = 36) {
-    PositionedNodePayload n;
-    n.id = id;
-    n.shape = "rectangle";
-    n.x = x;
-    n.y = y;
-    n.width = w;
-    n.height = h;
-    return n;
-}
-
-PositionedEdgePayload edge(const char* source, const char* target, Points points) {
-    PositionedEdgePayload e;
-    e.source = source;
-    e.target = target;
-    e.style = "solid";
-    e.points = std::move(points);
-    return e;
-}
-
-PositionedGroupPayload frame(const char* id, const char* title, double x, double y, double w, double h) {
-    PositionedGroupPayload g;
-    g.id = id;
-    g.label = title;
-    g.x = x;
-    g.y = y;
-    g.width = w;
-    g.height = h;
-    g.headerHeight = 28;
-    return g;
-}
+using testing::edge;
+using testing::frame;
+using testing::node;
 
 bool crossesAnyTitle(const Points& route, const layout::RouteClearance& clearance) {
     for (std::size_t k = 1; k < route.size(); ++k) {
@@ -70,7 +42,7 @@ TEST(FrameClearance, ALineIntoAFrameCrossesTheBandPastTheTitle) {
 // and steps across to B between the band and B's top.
 TEST(FrameClearance, ALineIntoANodeUnderTheTitleStepsBelowTheBand) {
     const std::vector<PositionedGroupPayload> groups{frame("G", "A rather long title", 100, 100, 300, 120)};
-    const std::vector<PositionedNodePayload> nodes{node("A", 100, 0), node("B", 116, 144)};
+    const std::vector<PositionedNodePayload> nodes{node("A", 100, 0, 60), node("B", 116, 144, 60)};
     std::vector<PositionedEdgePayload> edges{edge("A", "B", {{130, 36}, {130, 60}, {146, 60}, {146, 144}})};
     keepLinesOffFrames(edges, nodes, groups);
     const Points& route = edges[0].points;
@@ -87,7 +59,7 @@ TEST(FrameClearance, ALineIntoANodeUnderTheTitleStepsBelowTheBand) {
 TEST(FrameClearance, ALineAlongAFrameSideMovesOffIt) {
     // C -> D runs down along G's left side at x 100, 1 away.
     const std::vector<PositionedGroupPayload> groups{frame("G", "", 100, 100, 200, 200)};
-    const std::vector<PositionedNodePayload> nodes{node("C", 40, 40), node("D", 40, 340), node("E", 150, 150)};
+    const std::vector<PositionedNodePayload> nodes{node("C", 40, 40, 60), node("D", 40, 340, 60), node("E", 150, 150, 60)};
     std::vector<PositionedEdgePayload> edges{
         edge("C", "D", {{70, 76}, {70, 88}, {101, 88}, {101, 320}, {70, 320}, {70, 340}})};
     edges[0].label = "go";
@@ -190,7 +162,7 @@ TEST(FrameClearance, ARouteWithNowhereToGoKeepsItsPoints) {
     // close above the frame that no step fits between them: no place past
     // the title is on both their sides, and no turn to step at.
     const std::vector<PositionedGroupPayload> groups{frame("G", "A rather long title", 100, 100, 300, 120)};
-    const std::vector<PositionedNodePayload> nodes{node("A", 100, 54), node("B", 116, 144)};
+    const std::vector<PositionedNodePayload> nodes{node("A", 100, 54, 60), node("B", 116, 144, 60)};
     const Points before{{146, 90}, {146, 144}};
     std::vector<PositionedEdgePayload> edges{edge("A", "B", before)};
     keepLinesOffFrames(edges, nodes, groups);

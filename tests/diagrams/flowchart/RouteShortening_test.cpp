@@ -15,37 +15,9 @@ namespace {
 using layout::shortenRoutes;
 using Points = std::vector<PositionedPointPayload>;
 
-PositionedNodePayload node(const char* id, double x, double y, double w = 100, double h = 36) {
-    PositionedNodePayload n;
-    n.id = id;
-    n.shape = "rectangle";
-    n.x = x;
-    n.y = y;
-    n.width = w;
-    n.height = h;
-    return n;
-}
-
-PositionedEdgePayload edge(const char* source, const char* target, Points points) {
-    PositionedEdgePayload e;
-    e.source = source;
-    e.target = target;
-    e.style = "solid";
-    e.points = std::move(points);
-    return e;
-}
-
-PositionedGroupPayload frame(const char* id, const char* title, double x, double y, double w, double h) {
-    PositionedGroupPayload g;
-    g.id = id;
-    g.label = title;
-    g.x = x;
-    g.y = y;
-    g.width = w;
-    g.height = h;
-    g.headerHeight = 28;
-    return g;
-}
+using testing::edge;
+using testing::frame;
+using testing::node;
 
 double length(const Points& route) {
     double sum = 0;
