@@ -38,6 +38,14 @@ inline const std::string& canvasAt(const Canvas& canvas, std::int64_t x, std::in
     return y < static_cast<std::int64_t>(column.size()) ? column[static_cast<std::size_t>(y)] : blank;
 }
 
+// The edges whose recorded line covers each cell.
+inline std::map<Cell, std::set<std::int64_t>> edgesByCell(const DrawnGeometry& g) {
+    std::map<Cell, std::set<std::int64_t>> edgeAt;
+    for (std::size_t k = 0; k < g.edgeCells.size(); ++k)
+        for (DrawingCoord c : g.edgeCells[k]) edgeAt[cellOf(c)].insert(static_cast<std::int64_t>(k));
+    return edgeAt;
+}
+
 inline bool inRect(const DrawnRect& r, std::int64_t x, std::int64_t y) {
     return x >= r.min.x && x <= r.max.x && y >= r.min.y && y <= r.max.y;
 }
@@ -136,9 +144,7 @@ inline std::vector<std::string> lineReadingFaults(const index::FlowchartDrawing&
     const Canvas& canvas = d.graph.canvas;
     const DrawnGeometry& g = d.geometry;
     const auto& edges = d.graph.edges;
-    std::map<Cell, std::set<std::int64_t>> edgeAt;
-    for (std::size_t k = 0; k < g.edgeCells.size(); ++k)
-        for (DrawingCoord c : g.edgeCells[k]) edgeAt[cellOf(c)].insert(static_cast<std::int64_t>(k));
+    const auto edgeAt = edgesByCell(g);
     std::set<Cell> labelCells;
     for (const auto& label : g.labels)
         for (DrawingCoord c : label.cells) labelCells.insert(cellOf(c));
@@ -212,9 +218,7 @@ inline std::vector<std::string> labelBranchFaults(const index::FlowchartDrawing&
     const Canvas& canvas = d.graph.canvas;
     const DrawnGeometry& g = d.geometry;
     const auto& edges = d.graph.edges;
-    std::map<Cell, std::set<std::int64_t>> edgeAt;
-    for (std::size_t k = 0; k < g.edgeCells.size(); ++k)
-        for (DrawingCoord c : g.edgeCells[k]) edgeAt[cellOf(c)].insert(static_cast<std::int64_t>(k));
+    const auto edgeAt = edgesByCell(g);
     std::map<Cell, std::size_t> labelAt;
     for (std::size_t i = 0; i < g.labels.size(); ++i)
         for (DrawingCoord c : g.labels[i].cells) labelAt[cellOf(c)] = i;
@@ -432,9 +436,7 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
         for (DrawingCoord c : frame.title) kept.insert(cellOf(c));
     }
     for (const auto& head : g.heads) kept.insert(cellOf(head.cell));
-    std::map<Cell, std::set<std::int64_t>> edgeAt;
-    for (std::size_t k = 0; k < g.edgeCells.size(); ++k)
-        for (DrawingCoord c : g.edgeCells[k]) edgeAt[cellOf(c)].insert(static_cast<std::int64_t>(k));
+    const auto edgeAt = edgesByCell(g);
 
     std::set<std::string> shownTexts;
     for (std::size_t i = 0; i < g.labels.size(); ++i) {

@@ -330,6 +330,19 @@ TEST(ReadableDrawing, TitlesWidenTheirFramesNotTheBoxes) {
     EXPECT_EQ(boxWidths(sources.front(), false).at("C"), 5);
 }
 
+// Loops beside fans and lines out of the same side: a state with a loop
+// and four ways on, a server with two loops and a line back to its client,
+// a state with a loop, a way back and an end.
+const char* const kLoopCases[] = {
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Running : tick\n"
+        "Running --> Done : finish\nRunning --> Failed : error\nRunning --> Cancelled : cancel\n"
+        "Running --> TimedOut : deadline\nFailed --> [*]\nDone --> [*]",
+        "flowchart TD\nClient --> Server\nServer --> Server\nServer -->|self check| Server\nServer --> Cache\n"
+        "Server --> Client\nCache --> DB",
+        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Idle : stop\n"
+        "Running --> Running : tick\nRunning --> [*]",
+};
+
 TEST(ReadableDrawing, HeadsStandOnNoOtherLine) {
     // A loop's head on a line that other edges leave by made them read as
     // coming in: "Running ├◄──────┼──┬────┐" (Failed, Cancelled...),
@@ -338,14 +351,8 @@ TEST(ReadableDrawing, HeadsStandOnNoOtherLine) {
     // line to the end state though Running's left side was free. A head at
     // a frame stood on the line running along it, and a crowded state left
     // no side free for the edges routed last.
-    const char* sources[] = {
-        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Running : tick\n"
-        "Running --> Done : finish\nRunning --> Failed : error\nRunning --> Cancelled : cancel\n"
-        "Running --> TimedOut : deadline\nFailed --> [*]\nDone --> [*]",
-        "flowchart TD\nClient --> Server\nServer --> Server\nServer -->|self check| Server\nServer --> Cache\n"
-        "Server --> Client\nCache --> DB",
-        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Idle : stop\n"
-        "Running --> Running : tick\nRunning --> [*]",
+    std::vector<const char*> sources(std::begin(kLoopCases), std::end(kLoopCases));
+    sources.insert(sources.end(), {
         "stateDiagram-v2\ndirection LR\n[*] --> Closed\nClosed --> Open : open\nOpen --> Closed : close\n"
         "Closed --> Locked : lock\nLocked --> Closed : unlock\nLocked --> Locked : wrong code",
         "stateDiagram-v2\n[*] --> Idle\nIdle --> Up : call\nUp --> Doors : reached\nstate Doors {\n"
@@ -355,7 +362,7 @@ TEST(ReadableDrawing, HeadsStandOnNoOtherLine) {
         "T --> S : back\nS --> U : up\nU --> S : down\nS --> [*]",
         "flowchart LR\nA <--> B\nA --> A\nB --> A\nA --> C\nC --> A\nA <-->|both| C\nA --> D\nD --> A\n"
         "A -->|x| A",
-    };
+    });
     for (const char* source : sources) {
         for (const bool ascii : {false, true}) {
             const auto drawing = index::drawFlowchart(source, charset(ascii));
@@ -436,20 +443,11 @@ TEST(ReadableDrawing, ALoopReadsAsALoop) {
     // "cancel" stood on the fan's shared row, "cancel" by the loop, and
     // "deadline" ran left, under every box and back right to TimedOut. The
     // loops of the other two came back along a line another edge leaves by.
-    const char* sources[] = {
-        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Running : tick\n"
-        "Running --> Done : finish\nRunning --> Failed : error\nRunning --> Cancelled : cancel\n"
-        "Running --> TimedOut : deadline\nFailed --> [*]\nDone --> [*]",
-        "flowchart TD\nClient --> Server\nServer --> Server\nServer -->|self check| Server\nServer --> Cache\n"
-        "Server --> Client\nCache --> DB",
-        "stateDiagram-v2\n[*] --> Idle\nIdle --> Running : start\nRunning --> Idle : stop\n"
-        "Running --> Running : tick\nRunning --> [*]",
-    };
-    for (const char* source : sources) {
+    for (const char* source : kLoopCases) {
         for (const bool ascii : {false, true}) {
             const auto drawing = index::drawFlowchart(source, charset(ascii));
             EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
-            if (source != sources[0]) continue;
+            if (source != kLoopCases[0]) continue;
             // No line goes round the drawing: each is at most two gaps
             // longer each way than the way between its boxes.
             const auto& g = drawing.geometry;
