@@ -68,6 +68,17 @@ std::unique_ptr<ChunkedDocument> chunkedLines(int count, int perChunk, double sp
     return stacked(lineChunks(count, perChunk, spacing));
 }
 
+// Lines cut into chunks of `perChunk` lines, with the attachment's picture
+// at the start of line `line` of chunk `chunk`.
+std::unique_ptr<ChunkedDocument> chunkedLinesWithPicture(int count, int perChunk, std::size_t chunk, int line,
+                                                         const FlexibleImageAttachment& attachment) {
+    auto chunks = lineChunks(count, perChunk);
+    QTextCursor cursor(chunks[chunk].get());
+    cursor.setPosition(chunks[chunk]->findBlockByNumber(line).position());
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
+    return stacked(std::move(chunks));
+}
+
 // Where the line of "p<n>" begins.
 qsizetype positionOfLine(const ChunkedDocument& document, int n) {
     const auto found = document.find(QStringLiteral("p%1").arg(n), 0, document.characterCount(),
@@ -244,11 +255,7 @@ TEST(RichTextView, ReplacingKeepsThePlaceInsideATallBlockUntilTheReaderScrolls) 
     small.fill(Qt::gray);
     // Lines in chunks of 30, a picture on line 40 (in the second chunk).
     const auto withPicture = [](FlexibleImageAttachment& attachment) {
-        auto chunks = lineChunks(200, 30);
-        QTextCursor cursor(chunks[1].get());
-        cursor.setPosition(chunks[1]->findBlockByNumber(10).position());
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
-        return stacked(std::move(chunks));
+        return chunkedLinesWithPicture(200, 30, 1, 10, attachment);
     };
     FlexibleImageAttachment first(tall);
     view.replaceDocument(withPicture(first));
@@ -294,11 +301,7 @@ TEST(RichTextView, AJumpHoldsItsLineWhilePicturesAboveFillInUntilTheReaderScroll
     drawn.fill(Qt::blue);
     // One chunk of 80 lines, a picture on line 5.
     const auto withPicture = [](FlexibleImageAttachment& attachment) {
-        auto chunks = lineChunks(80, 80);
-        QTextCursor cursor(chunks[0].get());
-        cursor.setPosition(chunks[0]->findBlockByNumber(5).position());
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), attachment.charFormat());
-        return stacked(std::move(chunks));
+        return chunkedLinesWithPicture(80, 80, 0, 5, attachment);
     };
     struct Case {
         const char* name;
