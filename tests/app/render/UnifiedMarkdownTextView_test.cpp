@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -366,6 +367,7 @@ TEST(UnifiedMarkdownTextView, PicturesFarDownTheTextWaitUntilTheReaderGetsThere)
 // what it drew in order.
 struct DiagramLog {
     std::mutex lock;
+    std::condition_variable grew;
     std::vector<std::string> codes;
     std::vector<std::string> taken() {
         std::lock_guard hold(lock);
@@ -389,8 +391,13 @@ UnifiedMarkdownTextView::Services loggedDiagrams(const std::shared_ptr<DiagramLo
     UnifiedMarkdownTextView::Services services;
     services.renderMermaid = [log](const Builder::PendingMermaid& item) -> std::optional<QImage> {
         {
-            std::lock_guard hold(log->lock);
+            // The first drawing waits (a while at most) for the second to be
+            // taken: a thread that is slow to log its diagram would else
+            // see the other thread log the next one first.
+            std::unique_lock hold(log->lock);
             log->codes.push_back(item.code);
+            log->grew.notify_all();
+            log->grew.wait_for(hold, std::chrono::seconds(2), [&] { return log->codes.size() >= 2; });
         }
         QImage image(200, 600, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::yellow);
