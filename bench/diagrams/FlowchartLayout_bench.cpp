@@ -99,6 +99,41 @@ BENCHMARK(BM_FlowchartBackEdgesAcrossFrames)
     ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 
+// Frames of four nodes, each node sending plain lines to two nodes of the
+// next frame: the lines of a node leave its frame through one port and part
+// outside it, a port the layout graph is given per such node.
+std::string fansBetweenFrames(int n) {
+    std::string s = "flowchart LR\n";
+    const int frames = std::max(2, n / 5);  // four nodes and the frame
+    auto id = [](int frame, int k) { return "f" + std::to_string(frame) + "n" + std::to_string(k); };
+    for (int g = 0; g < frames; ++g) {
+        s += "subgraph g" + std::to_string(g) + " [Frame " + std::to_string(g) + "]\n";
+        for (int k = 0; k < 4; ++k) s += id(g, k) + "[Node " + std::to_string(k) + "]\n";
+        s += "end\n";
+        if (g == 0) continue;
+        for (int k = 0; k < 4; ++k) {
+            s += id(g - 1, k) + " --> " + id(g, k) + "\n";
+            s += id(g - 1, k) + " --> " + id(g, (k + 1) % 4) + "\n";
+        }
+    }
+    return s;
+}
+
+void BM_FlowchartFansBetweenFrames(benchmark::State& state) {
+    const std::string source = fansBetweenFrames(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dravix::MermaidGraph graph = dravix::parser::parseFlowchartOrState(source);
+        auto positioned = dravix::layout::layoutFlowchartWithConfig(graph, dravix::documentLayoutConfig);
+        benchmark::DoNotOptimize(positioned);
+    }
+}
+BENCHMARK(BM_FlowchartFansBetweenFrames)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(1000)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+
 // A chart of decisions: every edge labelled, so that a layer of labels lies
 // between almost every two layers of nodes, each kept 24 off the nodes
 // beside it; some answers lead back to an earlier step.

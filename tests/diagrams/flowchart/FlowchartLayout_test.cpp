@@ -213,6 +213,70 @@ TEST(FlowchartLayout, LinesThroughTooManyLayersAreRefusedAsABound) {
     EXPECT_GT(drawn.height, 499 * 20.0);
 }
 
+// Lines from a node of one frame to nodes of another leave the node
+// together and part only outside its frame: the frame stands its padding
+// off its nodes on the side the lines leave by, not a channel per line, and
+// no line turns inside it.
+TEST(FlowchartLayout, LinesOutOfAFrameLeaveTogetherAndPartOutsideIt) {
+    struct Case {
+        const char* direction;
+        // The side of the apps frame that faces the libraries.
+        char side;
+    };
+    const Case cases[] = {{"LR", 'R'}, {"RL", 'L'}, {"TD", 'B'}, {"BT", 'T'}};
+    for (const Case& c : cases) {
+        const std::string source = std::string("flowchart ") + c.direction + R"(
+  subgraph apps [Apps]
+    web[Web]
+    admin[Admin console]
+  end
+  subgraph libs [Libraries]
+    ui[UI kit]
+    api[API client]
+    cfg[Lint config]
+  end
+  web --> ui
+  web --> api
+  admin --> ui
+  admin --> api
+  web --> cfg
+  admin --> cfg)";
+        const PositionedGraph drawn = layout::layoutFlowchartWithConfig(parsed(source.c_str()), documentLayoutConfig);
+        const PositionedGroupPayload* apps = nullptr;
+        for (const auto& g : *drawn.groups()) apps = g.id == "apps" ? &g : apps;
+        ASSERT_TRUE(apps) << c.direction;
+        auto inside = [&](const PositionedPointPayload& p) {
+            return p.x > apps->x + 0.5 && p.x < apps->x + apps->width - 0.5 && p.y > apps->y + 0.5 &&
+                   p.y < apps->y + apps->height - 0.5;
+        };
+        for (const auto& e : *drawn.edges()) {
+            // Inside the frame the line is one straight stretch from its node.
+            const PositionedPointPayload& start = e.points.front();
+            for (const auto& p : e.points) {
+                if (!inside(p)) continue;
+                EXPECT_TRUE(std::abs(p.x - start.x) < 0.5 || std::abs(p.y - start.y) < 0.5)
+                    << c.direction << " " << e.source << " -> " << e.target << " "
+                    << ::testing::PrintToString(e.points);
+            }
+        }
+        // The nodes' outermost edge on that side, and the frame's.
+        double nodes = c.side == 'R' || c.side == 'B' ? -1e9 : 1e9;
+        for (const auto& n : *drawn.nodes()) {
+            if (n.id != "web" && n.id != "admin") continue;
+            if (c.side == 'R') nodes = std::max(nodes, n.x + n.width);
+            if (c.side == 'L') nodes = std::min(nodes, n.x);
+            if (c.side == 'B') nodes = std::max(nodes, n.y + n.height);
+            if (c.side == 'T') nodes = std::min(nodes, n.y);
+        }
+        const double frame = c.side == 'R'   ? apps->x + apps->width
+                             : c.side == 'L' ? apps->x
+                             : c.side == 'B' ? apps->y + apps->height
+                                             : apps->y;
+        // On top the title band stands over the padding.
+        EXPECT_LE(std::abs(frame - nodes), c.side == 'T' ? 45 : 13) << c.direction;
+    }
+}
+
 TEST(FlowchartLayout, ConcurrentLayoutsAgree) {
     const MermaidGraph graph = parsed(
         "flowchart LR\n subgraph S [Stage]\n direction TB\n A --> B\n end\n B -->|next| C{Check}\n C --> D\n"

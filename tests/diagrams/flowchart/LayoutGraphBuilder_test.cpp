@@ -219,6 +219,53 @@ TEST(LayoutGraphBuilder, DirectionsAndOptions) {
     EXPECT_EQ(fallback, shared);
 }
 
+// Which lines out of a frame leave their node through one port: those of one
+// node drawn alike and unlabelled, from a node with no line inside its frame.
+TEST(LayoutGraphBuilder, LinesOutOfAFrameDrawnAlikeShareAPort) {
+    const types::MermaidGraph model = flowchartModel(R"(flowchart LR
+  subgraph S [Sources]
+    a
+    b
+    c
+    d
+  end
+  subgraph T [Targets]
+    x
+    y
+  end
+  a --> x
+  a --> y
+  b --> x
+  b -->|label| y
+  c -.-> x
+  c --> y
+  d --> x
+  d --> y
+  d --> a
+  f --> x
+  f --> y)");
+    const Json tree = layout::buildDirectEdgeLayoutGraph(model);
+    struct Case {
+        const char* edge;
+        const char* source;  // what the edge leaves from
+    };
+    const Case cases[] = {
+        {"e0", "a_exit_e0"}, {"e1", "a_exit_e0"},  // alike: one port
+        {"e2", "b"},         {"e3", "b"},          // the other is labelled
+        {"e4", "c"},         {"e5", "c"},          // drawn differently
+        {"e6", "d"},         {"e7", "d"},          // d has a line inside its frame
+        {"e9", "f"},         {"e10", "f"},         // f is in no frame
+    };
+    for (const Case& c : cases) EXPECT_EQ(findOne(tree, c.edge)["sources"], Json::array({c.source})) << c.edge;
+    EXPECT_EQ(findOne(tree, "a")["ports"], Json::parse(R"([{"id": "a_exit_e0"}])"));
+    for (const char* id : {"b", "c", "d", "f", "x"}) EXPECT_FALSE(findOne(tree, id).contains("ports")) << id;
+    // The lines of the port cross the frame's border as one.
+    EXPECT_EQ(findOne(tree, "S")["layoutOptions"]["vaz.layered.mergeHierarchyEdges"], true);
+    EXPECT_FALSE(layout::buildDirectEdgeLayoutGraph(
+                     flowchartModel("flowchart LR\n subgraph S\n a\n end\n a --> b"))["layoutOptions"]
+                     .contains("vaz.layered.mergeHierarchyEdges"));
+}
+
 TEST(LayoutGraphBuilder, FallbackGraphIsFlatAndUnlabelled) {
     const types::MermaidGraph model = flowchartModel(nestedSource);
     const Json fallback = layout::buildFallbackLayoutGraph(model);
