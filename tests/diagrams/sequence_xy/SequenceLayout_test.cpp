@@ -50,10 +50,15 @@ TEST(SequenceLayout, ActorSpacing) {
 
 TEST(SequenceLayout, RowsAdvanceWithSelfMessagesBlocksAndNotes) {
     EXPECT_EQ(rows(layout({"A->>A: self", "A->>B: next", "B->>A: last"})), (Rows{90, 160, 200}));
-    // Blocks add 28 before their first message, dividers 24; a block that
-    // starts where a divider stands keeps 28.
+    // Blocks add 28 before their first message, dividers 24.
     EXPECT_EQ(rows(layout({"A->>B: a", "alt x", "A->>B: b", "else y", "A->>B: c", "end"})), (Rows{90, 158, 222}));
-    EXPECT_EQ(rows(layout({"alt", "A->>B: a", "else", "loop", "A->>B: b", "end", "end"})), (Rows{118, 186}));
+    // A block that opens right after a divider opens below it and its
+    // label, rather than with its tab across the divider.
+    const PositionedSequenceDiagram nested = layout({"alt", "A->>B: a", "else no", "loop", "A->>B: b", "end", "end"});
+    EXPECT_EQ(rows(nested), (Rows{118, 218}));
+    const double divider = nested.blocks[1].dividers[0].y;
+    EXPECT_EQ(divider, 118 + 40 - 4);
+    EXPECT_EQ(nested.blocks[0].y, divider + 24);
 
     const double noteHeight = 11 * 2 + 4 + 16;
     const PositionedSequenceDiagram d =
