@@ -392,6 +392,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         std::optional<Kind> last;
         double edge = base;
         double lastExtra = 0;
+        std::size_t lastOpened = 0;
         std::optional<std::size_t> lowestNote;
         std::int64_t events = 0;
         std::size_t nextWaiting = 0;
@@ -408,7 +409,10 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         };
         const auto placeNote = [&](std::size_t n) {
             double top = base - (blockAbove - blockStartSpace) + noteBelowMessage;
-            if (last == Kind::opening) top = edge + noteBelowTab;
+            // A block that opened and ended before the note holds nothing.
+            if (last == Kind::opening) {
+                top = edge + (holds(lastOpened, n) ? noteBelowTab : blockBelow + noteBelowBlock);
+            }
             if (last == Kind::divider) top = edge + noteBelowDivider + lastExtra;
             if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
             top = belowClosedFrames(top, [&](std::size_t b) { return holds(b, n); });
@@ -431,6 +435,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
             top = belowClosedFrames(top, [&](std::size_t c) { return isWithin(b, c); });
             openOrder[b] = ++events;
+            lastOpened = b;
             items.push_back({Kind::opening, b, 0, top});
             last = Kind::opening;
             edge = top + blockTabHeight(blockHeader(diagram.blocks[b].type, diagram.blocks[b].label));
@@ -588,7 +593,12 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         const double top =
             placedTop[b] ? *placedTop[b]
                          : (first ? first->y : cursor) - raisedBy(first) - blockAbove - tabExtra(block) - stackAbove[b];
-        double bottom = std::max(bottomOf(b, cursor), notesBottom[b]);
+        // A block opened after the last message ends below what it holds,
+        // or a row below its tab when it holds nothing.
+        double bottom = !messageAt(out.messages, block.endIndex) && placedTop[b]
+                            ? *placedTop[b] + blockTabHeight(blockHeader(block.type, block.label)) + blockBelow
+                            : bottomOf(b, cursor);
+        bottom = std::max(bottom, notesBottom[b]);
         for (std::size_t c = 0; c < b; ++c) {
             if (parent[c] == b) bottom = std::max(bottom, lows[c] + nestInset);
         }
