@@ -275,11 +275,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         return note.opensBefore > 0 && block.startIndex == note.afterIndex + 1 && openOrder[b] > 0 &&
                openOrder[b] <= note.opensBefore;
     };
-    const auto isWithin = [&](std::size_t inner, std::size_t outer) {
-        for (std::size_t p = inner; p < blockCount; p = parent[p]) {
-            if (p == outer) return true;
-        }
-        return false;
+    // A block and the blocks round it, marked.
+    std::vector<char> chain(blockCount, 0);
+    const auto markChain = [&](std::size_t inner) {
+        std::fill(chain.begin(), chain.end(), 0);
+        for (std::size_t p = inner; p < blockCount; p = parent[p]) chain[p] = 1;
     };
     // Tops of frames and places of dividers that notes or other openings
     // and dividers stand between, so that they cannot be measured up from
@@ -433,7 +433,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             if (last == Kind::opening) top = edge + tabGap;
             if (last == Kind::divider) top = edge + dividerSpace + lastExtra;
             if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
-            top = belowClosedFrames(top, [&](std::size_t c) { return isWithin(b, c); });
+            if (lowestNote) markChain(b);
+            top = belowClosedFrames(top, [&](std::size_t c) { return chain[c] != 0; });
             openOrder[b] = ++events;
             lastOpened = b;
             items.push_back({Kind::opening, b, 0, top});
@@ -446,7 +447,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             if (last == Kind::opening) y = edge + dividerBelowTab;
             if (last == Kind::divider) y = edge + dividerSpace + lastExtra;
             if (last == Kind::note) y = edge + noteBelowMessage + noteAboveNext;
-            y = belowClosedFrames(y, [&](std::size_t c) { return isWithin(b, c); });
+            if (lowestNote) markChain(b);
+            y = belowClosedFrames(y, [&](std::size_t c) { return chain[c] != 0; });
             ++events;
             items.push_back({Kind::divider, b, d, y});
             last = Kind::divider;
