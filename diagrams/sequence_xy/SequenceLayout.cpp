@@ -538,9 +538,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     {
         const double top = previousY + noteBelowMessage;
         const double notesBottom = placeNotes(lastIndex, top, cursor);
-        // Notes inside blocks opened after the last message: those blocks
-        // make rows of their own, and the lifelines reach down to them.
-        if (waitingBefore.count(messageTotal) != 0) {
+        // Notes inside blocks opened after the last message, or blocks
+        // opened after notes that follow it: those blocks make rows of their
+        // own below the notes, and the lifelines reach down to them.
+        if (waitingBefore.count(messageTotal) != 0 ||
+            (notesAfter.count(lastIndex) != 0 && opensAt.count(messageTotal) != 0)) {
             double base = cursor;
             if (auto it = pushAfter.find(lastIndex); it != pushAfter.end()) base += it->second;
             if (notesAfter.count(lastIndex) != 0) base += notesBottom - top + noteBelowMessage + noteAboveNext;

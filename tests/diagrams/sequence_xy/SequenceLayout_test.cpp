@@ -219,6 +219,9 @@ TEST(SequenceLayout, NotesStandWhereTheSourcePutsThem) {
         {"a block after the last message",
          {"A->>B: a", "opt tail", "Note over A: inside", "end", "Note over B: outside"},
          {{{0}, 0}, {{}, 0}}},
+        {"a block opened after the notes that follow the last message",
+         {"A->>B: a", "Note over A: after a", "loop", "end"},
+         {{{}, 0}}},
     };
     for (const NoteCase& c : cases) {
         SCOPED_TRACE(c.name);
