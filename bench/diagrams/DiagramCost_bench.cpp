@@ -268,6 +268,28 @@ void BM_SequenceNestedBlocksSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_SequenceNestedBlocksSvg)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+void BM_SequenceNotesInNestedBlocksSvg(benchmark::State& state) {
+    // Blocks nested as deep as the edge bound allows, a note written after
+    // each opening before any message: every note stands in the one gap
+    // above the first message, inside all the blocks opened before it.
+    const int depth = static_cast<int>(state.range(0));
+    std::string source = "sequenceDiagram\n";
+    for (int i = 0; i < depth; ++i) {
+        source += "alt level " + std::to_string(i) + "\nNote over " + numbered("p", i % 20) + ": note " +
+                  std::to_string(i) + "\n";
+    }
+    source += "p0->>p1: the one message\n";
+    for (int i = 0; i < depth; ++i) source += "else\nNote over p1: after " + std::to_string(i) + "\nend\n";
+    for (auto _ : state) {
+        const auto parsed = dravix::MermaidParser::parse(source);
+        const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
+        std::string svg = dravix::sequence::renderer::renderSequenceSvg(
+            dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
+        benchmark::DoNotOptimize(svg);
+    }
+}
+BENCHMARK(BM_SequenceNotesInNestedBlocksSvg)->Arg(100)->Arg(499)->Unit(benchmark::kMillisecond);
+
 void BM_SequenceText(benchmark::State& state) {
     // Twenty participants; the longest diagram stops at the drawing's size.
     std::string source = "sequenceDiagram\n";

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 
 namespace dravix::sequence::layout {
 
@@ -57,6 +59,13 @@ constexpr double tabGap = 4;
 constexpr double selfLoopDepth = 20;
 // A note written after a block's end keeps this far below the block.
 constexpr double noteBelowBlock = 8;
+// A note or a divider right after a block opens keeps this far below its
+// tab; a note after a divider this far below it, under the divider's label.
+constexpr double noteBelowTab = 8;
+constexpr double dividerBelowTab = 8;
+constexpr double noteBelowDivider = 26;
+// A frame keeps this far beyond the notes inside it.
+constexpr double frameNotePadding = 10;
 // The tab text as the drawing sets it (12/600, wider than the SVG's
 // 11/600), and the tab's room beyond it.
 constexpr double tabFontSize = 12;
@@ -186,11 +195,6 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         out.actors.push_back({actor.id, actor.label, actor.type, centres[i], actorTop, widths[i], heights[i]});
     }
 
-    std::map<std::int64_t, double> extraSpace;
-    auto raise = [&](std::int64_t index, double space) {
-        auto [it, inserted] = extraSpace.try_emplace(index, 0.0);
-        it->second = std::max(space, it->second);
-    };
     // A tab or divider label of several lines needs that much more room.
     const auto tabExtra = [](const SequenceBlock& block) {
         return blockTabHeight(blockHeader(block.type, block.label)) - baseTabHeight;
@@ -216,10 +220,6 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     std::vector<double> stackAbove(blockCount, 0.0);
     for (std::size_t i = 0; i < blockCount; ++i) {
         const SequenceBlock& block = diagram.blocks[i];
-        raise(block.startIndex, blockStartSpace + tabExtra(block) + stackAbove[i]);
-        for (const SequenceBlockDivider& divider : block.dividers) {
-            raise(divider.index, dividerSpace + dividerExtra(divider.label));
-        }
         const std::size_t p = parent[i];
         if (p < blockCount && diagram.blocks[p].startIndex == block.startIndex) {
             stackAbove[p] =
@@ -240,8 +240,53 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     }
 
     // The notes that follow each message, in note order, by the message index.
-    std::map<std::int64_t, std::vector<std::size_t>> notesAfter;
-    for (std::size_t n = 0; n < diagram.notes.size(); ++n) notesAfter[diagram.notes[n].afterIndex].push_back(n);
+    // A note written after a block opened or a divider, before the next
+    // message, waits for that message instead: it stands below the openings
+    // and dividers read before it, inside the blocks and sections they start.
+    const auto messageTotal = static_cast<std::int64_t>(diagram.messages.size());
+    std::map<std::int64_t, std::vector<std::size_t>> notesAfter, waitingBefore;
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
+        const SequenceNote& note = diagram.notes[n];
+        if (note.opensBefore > 0) {
+            waitingBefore[std::clamp<std::int64_t>(note.afterIndex + 1, 0, messageTotal)].push_back(n);
+        } else {
+            notesAfter[note.afterIndex].push_back(n);
+        }
+    }
+    // Openings by the message they come before, outermost first; dividers
+    // likewise, in the blocks' order.
+    std::map<std::int64_t, std::vector<std::size_t>> opensAt;
+    for (std::size_t b = blockCount; b-- > 0;) opensAt[diagram.blocks[b].startIndex].push_back(b);
+    std::map<std::int64_t, std::vector<std::pair<std::size_t, std::size_t>>> dividersAt;
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        for (std::size_t d = 0; d < diagram.blocks[b].dividers.size(); ++d) {
+            dividersAt[diagram.blocks[b].dividers[d].index].push_back({b, d});
+        }
+    }
+    // Where an opening stands among the openings and dividers before its
+    // first message (from 1), and whether a note stands inside a block: the
+    // block had opened and not yet ended when the note was written.
+    std::vector<std::int64_t> openOrder(blockCount, 0);
+    const auto holds = [&](std::size_t b, std::size_t n) {
+        const SequenceNote& note = diagram.notes[n];
+        const SequenceBlock& block = diagram.blocks[b];
+        if (static_cast<std::int64_t>(b) < note.blocksClosedBefore) return false;
+        if (block.startIndex <= note.afterIndex) return true;
+        return note.opensBefore > 0 && block.startIndex == note.afterIndex + 1 && openOrder[b] > 0 &&
+               openOrder[b] <= note.opensBefore;
+    };
+    // A block and the blocks round it, marked.
+    std::vector<char> chain(blockCount, 0);
+    const auto markChain = [&](std::size_t inner) {
+        std::fill(chain.begin(), chain.end(), 0);
+        for (std::size_t p = inner; p < blockCount; p = parent[p]) chain[p] = 1;
+    };
+    // Tops of frames and places of dividers that notes or other openings
+    // and dividers stand between, so that they cannot be measured up from
+    // the message below them.
+    std::vector<std::optional<double>> placedTop(blockCount);
+    std::vector<std::vector<std::optional<double>>> placedDivider(blockCount);
+    for (std::size_t b = 0; b < blockCount; ++b) placedDivider[b].resize(diagram.blocks[b].dividers.size());
     std::vector<double> noteTops(diagram.notes.size(), 0.0);
     const auto noteHeightOf = [&](std::size_t n) {
         return noteHeight(multiline_utils::splitAtLineFeeds(diagram.notes[n].text).size());
@@ -316,6 +361,143 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         }
         return bottom;
     };
+
+    // Lays out, from `base` down, the openings, dividers and waiting notes
+    // that come before message `index` (or after the last one, `trailing`),
+    // in the order they were written as far as the model tells it: a
+    // divider of a block round an opening comes before it. Returns the y of
+    // the message row (without a label's extra lines). Alone before their
+    // message, openings and dividers stand as they always did: measured up
+    // from the message.
+    const auto placeGap = [&](std::int64_t index, double base, bool trailing) {
+        enum class Kind { opening, divider, note };
+        struct Item {
+            Kind kind;
+            std::size_t block = 0;
+            std::size_t divider = 0;
+            double at = 0;  // top of a frame, y of a divider
+        };
+        std::vector<Item> items;
+        std::map<std::size_t, std::vector<std::size_t>> dividersOf;
+        if (auto it = dividersAt.find(index); it != dividersAt.end()) {
+            for (const auto& [b, d] : it->second) dividersOf[b].push_back(d);
+        }
+        const auto* waiting = [&]() -> const std::vector<std::size_t>* {
+            auto it = waitingBefore.find(index);
+            return it == waitingBefore.end() ? nullptr : &it->second;
+        }();
+
+        // The lower edge of the last item (a tab's bottom, a divider, a
+        // note's bottom) and the extra lines of the last divider's label.
+        std::optional<Kind> last;
+        double edge = base;
+        double lastExtra = 0;
+        std::size_t lastOpened = 0;
+        std::optional<std::size_t> lowestNote;
+        std::int64_t events = 0;
+        std::size_t nextWaiting = 0;
+        // Below the frames that end between the lowest note and the next
+        // item: those round the note that do not hold the item.
+        const auto belowClosedFrames = [&](double at, const auto& holdsNext) {
+            if (!lowestNote) return at;
+            double frames = 0;
+            for (std::size_t b = 0; b < blockCount; ++b) {
+                if (holds(b, *lowestNote) && !holdsNext(b)) frames += frames == 0 ? blockBelow / 2 : nestInset;
+            }
+            if (frames == 0) return at;
+            return std::max(at, noteTops[*lowestNote] + noteHeightOf(*lowestNote) + frames + noteBelowBlock);
+        };
+        const auto placeNote = [&](std::size_t n) {
+            double top = base - (blockAbove - blockStartSpace) + noteBelowMessage;
+            // A block that opened and ended before the note holds nothing.
+            if (last == Kind::opening) {
+                top = edge + (holds(lastOpened, n) ? noteBelowTab : blockBelow + noteBelowBlock);
+            }
+            if (last == Kind::divider) top = edge + noteBelowDivider + lastExtra;
+            if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
+            top = belowClosedFrames(top, [&](std::size_t b) { return holds(b, n); });
+            noteTops[n] = top;
+            items.push_back({Kind::note, 0, 0, top});
+            last = Kind::note;
+            edge = top + noteHeightOf(n);
+            lowestNote = n;
+        };
+        const auto placeWaiting = [&](std::int64_t upTo) {
+            while (waiting && nextWaiting < waiting->size() &&
+                   diagram.notes[(*waiting)[nextWaiting]].opensBefore <= upTo) {
+                placeNote((*waiting)[nextWaiting++]);
+            }
+        };
+        const auto open = [&](std::size_t b) {
+            double top = base - (blockAbove - blockStartSpace);
+            if (last == Kind::opening) top = edge + tabGap;
+            if (last == Kind::divider) top = edge + dividerSpace + lastExtra;
+            if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
+            if (lowestNote) markChain(b);
+            top = belowClosedFrames(top, [&](std::size_t c) { return chain[c] != 0; });
+            openOrder[b] = ++events;
+            lastOpened = b;
+            items.push_back({Kind::opening, b, 0, top});
+            last = Kind::opening;
+            edge = top + blockTabHeight(blockHeader(diagram.blocks[b].type, diagram.blocks[b].label));
+            placeWaiting(events);
+        };
+        const auto divide = [&](std::size_t b, std::size_t d) {
+            double y = base + dividerSpace - dividerOffset;
+            if (last == Kind::opening) y = edge + dividerBelowTab;
+            if (last == Kind::divider) y = edge + dividerSpace + lastExtra;
+            if (last == Kind::note) y = edge + noteBelowMessage + noteAboveNext;
+            if (lowestNote) markChain(b);
+            y = belowClosedFrames(y, [&](std::size_t c) { return chain[c] != 0; });
+            ++events;
+            items.push_back({Kind::divider, b, d, y});
+            last = Kind::divider;
+            edge = y;
+            lastExtra = dividerExtra(diagram.blocks[b].dividers[d].label);
+            placeWaiting(events);
+        };
+        const auto passDividers = [&](std::size_t b) {
+            auto it = dividersOf.find(b);
+            if (it == dividersOf.end()) return;
+            for (std::size_t d : it->second) divide(b, d);
+            dividersOf.erase(it);
+        };
+        if (auto it = opensAt.find(index); it != opensAt.end()) {
+            for (std::size_t b : it->second) {
+                std::vector<std::size_t> around;
+                for (std::size_t p = parent[b]; p < blockCount; p = parent[p]) around.push_back(p);
+                for (auto a = around.rbegin(); a != around.rend(); ++a) passDividers(*a);
+                open(b);
+            }
+        }
+        while (!dividersOf.empty()) passDividers(dividersOf.begin()->first);
+        // Notes of blocks the model lost (never closed) come last.
+        placeWaiting(std::numeric_limits<std::int64_t>::max());
+
+        double y = base;
+        if (last == Kind::opening) y = edge + blockAbove - baseTabHeight;
+        if (last == Kind::divider) y = edge + dividerOffset + lastExtra;
+        if (last == Kind::note) {
+            y = edge + (trailing ? noteBelowMessage + noteAboveNext : noteAboveNext + rowAdvance);
+        }
+        // Openings right above the message, or one divider, are measured
+        // up from it (the divider by whether its label meets the
+        // message's); everything above them keeps its place.
+        std::size_t keep = items.size();
+        if (!trailing) {
+            if (keep > 0 && items[keep - 1].kind == Kind::divider) {
+                --keep;
+            } else {
+                while (keep > 0 && items[keep - 1].kind == Kind::opening) --keep;
+            }
+        }
+        for (std::size_t i = 0; i < keep; ++i) {
+            const Item& item = items[i];
+            if (item.kind == Kind::opening) placedTop[item.block] = item.at;
+            if (item.kind == Kind::divider) placedDivider[item.block][item.divider] = item.at;
+        }
+        return y;
+    };
     double cursor = firstRow + actorsExtra;
     double previousY = actorsBottom;
     for (std::size_t i = 0; i < diagram.messages.size(); ++i) {
@@ -323,13 +505,13 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         const auto index = static_cast<std::int64_t>(i);
         const bool isSelf = message.from == message.to;
         labelExtra[i] = static_cast<double>(labelLineCount(message.label) - 1) * messageLineHeight;
-        double y = cursor;
-        if (auto it = extraSpace.find(index); it != extraSpace.end() && it->second > 0) y += it->second;
-        if (auto it = pushAfter.find(index - 1); it != pushAfter.end()) y += it->second;
+        double base = cursor;
+        if (auto it = pushAfter.find(index - 1); it != pushAfter.end()) base += it->second;
         if (notesAfter.count(index - 1) != 0) {
             const double top = previousY + noteBelowMessage;
-            y += placeNotes(index - 1, top, cursor) - top + noteBelowMessage + noteAboveNext;
+            base += placeNotes(index - 1, top, cursor) - top + noteBelowMessage + noteAboveNext;
         }
+        double y = placeGap(index, base, false);
         if (!isSelf) y += labelExtra[i];
         out.messages.push_back({message.from, message.to, message.label, message.lineStyle, message.arrowHead,
                                 centreOf(message.from), centreOf(message.to), y, isSelf});
@@ -353,7 +535,20 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     }
     // Notes after the last message (or of a diagram without messages).
     const auto lastIndex = static_cast<std::int64_t>(diagram.messages.size()) - 1;
-    placeNotes(lastIndex, previousY + noteBelowMessage, cursor);
+    {
+        const double top = previousY + noteBelowMessage;
+        const double notesBottom = placeNotes(lastIndex, top, cursor);
+        // Notes inside blocks opened after the last message, or blocks
+        // opened after notes that follow it: those blocks make rows of their
+        // own below the notes, and the lifelines reach down to them.
+        if (waitingBefore.count(messageTotal) != 0 ||
+            (notesAfter.count(lastIndex) != 0 && opensAt.count(messageTotal) != 0)) {
+            double base = cursor;
+            if (auto it = pushAfter.find(lastIndex); it != pushAfter.end()) base += it->second;
+            if (notesAfter.count(lastIndex) != 0) base += notesBottom - top + noteBelowMessage + noteAboveNext;
+            cursor = std::max(cursor, placeGap(messageTotal, base, true));
+        }
+    }
     // How far a message's label reaches above the place of a one-line label.
     const auto extraOf = [&](const PositionedSequenceMessage* message) {
         return message ? labelExtra[static_cast<std::size_t>(message - out.messages.data())] : 0.0;
@@ -376,12 +571,42 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     for (std::size_t k = 0; k < messageCount; ++k) {
         if (!out.messages[k].label.empty()) labelRooms[k] = messageLabelRoom(out.messages[k].label);
     }
-    std::vector<double> lefts(blockCount, 0.0), rights(blockCount, 0.0);
+    for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
+        PositionedSequenceNote note =
+            positionNote(diagram.notes[n], out.messages, actorIndex, centres, widths, actorsBottom);
+        note.y = noteTops[n];
+        out.notes.push_back(std::move(note));
+    }
+    // The notes inside each block: its frame reaches round them.
+    constexpr double none = std::numeric_limits<double>::infinity();
+    std::vector<double> notesLeft(blockCount, none), notesRight(blockCount, -none), notesBottom(blockCount, -none);
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        for (std::size_t n = 0; n < out.notes.size(); ++n) {
+            if (!holds(b, n)) continue;
+            const PositionedSequenceNote& note = out.notes[n];
+            notesLeft[b] = std::min(notesLeft[b], note.x - frameNotePadding);
+            notesRight[b] = std::max(notesRight[b], note.x + note.width + frameNotePadding);
+            notesBottom[b] = std::max(notesBottom[b], note.y + note.height + blockBelow / 2);
+        }
+    }
+
+    std::vector<double> lefts(blockCount, 0.0), rights(blockCount, 0.0), lows(blockCount, 0.0);
     for (std::size_t b = 0; b < blockCount; ++b) {
         const SequenceBlock& block = diagram.blocks[b];
         const PositionedSequenceMessage* first = messageAt(out.messages, block.startIndex);
-        const double top = (first ? first->y : cursor) - raisedBy(first) - blockAbove - tabExtra(block) - stackAbove[b];
-        const double bottom = bottomOf(b, cursor);
+        const double top =
+            placedTop[b] ? *placedTop[b]
+                         : (first ? first->y : cursor) - raisedBy(first) - blockAbove - tabExtra(block) - stackAbove[b];
+        // A block opened after the last message ends below what it holds,
+        // or a row below its tab when it holds nothing.
+        double bottom = !messageAt(out.messages, block.endIndex) && placedTop[b]
+                            ? *placedTop[b] + blockTabHeight(blockHeader(block.type, block.label)) + blockBelow
+                            : bottomOf(b, cursor);
+        bottom = std::max(bottom, notesBottom[b]);
+        for (std::size_t c = 0; c < b; ++c) {
+            if (parent[c] == b) bottom = std::max(bottom, lows[c] + nestInset);
+        }
+        lows[b] = bottom;
 
         std::size_t lowest = actorCount, highest = 0;
         const std::int64_t from = std::max<std::int64_t>(block.startIndex, 0);
@@ -416,6 +641,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
                 right = std::max(right, middle + room / 2 + frameLabelPadding);
             }
         }
+        left = std::min(left, notesLeft[b]);
+        right = std::max(right, notesRight[b]);
         for (std::size_t c = 0; c < b; ++c) {
             if (parent[c] != b) continue;
             left = std::min(left, lefts[c] - nestInset);
@@ -433,7 +660,12 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         rights[b] = right;
 
         std::vector<PositionedSequenceBlockDivider> dividers;
-        for (const SequenceBlockDivider& divider : block.dividers) {
+        for (std::size_t d = 0; d < block.dividers.size(); ++d) {
+            const SequenceBlockDivider& divider = block.dividers[d];
+            if (placedDivider[b][d]) {
+                dividers.push_back({*placedDivider[b][d], divider.label});
+                continue;
+            }
             const PositionedSequenceMessage* message = messageAt(out.messages, divider.index);
             const double baseY = message ? message->y : cursor;
             double offset = dividerOffset;
@@ -451,13 +683,6 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             dividers.push_back({baseY - offset - raisedBy(message) - dividerExtra(divider.label), divider.label});
         }
         out.blocks.push_back({block.type, block.label, left, top, right - left, bottom - top, std::move(dividers)});
-    }
-
-    for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
-        PositionedSequenceNote note =
-            positionNote(diagram.notes[n], out.messages, actorIndex, centres, widths, actorsBottom);
-        note.y = noteTops[n];
-        out.notes.push_back(std::move(note));
     }
 
     // Horizontal extent. Every label counts, so nothing is cut off by the view

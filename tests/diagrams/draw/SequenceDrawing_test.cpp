@@ -239,5 +239,42 @@ TEST(SequenceDrawing, LabelsOfSeveralLinesStayInTheirRoom) {
     EXPECT_TRUE(tabFound);
 }
 
+// The picture of notes written right after a block opens, after a block's
+// end and after a divider: each text stands in its frame and section as
+// drawn, or clear of the frame it follows.
+TEST(SequenceDrawing, NotesStandInTheSectionsTheSourceGivesThem) {
+    PositionedGraph graph = sequenceFromSource("");
+    const RecordingContext context = drawSource(
+        "sequenceDiagram\nparticipant C as Client\nparticipant G as Gateway\nloop poll\nNote over C: first in the "
+        "loop\nC->>G: status?\nend\nNote over C: after the loop\nalt ok\nC->>G: a\nelse bad\nNote over G: in "
+        "else\nG->>C: b\nend",
+        &graph);
+    const auto box = [&](std::string_view text) { return context.textNamed(text).deviceBox(); };
+    const auto inside = [](const Rect& text, const PositionedSequenceBlock& frame) {
+        return text.x >= frame.x && text.x + text.width <= frame.x + frame.width && text.y >= frame.y &&
+               text.y + text.height <= frame.y + frame.height;
+    };
+    const PositionedSequenceBlock& loop = (*graph.blocks())[0];
+    const PositionedSequenceBlock& alt = (*graph.blocks())[1];
+    const Rect first = box("first in the loop"), after = box("after the loop"), inElse = box("in else");
+    EXPECT_TRUE(inside(first, loop));
+    EXPECT_GT(first.y, box("loop [poll]").y + box("loop [poll]").height);
+    EXPECT_LT(first.y + first.height, box("status?").y);
+    EXPECT_GT(after.y, loop.y + loop.height);
+    EXPECT_LT(after.y + after.height, alt.y);
+    EXPECT_TRUE(inside(inElse, alt));
+    EXPECT_GT(inElse.y, box("[bad]").y + box("[bad]").height);
+    EXPECT_LT(inElse.y + inElse.height, box("b").y);
+    // The note boxes as painted hold their texts and keep inside the frame.
+    for (const PositionedSequenceNote& note : graph.notes()) {
+        const Rect text = box(note.text);
+        EXPECT_GE(text.x, note.x);
+        EXPECT_LE(text.x + text.width, note.x + note.width);
+    }
+    const PositionedSequenceNote& elseNote = graph.notes()[2];
+    EXPECT_LE(elseNote.x + elseNote.width, alt.x + alt.width);
+    EXPECT_GT(elseNote.y, alt.dividers[0].y);
+}
+
 }  // namespace
 }  // namespace dravix::testing

@@ -50,10 +50,15 @@ TEST(SequenceLayout, ActorSpacing) {
 
 TEST(SequenceLayout, RowsAdvanceWithSelfMessagesBlocksAndNotes) {
     EXPECT_EQ(rows(layout({"A->>A: self", "A->>B: next", "B->>A: last"})), (Rows{90, 160, 200}));
-    // Blocks add 28 before their first message, dividers 24; a block that
-    // starts where a divider stands keeps 28.
+    // Blocks add 28 before their first message, dividers 24.
     EXPECT_EQ(rows(layout({"A->>B: a", "alt x", "A->>B: b", "else y", "A->>B: c", "end"})), (Rows{90, 158, 222}));
-    EXPECT_EQ(rows(layout({"alt", "A->>B: a", "else", "loop", "A->>B: b", "end", "end"})), (Rows{118, 186}));
+    // A block that opens right after a divider opens below it and its
+    // label, rather than with its tab across the divider.
+    const PositionedSequenceDiagram nested = layout({"alt", "A->>B: a", "else no", "loop", "A->>B: b", "end", "end"});
+    EXPECT_EQ(rows(nested), (Rows{118, 218}));
+    const double divider = nested.blocks[1].dividers[0].y;
+    EXPECT_EQ(divider, 118 + 40 - 4);
+    EXPECT_EQ(nested.blocks[0].y, divider + 24);
 
     const double noteHeight = 11 * 2 + 4 + 16;
     const PositionedSequenceDiagram d =
@@ -151,6 +156,131 @@ TEST(SequenceLayout, NotesKeepOutOfBlocksTheyFollowAndInsideThoseTheyAreIn) {
     for (std::size_t i = 1; i < stacked.notes.size(); ++i) {
         EXPECT_GE(stacked.notes[i].y, stacked.notes[i - 1].y + stacked.notes[i - 1].height + 4) << i;
     }
+}
+
+// Where a note stands against the frames: wholly inside a frame (below
+// its tab), or clear of it.
+bool within(const PositionedSequenceNote& note, const PositionedSequenceBlock& block) {
+    const double tab = blockTabHeight(blockHeader(block.type, block.label));
+    return note.x >= block.x && note.x + note.width <= right(block) && note.y >= block.y + tab &&
+           note.y + note.height <= bottomOf(block);
+}
+
+bool apart(const PositionedSequenceNote& note, const PositionedSequenceBlock& block) {
+    return note.x + note.width <= block.x || note.x >= right(block) || note.y + note.height <= block.y ||
+           note.y >= bottomOf(block);
+}
+
+// A note stands in the section of each frame round it that the source puts
+// it in: below the dividers before it and its label, above the next one.
+struct NotePlace {
+    std::vector<std::size_t> frames;  // the blocks round the note
+    std::size_t section = 0;          // of the innermost frame
+};
+
+struct NoteCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<NotePlace> places;  // one per note
+};
+
+TEST(SequenceLayout, NotesStandWhereTheSourcePutsThem) {
+    const std::vector<NoteCase> cases = {
+        {"after an opening, after an end, after a divider",
+         {"participant C as Client", "participant G as Gateway", "loop poll", "Note over C: first in the loop",
+          "C->>G: status?", "end", "Note over C: after the loop", "alt ok", "C->>G: a", "else bad",
+          "Note over G: in else", "G->>C: b", "end"},
+         {{{0}, 0}, {{}, 0}, {{1}, 1}}},
+        {"first and last statement of a block",
+         {"loop", "Note over A: first", "A->>B: a", "Note over B: last", "end", "A->>B: b"},
+         {{{0}, 0}, {{0}, 0}}},
+        {"between two dividers",
+         {"alt one", "A->>B: a", "else two", "Note over A,B: between the two", "else three", "B->>A: b", "end"},
+         {{{0}, 1}}},
+        {"left and right of lifelines",
+         {"participant A", "participant B", "opt", "Note left of A: a long note on the left side", "A->>B: a",
+          "Note right of B: and another one on the right side", "end", "A->>B: out"},
+         {{{0}, 0}, {{0}, 0}}},
+        {"over two lifelines in the first section",
+         {"participant A", "participant B", "participant C", "alt", "Note over A,C: spans the three of them",
+          "A->>C: a", "else", "C->>A: b", "end"},
+         {{{0}, 0}}},
+        {"nested blocks",
+         {"loop outer", "Note over A: in the outer", "opt inner", "Note over B: in the inner", "A->>B: a", "end",
+          "Note over A: outer again", "end", "A->>B: b"},
+         {{{1}, 0}, {{0, 1}, 0}, {{1}, 0}}},
+        {"a block opened after a divider",
+         {"alt", "A->>B: a", "else no", "Note over A: in the else", "loop", "Note over B: in the loop", "A->>B: b",
+          "end", "end"},
+         {{{1}, 1}, {{0, 1}, 0}}},
+        {"an else with only a note, then a note after the end",
+         {"alt ok", "A->>B: a", "else none", "Note over B: nothing to do", "end", "Note over A: after", "A->>B: b"},
+         {{{0}, 1}, {{}, 0}}},
+        {"a block after the last message",
+         {"A->>B: a", "opt tail", "Note over A: inside", "end", "Note over B: outside"},
+         {{{0}, 0}, {{}, 0}}},
+        {"a block opened after the notes that follow the last message",
+         {"A->>B: a", "Note over A: after a", "loop", "end"},
+         {{{}, 0}}},
+    };
+    for (const NoteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionedSequenceDiagram d = layout(c.lines);
+        ASSERT_EQ(d.notes.size(), c.places.size());
+        for (std::size_t n = 0; n < d.notes.size(); ++n) {
+            const PositionedSequenceNote& note = d.notes[n];
+            const NotePlace& place = c.places[n];
+            for (std::size_t b = 0; b < d.blocks.size(); ++b) {
+                const bool round = std::find(place.frames.begin(), place.frames.end(), b) != place.frames.end();
+                EXPECT_TRUE(round ? within(note, d.blocks[b]) : apart(note, d.blocks[b]))
+                    << "note " << n << " (" << note.text << "), block " << b;
+            }
+            if (place.frames.empty()) continue;
+            const std::vector<PositionedSequenceBlockDivider>& dividers = d.blocks[place.frames.front()].dividers;
+            if (place.section > 0) {
+                // Below the divider's label, which hangs 14 below it.
+                EXPECT_GE(note.y, dividers[place.section - 1].y + 14 + 11 * 1.3 / 2) << note.text;
+            }
+            if (place.section < dividers.size()) {
+                EXPECT_LE(note.y + note.height, dividers[place.section].y) << note.text;
+            }
+        }
+        // Messages keep clear of the notes: a label sits 8 above its line.
+        for (const PositionedSequenceNote& note : d.notes) {
+            for (const PositionedSequenceMessage& message : d.messages) {
+                const double labelTop = message.y - 8 - 11 * 1.3 / 2;
+                EXPECT_TRUE(note.y + note.height <= labelTop || note.y >= message.y)
+                    << note.text << " / " << message.label;
+            }
+        }
+    }
+}
+
+TEST(SequenceLayout, FramesReachRoundTheirNotes) {
+    // Notes beside the outer lifelines set the frame's sides, 10 beyond
+    // them; the drawing moves right so the left one stays in view.
+    const PositionedSequenceDiagram d =
+        layout({"participant A", "participant B", "opt", "Note left of A: a long note on the left side", "A->>B: a",
+                "Note right of B: and another one on the right side", "end"});
+    const PositionedSequenceBlock& opt = d.blocks[0];
+    EXPECT_EQ(opt.x, d.notes[0].x - 10);
+    EXPECT_DOUBLE_EQ(right(opt), d.notes[1].x + d.notes[1].width + 10);
+    EXPECT_EQ(opt.x, 30);
+    EXPECT_GE(d.width, right(opt) + 30);
+
+    // The note in the else: the frame and its section grow round it,
+    // and the first message of the section moves down below it.
+    const PositionedSequenceDiagram alt =
+        layout({"alt ok", "C->>G: a", "else bad", "Note over G: in else", "G->>C: b", "end"});
+    const PositionedSequenceNote& note = alt.notes[0];
+    const PositionedSequenceBlock& frame = alt.blocks[0];
+    EXPECT_DOUBLE_EQ(right(frame), note.x + note.width + 10);
+    EXPECT_EQ(note.y, frame.dividers[0].y + 26);
+    EXPECT_EQ(alt.messages[1].y, note.y + note.height + 50);
+    // With no note, the section's message stands where it did.
+    const PositionedSequenceDiagram plain = layout({"alt ok", "C->>G: a", "else bad", "G->>C: b", "end"});
+    EXPECT_EQ(plain.messages[1].y - plain.blocks[0].dividers[0].y, 28);
+    EXPECT_EQ(rows(plain), (Rows{118, 182}));
 }
 
 TEST(SequenceLayout, NestedBlocksShareNoSide) {

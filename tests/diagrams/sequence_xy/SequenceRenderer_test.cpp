@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 namespace dravix::sequence::renderer {
 namespace {
 
@@ -130,6 +132,51 @@ TEST(SequenceRenderer, LabelsOfSeveralLinesFitTheRoomTheLayoutMade) {
 // A label inside frames is held to the room they leave it (10 inside each
 // side), so no viewer's font runs it over a side line; outside frames it is
 // written as before.
+// The first rect after each opening of `group` in the SVG, read back.
+struct SvgRect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+std::vector<SvgRect> rectsOf(const std::string& svg, std::string_view group) {
+    const auto number = [&](std::size_t from, std::string_view name) {
+        const std::size_t at = svg.find(std::string(name) + "=\"", from) + name.size() + 2;
+        double value = 0;
+        std::from_chars(svg.data() + at, svg.data() + svg.size(), value);
+        return value;
+    };
+    std::vector<SvgRect> out;
+    for (std::size_t at = svg.find(group); at != std::string::npos; at = svg.find(group, at + 1)) {
+        const std::size_t rect = svg.find("<rect", at);
+        out.push_back({number(rect, " x"), number(rect, " y"), number(rect, "width"), number(rect, "height")});
+    }
+    return out;
+}
+
+TEST(SequenceRenderer, NotesStandInTheirFramesAndSections) {
+    const std::string svg = sequenceSvg(
+        "sequenceDiagram\nparticipant C as Client\nparticipant G as Gateway\nloop poll\nNote over C: first in the "
+        "loop\nC->>G: status?\nend\nNote over C: after the loop\nalt ok\nC->>G: a\nelse bad\nNote over G: in "
+        "else\nG->>C: b\nend");
+    const std::vector<SvgRect> notes = rectsOf(svg, "<g class=\"note\""), frames = rectsOf(svg, "<g class=\"block\"");
+    ASSERT_EQ(notes.size(), 3u);
+    ASSERT_EQ(frames.size(), 2u);
+    const auto inside = [](const SvgRect& note, const SvgRect& frame) {
+        return note.x >= frame.x && note.x + note.width <= frame.x + frame.width && note.y >= frame.y + 18 &&
+               note.y + note.height <= frame.y + frame.height;
+    };
+    EXPECT_TRUE(inside(notes[0], frames[0]));
+    EXPECT_GE(notes[1].y, frames[0].y + frames[0].height);
+    EXPECT_LE(notes[1].y + notes[1].height, frames[1].y);
+    EXPECT_TRUE(inside(notes[2], frames[1]));
+    // Below the dashed divider of the "bad" section and its label.
+    const std::size_t divider = svg.find("stroke-dasharray=\"6 4\" />\n  <text");
+    ASSERT_NE(divider, std::string::npos);
+    const std::size_t y1 = svg.rfind("y1=\"", divider) + 4;
+    double dividerY = 0;
+    std::from_chars(svg.data() + y1, svg.data() + svg.size(), dividerY);
+    EXPECT_GE(notes[2].y, dividerY + 14 + 11 * 1.3 / 2);
+}
+
 TEST(SequenceRenderer, LabelsKeepToTheirFrames) {
     const std::string label = "useForm.getErrors() conserva datos y muestra el error por detalle";
     const double width = layout::widestLine(label, 11, 400);
