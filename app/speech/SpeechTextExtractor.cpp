@@ -2,10 +2,12 @@
 // ("!\[[^\]]*\]\([^\)]*\)", "\[([^\]]*)\]\([^\)]*\)" and the emphasis marks
 // "(?<![A-Za-z0-9])[\*_](?=\S)|(?<=\S)[\*_](?![A-Za-z0-9])") are applied by
 // hand-written scanners that give the same result as the ICU patterns in
-// linear time: a regular-expression engine retries "[^\]]*" from every "["
-// and takes quadratic time on a long line of brackets.
+// linear time (a regular-expression engine retries "[^\]]*" from every "["
+// and takes quadratic time on a long line of brackets), but for one thing: a
+// link's destination keeps a balanced pair of parentheses, as on screen.
 #include "app/speech/SpeechTextExtractor.h"
 
+#include "app/document/MarkdownText.h"
 #include "base/Unicode.h"
 
 #include <QLocale>
@@ -78,7 +80,10 @@ private:
 QString replaceBracketLinks(const QString& text, bool image) {
     if (!text.contains(u'[')) return text;
     NextIndex nextClose(text, u']');
-    NextIndex nextParen(text, u')');
+    // A destination keeps a balanced pair of parentheses, as links on
+    // screen do ("wiki/Mercury_(planet)").
+    const markdown::DestinationEnds destinationEnds(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
     const qsizetype n = text.size();
     QString out;
     out.reserve(n);
@@ -88,10 +93,10 @@ QString replaceBracketLinks(const QString& text, bool image) {
         if (open < n && text[open] == u'[' && (!image || text[i] == u'!')) {
             const qsizetype close = nextClose.from(open + 1);
             if (close + 1 < n && text[close + 1] == u'(') {
-                const qsizetype end = nextParen.from(close + 2);
-                if (end < n) {
+                const std::size_t end = destinationEnds.after(std::size_t(close + 1));
+                if (end != std::u16string_view::npos) {
                     if (!image) out += QStringView(text).mid(open + 1, close - open - 1);
-                    i = end + 1;
+                    i = qsizetype(end) + 1;
                     continue;
                 }
             }

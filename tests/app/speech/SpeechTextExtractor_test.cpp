@@ -110,6 +110,14 @@ TEST(SpeechInlineCleaning, MatchesThePatterns) {
         const int length = int(random() % 24);
         for (int i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
         if (round % 5 == 0) line += u"\U0001F600*";
+        // A destination with a "(" inside keeps its balanced pair, which the
+        // patterns do not: those lines are checked by the table below.
+        bool parenthesisInDestination = false;
+        for (std::size_t at = line.find(u"]("); at != std::u16string::npos; at = line.find(u"](", at + 1)) {
+            const std::size_t inner = line.find(u'(', at + 2), close = line.find(u')', at + 2);
+            if (inner < close && close != std::u16string::npos) parenthesisInDestination = true;
+        }
+        if (parenthesisInDestination) continue;
 
         std::u16string expected = image.replaceAll(line, u"");
         expected = link.replaceAll(expected, u"$1");
@@ -127,6 +135,23 @@ TEST(SpeechInlineCleaning, MatchesThePatterns) {
         while (!reference.isEmpty() && isSpace(reference.back())) reference.chop(1);
         EXPECT_EQ(SpeechTextExtractor::cleanInline(QString::fromStdU16String(line)), reference)
             << QString::fromStdU16String(line).toStdString();
+    }
+}
+
+// A link's destination keeps a balanced pair of parentheses: the reader
+// hears the link's text, not the rest of its address.
+TEST(SpeechInlineCleaning, DestinationsKeepBalancedParentheses) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[Mercury](https://en.wikipedia.org/wiki/Mercury_(planet)) is hot.", "Mercury is hot."},
+        {"See [notes](notes(2).md) and ![chart](a(1).png) here.", "See notes and  here."},
+        {"[deep](a(b(c))d) end", "deep end"},
+        // Parentheses that never balance: the destination ends at the
+        // first ")", as one without parentheses does.
+        {"[a](b(c) d", "a d"},
+        {"[a](b(c d", "[a](b(c d"},
+    };
+    for (const auto& [markdown, spoken] : cases) {
+        EXPECT_EQ(SpeechTextExtractor::cleanInline(QString::fromUtf8(markdown)), QString::fromUtf8(spoken)) << markdown;
     }
 }
 
