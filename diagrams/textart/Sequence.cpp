@@ -322,7 +322,9 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             }
         };
         for (std::size_t b = blockCount; b-- > 0;) {
-            if (diagram.blocks[b].startIndex != m || blockStart.contains(b)) continue;
+            // After the last message every block not yet opened opens.
+            const std::int64_t start = diagram.blocks[b].startIndex;
+            if ((m < messageCount ? start != m : start < m) || blockStart.contains(b)) continue;
             std::vector<std::size_t> around;
             for (std::size_t p = parent[b]; p < blockCount; p = parent[p]) around.push_back(p);
             for (auto it = around.rbegin(); it != around.rend(); ++it) listDividers(*it);
