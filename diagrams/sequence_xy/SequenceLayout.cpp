@@ -302,7 +302,9 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     // and dividers stand between, so that they cannot be measured up from
     // the message below them.
     std::vector<std::optional<double>> placedTop(blockCount);
-    // Bottoms of the frames without messages, placed where their "end" is.
+    // Bottoms of frames whose "end" stands between two messages, placed
+    // there: those without messages, and those whose last message is
+    // followed by more of them.
     std::vector<std::optional<double>> closedBottom(blockCount);
     // Whether block `inner` is `outer` or lies inside it. Blocks are listed
     // as they close, inner ones first, so the blocks inside one are the run
