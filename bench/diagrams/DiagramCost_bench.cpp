@@ -316,6 +316,39 @@ void BM_SequenceTextNestedNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_SequenceTextNestedNotes)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// Blocks that hold no message, all in the one gap after the message that
+// the blocks round them end at: nested ones with a note each, then, as each
+// block round them ends, one more beside it. Each closes where its "end" is
+// written, before what follows.
+std::string blocksWithoutMessages(int count) {
+    std::string source = "sequenceDiagram\n";
+    for (int i = 0; i < count; ++i) source += "loop round " + std::to_string(i) + "\n";
+    source += "p0->>p19: the one message\n";
+    for (int i = 0; i < count; ++i)
+        source += "opt empty " + std::to_string(i) + "\nNote over " + numbered("p", i % 20) + ": in " +
+                  std::to_string(i) + "\n";
+    for (int i = 0; i < count; ++i) source += "end\n";
+    for (int i = 0; i < count; ++i) source += "end\nloop side " + std::to_string(i) + "\nend\n";
+    return source + "p19->>p0: after them\n";
+}
+
+void BM_SequenceBlocksWithoutMessagesSvg(benchmark::State& state) {
+    const std::string source = blocksWithoutMessages(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto parsed = dravix::MermaidParser::parse(source);
+        const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
+        std::string svg = dravix::sequence::renderer::renderSequenceSvg(
+            dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
+        benchmark::DoNotOptimize(svg);
+    }
+}
+BENCHMARK(BM_SequenceBlocksWithoutMessagesSvg)->Arg(50)->Arg(498)->Unit(benchmark::kMillisecond);
+
+void BM_SequenceTextBlocksWithoutMessages(benchmark::State& state) {
+    renderTextArt(state, blocksWithoutMessages(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SequenceTextBlocksWithoutMessages)->Arg(50)->Arg(498)->Unit(benchmark::kMillisecond);
+
 // Sources that cost seconds and gigabytes before a bound was met, and
 // sources within the bounds whose drawing cost seconds (a long zig-zag line,
 // deeply nested groups), each on the image road (parse, lay out and draw),

@@ -29,6 +29,9 @@ struct SequenceMessage {
 struct SequenceBlockDivider {
     std::int64_t index = 0;  // first message after the divider
     std::string label;
+    // Its place, from 1, among the block openings and dividers read since
+    // the message before it, as a note's `opensBefore` counts them.
+    std::int64_t order = 0;
     bool operator==(const SequenceBlockDivider&) const = default;
 };
 
@@ -36,8 +39,18 @@ struct SequenceBlock {
     std::string type;  // loop, alt, opt, par, critical, break, rect
     std::string label;
     std::int64_t startIndex = 0;
+    // The last message inside, but never below `startIndex`: a block that
+    // holds no message has both at the message that follows it.
     std::int64_t endIndex = 0;
     std::vector<SequenceBlockDivider> dividers;
+    // How many messages stand inside: 0 for a block that holds only notes,
+    // other such blocks or nothing, which then lies wholly between two
+    // messages.
+    std::int64_t messageCount = 0;
+    // Its opening's place, from 1, among the block openings and dividers
+    // read since the message before it: of two blocks opened in one gap it
+    // tells which came first, so nested and side-by-side ones differ.
+    std::int64_t order = 0;
     bool operator==(const SequenceBlock&) const = default;
 };
 

@@ -36,6 +36,7 @@ struct OpenBlock {
     std::string label;
     std::int64_t startIndex = 0;
     std::vector<SequenceBlockDivider> dividers;
+    std::int64_t order = 0;
 };
 
 // What the pattern's "\s" matches: [\t\n\f\r\p{Z}].
@@ -221,16 +222,16 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
         if (auto g = opener.matchTexts(line); g && g->size() >= 2) {
             std::string label = g->size() > 2 ? normalizeBreaks(base::trimWhitespaceAndNewlines((*g)[2])) : "";
             countEvent();
-            open.push_back({(*g)[1], std::move(label), messageCount(), {}});
             ++opensSinceMessage;
+            open.push_back({(*g)[1], std::move(label), messageCount(), {}, opensSinceMessage});
             continue;
         }
         if (!open.empty()) {
             if (auto g = divider.matchTexts(line); g && g->size() >= 2) {
                 std::string label = g->size() > 2 ? normalizeBreaks(base::trimWhitespaceAndNewlines((*g)[2])) : "";
                 limits::checkEdgeCount(static_cast<std::int64_t>(open.back().dividers.size()) + 1);
-                open.back().dividers.push_back({messageCount(), std::move(label)});
                 ++opensSinceMessage;
+                open.back().dividers.push_back({messageCount(), std::move(label), opensSinceMessage});
                 continue;
             }
             if (line == "end") {
@@ -238,7 +239,7 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
                 open.pop_back();
                 std::int64_t endIndex = std::max(block.startIndex, messageCount() - 1);
                 diagram.blocks.push_back({std::move(block.type), std::move(block.label), block.startIndex, endIndex,
-                                          std::move(block.dividers)});
+                                          std::move(block.dividers), messageCount() - block.startIndex, block.order});
                 continue;
             }
         }

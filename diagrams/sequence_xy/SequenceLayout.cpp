@@ -203,17 +203,24 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         return static_cast<double>(labelLineCount(label) - 1) * messageLineHeight;
     };
     // Nesting, from the blocks' order of closing: a block's parent is the
-    // first block closed after it that had opened by its start.
+    // first block closed after it that had opened before it.
     const std::size_t blockCount = diagram.blocks.size();
     std::vector<std::size_t> parent(blockCount, blockCount);
     for (std::size_t i = 0; i < blockCount; ++i) {
+        const SequenceBlock& block = diagram.blocks[i];
         for (std::size_t j = i + 1; j < blockCount; ++j) {
-            if (diagram.blocks[j].startIndex <= diagram.blocks[i].startIndex) {
+            const SequenceBlock& other = diagram.blocks[j];
+            if (other.startIndex < block.startIndex ||
+                (other.startIndex == block.startIndex && other.order <= block.order)) {
                 parent[i] = j;
                 break;
             }
         }
     }
+    // A block without messages stands between two messages, placed with the
+    // notes and openings there; it takes no part in the stacking of tabs and
+    // bottoms at a message.
+    const auto empty = [&](std::size_t b) { return diagram.blocks[b].messageCount == 0; };
     // Blocks that open at one message stack their tabs, the outer above the
     // inner: stackAbove is the room the tabs inside a block take above its
     // own top's place. Children close first, so come first.
@@ -221,7 +228,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     for (std::size_t i = 0; i < blockCount; ++i) {
         const SequenceBlock& block = diagram.blocks[i];
         const std::size_t p = parent[i];
-        if (p < blockCount && diagram.blocks[p].startIndex == block.startIndex) {
+        if (p < blockCount && !empty(i) && diagram.blocks[p].startIndex == block.startIndex) {
             stackAbove[p] =
                 std::max(stackAbove[p], stackAbove[i] + blockTabHeight(blockHeader(block.type, block.label)) + tabGap);
         }
@@ -232,6 +239,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     std::map<std::int64_t, double> pushAfter;
     for (std::size_t i = 0; i < blockCount; ++i) {
         const std::size_t p = parent[i];
+        if (empty(i)) continue;
         if (p < blockCount && diagram.blocks[p].endIndex == diagram.blocks[i].endIndex) {
             stackBelow[p] = std::max(stackBelow[p], stackBelow[i] + nestInset);
         }
@@ -257,6 +265,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     // likewise, in the blocks' order.
     std::map<std::int64_t, std::vector<std::size_t>> opensAt;
     for (std::size_t b = blockCount; b-- > 0;) opensAt[diagram.blocks[b].startIndex].push_back(b);
+    // Blocks that hold messages by their last one, in closing order.
+    std::map<std::int64_t, std::vector<std::size_t>> endsAt;
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        if (!empty(b)) endsAt[diagram.blocks[b].endIndex].push_back(b);
+    }
     std::map<std::int64_t, std::vector<std::pair<std::size_t, std::size_t>>> dividersAt;
     for (std::size_t b = 0; b < blockCount; ++b) {
         for (std::size_t d = 0; d < diagram.blocks[b].dividers.size(); ++d) {
@@ -271,6 +284,10 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         const SequenceNote& note = diagram.notes[n];
         const SequenceBlock& block = diagram.blocks[b];
         if (static_cast<std::int64_t>(b) < note.blocksClosedBefore) return false;
+        if (empty(b)) {
+            return note.opensBefore > 0 && block.startIndex == note.afterIndex + 1 && block.order > 0 &&
+                   block.order <= note.opensBefore;
+        }
         if (block.startIndex <= note.afterIndex) return true;
         return note.opensBefore > 0 && block.startIndex == note.afterIndex + 1 && openOrder[b] > 0 &&
                openOrder[b] <= note.opensBefore;
@@ -285,6 +302,20 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     // and dividers stand between, so that they cannot be measured up from
     // the message below them.
     std::vector<std::optional<double>> placedTop(blockCount);
+    // Bottoms of frames whose "end" stands between two messages, placed
+    // there: those without messages, and those whose last message is
+    // followed by more of them.
+    std::vector<std::optional<double>> closedBottom(blockCount);
+    // Whether block `inner` is `outer` or lies inside it. Blocks are listed
+    // as they close, inner ones first, so the blocks inside one are the run
+    // of those just before it.
+    std::vector<std::size_t> nested(blockCount, 1);
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        if (parent[b] < blockCount) nested[parent[b]] += nested[b];
+    }
+    const auto within = [&](std::size_t inner, std::size_t outer) {
+        return inner <= outer && outer - inner < nested[outer];
+    };
     std::vector<std::vector<std::optional<double>>> placedDivider(blockCount);
     for (std::size_t b = 0; b < blockCount; ++b) placedDivider[b].resize(diagram.blocks[b].dividers.size());
     std::vector<double> noteTops(diagram.notes.size(), 0.0);
@@ -333,7 +364,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             }
         }
         for (std::size_t c = 0; c < b; ++c) {
-            if (parent[c] == b && diagram.blocks[c].endIndex == block.endIndex && bottomSet[c]) {
+            if (parent[c] == b && !empty(c) && diagram.blocks[c].endIndex == block.endIndex && bottomSet[c]) {
                 bottom = std::max(bottom, bottoms[c] + nestInset);
             }
         }
@@ -351,7 +382,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         for (std::size_t n : it->second) {
             for (std::int64_t b = 0;
                  b < diagram.notes[n].blocksClosedBefore && b < static_cast<std::int64_t>(blockCount); ++b) {
-                if (diagram.blocks[static_cast<std::size_t>(b)].endIndex == index) {
+                if (diagram.blocks[static_cast<std::size_t>(b)].endIndex == index &&
+                    !empty(static_cast<std::size_t>(b))) {
                     top = std::max(top, bottomOf(static_cast<std::size_t>(b), fallback) + noteBelowBlock);
                 }
             }
@@ -370,7 +402,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     // message, openings and dividers stand as they always did: measured up
     // from the message.
     const auto placeGap = [&](std::int64_t index, double base, bool trailing) {
-        enum class Kind { opening, divider, note };
+        enum class Kind { opening, divider, note, closing };
         struct Item {
             Kind kind;
             std::size_t block = 0;
@@ -378,36 +410,117 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             double at = 0;  // top of a frame, y of a divider
         };
         std::vector<Item> items;
-        std::map<std::size_t, std::vector<std::size_t>> dividersOf;
-        if (auto it = dividersAt.find(index); it != dividersAt.end()) {
-            for (const auto& [b, d] : it->second) dividersOf[b].push_back(d);
-        }
         const auto* waiting = [&]() -> const std::vector<std::size_t>* {
             auto it = waitingBefore.find(index);
             return it == waitingBefore.end() ? nullptr : &it->second;
         }();
+        // The openings and dividers before the message in the order they
+        // were written. Without a known order, blocks that open at one
+        // message open outermost first, and the dividers of the blocks round
+        // an opening come before it.
+        struct Written {
+            std::size_t block = 0;
+            std::optional<std::size_t> divider;
+            std::int64_t order = 0;
+        };
+        std::vector<Written> written;
+        {
+            std::map<std::size_t, std::vector<std::size_t>> dividersOf;
+            if (auto it = dividersAt.find(index); it != dividersAt.end()) {
+                for (const auto& [b, d] : it->second) dividersOf[b].push_back(d);
+            }
+            const auto listDividers = [&](std::size_t b) {
+                auto it = dividersOf.find(b);
+                if (it == dividersOf.end()) return;
+                for (std::size_t d : it->second) written.push_back({b, d, diagram.blocks[b].dividers[d].order});
+                dividersOf.erase(it);
+            };
+            if (auto it = opensAt.find(index); it != opensAt.end()) {
+                for (std::size_t b : it->second) {
+                    std::vector<std::size_t> around;
+                    for (std::size_t p = parent[b]; p < blockCount; p = parent[p]) around.push_back(p);
+                    for (auto a = around.rbegin(); a != around.rend(); ++a) listDividers(*a);
+                    written.push_back({b, std::nullopt, diagram.blocks[b].order});
+                }
+            }
+            while (!dividersOf.empty()) listDividers(dividersOf.begin()->first);
+            std::stable_sort(written.begin(), written.end(),
+                             [](const Written& x, const Written& y) { return x.order < y.order; });
+        }
 
         // The lower edge of the last item (a tab's bottom, a divider, a
-        // note's bottom) and the extra lines of the last divider's label.
+        // note's bottom, the bottom of a frame that closed) and the extra
+        // lines of the last divider's label.
         std::optional<Kind> last;
         double edge = base;
         double lastExtra = 0;
         std::size_t lastOpened = 0;
-        std::optional<std::size_t> lowestNote;
+        // The lowest note, or the lowest frame without messages that closed.
+        std::optional<std::size_t> lowestNote, lowestFrame;
         std::int64_t events = 0;
         std::size_t nextWaiting = 0;
-        // Below the frames that end between the lowest note and the next
-        // item: those round the note that do not hold the item.
+        // Below the frames that end between the lowest note (or closed
+        // frame) and the next item: those round it that do not hold the
+        // item.
         const auto belowClosedFrames = [&](double at, const auto& holdsNext) {
-            if (!lowestNote) return at;
+            if (!lowestNote && !lowestFrame) return at;
             double frames = 0;
             for (std::size_t b = 0; b < blockCount; ++b) {
-                if (holds(b, *lowestNote) && !holdsNext(b)) frames += frames == 0 ? blockBelow / 2 : nestInset;
+                const bool round = lowestNote ? holds(b, *lowestNote) : b != *lowestFrame && within(*lowestFrame, b);
+                if (round && !holdsNext(b)) frames += frames == 0 ? blockBelow / 2 : nestInset;
             }
             if (frames == 0) return at;
-            return std::max(at, noteTops[*lowestNote] + noteHeightOf(*lowestNote) + frames + noteBelowBlock);
+            const double lowest =
+                lowestNote ? noteTops[*lowestNote] + noteHeightOf(*lowestNote) : *closedBottom[*lowestFrame];
+            return std::max(at, lowest + frames + noteBelowBlock);
+        };
+        // Frames whose "end" is still to come, innermost last: each closes
+        // before the first item written after its end. Those without
+        // messages open here; a block whose last message came before holds
+        // on when the source writes more in it (a divider, a note, a block
+        // without messages), and so do the blocks that end after it.
+        std::vector<std::size_t> pending;
+        if (auto it = endsAt.find(index - 1); it != endsAt.end()) {
+            const auto reachesPast = [&](std::size_t b) {
+                for (const SequenceBlockDivider& divider : diagram.blocks[b].dividers) {
+                    if (divider.index == index) return true;
+                }
+                if (waiting) {
+                    for (std::size_t n : *waiting) {
+                        if (holds(b, n)) return true;
+                    }
+                }
+                if (auto opens = opensAt.find(index); opens != opensAt.end()) {
+                    for (std::size_t c : opens->second) {
+                        if (c != b && within(c, b)) return true;
+                    }
+                }
+                return false;
+            };
+            std::vector<std::size_t> later;
+            for (std::size_t b : it->second) {
+                if (!later.empty() || reachesPast(b)) later.push_back(b);
+            }
+            pending.assign(later.rbegin(), later.rend());
+        }
+        const auto closeUntil = [&](const auto& holdsNext) {
+            while (!pending.empty() && !holdsNext(pending.back())) {
+                const std::size_t b = pending.back();
+                pending.pop_back();
+                double bottom = edge + blockBelow;
+                if (last == Kind::divider) bottom = edge + dividerOffset + lastExtra;
+                if (last == Kind::note) bottom = edge + blockBelow / 2;
+                if (last == Kind::closing) bottom = edge + nestInset;
+                closedBottom[b] = bottom;
+                items.push_back({Kind::closing, b, 0, bottom});
+                last = Kind::closing;
+                edge = bottom;
+                lowestNote.reset();
+                lowestFrame = b;
+            }
         };
         const auto placeNote = [&](std::size_t n) {
+            closeUntil([&](std::size_t b) { return holds(b, n); });
             double top = base - (blockAbove - blockStartSpace) + noteBelowMessage;
             // A block that opened and ended before the note holds nothing.
             if (last == Kind::opening) {
@@ -415,12 +528,14 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             }
             if (last == Kind::divider) top = edge + noteBelowDivider + lastExtra;
             if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
+            if (last == Kind::closing) top = edge + noteBelowBlock;
             top = belowClosedFrames(top, [&](std::size_t b) { return holds(b, n); });
             noteTops[n] = top;
             items.push_back({Kind::note, 0, 0, top});
             last = Kind::note;
             edge = top + noteHeightOf(n);
             lowestNote = n;
+            lowestFrame.reset();
         };
         const auto placeWaiting = [&](std::int64_t upTo) {
             while (waiting && nextWaiting < waiting->size() &&
@@ -429,25 +544,30 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             }
         };
         const auto open = [&](std::size_t b) {
+            closeUntil([&](std::size_t e) { return b != e && within(b, e); });
             double top = base - (blockAbove - blockStartSpace);
             if (last == Kind::opening) top = edge + tabGap;
             if (last == Kind::divider) top = edge + dividerSpace + lastExtra;
             if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
-            if (lowestNote) markChain(b);
+            if (last == Kind::closing) top = edge + noteBelowBlock;
+            if (lowestNote || lowestFrame) markChain(b);
             top = belowClosedFrames(top, [&](std::size_t c) { return chain[c] != 0; });
             openOrder[b] = ++events;
             lastOpened = b;
             items.push_back({Kind::opening, b, 0, top});
             last = Kind::opening;
             edge = top + blockTabHeight(blockHeader(diagram.blocks[b].type, diagram.blocks[b].label));
+            if (empty(b)) pending.push_back(b);
             placeWaiting(events);
         };
         const auto divide = [&](std::size_t b, std::size_t d) {
+            closeUntil([&](std::size_t e) { return within(b, e); });
             double y = base + dividerSpace - dividerOffset;
             if (last == Kind::opening) y = edge + dividerBelowTab;
             if (last == Kind::divider) y = edge + dividerSpace + lastExtra;
             if (last == Kind::note) y = edge + noteBelowMessage + noteAboveNext;
-            if (lowestNote) markChain(b);
+            if (last == Kind::closing) y = edge + noteBelowBlock;
+            if (lowestNote || lowestFrame) markChain(b);
             y = belowClosedFrames(y, [&](std::size_t c) { return chain[c] != 0; });
             ++events;
             items.push_back({Kind::divider, b, d, y});
@@ -456,29 +576,32 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             lastExtra = dividerExtra(diagram.blocks[b].dividers[d].label);
             placeWaiting(events);
         };
-        const auto passDividers = [&](std::size_t b) {
-            auto it = dividersOf.find(b);
-            if (it == dividersOf.end()) return;
-            for (std::size_t d : it->second) divide(b, d);
-            dividersOf.erase(it);
-        };
-        if (auto it = opensAt.find(index); it != opensAt.end()) {
-            for (std::size_t b : it->second) {
-                std::vector<std::size_t> around;
-                for (std::size_t p = parent[b]; p < blockCount; p = parent[p]) around.push_back(p);
-                for (auto a = around.rbegin(); a != around.rend(); ++a) passDividers(*a);
-                open(b);
+        for (const Written& item : written) {
+            if (item.divider) {
+                divide(item.block, *item.divider);
+            } else {
+                open(item.block);
             }
         }
-        while (!dividersOf.empty()) passDividers(dividersOf.begin()->first);
         // Notes of blocks the model lost (never closed) come last.
         placeWaiting(std::numeric_limits<std::int64_t>::max());
+        closeUntil([](std::size_t) { return false; });
 
         double y = base;
         if (last == Kind::opening) y = edge + blockAbove - baseTabHeight;
         if (last == Kind::divider) y = edge + dividerOffset + lastExtra;
         if (last == Kind::note) {
             y = edge + (trailing ? noteBelowMessage + noteAboveNext : noteAboveNext + rowAdvance);
+        }
+        if (last == Kind::closing) {
+            // Clear of the frames that closed round the last one, with the
+            // room of a row above the message.
+            const auto holdsMessage = [&](std::size_t b) {
+                const SequenceBlock& block = diagram.blocks[b];
+                return !empty(b) && block.startIndex <= index && index <= block.endIndex;
+            };
+            const double clear = belowClosedFrames(edge + noteBelowBlock, holdsMessage) - noteBelowBlock;
+            y = clear + (trailing ? noteBelowMessage + noteAboveNext : rowAdvance);
         }
         // Openings right above the message, or one divider, are measured
         // up from it (the divider by whether its label meets the
@@ -541,8 +664,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         // Notes inside blocks opened after the last message, or blocks
         // opened after notes that follow it: those blocks make rows of their
         // own below the notes, and the lifelines reach down to them.
+        // Several blocks there stand one below or inside the other.
+        const auto trailingOpens = opensAt.find(messageTotal);
         if (waitingBefore.count(messageTotal) != 0 ||
-            (notesAfter.count(lastIndex) != 0 && opensAt.count(messageTotal) != 0)) {
+            (notesAfter.count(lastIndex) != 0 && trailingOpens != opensAt.end()) ||
+            (trailingOpens != opensAt.end() && trailingOpens->second.size() > 1)) {
             double base = cursor;
             if (auto it = pushAfter.find(lastIndex); it != pushAfter.end()) base += it->second;
             if (notesAfter.count(lastIndex) != 0) base += notesBottom - top + noteBelowMessage + noteAboveNext;
@@ -602,6 +728,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         double bottom = !messageAt(out.messages, block.endIndex) && placedTop[b]
                             ? *placedTop[b] + blockTabHeight(blockHeader(block.type, block.label)) + blockBelow
                             : bottomOf(b, cursor);
+        if (closedBottom[b]) bottom = empty(b) ? *closedBottom[b] : std::max(bottom, *closedBottom[b]);
         bottom = std::max(bottom, notesBottom[b]);
         for (std::size_t c = 0; c < b; ++c) {
             if (parent[c] == b) bottom = std::max(bottom, lows[c] + nestInset);
@@ -610,7 +737,8 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
 
         std::size_t lowest = actorCount, highest = 0;
         const std::int64_t from = std::max<std::int64_t>(block.startIndex, 0);
-        const std::int64_t to = std::min<std::int64_t>(block.endIndex, static_cast<std::int64_t>(messageCount) - 1);
+        const std::int64_t to =
+            empty(b) ? from - 1 : std::min<std::int64_t>(block.endIndex, static_cast<std::int64_t>(messageCount) - 1);
         for (std::int64_t k = from; k <= to; ++k) {
             const PositionedSequenceMessage& message = out.messages[static_cast<std::size_t>(k)];
             for (const std::string* id : {&message.from, &message.to}) {
@@ -629,6 +757,14 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         // side.
         double left = centres[lowest] - widths[lowest] / 2 - blockSide;
         double right = centres[highest] + widths[highest] / 2 + blockSide;
+        // A block without messages reaches round only the notes and blocks
+        // written in it; holding nothing, it spans every actor.
+        bool holdsBlocks = false;
+        for (std::size_t c = 0; c < b && !holdsBlocks; ++c) holdsBlocks = parent[c] == b;
+        if (empty(b) && (notesLeft[b] != none || holdsBlocks)) {
+            left = none;
+            right = -none;
+        }
         for (std::int64_t k = from; k <= to; ++k) {
             const PositionedSequenceMessage& message = out.messages[static_cast<std::size_t>(k)];
             if (message.label.empty()) continue;

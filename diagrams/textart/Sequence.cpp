@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace dravix::ascii {
@@ -99,10 +100,10 @@ AsciiSequenceDiagram convert(std::string_view source) {
     for (const auto& m : parsed.messages)
         diagram.messages.push_back({m.from, m.to, labelText(m.label), m.lineStyle, m.arrowHead});
     for (const auto& b : parsed.blocks) {
-        AsciiSequenceBlock block{b.type, std::nullopt, b.startIndex, b.endIndex, {}};
+        AsciiSequenceBlock block{b.type, std::nullopt, b.startIndex, b.endIndex, {}, b.messageCount == 0, b.order};
         if (!b.label.empty()) block.label = labelText(b.label);
         for (const auto& d : b.dividers) {
-            AsciiSequenceDivider divider{d.index, std::nullopt};
+            AsciiSequenceDivider divider{d.index, std::nullopt, d.order};
             if (!d.label.empty()) divider.label = labelText(d.label);
             block.dividers.push_back(std::move(divider));
         }
@@ -234,6 +235,49 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         const AsciiSequenceNote& note = diagram.notes[n];
         if (note.opensBefore > 0) waiting[std::clamp<std::int64_t>(note.afterIndex + 1, 0, messageCount)].push_back(n);
     }
+    // A block's parent is the first block after it in the list (which is in
+    // closing order, inner blocks first) that had opened before it.
+    std::vector<std::size_t> parent(blockCount, blockCount);
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        const AsciiSequenceBlock& block = diagram.blocks[b];
+        for (std::size_t p = b + 1; p < blockCount; ++p) {
+            const AsciiSequenceBlock& other = diagram.blocks[p];
+            if (other.startIndex > block.startIndex) continue;
+            if (other.startIndex == block.startIndex && other.order > block.order) continue;
+            parent[b] = p;
+            break;
+        }
+    }
+    // Whether block `inner` is `outer` or lies inside it. Blocks are listed
+    // as they close, inner ones first, so the blocks inside one are the run
+    // of those just before it.
+    std::vector<std::size_t> nested(blockCount, 1);
+    for (std::size_t b = 0; b < blockCount; ++b)
+        if (parent[b] < blockCount) nested[parent[b]] += nested[b];
+    const auto within = [&](std::size_t inner, std::size_t outer) {
+        return inner <= outer && outer - inner < nested[outer];
+    };
+    auto openBlock = [&](std::size_t b) {
+        blockStart[b] = c + 1;
+        c += 2;
+        open.push_back(b);
+    };
+    auto closeBlock = [&](std::size_t b) {
+        blockEnd[b] = c + 1;
+        c += 2;
+        std::erase(open, b);
+    };
+    // Blocks whose "end" is still to come between two messages: those that
+    // hold no message, and those whose last message is followed by what
+    // they hold (a divider, a note, a block without messages). Innermost
+    // last; each closes before the first thing written after its end.
+    std::vector<std::size_t> pending;
+    const auto closeUntil = [&](const auto& holds) {
+        while (!pending.empty() && !holds(pending.back())) {
+            closeBlock(pending.back());
+            pending.pop_back();
+        }
+    };
     const std::vector<std::size_t>* waitingHere = nullptr;
     std::size_t nextWaiting = 0;
     std::int64_t opened = 0;  // openings and dividers before the coming message
@@ -245,58 +289,83 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     };
     auto placeWaiting = [&](std::int64_t upTo) {
         while (waitingHere && nextWaiting < waitingHere->size() &&
-               diagram.notes[(*waitingHere)[nextWaiting]].opensBefore <= upTo)
-            placeNote((*waitingHere)[nextWaiting++]);
-    };
-    auto openBlock = [&](std::size_t b) {
-        blockStart[b] = c + 1;
-        c += 2;
-        open.push_back(b);
-        placeWaiting(++opened);
-    };
-    auto closeBlock = [&](std::size_t b) {
-        blockEnd[b] = c + 1;
-        c += 2;
-        std::erase(open, b);
+               diagram.notes[(*waitingHere)[nextWaiting]].opensBefore <= upTo) {
+            const std::size_t n = (*waitingHere)[nextWaiting++];
+            closeUntil(
+                [&](std::size_t b) { return static_cast<std::int64_t>(b) >= diagram.notes[n].blocksClosedBefore; });
+            placeNote(n);
+        }
     };
 
     // A note written before the first message (or in a diagram without
     // messages) stands above the first message.
     for (std::size_t n = 0; n < diagram.notes.size(); ++n)
         if (diagram.notes[n].afterIndex < 0 && diagram.notes[n].opensBefore == 0) placeNote(n);
-    // A block's parent is the first block after it in the list (which is in
-    // closing order, inner blocks first) that had opened by its start.
-    std::vector<std::size_t> parent(blockCount, blockCount);
-    for (std::size_t b = 0; b < blockCount; ++b) {
-        for (std::size_t p = b + 1; p < blockCount; ++p) {
-            if (diagram.blocks[p].startIndex > diagram.blocks[b].startIndex) continue;
-            parent[b] = p;
-            break;
-        }
-    }
-    auto passDividers = [&](std::size_t b, std::int64_t m) {
-        const auto& dividers = diagram.blocks[b].dividers;
-        for (std::size_t d = 0; d < dividers.size(); ++d) {
-            if (dividers[d].index != m || dividerRow.contains({b, d})) continue;
-            dividerRow[{b, d}] = c + 1;
-            c += 2;
-            placeWaiting(++opened);
-        }
+    // The openings and dividers before message m (or after the last one),
+    // in the order they were written, and the notes waiting among them.
+    // Without a known order, blocks that open at one message open outermost
+    // first, and a divider of a block round one of them comes before it.
+    struct GapItem {
+        std::size_t block = 0;
+        std::optional<std::size_t> divider;
+        std::int64_t order = 0;
     };
-    for (std::int64_t m = 0; m < messageCount; ++m) {
+    auto gap = [&](std::int64_t m) {
         comingTo(m);
-        // Blocks that open at one message open outermost first; a divider
-        // of a block round one of them comes before it, as the block opens
-        // in the section the divider starts.
+        std::vector<GapItem> items;
+        std::set<std::pair<std::size_t, std::size_t>> listed;
+        auto listDividers = [&](std::size_t b) {
+            const auto& dividers = diagram.blocks[b].dividers;
+            for (std::size_t d = 0; d < dividers.size(); ++d) {
+                if (dividers[d].index != m || !listed.insert({b, d}).second) continue;
+                items.push_back({b, d, dividers[d].order});
+            }
+        };
         for (std::size_t b = blockCount; b-- > 0;) {
-            if (diagram.blocks[b].startIndex != m) continue;
+            // After the last message every block not yet opened opens.
+            const std::int64_t start = diagram.blocks[b].startIndex;
+            if ((m < messageCount ? start != m : start < m) || blockStart.contains(b)) continue;
             std::vector<std::size_t> around;
             for (std::size_t p = parent[b]; p < blockCount; p = parent[p]) around.push_back(p);
-            for (auto it = around.rbegin(); it != around.rend(); ++it) passDividers(*it, m);
-            openBlock(b);
+            for (auto it = around.rbegin(); it != around.rend(); ++it) listDividers(*it);
+            items.push_back({b, std::nullopt, diagram.blocks[b].order});
+            if (m == messageCount) listDividers(b);
         }
-        for (std::size_t b = 0; b < blockCount; ++b) passDividers(b, m);
+        for (std::size_t b = 0; b < blockCount; ++b) listDividers(b);
+        std::stable_sort(items.begin(), items.end(),
+                         [](const GapItem& x, const GapItem& y) { return x.order < y.order; });
+        for (const GapItem& item : items) {
+            if (item.divider) {
+                closeUntil([&](std::size_t b) { return within(item.block, b); });
+                dividerRow[{item.block, *item.divider}] = c + 1;
+                c += 2;
+            } else {
+                closeUntil(
+                    [&](std::size_t b) { return parent[item.block] < blockCount && within(parent[item.block], b); });
+                openBlock(item.block);
+                if (diagram.blocks[item.block].empty) pending.push_back(item.block);
+            }
+            opened = item.order > 0 ? item.order : opened + 1;
+            placeWaiting(opened);
+        }
+        // Notes of blocks that were never closed come last.
         placeWaiting(std::numeric_limits<std::int64_t>::max());
+        closeUntil([](std::size_t) { return false; });
+    };
+    // Whether what is written after message m and before the next one
+    // (openings, dividers, waiting notes) lies inside block b.
+    const auto reachesPast = [&](std::size_t b, std::int64_t m) {
+        for (std::size_t c2 = 0; c2 < blockCount; ++c2)
+            if (diagram.blocks[c2].startIndex == m + 1 && parent[c2] < blockCount && within(parent[c2], b)) return true;
+        for (const AsciiSequenceDivider& divider : diagram.blocks[b].dividers)
+            if (divider.index == m + 1) return true;
+        if (auto found = waiting.find(m + 1); found != waiting.end())
+            for (std::size_t n : found->second)
+                if (diagram.notes[n].blocksClosedBefore <= static_cast<std::int64_t>(b)) return true;
+        return false;
+    };
+    for (std::int64_t m = 0; m < messageCount; ++m) {
+        gap(m);
         const auto& message = diagram.messages[static_cast<std::size_t>(m)];
         const std::int64_t v = c + 1;
         const std::int64_t lines = lineCount(message.label);
@@ -311,32 +380,30 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         }
         // The notes after the message and the blocks that end there, in the
         // order the source gives them: a note written after a block's "end"
-        // stands below its frame, one written before it inside.
+        // stands below its frame, one written before it inside. A block
+        // that still holds what follows the message ends among that, and so
+        // do the blocks round it.
         std::vector<std::size_t> after;
         for (std::size_t n = 0; n < diagram.notes.size(); ++n)
             if (diagram.notes[n].afterIndex == m && diagram.notes[n].opensBefore == 0) after.push_back(n);
         std::size_t next = 0;
+        std::vector<std::size_t> later;
         for (std::size_t b = 0; b < blockCount; ++b) {
-            if (diagram.blocks[b].endIndex != m) continue;
+            if (diagram.blocks[b].endIndex != m || diagram.blocks[b].empty || !blockStart.contains(b)) continue;
+            if (!later.empty() || reachesPast(b, m)) {
+                later.push_back(b);
+                continue;
+            }
             while (next < after.size() && diagram.notes[after[next]].blocksClosedBefore <= static_cast<std::int64_t>(b))
                 placeNote(after[next++]);
-            if (blockStart.contains(b)) closeBlock(b);
+            closeBlock(b);
         }
         while (next < after.size()) placeNote(after[next++]);
+        pending.assign(later.rbegin(), later.rend());
     }
     // Blocks opened after the last message and notes after it stand below
     // the last message, in that order, and every block still open closes.
-    comingTo(messageCount);
-    for (std::size_t b = blockCount; b-- > 0;) {
-        if (diagram.blocks[b].startIndex < messageCount || blockStart.contains(b)) continue;
-        openBlock(b);
-        for (std::size_t d = 0; d < diagram.blocks[b].dividers.size(); ++d) {
-            dividerRow[{b, d}] = c + 1;
-            c += 2;
-            placeWaiting(++opened);
-        }
-    }
-    placeWaiting(std::numeric_limits<std::int64_t>::max());
+    gap(messageCount);
     for (std::size_t n = 0; n < diagram.notes.size(); ++n)
         if (diagram.notes[n].afterIndex >= messageCount && diagram.notes[n].opensBefore == 0) placeNote(n);
     for (std::size_t b = 0; b < blockCount; ++b)
@@ -353,12 +420,31 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         std::int64_t right = 0;
     };
     std::map<std::size_t, Span> blockSpan;
+    // A block without messages that holds notes or blocks is as wide as
+    // they are; one that holds nothing spans every lifeline.
+    std::vector<char> heldSomething(blockCount, 0);
+    for (const auto& inside : noteInside)
+        for (std::size_t b : inside) heldSomething[b] = 1;
+    for (std::size_t b = 0; b < blockCount; ++b)
+        if (parent[b] < blockCount && blockStart.contains(b) && blockEnd.contains(b)) heldSomething[parent[b]] = 1;
+    const auto fitLabels = [&](std::size_t bi, Span& span) {
+        const auto& block = diagram.blocks[bi];
+        const std::string header = block.label ? block.type + " [" + *block.label + "]" : block.type;
+        span.right = std::max(span.right, span.left + 1 + maxLineWidth(header));
+        for (const auto& divider : block.dividers)
+            if (divider.label) span.right = std::max(span.right, span.left + 3 + maxLineWidth(*divider.label));
+    };
+    const auto fitsItsContent = [&](std::size_t bi) { return diagram.blocks[bi].empty && heldSomething[bi]; };
     for (std::size_t bi = 0; bi < blockCount; ++bi) {
         const auto& block = diagram.blocks[bi];
         if (!blockStart.contains(bi) || !blockEnd.contains(bi)) continue;
+        if (fitsItsContent(bi)) {
+            blockSpan[bi] = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+            continue;
+        }
         std::int64_t minX = std::numeric_limits<std::int64_t>::max();
         std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
-        if (block.endIndex >= block.startIndex && block.startIndex < messageCount) {
+        if (!block.empty && block.endIndex >= block.startIndex && block.startIndex < messageCount) {
             const std::int64_t last = std::min(block.endIndex, messageCount - 1);
             for (std::int64_t i = std::max<std::int64_t>(block.startIndex, 0); i <= last; ++i) {
                 const auto& message = diagram.messages[static_cast<std::size_t>(i)];
@@ -376,10 +462,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             maxX = position.back();
         }
         Span span{std::max<std::int64_t>(0, minX - 4), maxX + 4};
-        const std::string header = block.label ? block.type + " [" + *block.label + "]" : block.type;
-        span.right = std::max(span.right, span.left + 1 + maxLineWidth(header));
-        for (const auto& divider : block.dividers)
-            if (divider.label) span.right = std::max(span.right, span.left + 3 + maxLineWidth(*divider.label));
+        fitLabels(bi, span);
         blockSpan[bi] = span;
     }
     // Notes first, then frames round frames, inner ones first. A side that
@@ -398,6 +481,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         auto inner = blockSpan.find(bi);
         if (inner == blockSpan.end()) continue;
         Span& span = inner->second;
+        if (fitsItsContent(bi)) fitLabels(bi, span);
         for (auto it = lifelines.rbegin(); it != lifelines.rend(); ++it)
             if (std::abs(*it - span.left) <= 1) span.left = *it - 2;
         for (const std::int64_t x : lifelines)

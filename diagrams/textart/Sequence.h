@@ -32,6 +32,9 @@ struct AsciiSequenceMessage {
 struct AsciiSequenceDivider {
     std::int64_t index = 0;  // the message the divider stands before
     std::optional<std::string> label;
+    // Its place, from 1, among the openings and dividers written since the
+    // message before it (0: not known, the drawing's own order holds).
+    std::int64_t order = 0;
     bool operator==(const AsciiSequenceDivider&) const = default;
 };
 
@@ -41,6 +44,12 @@ struct AsciiSequenceBlock {
     std::int64_t startIndex = 0;
     std::int64_t endIndex = 0;
     std::vector<AsciiSequenceDivider> dividers;
+    // A block that holds no message stands wholly between two messages (or
+    // after the last), round only the notes and blocks written in it.
+    bool empty = false;
+    // Its opening's place, from 1, among the openings and dividers written
+    // since the message before it (0: not known).
+    std::int64_t order = 0;
     bool operator==(const AsciiSequenceBlock&) const = default;
 };
 

@@ -37,8 +37,10 @@ std::string blocks(const SequenceDiagram& d) {
     std::string out;
     for (const auto& b : d.blocks) {
         out += (out.empty() ? "" : ", ") + b.type + "'" + b.label + "'" + std::to_string(b.startIndex) + "-" +
-               std::to_string(b.endIndex);
-        for (const auto& div : b.dividers) out += " |" + std::to_string(div.index) + "'" + div.label + "'";
+               std::to_string(b.endIndex) + " n" + std::to_string(b.messageCount) + " @" + std::to_string(b.order);
+        for (const auto& div : b.dividers) {
+            out += " |" + std::to_string(div.index) + "'" + div.label + "'@" + std::to_string(div.order);
+        }
     }
     return out;
 }
@@ -153,14 +155,20 @@ TEST(SequenceParser, Blocks) {
         const char* blocks;
     };
     const Case cases[] = {
-        {{"loop", "end"}, "loop''0-0"},
-        {{"loop Every minute", "A->>B: a", "A->>B: b", "end"}, "loop'Every minute'0-1"},
-        {{"alt ok", "A->>B: a", "else not <br> ok", "A->>B: b", "and x", "end"}, "alt'ok'0-1 |1'not <br> ok' |2'x'"},
-        {{"par outer", "opt inner", "A->>B: a", "end", "end"}, "opt'inner'0-0, par'outer'0-0"},
+        {{"loop", "end"}, "loop''0-0 n0 @1"},
+        {{"loop Every minute", "A->>B: a", "A->>B: b", "end"}, "loop'Every minute'0-1 n2 @1"},
+        {{"alt ok", "A->>B: a", "else not <br> ok", "A->>B: b", "and x", "end"},
+         "alt'ok'0-1 n2 @1 |1'not <br> ok'@1 |2'x'@1"},
+        {{"par outer", "opt inner", "A->>B: a", "end", "end"}, "opt'inner'0-0 n1 @2, par'outer'0-0 n1 @1"},
         {{"A->>B: a", "critical", "end", "break", "rect rgb(0,0,0)", "A->>B: b", "end"},
-         "critical''1-1, rect'rgb(0,0,0)'1-1"},
+         "critical''1-1 n0 @1, rect'rgb(0,0,0)'1-1 n1 @3"},
         {{"else", "end", "End", "loop", "End", "A->>B: a"}, ""},
-        {{"loop", "andrew->>B: hi", "end"}, "loop''0-0"},
+        {{"loop", "andrew->>B: hi", "end"}, "loop''0-0 n1 @1"},
+        // Blocks without messages: one after another, one inside another, and
+        // one inside a block that holds a message, after its last message.
+        {{"A->>B: a", "loop x", "end", "opt y", "end", "A->>B: b"}, "loop'x'1-1 n0 @1, opt'y'1-1 n0 @2"},
+        {{"A->>B: a", "loop x", "opt y", "end", "end", "A->>B: b"}, "opt'y'1-1 n0 @2, loop'x'1-1 n0 @1"},
+        {{"alt x", "A->>B: a", "else", "opt y", "end", "end"}, "opt'y'1-1 n0 @2, alt'x'0-0 n1 @1 |1''@1"},
     };
     for (const Case& c : cases) {
         Lines lines{"sequenceDiagram"};

@@ -2,8 +2,11 @@
 
 #include "diagrams/model/SequenceParser.h"
 #include "diagrams/model/TextMetrics.h"
+#include "tests/diagrams/sequence_xy/SourceNesting.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace dravix::sequence::layout {
 namespace {
@@ -301,6 +304,80 @@ TEST(SequenceLayout, NestedBlocksShareNoSide) {
     const PositionedSequenceDiagram apart = layout(
         {"participant A", "participant B", "participant C", "loop", "A->>B: a", "end", "opt", "B->>C: b", "end"});
     EXPECT_EQ(apart.blocks[0].x + 140, apart.blocks[1].x);
+}
+
+// Each frame against what the source writes in it and after it: notes inside
+// below its tab or clear of it, messages (with their labels, which sit 8
+// above the line) inside or clear of it, frames written inside it inside,
+// other frames clear, dividers across it.
+std::vector<std::string> placeFaults(const std::string& body) {
+    const std::string source = "sequenceDiagram\n" + body;
+    const testing::Nesting written = testing::nesting(source);
+    std::vector<std::string> lines;
+    std::istringstream in(source);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const PositionedSequenceDiagram d = layoutSequenceDiagram(parser::parseSequenceDiagram(lines));
+    std::vector<std::string> faults;
+    if (d.blocks.size() != written.blocks.size() || d.notes.size() != written.notes.size() ||
+        d.messages.size() != written.messages.size()) {
+        return {"the diagram lost a block, note or message"};
+    }
+    const double labelAbove = 8 + 11 * 1.3 / 2;
+    for (std::size_t b = 0; b < d.blocks.size(); ++b) {
+        const PositionedSequenceBlock& frame = d.blocks[b];
+        const std::string name = "frame " + std::to_string(b);
+        const double tab = blockTabHeight(blockHeader(frame.type, frame.label));
+        for (std::size_t n = 0; n < d.notes.size(); ++n) {
+            const bool in = written.notes[n].contains(b);
+            if (in ? !within(d.notes[n], frame) : !apart(d.notes[n], frame)) {
+                faults.push_back("note " + std::to_string(n) + (in ? " is not inside " : " runs into ") + name);
+            }
+        }
+        for (std::size_t m = 0; m < d.messages.size(); ++m) {
+            const double y = d.messages[m].y;
+            const bool in = written.messages[m].contains(b);
+            if (in ? !(y - labelAbove >= frame.y + tab && y < bottomOf(frame))
+                   : !(y <= frame.y || y - labelAbove >= bottomOf(frame))) {
+                faults.push_back("message " + std::to_string(m) + (in ? " is not inside " : " runs into ") + name);
+            }
+        }
+        for (std::size_t c = 0; c < d.blocks.size(); ++c) {
+            if (c == b) continue;
+            const PositionedSequenceBlock& other = d.blocks[c];
+            const bool inside = other.x > frame.x && right(other) < right(frame) && other.y > frame.y &&
+                                bottomOf(other) < bottomOf(frame);
+            const bool clear = right(other) < frame.x || other.x > right(frame) || bottomOf(other) < frame.y ||
+                               other.y > bottomOf(frame);
+            if (written.blocks.at(c).contains(b) ? !inside : !clear && !written.blocks.at(b).contains(c)) {
+                faults.push_back("frame " + std::to_string(c) + " against " + name);
+            }
+        }
+        for (const PositionedSequenceBlockDivider& divider : frame.dividers) {
+            if (divider.y <= frame.y + tab || divider.y >= bottomOf(frame))
+                faults.push_back("a divider leaves " + name);
+        }
+    }
+    return faults;
+}
+
+TEST(SequenceLayout, BlocksWithoutMessagesHoldOnlyWhatIsWrittenInThem) {
+    for (const char* body : testing::kEmptyBlocks) {
+        EXPECT_EQ(placeFaults(body), std::vector<std::string>{}) << body;
+    }
+    // A frame round only a note is as wide as the note and 10 beyond it, and
+    // ends 10 below it; the next note stands 8 below the frame.
+    const PositionedSequenceDiagram d = layout({"participant A", "participant B", "A->>B: one", "loop wait",
+                                                "Note over A: only a note", "end", "Note over B: after", "A->>B: two"});
+    const PositionedSequenceBlock& loop = d.blocks[0];
+    EXPECT_DOUBLE_EQ(loop.x, d.notes[0].x - 10);
+    EXPECT_DOUBLE_EQ(right(loop), d.notes[0].x + d.notes[0].width + 10);
+    EXPECT_DOUBLE_EQ(bottomOf(loop), d.notes[0].y + d.notes[0].height + 10);
+    EXPECT_DOUBLE_EQ(d.notes[1].y, bottomOf(loop) + 8);
+    // A frame that holds nothing spans the actors, a row below its tab.
+    const PositionedSequenceDiagram bare = layout({"A->>B: one", "loop idle", "end", "A->>B: two"});
+    EXPECT_DOUBLE_EQ(bare.blocks[0].height, 18 + 20);
+    EXPECT_LT(bare.blocks[0].x, bare.actors[0].x - bare.actors[0].width / 2);
+    EXPECT_GT(right(bare.blocks[0]), bare.actors[1].x + bare.actors[1].width / 2);
 }
 
 // A frame is as wide as the room of every message label inside it, plus 10

@@ -1,6 +1,7 @@
 #include "diagrams/textart/Sequence.h"
 #include "diagrams/model/ParseError.h"
 #include "diagrams/textart/MultilineUtils.h"
+#include "tests/diagrams/sequence_xy/SourceNesting.h"
 #include "tests/diagrams/textart/TextCells.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 namespace dravix::ascii {
 namespace {
 
+using sequence::testing::kEmptyBlocks;
+using sequence::testing::Nesting;
+using sequence::testing::nesting;
 using testing::TextCells;
 
 std::string render(std::string_view source, bool useAscii = false) {
@@ -198,67 +203,11 @@ bool apart(const DrawnRect& a, const DrawnRect& b) {
     return a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y;
 }
 
-std::string trimmed(const std::string& line) {
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
-}
-
-bool startsWord(const std::string& line, std::string_view word) {
-    return line.rfind(word, 0) == 0 && (line.size() == word.size() || line[word.size()] == ' ');
-}
-
-// Which blocks each note and each message is written inside, read from the
-// source's lines: blocks are numbered in the order their "end" lines close
-// them, as the diagram lists them.
-struct Nesting {
-    std::vector<std::set<std::size_t>> notes, messages;
-};
-
-Nesting nesting(std::string_view source) {
-    static const char* const kOpeners[] = {"loop", "alt", "opt", "par", "critical", "break", "rect"};
-    std::vector<std::size_t> open;  // opening serials
-    std::vector<std::vector<std::size_t>> notes, messages;
-    std::vector<std::optional<std::size_t>> closed;
-    std::size_t closings = 0;
-    std::istringstream lines{std::string(source)};
-    for (std::string line; std::getline(lines, line);) {
-        line = trimmed(line);
-        std::string lower = line;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (startsWord(lower, "note")) {
-            notes.push_back(open);
-        } else if (std::any_of(std::begin(kOpeners), std::end(kOpeners),
-                               [&](const char* k) { return startsWord(line, k); })) {
-            open.push_back(closed.size());
-            closed.emplace_back();
-        } else if (line == "end" && !open.empty()) {
-            closed[open.back()] = closings++;
-            open.pop_back();
-        } else if (const std::string head = line.substr(0, line.find(':'));
-                   line.find(':') != std::string::npos &&
-                   (head.find("->") != std::string::npos || head.find("-)") != std::string::npos ||
-                    head.find("-x") != std::string::npos)) {
-            messages.push_back(open);
-        }
-    }
-    auto resolve = [&](const std::vector<std::vector<std::size_t>>& all) {
-        std::vector<std::set<std::size_t>> out;
-        for (const auto& serials : all) {
-            std::set<std::size_t> blocks;
-            for (std::size_t serial : serials)
-                if (closed[serial]) blocks.insert(*closed[serial]);
-            out.push_back(std::move(blocks));
-        }
-        return out;
-    };
-    return {resolve(notes), resolve(messages)};
-}
-
 // Every fault a reader would see in the frames and notes: a note outside a
 // frame it is written in or inside one it is not, frames that cross or
-// share a line, a frame side on or next to a lifeline, a message label
-// outside a frame of its block.
+// share a line, a frame outside the frame it is written in, a divider
+// outside its frame, a frame side on or next to a lifeline, a message label
+// outside a frame of its block, a message inside a frame of another block.
 std::vector<std::string> frameFaults(std::string_view source) {
     const Drawn d = drawn(source);
     const SequenceGeometry& g = d.geometry;
@@ -283,7 +232,13 @@ std::vector<std::string> frameFaults(std::string_view source) {
             const bool nested = holds(outer, inner) && inner.min.x - outer.min.x >= 2 && outer.max.x - inner.max.x >= 2;
             if (!nested && !apart(a.rect, b.rect))
                 faults.push_back("frames " + std::to_string(a.block) + " and " + std::to_string(b.block) + " cross");
+            if (written.blocks.at(a.block).contains(b.block) && !holds(b.rect, a.rect))
+                faults.push_back("frame " + std::to_string(a.block) + " is not inside frame " +
+                                 std::to_string(b.block));
         }
+        for (const std::int64_t row : a.dividers)
+            if (row <= a.rect.min.y || row >= a.rect.max.y)
+                faults.push_back("a divider of frame " + std::to_string(a.block) + " lies outside it");
         // A divider runs across its whole frame: through no frame inside it.
         for (const auto& b : g.frames)
             for (const std::int64_t row : a.dividers)
@@ -295,6 +250,12 @@ std::vector<std::string> frameFaults(std::string_view source) {
                 faults.push_back("frame " + std::to_string(a.block) + " runs along the lifeline at " +
                                  std::to_string(x));
     }
+    for (const auto& message : g.messages)
+        for (const auto& frame : g.frames)
+            if (!written.messages.at(message.message).contains(frame.block) && message.arrowRow >= frame.rect.min.y &&
+                message.arrowRow <= frame.rect.max.y)
+                faults.push_back("message " + std::to_string(message.message) + " runs into frame " +
+                                 std::to_string(frame.block));
     for (const auto& message : g.messages)
         for (const auto& frame : g.frames)
             if (written.messages.at(message.message).contains(frame.block))
@@ -335,6 +296,9 @@ TEST(SequenceTextArt, NotesAndFramesStandWhereTheSourcePutsThem) {
         // through its frame.
         "sequenceDiagram\nalt ok\nA->>B: one\nelse retry\nloop three times\nA->>B: again\nend\nend",
     };
+    // Blocks that hold no message: each its own frame, round only what is
+    // written in it, with what follows its "end" below it.
+    for (const char* body : kEmptyBlocks) sources.push_back(std::string("sequenceDiagram\n") + body);
     for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus"))
         if (entry.path().filename().string().rfind("sequence-", 0) == 0) sources.push_back(readFile(entry.path()));
     for (const std::string& source : sources)
