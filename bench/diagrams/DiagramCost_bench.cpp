@@ -220,6 +220,14 @@ void BM_WideChartSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_WideChartSvg)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
+// The SVG of a sequence diagram's source, parsed and laid out.
+std::string sequenceSvg(const std::string& source) {
+    const auto parsed = dravix::MermaidParser::parse(source);
+    const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
+    return dravix::sequence::renderer::renderSequenceSvg(dravix::sequence::layout::layoutSequenceDiagram(*diagram), {},
+                                                         "Inter", false);
+}
+
 void BM_SequenceSvg(benchmark::State& state) {
     // Messages at the edge bound between participants at the node bound.
     std::string source = "sequenceDiagram\n";
@@ -233,11 +241,7 @@ void BM_SequenceSvg(benchmark::State& state) {
         const std::int64_t before = gLive.load();
         gPeak.store(before);
         try {
-            const auto parsed = dravix::MermaidParser::parse(source);
-            const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
-            std::string svg = dravix::sequence::renderer::renderSequenceSvg(
-                dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
-            benchmark::DoNotOptimize(svg);
+            benchmark::DoNotOptimize(sequenceSvg(source));
         } catch (const dravix::LimitError&) {
             refused = true;
         }
@@ -259,11 +263,7 @@ void BM_SequenceNestedBlocksSvg(benchmark::State& state) {
         source += numbered("p", i % 20) + "->>" + numbered("p", (i * 7 + 1) % 20) + ": " + std::string(200, 'm') + "\n";
     for (int i = 0; i < depth; ++i) source += "end\n";
     for (auto _ : state) {
-        const auto parsed = dravix::MermaidParser::parse(source);
-        const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
-        std::string svg = dravix::sequence::renderer::renderSequenceSvg(
-            dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
-        benchmark::DoNotOptimize(svg);
+        benchmark::DoNotOptimize(sequenceSvg(source));
     }
 }
 BENCHMARK(BM_SequenceNestedBlocksSvg)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -281,11 +281,7 @@ void BM_SequenceNotesInNestedBlocksSvg(benchmark::State& state) {
     source += "p0->>p1: the one message\n";
     for (int i = 0; i < depth; ++i) source += "else\nNote over p1: after " + std::to_string(i) + "\nend\n";
     for (auto _ : state) {
-        const auto parsed = dravix::MermaidParser::parse(source);
-        const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
-        std::string svg = dravix::sequence::renderer::renderSequenceSvg(
-            dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
-        benchmark::DoNotOptimize(svg);
+        benchmark::DoNotOptimize(sequenceSvg(source));
     }
 }
 BENCHMARK(BM_SequenceNotesInNestedBlocksSvg)->Arg(100)->Arg(499)->Unit(benchmark::kMillisecond);
@@ -335,11 +331,7 @@ std::string blocksWithoutMessages(int count) {
 void BM_SequenceBlocksWithoutMessagesSvg(benchmark::State& state) {
     const std::string source = blocksWithoutMessages(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const auto parsed = dravix::MermaidParser::parse(source);
-        const auto* diagram = std::get_if<dravix::SequenceDiagram>(&parsed.payload);
-        std::string svg = dravix::sequence::renderer::renderSequenceSvg(
-            dravix::sequence::layout::layoutSequenceDiagram(*diagram), {}, "Inter", false);
-        benchmark::DoNotOptimize(svg);
+        benchmark::DoNotOptimize(sequenceSvg(source));
     }
 }
 BENCHMARK(BM_SequenceBlocksWithoutMessagesSvg)->Arg(50)->Arg(498)->Unit(benchmark::kMillisecond);
