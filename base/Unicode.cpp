@@ -321,4 +321,37 @@ std::string replaceAll(std::string text, std::string_view what, std::string_view
     return out;
 }
 
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i, std::size_t* validPrefix) {
+    std::size_t ignored = 0;
+    std::size_t& valid = validPrefix ? *validPrefix : ignored;
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        valid = 1;
+        return 0;
+    }
+    valid = 1;
+    for (std::size_t k = 1; k <= need; ++k) {
+        if (i + k >= s.size()) return 0;
+        const unsigned char c = byte(i + k);
+        if (c < lo || c > hi) return 0;
+        lo = 0x80;
+        hi = 0xBF;
+        ++valid;
+    }
+    return need + 1;
+}
+
 }  // namespace base

@@ -14,6 +14,13 @@ namespace base {
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
 
+// Length of the well-formed UTF-8 sequence whose lead byte is s[i], or 0
+// when it is ill-formed (a stray continuation byte, an overlong form, a
+// surrogate, beyond U+10FFFF or cut short). With `validPrefix`, it receives
+// how many bytes from i on form a valid prefix of a sequence (at least 1):
+// the maximal subpart that one replacement character stands for.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i, std::size_t* validPrefix = nullptr);
+
 // The newline set: U+000A to U+000D, U+0085, U+2028, U+2029.
 bool isNewline(char32_t c);
 // The whitespace set: horizontal tab and the Unicode space separators (Zs).

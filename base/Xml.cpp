@@ -1,36 +1,10 @@
 #include "base/Xml.h"
 
+#include "base/Unicode.h"
+
 namespace base {
 
 namespace {
-
-// Length of the valid UTF-8 sequence starting at s[i] (lead byte >= 0x80),
-// or 0 when it is malformed, overlong, a surrogate or beyond U+10FFFF.
-std::size_t validSequenceLength(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
-}
 
 std::string escape(std::string_view s, bool apostrophe) {
     std::string out;
@@ -64,7 +38,7 @@ std::string escape(std::string_view s, bool apostrophe) {
             out.push_back(static_cast<char>(c));
             continue;
         }
-        const std::size_t length = validSequenceLength(s, i);
+        const std::size_t length = utf8SequenceLength(s, i);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             continue;

@@ -1,6 +1,8 @@
 // The judgement of a text file's encoding and its decoding to UTF-8.
 #include "app/document/TextEncoding.h"
 
+#include "base/Unicode.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
@@ -28,39 +30,6 @@ unsigned char byteAt(std::string_view b, std::size_t k) {
 
 // ---- UTF-8 ----
 
-// Length of the well-formed UTF-8 sequence at i, or 0 when it is ill-formed;
-// `valid` then holds how many of its bytes formed a valid prefix (the maximal
-// subpart that one replacement character stands for).
-std::size_t sequenceLength(std::string_view b, std::size_t i, std::size_t& valid) {
-    const unsigned char lead = byteAt(b, i);
-    std::size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        if (lead == 0xE0) lo = 0xA0;
-        if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;
-    } else {
-        valid = 1;
-        return 0;
-    }
-    valid = 1;
-    for (std::size_t k = 1; k <= need; ++k) {
-        if (i + k >= b.size()) return 0;
-        const unsigned char c = byteAt(b, i + k);
-        if (c < lo || c > hi) return 0;
-        lo = 0x80;
-        hi = 0xBF;
-        ++valid;
-    }
-    return need + 1;
-}
-
 // The position of the first byte from i on that is not ASCII, or the size.
 std::size_t nextNonAscii(std::string_view b, std::size_t i) {
     // Eight bytes at a time.
@@ -81,7 +50,7 @@ bool repairUtf8(std::string_view b, std::string* out) {
     std::size_t copied = 0;
     for (std::size_t i = nextNonAscii(b, 0); i < b.size(); i = nextNonAscii(b, i)) {
         std::size_t valid = 0;
-        const std::size_t length = sequenceLength(b, i, valid);
+        const std::size_t length = base::utf8SequenceLength(b, i, &valid);
         if (length != 0) {
             i += length;
             continue;
@@ -108,7 +77,7 @@ Utf8Census utf8Census(std::string_view b) {
     Utf8Census census;
     for (std::size_t i = nextNonAscii(b, 0); i < b.size(); i = nextNonAscii(b, i)) {
         std::size_t valid = 0;
-        const std::size_t length = sequenceLength(b, i, valid);
+        const std::size_t length = base::utf8SequenceLength(b, i, &valid);
         if (length == 0) {
             census.illFormed += valid;
             i += valid;

@@ -519,16 +519,26 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
                 lowestFrame = b;
             }
         };
+        // Where the next item goes below the last one: `fresh` when none
+        // came before it in this gap, `belowTab` under an opening's tab,
+        // `belowDivider` (and the divider label's extra lines) under a
+        // divider; below a note or a closed frame as every item goes.
+        const auto belowLast = [&](double fresh, double belowTab, double belowDivider) {
+            if (!last) return fresh;
+            switch (*last) {
+                case Kind::opening: return edge + belowTab;
+                case Kind::divider: return edge + belowDivider + lastExtra;
+                case Kind::note: return edge + noteBelowMessage + noteAboveNext;
+                case Kind::closing: return edge + noteBelowBlock;
+            }
+            return fresh;
+        };
         const auto placeNote = [&](std::size_t n) {
             closeUntil([&](std::size_t b) { return holds(b, n); });
-            double top = base - (blockAbove - blockStartSpace) + noteBelowMessage;
             // A block that opened and ended before the note holds nothing.
-            if (last == Kind::opening) {
-                top = edge + (holds(lastOpened, n) ? noteBelowTab : blockBelow + noteBelowBlock);
-            }
-            if (last == Kind::divider) top = edge + noteBelowDivider + lastExtra;
-            if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
-            if (last == Kind::closing) top = edge + noteBelowBlock;
+            const bool closedBefore = last == Kind::opening && !holds(lastOpened, n);
+            double top = belowLast(base - (blockAbove - blockStartSpace) + noteBelowMessage,
+                                   closedBefore ? blockBelow + noteBelowBlock : noteBelowTab, noteBelowDivider);
             top = belowClosedFrames(top, [&](std::size_t b) { return holds(b, n); });
             noteTops[n] = top;
             items.push_back({Kind::note, 0, 0, top});
@@ -545,11 +555,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         };
         const auto open = [&](std::size_t b) {
             closeUntil([&](std::size_t e) { return b != e && within(b, e); });
-            double top = base - (blockAbove - blockStartSpace);
-            if (last == Kind::opening) top = edge + tabGap;
-            if (last == Kind::divider) top = edge + dividerSpace + lastExtra;
-            if (last == Kind::note) top = edge + noteBelowMessage + noteAboveNext;
-            if (last == Kind::closing) top = edge + noteBelowBlock;
+            double top = belowLast(base - (blockAbove - blockStartSpace), tabGap, dividerSpace);
             if (lowestNote || lowestFrame) markChain(b);
             top = belowClosedFrames(top, [&](std::size_t c) { return chain[c] != 0; });
             openOrder[b] = ++events;
@@ -562,11 +568,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         };
         const auto divide = [&](std::size_t b, std::size_t d) {
             closeUntil([&](std::size_t e) { return within(b, e); });
-            double y = base + dividerSpace - dividerOffset;
-            if (last == Kind::opening) y = edge + dividerBelowTab;
-            if (last == Kind::divider) y = edge + dividerSpace + lastExtra;
-            if (last == Kind::note) y = edge + noteBelowMessage + noteAboveNext;
-            if (last == Kind::closing) y = edge + noteBelowBlock;
+            double y = belowLast(base + dividerSpace - dividerOffset, dividerBelowTab, dividerSpace);
             if (lowestNote || lowestFrame) markChain(b);
             y = belowClosedFrames(y, [&](std::size_t c) { return chain[c] != 0; });
             ++events;
