@@ -1,7 +1,8 @@
 // Export of a Markdown document to one standalone HTML file coloured after
 // the document theme, or to a PDF of A4 pages laid out from that HTML. The
 // document screen's toolbar calls exportHTML and exportPDF; each shows a save
-// panel, writes the chosen file atomically and reports a failure in an alert.
+// panel, writes the chosen file atomically and reports a failure in an alert,
+// as it does the pictures a PDF was saved without.
 // Stateless: every operation takes what it needs. Main thread only.
 //
 // The HTML operations live in DocumentExporterHTML.cpp, the PDF ones in
@@ -13,6 +14,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
@@ -22,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folivo {
 
@@ -50,7 +53,8 @@ public:
     // Both entries return at once; the panel opens on a later turn of the event
     // loop, in the folder this document was last exported to, else in the
     // document's folder, else where the last export went, else in the home
-    // folder. Cancelling the panel does nothing; a failure shows one alert.
+    // folder. Cancelling the panel does nothing; a failure shows one alert,
+    // and so does a PDF saved without some of its pictures.
     static void exportHTML(std::string_view markdown, std::string_view title, const std::optional<QUrl>& baseURL,
                            MarkdownTheme theme, double fontSize, std::string_view codeTheme);
     static void exportPDF(std::string_view markdown, std::string_view title, const std::optional<QUrl>& baseURL,
@@ -78,21 +82,58 @@ public:
     // dropped and broken UTF-8 becomes U+FFFD.
     static std::string escaped(std::string_view text);
 
+    // A picture that a PDF shows as its alternative text, and why.
+    struct LeftOutPicture {
+        enum class Reason {
+            remote,         // on the web: the export downloads nothing
+            missing,        // no file of that name
+            folder,         // a folder of that name
+            notAFile,       // a pipe, a device or a socket
+            empty,          // a file of no bytes
+            fileTooLarge,   // more bytes than a picture file is read up to
+            unreadable,     // not to be opened or read
+            noAnswer,       // its disk did not answer in time
+            notAPicture,    // bytes no picture format reads
+            tooManyPixels,  // more pixels than are ever decoded
+            gone,           // read before the layout, no longer when its page was drawn
+        };
+        QString source;  // the file's path, or the address as the document gives it
+        Reason reason = Reason::missing;
+        QSize pixels;    // the picture's own size, for tooManyPixels
+        bool operator==(const LeftOutPicture&) const = default;
+    };
+    // A PDF, and the pictures it shows as their alternative text, each once,
+    // in the order the document first shows them.
+    struct Pdf {
+        QByteArray data;
+        std::vector<LeftOutPicture> leftOut;
+    };
+
     // The exported HTML laid out on A4 pages with the theme's page colour;
     // a link to a heading's anchor name jumps to the heading's page, a
     // picture inside a link is clickable, and a picture that cannot be shown
-    // is its alternative text in brackets, as on the screen. The text layer
-    // holds every character, drawn or not, and no ligature. Every picture
-    // that can be read is in it, however many bytes they take together;
-    // more than 2,000 pictures of local files are refused before any is
-    // read. Throws Error when no PDF could be made.
+    // is its alternative text in brackets, as on the screen. Each line is in
+    // the text layer of the page that shows it, once. The text layer holds
+    // every character, drawn or not, and no ligature. Every picture that can
+    // be read is in it, however many bytes they take together; more than
+    // 2,000 picture files (each file once, only files that are there) are
+    // refused before any is read. Throws Error when no PDF could be made.
+    static Pdf pdf(const std::string& html, MarkdownTheme theme);
+    // The same PDF's bytes alone.
     static QByteArray pdfData(const std::string& html, MarkdownTheme theme);
+    // What the user is told of the pictures a PDF leaves out: which and
+    // why, file paths inside the document's folder given from there, a
+    // long list cut short; empty when none is left out.
+    static QString leftOutNotice(const std::vector<LeftOutPicture>& pictures, const std::optional<QUrl>& baseURL);
     // "#rrggbb" (blanks around it and the "#" optional) as an opaque colour;
     // a pair that is no hexadecimal number reads as 0; none for another length.
     static std::optional<QColor> colorFromHex(QStringView text);
 
     // The modal export failure alert with the given message.
     static void showFailureAlert(const QString& message);
+    // The modal alert of an export that was saved, with something the user
+    // should know about it.
+    static void showNoticeAlert(const QString& message);
 
     // The panels the exports show: Qt's unless a test puts a fake in place
     // (none restores Qt's).

@@ -6,6 +6,8 @@
 // layer of its own (see PdfPageObjects).
 #include "app/export/DocumentExporter.h"
 #include "app/export/PdfPageObjects.h"
+#include "app/export/PdfPageWriter.h"
+#include "app/export/PdfPictures.h"
 #include "app/export/PdfUpdate.h"
 #include "app/export/ThemePalette.h"
 #include "app/shell/ImageDecodeUtilities.h"
@@ -18,7 +20,6 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -47,8 +48,6 @@ constexpr double kPaperHeight = 842;
 constexpr double kMargin = 36;
 constexpr double kColumnWidth = kPaperWidth - 2 * kMargin;
 constexpr double kColumnHeight = kPaperHeight - 2 * kMargin;
-// How far inside a page's edges a line must reach to be drawn on that page.
-constexpr double kLineEdge = 0.25;
 
 // Pictures are decoded at most this many pixels on their longer side: four
 // times the column width, sharp at print resolution (a page-wide picture at
@@ -56,8 +55,12 @@ constexpr double kLineEdge = 0.25;
 constexpr double kMaxImagePixels = 4 * kColumnWidth;
 // Decoded pictures are kept from reading to drawing while they take no more
 // than this many bytes together; the others are decoded again as their page
-// is drawn and let go after it, so any number of them fits in memory.
+// is drawn.
 constexpr qint64 kHeldPictureBytes = qint64(128) * 1024 * 1024;
+// How often a PDF is laid out anew when pictures read before the layout can
+// no longer be read as their pages are drawn (files removed meanwhile): each
+// time those show their alternative text instead.
+constexpr int kMaxLayouts = 3;
 
 // Qt lays a text document out in 26.6 fixed-point numbers: past about 33
 // million points its positions wrap, and a taller document comes out as a
@@ -70,78 +73,16 @@ constexpr int kMaxBlocks = 200'000;
 constexpr std::size_t kMaxImages = 2'000;
 constexpr int kMaxPages = 20'000;
 
-// The local file a picture's "src" names, as the HTML reader takes it; empty
-// for one the export does not read (remote, relative without a folder).
-QString picturePath(const QString& name) {
-    const QUrl url(name);
-    const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
-    return path.isEmpty() || !QFileInfo(path).isAbsolute() ? QString() : path;
-}
-
-// A text document that shows only local picture files, each at a bounded
-// size: nothing is fetched from the network and nothing else is read. The
-// pictures are read before the HTML is, so that one that cannot be shown is
-// written as its alternative text instead, as the screen shows it; they are
-// drawn through `picture`, not through Qt's resources, which would keep
-// every one of them for the document's life.
+// A text document that shows only the export's pictures: nothing is
+// fetched from the network and nothing else is read. They are drawn by the
+// export itself, not through Qt's resources, which would keep every one of
+// them for the document's life.
 class ExportTextDocument : public QTextDocument {
-public:
-    // Reads the picture an "img" element names (its "src" as the HTML
-    // reader takes it); false when it is not to be shown.
-    bool preload(const QString& name) {
-        const auto [known, fresh] = pictures_.try_emplace(name);
-        Picture& picture = known->second;
-        if (!fresh) return picture.shown;
-        picture.path = picturePath(name);
-        auto image = decoded(picture.path);
-        if (!image) return false;
-        picture.size = image->size();
-        picture.shown = true;
-        if (heldBytes_ + image->sizeInBytes() <= kHeldPictureBytes) {
-            heldBytes_ += image->sizeInBytes();
-            picture.held = std::move(*image);
-        }
-        return true;
-    }
-
-    // The size a shown picture was read at; empty for any other name.
-    QSize pictureSize(const QString& name) const {
-        const auto found = pictures_.find(name);
-        return found == pictures_.end() ? QSize() : found->second.size;
-    }
-
-    // A shown picture for drawing: the one kept, or read again (the last one
-    // read again is kept until the next, for a picture shown many times
-    // over). Null, and the file noted, when a picture read before can no
-    // longer be.
-    QImage picture(const QString& name) {
-        const auto found = pictures_.find(name);
-        if (found == pictures_.end() || !found->second.shown) return {};
-        const Picture& picture = found->second;
-        if (!picture.held.isNull()) return picture.held;
-        if (lastName_ != name) {
-            lastName_.clear();
-            last_ = QImage();
-            auto image = decoded(picture.path);
-            if (!image) {
-                if (unreadable_.isEmpty()) unreadable_ = picture.path;
-                return {};
-            }
-            lastName_ = name;
-            last_ = std::move(*image);
-        }
-        return last_;
-    }
-
-    // The first picture that could be read before the layout but not when
-    // its page was drawn; empty when there is none.
-    const QString& unreadable() const { return unreadable_; }
-
 protected:
     QVariant loadResource(int type, const QUrl&) override {
-        // Pictures are drawn by the export itself; anything else asked for
-        // gets a blank, since Qt would otherwise read the name as a file path
-        // itself: at full size, and relative to the working folder.
+        // Anything asked for gets a blank, since Qt would otherwise read the
+        // name as a file path itself: at full size, and relative to the
+        // working folder.
         if (type != QTextDocument::ImageResource) return {};
         static const QImage placeholder = [] {
             QImage blank(1, 1, QImage::Format_ARGB32);
@@ -150,31 +91,6 @@ protected:
         }();
         return placeholder;
     }
-
-private:
-    struct Picture {
-        QString path;  // the file; empty when the name is no local file
-        QSize size;
-        bool shown = false;
-        QImage held;  // null once the held pictures are at their budget
-    };
-
-    std::optional<QImage> decoded(const QString& path) {
-        if (path.isEmpty()) return std::nullopt;
-        const std::optional<QByteArray> bytes = reader_.read(path);
-        if (!bytes || bytes->isEmpty()) return std::nullopt;
-        auto image = ImageDecodeUtilities::downsampledImage(*bytes, kMaxImagePixels);
-        if (!image || image->isNull()) return std::nullopt;
-        return image;
-    }
-
-    // By the name the HTML gives.
-    std::map<QString, Picture> pictures_;
-    qint64 heldBytes_ = 0;
-    QString lastName_;
-    QImage last_;
-    QString unreadable_;
-    ImageDecodeUtilities::PictureFileReader reader_;
 };
 
 // The custom properties of the ":root" rule by name ("--h1" to "16px").
@@ -285,17 +201,16 @@ QString unescaped(std::string_view value) {
     return QString::fromStdString(out);
 }
 
-// How many pictures of local files the exported HTML shows, counted before
-// any is read: each that can be read is one picture in the text.
-std::size_t localPictures(std::string_view html) {
+// The pictures the exported HTML shows, by their names, in its order.
+std::vector<QString> pictureNames(std::string_view html) {
     constexpr std::string_view pictureOpen = R"(<img src=")";
-    std::size_t count = 0;
+    std::vector<QString> names;
     for (std::size_t at = html.find(pictureOpen); at != std::string_view::npos; at = html.find(pictureOpen, at)) {
         at += pictureOpen.size();
         const std::size_t end = std::min(html.find('"', at), html.size());
-        if (!picturePath(unescaped(html.substr(at, end - at))).isEmpty()) ++count;
+        names.push_back(unescaped(html.substr(at, end - at)));
     }
-    return count;
+    return names;
 }
 
 // The start of any link.
@@ -319,7 +234,7 @@ std::string encodedAddress(std::string_view value) {
 // file unless the picture is a link itself (as the screen shows it, where a
 // broken-picture icon would say nothing). The document's own text is
 // escaped and holds none of the markup looked for here.
-std::string htmlForQt(const std::string& html, StyleValues& values, ExportTextDocument& document) {
+std::string htmlForQt(const std::string& html, StyleValues& values, PdfPictures& pictures) {
     std::string out;
     out.reserve(html.size() + html.size() / 16);
     std::size_t at = 0;
@@ -347,7 +262,7 @@ std::string htmlForQt(const std::string& html, StyleValues& values, ExportTextDo
             const std::string_view source = rest.substr(pictureOpen.size(), alt - pictureOpen.size());
             const std::string_view text = rest.substr(alt + pictureAlt.size(), altEnd - alt - pictureAlt.size());
             const std::size_t end = altEnd + 2;
-            if (document.preload(unescaped(source))) {
+            if (pictures.preload(unescaped(source))) {
                 out += rest.substr(0, end);
             } else if (insideLink) {
                 out += "[" + std::string(text) + "]";
@@ -443,7 +358,7 @@ void keepClustersWhole(QTextDocument& document) {
 // style sheet's max-width asks) and no taller than a page, which cannot be
 // split. Every picture gets its size written out, so that laying it out
 // never needs the picture itself.
-void fitForPaper(ExportTextDocument& document) {
+void fitForPaper(QTextDocument& document, const PdfPictures& pictures) {
     const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     std::vector<Reformat> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -457,7 +372,7 @@ void fitForPaper(ExportTextDocument& document) {
             QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
                 QTextImageFormat image = format.toImageFormat();
-                const QSizeF size = document.pictureSize(image.name());
+                const QSizeF size = pictures.size(image.name());
                 // The room the paragraph leaves beside its margins and indent.
                 const QTextBlockFormat paragraph = block.blockFormat();
                 const double width =
@@ -615,6 +530,82 @@ void addTexts(PdfUpdate& update, const std::vector<PdfPageObjects::Text>& texts)
     for (const auto& [page, pieces] : byPage) update.addTexts(page, pieces);
 }
 
+DocumentExporter::Error tooLong() {
+    return DocumentExporter::Error(L10n::string(QStringLiteral("export.pdf_too_long")).toStdString());
+}
+
+// One layout of the exported HTML on A4 pages, and its PDF.
+QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures& pictures) {
+    using Error = DocumentExporter::Error;
+    constexpr const char* printFailed = DocumentExporter::printFailedDescription;
+    const ThemePalette& palette = ThemePalette::forTheme(theme);
+    const auto colour = [](std::string_view hex, Qt::GlobalColor otherwise) {
+        return DocumentExporter::colorFromHex(QString::fromUtf8(hex.data(), qsizetype(hex.size())))
+            .value_or(QColor(otherwise));
+    };
+    const QColor page = colour(palette.bg, Qt::white);
+    const QColor text = colour(palette.fg, Qt::black);
+
+    PdfPageObjects objects(text);
+    ExportTextDocument document;
+    document.setDocumentMargin(0);
+    // Edited once and thrown away: no step is ever undone.
+    document.setUndoRedoEnabled(false);
+    StyleValues values;
+    const std::string forQt = htmlForQt(html, values, pictures);
+    document.setHtml(QString::fromStdString(forQt));
+    if (document.blockCount() > kMaxBlocks) throw tooLong();
+    keepClustersWhole(document);
+    sizeHeadings(document, values);
+    fitForPaper(document, pictures);
+    PdfPageObjects::replaceClusters(document);
+    withoutLigatures(document);
+    // Only now, before the first layout: a layout that exists while the
+    // formats above change lays the document out again and again.
+    objects.install(document, [&pictures](const QString& name) { return pictures.picture(name); });
+    // One unit of the document is one point of the page.
+    document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
+    if (document.pageCount() > kMaxPages) throw tooLong();
+    const int pages = pagesWithContent(document);
+    const std::map<std::string, PdfUpdate::Jump> destinations = anchorDestinations(document);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        PdfPageWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        writer.setCreator(QStringLiteral("Folivo"));
+        // Each line's text on the page that shows the line alone.
+        writer.setShownBand(kMargin, kMargin + kColumnHeight);
+        QPainter painter;
+        if (!painter.begin(&writer)) throw Error(printFailed);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, text);
+        for (int index = 0; index < pages; ++index) {
+            if (index > 0 && !writer.newPage()) throw Error(printFailed);
+            painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
+            painter.save();
+            painter.translate(kMargin, kMargin - index * kColumnHeight);
+            const QRectF shown(0, index * kColumnHeight, kColumnWidth, kColumnHeight);
+            painter.setClipRect(shown);
+            objects.setPage(index, shown);
+            context.clip = shown;
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+        if (!painter.end()) throw Error(printFailed);
+    }
+    QByteArray pdf = buffer.data();
+    PdfUpdate update(pdf);
+    linkToHeadings(update, destinations);
+    update.escapeAddresses();
+    linkObjects(update, objects.links(), destinations);
+    addTexts(update, objects.texts());
+    update.appendTo(pdf);
+    return pdf;
+}
+
 }  // namespace
 
 std::optional<QColor> DocumentExporter::colorFromHex(QStringView text) {
@@ -641,87 +632,29 @@ std::optional<QColor> DocumentExporter::colorFromHex(QStringView text) {
 }
 
 QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme theme) {
-    const ThemePalette& palette = ThemePalette::forTheme(theme);
-    const QColor page =
-        colorFromHex(QString::fromUtf8(palette.bg.data(), qsizetype(palette.bg.size()))).value_or(QColor(Qt::white));
-    const QColor text =
-        colorFromHex(QString::fromUtf8(palette.fg.data(), qsizetype(palette.fg.size()))).value_or(QColor(Qt::black));
+    return pdf(html, theme).data;
+}
 
-    const auto tooLong = [] { return Error(L10n::string(QStringLiteral("export.pdf_too_long")).toStdString()); };
+DocumentExporter::Pdf DocumentExporter::pdf(const std::string& html, MarkdownTheme theme) {
+    PdfPictures pictures(kMaxImagePixels, kHeldPictureBytes);
+    return exportedPdf(html, theme, pictures);
+}
+
+DocumentExporter::Pdf exportedPdf(const std::string& html, MarkdownTheme theme, PdfPictures& pictures) {
     // Every line of the exported body is at least one paragraph: counting them
     // first spares reading a document that is too long anyway.
     if (std::count(html.begin(), html.end(), '\n') > kMaxBlocks) throw tooLong();
     // Said before a single picture is read.
-    if (const std::size_t pictures = localPictures(html); pictures > kMaxImages) {
-        throw Error(
-            L10n::format(QStringLiteral("export.pdf_too_many_pictures"), {}, {qint64(pictures), qint64(kMaxImages)})
+    if (const std::size_t files = pictures.files(pictureNames(html)); files > kMaxImages) {
+        throw DocumentExporter::Error(
+            L10n::format(QStringLiteral("export.pdf_too_many_pictures"), {}, {qint64(files), qint64(kMaxImages)})
                 .toStdString());
     }
-    PdfPageObjects objects(text);
-    ExportTextDocument document;
-    document.setDocumentMargin(0);
-    // Edited once and thrown away: no step is ever undone.
-    document.setUndoRedoEnabled(false);
-    StyleValues values;
-    const std::string forQt = htmlForQt(html, values, document);
-    document.setHtml(QString::fromStdString(forQt));
-    if (document.blockCount() > kMaxBlocks) throw tooLong();
-    keepClustersWhole(document);
-    sizeHeadings(document, values);
-    fitForPaper(document);
-    PdfPageObjects::replaceClusters(document);
-    withoutLigatures(document);
-    // Only now, before the first layout: a layout that exists while the
-    // formats above change lays the document out again and again.
-    objects.install(document, [&document](const QString& name) { return document.picture(name); });
-    // One unit of the document is one point of the page.
-    document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
-    if (document.pageCount() > kMaxPages) throw tooLong();
-    const int pages = pagesWithContent(document);
-    const std::map<std::string, PdfUpdate::Jump> destinations = anchorDestinations(document);
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        writer.setCreator(QStringLiteral("Folivo"));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw Error(printFailedDescription);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, text);
-        for (int index = 0; index < pages; ++index) {
-            if (index > 0 && !writer.newPage()) throw Error(printFailedDescription);
-            painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
-            painter.save();
-            painter.translate(kMargin, kMargin - index * kColumnHeight);
-            const QRectF shown(0, index * kColumnHeight, kColumnWidth, kColumnHeight);
-            painter.setClipRect(shown);
-            objects.setPage(index, shown);
-            // Qt draws every line that touches the clip, drawn pixels or not:
-            // a line moved to the top of the next page touches the foot of
-            // this one, and its text would be written here too, unseen but
-            // found by search and copy. The layout is asked for what lies a
-            // little inside the page; no line is that thin.
-            context.clip = shown.adjusted(0, kLineEdge, 0, -kLineEdge);
-            document.documentLayout()->draw(&painter, context);
-            painter.restore();
-        }
-        if (!painter.end()) throw Error(printFailedDescription);
+    for (int layout = 1;; ++layout) {
+        QByteArray data = laidOutPdf(html, theme, pictures);
+        // The last time, a picture lost meanwhile leaves its place empty.
+        if (!pictures.lostWhileDrawing() || layout == kMaxLayouts) return {std::move(data), pictures.leftOut()};
     }
-    if (!document.unreadable().isEmpty()) {
-        throw Error(
-            L10n::format(QStringLiteral("export.pdf_picture_unreadable"), {}, {document.unreadable()}).toStdString());
-    }
-    QByteArray pdf = buffer.data();
-    PdfUpdate update(pdf);
-    linkToHeadings(update, destinations);
-    update.escapeAddresses();
-    linkObjects(update, objects.links(), destinations);
-    addTexts(update, objects.texts());
-    update.appendTo(pdf);
-    return pdf;
 }
 
 }  // namespace folivo

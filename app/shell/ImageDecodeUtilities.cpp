@@ -128,16 +128,58 @@ bool isStalled(const QString& folder) {
     return stalledFolders().contains(folder);
 }
 
-// The bytes of a regular file; a pipe or a device is never opened, and one
-// swapped in after the check is opened without waiting and refused.
-std::optional<QByteArray> readRegularFile(const QByteArray& path) {
+// What a look at a picture file found.
+struct FileAnswer {
+    std::optional<QByteArray> bytes;  // empty when only the size was asked for
+    qint64 size = 0;
+    PictureFileFailure failure = PictureFileFailure::missing;
+};
+
+PictureFileFailure failureOf(const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? PictureFileFailure::folder : PictureFileFailure::notAFile;
+}
+
+PictureFileFailure failureOfErrno() {
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG ? PictureFileFailure::missing
+                                                                                          : PictureFileFailure::unreadable;
+}
+
+// The bytes (or only the size) of a regular file; a pipe or a device is
+// never opened, and one swapped in after the check is opened without waiting
+// and refused.
+FileAnswer readRegularFile(const QByteArray& path, bool bytesWanted) {
+    FileAnswer answer;
     struct stat status {};
-    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    if (status.st_size > maxPictureFileBytes) return std::nullopt;
+    if (::stat(path.constData(), &status) != 0) {
+        answer.failure = failureOfErrno();
+        return answer;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        answer.failure = failureOf(status);
+        return answer;
+    }
+    answer.failure = PictureFileFailure::tooLarge;
+    if (status.st_size > maxPictureFileBytes) return answer;
+    if (!bytesWanted) {
+        answer.size = qint64(status.st_size);
+        answer.bytes = QByteArray();
+        return answer;
+    }
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::optional<QByteArray> result;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxPictureFileBytes) {
+    if (fd < 0) {
+        answer.failure = failureOfErrno();
+        return answer;
+    }
+    answer.failure = PictureFileFailure::unreadable;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return answer;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        answer.failure = failureOf(status);
+    } else if (status.st_size > maxPictureFileBytes) {
+        answer.failure = PictureFileFailure::tooLarge;
+    } else {
         QByteArray bytes;
         bytes.reserve(qsizetype(status.st_size));
         char buffer[1 << 16];
@@ -146,16 +188,20 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path) {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) break;
             if (n == 0) {
-                result = std::move(bytes);
+                answer.size = bytes.size();
+                answer.bytes = std::move(bytes);
                 break;
             }
             // A file that grows while it is read stops at the cap.
-            if (bytes.size() + n > maxPictureFileBytes) break;
+            if (bytes.size() + n > maxPictureFileBytes) {
+                answer.failure = PictureFileFailure::tooLarge;
+                break;
+            }
             bytes.append(buffer, qsizetype(n));
         }
     }
     ::close(fd);
-    return result;
+    return answer;
 }
 
 // readWithin, telling a read that ran over the limit from one never started.
@@ -214,7 +260,7 @@ std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::
     bool timedOut = false;
     std::optional<QByteArray> bytes = runWithin(
         [path, folder, overrun]() -> std::optional<QByteArray> {
-            std::optional<QByteArray> result = readRegularFile(path);
+            std::optional<QByteArray> result = readRegularFile(path, true).bytes;
             // 0: still waited for; 1: the caller gave up and marked the folder.
             if (overrun->exchange(2) == 1) {
                 std::lock_guard lock(stalledMutex);
@@ -238,7 +284,8 @@ struct PictureFileReader::Worker {
     std::mutex mutex;
     std::condition_variable changed;
     std::optional<QByteArray> path;  // the file to read next, as the system names it
-    std::optional<QByteArray> result;
+    bool bytesWanted = true;
+    FileAnswer result;
     bool done = false;
     bool quit = false;
     // Left to end by itself: a read ran over its limit. The folder it reads
@@ -253,10 +300,11 @@ struct PictureFileReader::Worker {
             if (quit) break;
             const QByteArray file = std::move(*path);
             path.reset();
+            const bool wanted = bytesWanted;
             lock.unlock();
-            std::optional<QByteArray> bytes = readRegularFile(file);
+            FileAnswer answer = readRegularFile(file, wanted);
             lock.lock();
-            result = std::move(bytes);
+            result = std::move(answer);
             done = true;
             changed.notify_all();
             if (abandoned) {
@@ -280,7 +328,22 @@ PictureFileReader::~PictureFileReader() {
 }
 
 std::optional<QByteArray> PictureFileReader::read(const QString& filePath, std::chrono::milliseconds limit) {
-    if (filePath.isEmpty()) return std::nullopt;
+    return ask(filePath, true, limit);
+}
+
+std::optional<qint64> PictureFileReader::fileSize(const QString& filePath, std::chrono::milliseconds limit) {
+    if (!ask(filePath, false, limit)) return std::nullopt;
+    return size_;
+}
+
+std::optional<QByteArray> PictureFileReader::ask(const QString& filePath, bool bytesWanted,
+                                                 std::chrono::milliseconds limit) {
+    failure_ = PictureFileFailure::noAnswer;
+    size_ = 0;
+    if (filePath.isEmpty()) {
+        failure_ = PictureFileFailure::missing;
+        return std::nullopt;
+    }
     const QString folder = QFileInfo(filePath).absolutePath();
     if (isStalled(folder)) return std::nullopt;
     if (!worker_) {
@@ -300,6 +363,7 @@ std::optional<QByteArray> PictureFileReader::read(const QString& filePath, std::
     }
     std::unique_lock lock(worker_->mutex);
     worker_->path = QFile::encodeName(filePath);
+    worker_->bytesWanted = bytesWanted;
     worker_->done = false;
     worker_->changed.notify_all();
     if (!worker_->changed.wait_for(lock, limit, [&] { return worker_->done; })) {
@@ -314,7 +378,9 @@ std::optional<QByteArray> PictureFileReader::read(const QString& filePath, std::
         return std::nullopt;
     }
     worker_->done = false;
-    return std::move(worker_->result);
+    failure_ = worker_->result.failure;
+    size_ = worker_->result.size;
+    return std::move(worker_->result.bytes);
 }
 
 std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize) {

@@ -34,6 +34,16 @@ inline constexpr std::chrono::milliseconds pictureReadLimit{3000};
 // runs over goes on by itself and is dropped; while one of a folder has not
 // ended, reads in that folder fail at once, so a stalled disk costs one wait.
 std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::milliseconds limit = pictureReadLimit);
+// Why a picture file gave no bytes.
+enum class PictureFileFailure {
+    missing,     // nothing of that name (or no name at all)
+    folder,      // a folder
+    notAFile,    // a pipe, a device or a socket
+    tooLarge,    // more than maxPictureFileBytes
+    unreadable,  // there, but not to be opened or read (permissions, an I/O error)
+    noAnswer,    // its disk did not answer within the limit
+};
+
 // Reads picture files as readPictureFile does, one after another on one
 // thread kept for all of them, for a caller that reads many in a row (an
 // export): a thread a file would cost more than the reads. A read that runs
@@ -47,10 +57,21 @@ public:
     PictureFileReader& operator=(const PictureFileReader&) = delete;
 
     std::optional<QByteArray> read(const QString& filePath, std::chrono::milliseconds limit = pictureReadLimit);
+    // The size in bytes of the file read would read there, asked on the same
+    // thread within the same limit, without reading a byte of it.
+    std::optional<qint64> fileSize(const QString& filePath, std::chrono::milliseconds limit = pictureReadLimit);
+    // Why the last read or fileSize gave none.
+    PictureFileFailure lastFailure() const { return failure_; }
 
 private:
     struct Worker;
+    // The file's bytes (empty when they are not wanted), its size and
+    // failure_ noted.
+    std::optional<QByteArray> ask(const QString& filePath, bool bytesWanted, std::chrono::milliseconds limit);
+
     std::shared_ptr<Worker> worker_;
+    PictureFileFailure failure_ = PictureFileFailure::missing;
+    qint64 size_ = 0;
 };
 
 // Runs `read` on a thread of its own and answers what it gives when it ends

@@ -3,6 +3,7 @@
 // from the page, code readable on its code-theme background, pictures inside
 // the column, and long documents over several pages.
 #include "app/export/DocumentExporter.h"
+#include "app/export/PdfPictures.h"
 #include "app/export/ThemePalette.h"
 #include "app/shell/L10n.h"
 #include "tests/app/export/ExportTestSupport.h"
@@ -12,13 +13,16 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace folivo {
 namespace {
@@ -496,21 +500,124 @@ TEST(ExportPDF, EveryPictureIsInThePdf) {
     }
 }
 
-// More pictures than a PDF may hold are refused with a message that names
-// their number and the bound, not the document's length; a document of
-// exactly that many exports, every one of them drawn.
-TEST(ExportPDF, TooManyPicturesAreRefusedByTheirNumber) {
+// A PNG file that claims the given size in its header: no more than a
+// few bytes, refused before any pixel is decoded.
+QByteArray pngClaiming(int width, int height) {
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray body = QByteArray(type) + data;
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char ch : body) {
+            crc ^= quint8(ch);
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        QByteArray sum(4, '\0');
+        qToBigEndian<quint32>(~crc, sum.data());
+        return out + body + sum;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 8;  // bit depth
+    header[9] = 2;  // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+using Reason = DocumentExporter::LeftOutPicture::Reason;
+
+// Every picture that cannot be drawn is its alternative text in its place,
+// the PDF is made, and each is named once with its reason, in the order of
+// the text.
+TEST(ExportPDF, PicturesThatCannotBeDrawnAreNamedWithTheirReasons) {
+    QTemporaryDir folder;
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath("good.png")));
+    writeFile(folder.filePath("empty.png"), {});
+    ASSERT_TRUE(QDir(folder.path()).mkdir("x.png"));
+    writeFile(folder.filePath("huge.png"), pngClaiming(30'000, 30'000));
+    writeFile(folder.filePath("text.png"), "no picture at all");
+    const DocumentExporter::Pdf made = DocumentExporter::pdf(
+        DocumentExporter::htmlDocument("Good ![good one](good.png) here\n\nEmpty ![empty one](empty.png) here\n\n"
+                                       "Folder ![folder one](x.png) here\n\nHuge ![huge one](huge.png) here\n\n"
+                                       "Text ![text one](text.png) here\n\nMissing ![missing one](gone.png) here\n\n"
+                                       "Web ![web one](https://example.com/p.png) here\n\nAgain ![empty again](empty.png)",
+                                       "Doc", QUrl::fromLocalFile(folder.path()), MarkdownTheme::githubLight, 16, "github"),
+        MarkdownTheme::githubLight);
+    const QString layer = testing::pdfText(made.data).simplified();
+    for (const char* line : {"Empty [empty one] here", "Folder [folder one] here", "Huge [huge one] here",
+                             "Text [text one] here", "Missing [missing one] here", "Web [web one] here",
+                             "Again [empty again]"})
+        EXPECT_TRUE(layer.contains(QString::fromUtf8(line))) << line << "\nin: " << layer.toStdString();
+    EXPECT_EQ(testing::pdfImageCount(made.data), 1);
+    EXPECT_EQ(testing::qpdfCheck(made.data).exitCode, 0);
+    const std::vector<DocumentExporter::LeftOutPicture> expected = {
+        {folder.filePath("empty.png"), Reason::empty, {}},
+        {folder.filePath("x.png"), Reason::folder, {}},
+        {folder.filePath("huge.png"), Reason::tooManyPixels, {30'000, 30'000}},
+        {folder.filePath("text.png"), Reason::notAPicture, {}},
+        {folder.filePath("gone.png"), Reason::missing, {}},
+        {"https://example.com/p.png", Reason::remote, {}},
+    };
+    EXPECT_EQ(made.leftOut, expected);
+}
+
+// A picture read before the layout but removed before its page is drawn is
+// its alternative text as well, in the same PDF, and named as lost; the
+// pictures around it are drawn.
+TEST(ExportPDF, APictureRemovedBeforeItsPageIsDrawnIsItsAltText) {
+    QTemporaryDir folder;
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const char* name : {"before.png", "lost.png", "after.png"}) ASSERT_TRUE(red.save(folder.filePath(name)));
+    // Nothing is held from reading to drawing, and the file goes once read.
+    const QString lost = folder.filePath("lost.png");
+    PdfPictures pictures(1000, 0, [&, reader = std::make_shared<ImageDecodeUtilities::PictureFileReader>()](
+                                      const QString& path, ImageDecodeUtilities::PictureFileFailure& why) {
+        std::optional<QByteArray> bytes = reader->read(path);
+        why = reader->lastFailure();
+        if (path == lost) QFile::remove(lost);
+        return bytes;
+    });
+    const DocumentExporter::Pdf made = exportedPdf(
+        DocumentExporter::htmlDocument("![before](before.png)\n\nOne ![lost one](lost.png) two\n\n![after](after.png)",
+                                       "Doc", QUrl::fromLocalFile(folder.path()), MarkdownTheme::githubLight, 16, "github"),
+        MarkdownTheme::githubLight, pictures);
+    EXPECT_TRUE(testing::pdfText(made.data).simplified().contains("One [lost one] two"));
+    EXPECT_EQ(testing::pdfImageCount(made.data), 2);
+    const std::vector<DocumentExporter::LeftOutPicture> expected = {{lost, Reason::gone, {}}};
+    EXPECT_EQ(made.leftOut, expected);
+}
+
+// More picture files than a PDF may hold are refused with a message that
+// names their number and the bound, not the document's length; files are
+// counted once however often the text shows them, and only files that are
+// there: a document of exactly that many files exports, every picture
+// drawn, and so does one of thousands of missing pictures.
+TEST(ExportPDF, TooManyPictureFilesAreRefusedByTheirNumber) {
     QTemporaryDir folder;
     QImage dot(4, 4, QImage::Format_RGB32);
     dot.fill(Qt::blue);
-    ASSERT_TRUE(dot.save(folder.filePath("dot.png")));
     std::string markdown;
-    for (int i = 0; i < 2'000; ++i) markdown += "![d](dot.png) ";
+    for (int i = 0; i < 2'000; ++i) {
+        const QString name = QStringLiteral("dot%1.png").arg(i);
+        ASSERT_TRUE(dot.save(folder.filePath(name)));
+        markdown += "![d](" + name.toStdString() + ") ";
+    }
+    markdown += "![d](dot0.png) ![d](dot1.png)";
     const std::optional<QUrl> base = QUrl::fromLocalFile(folder.path());
-    EXPECT_EQ(testing::pdfImageCount(pdf(markdown, MarkdownTheme::githubLight, "github", base)), 2'000);
-    markdown += "![d](dot.png)";
+    EXPECT_EQ(testing::pdfImageCount(pdf(markdown, MarkdownTheme::githubLight, "github", base)), 2'002);
+    ASSERT_TRUE(dot.save(folder.filePath("one-more.png")));
     try {
-        pdf(markdown, MarkdownTheme::githubLight, "github", base);
+        pdf(markdown + " ![d](one-more.png)", MarkdownTheme::githubLight, "github", base);
         FAIL() << "no error";
     } catch (const DocumentExporter::Error& error) {
         const QString message = QString::fromUtf8(error.what());
@@ -518,6 +625,15 @@ TEST(ExportPDF, TooManyPicturesAreRefusedByTheirNumber) {
         EXPECT_TRUE(message.contains(QLocale().toString(2'001)) && message.contains(QLocale().toString(2'000)))
             << message.toStdString();
     }
+
+    std::string missing;
+    for (int i = 0; i < 3'000; ++i) missing += "![m" + std::to_string(i) + "](missing" + std::to_string(i) + ".png)\n\n";
+    const DocumentExporter::Pdf made = DocumentExporter::pdf(
+        DocumentExporter::htmlDocument(missing, "Doc", base, MarkdownTheme::githubLight, 16, "github"),
+        MarkdownTheme::githubLight);
+    EXPECT_EQ(made.leftOut.size(), 3'000u);
+    const QString layer = testing::pdfText(made.data);
+    EXPECT_TRUE(layer.contains("[m0]") && layer.contains("[m2999]"));
 }
 
 // A line that the page break moves to the next page is in the text layer
@@ -539,6 +655,60 @@ TEST(ExportPDF, ALineAtAPageBreakIsOnOnePage) {
         EXPECT_EQ(pages["Line" + line], pages["end" + line]) << i;
     }
     EXPECT_EQ(pages["\U0001F600"].size(), 160u);
+}
+
+// Blocks of many lines that run over page breaks: every word is in the text
+// layer once, on the page that shows it, and none in a page's margins (where
+// Qt's layout would write the last line of the page before, unseen).
+TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
+    struct Case {
+        const char* name;
+        std::string markdown;
+        int pages;  // at least
+        std::set<QString> words;
+    };
+    std::vector<Case> cases;
+    // Words that say where they stand ("w0001" and on), noted for the case
+    // that is made next.
+    int next = 0;
+    std::set<QString> made;
+    const auto words = [&](int count, const char* separator = " ") {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            char word[16];
+            std::snprintf(word, sizeof word, "w%04d", ++next);
+            made.insert(word);
+            text += (i ? separator : "") + std::string(word);
+        }
+        return text;
+    };
+    const auto add = [&](const char* name, const std::string& markdown, int pages) {
+        cases.push_back({name, markdown, pages, std::exchange(made, {})});
+    };
+    add("a paragraph of 1,400 words", words(1'400), 9);
+    add("a code block of 90 lines", "```\n" + words(90, "\n") + "\n```", 2);
+    add("a list item of many lines", "- " + words(400) + "\n- " + words(400), 3);
+    // Headings of one and of three lines, each after a paragraph of another
+    // length: some stand at a page's foot.
+    std::string headings;
+    for (int i = 0; i < 40; ++i) headings += "## " + words(i % 2 ? 3 : 14) + "\n\n" + words(12 + 9 * i % 50) + "\n\n";
+    add("headings at pages' feet", headings, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = pdf(c.markdown, MarkdownTheme::githubLight);
+        std::map<QString, int> seen;
+        int pages = 0;
+        for (const testing::PdfWord& word : testing::pdfWords(file)) {
+            ++seen[word.text];
+            pages = std::max(pages, word.page);
+            EXPECT_GE(word.top, 36 - 0.5) << word.text.toStdString() << " in the top margin of page " << word.page;
+            EXPECT_LE(word.top + word.height, 842 - 36 + 0.5)
+                << word.text.toStdString() << " in the bottom margin of page " << word.page;
+        }
+        EXPECT_GE(pages, c.pages);
+        for (const QString& word : c.words) EXPECT_EQ(seen[word], 1) << word.toStdString();
+        EXPECT_EQ(seen.size(), c.words.size());
+    }
 }
 
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {

@@ -151,6 +151,39 @@ TEST_F(ExportFlow, AFailedWriteShowsOneAlertAndKeepsTheOldFile) {
     EXPECT_TRUE(QFileInfo(folder.filePath("taken.html")).isDir());
 }
 
+// A PDF saved without some of its pictures says so once it is written:
+// which (from the document's folder) and why, a long list cut short.
+TEST_F(ExportFlow, APdfSavedWithoutSomePicturesSaysWhichAndWhy) {
+    QTemporaryDir document;
+    ASSERT_TRUE(QDir(document.path()).mkpath("pics/x.png"));
+    std::string markdown = "# Pictures\n\n![a folder](pics/x.png)\n\n";
+    for (int i = 0; i < 11; ++i) markdown += "![gone " + std::to_string(i) + "](gone" + std::to_string(i) + ".png)\n";
+    DocumentExporter::exportPDF(markdown, "Pictures", QUrl::fromLocalFile(document.path()), MarkdownTheme::sepia, 16,
+                                "github");
+    QCoreApplication::processEvents();
+    const QString path = folder.filePath("out.pdf");
+    const auto alert = answer(QUrl::fromLocalFile(path));
+    const QByteArray pdf = contents(path);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(testing::pdfText(pdf).contains("[a folder]"));
+    ASSERT_TRUE(alert);
+    EXPECT_FALSE(alert->warning);
+    EXPECT_EQ(alert->text, L10n::string("export.notice.title"));
+    const QStringList lines = alert->informativeText.split('\n');
+    const QStringList expected = {
+        L10n::format("export.pdf_pictures_left_out", {}, {12}),
+        L10n::format("export.pdf_left_out_line", {}, {"pics/x.png", L10n::string("export.picture.folder")}),
+        L10n::format("export.pdf_left_out_line", {}, {"gone0.png", L10n::string("export.picture.missing")}),
+    };
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.mid(0, 3), expected);
+    EXPECT_EQ(lines.back(), L10n::format("export.pdf_left_out_more", {}, {2}));
+
+    // A PDF with all its pictures says nothing.
+    start(true);
+    EXPECT_FALSE(answer(QUrl::fromLocalFile(folder.filePath("plain.pdf"))));
+}
+
 TEST_F(ExportFlow, APdfThatCannotBeMadeLeavesTheOldFile) {
     std::string huge;
     for (int i = 0; i < 200'001; ++i) huge += "a\n";

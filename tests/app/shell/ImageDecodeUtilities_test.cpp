@@ -119,20 +119,33 @@ TEST_F(ImageFiles, OnlyRegularFilesAreRead) {
 }
 
 // One reader for many files, as an export reads them: each file's bytes in
-// turn, what is no regular file refused at once, as readPictureFile does.
+// turn, what is no regular file refused at once, as readPictureFile does,
+// each refusal with its reason; a file's size without its bytes.
 TEST_F(ImageFiles, AReaderReadsFileAfterFile) {
     const QString fifo = dir.path() + "/pipe.png";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::pair<QString, idu::PictureFileFailure> refused[] = {
+        {fifo, idu::PictureFileFailure::notAFile},
+        {dir.path(), idu::PictureFileFailure::folder},
+        {dir.path() + "/missing.png", idu::PictureFileFailure::missing},
+        {saveBytes("file.png", "x") + "/below.png", idu::PictureFileFailure::missing},
+    };
     idu::PictureFileReader reader;
     for (int i = 0; i < 40; ++i) {
         const QByteArray bytes = "picture " + QByteArray::number(i);
-        EXPECT_EQ(reader.read(saveBytes(QStringLiteral("p%1.png").arg(i), bytes)), bytes) << i;
+        const QString path = saveBytes(QStringLiteral("p%1.png").arg(i), bytes);
+        EXPECT_EQ(reader.read(path), bytes) << i;
+        EXPECT_EQ(reader.fileSize(path), bytes.size()) << i;
         if (i % 10 == 0) {
-            EXPECT_FALSE(reader.read(fifo));
-            EXPECT_FALSE(reader.read(dir.path()));
-            EXPECT_FALSE(reader.read(dir.path() + "/missing.png"));
+            for (const auto& [file, why] : refused) {
+                EXPECT_FALSE(reader.read(file)) << file.toStdString();
+                EXPECT_EQ(reader.lastFailure(), why) << file.toStdString();
+                EXPECT_FALSE(reader.fileSize(file)) << file.toStdString();
+                EXPECT_EQ(reader.lastFailure(), why) << file.toStdString();
+            }
         }
     }
+    EXPECT_EQ(reader.read(saveBytes("empty.png", {})), QByteArray());
 }
 
 // A read that never ends (a stalled disk) costs the caller the time limit and
