@@ -96,23 +96,6 @@ QString proposedName(const std::string& title, const char* suffix) {
     return name + QLatin1String(suffix);
 }
 
-void save(const Request& request, const Format& format, const QUrl& target) {
-    std::optional<QString> failure;
-    QString notice;
-    try {
-        Rendered rendered = format.render(request);
-        notice = std::move(rendered.notice);
-        failure = platform::writeFileAtomically(target.toLocalFile(), rendered.bytes);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (failure) {
-        DocumentExporter::showFailureAlert(L10n::format(QString::fromLatin1(format.failedFormatKey), {}, {*failure}));
-    } else if (!notice.isEmpty()) {
-        DocumentExporter::showNoticeAlert(notice);
-    }
-}
-
 // An alert over the active window, with the message under its title.
 void showAlert(QMessageBox::Icon icon, const QString& titleKey, const QString& message) {
     const QString title = L10n::string(titleKey);
@@ -129,26 +112,78 @@ constexpr std::size_t kNamedPictures = 10;
 QString reasonText(const DocumentExporter::LeftOutPicture& picture) {
     using Reason = DocumentExporter::LeftOutPicture::Reason;
     switch (picture.reason) {
-        case Reason::remote: return L10n::string(QStringLiteral("export.picture.remote"));
-        case Reason::missing: return L10n::string(QStringLiteral("export.picture.missing"));
-        case Reason::folder: return L10n::string(QStringLiteral("export.picture.folder"));
-        case Reason::notAFile: return L10n::string(QStringLiteral("export.picture.not_a_file"));
-        case Reason::empty: return L10n::string(QStringLiteral("export.picture.empty"));
+        case Reason::remote:
+            return L10n::string(QStringLiteral("export.picture.remote"));
+        case Reason::missing:
+            return L10n::string(QStringLiteral("export.picture.missing"));
+        case Reason::folder:
+            return L10n::string(QStringLiteral("export.picture.folder"));
+        case Reason::notAFile:
+            return L10n::string(QStringLiteral("export.picture.not_a_file"));
+        case Reason::empty:
+            return L10n::string(QStringLiteral("export.picture.empty"));
         case Reason::fileTooLarge:
             return L10n::format(QStringLiteral("export.picture.file_too_large"), {},
                                 {qint64(ImageDecodeUtilities::maxPictureFileBytes / (1024 * 1024))});
-        case Reason::unreadable: return L10n::string(QStringLiteral("export.picture.unreadable"));
+        case Reason::unreadable:
+            return L10n::string(QStringLiteral("export.picture.unreadable"));
         case Reason::noAnswer:
             return L10n::format(
                 QStringLiteral("export.picture.no_answer"), {},
-                {qint64(std::chrono::duration_cast<std::chrono::seconds>(ImageDecodeUtilities::pictureReadLimit).count())});
-        case Reason::notAPicture: return L10n::string(QStringLiteral("export.picture.not_a_picture"));
+                {qint64(
+                    std::chrono::duration_cast<std::chrono::seconds>(ImageDecodeUtilities::pictureReadLimit).count())});
+        case Reason::notAPicture:
+            return L10n::string(QStringLiteral("export.picture.not_a_picture"));
         case Reason::tooManyPixels:
             return L10n::format(QStringLiteral("export.picture.too_many_pixels"), {},
                                 {qint64(picture.pixels.width()), qint64(picture.pixels.height())});
-        case Reason::gone: return L10n::string(QStringLiteral("export.picture.gone"));
+        case Reason::gone:
+            return L10n::string(QStringLiteral("export.picture.gone"));
     }
     return {};
+}
+
+// What the user is told of the pictures a PDF leaves out: which and why,
+// file paths inside the document's folder given from there, a long list cut
+// short; empty when none is left out.
+QString leftOutNotice(const std::vector<DocumentExporter::LeftOutPicture>& pictures,
+                      const std::optional<QUrl>& baseURL) {
+    if (pictures.empty()) return {};
+    QStringList lines;
+    lines << (pictures.size() == 1
+                  ? L10n::string(QStringLiteral("export.pdf_picture_left_out"))
+                  : L10n::format(QStringLiteral("export.pdf_pictures_left_out"), {}, {qint64(pictures.size())}));
+    const QString folder = baseURL && baseURL->isLocalFile() ? baseURL->toLocalFile() : QString();
+    for (std::size_t i = 0; i < pictures.size() && i < kNamedPictures; ++i) {
+        QString source = pictures[i].source;
+        if (!folder.isEmpty() && QFileInfo(source).isAbsolute()) {
+            const QString inside = QDir(folder).relativeFilePath(source);
+            if (!inside.startsWith(QLatin1String("../"))) source = inside;
+        }
+        lines << L10n::format(QStringLiteral("export.pdf_left_out_line"), {}, {source, reasonText(pictures[i])});
+    }
+    if (pictures.size() > kNamedPictures) {
+        lines << L10n::format(QStringLiteral("export.pdf_left_out_more"), {},
+                              {qint64(pictures.size() - kNamedPictures)});
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void save(const Request& request, const Format& format, const QUrl& target) {
+    std::optional<QString> failure;
+    QString notice;
+    try {
+        Rendered rendered = format.render(request);
+        notice = std::move(rendered.notice);
+        failure = platform::writeFileAtomically(target.toLocalFile(), rendered.bytes);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+        DocumentExporter::showFailureAlert(L10n::format(QString::fromLatin1(format.failedFormatKey), {}, {*failure}));
+    } else if (!notice.isEmpty()) {
+        showAlert(QMessageBox::Information, QStringLiteral("export.notice.title"), notice);
+    }
 }
 
 void runExport(Request request, Format format) {
@@ -189,34 +224,8 @@ void DocumentExporter::exportPDF(std::string_view markdown, std::string_view tit
                }});
 }
 
-QString DocumentExporter::leftOutNotice(const std::vector<LeftOutPicture>& pictures,
-                                        const std::optional<QUrl>& baseURL) {
-    if (pictures.empty()) return {};
-    QStringList lines;
-    lines << (pictures.size() == 1 ? L10n::string(QStringLiteral("export.pdf_picture_left_out"))
-                                   : L10n::format(QStringLiteral("export.pdf_pictures_left_out"), {},
-                                                  {qint64(pictures.size())}));
-    const QString folder = baseURL && baseURL->isLocalFile() ? baseURL->toLocalFile() : QString();
-    for (std::size_t i = 0; i < pictures.size() && i < kNamedPictures; ++i) {
-        QString source = pictures[i].source;
-        if (!folder.isEmpty() && QFileInfo(source).isAbsolute()) {
-            const QString inside = QDir(folder).relativeFilePath(source);
-            if (!inside.startsWith(QLatin1String("../"))) source = inside;
-        }
-        lines << L10n::format(QStringLiteral("export.pdf_left_out_line"), {}, {source, reasonText(pictures[i])});
-    }
-    if (pictures.size() > kNamedPictures) {
-        lines << L10n::format(QStringLiteral("export.pdf_left_out_more"), {}, {qint64(pictures.size() - kNamedPictures)});
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 void DocumentExporter::showFailureAlert(const QString& message) {
     showAlert(QMessageBox::Warning, QStringLiteral("export.alert.title"), message);
-}
-
-void DocumentExporter::showNoticeAlert(const QString& message) {
-    showAlert(QMessageBox::Information, QStringLiteral("export.notice.title"), message);
 }
 
 void DocumentExporter::setSavePanelProvider(std::shared_ptr<platform::SavePanelProvider> provider) {

@@ -99,7 +99,7 @@ public:
         };
         QString source;  // the file's path, or the address as the document gives it
         Reason reason = Reason::missing;
-        QSize pixels;    // the picture's own size, for tooManyPixels
+        QSize pixels;  // the picture's own size, for tooManyPixels
         bool operator==(const LeftOutPicture&) const = default;
     };
     // A PDF, and the pictures it shows as their alternative text, each once,
@@ -121,19 +121,12 @@ public:
     static Pdf pdf(const std::string& html, MarkdownTheme theme);
     // The same PDF's bytes alone.
     static QByteArray pdfData(const std::string& html, MarkdownTheme theme);
-    // What the user is told of the pictures a PDF leaves out: which and
-    // why, file paths inside the document's folder given from there, a
-    // long list cut short; empty when none is left out.
-    static QString leftOutNotice(const std::vector<LeftOutPicture>& pictures, const std::optional<QUrl>& baseURL);
     // "#rrggbb" (blanks around it and the "#" optional) as an opaque colour;
     // a pair that is no hexadecimal number reads as 0; none for another length.
     static std::optional<QColor> colorFromHex(QStringView text);
 
     // The modal export failure alert with the given message.
     static void showFailureAlert(const QString& message);
-    // The modal alert of an export that was saved, with something the user
-    // should know about it.
-    static void showNoticeAlert(const QString& message);
 
     // The panels the exports show: Qt's unless a test puts a fake in place
     // (none restores Qt's).

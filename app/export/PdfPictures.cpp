@@ -48,8 +48,8 @@ bool PdfPictures::preload(const QString& name) {
     picture.path = path(name);
     if (picture.path.isEmpty()) {
         const QString scheme = QUrl(name).scheme();
-        picture.reason = scheme == QLatin1String("http") || scheme == QLatin1String("https") ? Reason::remote
-                                                                                             : Reason::missing;
+        picture.reason =
+            scheme == QLatin1String("http") || scheme == QLatin1String("https") ? Reason::remote : Reason::missing;
         return false;
     }
     auto image = decoded(picture);
@@ -97,7 +97,8 @@ std::vector<DocumentExporter::LeftOutPicture> PdfPictures::leftOut() const {
     std::vector<DocumentExporter::LeftOutPicture> out;
     for (const QString& name : order_) {
         const Picture& picture = pictures_.at(name);
-        if (!picture.shown) out.push_back({picture.path.isEmpty() ? name : picture.path, picture.reason, picture.pixels});
+        if (!picture.shown)
+            out.push_back({picture.path.isEmpty() ? name : picture.path, picture.reason, picture.pixels});
     }
     return out;
 }
@@ -108,12 +109,24 @@ std::optional<QImage> PdfPictures::decoded(Picture& picture) {
     const std::optional<QByteArray> bytes = read_(picture.path, why);
     if (!bytes) {
         switch (why) {
-            case Failure::missing: picture.reason = Reason::missing; break;
-            case Failure::folder: picture.reason = Reason::folder; break;
-            case Failure::notAFile: picture.reason = Reason::notAFile; break;
-            case Failure::tooLarge: picture.reason = Reason::fileTooLarge; break;
-            case Failure::unreadable: picture.reason = Reason::unreadable; break;
-            case Failure::noAnswer: picture.reason = Reason::noAnswer; break;
+            case Failure::missing:
+                picture.reason = Reason::missing;
+                break;
+            case Failure::folder:
+                picture.reason = Reason::folder;
+                break;
+            case Failure::notAFile:
+                picture.reason = Reason::notAFile;
+                break;
+            case Failure::tooLarge:
+                picture.reason = Reason::fileTooLarge;
+                break;
+            case Failure::unreadable:
+                picture.reason = Reason::unreadable;
+                break;
+            case Failure::noAnswer:
+                picture.reason = Reason::noAnswer;
+                break;
         }
         return std::nullopt;
     }

@@ -140,8 +140,9 @@ PictureFileFailure failureOf(const struct stat& status) {
 }
 
 PictureFileFailure failureOfErrno() {
-    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG ? PictureFileFailure::missing
-                                                                                          : PictureFileFailure::unreadable;
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG
+               ? PictureFileFailure::missing
+               : PictureFileFailure::unreadable;
 }
 
 // The bytes (or only the size) of a regular file; a pipe or a device is

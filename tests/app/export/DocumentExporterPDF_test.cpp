@@ -7,19 +7,19 @@
 #include "app/export/ThemePalette.h"
 #include "app/shell/L10n.h"
 #include "tests/app/export/ExportTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <set>
@@ -500,71 +500,41 @@ TEST(ExportPDF, EveryPictureIsInThePdf) {
     }
 }
 
-// A PNG file that claims the given size in its header: no more than a
-// few bytes, refused before any pixel is decoded.
-QByteArray pngClaiming(int width, int height) {
-    const auto chunk = [](const char* type, const QByteArray& data) {
-        QByteArray out(4, '\0');
-        qToBigEndian<quint32>(quint32(data.size()), out.data());
-        const QByteArray body = QByteArray(type) + data;
-        quint32 crc = 0xFFFFFFFFu;
-        for (const char ch : body) {
-            crc ^= quint8(ch);
-            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        QByteArray sum(4, '\0');
-        qToBigEndian<quint32>(~crc, sum.data());
-        return out + body + sum;
-    };
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(width), header.data());
-    qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 8;  // bit depth
-    header[9] = 2;  // RGB
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
-           chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 using Reason = DocumentExporter::LeftOutPicture::Reason;
 
 // Every picture that cannot be drawn is its alternative text in its place,
 // the PDF is made, and each is named once with its reason, in the order of
 // the text.
 TEST(ExportPDF, PicturesThatCannotBeDrawnAreNamedWithTheirReasons) {
-    QTemporaryDir folder;
+    testing::Folder folder;
     QImage red(40, 40, QImage::Format_RGB32);
     red.fill(Qt::red);
-    ASSERT_TRUE(red.save(folder.filePath("good.png")));
-    writeFile(folder.filePath("empty.png"), {});
+    ASSERT_TRUE(red.save(folder.file("good.png")));
+    folder.write("empty.png", {});
     ASSERT_TRUE(QDir(folder.path()).mkdir("x.png"));
-    writeFile(folder.filePath("huge.png"), pngClaiming(30'000, 30'000));
-    writeFile(folder.filePath("text.png"), "no picture at all");
-    const DocumentExporter::Pdf made = DocumentExporter::pdf(
-        DocumentExporter::htmlDocument("Good ![good one](good.png) here\n\nEmpty ![empty one](empty.png) here\n\n"
-                                       "Folder ![folder one](x.png) here\n\nHuge ![huge one](huge.png) here\n\n"
-                                       "Text ![text one](text.png) here\n\nMissing ![missing one](gone.png) here\n\n"
-                                       "Web ![web one](https://example.com/p.png) here\n\nAgain ![empty again](empty.png)",
-                                       "Doc", QUrl::fromLocalFile(folder.path()), MarkdownTheme::githubLight, 16, "github"),
-        MarkdownTheme::githubLight);
+    folder.write("huge.png", testing::pngClaiming(30'000, 30'000));
+    folder.write("text.png", "no picture at all");
+    const DocumentExporter::Pdf made =
+        DocumentExporter::pdf(DocumentExporter::htmlDocument(
+                                  "Good ![good one](good.png) here\n\nEmpty ![empty one](empty.png) here\n\n"
+                                  "Folder ![folder one](x.png) here\n\nHuge ![huge one](huge.png) here\n\n"
+                                  "Text ![text one](text.png) here\n\nMissing ![missing one](gone.png) here\n\n"
+                                  "Web ![web one](https://example.com/p.png) here\n\nAgain ![empty again](empty.png)",
+                                  "Doc", folder.url(), MarkdownTheme::githubLight, 16, "github"),
+                              MarkdownTheme::githubLight);
     const QString layer = testing::pdfText(made.data).simplified();
-    for (const char* line : {"Empty [empty one] here", "Folder [folder one] here", "Huge [huge one] here",
-                             "Text [text one] here", "Missing [missing one] here", "Web [web one] here",
-                             "Again [empty again]"})
+    for (const char* line :
+         {"Empty [empty one] here", "Folder [folder one] here", "Huge [huge one] here", "Text [text one] here",
+          "Missing [missing one] here", "Web [web one] here", "Again [empty again]"})
         EXPECT_TRUE(layer.contains(QString::fromUtf8(line))) << line << "\nin: " << layer.toStdString();
     EXPECT_EQ(testing::pdfImageCount(made.data), 1);
     EXPECT_EQ(testing::qpdfCheck(made.data).exitCode, 0);
     const std::vector<DocumentExporter::LeftOutPicture> expected = {
-        {folder.filePath("empty.png"), Reason::empty, {}},
-        {folder.filePath("x.png"), Reason::folder, {}},
-        {folder.filePath("huge.png"), Reason::tooManyPixels, {30'000, 30'000}},
-        {folder.filePath("text.png"), Reason::notAPicture, {}},
-        {folder.filePath("gone.png"), Reason::missing, {}},
+        {folder.file("empty.png"), Reason::empty, {}},
+        {folder.file("x.png"), Reason::folder, {}},
+        {folder.file("huge.png"), Reason::tooManyPixels, {30'000, 30'000}},
+        {folder.file("text.png"), Reason::notAPicture, {}},
+        {folder.file("gone.png"), Reason::missing, {}},
         {"https://example.com/p.png", Reason::remote, {}},
     };
     EXPECT_EQ(made.leftOut, expected);
@@ -580,17 +550,19 @@ TEST(ExportPDF, APictureRemovedBeforeItsPageIsDrawnIsItsAltText) {
     for (const char* name : {"before.png", "lost.png", "after.png"}) ASSERT_TRUE(red.save(folder.filePath(name)));
     // Nothing is held from reading to drawing, and the file goes once read.
     const QString lost = folder.filePath("lost.png");
-    PdfPictures pictures(1000, 0, [&, reader = std::make_shared<ImageDecodeUtilities::PictureFileReader>()](
-                                      const QString& path, ImageDecodeUtilities::PictureFileFailure& why) {
-        std::optional<QByteArray> bytes = reader->read(path);
-        why = reader->lastFailure();
-        if (path == lost) QFile::remove(lost);
-        return bytes;
-    });
-    const DocumentExporter::Pdf made = exportedPdf(
-        DocumentExporter::htmlDocument("![before](before.png)\n\nOne ![lost one](lost.png) two\n\n![after](after.png)",
-                                       "Doc", QUrl::fromLocalFile(folder.path()), MarkdownTheme::githubLight, 16, "github"),
-        MarkdownTheme::githubLight, pictures);
+    PdfPictures pictures(1000, 0,
+                         [&, reader = std::make_shared<ImageDecodeUtilities::PictureFileReader>()](
+                             const QString& path, ImageDecodeUtilities::PictureFileFailure& why) {
+                             std::optional<QByteArray> bytes = reader->read(path);
+                             why = reader->lastFailure();
+                             if (path == lost) QFile::remove(lost);
+                             return bytes;
+                         });
+    const DocumentExporter::Pdf made =
+        exportedPdf(DocumentExporter::htmlDocument(
+                        "![before](before.png)\n\nOne ![lost one](lost.png) two\n\n![after](after.png)", "Doc",
+                        QUrl::fromLocalFile(folder.path()), MarkdownTheme::githubLight, 16, "github"),
+                    MarkdownTheme::githubLight, pictures);
     EXPECT_TRUE(testing::pdfText(made.data).simplified().contains("One [lost one] two"));
     EXPECT_EQ(testing::pdfImageCount(made.data), 2);
     const std::vector<DocumentExporter::LeftOutPicture> expected = {{lost, Reason::gone, {}}};
@@ -627,7 +599,8 @@ TEST(ExportPDF, TooManyPictureFilesAreRefusedByTheirNumber) {
     }
 
     std::string missing;
-    for (int i = 0; i < 3'000; ++i) missing += "![m" + std::to_string(i) + "](missing" + std::to_string(i) + ".png)\n\n";
+    for (int i = 0; i < 3'000; ++i)
+        missing += "![m" + std::to_string(i) + "](missing" + std::to_string(i) + ".png)\n\n";
     const DocumentExporter::Pdf made = DocumentExporter::pdf(
         DocumentExporter::htmlDocument(missing, "Doc", base, MarkdownTheme::githubLight, 16, "github"),
         MarkdownTheme::githubLight);

@@ -1,5 +1,6 @@
 // Bounded, upright decoding and bounded PNG re-encoding.
 #include "app/shell/ImageDecodeUtilities.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -169,33 +169,9 @@ TEST(ImageDecodeUtilities, AReadThatNeverEndsIsGivenUpAtTheLimit) {
               QByteArray("quick"));
 }
 
-quint32 crc32(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : bytes) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray chunk(const char* type, const QByteArray& data) {
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), out.data());
-    const QByteArray body = QByteArray(type) + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(crc32(body), crc.data());
-    return out + body + crc;
-}
-
 TEST_F(ImageFiles, AbsurdDimensionsAreRefusedNotAllocated) {
     // A PNG header claiming 100000 by 100000 pixels (40 GB decoded).
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(100000, header.data());
-    qToBigEndian<quint32>(100000, header.data() + 4);
-    header[8] = 8;  // bit depth
-    header[9] = 6;  // RGBA
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
-                           chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
+    const QByteArray png = testing::pngClaiming(100000, 100000);
     const QString path = saveBytes("bomb.png", png);
     ASSERT_EQ(QImageReader(path).size(), QSize(100000, 100000));
     EXPECT_FALSE(idu::downsampledImage(path, 2048));

@@ -19,6 +19,10 @@
 
 namespace folivo::testing {
 
+// The bytes of an RGBA PNG file that claims the size in its header, with
+// next to no pixel data: refused before anything of that size is allocated.
+QByteArray pngClaiming(int width, int height);
+
 // A temporary folder that writes files by relative path.
 class Folder {
 public:
