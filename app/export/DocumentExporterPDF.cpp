@@ -1,7 +1,8 @@
 // The PDF of an export: the exported HTML, its custom properties written out
 // (Qt's HTML reader knows no var()), read into a text document one A4 text
 // column wide, paginated, and painted page by page onto the theme's page
-// colour; links to the document's own headings then become jumps, linked
+// colour, each line's text on the page that shows it (see PdfPageWriter);
+// links to the document's own headings then become jumps, linked
 // pictures become clickable, and what Qt's writer cannot name gets a text
 // layer of its own (see PdfPageObjects).
 #include "app/export/DocumentExporter.h"

@@ -7,9 +7,35 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <cstdint>
 #include <set>
+#include <utility>
 
 namespace folivo {
+
+namespace {
+
+DocumentExporter::LeftOutPicture::Reason reasonOf(ImageDecodeUtilities::PictureFileFailure failure) {
+    using Failure = ImageDecodeUtilities::PictureFileFailure;
+    using Reason = DocumentExporter::LeftOutPicture::Reason;
+    switch (failure) {
+        case Failure::missing:
+            return Reason::missing;
+        case Failure::folder:
+            return Reason::folder;
+        case Failure::notAFile:
+            return Reason::notAFile;
+        case Failure::tooLarge:
+            return Reason::fileTooLarge;
+        case Failure::unreadable:
+            return Reason::unreadable;
+        case Failure::noAnswer:
+            return Reason::noAnswer;
+    }
+    return Reason::unreadable;
+}
+
+}  // namespace
 
 PdfPictures::PdfPictures(double maxPixels, qint64 heldBytes, ReadFile read)
     : maxPixels_(maxPixels), heldBytes_(heldBytes), read_(std::move(read)) {
@@ -104,30 +130,10 @@ std::vector<DocumentExporter::LeftOutPicture> PdfPictures::leftOut() const {
 }
 
 std::optional<QImage> PdfPictures::decoded(Picture& picture) {
-    using Failure = ImageDecodeUtilities::PictureFileFailure;
-    Failure why = Failure::missing;
+    auto why = ImageDecodeUtilities::PictureFileFailure::missing;
     const std::optional<QByteArray> bytes = read_(picture.path, why);
     if (!bytes) {
-        switch (why) {
-            case Failure::missing:
-                picture.reason = Reason::missing;
-                break;
-            case Failure::folder:
-                picture.reason = Reason::folder;
-                break;
-            case Failure::notAFile:
-                picture.reason = Reason::notAFile;
-                break;
-            case Failure::tooLarge:
-                picture.reason = Reason::fileTooLarge;
-                break;
-            case Failure::unreadable:
-                picture.reason = Reason::unreadable;
-                break;
-            case Failure::noAnswer:
-                picture.reason = Reason::noAnswer;
-                break;
-        }
+        picture.reason = reasonOf(why);
         return std::nullopt;
     }
     if (bytes->isEmpty()) {
