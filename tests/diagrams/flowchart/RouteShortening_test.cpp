@@ -250,9 +250,13 @@ TEST(RouteShortening, NoShorterRouteTakesMoreTurnsAndCrossings) {
         seen += replaced.size();
         for (const layout::ReplacedRoute& r : replaced) {
             const PositionedEdgePayload& e = edges.at(r.edge);
-            const std::string what = name + ": " + e.source + " -> " + e.target + " now " +
-                                     ::testing::PrintToString(e.points) + ", before " +
-                                     ::testing::PrintToString(r.before);
+            auto text = [](const Points& route) {
+                std::ostringstream out;
+                for (const PositionedPointPayload& p : route) out << p << " ";
+                return out.str();
+            };
+            const std::string what =
+                name + ": " + e.source + " -> " + e.target + " now " + text(e.points) + "before " + text(r.before);
             const bool moreTurns = layout::endsAndTurns(e.points).size() > layout::endsAndTurns(r.before).size();
             EXPECT_FALSE(moreTurns && crossingsOf(e.points, r.edge, edges) > crossingsOf(r.before, r.edge, edges))
                 << what;
