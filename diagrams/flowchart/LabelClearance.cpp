@@ -156,7 +156,8 @@ public:
             const std::vector<Point> marks = endsAndTurns(points);
             for (std::size_t k = 0; k < marks.size(); ++k) {
                 const bool turn = k > 0 && k + 1 < marks.size();
-                markGrid_.insert(static_cast<std::uint32_t>(marks_.size()), {marks[k].x, marks[k].y, marks[k].x, marks[k].y});
+                markGrid_.insert(static_cast<std::uint32_t>(marks_.size()),
+                                 {marks[k].x, marks[k].y, marks[k].x, marks[k].y});
                 marks_.push_back({e, marks[k], turn && edges[e].source != edges[e].target});
             }
         }

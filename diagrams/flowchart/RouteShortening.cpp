@@ -118,6 +118,10 @@ bool meets(const Box& a, const Box& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+bool strictlyInside(Point p, const Box& b) {
+    return p.x > b.x0 && p.x < b.x1 && p.y > b.y0 && p.y < b.y1;
+}
+
 bool inside(const Box& inner, const Box& outer) {
     return inner.x0 >= outer.x0 - 0.5 && inner.x1 <= outer.x1 + 0.5 && inner.y0 >= outer.y0 - 0.5 &&
            inner.y1 <= outer.y1 + 0.5;
@@ -500,8 +504,8 @@ bool Search::gather() {
     label_ = edge.label ? edge.labelPosition : std::nullopt;
     if (label_) {
         const BoxSize size = edgeLabelSize(*edge.label);
-        pillZone_ = grown(boxOf(label_->x - size.width / 2, label_->y - size.height / 2, size.width, size.height),
-                          pillMarkGap);
+        pillZone_ =
+            grown(boxOf(label_->x - size.width / 2, label_->y - size.height / 2, size.width, size.height), pillMarkGap);
     }
 
     for (const PositionedNodePayload& n : scene_.nodes) {
@@ -612,9 +616,7 @@ bool Search::buildGrid() {
 
     auto place = [&](const std::vector<Anchor>& anchors, std::vector<Placed>& out) {
         for (const Anchor& a : anchors) {
-            if (pillZone_ && a.at.x > pillZone_->x0 && a.at.x < pillZone_->x1 && a.at.y > pillZone_->y0 &&
-                a.at.y < pillZone_->y1)
-                continue;
+            if (pillZone_ && strictlyInside(a.at, *pillZone_)) continue;
             const auto ix = indexOf(xs_, a.at.x), iy = indexOf(ys_, a.at.y);
             if (ix && iy) out.push_back({*ix, *iy, a.out, a.cost});
         }
@@ -915,12 +917,6 @@ std::optional<Route> Search::run() {
     return turns;
 }
 
-// Whether a point lies within pillMarkGap of the box.
-bool nearPill(Point p, const Box& pill) {
-    const Box zone = grown(pill, pillMarkGap);
-    return p.x > zone.x0 && p.x < zone.x1 && p.y > zone.y0 && p.y < zone.y1;
-}
-
 // Whether the label's box, centred at p on the route, keeps off every node,
 // title, other label and other edge's line, off other edges' ends and turns,
 // and off the route's own ends and turns.
@@ -928,8 +924,9 @@ bool labelFits(Point p, const BoxSize& size, const Route& route, std::size_t ind
                const std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                const RouteClearance& clearance) {
     const Box label = boxOf(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
+    const Box zone = grown(label, pillMarkGap);
     for (const Point q : endsAndTurns(route)) {
-        if (nearPill(q, label)) return false;
+        if (strictlyInside(q, zone)) return false;
     }
     auto covers = [&](const Box& b) {
         return std::min(label.x1, b.x1) - std::max(label.x0, b.x0) > 0.5 &&
@@ -955,7 +952,7 @@ bool labelFits(Point p, const BoxSize& size, const Route& route, std::size_t ind
             if (segmentEntersBox(other.points[k - 1], other.points[k], area)) return false;
         }
         for (const Point q : endsAndTurns(other.points)) {
-            if (nearPill(q, label)) return false;
+            if (strictlyInside(q, zone)) return false;
         }
     }
     return true;
@@ -1085,10 +1082,13 @@ std::vector<ReplacedRoute> shortenRoutes(std::vector<PositionedEdgePayload>& edg
     }
     // Each route was found against the routes of its time; one shortened
     // later may cross it. A route that now takes more turns and crosses more
-    // lines than the one it replaced goes back to that one, which may spare
-    // another: the test runs again until nothing goes back (each round sends
-    // one back at least).
-    for (bool changed = true; changed;) {
+    // lines than the one it replaced goes back to that one, which may cross
+    // another: the test runs again while routes go back, a few rounds at
+    // most, so that a dense diagram does not test every route once for each
+    // route sent back.
+    constexpr int mostRounds = 4;
+    bool changed = true;
+    for (int round = 0; changed && round < mostRounds; ++round) {
         changed = false;
         for (auto it = replaced.begin(); it != replaced.end();) {
             const std::size_t i = it->edge;

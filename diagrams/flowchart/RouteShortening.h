@@ -5,9 +5,10 @@
 // took the long way past a node or a title. Such an edge takes the shortest
 // square route from a side of its source to a side of its target that keeps
 // clear of what the route clearance keeps lines off and of other edges'
-// labels, runs under its own label where that label already stands, and
-// crosses no more lines than the route it had; only a clearly shorter route
-// replaces the old one.
+// labels, runs straight under its own label where that label already stands,
+// and crosses no more lines than the route it had; only a clearly shorter
+// route replaces the old one, and never one that buys its length with more
+// turns and more crossings.
 #pragma once
 
 #include "diagrams/model/Positioned.h"

@@ -452,8 +452,7 @@ std::vector<std::string> overlappingBoxes(const CheckScene& scene) {
                 if (!contains(body, a.rect)) {
                     faults.push_back(a.id + " lies outside the body of its frame " + frame->id);
                 } else if (!contains(shrunk(body, framePadding), a.rect)) {
-                    faults.push_back(a.id + " lies less than " + text(framePadding) + " inside its frame " +
-                                     frame->id);
+                    faults.push_back(a.id + " lies less than " + text(framePadding) + " inside its frame " + frame->id);
                 }
             }
         }

@@ -39,9 +39,15 @@ TEST(LabelClearance, PillsKeepOffLineEndsAndTurns) {
          {{100, 0}, {100, 300}},
          {{400, top - 3}, {right + 3, top - 3}, {right + 3, 250}},
          true},
-        {"another line's head 3 below its corner", {{100, 0}, {100, 300}}, {{right + 3, -64}, {right + 3, bottom + 3}}, true},
+        {"another line's head 3 below its corner",
+         {{100, 0}, {100, 300}},
+         {{right + 3, -64}, {right + 3, bottom + 3}},
+         true},
         {"its own line turns under it", {{100, 0}, {100, 150}, {250, 150}, {250, 300}}, {{400, 0}, {400, 300}}, true},
-        {"another line turns 8 off", {{100, 0}, {100, 300}}, {{400, top - 8}, {right + 3, top - 8}, {right + 3, 250}}, false},
+        {"another line turns 8 off",
+         {{100, 0}, {100, 300}},
+         {{400, top - 8}, {right + 3, top - 8}, {right + 3, 250}},
+         false},
     };
     for (const Case& c : cases) {
         std::vector<PositionedNodePayload> nodes{node("A", 50, -36), node("B", 50, 300), node("C", 400, -100, 60, 400),
