@@ -5,21 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 namespace dravix {
 namespace {
 
 using Points = std::vector<PositionedPointPayload>;
 using testing::edge;
 using testing::node;
-
-double distanceToPill(PositionedPointPayload p, PositionedPointPayload centre, const layout::BoxSize& pill) {
-    const double dx = std::max(std::abs(p.x - centre.x) - pill.width / 2, 0.0);
-    const double dy = std::max(std::abs(p.y - centre.y) - pill.height / 2, 0.0);
-    return std::hypot(dx, dy);
-}
 
 // A -> B runs down at x = 100 with its label "approved" half way; C -> D
 // passes beside the pill. A head or a corner a few points from a pill reads
@@ -64,7 +55,8 @@ TEST(LabelClearance, PillsKeepOffLineEndsAndTurns) {
         const Points ownMarks = layout::endsAndTurns(c.own);
         marks.insert(marks.end(), ownMarks.begin() + 1, ownMarks.end() - 1);
         for (const PositionedPointPayload p : marks)
-            EXPECT_GE(distanceToPill(p, at, pill), layout::pillMarkGap) << c.name << ": " << p << ", pill at " << at;
+            EXPECT_GE(testing::distanceToPill(p, at, pill.width, pill.height), layout::pillMarkGap)
+                << c.name << ": " << p << ", pill at " << at;
     }
 }
 

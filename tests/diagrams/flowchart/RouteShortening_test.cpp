@@ -84,9 +84,8 @@ TEST(RouteShortening, ALabelThatStandsKeepsItsPlaceAndTheRouteRunsUnderIt) {
     // beside it reads as another line's label.
     const layout::BoxSize pill = layout::edgeLabelSize("watch");
     for (std::size_t k = 1; k + 1 < route.size(); ++k) {
-        const double dx = std::max(std::abs(route[k].x - 330) - pill.width / 2, 0.0);
-        const double dy = std::max(std::abs(route[k].y - 250) - pill.height / 2, 0.0);
-        EXPECT_GE(std::hypot(dx, dy), layout::pillMarkGap) << "turns at " << route[k];
+        EXPECT_GE(testing::distanceToPill(route[k], {330, 250}, pill.width, pill.height), layout::pillMarkGap)
+            << "turns at " << route[k];
     }
 }
 
@@ -264,9 +263,9 @@ TEST(RouteShortening, NoShorterRouteTakesMoreTurnsAndCrossings) {
             const layout::BoxSize pill = layout::edgeLabelSize(*e.label);
             const Points marks = layout::endsAndTurns(e.points);
             for (std::size_t k = 1; k + 1 < marks.size(); ++k) {
-                const double dx = std::max(std::abs(marks[k].x - e.labelPosition->x) - pill.width / 2, 0.0);
-                const double dy = std::max(std::abs(marks[k].y - e.labelPosition->y) - pill.height / 2, 0.0);
-                EXPECT_GE(std::hypot(dx, dy), layout::pillMarkGap) << what << ": turns at " << marks[k];
+                EXPECT_GE(testing::distanceToPill(marks[k], *e.labelPosition, pill.width, pill.height),
+                          layout::pillMarkGap)
+                    << what << ": turns at " << marks[k];
             }
         }
     }
