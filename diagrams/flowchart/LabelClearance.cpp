@@ -123,6 +123,14 @@ struct Segment {
     Point a, b;
 };
 
+// Another line's end or turn, or a turn of the own line (a loop's turns
+// excepted: its label stands beside them).
+struct Mark {
+    std::size_t edge;
+    Point at;
+    bool ownToo;
+};
+
 // A line is 1 wide: a pill lies over it where it comes within half of that.
 constexpr double lineHalfWidth = 0.5;
 // A pill keeps this far from its own line's ends, where the heads are.
@@ -144,6 +152,13 @@ public:
             for (std::size_t k = 1; k < points.size(); ++k) {
                 lineGrid_.insert(static_cast<std::uint32_t>(lines_.size()), boundsOf(points[k - 1], points[k]));
                 lines_.push_back({e, points[k - 1], points[k]});
+            }
+            const std::vector<Point> marks = endsAndTurns(points);
+            for (std::size_t k = 0; k < marks.size(); ++k) {
+                const bool turn = k > 0 && k + 1 < marks.size();
+                markGrid_.insert(static_cast<std::uint32_t>(marks_.size()),
+                                 {marks[k].x, marks[k].y, marks[k].x, marks[k].y});
+                marks_.push_back({e, marks[k], turn && edges[e].source != edges[e].target});
             }
         }
         for (const PositionedNodePayload& n : nodes) addBlock({n.x, n.y, n.x + n.width, n.y + n.height});
@@ -194,7 +209,8 @@ private:
     }
 
     // Whether the pill of edge e lies over another edge's line, a node, a
-    // title or another pill (and, when `frames`, over a frame's side).
+    // title or another pill, or near another line's end or turn or a turn of
+    // its own line (and, when `frames`, over a frame's side).
     bool coversSomething(std::size_t e, const Box& pill, bool frames) const {
         const Box reach = grown(pill, lineHalfWidth);
         if (lineGrid_.any(reach, [&](std::uint32_t i) {
@@ -210,6 +226,11 @@ private:
         if (pillGrid_.any(pill, [&](std::uint32_t i) {
                 ++work_;
                 return i != e && pills_[i] && overlap(pill, *pills_[i]);
+            }))
+            return true;
+        if (markGrid_.any(grown(pill, pillMarkGap), [&](std::uint32_t i) {
+                ++work_;
+                return (marks_[i].edge != e || marks_[i].ownToo) && distanceToBox(marks_[i].at, pill) < pillMarkGap;
             }))
             return true;
         return frames && sideGrid_.any(reach, [&](std::uint32_t i) {
@@ -277,13 +298,34 @@ private:
     std::vector<PositionedEdgePayload>& edges_;
     std::vector<Segment> lines_;
     std::vector<Segment> sides_;
+    std::vector<Mark> marks_;
     std::vector<Box> blocks_;
     std::vector<std::optional<Box>> pills_;
-    Grid lineGrid_, sideGrid_, blockGrid_, pillGrid_;
+    Grid lineGrid_, sideGrid_, blockGrid_, pillGrid_, markGrid_;
     mutable std::size_t work_ = 0;
 };
 
 }  // namespace
+
+std::vector<Point> endsAndTurns(const std::vector<Point>& route) {
+    std::vector<Point> distinct;
+    for (const Point p : route) {
+        if (distinct.empty() || std::hypot(p.x - distinct.back().x, p.y - distinct.back().y) >= 0.01)
+            distinct.push_back(p);
+    }
+    std::vector<Point> marks;
+    for (std::size_t k = 0; k < distinct.size(); ++k) {
+        if (k > 0 && k + 1 < distinct.size()) {
+            const Point before = distinct[k - 1], p = distinct[k], after = distinct[k + 1];
+            const double ux = p.x - before.x, uy = p.y - before.y, vx = after.x - p.x, vy = after.y - p.y;
+            // Straight on when the two pieces point the same way.
+            if (std::abs(ux * vy - uy * vx) <= 0.01 * std::hypot(ux, uy) * std::hypot(vx, vy) && ux * vx + uy * vy > 0)
+                continue;
+        }
+        marks.push_back(distinct[k]);
+    }
+    return marks;
+}
 
 void keepLabelsOffLines(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
                         const std::vector<PositionedGroupPayload>& groups) {

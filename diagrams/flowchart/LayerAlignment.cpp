@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -24,7 +25,8 @@ bool isHorizontal(types::Direction direction) {
 }  // namespace
 
 void alignLayers(std::vector<PositionedNodePayload>& nodes, std::vector<PositionedEdgePayload>& edges,
-                 types::Direction direction, const std::vector<std::size_t>& frameOf) {
+                 types::Direction direction, const std::vector<std::size_t>& frameOf,
+                 const std::vector<AlignmentRoom>& room) {
     if (nodes.empty()) return;
     const bool horizontal = isHorizontal(direction);
     auto coordinate = [horizontal](auto& holder) -> auto& {
@@ -96,12 +98,23 @@ void alignLayers(std::vector<PositionedNodePayload>& nodes, std::vector<Position
             hi = std::max(hi, coordinate(nodes[i]));
         }
         if (hi - lo <= 1.0) continue;
-        const double mid = (lo + hi) * 0.5;
+        double mid = (lo + hi) * 0.5;
+        const bool bounded = room.size() == nodes.size();
+        if (bounded) {
+            double least = -std::numeric_limits<double>::infinity();
+            double most = std::numeric_limits<double>::infinity();
+            for (std::size_t i : members) {
+                least = std::max(least, room[i].low);
+                most = std::min(most, room[i].high);
+            }
+            if (least <= most) mid = std::clamp(mid, least, most);
+        }
         for (std::size_t i : members) {
             double& v = coordinate(nodes[i]);
-            if (std::abs(mid - v) <= 0.5) continue;
-            shifts.insert_or_assign(nodes[i].id, mid - v);
-            v = mid;
+            const double to = bounded ? std::clamp(mid, std::min(room[i].low, v), std::max(room[i].high, v)) : mid;
+            if (std::abs(to - v) <= 0.5) continue;
+            shifts.insert_or_assign(nodes[i].id, to - v);
+            v = to;
         }
     }
     if (shifts.empty()) return;

@@ -45,8 +45,6 @@ constexpr double labelLayerGap = 24;
 // room beside it allows: the line runs straight and short.
 constexpr const char* edgeStraightening = "IMPROVE_STRAIGHTNESS";
 
-constexpr double frameSidePadding = 12;
-
 void addLayerSpacings(Json& options) {
     options["vaz.layered.spacing.labelNodeBetweenLayers"] = labelLayerGap;
     options["vaz.layered.nodePlacement.bk.edgeStraightening"] = edgeStraightening;
@@ -109,11 +107,7 @@ Json rootLayoutOptions(types::Direction direction, bool separateChildren) {
 Json subgraphLayoutOptions(std::optional<types::Direction> direction, std::string_view title) {
     Json options = Json::object();
     options["vaz.algorithm"] = "layered";
-    // The title band and 16 below it; on the other sides a node keeps the
-    // engine's gap between a line and a node off the frame, room enough for
-    // a line between them, and no more: frames stacked or side by side stand
-    // no further apart than their contents need.
-    options["vaz.padding"] = paddingText(44, frameSidePadding, frameSidePadding, frameSidePadding);
+    options["vaz.padding"] = paddingText(frameTopPadding, frameSidePadding, frameSidePadding, frameSidePadding);
     options["vaz.edgeRouting"] = "ORTHOGONAL";
     options["vaz.contentAlignment"] = "H_CENTER V_CENTER";
     options["vaz.spacing.edgeEdge"] = 12.0;

@@ -18,6 +18,14 @@ namespace dravix::layout {
 
 using Json = nlohmann::json;
 
+// The room a subgraph keeps between its frame and what it holds: the title
+// band and 16 below it on top; on the other sides the engine's gap between a
+// line and a node, room enough for a line between them, and no more, so that
+// frames stacked or side by side stand no further apart than their contents
+// need.
+constexpr double frameTopPadding = 44;
+constexpr double frameSidePadding = 12;
+
 // "DOWN" for TD and TB, "RIGHT" for LR, "UP" for BT, "LEFT" for RL.
 std::string directionValue(types::Direction direction);
 

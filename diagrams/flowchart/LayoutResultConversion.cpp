@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -87,6 +88,34 @@ void appendPiece(Route& route, const std::optional<Route>& piece) {
     auto first = piece->begin();
     if (!route.empty()) ++first;
     route.insert(route.end(), first, piece->end());
+}
+
+// Where each node may go along the flow while its layer lines up: inside
+// its frame with the frame's padding (or no nearer the frame than the
+// engine put it); a node at the top level anywhere.
+std::vector<AlignmentRoom> alignmentRoom(const std::vector<PositionedNodePayload>& nodes,
+                                         const std::vector<const std::string*>& frameIds,
+                                         const std::vector<PositionedGroupPayload>& groups,
+                                         types::Direction direction) {
+    std::unordered_map<std::string, const PositionedGroupPayload*> frameById;
+    forEachGroup(groups, [&](const PositionedGroupPayload& g) { frameById.try_emplace(g.id, &g); });
+    const bool across = direction == types::Direction::LR || direction == types::Direction::RL;
+    std::vector<AlignmentRoom> room;
+    room.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const PositionedNodePayload& n = nodes[i];
+        const double v = across ? n.x : n.y;
+        AlignmentRoom r{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+        auto frame = i < frameIds.size() && frameIds[i] ? frameById.find(*frameIds[i]) : frameById.end();
+        if (frame != frameById.end()) {
+            const PositionedGroupPayload& g = *frame->second;
+            r = across ? AlignmentRoom{g.x + frameSidePadding, g.x + g.width - frameSidePadding - n.width}
+                       : AlignmentRoom{g.y + frameTopPadding, g.y + g.height - frameSidePadding - n.height};
+            r = {std::min(r.low, v), std::max(r.high, v)};
+        }
+        room.push_back(r);
+    }
+    return room;
 }
 
 }  // namespace
@@ -385,15 +414,18 @@ std::optional<types::StyleMap> edgeInlineStyle(std::int64_t edgeIndex, const typ
     return std::nullopt;
 }
 
-PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type) {
+PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type,
+                                    std::vector<ReplacedRoute>* shortened) {
     const NodeMap nodeMap = indexNodesById(model.nodesInOrder);
 
     std::vector<PositionedNodePayload> nodes;
     // Each node's frame: the subgraph (or root) it was laid out in.
     std::vector<std::size_t> frameOf;
+    std::vector<const std::string*> frameIds;
     std::unordered_map<const Json*, std::size_t> frames;
     for (const LaidOutNode& laidOut : collectLaidOutNodes(tree, nodeMap, 0, 0)) {
         frameOf.push_back(frames.try_emplace(laidOut.container, frames.size()).first->second);
+        frameIds.push_back(textMember(laidOut.container, "id"));
         const std::string& id = *textMember(laidOut.node, "id");
         const types::MermaidNode& modelNode = *nodeMap.at(id);
         std::optional<double> width = numberValue(member(laidOut.node, "width"));
@@ -468,7 +500,7 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
         edges.push_back(std::move(edge));
     }
 
-    alignLayers(nodes, edges, model.direction, frameOf);
+    alignLayers(nodes, edges, model.direction, frameOf, alignmentRoom(nodes, frameIds, groups, model.direction));
     // A bundle's lines share their junction: the shorter routes leave them.
     std::vector<Route> unbundled;
     unbundled.reserve(edges.size());
@@ -477,7 +509,8 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     std::vector<bool> bundled(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) bundled[i] = edges[i].points != unbundled[i];
     keepLinesOffFrames(edges, nodes, groups);
-    shortenRoutes(edges, nodes, groups, bundled, model.direction);
+    std::vector<ReplacedRoute> replaced = shortenRoutes(edges, nodes, groups, bundled, model.direction);
+    if (shortened) *shortened = std::move(replaced);
 
     const auto byId = indexPositionedNodes(nodes);
     for (PositionedEdgePayload& edge : edges) {

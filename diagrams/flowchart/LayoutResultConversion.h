@@ -8,6 +8,7 @@
 
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
 #include "diagrams/flowchart/NodeSizes.h"
+#include "diagrams/flowchart/RouteShortening.h"
 #include "diagrams/model/MermaidGraph.h"
 #include "diagrams/model/Positioned.h"
 #include "diagrams/model/PositionedGraph.h"
@@ -42,8 +43,11 @@ struct LaidOutNode {
 };
 
 // The content case follows type: stateDiagram or, for any other type,
-// flowchart.
-PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type);
+// flowchart. When `shortened` is given it receives the routes the shorter
+// routes replaced, as they were before (and before the ends were clipped),
+// so that a caller can compare them with what is drawn.
+PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type,
+                                    std::vector<ReplacedRoute>* shortened = nullptr);
 
 // Numbers of either kind as doubles; anything else (text included) is none.
 std::optional<double> numberValue(const Json* value);

@@ -1,5 +1,6 @@
 #include "diagrams/flowchart/RouteShortening.h"
 
+#include "diagrams/flowchart/LabelClearance.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/RouteClearance.h"
 
@@ -68,12 +69,14 @@ constexpr double offMiddleCost = 0.05;
 // How far a new route keeps off what it passes: further than the clearance
 // asks of a mended route (4 off a node, 6 off a frame line, 3 off another
 // line), so that it reads as passing by; off its own ends' boxes it turns no
-// nearer than the engine does.
+// nearer than the engine does. Off another edge's pill it keeps as far as a
+// pill keeps off other lines' ends and turns, so that it does not turn or end
+// where the pill would read as its label.
 constexpr double nodeGap = 8;
 constexpr double ownBoxGap = besideGap - 0.5;
 constexpr double frameLineGap = 8;
 constexpr double otherLineGap = 6;
-constexpr double labelGap = 4;
+constexpr double labelGap = pillMarkGap;
 
 // Directions of travel: right, left, down, up.
 constexpr int stepX[4] = {1, -1, 0, 0};
@@ -113,6 +116,10 @@ Box grown(const Box& b, double by) {
 
 bool meets(const Box& a, const Box& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool strictlyInside(Point p, const Box& b) {
+    return p.x > b.x0 && p.x < b.x1 && p.y > b.y0 && p.y < b.y1;
 }
 
 bool inside(const Box& inner, const Box& outer) {
@@ -434,6 +441,9 @@ private:
     const PositionedNodePayload* target_ = nullptr;
     Box sourceBox_, targetBox_, window_;
     std::optional<Point> label_;
+    // The own label's pill grown by pillMarkGap: no turn and no end inside,
+    // so the route runs straight under its label and on past it.
+    std::optional<Box> pillZone_;
     std::vector<Point> sourceEnds_, targetEnds_;
 
     std::vector<Box> nodeBoxes_, foreignFrames_, titles_, labels_;
@@ -492,6 +502,11 @@ bool Search::gather() {
     }
     work_ += scene_.edges.size();
     label_ = edge.label ? edge.labelPosition : std::nullopt;
+    if (label_) {
+        const BoxSize size = edgeLabelSize(*edge.label);
+        pillZone_ =
+            grown(boxOf(label_->x - size.width / 2, label_->y - size.height / 2, size.width, size.height), pillMarkGap);
+    }
 
     for (const PositionedNodePayload& n : scene_.nodes) {
         if (&n == source_ || &n == target_ || n.id == edge.source || n.id == edge.target) continue;
@@ -601,6 +616,7 @@ bool Search::buildGrid() {
 
     auto place = [&](const std::vector<Anchor>& anchors, std::vector<Placed>& out) {
         for (const Anchor& a : anchors) {
+            if (pillZone_ && strictlyInside(a.at, *pillZone_)) continue;
             const auto ix = indexOf(xs_, a.at.x), iy = indexOf(ys_, a.at.y);
             if (ix && iy) out.push_back({*ix, *iy, a.out, a.cost});
         }
@@ -709,14 +725,22 @@ void Search::buildBlocks() {
     for (const std::vector<Placed>* places : {&startPlaces_, &endPlaces_}) {
         for (const Placed& q : *places) w.fixedPoints[q.iy * nx + q.ix] = 1;
     }
-    if (labelPlace_) w.fixedPoints[labelPlace_->second * nx + labelPlace_->first] = 1;
+    if (pillZone_) {
+        const auto [firstX, lastX] = between(xs_, pillZone_->x0, pillZone_->x1);
+        const auto [firstY, lastY] = between(ys_, pillZone_->y0, pillZone_->y1);
+        for (std::size_t iy = firstY; iy < lastY; ++iy) {
+            for (std::size_t ix = firstX; ix < lastX; ++ix) w.fixedPoints[iy * nx + ix] = 1;
+        }
+        work_ += (lastX - firstX) * (lastY - firstY);
+    }
 }
 
 bool Search::turnAllowed(std::size_t ix, std::size_t iy) {
     std::int8_t& known = space_.turns[iy * xs_.size() + ix];
     if (known < 0) {
         // A turn on another line reads as the two lines joining; one under
-        // the label would hide it; one at an end's place runs along its side.
+        // or beside the label would hide it or read as another line's label;
+        // one at an end's place runs along its side.
         const Point p{xs_[ix], ys_[iy]};
         bool allowed = space_.fixedPoints[iy * xs_.size() + ix] == 0 && !space_.rowsNear.holds(iy, p.x) &&
                        !space_.columnsNear.holds(ix, p.y);
@@ -893,11 +917,17 @@ std::optional<Route> Search::run() {
     return turns;
 }
 
-// Whether the label's box, centred at p, keeps off every node, title, other
-// label and other edge's line.
-bool labelFits(Point p, const BoxSize& size, std::size_t index, const std::vector<PositionedEdgePayload>& edges,
-               const std::vector<PositionedNodePayload>& nodes, const RouteClearance& clearance) {
+// Whether the label's box, centred at p on the route, keeps off every node,
+// title, other label and other edge's line, off other edges' ends and turns,
+// and off the route's own ends and turns.
+bool labelFits(Point p, const BoxSize& size, const Route& route, std::size_t index,
+               const std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
+               const RouteClearance& clearance) {
     const Box label = boxOf(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
+    const Box zone = grown(label, pillMarkGap);
+    for (const Point q : endsAndTurns(route)) {
+        if (strictlyInside(q, zone)) return false;
+    }
     auto covers = [&](const Box& b) {
         return std::min(label.x1, b.x1) - std::max(label.x0, b.x0) > 0.5 &&
                std::min(label.y1, b.y1) - std::max(label.y0, b.y0) > 0.5;
@@ -920,6 +950,9 @@ bool labelFits(Point p, const BoxSize& size, std::size_t index, const std::vecto
         }
         for (std::size_t k = 1; k < other.points.size(); ++k) {
             if (segmentEntersBox(other.points[k - 1], other.points[k], area)) return false;
+        }
+        for (const Point q : endsAndTurns(other.points)) {
+            if (strictlyInside(q, zone)) return false;
         }
     }
     return true;
@@ -945,18 +978,53 @@ std::optional<Point> labelPlaceOn(const Route& route, const BoxSize& size, std::
             const Point a = route[k - 1], b = route[k];
             const Point p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
             work += nodes.size() + clearance.frames().size() + edges.size();
-            if (labelFits(p, size, index, edges, nodes, clearance)) return p;
+            if (labelFits(p, size, route, index, edges, nodes, clearance)) return p;
         }
     }
     return std::nullopt;
 }
 
+// How far back from its end a crossing reads as the line arriving at it: the
+// head and a little more.
+constexpr double arrivalReach = 16;
+
+// The last arrivalReach of the route (all of a shorter one).
+Route arrival(const Route& route) {
+    Route tail{route.back()};
+    double left = arrivalReach;
+    for (std::size_t k = route.size() - 1; k > 0 && left > 0; --k) {
+        const Point a = route[k - 1], b = route[k];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double t = length > left ? left / length : 1;
+        tail.push_back({b.x + t * (a.x - b.x), b.y + t * (a.y - b.y)});
+        left -= length;
+    }
+    std::reverse(tail.begin(), tail.end());
+    return tail;
+}
+
+// The crossings of edges[index] drawn along the route, one that the line
+// arrives at counted twice.
+std::size_t crossingsOf(const Route& route, std::size_t index, const RouteClearance& clearance) {
+    if (route.size() < 2) return 0;
+    return clearance.crossings(route, index, {}) + clearance.crossings(arrival(route), index, {});
+}
+
+// Whether the new route turns more often than the old one and buys the
+// turns with crossings (or with arriving at one).
+bool worseThan(const Route& now, const Route& before, std::size_t index, const RouteClearance& clearance) {
+    return endsAndTurns(now).size() > endsAndTurns(before).size() &&
+           crossingsOf(now, index, clearance) > crossingsOf(before, index, clearance);
+}
+
 }  // namespace
 
-void shortenRoutes(std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
-                   const std::vector<PositionedGroupPayload>& groups, const std::vector<bool>& fixed,
-                   types::Direction direction) {
-    if (nodes.empty() || edges.empty()) return;
+std::vector<ReplacedRoute> shortenRoutes(std::vector<PositionedEdgePayload>& edges,
+                                         const std::vector<PositionedNodePayload>& nodes,
+                                         const std::vector<PositionedGroupPayload>& groups,
+                                         const std::vector<bool>& fixed, types::Direction direction) {
+    std::vector<ReplacedRoute> replaced;
+    if (nodes.empty() || edges.empty()) return replaced;
     const auto nodeById = indexPositionedNodes(nodes);
     auto boxOfNode = [&](const std::string& id) -> std::optional<Box> {
         auto it = nodeById.find(id);
@@ -976,7 +1044,7 @@ void shortenRoutes(std::vector<PositionedEdgePayload>& edges, const std::vector<
         if (!std::isfinite(excess) || excess <= std::max(worthLooking, worthSaving(length))) continue;
         candidates.emplace_back(excess, i);
     }
-    if (candidates.empty()) return;
+    if (candidates.empty()) return replaced;
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
 
@@ -998,19 +1066,44 @@ void shortenRoutes(std::vector<PositionedEdgePayload>& edges, const std::vector<
         }
         if (!route || routeLength(*route) > longest) continue;
         // The search keeps to the grid's lines; the clearance has the last
-        // word, and the new route crosses no more lines than the old one.
-        if (!clearance.keepsClear(*route, i)) continue;
+        // word, and the new route crosses no more lines than the old one,
+        // nor arrives at a crossing where it takes more turns.
+        if (!clearance.keepsClear(*route, i) || worseThan(*route, edges[i].points, i, clearance)) continue;
 
         std::optional<Point> labelAt = edges[i].labelPosition;
         if (edges[i].label && !edges[i].label->empty() && !labelAt) {
             labelAt = labelPlaceOn(*route, edgeLabelSize(*edges[i].label), i, edges, nodes, clearance, direction, work);
             if (!labelAt) continue;
         }
-        Route old = std::move(edges[i].points);
+        replaced.push_back({i, std::move(edges[i].points), edges[i].labelPosition});
         edges[i].points = std::move(*route);
         if (edges[i].label && !edges[i].label->empty()) edges[i].labelPosition = labelAt;
-        clearance.routeChanged(i, old);
+        clearance.routeChanged(i, replaced.back().before);
     }
+    // Each route was found against the routes of its time; one shortened
+    // later may cross it. A route that now takes more turns and crosses more
+    // lines than the one it replaced goes back to that one, which may cross
+    // another: the test runs again while routes go back, a few rounds at
+    // most, so that a dense diagram does not test every route once for each
+    // route sent back.
+    constexpr int mostRounds = 4;
+    bool changed = true;
+    for (int round = 0; changed && round < mostRounds; ++round) {
+        changed = false;
+        for (auto it = replaced.begin(); it != replaced.end();) {
+            const std::size_t i = it->edge;
+            if (worseThan(edges[i].points, it->before, i, clearance)) {
+                Route now = std::exchange(edges[i].points, std::move(it->before));
+                edges[i].labelPosition = it->labelBefore;
+                clearance.routeChanged(i, now);
+                it = replaced.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return replaced;
 }
 
 }  // namespace dravix::layout

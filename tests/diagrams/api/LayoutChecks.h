@@ -80,8 +80,9 @@ std::vector<std::string> linesAlongOtherLines(const CheckScene& scene);
 // their source, or leave their source's frame through the side turned away
 // from their target: the reader follows them round the whole group.
 std::vector<std::string> linesRoundTheBack(const CheckScene& scene);
-// Boxes on top of each other, nodes outside their frame's body, frames too
-// small for their title.
+// Boxes on top of each other, nodes outside their frame's body or nearer
+// its sides or title band than the frame's padding, frames too small for
+// their title.
 std::vector<std::string> overlappingBoxes(const CheckScene& scene);
 // Lines that do not start on their source's outline, leave it outwards, end
 // on their target's outline and reach it from outside.
@@ -97,6 +98,10 @@ std::vector<std::string> linesAtFrameCorners(const CheckScene& scene);
 // line may pass under it), or with their box further than maxDistance from
 // their own line.
 std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDistance = 20);
+// Labels whose pill comes nearer than gap to another edge's start, end or
+// turn, where that head or corner reads as the line the label names, and
+// labels under or beside which their own line turns.
+std::vector<std::string> labelsAtLineMarks(const CheckScene& scene, double gap = 6);
 // Self-loops too small to read beside an arrow head (reaching less than 16
 // out from their box, or less than 10 long), and loop labels more than 12
 // from their own loop or with another loop of their box in between.

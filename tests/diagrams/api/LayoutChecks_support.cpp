@@ -38,6 +38,10 @@ CheckRect grown(const CheckRect& r, double by) {
     return shrunk(r, -by);
 }
 
+// What a frame keeps between its sides (and its title band) and what it
+// holds.
+constexpr double framePadding = 12;
+
 // A line nearer than this to a node's outline runs along it.
 constexpr double alongSide = 3.0;
 
@@ -445,8 +449,11 @@ std::vector<std::string> overlappingBoxes(const CheckScene& scene) {
             if (frame) {
                 const CheckRect body{frame->rect.x, frame->rect.y + frame->headerHeight, frame->rect.width,
                                      frame->rect.height - frame->headerHeight};
-                if (!contains(body, a.rect))
+                if (!contains(body, a.rect)) {
                     faults.push_back(a.id + " lies outside the body of its frame " + frame->id);
+                } else if (!contains(shrunk(body, framePadding), a.rect)) {
+                    faults.push_back(a.id + " lies less than " + text(framePadding) + " inside its frame " + frame->id);
+                }
             }
         }
         if (a.frame && a.title && (a.title->right() > a.rect.right() + 0.5 || a.rect.height < a.headerHeight - 0.5))
@@ -576,6 +583,59 @@ std::vector<std::string> misplacedLabels(const CheckScene& scene, double maxDist
                     faults.push_back(scene.lines[j].name + " runs through the label of " + line.name);
                     break;
                 }
+            }
+        }
+    }
+    return faults;
+}
+
+namespace {
+
+double distanceToRect(CheckPoint p, const CheckRect& r) {
+    return std::hypot(std::max({r.x - p.x, 0.0, p.x - r.right()}), std::max({r.y - p.y, 0.0, p.y - r.bottom()}));
+}
+
+// Where the route turns: points whose pieces before and after do not run
+// on in one direction (repeated points left out).
+std::vector<CheckPoint> turnsOf(const std::vector<CheckPoint>& route) {
+    std::vector<CheckPoint> distinct;
+    for (const CheckPoint p : route) {
+        if (distinct.empty() || std::hypot(p.x - distinct.back().x, p.y - distinct.back().y) > 0.01)
+            distinct.push_back(p);
+    }
+    std::vector<CheckPoint> turns;
+    for (std::size_t k = 1; k + 1 < distinct.size(); ++k) {
+        const CheckPoint a = distinct[k - 1], p = distinct[k], b = distinct[k + 1];
+        const double ux = p.x - a.x, uy = p.y - a.y, vx = b.x - p.x, vy = b.y - p.y;
+        const bool straightOn =
+            std::abs(ux * vy - uy * vx) <= 0.01 * std::hypot(ux, uy) * std::hypot(vx, vy) && ux * vx + uy * vy > 0;
+        if (!straightOn) turns.push_back(p);
+    }
+    return turns;
+}
+
+}  // namespace
+
+std::vector<std::string> labelsAtLineMarks(const CheckScene& scene, double gap) {
+    std::vector<std::string> faults;
+    for (const CheckLine& line : scene.lines) {
+        if (!line.label || std::isnan(line.label->x)) continue;
+        const CheckRect& pill = *line.label;
+        // A loop's label stands beside the loop, among its turns.
+        for (const CheckPoint p : line.source == line.target ? std::vector<CheckPoint>{} : turnsOf(line.points)) {
+            if (distanceToRect(p, pill) < gap - 0.01)
+                faults.push_back(line.name + " turns " + text(distanceToRect(p, pill)) + " from its own label, at " +
+                                 pointText(p));
+        }
+        for (const CheckLine& other : scene.lines) {
+            if (&other == &line || other.points.empty()) continue;
+            std::vector<std::pair<const char*, CheckPoint>> marks{{"starts", other.points.front()},
+                                                                  {"ends", other.points.back()}};
+            for (const CheckPoint p : turnsOf(other.points)) marks.emplace_back("turns", p);
+            for (const auto& [what, p] : marks) {
+                if (distanceToRect(p, pill) < gap - 0.01)
+                    faults.push_back(other.name + " " + what + " " + text(distanceToRect(p, pill)) +
+                                     " from the label of " + line.name + ", at " + pointText(p));
             }
         }
     }
@@ -760,7 +820,7 @@ std::vector<std::string> everyFault(const CheckScene& scene) {
     for (auto&& found :
          {linesThroughBoxes(scene), linesAlongFrames(scene), linesAlongOtherLines(scene), linesRoundTheBack(scene),
           overlappingBoxes(scene), looseLineEnds(scene), linesAtFrameCorners(scene), misplacedLabels(scene),
-          crampedLoops(scene), outsideTheDrawing(scene), startStatesNotFirst(scene)})
+          labelsAtLineMarks(scene), crampedLoops(scene), outsideTheDrawing(scene), startStatesNotFirst(scene)})
         all.insert(all.end(), found.begin(), found.end());
     return all;
 }

@@ -34,6 +34,10 @@ void expectGoldenTree(const std::string& name, const nlohmann::json& actual);
 
 // The distance from a point to a polyline (a single point counts).
 double distanceToRoute(const PositionedPointPayload& p, const std::vector<PositionedPointPayload>& route);
+// The distance from a point to a label's pill of the size, centred there (0
+// inside it).
+double distanceToPill(const PositionedPointPayload& p, const PositionedPointPayload& centre, double width,
+                      double height);
 
 // Positioned pieces for the route passes' fixtures: a rectangle node, a solid
 // edge along the given points, and a frame with a 28-high title band.

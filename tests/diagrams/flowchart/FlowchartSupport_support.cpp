@@ -46,6 +46,12 @@ double distanceToRoute(const PositionedPointPayload& p, const std::vector<Positi
     return best;
 }
 
+double distanceToPill(const PositionedPointPayload& p, const PositionedPointPayload& centre, double width,
+                      double height) {
+    return std::hypot(std::max(std::abs(p.x - centre.x) - width / 2, 0.0),
+                      std::max(std::abs(p.y - centre.y) - height / 2, 0.0));
+}
+
 PositionedNodePayload node(const char* id, double x, double y, double width, double height) {
     PositionedNodePayload n;
     n.id = id;

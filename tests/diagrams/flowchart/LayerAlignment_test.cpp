@@ -86,6 +86,33 @@ TEST(LayerAlignment, LayersLineUpWithinAFrameOnly) {
     EXPECT_EQ(nodes[2].y, 120);
 }
 
+// A layer lines up only where each node keeps its room (inside its frame
+// with the frame's padding): on the coordinate nearest the middle that all
+// may take, else each as near as it may.
+TEST(LayerAlignment, NodesKeepTheirRoom) {
+    struct Case {
+        const char* name;
+        std::vector<layout::AlignmentRoom> room;
+        std::vector<double> expected;
+    };
+    const double far = 1e9;
+    const Case cases[] = {
+        {"room enough", {{-far, far}, {-far, far}}, {110, 110}},
+        // The wide node at 100 stands against its frame's padding already.
+        {"one node cannot move right", {{90, 100}, {90, 130}}, {100, 100}},
+        {"one node cannot move left", {{100, 140}, {118, 140}}, {118, 118}},
+        {"no coordinate both may take", {{90, 104}, {116, 140}}, {104, 116}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PositionedNodePayload> nodes{node("A", 100, 0), node("B", 120, 200)};
+        std::vector<PositionedEdgePayload> edges{edge("A", "X", {{160, 18}, {300, 18}})};
+        alignLayers(nodes, edges, Direction::LR, {}, c.room);
+        EXPECT_EQ(nodes[0].x, c.expected[0]) << c.name;
+        EXPECT_EQ(nodes[1].x, c.expected[1]) << c.name;
+        EXPECT_EQ(edges[0].points.front().x, 160 + c.expected[0] - 100) << c.name;
+    }
+}
+
 TEST(LayerAlignment, FlowAxisByDirection) {
     for (Direction d : {Direction::LR, Direction::RL}) {
         std::vector<PositionedNodePayload> nodes{node("A", 100, 0), node("B", 110, 200)};

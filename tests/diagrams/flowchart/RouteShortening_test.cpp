@@ -1,13 +1,22 @@
 #include "diagrams/flowchart/RouteShortening.h"
 
 #include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/flowchart/FlowchartLayout.h"
+#include "diagrams/flowchart/LabelClearance.h"
+#include "diagrams/flowchart/LayoutResultConversion.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/RouteClearance.h"
+#include "diagrams/flowchart/VazInstance.h"
+#include "diagrams/model/MermaidParser.h"
 #include "tests/diagrams/flowchart/FlowchartSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace dravix {
 namespace {
@@ -71,6 +80,13 @@ TEST(RouteShortening, ALabelThatStandsKeepsItsPlaceAndTheRouteRunsUnderIt) {
     EXPECT_TRUE(square(route));
     EXPECT_TRUE(onSide(route.front(), d.nodes[1]) && onSide(route.back(), d.nodes[0]));
     for (const auto& p : route) EXPECT_GE(p.y, 100) << "climbs above the frame: " << ::testing::PrintToString(route);
+    // It runs straight under the pill and on past it: a turn under or
+    // beside it reads as another line's label.
+    const layout::BoxSize pill = layout::edgeLabelSize("watch");
+    for (std::size_t k = 1; k + 1 < route.size(); ++k) {
+        EXPECT_GE(testing::distanceToPill(route[k], {330, 250}, pill.width, pill.height), layout::pillMarkGap)
+            << "turns at " << route[k];
+    }
 }
 
 TEST(RouteShortening, ALabelWithoutAPlaceGetsOneOnTheNewRouteClearOfOthers) {
@@ -171,6 +187,90 @@ end
     ASSERT_EQ(back.source + back.target, "NG");
     EXPECT_LT(length(back.points), 300) << ::testing::PrintToString(back.points);
     for (const auto& p : back.points) EXPECT_GT(p.y, api->y) << ::testing::PrintToString(back.points);
+}
+
+// Whether the segments ab and cd cross at a point inside both.
+bool cross(PositionedPointPayload a, PositionedPointPayload b, PositionedPointPayload c, PositionedPointPayload d) {
+    auto side = [](PositionedPointPayload o, PositionedPointPayload p, PositionedPointPayload q) {
+        const double v = (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+        return v > 1e-6 ? 1 : v < -1e-6 ? -1 : 0;
+    };
+    return side(c, d, a) * side(c, d, b) < 0 && side(a, b, c) * side(a, b, d) < 0;
+}
+
+// The crossings of a route with the other edges' drawn lines; one within 16
+// of its end, where the line arrives at it, counts twice.
+int crossingsOf(const Points& route, std::size_t index, const std::vector<PositionedEdgePayload>& edges) {
+    int count = 0;
+    for (std::size_t j = 0; j < edges.size(); ++j) {
+        const Points& other = edges[j].points;
+        if (j == index) continue;
+        for (std::size_t k = 1; k < route.size(); ++k) {
+            for (std::size_t m = 1; m < other.size(); ++m) {
+                if (!cross(route[k - 1], route[k], other[m - 1], other[m])) continue;
+                ++count;
+                // Where the two meet: on the route's piece, across the other.
+                const PositionedPointPayload a = route[k - 1], b = route[k], c = other[m - 1], d = other[m];
+                const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) /
+                                 ((b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x));
+                double toEnd = std::hypot(b.x - a.x, b.y - a.y) * (1 - t);
+                for (std::size_t n = k + 1; n < route.size(); ++n)
+                    toEnd += std::hypot(route[n].x - route[n - 1].x, route[n].y - route[n - 1].y);
+                if (toEnd < 16) ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// Every flowchart and state machine of the corpus, laid out as the document
+// lays it out: a shorter route never buys its length with more turns and
+// more crossings (or arriving at one) than the route it replaced, with every
+// line as drawn; and no route that was put in place turns under or beside
+// its own label.
+TEST(RouteShortening, NoShorterRouteTakesMoreTurnsAndCrossings) {
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("flowchart-") && !name.starts_with("state-")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const MermaidGraph parsed = MermaidParser::parse(text.str());
+        layout::Json tree;
+        layout::detail::layOut(parsed, &documentLayoutConfig, true, [&](const layout::Json& graph) {
+            tree = vaz_instance::runVazLayout(graph);
+            return tree;
+        });
+        std::vector<layout::ReplacedRoute> replaced;
+        const PositionedGraph graph =
+            layout::convertLayoutResult(std::get<types::MermaidGraph>(parsed.payload), tree, parsed.type, &replaced);
+        const std::vector<PositionedEdgePayload>& edges = *graph.edges();
+        seen += replaced.size();
+        for (const layout::ReplacedRoute& r : replaced) {
+            const PositionedEdgePayload& e = edges.at(r.edge);
+            auto text = [](const Points& route) {
+                std::ostringstream out;
+                for (const PositionedPointPayload& p : route) out << p << " ";
+                return out.str();
+            };
+            const std::string what =
+                name + ": " + e.source + " -> " + e.target + " now " + text(e.points) + "before " + text(r.before);
+            const bool moreTurns = layout::endsAndTurns(e.points).size() > layout::endsAndTurns(r.before).size();
+            EXPECT_FALSE(moreTurns && crossingsOf(e.points, r.edge, edges) > crossingsOf(r.before, r.edge, edges))
+                << what;
+            if (!e.label || !e.labelPosition) continue;
+            const layout::BoxSize pill = layout::edgeLabelSize(*e.label);
+            const Points marks = layout::endsAndTurns(e.points);
+            for (std::size_t k = 1; k + 1 < marks.size(); ++k) {
+                EXPECT_GE(testing::distanceToPill(marks[k], *e.labelPosition, pill.width, pill.height),
+                          layout::pillMarkGap)
+                    << what << ": turns at " << marks[k];
+            }
+        }
+    }
+    // The corpus has routes the shortening replaces, or this proves nothing.
+    EXPECT_GT(seen, 0u);
 }
 
 }  // namespace
