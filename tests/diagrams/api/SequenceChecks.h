@@ -25,6 +25,17 @@ std::vector<std::string> framesWithoutInset(std::string_view source);
 // All three.
 std::vector<std::string> sequenceFrameFaults(std::string_view source);
 
+// Notes over several actors, in the layout, the SVG's rect and the
+// drawing's outline: a box that misses the centre of a lifeline it names,
+// reaches over the lifeline of an actor beyond the outer ones it names, or
+// is narrower than its text (by the character table).
+std::vector<std::string> notesOffTheirLifelines(std::string_view source);
+
+// Actor names against message labels, each line's text box meeting another,
+// in the SVG (read back: positions, and widths a fifth over the table, or
+// the length the document fixes) and in the drawing (as recorded).
+std::vector<std::string> actorNamesOnMessageLabels(std::string_view source);
+
 // The drawing: a message label's ground of the background painted over an
 // arrow head, which then shows cut.
 std::vector<std::string> groundsOverHeads(std::string_view source);
