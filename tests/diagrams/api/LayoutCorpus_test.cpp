@@ -5,7 +5,8 @@
 // it does not join, no boxes on top of each other, lines that start and end
 // at their boxes, labels off the boxes and beside their own lines, state
 // machines that start where the author starts, message labels inside their
-// frames; and every source reads the same with line breaks in its labels.
+// frames, notes over the lifelines they name, actor names clear of message
+// labels; and every source reads the same with line breaks in its labels.
 #include "diagrams/api/MermaidRenderer.h"
 #include "diagrams/flowchart/FlowchartLayout.h"
 #include "diagrams/model/MermaidParser.h"
@@ -148,8 +149,7 @@ TEST_P(SequenceCorpus, NotesOverSeveralActorsAndActorNames) {
 
 // The cases as a user met them: a note over Alice and Carol stood over Bob
 // alone; one over the outer two of five over the middle one; one over
-// neighbours between their lifelines; a person's name under the figure on
-// the first message's label.
+// neighbours between their lifelines.
 TEST(SequenceNotes, OverSeveralActorsAsUsersWroteThem) {
     const std::string participants =
         "sequenceDiagram\n    participant A as Alice\n    participant B as Bob\n"
@@ -173,6 +173,8 @@ TEST(SequenceNotes, OverSeveralActorsAsUsersWroteThem) {
     }
 }
 
+// The case as a user met it: in the SVG a person's name stood below the
+// figure, on the first message's label, whatever the names' lengths.
 TEST(SequenceActors, NamesClearOfTheFirstMessageLabel) {
     for (const char* source : {
              "sequenceDiagram\n    actor CoffeeTeaLover\n    participant App\n"

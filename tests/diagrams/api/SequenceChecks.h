@@ -1,7 +1,9 @@
 // What a reader of a sequence diagram must be able to trust about its block
 // frames, on both roads (the drawing and the SVG): every message label lies
 // inside each frame that holds its message, clear of the frame's side lines,
-// and a frame inside another keeps its inset from the outer one's sides.
+// and a frame inside another keeps its inset from the outer one's sides;
+// message labels keep clear of heads, lifelines and actor names, and a note
+// over several actors reaches the lifelines it names.
 // Each check returns one readable line per fault found.
 #pragma once
 
