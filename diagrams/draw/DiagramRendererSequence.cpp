@@ -287,10 +287,11 @@ void DiagramRenderer::drawSequenceArrowHead(std::string_view arrowHead, DrawingC
 
 void DiagramRenderer::drawActorFigure(const PositionedSequenceActor& actor, DrawingContext& context) const {
     const DiagramFont font = config_.nodeLabelFont();
-    // The bottom 16 units are the name's first line; further lines of the
-    // name take their pitch each from the figure's part of the box.
+    // The name keeps to the bottom of the box, clear of the first message
+    // label below it; further lines of the name take their pitch each from
+    // the figure's part of the box.
     const double extra = 2 * halfExtra(layout::labelLineCount(actor.label), font);
-    const double s = (actor.height - 16 - extra) / 24;
+    const double s = (actor.height - layout::figureNameRoom - extra) / 24;
     const double x = actor.x, y = actor.y;
     if (s > 0) {
         context.saveState();
@@ -306,7 +307,7 @@ void DiagramRenderer::drawActorFigure(const PositionedSequenceActor& actor, Draw
         context.strokePath(shoulders);
         context.restoreState();
     }
-    drawSequenceLabel(labelRenderer_, actor.label, {x, y + actor.height - 8 - extra / 2},
+    drawSequenceLabel(labelRenderer_, actor.label, {x, y + actor.height - layout::figureNameRoom / 2 - extra / 2},
                       fitFont(layout::breakAtBrTags(actor.label), font, actor.width - 2 * actorLabelInset, context),
                       theme_.textColor(), TextAlignment::center, context);
 }

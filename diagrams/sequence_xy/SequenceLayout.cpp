@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace dravix::sequence::layout {
 
@@ -43,6 +44,9 @@ constexpr double noteLineGap = 4;
 constexpr double notePadding = 16;
 constexpr double minNoteWidth = 120;
 constexpr double noteSideGap = 10;
+// A note over several actors reaches this far beyond the outer lifelines it
+// names, past their activation bars, so each of them plainly runs under it.
+constexpr double noteOverReach = 20;
 constexpr double noteBelowMessage = 4;
 constexpr double noteAboveNext = 10;
 constexpr double minWidth = 200;
@@ -80,6 +84,29 @@ double noteHeight(std::size_t lines) {
 std::size_t indexOf(const std::unordered_map<std::string, std::size_t>& actorIndex, const std::string& id) {
     auto it = actorIndex.find(id);
     return it == actorIndex.end() ? 0 : it->second;
+}
+
+double noteWidth(std::string_view text) {
+    return std::max(widestLine(text, noteFontSize, noteFontWeight) + notePadding, minNoteWidth);
+}
+
+bool standsOver(const SequenceNote& note) {
+    return note.position != "left" && note.position != "right";
+}
+
+// The leftmost and the rightmost of the actors a note names, in the order
+// the actors stand (whatever order the source names them in); ids that
+// name no actor are left out. Nothing when it names none.
+std::optional<std::pair<std::size_t, std::size_t>> namedSpan(
+    const SequenceNote& note, const std::unordered_map<std::string, std::size_t>& actorIndex) {
+    std::optional<std::pair<std::size_t, std::size_t>> span;
+    for (const std::string& id : note.actorIds) {
+        auto it = actorIndex.find(id);
+        if (it == actorIndex.end()) continue;
+        span = span ? std::pair{std::min(span->first, it->second), std::max(span->second, it->second)}
+                    : std::pair{it->second, it->second};
+    }
+    return span;
 }
 
 // A message index of the model as a position in the positioned list, when
@@ -132,7 +159,7 @@ PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<
                                     const std::vector<double>& actorCentres, const std::vector<double>& actorWidths,
                                     double actorsBottom) {
     const std::vector<std::string_view> lines = multiline_utils::splitAtLineFeeds(note.text);
-    const double width = std::max(widestLine(note.text, noteFontSize, noteFontWeight) + notePadding, minNoteWidth);
+    double width = noteWidth(note.text);
     const double height = noteHeight(lines.size());
 
     const PositionedSequenceMessage* after = messageAt(messages, note.afterIndex);
@@ -149,8 +176,17 @@ PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<
     } else if (note.actorIds.size() < 2) {
         x = anchorCentre - width / 2;
     } else {
-        const std::size_t last = indexOf(actorIndex, note.actorIds.back());
-        x = (anchorCentre + actorCentres[last]) / 2 - width / 2;
+        // Over several actors: from the leftmost lifeline named to the
+        // rightmost, with the reach beyond each; a text wider than that
+        // stays centred over them.
+        const auto [lo, hi] = namedSpan(note, actorIndex).value_or(std::pair{anchor, anchor});
+        const double left = actorCentres[lo] - noteOverReach, right = actorCentres[hi] + noteOverReach;
+        if (hi > lo && width <= right - left) {
+            x = left;
+            width = right - left;
+        } else {
+            x = (actorCentres[lo] + actorCentres[hi]) / 2 - width / 2;
+        }
     }
     return PositionedSequenceNote{note.text, x, baseY + noteBelowMessage, width, height, note.position, note.actorIds};
 }
@@ -182,12 +218,25 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         actorsBottom = std::max(actorsBottom, actorTop + heights[i]);
     }
     const double actorsExtra = actorsBottom - (actorTop + actorHeight);
-    centres[0] = widths[0] / 2 + margin;
-    for (std::size_t i = 1; i < actorCount; ++i) {
-        centres[i] = centres[i - 1] + std::max(minActorSpacing, widths[i - 1] / 2 + widths[i] / 2 + actorGap);
-    }
     std::unordered_map<std::string, std::size_t> actorIndex;
     for (std::size_t i = 0; i < actorCount; ++i) actorIndex[diagram.actors[i].id] = i;
+    // A note over several actors holds its text between its outer lifelines
+    // (and its reach beyond them), so it never spreads over actors it does
+    // not name: the gaps between them share what its text needs.
+    std::vector<double> noteGaps(actorCount, 0.0);
+    for (const SequenceNote& note : diagram.notes) {
+        if (!standsOver(note) || note.actorIds.size() < 2) continue;
+        const auto span = namedSpan(note, actorIndex);
+        if (!span || span->first == span->second) continue;
+        const double need =
+            (noteWidth(note.text) - 2 * noteOverReach) / static_cast<double>(span->second - span->first);
+        for (std::size_t g = span->first; g < span->second; ++g) noteGaps[g] = std::max(noteGaps[g], need);
+    }
+    centres[0] = widths[0] / 2 + margin;
+    for (std::size_t i = 1; i < actorCount; ++i) {
+        centres[i] =
+            centres[i - 1] + std::max({minActorSpacing, widths[i - 1] / 2 + widths[i] / 2 + actorGap, noteGaps[i - 1]});
+    }
     auto centreOf = [&](const std::string& id) { return centres[indexOf(actorIndex, id)]; };
 
     for (std::size_t i = 0; i < actorCount; ++i) {

@@ -19,7 +19,10 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram);
 
 // One note beside or over its actors, below the message it follows (or below
 // the actor boxes, whose lowest bottom is `actorsBottom`, when it follows
-// none). Ids not in the map count as actor 0.
+// none). A note over several actors reaches from the leftmost lifeline it
+// names to the rightmost, a little beyond each, and is at least as wide as
+// its text. Ids not in the map count as actor 0 (and among several, not at
+// all).
 PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<PositionedSequenceMessage>& messages,
                                     const std::unordered_map<std::string, std::size_t>& actorIndex,
                                     const std::vector<double>& actorCentres, const std::vector<double>& actorWidths,
@@ -42,6 +45,11 @@ inline constexpr double selfLabelStart = 38;
 // A frame keeps this much beyond the room of every message label inside it,
 // and beyond its divider labels, on each side.
 inline constexpr double frameLabelPadding = 10;
+
+// A person figure's box holds the figure above its name: the name's last
+// line is centred half this room above the box's bottom, and each further
+// line a pitch higher; the figure, on a grid of 24, fills the rest.
+inline constexpr double figureNameRoom = 16;
 
 // Pitches of stacked label lines (1.3 font sizes): message, divider and note
 // texts, actor names, and block tab texts.

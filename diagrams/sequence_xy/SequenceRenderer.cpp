@@ -195,11 +195,16 @@ std::string renderActor(const PositionedSequenceActor& actor) {
     std::string out = "<g class=\"actor\"" + attr("data-id", actor.id) + attr("data-label", actor.label) +
                       attr("data-type", actor.type) + ">";
     const bool stickFigure = actor.type == "actor";
-    // A person figure's box has room for its name's extra lines below the
-    // figure; the figure keeps the size of a one-line name's box.
+    // A person figure and its name share the box, as in the drawing: the
+    // name in the bottom of it, clear of the first message's label below;
+    // each further line of the name takes its pitch from the figure.
     const double extraLines = 2 * halfExtra(actor.label, layout::actorLineHeight);
-    const double figureHeight = actor.height - extraLines;
-    if (stickFigure) {
+    const double figureScale = (actor.height - layout::figureNameRoom - extraLines) / 24;
+    if (!stickFigure) {
+        out += "\n  <rect" + attr("x", actor.x - actor.width / 2) + attr("y", actor.y) + attr("width", actor.width) +
+               attr("height", actor.height) +
+               " rx=\"4\" ry=\"4\" fill=\"var(--_node-fill)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
+    } else if (figureScale > 0) {
         static constexpr const char* paths[] = {
             "M21 12C21 16.9706 16.9706 21 12 21C7.02944 21 3 16.9706 3 12C3 7.02944 7.02944 3 12 3C16.9706 3 21 "
             "7.02944 21 12Z",
@@ -207,20 +212,19 @@ std::string renderActor(const PositionedSequenceActor& actor) {
             "8.34315 15 10Z",
             "M5.62842 18.3563C7.08963 17.0398 9.39997 16 12 16C14.6 16 16.9104 17.0398 18.3716 18.3563",
         };
-        const double s = figureHeight / 24 * 0.9;
+        // The outline ring (radius 9 of the icon's grid of 24) as large as
+        // the drawing's: radius 11 of the figure's grid, centred 12 down.
+        const double s = figureScale * 11 / 9;
         out += "\n  <g transform=\"translate(" + formatDoubleOrZero(actor.x - 12 * s) + "," +
-               formatDoubleOrZero(actor.y + (figureHeight - 24 * s) / 2) + ") scale(" + formatDoubleOrZero(s) + ")\">";
+               formatDoubleOrZero(actor.y + 12 * figureScale - 12 * s) + ") scale(" + formatDoubleOrZero(s) + ")\">";
         for (const char* d : paths) {
             out += "\n    <path d=\"" + std::string(d) + "\" fill=\"none\" stroke=\"var(--_line)\"" +
                    attr("stroke-width", 1 / s) + " />";
         }
         out += "\n  </g>";
-    } else {
-        out += "\n  <rect" + attr("x", actor.x - actor.width / 2) + attr("y", actor.y) + attr("width", actor.width) +
-               attr("height", actor.height) +
-               " rx=\"4\" ry=\"4\" fill=\"var(--_node-fill)\" stroke=\"var(--_node-stroke)\" stroke-width=\"1.0\" />";
     }
-    const double labelY = stickFigure ? actor.y + figureHeight + 14 + extraLines / 2 : actor.y + actor.height / 2;
+    const double labelY =
+        stickFigure ? actor.y + actor.height - layout::figureNameRoom / 2 - extraLines / 2 : actor.y + actor.height / 2;
     out += "\n  " + multilineText(actor.label, actor.x, labelY, actorFontSize,
                                   "font-size=\"13.0\" text-anchor=\"middle\" font-weight=\"500\" fill=\"var(--_text)\"",
                                   actor.width - 16, 500);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -208,18 +209,25 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         } else if (note.actorIds.size() < 2) {
             p.x = anchor - floorDiv(p.width, 2);
         } else {
-            // Over two lifelines: the box reaches across both, two columns
-            // past each, so neither runs along its side.
-            const auto second = indexOf(note.actorIds[1]);
-            const std::int64_t other = second ? position[static_cast<std::size_t>(*second)] : anchor;
-            const std::int64_t lo = std::min(anchor, other);
-            const std::int64_t hi = std::max(anchor, other);
-            if (p.width <= hi - lo + 5) {
-                p.indent = (hi - lo + 5 - p.width) / 2;
-                p.width = hi - lo + 5;
-                p.x = lo - 2;
+            // Over several lifelines: the box reaches from the leftmost named
+            // to the rightmost, two columns past each, so neither runs along
+            // its side. Ids of no actor are passed over (all of them: the
+            // anchor alone).
+            std::optional<std::int64_t> lo, hi;
+            for (const std::string& id : note.actorIds) {
+                const auto at = indexOf(id);
+                if (!at) continue;
+                const std::int64_t x = position[static_cast<std::size_t>(*at)];
+                lo = std::min(lo.value_or(x), x);
+                hi = std::max(hi.value_or(x), x);
+            }
+            if (!lo) lo = hi = anchor;
+            if (p.width <= *hi - *lo + 5) {
+                p.indent = (*hi - *lo + 5 - p.width) / 2;
+                p.width = *hi - *lo + 5;
+                p.x = *lo - 2;
             } else {
-                p.x = floorDiv(lo + hi, 2) - floorDiv(p.width, 2);
+                p.x = floorDiv(*lo + *hi, 2) - floorDiv(p.width, 2);
             }
         }
         p.x = std::max<std::int64_t>(p.x, 0);

@@ -5,7 +5,8 @@
 // it does not join, no boxes on top of each other, lines that start and end
 // at their boxes, labels off the boxes and beside their own lines, state
 // machines that start where the author starts, message labels inside their
-// frames; and every source reads the same with line breaks in its labels.
+// frames, notes over the lifelines they name, actor names clear of message
+// labels; and every source reads the same with line breaks in its labels.
 #include "diagrams/api/MermaidRenderer.h"
 #include "diagrams/flowchart/FlowchartLayout.h"
 #include "diagrams/model/MermaidParser.h"
@@ -133,6 +134,57 @@ TEST(SequenceLabels, WiderThanTheGapBetweenTheirActors) {
         "    participant C\n    B->>B: a self-message label reaching past C\n    B-)C: done\n";
     for (const std::string& fault : testing::groundsOverHeads(source)) ADD_FAILURE() << fault;
     for (const std::string& fault : testing::svgLinesThroughMessageText(source)) ADD_FAILURE() << fault;
+}
+
+// Notes over several actors reach every lifeline they name, and no other
+// beyond them, in the layout, the SVG and the drawing; actor names stay
+// clear of message labels.
+TEST_P(SequenceCorpus, NotesOverSeveralActorsAndActorNames) {
+    const std::string source = readCorpusFile(GetParam());
+    for (const std::string& fault : testing::notesOffTheirLifelines(source))
+        ADD_FAILURE() << GetParam() << ": " << fault;
+    for (const std::string& fault : testing::actorNamesOnMessageLabels(source))
+        ADD_FAILURE() << GetParam() << ": " << fault;
+}
+
+// The cases as a user met them: a note over Alice and Carol stood over Bob
+// alone; one over the outer two of five over the middle one; one over
+// neighbours between their lifelines.
+TEST(SequenceNotes, OverSeveralActorsAsUsersWroteThem) {
+    const std::string participants =
+        "sequenceDiagram\n    participant A as Alice\n    participant B as Bob\n"
+        "    participant C as Carol\n";
+    const std::string five =
+        "sequenceDiagram\n    participant Q as Queue\n    participant R as Router\n"
+        "    participant S as Store\n    participant T as Tracker\n    participant W as Worker\n";
+    const std::string neighbours =
+        "sequenceDiagram\n    participant RL as Rate limiter\n    participant D as Directory\n"
+        "    RL->>D: check\n";
+    const std::vector<std::string> sources{
+        participants + "    A->>C: hello\n    Note over A,C: Alice and Carol agree on the time\n",
+        participants + "    Note over C,A: written right to left\n    A->>B: hi\n",
+        five + "    Q->>W: job\n    Note over W,Q: Five workers share the queue\n",
+        five + "    Note over Q,W: x\n    Note over R,T,S: the middle three\n",
+        neighbours + "    Note over RL,D: At most five tries a minute per account, counted per client address\n",
+        neighbours + "    Note over RL,D: ok\n",
+    };
+    for (const std::string& source : sources) {
+        for (const std::string& fault : testing::notesOffTheirLifelines(source)) ADD_FAILURE() << source << fault;
+    }
+}
+
+// The case as a user met it: in the SVG a person's name stood below the
+// figure, on the first message's label, whatever the names' lengths.
+TEST(SequenceActors, NamesClearOfTheFirstMessageLabel) {
+    for (const char* source : {
+             "sequenceDiagram\n    actor CoffeeTeaLover\n    participant App\n"
+             "    CoffeeTeaLover->>App: get Coffee&Tea custom feed\n",
+             "sequenceDiagram\n    actor Caller\n    actor Admin\n    Admin->>Caller: a label far wider than both "
+             "of the names\n    Caller->>Caller: think\n",
+             "sequenceDiagram\n    actor U as User<br>(signed in)\n    participant S\n    S->>U: two<br>lines\n",
+         }) {
+        for (const std::string& fault : testing::actorNamesOnMessageLabels(source)) ADD_FAILURE() << source << fault;
+    }
 }
 
 // The source with every blank inside double quotes, parentheses and square

@@ -1,7 +1,9 @@
 // What a reader of a sequence diagram must be able to trust about its block
 // frames, on both roads (the drawing and the SVG): every message label lies
 // inside each frame that holds its message, clear of the frame's side lines,
-// and a frame inside another keeps its inset from the outer one's sides.
+// and a frame inside another keeps its inset from the outer one's sides;
+// message labels keep clear of heads, lifelines and actor names, and a note
+// over several actors reaches the lifelines it names.
 // Each check returns one readable line per fault found.
 #pragma once
 
@@ -24,6 +26,17 @@ std::vector<std::string> framesWithoutInset(std::string_view source);
 
 // All three.
 std::vector<std::string> sequenceFrameFaults(std::string_view source);
+
+// Notes over several actors, in the layout, the SVG's rect and the
+// drawing's outline: a box that misses the centre of a lifeline it names,
+// reaches over the lifeline of an actor beyond the outer ones it names, or
+// is narrower than its text (by the character table).
+std::vector<std::string> notesOffTheirLifelines(std::string_view source);
+
+// Actor names against message labels, each line's text box meeting another,
+// in the SVG (read back: positions, and widths a fifth over the table, or
+// the length the document fixes) and in the drawing (as recorded).
+std::vector<std::string> actorNamesOnMessageLabels(std::string_view source);
 
 // The drawing: a message label's ground of the background painted over an
 // arrow head, which then shows cut.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace dravix::testing {
@@ -270,6 +271,47 @@ std::vector<std::string> groundsOverHeads(std::string_view source) {
     return faults;
 }
 
+namespace {
+
+// The glyph boxes of the lines of the first text element in `group`, which
+// writes `label` (its breaks "<br>" or "\n") at `size` and `weight`: each
+// line as long as the document fixes it, or a fifth over its table width
+// (what a viewer's font may take), from 0.8 of the size above its baseline
+// to 0.2 below.
+std::vector<std::pair<std::string, Box>> svgTextLines(std::string_view group, std::string_view label, double size,
+                                                      int weight) {
+    const std::string lines = sequence::layout::breakAtBrTags(label);
+    std::vector<std::pair<std::string, Box>> out;
+    if (lines.empty()) return out;
+    std::size_t at = 0;
+    const std::string_view textTag = tagAt(group, "text", 0, &at);
+    const double x = number(textTag, "x").value_or(NAN);
+    double baseline = number(textTag, "y").value_or(NAN);
+    const bool start = text(textTag, "text-anchor") == "start";
+    const std::vector<std::string_view> rows = multiline_utils::splitAtLineFeeds(lines);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view lineTag = rows.size() == 1 ? textTag : tagAt(group, "tspan", at + 1, &at);
+        baseline += number(lineTag, "dy").value_or(NAN);
+        const double length =
+            number(lineTag, "textLength").value_or(1.2 * sequence::layout::widestLine(rows[i], size, weight));
+        const double left = start ? x : x - length / 2;
+        out.push_back({std::string(rows[i]), {left, baseline - 0.8 * size, left + length, baseline + 0.2 * size}});
+    }
+    return out;
+}
+
+// The x of each lifeline the SVG writes, by its actor's id.
+std::map<std::string, double> svgLifelines(std::string_view svg) {
+    std::map<std::string, double> out;
+    for (std::size_t at = 0; !tagAt(svg, "line class=\"lifeline\"", at, &at).empty(); ++at) {
+        const std::string_view tag = tagAt(svg, "line", at);
+        out[text(tag, "data-actor")] = number(tag, "x1").value_or(NAN);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> svgLinesThroughMessageText(std::string_view source) {
     const Laid laid = laidOut(source);
     const std::string svg = MermaidRenderer::renderSVG(source);
@@ -291,34 +333,143 @@ std::vector<std::string> svgLinesThroughMessageText(std::string_view source) {
     const std::vector<std::string_view> messages = groups(svg, "message");
     std::vector<std::string> faults;
     for (std::size_t k = 0; k < messages.size() && k < laid.model.messages.size(); ++k) {
-        const std::string label = sequence::layout::breakAtBrTags(laid.model.messages[k].label);
-        if (label.empty()) continue;
         std::optional<Box> ground;
         if (const std::string_view tag = tagAt(messages[k], "rect class=\"label-ground\"", 0); !tag.empty()) {
             const double x = number(tag, "x").value_or(NAN), y = number(tag, "y").value_or(NAN);
             ground = Box{x, y, x + number(tag, "width").value_or(NAN), y + number(tag, "height").value_or(NAN)};
         }
-        std::size_t at = 0;
-        const std::string_view textTag = tagAt(messages[k], "text", 0, &at);
-        const double x = number(textTag, "x").value_or(NAN);
-        double baseline = number(textTag, "y").value_or(NAN);
-        const bool start = text(textTag, "text-anchor") == "start";
-        const std::vector<std::string_view> rows = multiline_utils::splitAtLineFeeds(label);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::string_view lineTag = rows.size() == 1 ? textTag : tagAt(messages[k], "tspan", at + 1, &at);
-            baseline += number(lineTag, "dy").value_or(NAN);
-            const double length =
-                number(lineTag, "textLength").value_or(1.2 * sequence::layout::widestLine(rows[i], 11, 400));
-            const double left = start ? x : x - length / 2;
-            const Box glyphs{left, baseline - 0.8 * 11, left + length, baseline + 0.2 * 11};
+        for (const auto& [row, glyphs] : svgTextLines(messages[k], laid.model.messages[k].label, 11, 400)) {
             for (const auto& [name, line] : lines) {
                 const std::optional<Box> crossing = intersection(glyphs, line);
                 if (crossing && !(ground && ground->holds(*crossing)))
-                    faults.push_back("svg: " + name + " runs through the text '" + std::string(rows[i]) + "' of " +
+                    faults.push_back("svg: " + name + " runs through the text '" + row + "' of " +
                                      messageName(laid.model.messages[k], k));
             }
         }
     }
+    return faults;
+}
+
+std::vector<std::string> notesOffTheirLifelines(std::string_view source) {
+    const Laid laid = laidOut(source);
+    const std::vector<SequenceActor>& actors = laid.model.actors;
+    const std::string svg = MermaidRenderer::renderSVG(source);
+    const std::map<std::string, double> svgLines = svgLifelines(svg);
+    const std::vector<std::string_view> svgNotes = groups(svg, "note");
+
+    // The drawing: lifelines are its vertical dashed strokes, in the actors'
+    // order; notes its outlines filled in the note colour, in the notes'.
+    const DiagramTheme theme = DiagramTheme::zincLight();
+    RecordingContext context;
+    const PositionedSequenceDiagram& d = laid.diagram;
+    DiagramRenderer(theme, RenderConfig())
+        .drawSequenceContent(context, d.blocks, d.lifelines, d.messages, d.actors, d.activations, d.notes);
+    std::vector<double> drawnLines;
+    std::vector<Box> drawnNotes;
+    for (const Recorded& op : context.paints()) {
+        const std::vector<Point> points = op.devicePoints();
+        if (op.kind == Recorded::Kind::stroke && op.state.dash == std::vector<double>{6, 4} && points.size() == 2 &&
+            points[0].x == points[1].x)
+            drawnLines.push_back(points[0].x);
+        if (op.kind == Recorded::Kind::fill && op.state.fill == theme.groupHeaderColor() && points.size() == 5)
+            drawnNotes.push_back(boxOf(points));
+    }
+
+    std::vector<std::string> faults;
+    if (svgNotes.size() != laid.model.notes.size() || drawnNotes.size() != laid.model.notes.size() ||
+        drawnLines.size() != actors.size()) {
+        faults.push_back(std::to_string(svgNotes.size()) + " notes written and " + std::to_string(drawnNotes.size()) +
+                         " drawn, with " + std::to_string(drawnLines.size()) + " lifelines, for " +
+                         std::to_string(laid.model.notes.size()) + " notes and " + std::to_string(actors.size()) +
+                         " actors");
+        return faults;
+    }
+    for (std::size_t n = 0; n < laid.model.notes.size(); ++n) {
+        const SequenceNote& note = laid.model.notes[n];
+        if (note.position == "left" || note.position == "right") continue;
+        std::vector<bool> named(actors.size(), false);
+        std::size_t lo = actors.size(), hi = 0;
+        for (std::size_t a = 0; a < actors.size(); ++a) {
+            if (std::find(note.actorIds.begin(), note.actorIds.end(), actors[a].id) == note.actorIds.end()) continue;
+            named[a] = true;
+            lo = std::min(lo, a);
+            hi = std::max(hi, a);
+        }
+        if (lo >= hi) continue;  // over one actor
+        const std::string name = "the note '" + note.text + "'";
+        const auto check = [&](const std::string& road, double left, double right, const auto& lifelineX) {
+            for (std::size_t a = 0; a < actors.size(); ++a) {
+                const double x = lifelineX(a);
+                const bool under = left < x && x < right;
+                if (named[a] && !under)
+                    faults.push_back(road + ": " + name + " spans " + std::to_string(left) + " to " +
+                                     std::to_string(right) + ", off the lifeline of " + actors[a].id + " at " +
+                                     std::to_string(x));
+                if (!named[a] && (a < lo || a > hi) && under)
+                    faults.push_back(road + ": " + name + " spans " + std::to_string(left) + " to " +
+                                     std::to_string(right) + ", over the lifeline of " + actors[a].id + " at " +
+                                     std::to_string(x));
+            }
+        };
+        const PositionedSequenceNote& laidNote = d.notes[n];
+        check("layout", laidNote.x, laidNote.x + laidNote.width, [&](std::size_t a) { return d.lifelines[a].x; });
+        const double textWidth = sequence::layout::widestLine(note.text, 11, 400);
+        if (laidNote.width < textWidth + 16)
+            faults.push_back("layout: " + name + " is " + std::to_string(laidNote.width) + " wide for a text of " +
+                             std::to_string(textWidth));
+        const std::string_view rect = tagAt(svgNotes[n], "rect", 0);
+        const double x = number(rect, "x").value_or(NAN);
+        check("svg", x, x + number(rect, "width").value_or(NAN), [&](std::size_t a) {
+            auto it = svgLines.find(actors[a].id);
+            return it == svgLines.end() ? NAN : it->second;
+        });
+        check("drawing", drawnNotes[n].left, drawnNotes[n].right, [&](std::size_t a) { return drawnLines[a]; });
+    }
+    return faults;
+}
+
+std::vector<std::string> actorNamesOnMessageLabels(std::string_view source) {
+    const Laid laid = laidOut(source);
+    const std::string svg = MermaidRenderer::renderSVG(source);
+    std::vector<std::pair<std::string, Box>> names, labels;
+    const std::vector<std::string_view> actors = groups(svg, "actor");
+    for (std::size_t a = 0; a < actors.size() && a < laid.model.actors.size(); ++a)
+        for (auto& line : svgTextLines(actors[a], laid.model.actors[a].label, 13, 500))
+            names.push_back(std::move(line));
+    const std::vector<std::string_view> messages = groups(svg, "message");
+    for (std::size_t k = 0; k < messages.size() && k < laid.model.messages.size(); ++k)
+        for (auto& line : svgTextLines(messages[k], laid.model.messages[k].label, 11, 400))
+            labels.push_back(std::move(line));
+    std::vector<std::string> faults;
+    const auto compare = [&](const std::string& road) {
+        for (const auto& [name, nameBox] : names)
+            for (const auto& [label, labelBox] : labels)
+                if (intersection(nameBox, labelBox))
+                    faults.push_back(road + ": the name '" + name + "' at " + boxText(nameBox) + " meets the label '" +
+                                     label + "' at " + boxText(labelBox));
+    };
+    compare("svg");
+
+    // The drawing, in a font a quarter wider than the table: the names and
+    // the labels drawn apart, so every text of each is known.
+    const auto wideFont = [](std::string_view line, const DiagramFont& font) {
+        return Size{text_metrics::measureTextWidth(line, font.size, 400) * 1.25, font.size * 1.25};
+    };
+    const DiagramRenderer renderer(DiagramTheme::zincLight(), RenderConfig());
+    const auto drawnTexts = [&](const std::vector<PositionedSequenceActor>& actors,
+                                const std::vector<PositionedSequenceMessage>& messages) {
+        RecordingContext context(wideFont);
+        renderer.drawSequenceContent(context, {}, {}, messages, actors, {}, {});
+        std::vector<std::pair<std::string, Box>> out;
+        for (const Recorded& op : context.texts()) {
+            const Rect box = op.deviceBox();
+            out.push_back({op.text, {box.minX(), box.minY(), box.maxX(), box.maxY()}});
+        }
+        return out;
+    };
+    names = drawnTexts(laid.diagram.actors, {});
+    labels = drawnTexts({}, laid.diagram.messages);
+    compare("drawing");
     return faults;
 }
 

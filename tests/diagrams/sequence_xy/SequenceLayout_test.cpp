@@ -85,12 +85,46 @@ TEST(SequenceLayout, NotesPlacement) {
     EXPECT_EQ(d.lifelines[0].x, 70 + shift);
     EXPECT_EQ(d.messages[0].x1, 70 + shift);
     EXPECT_EQ(d.notes[1].x, 210 + shift + 40 + 10);
-    EXPECT_EQ(d.notes[2].x, (70 + 210) / 2.0 + shift - 60);
+    EXPECT_EQ(d.notes[2].x, 70 + shift - 20);
+    EXPECT_EQ(d.notes[2].width, 140 + 2 * 20);
     EXPECT_EQ(d.notes[2].actors, (std::vector<std::string>{"A", "B"}));
     const PositionedSequenceNote& over = d.notes[3];
     EXPECT_EQ(over.width, text_metrics::measureTextWidth(std::string(40, 'w'), 11, 400) + 16);
     EXPECT_DOUBLE_EQ(over.x, 210 + shift - over.width / 2);
     EXPECT_GE(d.width, over.x + over.width + 30);
+}
+
+TEST(SequenceLayout, NotesOverSeveralActorsSpanThem) {
+    const std::vector<std::string> four{"participant A", "participant B", "participant C", "participant D"};
+    const auto with = [&](const std::string& note) {
+        std::vector<std::string> lines = four;
+        lines.push_back(note);
+        return layout(lines);
+    };
+    // From the leftmost lifeline named to the rightmost, 20 beyond each,
+    // in whatever order the source names them.
+    for (const char* ids : {"A,C", "C,A", "C,B,A", "A, ,C"}) {
+        const PositionedSequenceDiagram d = with(std::string("Note over ") + ids + ": n");
+        EXPECT_EQ(d.notes[0].x, 70 - 20) << ids;
+        EXPECT_EQ(d.notes[0].width, 280 + 2 * 20) << ids;
+    }
+    // A text wider than that: the gaps between the named actors share the
+    // room it needs, those beyond them keep theirs.
+    const std::string text(60, 'w');
+    const double need = text_metrics::measureTextWidth(text, 11, 400) + 16;
+    ASSERT_GT(need - 40, 2 * 140);
+    const PositionedSequenceDiagram wide = with("Note over C,A: " + text);
+    EXPECT_DOUBLE_EQ(wide.actors[1].x - wide.actors[0].x, (need - 40) / 2);
+    EXPECT_DOUBLE_EQ(wide.actors[2].x - wide.actors[1].x, (need - 40) / 2);
+    EXPECT_EQ(wide.actors[3].x - wide.actors[2].x, 140);
+    EXPECT_EQ(wide.notes[0].x, wide.actors[0].x - 20);
+    EXPECT_DOUBLE_EQ(wide.notes[0].width, need);
+    // Placed on its own among actors that leave it too little room, the
+    // note stays centred over them.
+    const PositionedSequenceNote alone =
+        positionNote({{"B", "A"}, text, "over", -1}, {}, {{"A", 0}, {"B", 1}}, {70, 210}, {80, 80}, 70);
+    EXPECT_DOUBLE_EQ(alone.x + alone.width / 2, 140);
+    EXPECT_DOUBLE_EQ(alone.width, need);
 }
 
 TEST(SequenceLayout, Activations) {

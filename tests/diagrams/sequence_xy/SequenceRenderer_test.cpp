@@ -19,6 +19,11 @@ bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
+std::string figureTransform(double x, double y, double scale) {
+    return "<g transform=\"translate(" + base::formatDoubleOrZero(x) + "," + base::formatDoubleOrZero(y) + ") scale(" +
+           base::formatDoubleOrZero(scale) + ")\">";
+}
+
 TEST(SequenceRenderer, EmptyDiagramIsStillADocument) {
     const theme::DiagramColors colors = dravix::testing::zincLight();
     const std::string svg = renderSequenceSvg({}, colors, "Inter", false);
@@ -97,12 +102,16 @@ TEST(SequenceRenderer, NotesBlocksAndActors) {
     EXPECT_EQ(block.find("[]"), std::string::npos);  // an unlabelled divider has no text
     EXPECT_TRUE(contains(renderBlock({"alt", "ok", 0, 0, 10, 10, {}}), "data-type=\"alt\" data-label=\"ok\">"));
 
+    // A person as the drawing draws it: the ring (9 of the icon's 24)
+    // radius 11 and centred 12 below the top, the name inside the box, 32
+    // below its top, clear of the first message's label under it.
     const PositionedSequenceActor stick{"U", "User", "actor", 70, 30, 80, 40};
     const std::string actor = renderActor(stick);
     EXPECT_EQ(actor.find("<rect"), std::string::npos);
-    EXPECT_TRUE(contains(actor, "<g transform=\"translate(52.0,32.0) scale(1.5)\">\n    <path d=\"M21 12C21"));
-    EXPECT_TRUE(contains(actor, "stroke-width=\"0.6666666666666666\" />\n  </g>"));
-    EXPECT_TRUE(contains(actor, "<text x=\"70.0\" y=\"84.0\" font-size=\"13.0\""));
+    const double s = 11.0 / 9;
+    EXPECT_TRUE(contains(actor, figureTransform(70 - 12 * s, 42 - 12 * s, s) + "\n    <path d=\"M21 12C21"));
+    EXPECT_TRUE(contains(actor, "stroke-width=\"" + base::formatDoubleOrZero(1 / s) + "\" />\n  </g>"));
+    EXPECT_TRUE(contains(actor, "<text x=\"70.0\" y=\"62.0\" font-size=\"13.0\""));
     const std::string box = renderActor({"A", "Alice", "participant", 70, 30, 80, 40});
     EXPECT_TRUE(contains(box, "<rect x=\"30.0\" y=\"30.0\" width=\"80.0\" height=\"40.0\" rx=\"4\" ry=\"4\""));
     EXPECT_TRUE(contains(box,
@@ -124,9 +133,10 @@ TEST(SequenceRenderer, LabelsOfSeveralLinesFitTheRoomTheLayoutMade) {
     // A person figure keeps its one-line size; its name's lines start where
     // a one-line name sits, below the figure.
     const std::string stick = renderActor({"U", "User<br>admin", "actor", 70, 30, 80, 40 + actorLineHeight});
-    EXPECT_TRUE(contains(stick, "<g transform=\"translate(52.0,32.0) scale(1.5)\">"));
-    EXPECT_TRUE(contains(stick, "<text x=\"70.0\" y=\"92.45\" font-size=\"13.0\""));
-    EXPECT_NEAR(92.45 - actorLineHeight / 2, 84, 1e-9);
+    const double s = 11.0 / 9;
+    EXPECT_TRUE(contains(stick, figureTransform(70 - 12 * s, 42 - 12 * s, s)));
+    EXPECT_TRUE(contains(stick, "<text x=\"70.0\" y=\"70.45\" font-size=\"13.0\""));
+    EXPECT_NEAR(70.45 - actorLineHeight / 2, 62, 1e-9);
 }
 
 // A label inside frames is held to the room they leave it (10 inside each

@@ -318,22 +318,24 @@ TEST(SequenceTextArt, NotesAndFramesStandWhereTheSourcePutsThem) {
     EXPECT_GE(TextCells(after.text).find("│ after the loop │"), 0) << after.text;
 }
 
-TEST(SequenceTextArt, NoteOverTwoLifelinesReachesAcrossBoth) {
-    // "Note over U,W" stopped one column short of W's lifeline.
-    for (const char* text : {"hi", "a note far wider than the two lifelines it stands over"}) {
-        const std::string source =
-            std::string("sequenceDiagram\nparticipant U\nparticipant V\nparticipant W\nNote over U,W: ") + text +
-            "\nU->>W: go";
-        const Drawn d = drawn(source);
-        ASSERT_EQ(d.geometry.notes.size(), 1u);
-        const DrawnRect note = d.geometry.notes[0].rect;
-        EXPECT_LE(note.min.x, d.geometry.lifelines.front() - 2) << d.text;
-        EXPECT_GE(note.max.x, d.geometry.lifelines.back() + 2) << d.text;
-        // No lifeline runs through the note.
-        const TextCells cells(d.text);
-        for (std::int64_t y = note.min.y + 1; y < note.max.y; ++y)
-            for (std::int64_t x = note.min.x + 1; x < note.max.x; ++x) EXPECT_NE(cells.at(x, y), "│") << d.text;
-    }
+TEST(SequenceTextArt, NoteOverSeveralLifelinesReachesAcrossAll) {
+    // "Note over U,W" stopped one column short of W's lifeline; over three
+    // it reached only the first two named.
+    for (const char* ids : {"U,W", "W,U", "V,W,U"})
+        for (const char* text : {"hi", "a note far wider than the two lifelines it stands over"}) {
+            const std::string source =
+                std::string("sequenceDiagram\nparticipant U\nparticipant V\nparticipant W\nNote over ") + ids + ": " +
+                text + "\nU->>W: go";
+            const Drawn d = drawn(source);
+            ASSERT_EQ(d.geometry.notes.size(), 1u);
+            const DrawnRect note = d.geometry.notes[0].rect;
+            EXPECT_LE(note.min.x, d.geometry.lifelines.front() - 2) << d.text;
+            EXPECT_GE(note.max.x, d.geometry.lifelines.back() + 2) << d.text;
+            // No lifeline runs through the note.
+            const TextCells cells(d.text);
+            for (std::int64_t y = note.min.y + 1; y < note.max.y; ++y)
+                for (std::int64_t x = note.min.x + 1; x < note.max.x; ++x) EXPECT_NE(cells.at(x, y), "│") << d.text;
+        }
 }
 
 }  // namespace
