@@ -280,11 +280,13 @@ void MarkdownReaderViewUnified::keepTOCSelection(std::string_view before) {
     const std::optional<std::int64_t> selected = tableOfContents_->selectedID();
     if (!selected) return;
     // The chosen heading stays chosen wherever the change put its line; one
-    // that is gone leaves nothing chosen (its old line may now hold another).
-    const std::int64_t line = RevisedBlock::locate(before, *body_, *selected, 1).line;
-    const bool present = std::any_of(headings_.begin(), headings_.end(),
-                                     [&](const TableOfContentsItem& item) { return item.lineNumber == line; });
-    tableOfContents_->setSelectedID(present ? std::optional<std::int64_t>(line) : std::nullopt);
+    // that is gone or was rewritten leaves nothing chosen (its old line may
+    // now hold another).
+    const RevisedBlock revised = RevisedBlock::locate(before, *body_, *selected, 1);
+    const bool present = revised.unchanged &&
+                         std::any_of(headings_.begin(), headings_.end(),
+                                     [&](const TableOfContentsItem& item) { return item.lineNumber == revised.line; });
+    tableOfContents_->setSelectedID(present ? std::optional<std::int64_t>(revised.line) : std::nullopt);
 }
 
 void MarkdownReaderViewUnified::reloadFromDisk() {
