@@ -249,8 +249,7 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
         EXPECT_TRUE(tip.contains(failures[i].why)) << tip.toStdString();
         EXPECT_GE(lines(diagrams[i]), 3);
     }
-    // The diagram that can be drawn is: a picture taller than a placeholder,
-    // with the tooltip of any diagram.
+    // The diagram that can be drawn keeps the tooltip of any diagram.
     EXPECT_EQ(hover(diagrams[2]), QStringLiteral("Mermaid diagram"));
 
     // The block view: the same words where the diagram would be.
