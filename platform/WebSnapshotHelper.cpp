@@ -144,6 +144,7 @@ void WebSnapshotHelper::startNext() {
     // together, and its start, it is hung.
     const auto limit = request.loadTimeout + 3 * request.settleTimeout + kGrabTimeout + options_.startAllowance;
     watchdog_.start(std::chrono::duration_cast<std::chrono::milliseconds>(limit));
+    if (options_.requestSent) options_.requestSent(process_->processId(), current_->id);
 }
 
 bool WebSnapshotHelper::ensureProcess() {

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,11 @@ public:
         // Added to a request's own time-outs before the helper counts as hung:
         // the helper's start and its web engine's first page.
         std::chrono::milliseconds startAllowance{10000};
+        // Told each time a request has been written to a helper's input,
+        // with that helper's process id: from then until its answer is read
+        // the helper holds the request. For tests that must act while it
+        // does (end the helper under it).
+        std::function<void(qint64 processId, std::uint64_t requestId)> requestSent;
     };
 
     explicit WebSnapshotHelper(Options options, QObject* parent = nullptr);

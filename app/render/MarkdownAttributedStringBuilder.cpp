@@ -1133,45 +1133,71 @@ platform::AttributedString Builder::codeBlockText(const platform::AttributedStri
     return text;
 }
 
-QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily,
-                                 bool widenToLabel) {
-    constexpr double pixelRatio = 2;
+namespace {
+
+constexpr double kPlaceholderPixelRatio = 2;
+
+QFont placeholderFont(const QString& fontFamily, double size) {
     QFont font(fontFamily.isEmpty() ? QGuiApplication::font().family() : fontFamily);
     platform::units::setFontSize(font, 0.75 * size);
-    double width = 8 * size;
-    if (widenToLabel) width = std::max(width, QFontMetricsF(font).horizontalAdvance(label) + 2 * size);
-    const double height = 5 * size;
-    QImage image(
-        QSize(std::max(1, int(std::ceil(width * pixelRatio))), std::max(1, int(std::ceil(height * pixelRatio)))),
-        QImage::Format_ARGB32_Premultiplied);
+    return font;
+}
+
+// A transparent picture of `width` x `height` points at twice that in
+// pixels, the placeholders' faint rounded box filled in, handed to `paint`
+// in points; null when it cannot be made.
+QImage placeholderBox(double width, double height, MarkdownTheme theme,
+                      const std::function<void(QPainter&, const QColor& ink)>& paint) {
+    const double ratio = kPlaceholderPixelRatio;
+    QImage image(QSize(std::max(1, int(std::ceil(width * ratio))), std::max(1, int(std::ceil(height * ratio)))),
+                 QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
     image.fill(Qt::transparent);
-    const QColor secondary = secondaryLabelColor(theme);
+    const QColor secondary = Builder::secondaryLabelColor(theme);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(pixelRatio, pixelRatio);
+        painter.scale(ratio, ratio);
         QColor fill = secondary;
         fill.setAlphaF(0.08f);
         QPainterPath box;
         box.addRoundedRect(QRectF(0, 0, width, height), 6, 6);
         painter.fillPath(box, fill);
+        paint(painter, secondary);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
 
+// A symbol of `symbolSize` centred across `width` with its top at `top`,
+// at the placeholders' strength.
+void drawPlaceholderSymbol(QPainter& painter, const QString& symbol, const QSizeF& symbolSize, double width, double top,
+                           const QColor& ink) {
+    painter.setOpacity(0.7);
+    platform::SystemSymbols::draw(painter, symbol, QRectF(QPointF((width - symbolSize.width()) / 2, top), symbolSize),
+                                  ink);
+    painter.setOpacity(1);
+}
+
+}  // namespace
+
+QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
+    const QFont font = placeholderFont(fontFamily, size);
+    const double width = 8 * size;
+    const double height = 5 * size;
+    return placeholderBox(width, height, theme, [&](QPainter& painter, const QColor& ink) {
         const QString symbol = QStringLiteral("photo");
         const QSizeF symbolSize = platform::SystemSymbols::size(symbol, 1.6 * size);
         if (!symbolSize.isEmpty()) {
             // Centred in the box, raised by 0.4s to leave room for the label.
-            const double x = (width - symbolSize.width()) / 2;
             const double y = height - (0.4 * size + (height - symbolSize.height()) / 2) - symbolSize.height();
-            painter.setOpacity(0.7);
-            platform::SystemSymbols::draw(painter, symbol, QRectF(QPointF(x, y), symbolSize), secondary);
-            painter.setOpacity(1);
+            drawPlaceholderSymbol(painter, symbol, symbolSize, width, y, ink);
         }
         if (!label.isEmpty()) {
             painter.setFont(font);
-            painter.setPen(secondary);
-            const QFontMetricsF metrics(font, &image);
+            painter.setPen(ink);
+            const QFontMetricsF metrics(font, painter.device());
             const QString shown = metrics.elidedText(label, Qt::ElideRight, width - 8);
             const double labelWidth = metrics.horizontalAdvance(shown);
             const double lineHeight = metrics.height();
@@ -1179,9 +1205,44 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
                              QSizeF(labelWidth + 1, lineHeight));
             painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
         }
-    }
-    image.setDevicePixelRatio(pixelRatio);
-    return image;
+    });
+}
+
+QImage Builder::messageImage(const QString& title, const QString& detail, double size, MarkdownTheme theme,
+                             const QString& fontFamily) {
+    const QFont font = placeholderFont(fontFamily, size);
+    QFont titleFont = font;
+    titleFont.setWeight(QFont::DemiBold);
+    // Measured on a picture like the one drawn, whatever the screen's
+    // resolution.
+    const QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QFontMetricsF titleMetrics(titleFont, &probe);
+    const QFontMetricsF detailMetrics(font, &probe);
+    const double margin = size;
+    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    const QRectF room(0, 0, 32 * size - 2 * margin, 1e6);
+    const QSizeF titleSize = titleMetrics.boundingRect(room, flags, title).size();
+    const QSizeF detailSize = detail.isEmpty() ? QSizeF() : detailMetrics.boundingRect(room, flags, detail).size();
+    const QString symbol = QStringLiteral("exclamationmark.triangle.fill");
+    const QSizeF symbolSize = platform::SystemSymbols::size(symbol, 1.2 * size);
+    const double gap = 0.3 * size;
+    const double content =
+        symbolSize.height() + gap + titleSize.height() + (detail.isEmpty() ? 0 : 0.2 * size + detailSize.height());
+    const double width = std::max(8 * size, std::max(titleSize.width(), detailSize.width()) + 2 * margin);
+    const double height = std::max(5 * size, content + 1.2 * size);
+    return placeholderBox(width, height, theme, [&](QPainter& painter, const QColor& ink) {
+        double y = (height - content) / 2;
+        if (!symbolSize.isEmpty()) drawPlaceholderSymbol(painter, symbol, symbolSize, width, y, ink);
+        y += symbolSize.height() + gap;
+        painter.setPen(ink);
+        painter.setFont(titleFont);
+        const double textWidth = width - 2 * margin;
+        painter.drawText(QRectF(margin, y, textWidth, titleSize.height()), flags, title);
+        if (detail.isEmpty()) return;
+        y += titleSize.height() + 0.2 * size;
+        painter.setFont(font);
+        painter.drawText(QRectF(margin, y, textWidth, detailSize.height()), flags, detail);
+    });
 }
 
 const base::Regex& Builder::inlineImagePattern() {

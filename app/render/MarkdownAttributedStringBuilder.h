@@ -182,10 +182,15 @@ public:
 
     // The picture that stands for an image still to come: 8s x 5s points
     // (drawn at twice that in pixels), a faint rounded box with a photo
-    // symbol and the label, cut short to fit; with `widenToLabel` the box
-    // grows to hold a longer label whole (a message in place of a picture).
+    // symbol and the label, cut short to fit.
     static QImage placeholderImage(const QString& label, double size, MarkdownTheme theme,
-                                   const QString& fontFamily = {}, bool widenToLabel = false);
+                                   const QString& fontFamily = {});
+    // The picture in place of one that cannot be made: the same box with a
+    // warning symbol, the title and below it the detail (why), each wrapped
+    // whole; at least 8s x 5s, wider up to 32s as its words need, and as tall
+    // as its lines.
+    static QImage messageImage(const QString& title, const QString& detail, double size, MarkdownTheme theme,
+                               const QString& fontFamily = {});
 
     // "!\[([^\]]*)\]\(([^)]+)\)": an image with its alt text and target.
     // Pictures are found by InlineImages, which matches this shape but keeps

@@ -1,8 +1,12 @@
 #include "app/render/MarkdownMermaidDiagramView.h"
 
+#include "app/shell/L10n.h"
+#include "diagrams/model/DiagramLimits.h"
 #include "diagrams/qt/MermaidDiagramView.h"
+#include "platform/SystemColors.h"
 #include "platform/Units.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -24,6 +28,45 @@ dravix::DiagramTheme MarkdownMermaidDiagramView::diagramTheme(MarkdownTheme them
     return dravix::DiagramTheme::zincLight();
 }
 
+QString MarkdownMermaidDiagramView::failureTitle() {
+    return L10n::string(QStringLiteral("render.mermaid.cannot_draw"));
+}
+
+QString MarkdownMermaidDiagramView::failureReason(const std::optional<dravix::DiagramError>& error) {
+    if (!error) return L10n::string(QStringLiteral("render.mermaid.too_large"));
+    try {
+        if (error->error) std::rethrow_exception(error->error);
+    } catch (const dravix::LimitError& limit) {
+        namespace limits = dravix::limits;
+        const auto bound = [](const char* key, std::int64_t value) {
+            return L10n::format(QString::fromLatin1(key), {}, {value});
+        };
+        // The bounds of the pictures a document shows, in the reader's words;
+        // those of text art alone never stop a picture.
+        switch (limit.limit()) {
+            case dravix::LimitError::Limit::sourceSize:
+                return bound("render.mermaid.limit.source", limits::kMaxSourceBytes / 1024);
+            case dravix::LimitError::Limit::labelLength:
+                return bound("render.mermaid.limit.label", limits::kMaxLabelCharacters);
+            case dravix::LimitError::Limit::nodeCount:
+                return bound("render.mermaid.limit.nodes", limits::kMaxNodes);
+            case dravix::LimitError::Limit::edgeCount:
+                return bound("render.mermaid.limit.edges", limits::kMaxEdges);
+            case dravix::LimitError::Limit::chartValues:
+                return bound("render.mermaid.limit.values", limits::kMaxChartValues);
+            case dravix::LimitError::Limit::memberCount:
+                return bound("render.mermaid.limit.members", limits::kMaxMembers);
+            case dravix::LimitError::Limit::layoutSize:
+                return L10n::string(QStringLiteral("render.mermaid.limit.layers"));
+            case dravix::LimitError::Limit::padding:
+            case dravix::LimitError::Limit::outputCells:
+                break;
+        }
+    } catch (...) {
+    }
+    return QString::fromStdString(error->message);
+}
+
 QWidget* MarkdownMermaidDiagramView::body(QWidget* parent) const {
     auto* frame = new QWidget(parent);
     auto* layout = new QVBoxLayout(frame);
@@ -35,9 +78,23 @@ QWidget* MarkdownMermaidDiagramView::body(QWidget* parent) const {
         dravix::Binding<dravix::Rect>::constant({}));
     dravix::MermaidView* view = hosted.makeView(frame);
     hosted.updateView(*view);
-    view->setMinimumHeight(static_cast<int>(platform::units::length(minimumHeight)));
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    layout->addWidget(view);
+    QWidget* shown = view;
+    if (const auto& error = view->parseError()) {
+        // An empty area would say nothing: the reader is told why.
+        auto* note = new QLabel(failureTitle() + QLatin1Char('\n') + failureReason(error), frame);
+        note->setObjectName(QStringLiteral("diagramFailure"));
+        note->setAlignment(Qt::AlignCenter);
+        note->setWordWrap(true);
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText,
+                         platform::SystemColors::secondaryLabelColor(colorScheme(markdownTheme) == ColorScheme::dark));
+        note->setPalette(palette);
+        view->hide();
+        shown = note;
+    }
+    shown->setMinimumHeight(static_cast<int>(platform::units::length(minimumHeight)));
+    shown->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(shown);
     return frame;
 }
 

@@ -8,6 +8,7 @@
 #include "app/blockview/FrontMatterView.h"
 #include "app/blockview/SearchBar.h"
 #include "app/document/LargeDocumentLimits.h"
+#include "app/document/RevisedBlock.h"
 #include "app/render/DocumentBackground.h"
 #include "app/render/DocumentToolbar.h"
 #include "app/render/LargeDocumentBanner.h"
@@ -264,13 +265,28 @@ void MarkdownReaderViewUnified::setDocument(MarkdownDocument document) {
     if (document == *document_) return;
     stopSpeech();
     lastFollowHeadingLine_.reset();
+    const std::shared_ptr<const std::string> before = body_;
     document_ = std::make_shared<MarkdownDocument>(std::move(document));
     parse();
+    keepTOCSelection(*before);
     showFrontMatter();
     updateBanner();
     // The view keeps the reader's place while it rebuilds.
     textView_->setContent(body_);
     emit documentChanged();
+}
+
+void MarkdownReaderViewUnified::keepTOCSelection(std::string_view before) {
+    const std::optional<std::int64_t> selected = tableOfContents_->selectedID();
+    if (!selected) return;
+    // The chosen heading stays chosen wherever the change put its line; one
+    // that is gone or was rewritten leaves nothing chosen (its old line may
+    // now hold another).
+    const RevisedBlock revised = RevisedBlock::locate(before, *body_, *selected, 1);
+    const bool present = revised.unchanged &&
+                         std::any_of(headings_.begin(), headings_.end(),
+                                     [&](const TableOfContentsItem& item) { return item.lineNumber == revised.line; });
+    tableOfContents_->setSelectedID(present ? std::optional<std::int64_t>(revised.line) : std::nullopt);
 }
 
 void MarkdownReaderViewUnified::reloadFromDisk() {

@@ -213,6 +213,9 @@ private:
     // is read off it (headings, lines, the find bar's index).
     void splitFrontMatter();
     void indexBody();
+    // After the body changed from `before`: the heading chosen in the table
+    // of contents is chosen at its new line.
+    void keepTOCSelection(std::string_view before);
     void applyAppearance();
     void showFrontMatter();
     void toggleFrontMatter();

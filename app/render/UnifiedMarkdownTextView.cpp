@@ -10,6 +10,7 @@
 #include "app/shell/L10n.h"
 #include "app/shell/StartupTrace.h"
 #include "app/shell/ThemeManager.h"
+#include "diagrams/api/MermaidDiagram.h"
 #include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/qt/DiagramImageConversion.h"
 #include "platform/BackgroundDisposal.h"
@@ -31,7 +32,10 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace folivo {
@@ -184,20 +188,34 @@ private:
     MathSnapshotter snapshotter_;
 };
 
-// The diagram's picture; a diagram the module parses and lays out but cannot
-// draw even scaled down (a side would be below a pixel, or the bitmap cannot
-// be made) gets a placeholder that says so, instead of waiting for good.
+// The diagram's picture in the document's colours at two pixels a point;
+// none when the module parses and lays it out but cannot draw it even scaled
+// down (a side would be below a pixel, or the bitmap cannot be made). What
+// the module finds wrong with the source is thrown.
 std::optional<QImage> renderMermaidDiagram(const Builder::PendingMermaid& item) {
     dravix::MermaidImageRenderer renderer(MarkdownMermaidDiagramView::diagramTheme(item.theme),
                                           dravix::documentLayoutConfig);
     renderer.scale = 2.0;
     std::optional<dravix::DiagramImage> image = renderer.render(item.code);
-    QImage picture = image ? dravix::toQImage(std::move(*image)) : QImage();
-    if (picture.isNull()) {
-        return Builder::placeholderImage(L10n::string(QStringLiteral("render.mermaid.too_large")),
-                                         item.fontSize > 0 ? item.fontSize : 16, item.theme, item.fontFamily, true);
-    }
+    if (!image) return std::nullopt;
+    QImage picture = dravix::toQImage(std::move(*image));
+    if (picture.isNull()) return std::nullopt;
     return picture;
+}
+
+// What a diagram shows in place of a picture that cannot be made: that it
+// cannot be drawn and why, in its placeholder's size and font, and the same
+// on hover.
+struct DiagramFailure {
+    QImage picture;
+    QString toolTip;
+};
+
+DiagramFailure diagramFailure(const Builder::PendingMermaid& item, const std::optional<dravix::DiagramError>& error) {
+    const QString title = MarkdownMermaidDiagramView::failureTitle();
+    const QString reason = MarkdownMermaidDiagramView::failureReason(error);
+    return {Builder::messageImage(title, reason, item.fontSize > 0 ? item.fontSize : 16, item.theme, item.fontFamily),
+            title + QStringLiteral(": ") + reason};
 }
 
 }  // namespace
@@ -304,7 +322,10 @@ public:
         // the reader may still move before it is shown.
         Carried carried{readingPlace(), std::nullopt};
         if (carried.from && carried.from->text == inputs.content) carried.from.reset();
-        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, carried]() mutable {
+        // Held by the build and by what it hands back, until both are done.
+        std::shared_ptr<void> running(nullptr, [count = buildsRunning](void*) { --*count; });
+        ++*buildsRunning;
+        renderPool().start([guard, guiThread, generation, inputs, environment, firstBuild, carried, running]() mutable {
             platform::lowerCurrentThreadPriority();
             // A quick series of changes collapses: an older build that has
             // not begun yet never runs.
@@ -334,7 +355,7 @@ public:
             if (const auto& from = carried.from) {
                 carried.revised = RevisedBlock::locate(*from->text, *inputs.content, from->line, from->lines);
             }
-            onGuiThread([guard, generation, inputs, result, headings, places, carried]() mutable {
+            onGuiThread([guard, generation, inputs, result, headings, places, carried, running]() mutable {
                 if (guard)
                     guard->coordinator_->applyBuild(generation, *result, inputs, std::move(*headings),
                                                     std::move(*places), std::move(carried));
@@ -361,6 +382,24 @@ public:
         // The code list is in place before the text: laying it out asks for
         // the code on screen.
         startCode(std::move(result.pendingCode), generation);
+        // The lists of what the text waits for; the pictures the text shown
+        // has of them already go in before the text is shown.
+        std::vector<Builder::PendingRemoteImage> consent;
+        std::shared_ptr<ImageWork> imageWork;
+        if (!result.pendingRemoteImages.empty()) {
+            if (inputs.imageLoadingPolicy == ImageLoadingPolicy::ask && !remoteImagesApproved) {
+                // Nothing is downloaded until the reader agrees.
+                consent = std::move(result.pendingRemoteImages);
+            } else {
+                imageWork = makeWork(std::move(result.pendingRemoteImages), generation, std::nullopt);
+            }
+        }
+        auto diagramWork = makeDiagramWork(std::move(result.pendingMermaid), generation);
+        auto mathWork = makeMathWork(std::move(result.pendingMath), generation);
+        carryPictures(imageWork, images.lock(), *result.attributedString);
+        carryPictures(diagramWork, diagrams.lock(), *result.attributedString);
+        carryPictures(mathWork, formulas.lock(), *result.attributedString);
+
         platform::RichTextView& text = *view.textView_;
         const auto place = carryPlace(std::move(carried), inputs, places, result.attributedString->characterCount());
         if (place) {
@@ -382,21 +421,19 @@ public:
         awaitingConsent.clear();
         view.imagePrompt_->hide();
 
-        openLists = 0;
+        // Every list is counted before any starts: one whose items all came
+        // with the text ends as it starts.
+        openLists = int(bool(imageWork)) + int(bool(diagramWork)) + int(bool(mathWork));
         heldImages.reset();
         heldDiagrams.reset();
         heldFormulas.reset();
-        if (!result.pendingRemoteImages.empty()) {
-            if (inputs.imageLoadingPolicy == ImageLoadingPolicy::ask && !remoteImagesApproved) {
-                // Nothing is downloaded until the reader agrees.
-                awaitingConsent = std::move(result.pendingRemoteImages);
-                view.showImagePrompt();
-            } else {
-                startRemoteImages(std::move(result.pendingRemoteImages), generation);
-            }
+        if (!consent.empty()) {
+            awaitingConsent = std::move(consent);
+            view.showImagePrompt();
         }
-        startMermaid(std::move(result.pendingMermaid), generation);
-        startMath(std::move(result.pendingMath), generation);
+        if (imageWork) startRemoteImages(imageWork);
+        if (diagramWork) startMermaid(diagramWork);
+        if (mathWork) startMath(mathWork);
         emit view.buildApplied(generation);
         if (openLists == 0) emit view.resolutionFinished(generation);
     }
@@ -452,8 +489,8 @@ public:
         remoteImagesApproved = true;
         view.imagePrompt_->hide();
         if (awaitingConsent.empty()) return;
-        startRemoteImages(std::move(awaitingConsent), appliedGeneration);
-        awaitingConsent.clear();
+        ++openLists;
+        startRemoteImages(makeWork(std::exchange(awaitingConsent, {}), appliedGeneration, std::nullopt));
     }
 
     // One list of pending items worked through a window of a few at a time.
@@ -586,6 +623,57 @@ public:
         std::optional<QColor> ink;
     };
 
+    // What tells a picture of the text shown apart: one of a new text with
+    // the same key is the same picture.
+    static const QUrl& pictureKey(const Builder::PendingRemoteImage& item) { return item.url; }
+    static auto pictureKey(const Builder::PendingMermaid& item) {
+        return std::tie(item.code, item.theme, item.fontSize, item.fontFamily);
+    }
+    static const QString& pictureKey(const Builder::PendingMath& item) { return item.formula; }
+    // Whether two lists draw the same item alike: formulas take the ink of
+    // their theme.
+    template <typename W>
+    static bool drawnAlike(const W&, const W&) {
+        return true;
+    }
+    static bool drawnAlike(const MathWork& a, const MathWork& b) { return a.ink == b.ink; }
+
+    // A new text shows the pictures the text shown has of the same items
+    // from its first frame: it comes in with its pictures' sizes, so the
+    // reader's place (inside a tall diagram) is shown right at once, not
+    // the text below a placeholder until the picture is made again; and
+    // nothing is made or fetched twice. Items whose picture was let go, or
+    // is not there yet, wait as usual. `text` is the new text, not shown yet.
+    template <typename W>
+    void carryPictures(const std::shared_ptr<W>& work, const std::shared_ptr<W>& from,
+                       const platform::ChunkedDocument& text) {
+        if (!work || !from || from->generation != appliedGeneration || !drawnAlike(*work, *from)) return;
+        using Key = std::decay_t<decltype(pictureKey(from->items.front()))>;
+        std::map<Key, std::size_t> pictures;
+        for (std::size_t i = 0; i < from->items.size(); ++i) {
+            const ItemState state = from->states[i];
+            const Builder::Attachment& attachment = from->items[i].attachment;
+            if (state != ItemState::shown && state != ItemState::failed) continue;
+            if (!attachment || attachment->version() == 0 || attachment->showsStandIn()) continue;
+            pictures.try_emplace(Key(pictureKey(from->items[i])), i);
+        }
+        if (pictures.empty()) return;
+        for (std::size_t j = 0; j < work->items.size(); ++j) {
+            const auto found = pictures.find(Key(pictureKey(work->items[j])));
+            if (found == pictures.end()) continue;
+            const std::size_t i = found->second;
+            const Builder::Attachment& attachment = work->items[j].attachment;
+            attachment->setImage(from->items[i].attachment->image());
+            attachment->setToolTip(from->items[i].attachment->toolTip());
+            attachment->refresh(text);
+            work->states[j] = from->states[i];
+            work->tried[j] = true;
+            ++work->triedCount;
+            work->bytes[j] = from->bytes[i];
+            work->shownBytes += from->bytes[i];
+        }
+    }
+
     // What the pictures of this text's diagrams and formulas hold.
     qsizetype heldPictureBytes() const {
         qsizetype held = 0;
@@ -671,10 +759,8 @@ public:
         if (auto work = formulas.lock()) typesetNext(work);
     }
 
-    void startRemoteImages(std::vector<Builder::PendingRemoteImage> items, std::int64_t generation) {
-        if (items.empty()) return;
-        ++openLists;
-        auto work = makeWork(std::move(items), generation, std::nullopt);
+    // Starts a list counted in openLists.
+    void startRemoteImages(const std::shared_ptr<ImageWork>& work) {
         images = work;
         heldImages = work;
         fillImages(work);
@@ -721,10 +807,12 @@ public:
         fillImages(work);
     }
 
-    void startMermaid(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
-        if (items.empty()) return;
-        ++openLists;
-        auto work = makeWork(std::move(items), generation, std::optional<double>(pictureReach));
+    std::shared_ptr<DiagramWork> makeDiagramWork(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
+        if (items.empty()) return nullptr;
+        return makeWork(std::move(items), generation, std::optional<double>(pictureReach));
+    }
+
+    void startMermaid(const std::shared_ptr<DiagramWork>& work) {
         diagrams = work;
         heldDiagrams = work;
         fillDiagrams(work);
@@ -742,17 +830,26 @@ public:
         workPool().start([guard, work, index = *index, item = work->items[*index], render = services.renderMermaid] {
             platform::lowerCurrentThreadPriority();
             std::optional<QImage> image;
+            std::optional<dravix::DiagramError> error;
             try {
                 image = render(item);
             } catch (...) {
-                // Source the diagram module cannot draw keeps its placeholder.
+                error = dravix::DiagramError::current();
             }
-            onGuiThread([guard, work, index, image = std::move(image)] {
+            // A diagram that cannot be drawn says so, and why, for good: its
+            // placeholder would say the picture is still coming.
+            std::optional<DiagramFailure> failure;
+            if (!image || image->isNull()) failure = diagramFailure(item, error);
+            onGuiThread([guard, work, index, image = std::move(image), failure = std::move(failure)] {
                 if (!guard) return;
                 Coordinator& self = *guard->coordinator_;
+                const Builder::Attachment& attachment = work->items[index].attachment;
                 std::optional<qsizetype> shown;
-                if (image && !image->isNull() &&
-                    self.applyResolvedImage(work->items[index].attachment, *image, work->generation)) {
+                if (failure) {
+                    // Not a picture the budget lets go: it is small, and
+                    // making it again would only fail again.
+                    self.applyResolvedImage(attachment, failure->picture, work->generation, failure->toolTip);
+                } else if (self.applyResolvedImage(attachment, *image, work->generation)) {
                     shown = image->sizeInBytes();
                 }
                 self.itemTried(*work, index, shown);
@@ -763,13 +860,16 @@ public:
         return true;
     }
 
-    void startMath(std::vector<Builder::PendingMath> items, std::int64_t generation) {
-        if (items.empty()) return;
-        ++openLists;
+    std::shared_ptr<MathWork> makeMathWork(std::vector<Builder::PendingMath> items, std::int64_t generation) {
+        if (items.empty()) return nullptr;
         auto work = std::make_shared<MathWork>();
         static_cast<Work<Builder::PendingMath>&>(*work) =
             std::move(*makeWork(std::move(items), generation, std::optional<double>(pictureReach)));
         if (colorScheme(requested.theme) == ColorScheme::dark) work->ink = textColor(requested.theme);
+        return work;
+    }
+
+    void startMath(const std::shared_ptr<MathWork>& work) {
         formulas = work;
         heldFormulas = work;
         std::erase_if(mathWorks, [](const auto& weak) { return weak.expired(); });
@@ -828,11 +928,14 @@ public:
                                        });
     }
 
-    // Puts a picture in its placeholder's place; false when the generation
-    // is no longer the one shown.
-    bool applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation) {
+    // Puts a picture in its placeholder's place, with what it tells on hover
+    // when that is not the text's own; false when the generation is no
+    // longer the one shown.
+    bool applyResolvedImage(const Builder::Attachment& attachment, const QImage& image, std::int64_t generation,
+                            const QString& toolTip = {}) {
         if (generation != renderGeneration || !attachment) return false;
 
+        attachment->setToolTip(toolTip);
         attachment->setImage(image);
         attachment->refresh(view.textView_->document());
         emit view.attachmentResolved(generation);
@@ -959,6 +1062,8 @@ public:
     Services services;
 
     std::shared_ptr<std::atomic<bool>> buildCancel;
+    // Builds started and not yet done with, those superseded too.
+    std::shared_ptr<std::atomic<int>> buildsRunning = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<std::int64_t>> latestGeneration = std::make_shared<std::atomic<std::int64_t>>(0);
     std::int64_t renderGeneration = 0;
     std::int64_t appliedGeneration = 0;
@@ -1157,6 +1262,19 @@ std::int64_t UnifiedMarkdownTextView::appliedGeneration() const {
 
 bool UnifiedMarkdownTextView::isAwaitingImageConsent() const {
     return !coordinator_->awaitingConsent.empty();
+}
+
+bool UnifiedMarkdownTextView::isBuilding() const {
+    return coordinator_->buildsRunning->load() > 0;
+}
+
+bool UnifiedMarkdownTextView::isMakingPictures() const {
+    const Coordinator& c = *coordinator_;
+    const auto busy = [&](const auto& weak) {
+        const auto work = weak.lock();
+        return work && work->generation == c.renderGeneration && work->inFlight > 0;
+    };
+    return c.fillScheduled || busy(c.images) || busy(c.diagrams) || busy(c.formulas);
 }
 
 void UnifiedMarkdownTextView::loadRemoteImages() {

@@ -128,10 +128,18 @@ public:
     qsizetype pictureBytes() const;
 
     std::int64_t renderGeneration() const;
+    // Whether a build of this view is still running or has its result on
+    // the way, one superseded by a newer build too (whose result is then
+    // dropped): while not, no build will change the text.
+    bool isBuilding() const;
     // The generation whose text is shown; 0 before the first.
     std::int64_t appliedGeneration() const;
     // Whether remote images of the text shown wait for the reader's consent.
     bool isAwaitingImageConsent() const;
+    // Whether a picture of the text shown (a remote image, diagram or
+    // formula) is being made, or a look for those that came near the view is
+    // due: while not, the text shows all it will until the reader moves.
+    bool isMakingPictures() const;
     // The strip above the text that asks for that consent ("Load Images"),
     // shown while remote images wait; what floats over the text keeps clear
     // of it.

@@ -136,6 +136,11 @@ bool FileWatcher::isArmed(const QUrl& file) const {
     return found != entries_.end() && found->handle >= 0;
 }
 
+bool FileWatcher::hasPendingCall(const QUrl& file) const {
+    auto found = entries_.find(pathOf(file));
+    return found != entries_.end() && found->debounce && found->debounce->isActive();
+}
+
 void FileWatcher::schedule(Entry& entry, std::chrono::milliseconds interval) {
     if (!entry.debounce) {
         entry.debounce = new QTimer(this);

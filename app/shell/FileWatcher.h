@@ -69,6 +69,9 @@ public:
     // Whether the file itself is under watch now (not merely its folder,
     // waiting for it to come back).
     bool isArmed(const QUrl& file) const;
+    // Whether the file's handlers are due to run: a burst of writes not yet
+    // over, or a move waiting out its grace interval.
+    bool hasPendingCall(const QUrl& file) const;
 
 signals:
     void isWatchingChanged(bool watching);

@@ -120,6 +120,7 @@ QTextCharFormat FlexibleImageAttachment::charFormat(const QTextCharFormat& base)
     }
     format.setProperty(IdentityProperty, qint64(identity_));
     format.setProperty(VersionProperty, qint64(version_));
+    if (!toolTip_.isEmpty()) format.setToolTip(toolTip_);
     return format;
 }
 

@@ -12,12 +12,14 @@
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
+#include <QString>
 #include <QTextFormat>
 #include <QTextObjectInterface>
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -66,6 +68,10 @@ public:
     void releaseImage(QImage standIn);
     // Whether the picture was let go for a stand-in.
     bool showsStandIn() const;
+    // What the characters tell on hover from the next refresh on (a picture
+    // that says why it is not the one wanted); empty keeps the text's own.
+    void setToolTip(QString toolTip) { toolTip_ = std::move(toolTip); }
+    const QString& toolTip() const { return toolTip_; }
 
     // The image drawn for characters of this format (the stand-in's too);
     // a null image when no attachment of that identity lives.
@@ -110,6 +116,7 @@ private:
     bool standIn_ = false;
     QSizeF originalSize_;
     std::optional<double> maxHeight_;
+    QString toolTip_;
     std::int64_t version_ = 0;
     std::vector<qsizetype> positions_;
 };

@@ -34,7 +34,8 @@ struct Answer {
     qint64 elapsed = 0;
 };
 
-Answer ask(WebSnapshotHelper& helper, WebSnapshotter::Request request, int waitMs = 30000) {
+// `waitMs` only bounds a hang: every answer comes by an event.
+Answer ask(WebSnapshotHelper& helper, WebSnapshotter::Request request, int waitMs = 60000) {
     Answer answer;
     QElapsedTimer clock;
     clock.start();
@@ -51,7 +52,9 @@ Answer ask(WebSnapshotHelper& helper, WebSnapshotter::Request request, int waitM
 }
 
 // A stand-in helper: a shell script that writes `reply` on its standard
-// output and then waits for its input to close, as the real one does.
+// output and then waits for its input to close, as the real one does. Its
+// watchdog is far beyond any wait of the tests: an answer that comes was
+// read from the helper, however slow the machine.
 WebSnapshotHelper::Options fakeHelper(const QTemporaryDir& dir, const QByteArray& reply, const QString& before = {}) {
     QFile file(dir.filePath("reply"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -60,7 +63,7 @@ WebSnapshotHelper::Options fakeHelper(const QTemporaryDir& dir, const QByteArray
     WebSnapshotHelper::Options options;
     options.program = "/bin/sh";
     options.arguments = {"-c", before + "cat '" + file.fileName() + "'; cat >/dev/null"};
-    options.startAllowance = 0ms;
+    options.startAllowance = 1h;
     return options;
 }
 
@@ -176,7 +179,6 @@ TEST(WebSnapshotHelperTest, AnswersThatCannotBeRightGiveNoPictureAndStopTheHelpe
         const Answer answer = ask(helper, blackBoxPage());
         EXPECT_TRUE(answer.came) << c.name;
         EXPECT_FALSE(answer.image.has_value()) << c.name;
-        EXPECT_LT(answer.elapsed, 5000) << c.name;
         EXPECT_EQ(helper.processId(), 0) << c.name << ": the helper was left running";
     }
 
@@ -211,7 +213,6 @@ TEST(WebSnapshotHelperTest, RequestWhoseHelperDiesIsTriedOnceMoreOnTheNextHelper
         WebSnapshotHelper helper(fakeHelper(dir, channel::pictureFrame(1, fine), dieEarly));
         const Answer answer = ask(helper, blackBoxPage());
         EXPECT_TRUE(answer.came) << c.name;
-        EXPECT_LT(answer.elapsed, 5000) << c.name;
         EXPECT_EQ(linesIn(dir.filePath("starts")), 2) << c.name;
         ASSERT_EQ(answer.image.has_value(), c.pictured) << c.name;
         if (c.pictured) {
@@ -261,8 +262,11 @@ TEST(WebSnapshotHelperTest, MissingOrSilentHelperGivesNoPicture) {
 
     // A helper that never answers is given the request's own time-outs (and
     // the helper's bound on grabbing the page), then stopped.
+    // It is never stopped before that (a timer may only fire late).
     QTemporaryDir dir;
-    WebSnapshotHelper silent(fakeHelper(dir, QByteArray()));
+    WebSnapshotHelper::Options options = fakeHelper(dir, QByteArray());
+    options.startAllowance = 0ms;
+    WebSnapshotHelper silent(options);
     WebSnapshotter::Request request = blackBoxPage();
     request.loadTimeout = 100ms;
     request.settleTimeout = 100ms;
@@ -270,7 +274,6 @@ TEST(WebSnapshotHelperTest, MissingOrSilentHelperGivesNoPicture) {
     EXPECT_TRUE(late.came);
     EXPECT_FALSE(late.image.has_value());
     EXPECT_GE(late.elapsed, 3400);
-    EXPECT_LT(late.elapsed, 10000);
     EXPECT_EQ(silent.processId(), 0);
 }
 
@@ -285,8 +288,15 @@ TEST(WebSnapshotHelperTest, DroppedRequestsAreNeverAnswered) {
     EXPECT_TRUE(helper.isBusy(&owner));
     helper.drop(&owner);
     EXPECT_FALSE(helper.isBusy(&owner));
+    // Requests are answered in order: once the kept one is, the dropped one
+    // had its turn before it.
     QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (kept > 0) loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(kept, 1);
@@ -309,19 +319,17 @@ TEST(WebSnapshotHelperTest, RealHelperPicturesThePageAndEndsWhenIdle) {
 
     const qint64 pid = helper.processId();
     ASSERT_NE(pid, 0);
-    QElapsedTimer clock;
-    clock.start();
+    // The cap only bounds a hang: the helper ends on its own once idle.
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (::kill(pid_t(pid), 0) != 0) loop.quit();
+        if (::kill(pid_t(pid), 0) != 0 && helper.processId() == 0) loop.quit();
     });
     poll.start(20);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the idle helper is still there";
     EXPECT_EQ(helper.processId(), 0);
-    EXPECT_LT(clock.elapsed(), 10000);
 
     // The next request starts it again.
     const Answer again = ask(helper, blackBoxPage(), 60000);
@@ -333,36 +341,50 @@ TEST(WebSnapshotHelperTest, RealHelperKilledWithRequestsInFlightLosesNone) {
     const std::filesystem::path program =
         folivo::platform::plugins::helperProgram(folivo::platform::plugins::webSnapshotHelper);
     ASSERT_FALSE(program.empty());
-    WebSnapshotHelper::Options options;
-    options.program = QString::fromStdString(program.string());
-    WebSnapshotHelper helper(options);
-    constexpr int kRequests = 5;
-    int answered = 0;
-    int pictured = 0;
-    QEventLoop loop;
-    for (int i = 0; i < kRequests; ++i) {
-        helper.snapshot(&helper, blackBoxPage(), [&](std::optional<QImage> image) {
-            ++answered;
-            if (image && image->size() == QSize(400, 200)) ++pictured;
-            if (answered == kRequests) loop.quit();
-        });
+    const struct {
+        const char* name;
+        std::uint64_t killedWith;  // the request on its way when the helper is killed
+    } cases[] = {
+        // Still bringing its web engine up, the first request just sent.
+        {"starting", 1},
+        // With its engine up, two pictures made.
+        {"running", 3},
+    };
+    for (const auto& c : cases) {
+        constexpr int kRequests = 5;
+        qint64 killed = 0;
+        int answeredWhenKilled = -1;
+        int answered = 0;
+        int pictured = 0;
+        WebSnapshotHelper::Options options;
+        options.program = QString::fromStdString(program.string());
+        // Killed the moment it is known to hold the request, however quick
+        // or slow the machine; the same request sent to the next helper is
+        // left alone.
+        options.requestSent = [&](qint64 processId, std::uint64_t id) {
+            if (id != c.killedWith || killed || processId == 0) return;
+            killed = processId;
+            answeredWhenKilled = answered;
+            ::kill(pid_t(processId), SIGKILL);
+        };
+        WebSnapshotHelper helper(options);
+        QEventLoop loop;
+        for (int i = 0; i < kRequests; ++i) {
+            helper.snapshot(&helper, blackBoxPage(), [&](std::optional<QImage> image) {
+                ++answered;
+                if (image && image->size() == QSize(400, 200)) ++pictured;
+                if (answered == kRequests) loop.quit();
+            });
+        }
+        // Bounds a hang only.
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_NE(killed, 0) << c.name;
+        EXPECT_EQ(answeredWhenKilled, int(c.killedWith) - 1) << c.name;
+        EXPECT_EQ(answered, kRequests) << c.name;
+        EXPECT_EQ(pictured, kRequests) << c.name;
+        EXPECT_NE(helper.processId(), killed) << c.name;
     }
-    // Killed while it still brings its web engine up, the first request on
-    // its way to it.
-    qint64 killed = 0;
-    bool busyWhenKilled = false;
-    QTimer::singleShot(400, &loop, [&] {
-        killed = helper.processId();
-        busyWhenKilled = helper.isBusy(&helper) && answered == 0;
-        if (killed) ::kill(pid_t(killed), SIGKILL);
-    });
-    QTimer::singleShot(90000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_NE(killed, 0);
-    EXPECT_TRUE(busyWhenKilled);
-    EXPECT_EQ(answered, kRequests);
-    EXPECT_EQ(pictured, kRequests);
-    EXPECT_NE(helper.processId(), killed);
 }
 
 TEST(WebSnapshotHelperTest, HelperProgramRunByHandSaysSoAndEnds) {

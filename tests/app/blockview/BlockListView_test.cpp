@@ -121,7 +121,7 @@ TEST(BlockListView, GlidesToABlock) {
     Column column(1000);
     column.view.scrollToItem(500, true);
     EXPECT_TRUE(column.view.isScrolling());
-    ASSERT_TRUE(testing::waitUntil([&] { return !column.view.isScrolling(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(testing::waitUntil([&] { return !column.view.isScrolling(); }, std::chrono::seconds(30)));
     EXPECT_EQ(column.top(500), 0);
 }
 

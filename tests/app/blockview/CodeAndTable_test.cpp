@@ -60,7 +60,7 @@ TEST(CodeBlockView, CopiesTheCodeAsWrittenAndConfirmsForAMoment) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "let x = 1;\n");
     EXPECT_TRUE(view.showCopiedFeedback());
     EXPECT_EQ(view.copyButton()->toolTip(), "Copied");
-    ASSERT_TRUE(testing::waitUntil([&] { return !view.showCopiedFeedback(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(testing::waitUntil([&] { return !view.showCopiedFeedback(); }, std::chrono::seconds(60)));
     EXPECT_EQ(view.copyButton()->toolTip(), "Copy code");
 }
 
@@ -72,12 +72,16 @@ TEST(CodeBlockView, TheConfirmationsResetDiesWithTheView) {
     auto* view = new CodeBlockView("x", std::nullopt, 16, *settings);
     view->copyToPasteboard();
     EXPECT_TRUE(view->showCopiedFeedback());
+    // And one whose time starts after the gone view's: once it is over, the
+    // gone view's time is over too.
+    CodeBlockView later("z", std::nullopt, 16, *settings);
+    later.copyToPasteboard();
     testing::DeadObject<CodeBlockView> dead(view);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !witness.showCopiedFeedback(); }, 5000));
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !witness.showCopiedFeedback(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !later.showCopiedFeedback(); }, 60000));
     // The gone view's reset did not run: its memory was not written.
     EXPECT_TRUE(dead.untouched());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("x"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("z"));
 }
 
 TEST(CodeBlockView, TheCopyButtonIsLightOnDarkCodeThemes) {

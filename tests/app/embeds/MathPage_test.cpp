@@ -223,12 +223,12 @@ TEST(MathViewTest, WebViewLoadsAPageOnlyWhenItChanged) {
     ASSERT_TRUE(loads.wait(20000));
 
     representable.update(first, true);
-    QTest::qWait(300);
-    EXPECT_EQ(loads.count(), 1);
     EXPECT_EQ(representable.coordinator().lastLoadedHTML, first);
 
+    // A load the same page had started would end before (or be cut short by)
+    // the next page's: once that one has loaded, every load has reported.
     representable.update(second, false);
-    ASSERT_TRUE(loads.wait(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.count() >= 2 && loads.last().at(0).toBool(); }, 60000));
     EXPECT_EQ(loads.count(), 2);
     EXPECT_EQ(representable.coordinator().lastLoadedHTML, second);
     // Only the KaTeX folder is readable by the page.

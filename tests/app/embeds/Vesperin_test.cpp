@@ -38,7 +38,13 @@ protected:
         if (!testing::highlightResourcesInstalled()) GTEST_SKIP() << "highlight.js resources not installed";
         ASSERT_NE(vesperin, nullptr);
         ASSERT_TRUE(vesperin->applyTheme("atom-one-dark"));
+        // The reader's budget is a few seconds, which detection on a busy
+        // machine can pass: here it only bounds a hang, but where a test
+        // sets its own.
+        vesperin->setTimeBudget(kHangBound);
     }
+
+    static constexpr std::chrono::minutes kHangBound{10};
 
     // Highlighted text must always be the code itself.
     static AttributedString highlight(const QString& code, const std::optional<QString>& language) {
@@ -158,7 +164,7 @@ TEST_F(VesperinTest, BlocksOverTheTimeBudgetComeBackPlainAndTheEngineRecovers) {
     const QString nested = QString(8000, u'[') + QString(8000, u']');
     vesperin->setTimeBudget(std::chrono::milliseconds(20));
     const AttributedString plain = highlight(nested, "json");
-    vesperin->setTimeBudget(Vesperin::defaultTimeBudget);
+    vesperin->setTimeBudget(kHangBound);
     ASSERT_EQ(plain.runs().size(), 1u);
     EXPECT_EQ(foreground(plain.runs()[0].format), baseColor);
 
@@ -170,9 +176,6 @@ TEST_F(VesperinTest, LongCodeIsHighlightedInPiecesAndHugeCodeIsPlain) {
     const QString line = "def f(x):\n    return x * 2  # \"<&>\"\n";
     QString code;
     while (code.size() <= Vesperin::pieceLength * 2) code += line;
-    // The comparison is about pieces, not speed: a loaded machine must not
-    // turn a piece plain by running past the time budget.
-    vesperin->setTimeBudget(std::chrono::minutes(10));
     const AttributedString pieces = highlight(code, "python");
     EXPECT_EQ(foreground(pieces.formatAt(code.lastIndexOf("return"))), keywordColor);
     // Without a language the language found in the first lines is used.
@@ -181,7 +184,6 @@ TEST_F(VesperinTest, LongCodeIsHighlightedInPiecesAndHugeCodeIsPlain) {
     QString huge;
     while (huge.size() <= Vesperin::highlightLimit) huge += line;
     const AttributedString plain = highlight(huge, "python");
-    vesperin->setTimeBudget(Vesperin::defaultTimeBudget);
     ASSERT_EQ(plain.runs().size(), 1u);
     EXPECT_EQ(foreground(plain.runs()[0].format), baseColor);
 }

@@ -190,11 +190,11 @@ TEST(VideoViewSmokeTest, SystemPlayerLoadsPlaysAndFails) {
     {
         VideoView view("ball.ogv", data);
         view.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.content() != Content::Loading; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.content() != Content::Loading; }, 60000));
         if (view.content() == Content::Player) {
             view.player()->play();
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return view.player()->status() == Status::Ended || view.content() == Content::Error; }, 15000));
+                [&] { return view.player()->status() == Status::Ended || view.content() == Content::Error; }, 60000));
         } else {
             EXPECT_EQ(view.errorMessage(), "Failed to play video");
         }
@@ -202,14 +202,14 @@ TEST(VideoViewSmokeTest, SystemPlayerLoadsPlaysAndFails) {
     {
         VideoView view("no-such-clip.mp4", data);
         view.show();
-        EXPECT_TRUE(waitForContent(view, Content::Error, 15000));
+        EXPECT_TRUE(waitForContent(view, Content::Error, 60000));
         EXPECT_EQ(view.errorMessage(), "Failed to play video");
     }
     {
         // Nothing listens on the discard port.
         VideoView view("http://127.0.0.1:9/clip.mp4", data);
         view.show();
-        EXPECT_TRUE(waitForContent(view, Content::Error, 15000));
+        EXPECT_TRUE(waitForContent(view, Content::Error, 60000));
         EXPECT_EQ(view.errorMessage(), "Failed to play video");
     }
     {

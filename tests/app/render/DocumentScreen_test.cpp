@@ -6,6 +6,7 @@
 #include "app/blockview/SearchBar.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/SpeechControlBar.h"
+#include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/render/UnifiedTextScrollController.h"
 #include "app/shell/Alerts.h"
@@ -90,6 +91,31 @@ TEST_F(DocumentScreenLinks, AnchorsScrollToTheirHeadingAndNeverRaiseTheAlert) {
     EXPECT_EQ(screen->firstVisibleLine(), 302);
     EXPECT_TRUE(screen->handleLink(QUrl("folivo://anchor/")));
     EXPECT_TRUE(opened.empty());
+}
+
+// The heading chosen in the contents stays chosen across a new text of the
+// document wherever its line went; one that was rewritten or is gone leaves
+// nothing chosen, never the heading that now stands on its old line.
+TEST_F(DocumentScreenLinks, TheChosenHeadingFollowsItsLineAcrossANewText) {
+    const std::string before = "# A\n\ntext\n\n## B\n\nmore\n\n## C\n";
+    const struct {
+        const char* name;
+        std::string after;
+        std::optional<std::int64_t> chosen;
+    } cases[] = {
+        {"lines added above", "# A\n\nnew\nnew\nnew\n\ntext\n\n## B\n\nmore\n\n## C\n", 8},
+        {"the heading rewritten", "# A\n\ntext\n\n## B, renamed\n\nmore\n\n## C\n", std::nullopt},
+        {"the heading taken out, another on its line", "# A\n\ntext\n\n## C\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = open(before);
+        TableOfContentsView& column = *screen->tableOfContentsView();
+        ASSERT_EQ(column.items()[1].title, "B");
+        column.setSelectedID(column.items()[1].id());
+        screen->setDocument(MarkdownDocument(c.after));
+        EXPECT_EQ(column.selectedID(), c.chosen);
+    }
 }
 
 TEST_F(DocumentScreenLinks, TheBuiltLinkLineCarriesTheAnchor) {
@@ -390,7 +416,8 @@ TEST_F(DocumentScreenLinks, JumpsLandOnTheHeadingOnceTheDiagramsAboveAreDrawn) {
         // The diagrams nearest the heading are drawn, each far taller than
         // its placeholder.
         ASSERT_TRUE(testing::waitUntil([&] { return drawn.count() >= 2; }));
-        QTest::qWait(200);
+        ASSERT_TRUE(testing::waitUntil([&] { return !screen->textView()->isMakingPictures(); }));
+        QCoreApplication::processEvents();
         EXPECT_NEAR(rich.lineRect(heading).top(), expected, 2);
         if (way != Way::contentsThenKey) {
             EXPECT_EQ(screen->firstVisibleLine(), target.lineNumber);

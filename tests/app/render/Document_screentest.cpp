@@ -3,6 +3,7 @@
 // showing), saved as pictures under the test output folder.
 #include "app/blockview/SearchBar.h"
 #include "app/render/DocumentBackground.h"
+#include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
@@ -12,20 +13,29 @@
 #include "app/shell/SceneWindows.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +50,38 @@ void shoot(QWidget* window, const QString& name) {
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
+// Until the screen shows the newest text with every picture near the view
+// made (or found impossible), and has painted what was asked of it.
+bool settled(MarkdownReaderViewUnified& screen) {
+    const bool done = testing::waitUntil([&] { return screen.isTextShown() && !screen.textView()->isMakingPictures(); },
+                                         std::chrono::seconds(60));
+    QCoreApplication::processEvents();
+    return done;
+}
+
 // Shows the screen filling its window and waits until its text is drawn.
 bool showFilling(QWidget& window, MarkdownReaderViewUnified& screen) {
     screen.resize(window.size());
     window.show();
     return QTest::qWaitForWindowExposed(&window) && testing::waitUntil([&] { return screen.isTextShown(); });
 }
+
+// Calls `seen` with every event the object gets, before the object does.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, std::function<void(QEvent*)> seen) : seen_(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        seen_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> seen_;
+};
 
 FolivoApp::Options quietOptions() {
     FolivoApp::Options options;
@@ -66,7 +102,7 @@ TEST(DocumentScreen, WelcomeDocumentInEveryTheme) {
     for (MarkdownTheme theme : allMarkdownThemes) {
         settings.setCurrentTheme(theme);
         ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }));
-        QTest::qWait(200);
+        ASSERT_TRUE(settled(*screen));
         shoot(window, QStringLiteral("document-%1.png").arg(rawValue(theme).replace(' ', '-')));
     }
 
@@ -76,7 +112,7 @@ TEST(DocumentScreen, WelcomeDocumentInEveryTheme) {
     screen->setSearchVisible(true);
     QTest::keyClicks(screen->searchBar()->field(), "table");
     ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(settled(*screen));
     shoot(window, QStringLiteral("document-front-matter-and-search.png"));
     EXPECT_EQ(screen->searchBar()->totalMatches(), 3);
 }
@@ -108,7 +144,7 @@ TEST(DocumentScreen, LongDocumentWithItsContents) {
     ASSERT_TRUE(testing::waitUntil([&] { return column.rowRect(9).height() > 0; }));
     QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(9).center());
     EXPECT_EQ(screen.firstVisibleLine(), column.items()[9].lineNumber);
-    QTest::qWait(200);
+    ASSERT_TRUE(settled(screen));
     shoot(&window, QStringLiteral("document-long-with-contents.png"));
 }
 
@@ -138,12 +174,190 @@ TEST(DocumentScreen, AContentsClickBelowDiagramsLandsOnItsHeading) {
     ASSERT_EQ(drawn.count(), 0);
     QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(row).center());
     ASSERT_TRUE(testing::waitUntil([&] { return drawn.count() >= 2; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(settled(screen));
     const std::int64_t line = column.items()[std::size_t(row)].lineNumber;
     const qsizetype heading = screen.scrollController()->headingRangesByLine.at(line).location;
     EXPECT_NEAR(screen.textView()->textView()->lineRect(heading).top(), 0, 2);
     EXPECT_EQ(screen.firstVisibleLine(), line);
     shoot(&window, QStringLiteral("document-contents-below-diagrams.png"));
+}
+
+// Diagrams that cannot be drawn, one past a bound (a chain of 1,001 nodes)
+// and one whose source is no diagram: each says in its placeholder's place,
+// and on hover, that it cannot be drawn and why, while the diagram beside
+// them is drawn. The block view says the same in place of the diagram.
+TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    std::string chain = "flowchart TD\n";
+    for (int i = 0; i < 1000; ++i) chain += "  N" + std::to_string(i) + " --> N" + std::to_string(i + 1) + "\n";
+    const std::string text = "# Diagrams\n\n```mermaid\n" + chain + "```\n\n```mermaid\nnotadiagram\n```\n\n" +
+                             "```mermaid\nflowchart LR\n  A --> B\n```\n";
+    QWidget window;
+    window.resize(900, 1000);
+    MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
+    QSignalSpy finished(screen.textView(), &UnifiedMarkdownTextView::resolutionFinished);
+    ASSERT_TRUE(showFilling(window, screen));
+    ASSERT_TRUE(testing::waitUntil([&] { return finished.count() > 0; }));
+    platform::RichTextView& rich = *screen.textView()->textView();
+    std::vector<qsizetype> diagrams;
+    for (const auto& picture : rich.document().pictures()) diagrams.push_back(picture->positions().front());
+    std::sort(diagrams.begin(), diagrams.end());
+    ASSERT_EQ(diagrams.size(), 3u);
+    QCoreApplication::processEvents();
+    // The window as it shows, the text over its ground.
+    const QImage shown = window.grab().toImage();
+    shoot(&window, QStringLiteral("document-diagrams-that-cannot-be-drawn.png"));
+
+    // What the reader reads: the words on hover, and on screen more lines
+    // than a placeholder's one (the symbol, that it cannot be drawn, why).
+    const auto hover = [&](qsizetype position) {
+        QToolTip::hideText();
+        const QPoint point = rich.lineRect(position).toAlignedRect().bottomLeft() + QPoint(20, -20);
+        QHelpEvent event(QEvent::ToolTip, point, rich.viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(rich.viewport(), &event);
+        return QToolTip::text();
+    };
+    const auto lines = [&](qsizetype position) {
+        const QRect box = rich.lineRect(position)
+                              .toAlignedRect()
+                              .translated(rich.viewport()->mapTo(&window, QPoint()))
+                              .intersected(shown.rect());
+        const QImage part = shown.copy(box);
+        const QRgb ground = part.pixel(part.width() / 2, 2);
+        int bands = 0;
+        bool inInk = false;
+        for (int y = 0; y < part.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < part.width() && !ink; ++x) ink = std::abs(qGray(part.pixel(x, y)) - qGray(ground)) > 60;
+            if (ink && !inInk) ++bands;
+            inInk = ink;
+        }
+        return bands;
+    };
+    const QString cannot = QStringLiteral("This diagram cannot be drawn");
+    const struct {
+        const char* name;
+        QString why;
+    } failures[] = {
+        {"a chain of 1,001 nodes", QStringLiteral("more than %1 nodes").arg(QLocale().toString(1000))},
+        {"a source that is no diagram", QStringLiteral("'notadiagram'")},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(failures[i].name);
+        const QString tip = hover(diagrams[i]);
+        EXPECT_TRUE(tip.contains(cannot)) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(failures[i].why)) << tip.toStdString();
+        EXPECT_GE(lines(diagrams[i]), 3);
+    }
+    // The diagram that can be drawn keeps the tooltip of any diagram.
+    EXPECT_EQ(hover(diagrams[2]), QStringLiteral("Mermaid diagram"));
+
+    // The block view: the same words where the diagram would be.
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(failures[i].name);
+        const std::string code = i == 0 ? chain : std::string("notadiagram\n");
+        std::unique_ptr<QWidget> block(MarkdownMermaidDiagramView{code, MarkdownTheme::githubLight}.body());
+        const auto* note = block->findChild<QLabel*>(QStringLiteral("diagramFailure"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->text().contains(cannot)) << note->text().toStdString();
+        EXPECT_TRUE(note->text().contains(failures[i].why)) << note->text().toStdString();
+    }
+}
+
+// A reload after 30 lines were added above a tall diagram the reader is
+// inside, or taken away again: every frame painted shows the reader's place,
+// never the text below the diagram or its placeholder, and the heading chosen
+// in the table of contents stays chosen.
+TEST(DocumentScreen, AReloadAboveATallDiagramPaintsOnlyTheReadersPlace) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("flow.md"));
+    const auto write = [&](bool added) {
+        std::string text = "# Notes\n\n";
+        if (added) {
+            for (int i = 0; i < 30; ++i) text += "Added line " + std::to_string(i) + ".\n";
+        }
+        text += "\n## Flow\n\n```mermaid\nflowchart TD\n";
+        for (int i = 0; i < 40; ++i) text += "  S" + std::to_string(i) + " --> S" + std::to_string(i + 1) + "\n";
+        text += "```\n\n## After the flow\n\n";
+        for (int i = 0; i < 40; ++i) text += "Paragraph " + std::to_string(i) + " below the flow.\n\n";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(text));
+    };
+    write(false);
+    ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
+    settings.setShowTableOfContents(true);
+    QWidget window;
+    window.resize(1000, 700);
+    MarkdownReaderViewUnified screen(MarkdownDocument::read(path.toStdString()), settings, QUrl::fromLocalFile(path),
+                                     &window);
+    ASSERT_TRUE(showFilling(window, screen));
+    UnifiedMarkdownTextView& textView = *screen.textView();
+    platform::RichTextView& rich = *textView.textView();
+    QWidget& viewport = *rich.viewport();
+    TableOfContentsView& column = *screen.tableOfContentsView();
+    ASSERT_EQ(column.items().size(), 3u);
+    ASSERT_TRUE(testing::waitUntil([&] { return column.rowRect(1).height() > 0; }));
+
+    // The reader chooses the flow in the contents and reads on into it.
+    QTest::mouseClick(column.list()->viewport(), Qt::LeftButton, {}, column.rowRect(1).center());
+    const auto diagramShown = [&] {
+        const auto pictures = rich.document().pictures();
+        return pictures.size() == 1u && pictures.front()->version() > 0 &&
+               pictures.front()->originalSize().height() > 1500;
+    };
+    ASSERT_TRUE(testing::waitUntil(diagramShown));
+    const qsizetype diagram = rich.document().pictures().front()->positions().front();
+    rich.scrollToPosition(diagram);
+    rich.scrollBy(600);
+    ASSERT_LT(rich.lineRect(diagram).top(), -500);
+    ASSERT_GT(rich.lineRect(diagram).bottom(), viewport.height());
+    const auto onScreen = [&] {
+        const QPoint at = viewport.mapTo(&window, QPoint());
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), viewport.width(), viewport.height())
+            .toImage();
+    };
+    ASSERT_TRUE(settled(screen));
+    const QImage place = onScreen();
+    const QImage contents = column.list()->viewport()->grab().toImage();
+    ASSERT_EQ(column.selectedID(), column.items()[1].id());
+
+    // Every frame the text paints, as the screen shows it: read back from
+    // the display once the paint is over, before anything else is handled.
+    std::vector<QImage> frames;
+    EventWatch paints(&viewport, [&](QEvent* event) {
+        if (event->type() != QEvent::Paint) return;
+        QMetaObject::invokeMethod(
+            &viewport, [&] { frames.push_back(onScreen()); }, Qt::QueuedConnection);
+    });
+    for (int reload = 0; reload < 8; ++reload) {
+        SCOPED_TRACE(reload);
+        const bool added = reload % 2 == 0;
+        write(added);
+        frames.clear();
+        QSignalSpy finished(&textView, &UnifiedMarkdownTextView::resolutionFinished);
+        screen.reloadFromDisk();
+        ASSERT_TRUE(testing::waitUntil([&] {
+            return screen.isTextShown() && !finished.isEmpty() &&
+                   finished.last().at(0).toLongLong() == textView.renderGeneration();
+        }));
+        // And one frame more, of the text as it stands now.
+        const std::size_t painted = frames.size();
+        viewport.update();
+        ASSERT_TRUE(testing::waitUntil([&] { return frames.size() > painted; }));
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            if (frames[f] != place) {
+                frames[f].save(QStringLiteral(FOLIVO_TEST_OUTPUT "/reload-wrong-frame.png"));
+                FAIL() << "frame " << f << " of " << frames.size() << " shows another place";
+            }
+        }
+        EXPECT_EQ(screen.tableOfContents()[1].title, "Flow");
+        EXPECT_EQ(column.selectedID(), screen.tableOfContents()[1].id());
+        ASSERT_TRUE(testing::waitUntil([&] { return column.rowRect(2).height() > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(column.list()->viewport()->grab().toImage() == contents) << "the contents lost their highlight";
+    }
 }
 
 // What lies behind the text: a picture filling the area, faded, blurred and
@@ -189,12 +403,12 @@ TEST(DocumentScreen, BackgroundPictureBlurredBehindText) {
     background.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&background));
     ASSERT_TRUE(testing::waitUntil([&] { return background.picture().has_value(); }));
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     shoot(&background, QStringLiteral("document-background-picture.png"));
 }
 
 // Remote pictures under the "ask" policy: placeholders and the prompt, with
-// nothing downloaded; diagrams and formulas as their placeholders.
+// nothing downloaded; the diagram and the formula beside them drawn.
 TEST(DocumentScreen, PlaceholdersAndTheImagePrompt) {
     ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
     settings.setImageLoadingPolicy(ImageLoadingPolicy::ask);
@@ -207,7 +421,7 @@ TEST(DocumentScreen, PlaceholdersAndTheImagePrompt) {
     window.resize(820, 900);
     MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
     ASSERT_TRUE(showFilling(window, screen));
-    QTest::qWait(200);
+    ASSERT_TRUE(settled(screen));
     shoot(&window, QStringLiteral("document-placeholders.png"));
 }
 
@@ -230,12 +444,12 @@ TEST(DocumentScreen, AWideTableScrollsSideways) {
     window.resize(700, 500);
     MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
     ASSERT_TRUE(showFilling(window, screen));
-    QTest::qWait(200);
+    ASSERT_TRUE(settled(screen));
     shoot(&window, QStringLiteral("document-wide-table.png"));
     QScrollBar* sideways = screen.textView()->textView()->horizontalScrollBar();
     ASSERT_TRUE(sideways->isVisible());
     sideways->setValue(sideways->maximum());
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     shoot(&window, QStringLiteral("document-wide-table-scrolled.png"));
 }
 

@@ -90,7 +90,11 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     const qsizetype end = view.document().characterCount();
     ASSERT_GT(end, qsizetype(text.size() / 2));
 
-    const auto pause = [] { QTest::qWait(150); };
+    // What the last step posted (layouts, scrolls) is handled.
+    const auto pause = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
     for (const int width : {1600, 450}) {
         SCOPED_TRACE(width);
         window.resize(width, 900);
@@ -120,9 +124,8 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
             QTest::keyClick(screen->searchBar()->field(), key);
             QTest::qWait(30);
         }
-        pause();
+        ASSERT_TRUE(testing::waitUntil([&] { return view.findHighlight().has_value(); }));
         ASSERT_EQ(screen->searchMatchLineNumbers().size(), 1u);
-        ASSERT_TRUE(view.findHighlight());
         const QRectF found = view.lineRect(view.findHighlight()->start);
         ASSERT_GT(found.height(), 0);
         EXPECT_GE(found.top(), 0);
@@ -165,7 +168,7 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     ASSERT_GT(end, qsizetype(text.size() - 10));
 
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
-    QTest::qWait(150);
+    QCoreApplication::processEvents();
     const QRectF last = view.lineRect(end - 2);
     ASSERT_GT(last.height(), 0);
     EXPECT_LE(last.bottom(), view.viewport()->height());
@@ -176,9 +179,8 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
         QTest::keyClick(screen->searchBar()->field(), key);
         QTest::qWait(30);
     }
-    QTest::qWait(150);
+    ASSERT_TRUE(testing::waitUntil([&] { return view.findHighlight().has_value(); }));
     ASSERT_EQ(screen->searchMatchLineNumbers().size(), 1u);
-    ASSERT_TRUE(view.findHighlight());
     EXPECT_EQ(view.document().plainText(view.findHighlight()->start, view.findHighlight()->end), "quokkaprism ends");
     const QRectF found = view.lineRect(view.findHighlight()->start);
     ASSERT_GT(found.height(), 0);
@@ -188,7 +190,7 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     view.setSelection(2, 2 + 50000);
     EXPECT_EQ(view.selectedText(), QString::fromStdString(text.substr(4, 50000)));
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
-    QTest::qWait(150);
+    QCoreApplication::processEvents();
     EXPECT_EQ(view.contentY(), 0);
     std::cout << "[ LARGE    ] one line of " << (text.size() >> 20) << " MiB, the event loop waited at most "
               << heartbeat.worstDelayMs() << " ms after the first screen\n";

@@ -505,16 +505,20 @@ TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     for (int x = 100; x < 156 && !drawn; ++x) drawn = qAlpha(image.pixel(x, 60)) > 40;
     EXPECT_TRUE(drawn);
 
-    // A message in place of a picture widens the box to hold it whole; a
-    // short one keeps the usual size.
-    const QString message = "Diagram too large to draw, even scaled down to fit";
-    const QImage wide = Builder::placeholderImage(message, 16, MarkdownTheme::githubDark, {}, true);
+    // A message in place of a picture keeps at least that size; it widens
+    // to hold a longer line whole, up to 32s, and then wraps, growing taller
+    // (and never cut short: every line is drawn).
+    EXPECT_EQ(Builder::messageImage("Cannot", "Why", 16, MarkdownTheme::githubDark).deviceIndependentSize(),
+              QSizeF(128, 80));
     QFont font(QGuiApplication::font().family());
     platform::units::setFontSize(font, 12);
-    EXPECT_GT(wide.deviceIndependentSize().width(), QFontMetricsF(font).horizontalAdvance(message));
-    EXPECT_EQ(wide.deviceIndependentSize().height(), 80);
-    EXPECT_EQ(Builder::placeholderImage("Logo", 16, MarkdownTheme::githubDark, {}, true).deviceIndependentSize(),
-              QSizeF(128, 80));
+    const QString reason = "It has more than a thousand nodes, the most a diagram may have.";
+    const QImage wide = Builder::messageImage("Cannot", reason, 16, MarkdownTheme::githubDark);
+    EXPECT_GT(wide.deviceIndependentSize().width(), std::min(QFontMetricsF(font).horizontalAdvance(reason), 30.0 * 16));
+    EXPECT_LE(wide.deviceIndependentSize().width(), 32 * 16);
+    const QImage tall = Builder::messageImage("Cannot", (reason + ' ').repeated(6), 16, MarkdownTheme::githubDark);
+    EXPECT_LE(tall.deviceIndependentSize().width(), 32 * 16);
+    EXPECT_GT(tall.deviceIndependentSize().height(), 80 + 4 * QFontMetricsF(font).height());
 }
 
 // Formats compared without what ties a picture to its build.

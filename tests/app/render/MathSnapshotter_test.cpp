@@ -5,7 +5,7 @@
 #include "app/embeds/BundledKatex.h"
 
 #include <QColor>
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -132,22 +132,17 @@ TEST(MathSnapshotterPageTest, HeightFollowsTheMeasurement) {
 
 TEST(MathSnapshotterPageTest, OversizedFormulaIsRefusedAtOnce) {
     MathSnapshotter snapshotter;
-    QElapsedTimer clock;
-    clock.start();
     const QString huge = QString("x+").repeated(50 * 1024);  // 100 KB
     bool answered = false;
-    QEventLoop loop;
     snapshotter.snapshot(huge, [&](std::optional<QImage> image) {
         EXPECT_FALSE(image.has_value());
         answered = true;
-        loop.quit();
     });
-    // The answer comes from the event loop, not inside the call.
+    // The answer comes from the event loop, not inside the call, and on its
+    // next turn: no page is made for it.
     EXPECT_FALSE(answered);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(answered);
-    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 // A display formula's picture is the formula with a margin, on a

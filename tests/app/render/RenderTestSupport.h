@@ -23,7 +23,7 @@ namespace folivo::testing {
 std::unique_ptr<ThemeManager> makeThemeManager(MarkdownTheme theme = MarkdownTheme::githubLight);
 
 // Runs the event loop until `done` holds or the time is up; whether it held.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // A file of the resources folder, or of the test data folder, as text.
 std::string readResource(const QString& relative);

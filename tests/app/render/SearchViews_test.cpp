@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,8 +70,10 @@ TEST(SearchableView, SearchesStepsWithWrappingAndClears) {
     EXPECT_TRUE(view.searchQuery().isEmpty());
     EXPECT_TRUE(view.searchResults().empty());
     EXPECT_EQ(view.selectedIndex(), 0);
-    // A search overtaken by a cleared query stores nothing.
-    QTest::qWait(50);
+    // A search overtaken by a cleared query stores nothing, once it has
+    // ended and handed back what it found.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(view.searchResults().empty());
 }
 

@@ -142,7 +142,8 @@ TEST(TableOfContentsView, EmptyPanelCountsZeroAndShowsItsNote) {
     // The note is whole at every width the column takes, wrapped or not.
     for (int width : {200, 250, 350}) {
         panel.resize(width, 400);
-        QTest::qWait(20);
+        // Its layout is redone once what the resize posted is handled.
+        QCoreApplication::sendPostedEvents();
         const QLabel* note = panel.emptyNote();
         EXPECT_GE(note->height(), note->heightForWidth(note->width())) << width;
         EXPECT_TRUE(panel.emptyState()->rect().contains(note->geometry())) << width;
@@ -201,7 +202,7 @@ TEST(TableOfContentsView, ANarrowerColumnMeasuresItsRowsAgain) {
     panel.resize(200, 300);
     ASSERT_TRUE(waitUntil([&] { return panel.rowRect(last).height() > oneLine; }));
     panel.list()->scrollToBottom();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_LE(panel.rowRect(last).bottom(), panel.list()->viewport()->height());
     EXPECT_GE(panel.rowRect(last).top(), panel.rowRect(last - 1).bottom());
 }

@@ -18,11 +18,12 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextBlock>
+#include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -64,6 +65,14 @@ std::size_t looksBetween(const UnifiedMarkdownTextView& view, qsizetype from, qs
         if (std::find(looks.begin(), looks.end(), format) == looks.end()) looks.push_back(format);
     }
     return looks.size();
+}
+
+// Until every picture decoded off the GUI thread so far has been handed
+// back: the pictures' work pool has ended its work, and the GUI thread has
+// taken what it posted.
+void finishDecoding() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 qint64 versionOf(const QTextCharFormat& format) {
@@ -185,7 +194,8 @@ TEST(UnifiedMarkdownTextView, AQuickSeriesShowsOnlyTheNewest) {
     f.settings->setFontSize(FontSize::large);
     view.setContent("three");
     f.settle();
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Every build has ended, those superseded too: none will change the text.
+    ASSERT_TRUE(waitUntil([&] { return !view.isBuilding(); }));
     ASSERT_EQ(applied.count(), 1);
     EXPECT_EQ(applied.at(0).at(0).toLongLong(), view.renderGeneration());
     EXPECT_EQ(shownText(view), "three\n");
@@ -205,13 +215,15 @@ TEST(UnifiedMarkdownTextView, AChangeTakenBackWhileItsBuildRunsLeavesTheTextAsIt
     view.setContent("one");
     view.setContent("zero");
     f.settle();
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Every build has ended, those superseded too: none will change the text.
+    ASSERT_TRUE(waitUntil([&] { return !view.isBuilding(); }));
     EXPECT_EQ(shownText(view), "zero\n");
 
     f.settings->setFontSize(FontSize::huge);
     f.settings->setFontSize(FontSize::medium);
     f.settle();
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Every build has ended, those superseded too: none will change the text.
+    ASSERT_TRUE(waitUntil([&] { return !view.isBuilding(); }));
     EXPECT_EQ(shownFontSize(), mediumSize);
     EXPECT_EQ(view.appliedGeneration(), view.renderGeneration());
 }
@@ -377,13 +389,9 @@ struct DiagramLog {
         const auto all = taken();
         return std::size_t(std::count(all.begin(), all.end(), code));
     }
-    // Until nothing more is drawn for a while.
-    void settle() {
-        std::size_t seen = 0;
-        do {
-            seen = taken().size();
-            waitUntil([] { return false; }, std::chrono::milliseconds(300));
-        } while (taken().size() != seen);
+    // Until the view draws nothing more (of what is near it).
+    static void settle(const UnifiedMarkdownTextView& view) {
+        ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
     }
 };
 
@@ -439,7 +447,7 @@ TEST(UnifiedMarkdownTextView, DiagramsAreDrawnFromTheViewOutwards) {
     ViewFixture f;
     auto log = std::make_shared<DiagramLog>();
     auto& view = f.open(partsWithDiagrams(80), loggedDiagrams(log));
-    log->settle();
+    DiagramLog::settle(view);
     const auto first = log->taken();
     ASSERT_GE(first.size(), 3u);
     // Two are drawn at a time, on threads of their own: the two on screen
@@ -456,7 +464,7 @@ TEST(UnifiedMarkdownTextView, DiagramsAreDrawnFromTheViewOutwards) {
     const auto next = log->taken();
     EXPECT_TRUE(next[first.size()] == "d60" || next[first.size() + 1] == "d60");
     ASSERT_TRUE(waitUntil([&] { return log->count("d60") == 1 && log->count("d61") == 1; }));
-    log->settle();
+    DiagramLog::settle(view);
     EXPECT_EQ(log->count("d45"), 0u);
     EXPECT_EQ(log->count("d79"), 0u);
 }
@@ -470,7 +478,7 @@ TEST(UnifiedMarkdownTextView, PicturesFarFromTheViewAreLetGoAndDrawnAgain) {
     auto& view = f.open(partsWithDiagrams(40), loggedDiagrams(log));
     constexpr qsizetype pictureBytes = 200 * 600 * 4;
     view.setPictureBudget(4 * pictureBytes);
-    log->settle();
+    DiagramLog::settle(view);
     const auto pictures = picturesInOrder(view);
     ASSERT_EQ(pictures.size(), 40u);
     ASSERT_EQ(pictures[0]->originalSize(), QSizeF(100, 300));
@@ -479,7 +487,7 @@ TEST(UnifiedMarkdownTextView, PicturesFarFromTheViewAreLetGoAndDrawnAgain) {
     // Down to the end of the text, a step at a time.
     for (int part = 5; part < 40; part += 5) {
         view.textView()->scrollToPosition(positionOfPart(view, part));
-        log->settle();
+        DiagramLog::settle(view);
     }
     EXPECT_LE(view.pictureBytes(), 20 * pictureBytes);
     EXPECT_TRUE(pictures[0]->showsStandIn());
@@ -529,7 +537,7 @@ TEST(UnifiedMarkdownTextView, FormulasFarFromTheViewAreLetGoAndTypesetAgain) {
     }
     view.textView()->scrollToEnd();
     ASSERT_TRUE(waitUntil([&] { return typeset(59); }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
     EXPECT_EQ(std::count(f.typesetting->formulas.begin(), f.typesetting->formulas.end(), "f0"), 1);
     EXPECT_LE(view.pictureBytes(), 30 * 720 * 100 * 4);
 
@@ -579,14 +587,14 @@ TEST(UnifiedMarkdownTextView, ResultsOfAnOlderBuildAreDropped) {
     QSignalSpy resolved(&view, &UnifiedMarkdownTextView::attachmentResolved);
     f.fetcher->respond(QUrl("https://example.org/1.png"), testing::pngBytes(10, 10, Qt::red));
     f.fetcher->respond(QUrl("https://example.org/2.png"), testing::pngBytes(10, 10, Qt::red));
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    finishDecoding();
     EXPECT_EQ(resolved.count(), 0);
     EXPECT_EQ(f.fetcher->requested().size(), 5u);
 
     // The same address in the new text resolves its own placeholder; the
     // old build's download of it is dropped.
     f.fetcher->respond(QUrl("https://example.org/0.png"), testing::pngBytes(10, 10, Qt::red));
-    waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    finishDecoding();
     EXPECT_EQ(resolved.count(), 0);
     f.fetcher->respond(QUrl("https://example.org/0.png"), testing::pngBytes(10, 10, Qt::red));
     ASSERT_TRUE(waitUntil([&] { return resolved.count() == 1; }));
@@ -622,10 +630,12 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     // The failing diagram may be tried last, on another thread.
     ASSERT_TRUE(waitUntil([&] {
         const auto shown = attachmentsShown(view);
-        return shown.size() == 4u && versionOf(shown[3]) == 1 && versionOf(shown[1]) == 1 && rendered->size() == 2u;
+        return shown.size() == 4u && versionOf(shown[3]) == 1 && versionOf(shown[1]) == 1 && versionOf(shown[0]) == 1 &&
+               rendered->size() == 2u;
     }));
     const auto shown = attachmentsShown(view);
-    EXPECT_EQ(versionOf(shown[0]), 0);  // the diagram that failed keeps its placeholder
+    // The diagram that failed says so in its placeholder's place, and why.
+    EXPECT_EQ(shown[0].toolTip(), "This diagram cannot be drawn: cannot parse");
     EXPECT_EQ(versionOf(shown[1]), 1);
     EXPECT_EQ(shown[1].doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), 100);
     EXPECT_EQ(versionOf(shown[2]), 1);
@@ -718,8 +728,8 @@ TEST(UnifiedMarkdownTextView, AWideTableKeepsItsColumnsAtAnyWidth) {
 
 // A rebuild (the file changed further down, or another theme) keeps the
 // reader where they were: inside a tall diagram as many pixels into it as
-// before, although the new text shows the diagram's placeholder until it is
-// drawn again; inside text on the same line.
+// before (in another theme although the new text shows the diagram's
+// placeholder until it is drawn again); inside text on the same line.
 TEST(UnifiedMarkdownTextView, ARebuildKeepsThePlaceInsideATallDiagramAndInText) {
     ViewFixture f;
     UnifiedMarkdownTextView::Services services;
@@ -761,30 +771,28 @@ TEST(UnifiedMarkdownTextView, ARebuildKeepsThePlaceInsideATallDiagramAndInText) 
             ASSERT_LT(rich.lineRect(diagram).bottom(), rich.viewport()->height());
         }
 
-        // A change further down, then another theme: each new text's diagram
-        // is a placeholder first and drawn again later.
-        // The diagram is drawn again only when it is near the view; far
-        // above the text it waits, and the place must hold all the same.
-        const bool near = start.position == diagram;
-        const auto drawnAgainSince = [&](int before) {
-            if (near) return waitUntil([&] { return *drawn > before && diagramDrawn(); });
-            QTest::qWait(300);
-            return true;
-        };
+        // A change further down: the new text comes with the diagram's
+        // picture, which is not drawn again.
         const int drawnBefore = *drawn;
         text.replace(text.find("line 190"), 8, "line 190 changed");
         view.setContent(text);
         f.settle();
-        ASSERT_TRUE(drawnAgainSince(drawnBefore));
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(diagramDrawn());
         EXPECT_NEAR(rich.lineRect(start.position).top(), top, 1);
+        ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+        EXPECT_EQ(*drawn, drawnBefore);
 
+        // Another theme: the new text's diagram is a placeholder first, drawn
+        // again only once it is near the view; far above the text it waits,
+        // and the place must hold all the same.
+        const bool near = start.position == diagram;
         const int drawnThen = *drawn;
         f.settings->setCurrentTheme(f.settings->currentTheme() == MarkdownTheme::githubLight
                                         ? MarkdownTheme::githubDark
                                         : MarkdownTheme::githubLight);
         f.settle();
-        ASSERT_TRUE(drawnAgainSince(drawnThen));
+        ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures() && (!near || *drawn > drawnThen); }));
+        EXPECT_EQ(diagramDrawn(), near);
         QCoreApplication::processEvents();
         EXPECT_NEAR(rich.lineRect(start.position).top(), top, 1);
     }
@@ -792,8 +800,8 @@ TEST(UnifiedMarkdownTextView, ARebuildKeepsThePlaceInsideATallDiagramAndInText) 
 
 // With the real diagram renderer and formula typesetter: three diagrams of
 // three kinds become three pictures at two pixels per point, in the document
-// theme's colours, a source that does not parse keeps its placeholder, and the
-// formula between them is typeset.
+// theme's colours, a source that does not parse says why in its
+// placeholder's place, and the formula between them is typeset.
 TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRealRenderers) {
     ViewFixture f;
     f.fakeTypesetting = false;
@@ -807,11 +815,13 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRea
         [&] {
             const auto shown = attachmentsShown(view);
             return shown.size() == 5u && versionOf(shown[0]) == 1 && versionOf(shown[1]) == 1 &&
-                   versionOf(shown[3]) == 1 && versionOf(shown[4]) == 1;
+                   versionOf(shown[2]) == 1 && versionOf(shown[3]) == 1 && versionOf(shown[4]) == 1;
         },
         std::chrono::seconds(60)));
     const auto shown = attachmentsShown(view);
-    EXPECT_EQ(versionOf(shown[2]), 0);
+    // The source that does not parse says so, with the parser's words.
+    EXPECT_TRUE(shown[2].toolTip().startsWith("This diagram cannot be drawn: ")) << shown[2].toolTip().toStdString();
+    EXPECT_TRUE(shown[2].toolTip().contains("XY")) << shown[2].toolTip().toStdString();
     const QColor background = QColor::fromRgbF(static_cast<float>(dravix::DiagramTheme::githubLight().background.red),
                                                static_cast<float>(dravix::DiagramTheme::githubLight().background.green),
                                                static_cast<float>(dravix::DiagramTheme::githubLight().background.blue));
@@ -943,7 +953,7 @@ TEST(UnifiedMarkdownTextView, AFormulaReachesTheViewsPixelsWhenItsAnswerComes) {
             case When::whileHidden:
                 view.hide();
                 typesetting->answer();
-                waitUntil([] { return false; }, std::chrono::milliseconds(50));
+                ASSERT_TRUE(waitUntil([&] { return view.textView()->document().pictures().front()->version() == 1; }));
                 view.show();
                 break;
             case When::whileItsPartIsNotLaidOut: {
@@ -956,7 +966,7 @@ TEST(UnifiedMarkdownTextView, AFormulaReachesTheViewsPixelsWhenItsAnswerComes) {
                 }
                 ASSERT_TRUE(waitUntil([&] { return !shown.isChunkLaidOut(0) && !document.isMade(0); }));
                 typesetting->answer();
-                waitUntil([] { return false; }, std::chrono::milliseconds(50));
+                ASSERT_TRUE(waitUntil([&] { return view.textView()->document().pictures().front()->version() == 1; }));
                 shown.scrollToStart();
                 break;
             }
@@ -1068,7 +1078,7 @@ TEST(NetworkImageFetchService, ADownloadThatDripsEndsAtItsDeadline) {
         service.fetch(server.url(path), [&bodies, path](std::optional<QByteArray> body) { bodies[path] = body; });
     }
     EXPECT_EQ(service.queuedCount(), 1);
-    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 2u; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 2u; }, std::chrono::seconds(60)));
     EXPECT_FALSE(bodies["/drip"]);
     EXPECT_EQ(bodies["/small"], QByteArray(16, 'x'));
     EXPECT_EQ(service.activeCount(), 0);

@@ -97,7 +97,7 @@ TEST_F(AboutWindow, TheOtherApplicationsSectionBelowADivider) {
     auto* view = window->findChild<AboutView*>();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     const auto box = [&](QWidget* widget) { return QRect(widget->mapTo(window, QPoint()), widget->size()); };
 
     const QRect header = box(view->animation()).united(box(view->homepageLink()));
@@ -162,7 +162,7 @@ TEST(AboutAnimation, SixteenTicksMakeOneRound) {
     EXPECT_FALSE(view.isRunning());
     view.show();
     EXPECT_TRUE(view.isRunning());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.frameIndex() != 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.frameIndex() != 1; }, 30000));
     view.hide();
     EXPECT_FALSE(view.isRunning());
 

@@ -8,6 +8,7 @@
 #include "app/settings/SettingsView.h"
 #include "tests/app/settings/SettingsTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
@@ -26,10 +27,12 @@ QString outputPath(const QString& name) {
     return QStringLiteral(FOLIVO_TEST_OUTPUT) + '/' + name;
 }
 
-// Saves the window as it is drawn and checks it is not a blank surface.
+// Saves the window as it is drawn, once what was posted to it (layouts,
+// styles) has been handled, and checks it is not a blank surface.
 void shoot(QWidget* window, const QString& name) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(150);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(outputPath(name)));
@@ -64,8 +67,8 @@ TEST(SettingsScreen, AboutWindowInTwoSkins) {
     AboutWindowOpener::window()->close();
 }
 
-// Two looks at the screen two seconds apart: the penguin has moved. The
-// divider runs across the window as a line of its own colour.
+// Two looks at the screen, before and after the penguin's next step: it has
+// moved. The divider runs across the window as a line of its own colour.
 TEST(SettingsScreen, AboutWindowOnTheScreen) {
     ThemeManager theme(std::make_shared<platform::MemoryUserDefaults>());
     AboutWindowOpener::show(theme);
@@ -76,12 +79,19 @@ TEST(SettingsScreen, AboutWindowOnTheScreen) {
     AboutPenguinAnimationView* penguin = view->animation();
     const QRect area(penguin->mapTo(window, QPoint()), penguin->size());
     const auto look = [&] { return window->screen()->grabWindow(window->winId()).toImage().copy(area); };
-    QTest::qWait(200);
-    const QImage first = look();
+    // The first look once the penguin is on the screen (not a bare ground).
+    QImage first;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first = look();
+            for (int y = 0; y < first.height(); ++y)
+                for (int x = 0; x < first.width(); ++x)
+                    if (first.pixel(x, y) != first.pixel(0, 0)) return true;
+            return false;
+        },
+        30000));
     const int firstFrame = penguin->frameIndex();
-    QTest::qWait(2000);
-    // A starved timer may not have ticked at all: then the look waits for it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return penguin->frameIndex() != firstFrame; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return penguin->frameIndex() != firstFrame; }, 30000));
     // On a busy machine the new frame can reach the screen some time after
     // the step: look again until it does, or the wait runs out.
     const auto changedPixels = [&] {
@@ -93,7 +103,7 @@ TEST(SettingsScreen, AboutWindowOnTheScreen) {
         return changed;
     };
     int changed = 0;
-    (void)QTest::qWaitFor([&] { return (changed = changedPixels()) > first.width() * first.height() / 40; }, 3000);
+    (void)QTest::qWaitFor([&] { return (changed = changedPixels()) > first.width() * first.height() / 40; }, 30000);
     EXPECT_GT(changed, first.width() * first.height() / 40);
 
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();

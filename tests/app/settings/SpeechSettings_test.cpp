@@ -173,7 +173,7 @@ TEST_F(SpeechPane, WithoutASoundOutputTheSampleSaysWhy) {
     f.theme->setSpeechEngine(SpeechEngine::system);
     SpeechSettings& speech = pane();
     speech.previewButton()->click();
-    ASSERT_TRUE(testing::waitFor([&] { return !speech.previewErrorLabel()->isHidden(); }, 10000));
+    ASSERT_TRUE(testing::waitFor([&] { return !speech.previewErrorLabel()->isHidden(); }, 60000));
     EXPECT_EQ(speech.previewErrorLabel()->text(), platform::SoundOutput::missingMessage());
 }
 

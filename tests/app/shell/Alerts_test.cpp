@@ -4,6 +4,7 @@
 #include "app/shell/Alerts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -28,7 +29,7 @@ TEST(Alerts, APresentedAlertComesForwardAfterItsWindowWasRaised) {
     Alerts::present(alert);
     activate(&window);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == alert; }, 30000));
     EXPECT_TRUE(Alerts::raisesOnShow(alert));
     alert->close();
 }
@@ -41,10 +42,16 @@ TEST(Alerts, ARunAlertComesForwardAfterItsWindowWasRaised) {
     bool wasActive = false;
     // First in the alert's own loop: the window is raised over it.
     QTimer::singleShot(0, &window, [&] { activate(&window); });
-    QTimer::singleShot(300, &alert, [&] {
+    // Then, in that loop, the alert is answered once it is active again (or
+    // when a hang is given up on).
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &alert, [&] {
         wasActive = QApplication::activeWindow() == &alert;
-        alert.accept();
+        if (wasActive || waited.elapsed() > 30000) alert.accept();
     });
+    poll.start(10);
     Alerts::run(alert);
     EXPECT_TRUE(wasActive);
 }

@@ -38,7 +38,7 @@ TEST_F(FileWatching, BurstsOfWritesRunTheHandlerOnce) {
     }
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(waitFor([&] { return calls == 1; }));
-    QTest::qWait(300);
+    EXPECT_FALSE(watcher.hasPendingCall(url)) << "another call is due";
     EXPECT_EQ(calls, 1);
 
     // A write after the burst is a change of its own.
@@ -98,17 +98,27 @@ TEST_F(FileWatching, EveryScreenKeepsItsHandler) {
 TEST_F(FileWatching, StoppingDropsAPendingCall) {
     int calls = 0;
     const auto registration = watcher.watch(url, [&] { ++calls; });
+    // Whether a dropped call still came shows once a later burst has run
+    // its handlers: the dropped one was due before it.
+    const auto laterBurstRuns = [&] {
+        int later = 0;
+        const auto again = watcher.watch(url, [&] { ++later; });
+        events->write(path);
+        const bool ran = waitFor([&] { return later == 1; });
+        watcher.stop(url, again);
+        return ran;
+    };
     events->write(path);
     watcher.stop(url, registration);
-    QTest::qWait(300);
+    ASSERT_TRUE(laterBurstRuns());
     EXPECT_EQ(calls, 0);
 
     watcher.watch(url, [&] { ++calls; });
     events->write(path);
     watcher.stopAll();
-    QTest::qWait(300);
-    EXPECT_EQ(calls, 0);
     EXPECT_EQ(events->liveCount(), 0);
+    ASSERT_TRUE(laterBurstRuns());
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(FileWatching, AReplacedFileIsFollowed) {
@@ -149,9 +159,8 @@ TEST_F(FileWatching, AHandlerMayEndTheWatch) {
     watcher.watch(url, [&] { watcher.stop(url); });
     watcher.watch(url, [&] { ++other; });
     events->write(path);
-    QTest::qWait(300);
+    EXPECT_TRUE(waitFor([&] { return watcher.handlerCount(url) == 0; }));
     EXPECT_EQ(other, 0);
-    EXPECT_EQ(watcher.handlerCount(url), 0);
 }
 
 TEST_F(FileWatching, WatchingFollowsAWidgetOnScreen) {
@@ -201,8 +210,8 @@ TEST_F(FileWatching, AMovedFileIsReportedWhereItWent) {
     events->appear(folder.path(), "watched.md");
     EXPECT_TRUE(waitFor([&] { return changes == 3; }));
     events->move(path, moved);
-    QTest::qWait(300);
-    EXPECT_EQ(changes, 5);
+    EXPECT_TRUE(waitFor([&] { return changes == 5; }));
+    EXPECT_FALSE(watcher.hasPendingCall(url));
     EXPECT_EQ(moves.size(), 1u);
 }
 
@@ -227,9 +236,16 @@ TEST_F(KernelFileWatching, RewrittenInPlace) {
     file.write("three\n");
     file.close();
     EXPECT_TRUE(waitFor([&] { return calls == 2; }));
-    // Touching attributes alone is no change.
+    // Touching attributes alone is no change. The kernel reports events in
+    // order: once a write to another file watched beside it has been seen,
+    // so has the touch.
+    const QString beside = folder.write("beside.md", "x\n");
+    int besideCalls = 0;
+    ASSERT_NE(watcher.watch(QUrl::fromLocalFile(beside), [&] { ++besideCalls; }), 0u);
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther);
-    QTest::qWait(300);
+    folder.write("beside.md", "y\n");
+    EXPECT_TRUE(waitFor([&] { return besideCalls == 1; }));
+    EXPECT_FALSE(watcher.hasPendingCall(url));
     EXPECT_EQ(calls, 2);
 }
 

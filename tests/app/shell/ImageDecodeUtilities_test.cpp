@@ -12,8 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace folivo {
 namespace {
@@ -103,11 +108,15 @@ TEST_F(ImageFiles, ContentDecidesOverTheName) {
 TEST_F(ImageFiles, OnlyRegularFilesAreRead) {
     const QString fifo = dir.path() + "/imgfifo.png";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(idu::downsampledImage(fifo, 2048));
     EXPECT_FALSE(idu::readPictureFile(fifo));
-    EXPECT_LT(clock.elapsed(), idu::pictureReadLimit.count()) << "refused, not waited for";
+    // Refused, not waited for: no read of it is left waiting for a writer
+    // (a writer that does not wait finds a reader only when one is there).
+    errno = 0;
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(writer, -1) << "a read of the pipe is waiting";
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0) ::close(writer);
     for (const QString& other : {QStringLiteral("/dev/zero"), dir.path()}) {
         EXPECT_FALSE(idu::readPictureFile(other)) << other.toStdString();
     }
@@ -153,6 +162,12 @@ TEST_F(ImageFiles, AReaderReadsFileAfterFile) {
 TEST(ImageDecodeUtilities, AReadThatNeverEndsIsGivenUpAtTheLimit) {
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
+    // A caller that waited for the read would wait for good: the read is let
+    // go after a while to end such a test, and then it gives bytes.
+    std::promise<void> returned;
+    std::thread unstick([release, back = returned.get_future()] {
+        if (back.wait_for(std::chrono::seconds(120)) == std::future_status::timeout) release->set_value();
+    });
     QElapsedTimer clock;
     clock.start();
     const auto bytes = idu::readWithin(
@@ -161,10 +176,13 @@ TEST(ImageDecodeUtilities, AReadThatNeverEndsIsGivenUpAtTheLimit) {
             return QByteArray("late");
         },
         std::chrono::milliseconds(200));
-    EXPECT_FALSE(bytes);
-    EXPECT_GE(clock.elapsed(), 150);
-    EXPECT_LT(clock.elapsed(), 2000);
-    release->set_value();
+    const qint64 waited = clock.elapsed();
+    returned.set_value();
+    unstick.join();
+    EXPECT_FALSE(bytes) << "the caller waited for the read";
+    // Never given up before the limit (a clock may only run late).
+    EXPECT_GE(waited, 150);
+    if (!bytes) release->set_value();
     EXPECT_EQ(idu::readWithin([] { return std::optional<QByteArray>("quick"); }, std::chrono::seconds(5)),
               QByteArray("quick"));
 }

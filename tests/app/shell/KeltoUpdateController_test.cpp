@@ -208,7 +208,7 @@ TEST(UpdateController, ChecksTheFeedOverHttp) {
         controller.requestUpdateCheck();
         EXPECT_TRUE(controller.isChecking());
         controller.requestUpdateCheck();  // ignored while the first runs
-        ASSERT_TRUE(waitFor([&] { return !presented.empty(); }, 10000)) << c.name;
+        ASSERT_TRUE(waitFor([&] { return !presented.empty(); }, 60000)) << c.name;
         EXPECT_EQ(presented.size(), 1u) << c.name;
         EXPECT_EQ(finished.count(), 1) << c.name;
         EXPECT_EQ(presented[0].kind, c.kind) << c.name;
@@ -236,7 +236,7 @@ TEST(UpdateController, AnUnreachableHostFails) {
     std::vector<UpdateCheckResult> presented;
     KeltoUpdateController controller(options("http://127.0.0.1:" + QString::number(port), &presented));
     controller.requestUpdateCheck();
-    ASSERT_TRUE(waitFor([&] { return !presented.empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !presented.empty(); }, 60000));
     EXPECT_EQ(presented[0].kind, UpdateCheckResult::Kind::failed);
     EXPECT_FALSE(presented[0].reason.isEmpty());
 }

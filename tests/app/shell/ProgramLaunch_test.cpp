@@ -135,7 +135,7 @@ TEST(ProgramLaunch, WindowLoadsTheWebEngineAndMultimediaOnlyWhenNeeded) {
     for (const qint64 pid : helperPids(typeset)) {
         QElapsedTimer clock;
         clock.start();
-        while (!ended(pid) && clock.elapsed() < 10000) QThread::msleep(20);
+        while (!ended(pid) && clock.elapsed() < 60000) QThread::msleep(20);
         EXPECT_TRUE(ended(pid)) << "helper " << pid << " outlived the reader";
     }
 }

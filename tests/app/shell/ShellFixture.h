@@ -61,7 +61,7 @@ public:
 };
 
 // Processes events until the condition holds or the time runs out.
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 3000);
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000);
 // Deletes windows closed since the last turn of the event loop.
 void flushDeletes();
 

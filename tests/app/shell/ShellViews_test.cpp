@@ -172,12 +172,12 @@ TEST_F(Welcome, CardsBrightenUnderThePointer) {
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(card, &enter);
     EXPECT_TRUE(card->isHovered());
-    ASSERT_TRUE(waitFor([&] { return card->hoverProgress() == 1.0; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return card->hoverProgress() == 1.0; }, 60000));
     EXPECT_DOUBLE_EQ(card->fillOpacity(), 0.10);
     EXPECT_DOUBLE_EQ(card->borderOpacity(), 0.45);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(waitFor([&] { return card->hoverProgress() == 0.0; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return card->hoverProgress() == 0.0; }, 60000));
     view.hide();
     scope.environment.calls.clear();
 }

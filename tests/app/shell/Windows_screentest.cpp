@@ -37,10 +37,12 @@ QString outputPath(const QString& name) {
     return QStringLiteral(FOLIVO_TEST_OUTPUT) + '/' + name;
 }
 
-// Saves the window as it is drawn and checks it is not a blank surface.
+// Saves the window as it is drawn, once what was posted to it (layouts,
+// styles) has been handled, and checks it is not a blank surface.
 void shoot(QWidget* window, const QString& name) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(150);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(outputPath(name)));
@@ -146,16 +148,15 @@ TEST_F(WindowsScreen, DocumentWindow) {
     // The styled text and its formulas arrive after the window shows.
     auto* textView = window->findChild<UnifiedMarkdownTextView*>();
     ASSERT_NE(textView, nullptr);
-    bool resolved = false;
-    QObject::connect(textView, &UnifiedMarkdownTextView::resolutionFinished, [&] { resolved = true; });
     auto* screen = window->findChild<MarkdownReaderViewUnified*>();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(testing::waitFor([&] { return screen->isTextShown(); }, 20000));
-    testing::waitFor([&] { return resolved; }, 20000);
+    // Those near the view: the text's far pictures wait for the reader.
+    ASSERT_TRUE(testing::waitFor([&] { return screen->isTextShown() && !textView->isMakingPictures(); }, 60000));
     shoot(window, QStringLiteral("document.png"));
     for (const TableOfContentsItem& item : screen->tableOfContents()) {
         if (item.title == "Math") screen->scrollToLine(item.lineNumber);
     }
+    ASSERT_TRUE(testing::waitFor([&] { return !textView->isMakingPictures(); }, 60000));
     shoot(window, QStringLiteral("document-math.png"));
 }
 
@@ -202,9 +203,10 @@ TEST_F(WindowsScreen, AStartAlertIsStackedOverTheWelcomeWindow) {
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
-    QTest::qWait(100);
     ASSERT_GE(stackingPosition(welcome), 0);
-    EXPECT_GT(stackingPosition(alert), stackingPosition(welcome));
+    // The alert comes forward once the turn that raised the welcome window
+    // is over.
+    EXPECT_TRUE(testing::waitFor([&] { return stackingPosition(alert) > stackingPosition(welcome); }));
     EXPECT_TRUE(QTest::qWaitForWindowActive(alert));
 
     // The same for a file the welcome window's Open command brings.
@@ -215,8 +217,7 @@ TEST_F(WindowsScreen, AStartAlertIsStackedOverTheWelcomeWindow) {
         if (box->isVisible()) later = box;
     ASSERT_NE(later, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(later));
-    QTest::qWait(100);
-    EXPECT_GT(stackingPosition(later), stackingPosition(welcome));
+    EXPECT_TRUE(testing::waitFor([&] { return stackingPosition(later) > stackingPosition(welcome); }));
     later->close();
 }
 
@@ -260,11 +261,11 @@ TEST_F(WindowsScreen, StartAlertsTakeTheKeyboardOneAfterTheOther) {
         pressReturn();
         EXPECT_TRUE(testing::waitFor([&] { return !alert || !alert->isVisible(); })) << reason;
     }
-    QTest::qWait(100);
-    EXPECT_TRUE(shown().isEmpty());
-    // Then the document window has the keyboard again.
+    // Then the document window has the keyboard again, and no alert came
+    // after the two.
     EXPECT_TRUE(testing::waitFor([&] { return inputFocus() == xcb_window_t(window->winId()); }))
         << "the keyboard is with window " << inputFocus();
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 }  // namespace

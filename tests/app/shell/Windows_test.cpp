@@ -8,6 +8,7 @@
 #include "app/settings/AboutWindowOpener.h"
 #include "app/shell/Alerts.h"
 #include "app/shell/BookReaderView.h"
+#include "app/shell/FileWatcher.h"
 #include "app/shell/OpenContentTracker.h"
 #include "app/shell/SceneWindows.h"
 #include "app/shell/WelcomeView.h"
@@ -187,7 +188,7 @@ TEST_F(Windows, OpensTextFilesOfEveryEncodingWithTheirWords) {
         ASSERT_EQ(app->documentWindows().size(), 1);
         DocumentWindow* window = app->documentWindows().front();
         MarkdownReaderViewUnified* screen = window->screen();
-        ASSERT_TRUE(waitFor([&] { return screen->isTextShown(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return screen->isTextShown(); }, 60000));
         const QString heading = QString::fromStdString(file.heading);
         ASSERT_FALSE(screen->tableOfContents().empty());
         EXPECT_EQ(screen->tableOfContents().front().title, file.heading);
@@ -444,7 +445,10 @@ TEST_F(Windows, DocumentsFollowTheirFileOnDisk) {
 
     // Deleted: the window stays, with its last text.
     ASSERT_TRUE(QFile::remove(path));
-    QTest::qWait(400);
+    // Once the watch has seen it go and has run the screen's handler.
+    const QUrl url = QUrl::fromLocalFile(path);
+    EXPECT_TRUE(
+        waitFor([&] { return !FileWatcher::shared().isArmed(url) && !FileWatcher::shared().hasPendingCall(url); }));
     ASSERT_EQ(app->documentWindows().size(), 1);
     EXPECT_EQ(screen->displayedText(), "# Four\n");
     // And back again.

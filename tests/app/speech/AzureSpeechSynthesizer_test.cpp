@@ -24,7 +24,7 @@ protected:
     ~Azure() override { SpeechKeychain::setStore(nullptr); }
 
     std::unique_ptr<AzureSpeechSynthesizer> make(QString region = "westeurope",
-                                                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                                                 std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
         CloudSpeechEndpoint endpoint;
         endpoint.host = server.host();
         endpoint.scheme = "http";
@@ -38,7 +38,7 @@ protected:
                                      const SpeechOptions& options = {}) {
         std::optional<Result> result;
         engine.synthesize(text, options, [&](Result r) { result = std::move(r); });
-        EXPECT_TRUE(testing::waitFor([&] { return result.has_value(); }, 5000));
+        EXPECT_TRUE(testing::waitFor([&] { return result.has_value(); }, 60000));
         return result;
     }
     void answer(LoopbackServer::Reply reply) {

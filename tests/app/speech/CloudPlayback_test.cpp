@@ -30,7 +30,7 @@ Outcome play(const QByteArray& audio) {
     QObject::connect(player.get(), &platform::AudioClipPlayer::failed,
                      [&](const QString& detail) { outcome.failure = detail; });
     player->play();
-    EXPECT_TRUE(testing::waitFor([&] { return outcome.done(); }, 10000));
+    EXPECT_TRUE(testing::waitFor([&] { return outcome.done(); }, 60000));
     return outcome;
 }
 
@@ -74,7 +74,7 @@ TEST(CloudPlayback, AnAzureReadingIsSpokenToTheEnd) {
     engine.onFinished = [&] { reports << "finished"; };
     engine.onError = [&](const QString& message) { reports << "error " + message; };
     engine.speak({"One.", "Two."}, {});
-    EXPECT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 15000));
+    EXPECT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 60000));
     if (platform::SoundOutput::isAvailable()) {
         EXPECT_EQ(reports, (QStringList{"start 0", "start 1", "finished"}));
         // Each sentence asked for once.

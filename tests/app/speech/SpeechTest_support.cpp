@@ -131,7 +131,7 @@ QByteArray silentMp3(int frames) {
 }
 
 bool waitForPreparation(const SpeechCoordinator& coordinator) {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(60000);
     while (coordinator.isPreparing() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

@@ -151,7 +151,7 @@ TEST(SystemVoiceWithEspeak, AVoiceOfAServiceThatIsNotReadyFallsBackToEspeak) {
     engine.onSegmentStarted = [&](int i) { reports << QStringLiteral("start %1").arg(i); };
     engine.onFinished = [&] { reports << "finished"; };
     engine.speak({"Hi."}, {platform::QtTextToSpeechBackend::voicePrefix + "Some Voice", 0.7, {}});
-    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 5000));
+    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 60000));
     EXPECT_EQ(reports, (QStringList{"start 0", "finished"}));
 }
 
@@ -166,15 +166,15 @@ TEST(SystemVoiceWithEspeak, ReadsEverySentenceToTheEndAndPausesBetweenWords) {
     engine.onFinished = [&] { reports << "finished"; };
     // Fast, short sentences: the silent output keeps real time.
     engine.speak({"One two three four five.", "Six."}, {std::nullopt, 0.7, {}});
-    ASSERT_TRUE(testing::waitFor([&] { return !reports.isEmpty(); }, 5000));
+    ASSERT_TRUE(testing::waitFor([&] { return !reports.isEmpty(); }, 60000));
     EXPECT_EQ(reports, (QStringList{"start 0"}));
     engine.pause();
-    ASSERT_TRUE(testing::waitFor([&] { return backend->isPaused(); }, 3000));
+    ASSERT_TRUE(testing::waitFor([&] { return backend->isPaused(); }, 60000));
     const qint64 heldAt = backend->player().positionMs();
     QTest::qWait(300);
     EXPECT_EQ(backend->player().positionMs(), heldAt);
     engine.resume();
-    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 10000));
+    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 60000));
     EXPECT_EQ(reports, (QStringList{"start 0", "start 1", "finished"}));
 }
 
@@ -189,12 +189,12 @@ TEST(SystemVoiceWithEspeak, WithoutASoundOutputTheReadingStopsAndSaysWhy) {
     engine.onFinished = [&] { reports << "finished"; };
     engine.onError = [&](const QString& message) { reports << "error " + message; };
     engine.speak({"One.", "Two.", "Three."}, {});
-    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 10000));
+    ASSERT_TRUE(testing::waitFor([&] { return reports.contains("finished"); }, 60000));
     EXPECT_EQ(reports, (QStringList{"start 0", "error " + platform::SoundOutput::missingMessage(), "finished"}));
 
     SpeechCoordinator coordinator(std::make_unique<SystemSpeechSynthesizer>(), {});
     coordinator.togglePlayback(QStringLiteral("One. Two. Three."), {}, {});
-    ASSERT_TRUE(testing::waitFor([&] { return coordinator.lastError().has_value(); }, 10000));
+    ASSERT_TRUE(testing::waitFor([&] { return coordinator.lastError().has_value(); }, 60000));
     EXPECT_EQ(coordinator.lastError(), platform::SoundOutput::missingMessage());
     EXPECT_EQ(coordinator.state(), SpeechCoordinator::PlaybackState::idle);
 }

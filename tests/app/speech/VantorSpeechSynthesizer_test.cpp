@@ -38,7 +38,7 @@ protected:
         CloudSpeechEndpoint endpoint;
         endpoint.host = server.host();
         endpoint.scheme = "http";
-        endpoint.timeout = std::chrono::seconds(10);
+        endpoint.timeout = std::chrono::seconds(60);
         return std::make_unique<VantorSpeechSynthesizer>(
             appKey, VantorSpeechSynthesizer::Endpoints{endpoint, endpoint},
             [](const QByteArray& audio) { return std::make_unique<platform::FakeAudioClipPlayer>(audio); },
@@ -48,7 +48,7 @@ protected:
                                      const SpeechOptions& options = {}) {
         std::optional<Result> result;
         engine.synthesize(text, options, [&](Result r) { result = std::move(r); });
-        EXPECT_TRUE(testing::waitFor([&] { return result.has_value(); }, 5000));
+        EXPECT_TRUE(testing::waitFor([&] { return result.has_value(); }, 60000));
         return result;
     }
     int tokenRequests() const {
@@ -156,7 +156,7 @@ TEST_F(Vantor, OneTokenRequestServesEveryCaller) {
     auto engine = make();
     std::vector<Result> results;
     for (int i = 0; i < 3; ++i) engine->synthesize("x", {}, [&](Result r) { results.push_back(std::move(r)); });
-    ASSERT_TRUE(testing::waitFor([&] { return results.size() == 3; }, 5000));
+    ASSERT_TRUE(testing::waitFor([&] { return results.size() == 3; }, 60000));
     EXPECT_EQ(tokenRequests(), 1);
     for (const Result& result : results) EXPECT_EQ(std::get<QByteArray>(result), "MP3");
 }

@@ -235,7 +235,7 @@ TEST(RichTextView, ReplacingAndResizingKeepTheTopLine) {
     view.replaceDocument(chunkedLines(4000, 80, 4));
     EXPECT_EQ(view.document().plainText(view.topPosition(), view.topPosition() + 5), "p2000");
     // The old text is freed (a long one off the GUI thread).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 60000));
 
     view.resize(150, 200);
     EXPECT_EQ(view.document().plainText(view.topPosition(), view.topPosition() + 5), "p2000");
