@@ -16,6 +16,7 @@
 #include "app/shell/Alerts.h"
 #include "diagrams/qt/MermaidView.h"
 #include "platform/FakeDesktopServices.h"
+#include "platform/text/TextBlockView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
 
@@ -371,6 +372,29 @@ TEST(MarkdownReaderView, ALinkLineGoesWhereAnInlineLinkGoes) {
     ASSERT_NE(anchor, nullptr);
     anchor->click();
     EXPECT_FALSE(f.view().scrollTargetLineNumber()) << "scrolled to the heading and consumed";
+}
+
+// Addresses in angle brackets and with escaped parentheses go where they
+// say, from a line of their own and from inside a sentence.
+TEST(MarkdownReaderView, LinksInAngleBracketsAndWithEscapesGoWhereTheySay) {
+    LinkFixture f;
+    f.folder.write("docs/My Notes.md", "# Mine\n");
+    f.view().setDocument(
+        MarkdownDocument("[Mine](<My Notes.md> \"Mine\")\nSee [page](https://example.com/a\\(x) now\n"));
+    ASSERT_TRUE(testing::waitUntil([&] { return f.view().isParsed(); }));
+    f.view().blockList()->layoutNow();
+    auto* link = f.screen->at<MarkdownLinkView>(0);
+    ASSERT_NE(link, nullptr);
+    link->click();
+    EXPECT_EQ(f.scene.environment.calls, QStringList({"document " + f.folder.file("docs/My Notes.md")}));
+    auto* line = f.screen->at<InlineTextWithCodeView>(1);
+    ASSERT_NE(line, nullptr);
+    const platform::AttributedString& text = line->textView()->attributedString();
+    const QString href = text.formatAt(text.text().indexOf("page")).anchorHref();
+    EXPECT_EQ(href, "https://example.com/a(x");
+    EXPECT_TRUE(f.view().handleLink(QUrl(href)));
+    ASSERT_FALSE(f.desktop->opened.empty());
+    EXPECT_EQ(f.desktop->opened.back(), QUrl("https://example.com/a(x"));
 }
 
 TEST(MarkdownReaderView, Toolbar) {

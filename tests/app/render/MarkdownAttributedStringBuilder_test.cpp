@@ -495,6 +495,26 @@ TEST(Builder, LinksKeepTheParenthesesOfTheirAddresses) {
     EXPECT_FALSE(textOf(doc).contains(")")) << textOf(doc).toStdString();
 }
 
+// An address in angle brackets holds blanks and parentheses, a backslash
+// escapes a parenthesis, and a title after the address is no part of it:
+// each opens what it says, in a sentence, on a line of its own and as a
+// picture's target.
+TEST(Builder, LinksInAngleBracketsAndWithEscapesOpenWhatTheySay) {
+    const QUrl docs = QUrl::fromLocalFile("/docs");
+    const auto result = build(
+        "See [mine](<My Notes.md>) and [spaced](<https://example.com/a b(c)>).\n"
+        "[escaped](https://example.com/a\\(x)\n"
+        "Or [titled](<t t.md> \"Title\") and ![pic](<my pic.png>)",
+        MarkdownTheme::githubLight, ImageLoadingPolicy::ask, docs);
+    const QTextDocument& doc = only(result);
+    EXPECT_EQ(formatOf(doc, "mine").anchorHref(), "file:///docs/My%20Notes.md");
+    EXPECT_EQ(formatOf(doc, "spaced").anchorHref(), "https://example.com/a%20b(c)");
+    EXPECT_EQ(formatOf(doc, "escaped").anchorHref(), "https://example.com/a(x");
+    EXPECT_EQ(formatOf(doc, "titled").anchorHref(), "file:///docs/t%20t.md");
+    EXPECT_EQ(formatOf(doc, "[pic]").anchorHref(), "file:///docs/my%20pic.png");
+    for (const char* stray : {"<", ">", "\\", "Title"}) EXPECT_FALSE(textOf(doc).contains(stray)) << stray;
+}
+
 TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {
     const QImage image = Builder::placeholderImage("Logo", 16, MarkdownTheme::githubDark);
     EXPECT_EQ(image.deviceIndependentSize(), QSizeF(128, 80));
