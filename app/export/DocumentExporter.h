@@ -69,10 +69,9 @@ public:
     // The target written into an href or src attribute (before escaping):
     // "#" targets as they are, "http://", "https://" and "file://" targets
     // with what an address cannot hold percent-encoded ("a b" is "a%20b"),
-    // others
-    // resolved against the base folder; a target with any scheme but http,
-    // https, file or mailto becomes "#", so no script or foreign scheme can
-    // run from the file.
+    // others resolved against the base folder; a target with any scheme but
+    // http, https, file or mailto becomes "#", so no script or foreign scheme
+    // can run from the file.
     static std::string resolvedLink(std::string_view target, const std::optional<QUrl>& baseURL);
     // HTML escaping of element content and attribute values: "&", "<", ">",
     // the double quote and the apostrophe become entities; characters HTML
