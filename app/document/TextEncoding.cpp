@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -439,12 +440,6 @@ bool signInsideWord(UChar32 c) {
     return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK)) != 0;
 }
 
-// A letter of the Latin script other than ASCII: an accented one.
-bool accentedLatin(UChar32 c) {
-    UErrorCode status = U_ZERO_ERROR;
-    return c >= 0x80 && u_isalpha(c) && uscript_getScript(c, &status) == USCRIPT_LATIN;
-}
-
 // How little the text looks like words: characters the charset has not got
 // or that are controls, a capital after a small letter inside a word, runs
 // of capitals, words whose letters change script, signs stuck to letters or
@@ -457,10 +452,37 @@ bool accentedLatin(UChar32 c) {
 // Cyrillic, Greek and Hebrew read as windows-1252 make words of accented
 // letters alone ("çà ìàðò"), Latin-1 read as Arabic mixes Arabic letters
 // with the accented Latin ones that code page also has. Each of these
-// counts however few words the text has.
-std::size_t oddity(std::u16string_view text) {
+// counts however few words the text has. The count stops once it reaches
+// `enough`: a reading no better than another need not be read to its end.
+std::size_t oddity(std::u16string_view text, std::size_t enough) {
+    // What the rules ask of a character, looked up once.
+    struct Character {
+        UChar32 c = ' ';
+        bool letter = false;  // a letter or a combining mark
+        bool alpha = false;   // a letter
+        bool lower = false, upper = false;
+        UScriptCode script = USCRIPT_COMMON;
+    };
+    const auto lookUp = [](UChar32 c) {
+        Character k;
+        k.c = c;
+        if (c < 0x80) {
+            k.alpha = k.letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+            k.lower = c >= 'a' && c <= 'z';
+            k.upper = c >= 'A' && c <= 'Z';
+            if (k.alpha) k.script = USCRIPT_LATIN;
+            return k;
+        }
+        k.letter = letter(c);
+        k.alpha = u_isalpha(c);
+        k.lower = u_islower(c);
+        k.upper = u_isupper(c);
+        UErrorCode status = U_ZERO_ERROR;
+        k.script = uscript_getScript(c, &status);
+        return k;
+    };
     std::size_t odd = 0;
-    UChar32 previous = ' ', beforePrevious = ' ';
+    Character previous, beforePrevious;
     // The word so far: its accented Latin letters, and whether it has
     // letters of another kind.
     std::size_t accented = 0;
@@ -475,43 +497,41 @@ std::size_t oddity(std::u16string_view text) {
     std::vector<std::size_t> scripts(std::size_t(u_getIntPropertyMaxValue(UCHAR_SCRIPT)) + 1);
     // Small and capital letters beyond ASCII of scripts other than Latin.
     std::size_t small = 0, capitals = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < text.size() && odd < enough;) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
-        const bool isLetter = letter(c);
+        const Character k = lookUp(c);
         if (c == 0xFFFD || c == 0x1A || (c >= 0x80 && c <= 0x9F)) {
             odd += 8;
-        } else if (isLetter && letter(previous) && (c >= 0x80 || previous >= 0x80)) {
-            if (u_islower(previous) && u_isupper(c)) odd += 4;
-            if (u_isupper(previous) && u_isupper(c)) odd += 1;
-            UErrorCode status = U_ZERO_ERROR;
-            const UScriptCode a = uscript_getScript(previous, &status), b = uscript_getScript(c, &status);
-            if (a > USCRIPT_INHERITED && b > USCRIPT_INHERITED && a != b) odd += 4;
-        } else if (isLetter && !u_isalpha(c)) {
+        } else if (k.letter && previous.letter && (c >= 0x80 || previous.c >= 0x80)) {
+            if (previous.lower && k.upper) odd += 4;
+            if (previous.upper && k.upper) odd += 1;
+            if (previous.script > USCRIPT_INHERITED && k.script > USCRIPT_INHERITED && previous.script != k.script)
+                odd += 4;
+        } else if (k.letter && !k.alpha) {
             // A combining mark after no letter.
             odd += 4;
-        } else if ((loneSign(c) && letter(previous)) || (loneSign(previous) && letter(c))) {
+        } else if ((loneSign(c) && previous.letter) || (loneSign(previous.c) && k.letter)) {
             odd += 2;
         }
-        if (isLetter && signInsideWord(previous) && letter(beforePrevious)) odd += 4;
-        if (!isLetter) {
+        if (k.letter && signInsideWord(previous.c) && beforePrevious.letter) odd += 4;
+        if (!k.letter) {
             endWord();
-        } else if (accentedLatin(c)) {
+        } else if (c >= 0x80 && k.alpha && k.script == USCRIPT_LATIN) {
             ++accented;
-        } else if (u_isalpha(c)) {
+        } else if (k.alpha) {
             otherLetters = true;
         }
-        if (c >= 0x80 && u_isalpha(c)) {
-            UErrorCode status = U_ZERO_ERROR;
-            const UScriptCode script = uscript_getScript(c, &status);
-            if (script > USCRIPT_INHERITED && std::size_t(script) < scripts.size()) ++scripts[std::size_t(script)];
-            if (script != USCRIPT_LATIN) {
-                small += u_islower(c);
-                capitals += u_isupper(c);
+        if (c >= 0x80 && k.alpha) {
+            if (k.script > USCRIPT_INHERITED && std::size_t(k.script) < scripts.size())
+                ++scripts[std::size_t(k.script)];
+            if (k.script != USCRIPT_LATIN) {
+                small += k.lower;
+                capitals += k.upper;
             }
         }
         beforePrevious = previous;
-        previous = c;
+        previous = k;
     }
     endWord();
     std::size_t letters = 0, most = 0;
@@ -528,15 +548,17 @@ std::size_t oddity(std::u16string_view text) {
 }
 
 // The charset of one byte a character that reads most like words, of the
-// candidates in order; the first on a tie.
+// candidates in order; the first on a tie. A reading is judged only until
+// it is no better than the best so far, and none beats one without oddity.
 std::optional<std::string> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
     std::optional<std::string> best;
-    std::size_t bestOddity = 0;
+    std::size_t bestOddity = std::numeric_limits<std::size_t>::max();
     for (const std::string& charset : candidates) {
+        if (bestOddity == 0) break;
         const std::optional<std::u16string> text = decodeSample(sample, charset);
         if (!text) continue;
-        const std::size_t odd = oddity(*text);
-        if (!best || odd < bestOddity) {
+        const std::size_t odd = oddity(*text, bestOddity);
+        if (odd < bestOddity) {
             best = charset;
             bestOddity = odd;
         }
