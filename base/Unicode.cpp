@@ -146,6 +146,9 @@ std::string_view trimWhitespaceView(std::string_view utf8) {
 std::string trimWhitespaceAndNewlines(std::string_view utf8) {
     return trimUtf8(utf8, isWhitespaceOrNewline);
 }
+std::string_view trimWhitespaceAndNewlinesView(std::string_view utf8) {
+    return trimUtf8View(utf8, isWhitespaceOrNewline);
+}
 std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16) {
     return trimUtf16(utf16, isWhitespaceOrNewline);
 }

@@ -35,6 +35,8 @@ std::string trimWhitespaceAndNewlines(std::string_view utf8);
 std::u16string trimWhitespaceAndNewlines(std::u16string_view utf16);
 // Trims the whitespace set without copying: a view into the argument.
 std::string_view trimWhitespaceView(std::string_view utf8);
+// Trims whitespace and newlines without copying.
+std::string_view trimWhitespaceAndNewlinesView(std::string_view utf8);
 
 // Cuts the text at every character of the newline set, one character at a
 // time when crlfIsOne is false; with crlfIsOne a CR LF pair ends one line.

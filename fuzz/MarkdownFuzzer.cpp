@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         if (const auto* text = std::get_if<InlineImages::Text>(&piece))
                             fuzz::check(!text->text.empty(), "empty text between pictures");
                         else
-                            fuzz::check(!std::get<InlineImages::Image>(piece).url.empty(), "picture without target");
+                            fuzz::check(std::get<InlineImages::Image>(piece).url.size() < b.text.size(),
+                                        "picture address longer than its line");
                     }
                 }
             },

@@ -53,7 +53,8 @@ void MarkdownLinkView::openLink() {
         return;
     }
     if (URLResolver::isRemote(target)) {
-        const QUrl url(target, QUrl::StrictMode);
+        // Blanks an address in angle brackets holds become "%20".
+        const QUrl url(target, QUrl::TolerantMode);
         if (url.isValid() && onOpen) onOpen(url);
         return;
     }

@@ -61,21 +61,21 @@ std::vector<InlineImages::Piece> InlineImages::split(std::string_view text) {
             from = altEnd + 1;
             continue;
         }
-        Image image{text.substr(bang + 2, altEnd - bang - 2), text.substr(altEnd + 2, urlEnd - altEnd - 2),
-                    std::nullopt};
+        Image image{text.substr(bang + 2, altEnd - bang - 2),
+                    markdown::destination(text.substr(altEnd + 2, urlEnd - altEnd - 2)), std::nullopt};
         std::size_t begin = bang, end = urlEnd + 1;
         // "[" before and "](target)" after: the picture is a link.
         if (bang > rest && text[bang - 1] == '[' && urlEnd + 2 < text.size() && text[urlEnd + 1] == ']' &&
             text[urlEnd + 2] == '(') {
             const std::size_t linkEnd = destinations.after(urlEnd + 2);
             if (linkEnd != kNone && linkEnd > urlEnd + 3) {
-                image.link = text.substr(urlEnd + 3, linkEnd - urlEnd - 3);
+                image.link = markdown::destination(text.substr(urlEnd + 3, linkEnd - urlEnd - 3));
                 begin = bang - 1;
                 end = linkEnd + 1;
             }
         }
         addText(begin);
-        pieces.push_back(image);
+        pieces.push_back(std::move(image));
         rest = from = end;
     }
     addText(text.size());

@@ -7,6 +7,7 @@
 #include "base/Regex.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -19,21 +20,23 @@ struct InlineImages {
         std::string_view text;
         bool operator==(const Text&) const = default;
     };
+    // The addresses as markdown::destination reads them.
     struct Image {
         std::string_view alt;  // may be empty
-        std::string_view url;  // never empty
+        std::string url;
         // The target of the link around the picture, when it has one.
-        std::optional<std::string_view> link;
+        std::optional<std::string> link;
         bool operator==(const Image&) const = default;
     };
     using Piece = std::variant<Text, Image>;
 
     // The text cut into its pictures and the text between them, in order;
     // no empty text pieces, and none at all for the empty text. The pieces
-    // view the given text. A picture is the leftmost match of
-    // `imagePattern`; when a "[" stands right before it and "](target)"
-    // right after it, the picture is that link's. A target holding balanced
-    // parentheses runs on to the ")" that closes its "(" (see
+    // view the given text but for the addresses. A picture is the leftmost
+    // match of `imagePattern`; when a "[" stands right before it and
+    // "](target)" right after it, the picture is that link's. A target
+    // holding balanced parentheses runs on to the ")" that closes its "(",
+    // one in angle brackets to the ")" after its ">" (see
     // markdown::DestinationEnds). Linear in the text's length, but for a
     // binary search per picture.
     static std::vector<Piece> split(std::string_view text);

@@ -159,7 +159,7 @@ std::vector<InlineTextSegment> InlineTextParser::parse(std::string_view text) {
             }
             case link: {
                 // "[text](url)" starting at the bracket: the text runs to the
-                // first "]", the address to the ")" that closes its "(".
+                // first "]", the address to the ")" that ends it.
                 std::size_t close = closeBrackets.search(at + 1);
                 std::size_t end = kNone;
                 if (close != kNone && close > at + 1 && close + 1 < text.size() && text[close + 1] == '(') {
@@ -170,7 +170,8 @@ std::vector<InlineTextSegment> InlineTextParser::parse(std::string_view text) {
                     out.push_back(InlineTextSegment::plain("["));
                     rest = at + 1;
                 } else {
-                    out.push_back(InlineTextSegment::link(slice(at + 1, close), slice(close + 2, end)));
+                    out.push_back(InlineTextSegment::link(
+                        slice(at + 1, close), markdown::destination(text.substr(close + 2, end - close - 2))));
                     rest = end + 1;
                 }
                 break;

@@ -1,7 +1,7 @@
 // Splits one piece of inline Markdown (a heading, a list item, a line, a
 // table cell) into plain runs, code spans, links, bold, italic and
-// bold-italic runs. No nesting and no escaping: the inside of a span is
-// literal text.
+// bold-italic runs. No nesting, and no escaping but in a link's address:
+// the inside of a span is literal text.
 #pragma once
 
 #include "base/Regex.h"
@@ -70,7 +70,10 @@ struct InlineTextSegment {
 // run on); a lone asterisk between two digits ("2*3*4") is a character; a
 // lone asterisk followed by a blank opens nothing, and one after a blank
 // closes nothing ("2 * 3 * 4" stays as written); a link's address keeps a
-// balanced pair of parentheses whole (see linkPattern).
+// balanced pair of parentheses whole (see linkPattern), may be written in
+// angle brackets with blanks and parentheses inside, and is given as
+// markdown::destination reads it: without the brackets, a title or the
+// backslashes of escapes.
 class InlineTextParser {
 public:
     // The segments in text order; adjacent plain runs are not merged. The
@@ -80,7 +83,9 @@ public:
     // "\[([^\]]+)\]\(([^)]+)\)": a link with at least one character of text
     // and of address. Built once; the parser matches the same shape directly,
     // except that an address holding balanced parentheses runs on to the ")"
-    // that closes its "(" ("[Mercury](wiki/Mercury_(planet))" keeps the pair).
+    // that closes its "(" ("[Mercury](wiki/Mercury_(planet))" keeps the pair),
+    // and that one in angle brackets runs to the ")" after its ">"
+    // (markdown::DestinationEnds).
     static const base::Regex& linkPattern();
 };
 

@@ -1,7 +1,9 @@
 // The line classifier. The image and link line rules follow the patterns
 //   "^!\[([^\]]*)\]\(([^)]+)\)$"   and   "^\[([^\]]+)\]\(([^)]+)\)$"
 // on the trimmed line, matched here by direct search; as in inline text, a
-// target holding balanced parentheses runs on to the ")" that closes its "(".
+// target ends and reads as markdown::DestinationEnds and
+// markdown::destination say (balanced parentheses, angle brackets, escapes,
+// a title dropped).
 #include "app/document/MarkdownBlockParser.h"
 
 #include "app/document/MarkdownText.h"
@@ -15,7 +17,7 @@ namespace {
 
 struct Target {
     std::string_view label;
-    std::string_view url;
+    std::string url;
 };
 
 // "[label](url)" filling the whole text; the label may be empty only when
@@ -27,7 +29,7 @@ std::optional<Target> wholeBracketTarget(std::string_view t, bool emptyLabel) {
     if (close + 1 >= t.size() || t[close + 1] != '(') return std::nullopt;
     const std::size_t end = markdown::DestinationEnds(t).after(close + 1);
     if (end == std::string_view::npos || end == close + 2 || end != t.size() - 1) return std::nullopt;
-    return Target{t.substr(1, close - 1), t.substr(close + 2, end - close - 2)};
+    return Target{t.substr(1, close - 1), markdown::destination(t.substr(close + 2, end - close - 2))};
 }
 
 // Cells of one table line: cut at every bar that no backslash escapes; the
@@ -144,12 +146,12 @@ void classify(std::string_view text, Emit&& emit) {
         }
         if (t.front() == '!') {
             if (auto image = wholeBracketTarget(t.substr(1), true)) {
-                emit(MarkdownBlock{MarkdownBlock::Image{std::string(image->label), std::string(image->url)}, at});
+                emit(MarkdownBlock{MarkdownBlock::Image{std::string(image->label), std::move(image->url)}, at});
                 continue;
             }
         }
         if (auto link = wholeBracketTarget(t, false)) {
-            emit(MarkdownBlock{MarkdownBlock::Link{std::string(link->label), std::string(link->url)}, at});
+            emit(MarkdownBlock{MarkdownBlock::Link{std::string(link->label), std::move(link->url)}, at});
             continue;
         }
         if (auto video = videotag::nextTagWithSource(t, 0)) {

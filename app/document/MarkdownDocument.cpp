@@ -23,6 +23,7 @@ std::string errnoText(int error) {
 // the text without a copy.
 std::string decodeJudged(std::string&& bytes, const encoding::Encoding& judged) {
     if (judged.form != encoding::Form::utf8 || !judged.clean) return encoding::decode(bytes, judged);
+    bytes.resize(encoding::text(bytes, judged).size() + judged.markBytes);
     bytes.erase(0, judged.markBytes);
     return std::move(bytes);
 }

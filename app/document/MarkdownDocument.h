@@ -72,14 +72,16 @@ struct MarkdownDocument {
     // in twenty is a control character other than tab, line feed, form feed,
     // carriage return and escape. Bytes that are not UTF-8 never make a file
     // binary: a note in Windows-1251 or Shift-JIS is text; a program, a
-    // picture, random bytes or 16-bit numbers are not.
+    // picture, random bytes or 16-bit numbers are not. NUL bytes after a
+    // text that holds none (what a crash leaves) are no part of it.
     static bool looksLikeText(std::string_view bytes);
 
     // Decodes file bytes (see encoding::judge): the encoding a byte-order
     // mark names; UTF-16 or UTF-32 whose zero bytes show them; valid UTF-8;
     // UTF-8 with a few damaged bytes, each bad sequence becoming U+FFFD;
     // else the legacy charset its words read in (Windows-1251, KOI8-R, GBK,
-    // Shift-JIS...). A leading byte-order mark is dropped. Never fails.
+    // Shift-JIS...). A leading byte-order mark and NUL bytes after such a
+    // text are dropped. Never fails.
     static std::string decodeText(std::string_view bytes);
     // The same, taking the bytes over: valid UTF-8 becomes the text without
     // a copy.

@@ -65,46 +65,189 @@ std::size_t leadingMarkerCount(std::string_view text, char c) {
 
 namespace {
 
-// The parentheses of a text in UTF-8 or UTF-16 units (both ASCII).
+constexpr std::size_t kNone = std::string_view::npos;
+
 template <typename Char>
-void findPartners(std::basic_string_view<Char> text, std::vector<std::size_t>& opens,
-                  std::vector<std::size_t>& partners, std::vector<std::size_t>& closes) {
+bool asciiPunctuation(Char c) {
+    return (c >= Char('!') && c <= Char('/')) || (c >= Char(':') && c <= Char('@')) ||
+           (c >= Char('[') && c <= Char('`')) || (c >= Char('{') && c <= Char('~'));
+}
+
+// A backslash that makes the ASCII punctuation after it a plain character.
+template <typename Char>
+bool escapeAt(std::basic_string_view<Char> text, std::size_t i) {
+    return text[i] == Char('\\') && i + 1 < text.size() && asciiPunctuation(text[i + 1]);
+}
+
+template <typename Char>
+std::size_t afterBlanks(std::basic_string_view<Char> text, std::size_t i) {
+    while (i < text.size() && (text[i] == Char(' ') || text[i] == Char('\t'))) ++i;
+    return i;
+}
+
+// The ">" that closes the "<" at `open`, on its line, with no "<" between
+// them that a backslash does not escape; none when there is no such ">".
+// A scan stops at the next "<", so scans from different "<" never overlap.
+template <typename Char>
+std::size_t angleClose(std::basic_string_view<Char> text, std::size_t open) {
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (escapeAt(text, i)) {
+            ++i;
+        } else if (text[i] == Char('>')) {
+            return i;
+        } else if (text[i] == Char('<') || text[i] == Char('\n') || text[i] == Char('\r')) {
+            break;
+        }
+    }
+    return kNone;
+}
+
+// The parentheses and quotes of a text in UTF-8 or UTF-16 units (all
+// ASCII) that no backslash escapes, and the ")" ending each destination
+// written in angle brackets.
+template <typename Char>
+void findEnds(std::basic_string_view<Char> text, std::vector<std::size_t>& opens, std::vector<std::size_t>& partners,
+              std::vector<std::size_t>& closes, std::vector<std::size_t>& angleEnds) {
     // The "(" still waiting for its ")", as indices into `opens`: an explicit
     // stack, as deep as the text nests.
     std::vector<std::size_t> waiting;
+    std::vector<std::size_t> doubleQuotes, singleQuotes;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == Char('(')) {
+        if (escapeAt(text, i)) {
+            ++i;
+        } else if (text[i] == Char('(')) {
             waiting.push_back(opens.size());
             opens.push_back(i);
-            partners.push_back(std::string_view::npos);
+            partners.push_back(kNone);
         } else if (text[i] == Char(')')) {
             closes.push_back(i);
             if (!waiting.empty()) {
                 partners[waiting.back()] = i;
                 waiting.pop_back();
             }
+        } else if (text[i] == Char('"')) {
+            doubleQuotes.push_back(i);
+        } else if (text[i] == Char('\'')) {
+            singleQuotes.push_back(i);
         }
     }
+
+    // "(<destination>)" and "(<destination> "title")": the ")" after the
+    // ">" and the title. Each open's scans cover text no other open's do,
+    // but for the blanks after a title's closing quote that several titles
+    // share: those are skipped once.
+    angleEnds.assign(opens.size(), kNone);
+    std::size_t sharedQuote = kNone, afterSharedQuote = kNone;
+    const auto endAt = [&](std::size_t i) { return i < text.size() && text[i] == Char(')') ? i : kNone; };
+    for (std::size_t k = 0; k < opens.size(); ++k) {
+        const std::size_t angle = afterBlanks(text, opens[k] + 1);
+        if (angle >= text.size() || text[angle] != Char('<')) continue;
+        const std::size_t close = angleClose(text, angle);
+        if (close == kNone) continue;
+        const std::size_t next = afterBlanks(text, close + 1);
+        if (next >= text.size()) continue;
+        if (text[next] == Char(')')) {
+            angleEnds[k] = next;
+        } else if (text[next] == Char('"') || text[next] == Char('\'')) {
+            const std::vector<std::size_t>& quotes = text[next] == Char('"') ? doubleQuotes : singleQuotes;
+            const auto quote = std::upper_bound(quotes.begin(), quotes.end(), next);
+            if (quote == quotes.end()) continue;
+            if (*quote != sharedQuote) {
+                sharedQuote = *quote;
+                afterSharedQuote = afterBlanks(text, *quote + 1);
+            }
+            angleEnds[k] = endAt(afterSharedQuote);
+        } else if (text[next] == Char('(')) {
+            const auto title = std::lower_bound(opens.begin(), opens.end(), next);
+            const std::size_t partner = partners[std::size_t(title - opens.begin())];
+            if (partner != kNone) angleEnds[k] = endAt(afterBlanks(text, partner + 1));
+        }
+    }
+}
+
+// The text with each backslash before ASCII punctuation dropped.
+std::string unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (escapeAt(text, i)) ++i;
+        out += text[i];
+    }
+    return out;
 }
 
 }  // namespace
 
 DestinationEnds::DestinationEnds(std::string_view text) {
-    findPartners(text, opens_, partners_, closes_);
+    findEnds(text, opens_, partners_, closes_, angleEnds_);
 }
 
 DestinationEnds::DestinationEnds(std::u16string_view text) {
-    findPartners(text, opens_, partners_, closes_);
+    findEnds(text, opens_, partners_, closes_, angleEnds_);
 }
 
 std::size_t DestinationEnds::after(std::size_t open) const {
     const auto at = std::lower_bound(opens_.begin(), opens_.end(), open);
     if (at != opens_.end() && *at == open) {
-        const std::size_t partner = partners_[std::size_t(at - opens_.begin())];
-        if (partner != std::string_view::npos) return partner;
+        const std::size_t k = std::size_t(at - opens_.begin());
+        if (angleEnds_[k] != kNone) return angleEnds_[k];
+        if (partners_[k] != kNone) return partners_[k];
     }
     const auto close = std::upper_bound(closes_.begin(), closes_.end(), open);
-    return close == closes_.end() ? std::string_view::npos : *close;
+    return close == closes_.end() ? kNone : *close;
+}
+
+std::string_view withoutTitle(std::string_view target) {
+    target = base::trimWhitespaceAndNewlinesView(target);
+    if (target.size() < 2) return target;
+    const char quote = target.back();
+    if (quote != '"' && quote != '\'') return target;
+    const std::size_t open = target.rfind(quote, target.size() - 2);
+    if (open == kNone || open == 0) return target;
+    // The title stands after a blank or a line break.
+    std::size_t before = open - 1;
+    while (before > 0 && (static_cast<unsigned char>(target[before]) & 0xC0) == 0x80) --before;
+    std::size_t probe = before;
+    if (!base::isWhitespaceOrNewline(base::nextCodePoint(target, probe))) return target;
+    return base::trimWhitespaceAndNewlinesView(target.substr(0, open));
+}
+
+namespace {
+
+// Whether the text from `i` on is blanks, or a title and blanks: a quoted
+// text closed by the next quote of its kind, or a parenthesised one closed
+// by its balancing ")", as DestinationEnds reads a title after "<...>".
+bool onlyTitleAfter(std::string_view text, std::size_t i) {
+    i = afterBlanks(text, i);
+    if (i == text.size()) return true;
+    const char open = text[i];
+    if (open != '"' && open != '\'' && open != '(') return false;
+    const char close = open == '(' ? ')' : open;
+    std::size_t depth = 0;
+    for (std::size_t k = i + 1; k < text.size(); ++k) {
+        if (escapeAt(text, k)) {
+            ++k;
+        } else if (text[k] == close && depth == 0) {
+            return afterBlanks(text, k + 1) == text.size();
+        } else if (open == '(' && text[k] == '(') {
+            ++depth;
+        } else if (open == '(' && text[k] == ')') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string destination(std::string_view written) {
+    const std::size_t angle = afterBlanks(written, 0);
+    if (angle < written.size() && written[angle] == '<') {
+        const std::size_t close = angleClose(written, angle);
+        if (close != kNone && onlyTitleAfter(written, close + 1))
+            return unescaped(written.substr(angle + 1, close - angle - 1));
+    }
+    return unescaped(withoutTitle(written));
 }
 
 bool FenceTracker::isCode(std::string_view line) {

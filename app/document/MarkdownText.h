@@ -6,6 +6,7 @@
 #include "base/Unicode.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,11 +51,17 @@ bool startsWithMarker(std::string_view text, std::string_view marker);
 std::size_t leadingMarkerCount(std::string_view text, char c);
 
 // Where link destinations end. A destination starts after the "(" that
-// follows a link's "]" and runs to the ")" that closes that "(" with the
-// parentheses inside it balanced ("wiki/Mercury_(planet)", "notes(2).md");
-// when the parentheses after it never balance, it runs to the first ")" after
-// it, as a destination without parentheses does. Built in one pass over a
-// text; each question is a binary search.
+// follows a link's "]". Written in angle brackets, it runs to the ">" that
+// closes them on the same line (no "<" between them that a backslash does
+// not escape), and may hold blanks and parentheses of any kind ("<My
+// Notes.md>", "<a b(c)>"); the ")" after it, or after a title that follows
+// it ("<a b.md> "Title""), ends the link. Otherwise it runs to the ")" that
+// closes that "(" with the parentheses inside it balanced
+// ("wiki/Mercury_(planet)", "notes(2).md"); when the parentheses after it
+// never balance, it runs to the first ")" after it, as a destination
+// without parentheses does. A parenthesis after a backslash is a character
+// and counts for neither ("a\(x"). Built in one pass over a text; each
+// question is a binary search.
 class DestinationEnds {
 public:
     explicit DestinationEnds(std::string_view text);
@@ -64,10 +71,23 @@ public:
     std::size_t after(std::size_t open) const;
 
 private:
-    std::vector<std::size_t> opens_;     // every "(", in order
-    std::vector<std::size_t> partners_;  // the ")" that balances each, or npos
-    std::vector<std::size_t> closes_;    // every ")", in order
+    std::vector<std::size_t> opens_;      // every "(", in order
+    std::vector<std::size_t> partners_;   // the ")" that balances each, or npos
+    std::vector<std::size_t> closes_;     // every ")", in order
+    std::vector<std::size_t> angleEnds_;  // the ")" after each "(<...>", or npos
 };
+
+// What a destination written between "(" and the ")" DestinationEnds finds
+// says: the address inside angle brackets where only a title follows them,
+// else the text without a title after it (" "Title"" or " 'Title'"),
+// blanks around dropped; each backslash before ASCII punctuation then
+// dropped ("a\(x" is "a(x", "a\b" stays). The screen, the block view, the
+// exports and the list of a text's pictures all take addresses from here.
+std::string destination(std::string_view written);
+
+// The target without a title after it, blanks and line breaks around it
+// dropped; a view into the argument.
+std::string_view withoutTitle(std::string_view target);
 
 // A code fence: a trimmed line that begins with three backticks.
 inline bool isFenceLine(std::string_view trimmedLine) {

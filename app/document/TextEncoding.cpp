@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,11 +67,13 @@ bool repairUtf8(std::string_view b, std::string* out) {
     return clean;
 }
 
-// Bytes in ill-formed UTF-8 sequences, and bytes in well-formed sequences
-// of more than one byte.
+// Bytes in ill-formed UTF-8 sequences, bytes in well-formed sequences of
+// more than one byte, and ill-formed sequences of more than one byte (a
+// lead byte and some of what it wants: a sequence cut short).
 struct Utf8Census {
     std::size_t illFormed = 0;
     std::size_t wellFormedWide = 0;
+    std::size_t cutShort = 0;
 };
 
 Utf8Census utf8Census(std::string_view b) {
@@ -80,6 +83,7 @@ Utf8Census utf8Census(std::string_view b) {
         const std::size_t length = base::utf8SequenceLength(b, i, &valid);
         if (length == 0) {
             census.illFormed += valid;
+            census.cutShort += valid > 1;
             i += valid;
         } else {
             census.wellFormedWide += length;
@@ -289,8 +293,9 @@ std::optional<Form> utf16WithoutMark(std::string_view sample, std::size_t size, 
 
 using Converter = std::unique_ptr<UConverter, void (*)(UConverter*)>;
 
-// The least number of bytes outside well-formed UTF-8 worth a guess: one or
-// two stray bytes are damage, not an encoding.
+// The least number of bytes outside well-formed UTF-8 worth a guess
+// whatever they read as: fewer are damage unless they are the letters of a
+// legacy text's words (see legacyCharset).
 constexpr std::size_t kLeastForeignBytes = 4;
 // ASCII kept around each stretch of other bytes in the detector's sample:
 // the words they stand in.
@@ -426,44 +431,134 @@ bool loneSign(UChar32 c) {
     return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK)) != 0;
 }
 
+// Signs other than ASCII that no word holds between two of its letters:
+// symbols, superscripts, fractions and punctuation such as "¿". Apostrophes,
+// dashes, quotes, blanks, the soft hyphen and the middle dot of "l·l" may
+// stand there, and are no such sign.
+bool signInsideWord(UChar32 c) {
+    if (c < 0x80 || c == 0xB7) return false;
+    return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK)) != 0;
+}
+
 // How little the text looks like words: characters the charset has not got
 // or that are controls, a capital after a small letter inside a word, runs
-// of capitals, words whose letters change script, and signs stuck to
-// letters. A wrong charset makes these of a right one's letters: Cyrillic
-// in KOI8-R read as windows-1251 turns its case around, windows-1251 read as
-// Hebrew has holes, Czech read as windows-1252 has signs inside its words.
-std::size_t oddity(std::u16string_view text) {
+// of capitals, words whose letters change script, signs stuck to letters or
+// standing between two of them, accents on no letter, words of two letters
+// or more that are all accented Latin letters, and letters beyond ASCII of
+// more than one script. A wrong charset makes these of a right one's
+// letters: Cyrillic in KOI8-R read as windows-1251 turns its case around,
+// windows-1251 read as Hebrew has holes and points on no letter, Czech or
+// Polish read as windows-1252 has signs inside its words ("Za¿ó³æ"),
+// Cyrillic, Greek and Hebrew read as windows-1252 make words of accented
+// letters alone ("çà ìàðò"), Latin-1 read as Arabic mixes Arabic letters
+// with the accented Latin ones that code page also has. Each of these
+// counts however few words the text has. The count stops once it reaches
+// `enough`: a reading no better than another need not be read to its end.
+std::size_t oddity(std::u16string_view text, std::size_t enough) {
+    // What the rules ask of a character, looked up once.
+    struct Character {
+        UChar32 c = ' ';
+        bool letter = false;  // a letter or a combining mark
+        bool alpha = false;   // a letter
+        bool lower = false, upper = false;
+        UScriptCode script = USCRIPT_COMMON;
+    };
+    const auto lookUp = [](UChar32 c) {
+        Character k;
+        k.c = c;
+        if (c < 0x80) {
+            k.alpha = k.letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+            k.lower = c >= 'a' && c <= 'z';
+            k.upper = c >= 'A' && c <= 'Z';
+            if (k.alpha) k.script = USCRIPT_LATIN;
+            return k;
+        }
+        k.letter = letter(c);
+        k.alpha = u_isalpha(c);
+        k.lower = u_islower(c);
+        k.upper = u_isupper(c);
+        UErrorCode status = U_ZERO_ERROR;
+        k.script = uscript_getScript(c, &status);
+        return k;
+    };
     std::size_t odd = 0;
-    UChar32 previous = ' ';
-    for (std::size_t i = 0; i < text.size();) {
+    Character previous, beforePrevious;
+    // The word so far: its accented Latin letters, and whether it has
+    // letters of another kind.
+    std::size_t accented = 0;
+    bool otherLetters = false;
+    const auto endWord = [&] {
+        if (accented >= 2 && !otherLetters) odd += 4;
+        accented = 0;
+        otherLetters = false;
+    };
+    // Letters beyond ASCII by script, the few scripts a charset of one byte
+    // a character holds.
+    std::vector<std::size_t> scripts(std::size_t(u_getIntPropertyMaxValue(UCHAR_SCRIPT)) + 1);
+    // Small and capital letters beyond ASCII of scripts other than Latin.
+    std::size_t small = 0, capitals = 0;
+    for (std::size_t i = 0; i < text.size() && odd < enough;) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
+        const Character k = lookUp(c);
         if (c == 0xFFFD || c == 0x1A || (c >= 0x80 && c <= 0x9F)) {
             odd += 8;
-        } else if (letter(c) && letter(previous) && (c >= 0x80 || previous >= 0x80)) {
-            if (u_islower(previous) && u_isupper(c)) odd += 4;
-            if (u_isupper(previous) && u_isupper(c)) odd += 1;
-            UErrorCode status = U_ZERO_ERROR;
-            const UScriptCode a = uscript_getScript(previous, &status), b = uscript_getScript(c, &status);
-            if (a > USCRIPT_INHERITED && b > USCRIPT_INHERITED && a != b) odd += 4;
-        } else if ((loneSign(c) && letter(previous)) || (loneSign(previous) && letter(c))) {
+        } else if (k.letter && previous.letter && (c >= 0x80 || previous.c >= 0x80)) {
+            if (previous.lower && k.upper) odd += 4;
+            if (previous.upper && k.upper) odd += 1;
+            if (previous.script > USCRIPT_INHERITED && k.script > USCRIPT_INHERITED && previous.script != k.script)
+                odd += 4;
+        } else if (k.letter && !k.alpha) {
+            // A combining mark after no letter.
+            odd += 4;
+        } else if ((loneSign(c) && previous.letter) || (loneSign(previous.c) && k.letter)) {
             odd += 2;
         }
-        previous = c;
+        if (k.letter && signInsideWord(previous.c) && beforePrevious.letter) odd += 4;
+        if (!k.letter) {
+            endWord();
+        } else if (c >= 0x80 && k.alpha && k.script == USCRIPT_LATIN) {
+            ++accented;
+        } else if (k.alpha) {
+            otherLetters = true;
+        }
+        if (c >= 0x80 && k.alpha) {
+            if (k.script > USCRIPT_INHERITED && std::size_t(k.script) < scripts.size())
+                ++scripts[std::size_t(k.script)];
+            if (k.script != USCRIPT_LATIN) {
+                small += k.lower;
+                capitals += k.upper;
+            }
+        }
+        beforePrevious = previous;
+        previous = k;
     }
+    endWord();
+    std::size_t letters = 0, most = 0;
+    for (const std::size_t count : scripts) {
+        letters += count;
+        most = std::max(most, count);
+    }
+    odd += 4 * (letters - most);
+    // Cyrillic or Greek without a capital: Hebrew read as windows-1251 or
+    // windows-1253 is small letters only, where Russian and Greek begin
+    // their headings and sentences with capitals.
+    if (small != 0 && capitals == 0) odd += 2;
     return odd;
 }
 
 // The charset of one byte a character that reads most like words, of the
-// candidates in order; the first on a tie.
+// candidates in order; the first on a tie. A reading is judged only until
+// it is no better than the best so far, and none beats one without oddity.
 std::optional<std::string> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
     std::optional<std::string> best;
-    std::size_t bestOddity = 0;
+    std::size_t bestOddity = std::numeric_limits<std::size_t>::max();
     for (const std::string& charset : candidates) {
+        if (bestOddity == 0) break;
         const std::optional<std::u16string> text = decodeSample(sample, charset);
         if (!text) continue;
-        const std::size_t odd = oddity(*text);
-        if (!best || odd < bestOddity) {
+        const std::size_t odd = oddity(*text, bestOddity);
+        if (odd < bestOddity) {
             best = charset;
             bestOddity = odd;
         }
@@ -471,22 +566,56 @@ std::optional<std::string> mostWordlike(std::string_view sample, const std::vect
     return best;
 }
 
+// The charsets of one byte a character of desktops, in the order that wins
+// a tie: the words a wrong charset makes of a text's letters tell them apart.
+constexpr std::array<std::string_view, 9> kDesktopCharsets{"windows-1252", "windows-1250", "windows-1251",
+                                                           "KOI8-R",       "windows-1253", "ISO-8859-7",
+                                                           "windows-1254", "windows-1255", "windows-1256"};
+
+// Whether the characters other than ASCII of the text read as the letters
+// of words: each a letter, or a sign that touches one ("¿Qué", "l·l",
+// "don’t"), among words of ASCII letters ("À faire", not "\xC0\xAF!").
+bool readsAsLettersOfWords(std::u16string_view text) {
+    UChar32 previous = ' ';
+    bool waiting = false;  // the last character wants a letter after it
+    bool asciiLetters = false;
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (waiting && !letter(c)) return false;
+        waiting = c >= 0x80 && !letter(c) && !letter(previous);
+        asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
+        previous = c;
+    }
+    return !waiting && asciiLetters;
+}
+
 // The legacy charset of bytes most of whose bytes other than ASCII are no
-// UTF-8; nothing when the bytes are UTF-8 with damage after all.
-std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Census& census) {
+// UTF-8; nothing when the bytes are UTF-8 with damage after all. `few`: the
+// bytes hold fewer than kLeastForeignBytes of them, each on its own, and no
+// well-formed sequence of UTF-8 beyond ASCII; they are a legacy text when
+// its reading makes them letters of words ("Caf\xE9"), else damage ("a \x92
+// b").
+std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Census& census, bool few) {
     const std::vector<Guess> guesses = detectorGuesses(sample);
     const std::optional<std::string> sure = sureGuess(guesses);
     // Chinese, Japanese and Korean charsets make well-formed UTF-8 of many
-    // of their characters by chance: a sure guess of one comes first.
-    if (sure && !singleByte(*sure)) return sure;
+    // of their characters by chance: a sure guess of one comes first. A
+    // guess on a byte or two is no guess.
+    if (sure && !singleByte(*sure)) {
+        if (few) return std::nullopt;
+        return sure;
+    }
     // UTF-8 that a few bytes of another charset got into, which the
     // detector may well name: its own characters read right.
     if (census.wellFormedWide * 4 >= census.illFormed + census.wellFormedWide) return std::nullopt;
 
     // Here the replacement road would lose every word: better a charset of
-    // one byte a character at a lower confidence, the detector's guess whose
-    // decoding reads most like words. A sure guess only meets its Windows
-    // sibling.
+    // one byte a character, the one whose decoding reads most like words.
+    // The detector's guesses come first, a sure one before the others, then
+    // the charsets of desktops: it weighs byte frequencies, which a few
+    // words do not show (a Russian heading over English lines looks like
+    // Latin-1 to it).
     std::vector<std::string> candidates;
     const auto add = [&](std::string_view charset) {
         if (std::find(candidates.begin(), candidates.end(), charset) == candidates.end())
@@ -497,14 +626,16 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
         // Windows-1252 reads all of ISO-8859-1.
         if (charset != "ISO-8859-1") add(charset);
     };
-    if (sure) {
-        addWithSibling(*sure);
-    } else {
-        for (const Guess& guess : guesses)
-            if (singleByte(guess.charset) && guess.confidence > 0) addWithSibling(guess.charset);
-        add("windows-1252");
+    if (sure) addWithSibling(*sure);
+    for (const Guess& guess : guesses)
+        if (singleByte(guess.charset) && guess.confidence > 0) addWithSibling(guess.charset);
+    for (const std::string_view charset : kDesktopCharsets) add(charset);
+    std::optional<std::string> best = mostWordlike(sample, candidates);
+    if (few && best) {
+        const std::optional<std::u16string> text = decodeSample(sample, *best);
+        if (!text || !readsAsLettersOfWords(*text)) return std::nullopt;
     }
-    return mostWordlike(sample, candidates);
+    return best;
 }
 
 // Bytes of a charset of one byte a character to UTF-8 through a table of
@@ -587,9 +718,8 @@ bool readsAsText(std::string_view text) {
     return control * 20 <= text.size();
 }
 
-}  // namespace
-
-Encoding judge(std::string_view bytes) {
+// How bytes that end in no tail of NULs are written (see judge).
+Encoding judgeText(std::string_view bytes) {
     if (std::optional<Encoding> marked = byMark(bytes)) {
         if (marked->form == Form::utf8) marked->clean = repairUtf8(bytes.substr(3), nullptr);
         return *marked;
@@ -605,15 +735,40 @@ Encoding judge(std::string_view bytes) {
     if (valid) return Encoding{Form::utf8, 0, true, {}};
     const std::string foreign = foreignSample(bytes);
     const Utf8Census census = utf8Census(foreign);
-    if (census.illFormed >= kLeastForeignBytes) {
-        if (std::optional<std::string> charset = legacyCharset(foreign, census))
+    const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0 && census.cutShort == 0;
+    if (census.illFormed >= kLeastForeignBytes || few) {
+        if (std::optional<std::string> charset = legacyCharset(foreign, census, few))
             return Encoding{Form::legacy, 0, false, std::move(*charset)};
     }
     return Encoding{Form::utf8, 0, false, {}};
 }
 
+}  // namespace
+
+Encoding judge(std::string_view bytes) {
+    // NUL bytes after a text without any, the tail a crash leaves where the
+    // file's size was written before its text: UTF-8 or a legacy charset
+    // judged on the text, the tail dropped. NULs inside the text, or NUL
+    // characters of UTF-16 or UTF-32, still make it no text.
+    const std::size_t textSize = bytes.find_last_not_of('\0') + 1;
+    if (textSize != 0 && textSize < bytes.size() &&
+        bytes.substr(0, std::min(textSize, sampleBytes)).find('\0') == std::string_view::npos) {
+        Encoding encoding = judgeText(bytes.substr(0, textSize));
+        if (encoding.form == Form::utf8 || encoding.form == Form::legacy) {
+            encoding.nulTail = bytes.size() - textSize;
+            return encoding;
+        }
+    }
+    return judgeText(bytes);
+}
+
+std::string_view text(std::string_view bytes, const Encoding& encoding) {
+    bytes.remove_suffix(std::min(encoding.nulTail, bytes.size()));
+    return bytes.substr(std::min(encoding.markBytes, bytes.size()));
+}
+
 std::string decode(std::string_view bytes, const Encoding& encoding) {
-    const std::string_view body = bytes.substr(std::min(encoding.markBytes, bytes.size()));
+    const std::string_view body = text(bytes, encoding);
     switch (encoding.form) {
         case Form::utf16LE:
         case Form::utf16BE:
@@ -657,7 +812,7 @@ bool isText(std::string_view bytes, const Encoding& encoding) {
         case Form::legacy:
             break;
     }
-    return readsAsText(sample);
+    return readsAsText(text(bytes, encoding).substr(0, sampleBytes));
 }
 
 }  // namespace folivo::encoding

@@ -71,10 +71,11 @@ public:
     // shows them, and every run of the inline parser in its element.
     static std::string inlineHTML(std::string_view text, const std::optional<QUrl>& baseURL);
     // The target written into an href or src attribute (before escaping):
-    // "http://", "https://", "file://" and "#" targets as they are, others
-    // resolved against the base folder; a target with any scheme but http,
-    // https, file or mailto becomes "#", so no script or foreign scheme can
-    // run from the file.
+    // "#" targets as they are, "http://", "https://" and "file://" targets
+    // with what an address cannot hold percent-encoded ("a b" is "a%20b"),
+    // others resolved against the base folder; a target with any scheme but
+    // http, https, file or mailto becomes "#", so no script or foreign scheme
+    // can run from the file.
     static std::string resolvedLink(std::string_view target, const std::optional<QUrl>& baseURL);
     // HTML escaping of element content and attribute values: "&", "<", ">",
     // the double quote and the apostrophe become entities; characters HTML

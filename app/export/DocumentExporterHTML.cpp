@@ -301,8 +301,14 @@ std::string DocumentExporter::escaped(std::string_view text) {
 
 std::string DocumentExporter::resolvedLink(std::string_view target, const std::optional<QUrl>& baseURL) {
     if (const auto scheme = schemeOf(target); scheme && !isAllowedScheme(*scheme)) return "#";
-    for (std::string_view kept : {"http://", "https://", "file://", "#"}) {
-        if (target.starts_with(kept)) return std::string(target);
+    if (target.starts_with("#")) return std::string(target);
+    for (std::string_view kept : {"http://", "https://", "file://"}) {
+        // What an address may not hold as it is (blanks, "<", letters beyond
+        // ASCII...) is percent-encoded; its own escapes stay.
+        if (target.starts_with(kept))
+            return QUrl::toPercentEncoding(QString::fromUtf8(target.data(), qsizetype(target.size())),
+                                           "!#$%&'()*+,-./:;=?@[]_~")
+                .toStdString();
     }
     if (!baseURL) return std::string(target);
     const QUrl relative(QString::fromUtf8(target.data(), qsizetype(target.size())));

@@ -585,7 +585,7 @@ AttributedString inlineTextWithImages(const std::string& utf8, Context& context,
         AttributedString picture = imagePiece(qs(image.alt), qs(image.url), context, size, decodeLimit, heightLimit);
         if (image.link) {
             QTextCharFormat link;
-            addLinkTarget(link, std::string(*image.link), context.baseURL);
+            addLinkTarget(link, *image.link, context.baseURL);
             if (link.isAnchor()) picture.mergeFormat(0, picture.length(), link);
         }
         out.append(picture);

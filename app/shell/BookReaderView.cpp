@@ -6,6 +6,7 @@
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "app/shell/OpenContentTracker.h"
+#include "app/shell/OpenFailure.h"
 #include "app/shell/SceneEnvironment.h"
 #include "app/shell/ThemeManager.h"
 #include "app/shell/WrappedText.h"
@@ -147,6 +148,7 @@ public:
     QVBoxLayout* layout() const { return layout_; }
     void finish() { layout_->addStretch(1); }
     QString text() const { return label_->text(); }
+    void setText(const QString& text) { label_->setText(text); }
 
 protected:
     void changeEvent(QEvent* event) override {
@@ -237,6 +239,12 @@ BookReaderView::BookReaderView(QUrl folderURL, ThemeManager& themeManager, QWidg
     placeholder->finish();
     placeholder_ = placeholder;
     detail_->addWidget(placeholder_);
+    // Or why the chosen chapter cannot be shown, as its window would say.
+    auto* failure = new NoticeView(QStringLiteral("exclamationmark.triangle.fill"), 40, 12, QString(), detail_);
+    failure->finish();
+    failure->setObjectName(QStringLiteral("chapterFailure"));
+    failure_ = failure;
+    detail_->addWidget(failure_);
 
     splitter_->addWidget(sidebar_);
     splitter_->addWidget(detail_);
@@ -296,10 +304,14 @@ void BookReaderView::setSelectedChapterID(std::optional<std::string> id) {
 void BookReaderView::loadCurrentChapter() {
     if (const BookChapter* chapter = currentChapter()) {
         std::string text;
+        chapterFailure_.clear();
         try {
-            // Decoded as any document is; an unreadable file reads as empty.
+            // Decoded as any document is; an unreadable file reads as empty,
+            // and its page says why.
             text = MarkdownDocument::read(chapter->url).content;
-        } catch (const MarkdownDocument::ReadError&) {
+        } catch (const MarkdownDocument::ReadError& error) {
+            chapterFailure_ = OpenFailure::title(QString::fromStdString(chapter->url.filename().string())) +
+                              QLatin1Char('\n') + OpenFailure::reason(error);
         }
         document_ = MarkdownDocument(std::move(text), chapter->url);
     }
@@ -329,6 +341,10 @@ bool BookReaderView::showsEmptyLibrary() const {
 
 bool BookReaderView::showsChapterPlaceholder() const {
     return detail_->currentWidget() == placeholder_;
+}
+
+QString BookReaderView::shownFailure() const {
+    return detail_->currentWidget() == failure_ ? static_cast<NoticeView*>(failure_)->text() : QString();
 }
 
 void BookReaderView::fillSidebar() {
@@ -365,8 +381,9 @@ void BookReaderView::selectInList() {
 
 void BookReaderView::showDetail() {
     const BookChapter* chapter = currentChapter();
-    if (!chapter) {
-        detail_->setCurrentWidget(placeholder_);
+    if (!chapter || !chapterFailure_.isEmpty()) {
+        if (chapter) static_cast<NoticeView*>(failure_)->setText(chapterFailure_);
+        detail_->setCurrentWidget(chapter ? failure_ : placeholder_);
         if (screen_) {
             MarkdownReaderViewUnified* old = screen_;
             screen_ = nullptr;

@@ -49,7 +49,8 @@ public:
     QString title() const;
 
     // Reads the current chapter into the document (an unreadable file gives
-    // an empty one); nothing without a current chapter.
+    // an empty one, and a page saying why in the words of the alert a
+    // window opening it shows); nothing without a current chapter.
     void loadCurrentChapter();
     // Makes another folder the book and shows its first chapter.
     void switchFolder(const QUrl& folder);
@@ -60,6 +61,9 @@ public:
     MarkdownReaderViewUnified* chapterScreen() const { return screen_; }
     bool showsEmptyLibrary() const;
     bool showsChapterPlaceholder() const;
+    // The text of the page of a chapter that cannot be read; empty when
+    // that page is not shown.
+    QString shownFailure() const;
     QListWidget* chapterList() const { return list_; }
     bool isOnScreen() const { return onScreen_; }
 
@@ -96,6 +100,9 @@ private:
     QListWidget* list_;
     QStackedWidget* detail_;
     QWidget* placeholder_;
+    QWidget* failure_;
+    // Why the current chapter could not be read; empty when it was.
+    QString chapterFailure_;
     MarkdownReaderViewUnified* screen_ = nullptr;
     std::string screenChapterID_;
 };

@@ -6,6 +6,7 @@
 #include "app/shell/BookReaderView.h"
 #include "app/shell/KeltoUpdateController.h"
 #include "app/shell/L10n.h"
+#include "app/shell/OpenFailure.h"
 #include "app/shell/SceneWindows.h"
 #include "app/shell/ThemeManager.h"
 
@@ -27,24 +28,6 @@ namespace {
 
 QString folderKey(const QUrl& folder) {
     return QDir::cleanPath(folder.isLocalFile() ? folder.toLocalFile() : folder.path());
-}
-
-QString reasonText(const MarkdownDocument::ReadError& error) {
-    switch (error.code()) {
-        case MarkdownDocument::ReadError::Code::fileReadNoSuchFile:
-            return L10n::string(QStringLiteral("document.error.no_such_file"));
-        case MarkdownDocument::ReadError::Code::fileReadNoPermission:
-            return L10n::string(QStringLiteral("document.error.no_permission"));
-        case MarkdownDocument::ReadError::Code::fileReadCorruptFile:
-            return L10n::string(QStringLiteral("document.error.not_a_file"));
-        case MarkdownDocument::ReadError::Code::fileReadNotText:
-            return L10n::string(QStringLiteral("document.error.unsupported_type"));
-        case MarkdownDocument::ReadError::Code::fileTooLarge:
-            return L10n::string(QStringLiteral("document.error.too_large"));
-        case MarkdownDocument::ReadError::Code::fileReadUnknown:
-            break;
-    }
-    return QString::fromLocal8Bit(error.what());
 }
 
 template <class Window>
@@ -175,7 +158,7 @@ void FolivoApp::openDocument(const QUrl& file) {
     if (terminating_) return;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     const QFileInfo info(path);
-    const QString title = L10n::format(QStringLiteral("document.open_failed"), {}, {info.fileName()});
+    const QString title = OpenFailure::title(info.fileName());
     if (!file.isLocalFile()) {
         alert(title, L10n::string(QStringLiteral("document.error.not_local")));
         return;
@@ -199,7 +182,7 @@ void FolivoApp::openDocument(const QUrl& file) {
     try {
         document = MarkdownDocument::read(path.toStdString());
     } catch (const MarkdownDocument::ReadError& error) {
-        alert(title, reasonText(error));
+        alert(title, OpenFailure::reason(error));
         return;
     }
     document.fileURL = info.absoluteFilePath().toStdString();

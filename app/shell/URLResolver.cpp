@@ -11,23 +11,14 @@ namespace folivo::URLResolver {
 
 namespace {
 
-using platform::toQString;
 using platform::utf16View;
 
-QString trimmed(const QString& text, bool newlinesToo) {
-    return toQString(newlinesToo ? base::trimWhitespaceAndNewlines(utf16View(text))
-                                 : base::trimWhitespace(utf16View(text)));
-}
-
-// Drops a trailing ` "title"` or ` 'title'`: the part after the file name in
-// Markdown's `(target "title")`.
+// Blanks around the target and a trailing ` "title"` or ` 'title'` dropped:
+// the part after the file name in Markdown's `(target "title")`.
 QString withoutTitle(const QString& target) {
-    if (target.size() < 2) return target;
-    const QChar quote = target.back();
-    if (quote != '"' && quote != '\'') return target;
-    const qsizetype open = target.lastIndexOf(quote, target.size() - 2);
-    if (open <= 0 || !base::isWhitespaceOrNewline(target.at(open - 1).unicode())) return target;
-    return trimmed(target.left(open), true);
+    const QByteArray utf8 = target.toUtf8();
+    const std::string_view kept = markdown::withoutTitle(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    return QString::fromUtf8(kept.data(), qsizetype(kept.size()));
 }
 
 // A local target: the path percent-decoded, with the query and fragment split
@@ -66,8 +57,9 @@ QUrl fileUrl(const LocalTarget& target, const QString& path) {
 // the pattern !\[[^\]]*\]\(([^)]+)\) finds them: the alt runs to the
 // first "]" (over line ends too), which "(" must follow, and the target to
 // the ")" that closes that "(", at least one character long; as the text
-// shows pictures, a target keeps a balanced pair of parentheses
-// (markdown::DestinationEnds). Linear, but for a binary search a picture.
+// shows pictures, a target keeps a balanced pair of parentheses, and one in
+// angle brackets runs to the ")" after its ">" (markdown::DestinationEnds).
+// Linear, but for a binary search a picture.
 template <typename Char, typename Found>
 void forEachImageTarget(std::basic_string_view<Char> text, Found found) {
     using View = std::basic_string_view<Char>;
@@ -90,14 +82,13 @@ void forEachImageTarget(std::basic_string_view<Char> text, Found found) {
     }
 }
 
-template <typename Char, typename ToQString>
-QList<QUrl> imageURLsIn(std::basic_string_view<Char> text, const std::optional<QUrl>& baseFolder, ToQString toQ) {
+template <typename Char, typename ToUtf8>
+QList<QUrl> imageURLsIn(std::basic_string_view<Char> text, const std::optional<QUrl>& baseFolder, ToUtf8 toUtf8) {
     QList<QUrl> result;
     if (!baseFolder) return result;
     QSet<QString> seen;
     forEachImageTarget(text, [&](std::basic_string_view<Char> group) {
-        const QString written = toQ(group);
-        const QString target = withoutTitle(toQString(base::trimWhitespaceAndNewlines(utf16View(written))));
+        const QString target = QString::fromStdString(markdown::destination(toUtf8(group)));
         if (target.isEmpty() || isRemote(target) || target.startsWith('/')) return;
         const QUrl parsed(target, QUrl::StrictMode);
         if (parsed.isValid() && !parsed.scheme().isEmpty()) return;
@@ -122,7 +113,7 @@ bool isLocal(const QString& text) {
 }
 
 std::optional<QUrl> resolve(const QString& rawTarget, const std::optional<QUrl>& baseFolder) {
-    const QString target = withoutTitle(trimmed(rawTarget, false));
+    const QString target = withoutTitle(rawTarget);
     if (target.isEmpty()) return std::nullopt;
     if (isRemote(target)) {
         const QUrl url(target, QUrl::TolerantMode);
@@ -153,12 +144,11 @@ std::optional<QUrl> resolve(const QString& rawTarget, const std::optional<QUrl>&
 }
 
 QList<QUrl> localImageURLs(const QString& markdown, const std::optional<QUrl>& baseFolder) {
-    return imageURLsIn(utf16View(markdown), baseFolder, [](std::u16string_view group) { return toQString(group); });
+    return imageURLsIn(utf16View(markdown), baseFolder, [](std::u16string_view group) { return base::toUtf8(group); });
 }
 
 QList<QUrl> localImageURLs(std::string_view markdown, const std::optional<QUrl>& baseFolder) {
-    return imageURLsIn(markdown, baseFolder,
-                       [](std::string_view group) { return QString::fromUtf8(group.data(), qsizetype(group.size())); });
+    return imageURLsIn(markdown, baseFolder, [](std::string_view group) { return group; });
 }
 
 }  // namespace folivo::URLResolver

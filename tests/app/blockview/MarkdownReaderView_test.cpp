@@ -16,6 +16,7 @@
 #include "app/shell/Alerts.h"
 #include "diagrams/qt/MermaidView.h"
 #include "platform/FakeDesktopServices.h"
+#include "platform/text/TextBlockView.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
 
@@ -358,9 +359,14 @@ TEST(MarkdownReaderView, AddressesAndTargetsWithoutAFolder) {
     EXPECT_EQ(f.desktop->opened.size(), 2u);
 }
 
+// A link line goes where an inline link goes; addresses in angle brackets
+// and with escaped parentheses go where they say, from both.
 TEST(MarkdownReaderView, ALinkLineGoesWhereAnInlineLinkGoes) {
     LinkFixture f;
-    f.view().setDocument(MarkdownDocument("# Doc\n[Plan](notes/plan.md)\n[Top](#doc)\n"));
+    f.folder.write("docs/My Notes.md", "# Mine\n");
+    f.view().setDocument(
+        MarkdownDocument("# Doc\n[Plan](notes/plan.md)\n[Top](#doc)\n[Mine](<My Notes.md> \"Mine\")\n"
+                         "See [page](https://example.com/a\\(x) now\n"));
     ASSERT_TRUE(testing::waitUntil([&] { return f.view().isParsed(); }));
     f.view().blockList()->layoutNow();
     auto* link = f.screen->at<MarkdownLinkView>(1);
@@ -371,6 +377,19 @@ TEST(MarkdownReaderView, ALinkLineGoesWhereAnInlineLinkGoes) {
     ASSERT_NE(anchor, nullptr);
     anchor->click();
     EXPECT_FALSE(f.view().scrollTargetLineNumber()) << "scrolled to the heading and consumed";
+
+    auto* mine = f.screen->at<MarkdownLinkView>(3);
+    ASSERT_NE(mine, nullptr);
+    mine->click();
+    EXPECT_EQ(f.scene.environment.calls.back(), "document " + f.folder.file("docs/My Notes.md"));
+    auto* line = f.screen->at<InlineTextWithCodeView>(4);
+    ASSERT_NE(line, nullptr);
+    const platform::AttributedString& text = line->textView()->attributedString();
+    const QString href = text.formatAt(text.text().indexOf("page")).anchorHref();
+    EXPECT_EQ(href, "https://example.com/a(x");
+    EXPECT_TRUE(f.view().handleLink(QUrl(href)));
+    ASSERT_FALSE(f.desktop->opened.empty());
+    EXPECT_EQ(f.desktop->opened.back(), QUrl("https://example.com/a(x"));
 }
 
 TEST(MarkdownReaderView, Toolbar) {

@@ -137,7 +137,7 @@ TEST(BookLibrary, ChapterTitles) {
         {"none.md", "no heading here\n", "none"},
         {"part.one.md", "", "part.one"},
         // Not UTF-8: decoded as documents are, heading still found.
-        {"latin1.md", "# Caf\xE9\n", "Caf\xEF\xBF\xBD"},
+        {"latin1.md", "# Caf\xE9\n", "Caf\u00E9"},
         {"utf16.md", std::string("\xFF\xFE#\0 \0H\0i\0", 10), "Hi"},
         {"crlf.md", "\r\n\r\n## Windows\r\n", "Windows"},
     };

@@ -98,6 +98,10 @@ inline std::vector<EncodedFile> encodedFiles() {
     const std::string cafe =
         "# Caf\xC3\xA9 notes\n\nShe said \x93hello\x94 and \x93"
         "bye\x94.\n";
+    // "Άρθρα και σημειώσεις" but its first letter, as Windows-1253 and
+    // ISO-8859-7 share them; and a line of English under a heading.
+    const std::string greekHeading = "\xF1\xE8\xF1\xE1 \xEA\xE1\xE9 \xF3\xE7\xEC\xE5\xE9\xFE\xF3\xE5\xE9\xF2";
+    const std::string englishLine = "\n\nSee the attached table for this month.\n";
     const std::u16string chinese = u"今天我们讨论了本周的工作计划。明天下午三点开会，请大家准时参加。";
     const std::u16string japanese = u"今日は今週の作業計画について話し合いました。明日の午後三時に会議があります。";
 
@@ -145,6 +149,32 @@ inline std::vector<EncodedFile> encodedFiles() {
         {"Windows-1252 French",
          "# R\xE9sum\xE9\n\nLe caf\xE9 est d\xE9j\xE0 pr\xEAt, n'est-ce pas ? O\xF9 est la fen\xEAtre ?\n",
          "R\u00E9sum\u00E9"},
+        // Short notes: one to three accented bytes and no UTF-8 beyond
+        // ASCII, or a heading alone among English lines, where the
+        // detector's byte counts see Latin-1. How the words read decides.
+        {"a Windows-1252 heading of one accented byte", "# Caf\xE9 du coin\n", "Caf\u00E9 du coin"},
+        {"two accented bytes of Windows-1252",
+         "# \xDC"
+         "bersicht\n\nSiehe Anhang f\xFCr Details.\n",
+         "\u00DC"
+         "bersicht"},
+        {"a Windows-1251 heading over English", "# \xCE\xF2\xF7\xB8\xF2 \xE7\xE0 \xEC\xE0\xF0\xF2" + englishLine,
+         "Отчёт за март"},
+        {"a KOI8-R heading over English", "# \xEF\xD4\xDE\xA3\xD4 \xDA\xC1 \xCD\xC1\xD2\xD4" + englishLine,
+         "Отчёт за март"},
+        {"a Windows-1251 heading alone", "# \xC7\xE0\xEC\xE5\xF2\xEA\xE8\n", "Заметки"},
+        {"a Windows-1253 heading over English", "# \xA2" + greekHeading + englishLine, "Άρθρα και σημειώσεις"},
+        {"an ISO-8859-7 heading over English", "# \xB6" + greekHeading + englishLine, "Άρθρα και σημειώσεις"},
+        {"a Windows-1255 heading over English", "# \xE3\xE5\xE7 \xE7\xE5\xE3\xF9\xE9" + englishLine, "דוח חודשי"},
+        {"a Windows-1256 heading over English",
+         "# \xE3\xE1\xC7\xCD\xD9\xC7\xCA \xC7\xE1\xC7\xCC\xCA\xE3\xC7\xDA" + englishLine, "ملاحظات الاجتماع"},
+        {"a Windows-1250 heading over English", "# Za\xBF\xF3\xB3\xE6" + englishLine, "Zażółć"},
+
+        // NUL bytes after the text, as a crash leaves them.
+        {"UTF-8 with a tail of NULs", "# Notes \xE2\x80\x94 day one\n\nText.\n" + std::string(4096, '\0'),
+         "Notes \u2014 day one"},
+        {"Windows-1252 with a tail of NULs", "# R\xE9sum\xE9\n" + std::string(3, '\0'), "R\u00E9sum\u00E9"},
+
         // Charsets of two bytes a character, whose bytes often form UTF-8
         // by chance.
         {"GBK",

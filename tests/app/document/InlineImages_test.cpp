@@ -2,6 +2,8 @@
 // scanner held to its ICU patterns on random text.
 #include "app/document/InlineImages.h"
 
+#include "app/document/MarkdownText.h"
+
 #include "base/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,11 @@ TEST(InlineImages, PicturesAndTheTextAroundThem) {
         {"[![m](m(1).png)](https://en.wikipedia.org/wiki/Mercury_(planet)))",
          {Image{"m", "m(1).png", "https://en.wikipedia.org/wiki/Mercury_(planet)"}, Text{")"}}},
         {"![caf\u00e9 \U0001F600](\u56fe.png)", {Image{"caf\u00e9 \U0001F600", "\u56fe.png", std::nullopt}}},
+        // Targets are read as links' are: in angle brackets with blanks and
+        // parentheses, escapes undone, titles dropped.
+        {"![alt](<my pic (1).png>) x", {Image{"alt", "my pic (1).png", std::nullopt}, Text{" x"}}},
+        {"[![b](<a b.svg> \"Badge\")](<https://ci.example/a b>)", {Image{"b", "a b.svg", "https://ci.example/a b"}}},
+        {"![x](a\\)b.png 'T')", {Image{"x", "a)b.png", std::nullopt}}},
     };
     for (const Case& c : cases) EXPECT_EQ(describe(InlineImages::split(c.text)), describe(c.pieces)) << c.text;
 }
@@ -99,7 +106,8 @@ std::string reference(std::string_view text) {
         if (!match) break;
         if (match->start() > position) pieces.push_back(Text{view(position, match->start())});
         const auto group = [&](std::size_t i) { return view(match->ranges[i].first, match->ranges[i].second); };
-        pieces.push_back(Image{group(1), group(2), isLinked ? std::optional(group(3)) : std::nullopt});
+        pieces.push_back(Image{group(1), markdown::destination(group(2)),
+                               isLinked ? std::optional(markdown::destination(group(3))) : std::nullopt});
         position = match->end();
     }
     if (position < std::int32_t(input.size())) pieces.push_back(Text{view(position, std::int32_t(input.size()))});

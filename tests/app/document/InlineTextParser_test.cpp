@@ -1,5 +1,7 @@
 #include "app/document/InlineTextParser.h"
 
+#include "app/document/MarkdownText.h"
+
 #include "base/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ TEST(InlineTextParser, Segments) {
         {"[a] and [b](u)", {S::plain("["), S::plain("a] and "), S::link("b", "u")}},
         {"[](x)", {S::plain("["), S::plain("](x)")}},
         {"![logo](logo.png)", {S::plain("!"), S::link("logo", "logo.png")}},
-        {"[t](u \"title\") x", {S::link("t", "u \"title\""), S::plain(" x")}},
+        {"[t](u \"title\") x", {S::link("t", "u"), S::plain(" x")}},
         // An address keeps a balanced pair of parentheses; one whose
         // parentheses never balance ends at the first ")".
         {"[Mercury](https://en.wikipedia.org/wiki/Mercury_(planet)) rocks",
@@ -51,6 +53,25 @@ TEST(InlineTextParser, Segments) {
         {"[a](b(c)", {S::link("a", "b(c")}},
         {"[a](b)c)", {S::link("a", "b"), S::plain("c)")}},
         {"[a](()x)", {S::link("a", "()x")}},
+        // In angle brackets an address may hold blanks and parentheses of
+        // any kind; a backslash escapes a character of ASCII punctuation
+        // there. Without its ">" (or a ")" after it) the address is as
+        // written.
+        {"[notes](<My Notes.md>)", {S::link("notes", "My Notes.md")}},
+        {"[w](<https://example.com/a b(c)>) x", {S::link("w", "https://example.com/a b(c)"), S::plain(" x")}},
+        {"[x](<a)b>) y", {S::link("x", "a)b"), S::plain(" y")}},
+        {"[t]( <a b.md>  \"Title (1)\" ) z", {S::link("t", "a b.md"), S::plain(" z")}},
+        {"[t](<a> 'x')", {S::link("t", "a")}},
+        {"[t](<a> (title))", {S::link("t", "a")}},
+        {"[e](<a\\>b>)", {S::link("e", "a>b")}},
+        {"[a](<>)", {S::link("a", "")}},
+        {"[a](<b c)", {S::link("a", "<b c")}},
+        {"[a](<b<c>)", {S::link("a", "<b<c>")}},
+        {"[a](<b> c)", {S::link("a", "<b> c")}},
+        {"[e](https://example.com/a\\(x)", {S::link("e", "https://example.com/a(x")}},
+        {"[e](a\\)b) c", {S::link("e", "a)b"), S::plain(" c")}},
+        {"[e](a\\\\(b)", {S::link("e", "a\\(b")}},
+        {"[w](C:\\Users\\me.md)", {S::link("w", "C:\\Users\\me.md")}},
         {"\\*not italic\\*", {S::plain("\\"), S::italic("not italic\\")}},
         {"**unclosed [a](b) `c`", {S::plain("**unclosed [a](b) `c`")}},
         {"`[a](b)` [c](d)", {S::inlineCode("[a](b)"), S::plain(" "), S::link("c", "d")}},
@@ -63,12 +84,22 @@ TEST(InlineTextParser, Segments) {
 
 // The link pattern of the rules, "\[([^\]]+)\]\(([^)]+)\)", with the
 // address running on to the ")" that closes its "(" when the parentheses in
-// it balance (nested up to 12 deep, enough for the random texts below).
-// Atomic: the address's end is found from the address alone.
+// it balance (nested up to 12 deep, enough for the random texts below), or
+// written in angle brackets (group 2) and followed by a title in
+// parentheses; a parenthesis or bracket after a backslash counts for
+// nothing. Atomic: the address's end is found from the address alone.
 std::u16string linkWithParentheses() {
-    std::u16string balanced = u"\\((?:[^()])*\\)";
-    for (int depth = 1; depth < 12; ++depth) balanced = u"\\((?:[^()]|" + balanced + u")*\\)";
-    return u"\\[([^\\]]+)\\]\\((?>((?:[^()]|" + balanced + u")+(?=\\))|[^)]+))\\)";
+    const std::u16string punctuation = u"[!-/:-@\\[-`{-~]";
+    const std::u16string escape = u"\\\\" + punctuation;
+    const std::u16string backslash = u"\\\\(?!" + punctuation + u")";
+    const std::u16string plain = escape + u"|[^()\\\\]|" + backslash;
+    std::u16string balanced = u"\\((?:" + plain + u")*\\)";
+    for (int depth = 1; depth < 12; ++depth) balanced = u"\\((?:" + plain + u"|" + balanced + u")*\\)";
+    const std::u16string angle =
+        u"([ \\t]*<(?:" + escape + u"|[^<>\\\\\\n\\r]|" + backslash + u")*>[ \\t]*(?:" + balanced + u")?[ \\t]*)\\)";
+    const std::u16string unbalanced = escape + u"|[^)\\\\]|" + backslash;
+    return u"\\[([^\\]]+)\\]\\((?:" + angle + u"|(?>((?:" + plain + u"|" + balanced + u")+(?=\\))|(?:" + unbalanced +
+           u")+))\\))";
 }
 
 // The rules as written, with the reader's additions (three asterisks make a
@@ -126,7 +157,8 @@ Segments reference(std::string_view text) {
             std::u16string u = base::toUtf16(text.substr(at));
             auto m = link.firstMatch(u);
             if (m && m->start() == 0) {
-                out.push_back(S::link(base::toUtf8(m->group(u, 1)), base::toUtf8(m->group(u, 2))));
+                const std::u16string written = m->group(u, 2).empty() ? m->group(u, 3) : m->group(u, 2);
+                out.push_back(S::link(base::toUtf8(m->group(u, 1)), markdown::destination(base::toUtf8(written))));
                 rest = at + static_cast<std::size_t>(m->end());
             } else {
                 out.push_back(S::plain("["));
@@ -157,7 +189,7 @@ Segments reference(std::string_view text) {
 }
 
 TEST(InlineTextParser, AgreesWithTheRulesOnRandomText) {
-    const char alphabet[] = "`[]()***a b!\\12";
+    const char alphabet[] = "`[]()***a b!\\12<>";
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
@@ -169,8 +201,8 @@ TEST(InlineTextParser, AgreesWithTheRulesOnRandomText) {
 
 TEST(InlineTextParser, LongLinesStayLinear) {
     // Each would take quadratic time with a fresh search per step.
-    for (std::string unit :
-         {"[a", "*a**", "[x] ", "`a`*", "**a**[", "***a **", "* 1*2 ", "[a](b(", "[a](((", "[a]()"}) {
+    for (std::string unit : {"[a", "*a**", "[x] ", "`a`*", "**a**[", "***a **", "* 1*2 ", "[a](b(", "[a](((", "[a]()",
+                             "[a](<", "[a](<b> \"", "[a](<b>(", "[a](<b> \"c\"  ", "[[(<b\\>"}) {
         std::string text;
         while (text.size() < 400000) text += unit;
         Segments segments = InlineTextParser::parse(text);

@@ -31,7 +31,7 @@ TEST(MarkdownBlockParser, ClassifiesLines) {
         {"1. item", {{B::RawLine{"1. item"}, 0}}},
         {"+ item", {{B::RawLine{"+ item"}, 0}}},
         {"![](pic.png)", {{B::Image{"", "pic.png"}, 0}}},
-        {"![alt](a b \"t\")", {{B::Image{"alt", "a b \"t\""}, 0}}},
+        {"![alt](a b \"t\")", {{B::Image{"alt", "a b"}, 0}}},
         {"[site](page.html)", {{B::Link{"site", "page.html"}, 0}}},
         {"[site](page.html) more", {{B::RawLine{"[site](page.html) more"}, 0}}},
         {"[](x)", {{B::RawLine{"[](x)"}, 0}}},
@@ -41,6 +41,10 @@ TEST(MarkdownBlockParser, ClassifiesLines) {
         {"![m](m(1).png)", {{B::Image{"m", "m(1).png"}, 0}}},
         {"[a](b(c)", {{B::Link{"a", "b(c"}, 0}}},
         {"[a](b)c)", {{B::RawLine{"[a](b)c)"}, 0}}},
+        // In angle brackets a target holds blanks and any parentheses.
+        {"[notes](<My Notes.md>)", {{B::Link{"notes", "My Notes.md"}, 0}}},
+        {"![p](<my pic (1).png> \"P\")", {{B::Image{"p", "my pic (1).png"}, 0}}},
+        {"[e](https://example.com/a\\(x)", {{B::Link{"e", "https://example.com/a(x"}, 0}}},
         {"see <video controls src='m.mp4'> here", {{B::Video{"m.mp4"}, 0}}},
         {"<video data-src='m.mp4'>", {{B::RawLine{"<video data-src='m.mp4'>"}, 0}}},
         // CR LF is one break; other newline characters each end a line.

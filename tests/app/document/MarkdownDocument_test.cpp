@@ -33,9 +33,11 @@ TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
          "H\u00E9llo world\r\n"},
         {"UTF-16BE without mark, plain zero pattern", utf16(u"Hello, w\u00F6rld", false, false), "Hello, w\u00F6rld"},
         {"mark alone is an empty UTF-16 text", "\xFF\xFE", ""},
-        {"odd length, one bad byte", "ab\xFF", "ab\uFFFD"},
-        // Latin-1 of even length has no zero bytes: repaired UTF-8, not CJK.
-        {"even-length Latin-1", "caf\xE9", "caf\uFFFD"},
+        // A stray byte that reads as no letter is damage; one that reads
+        // as a letter among words, with no UTF-8 beyond ASCII, is
+        // Windows-1252 (of even length too: no zero bytes, no UTF-16).
+        {"odd length, one bad byte beside no letter", "abc \x92", "abc \uFFFD"},
+        {"even-length Latin-1", "caf\xE9", "caf\u00E9"},
         {"truncated sequence is one replacement",
          "a\xE2\x82"
          "b",
@@ -217,7 +219,11 @@ TEST_F(MarkdownDocumentFiles, FileLargerThanTheLimitIsRefusedUnread) {
         EXPECT_STREQ(e.what(), "larger than 128 MiB");
     }
     // At the limit the file is read, and its content decides: the zeros of
-    // a sparse file are no text.
+    // the sparse file after its text are the tail a crash leaves, dropped.
+    std::filesystem::resize_file(file, MarkdownDocument::maximumFileBytes);
+    EXPECT_EQ(MarkdownDocument::read(file).content, "# Huge\n");
+    // Zeros alone are no text.
+    std::filesystem::resize_file(file, 0);
     std::filesystem::resize_file(file, MarkdownDocument::maximumFileBytes);
     try {
         MarkdownDocument::read(file);

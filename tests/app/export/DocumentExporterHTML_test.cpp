@@ -290,6 +290,23 @@ TEST(ExportHTML, EveryInlineRunReachesTheExport) {
     EXPECT_EQ(testing::pdfImageCount(pdf), 2);
 }
 
+// Addresses in angle brackets, with escaped parentheses or with a title
+// reach the attributes as what they name, every blank percent-encoded.
+TEST(ExportHTML, LinkAddressesAreReadAsTheScreenReadsThem) {
+    const QUrl docs = QUrl::fromLocalFile("/docs");
+    const std::string document = DocumentExporter::htmlDocument(
+        "[mine](<My Notes.md>) [spaced](<https://example.com/a b(c)>) [escaped](https://example.com/a\\(x)\n\n"
+        "[titled](<t t.md> \"Title\")\n\n![p](<my pic.png>)\n",
+        "Links", docs, MarkdownTheme::githubLight, 16, "github");
+    for (const char* attribute :
+         {R"x(<a href="file:///docs/My%20Notes.md">mine</a>)x",
+          R"x(<a href="https://example.com/a%20b(c)">spaced</a>)x",
+          R"x(<a href="https://example.com/a(x">escaped</a>)x", R"x(<a href="file:///docs/t%20t.md">titled</a>)x",
+          R"x(<img src="file:///docs/my%20pic.png" alt="p">)x"})
+        EXPECT_THAT(document, HasSubstr(attribute));
+    EXPECT_THAT(document, Not(HasSubstr("%3C")));
+}
+
 // Headings carry the names the screen follows anchors by: the slug of the
 // title, on the first heading of that slug, and the slug web renderers make
 // where it is no heading's own slug (repeated titles numbered).

@@ -417,6 +417,7 @@ TEST(ExportPDF, LinkAddressesAreWholeAndValid) {
     QImage red(30, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(folder.filePath("pic.png")));
+    ASSERT_TRUE(red.save(folder.filePath("my pic.png")));
     const QString base = QUrl::fromLocalFile(folder.path()).toString();
     struct Case {
         std::string markdown;
@@ -433,10 +434,17 @@ TEST(ExportPDF, LinkAddressesAreWholeAndValid) {
          "https://de.wikipedia.org/wiki/K%C3%A4se_(Begriffskl%C3%A4rung)"},
         {"[slash](https://example.org/a\\b(c)", "slash", "https://example.org/a%5Cb(c"},
         {"[\U0001F600 face](https://example.org/(smile)", "face", "https://example.org/(smile"},
+        // Angle brackets hold blanks and parentheses; a backslash escapes a
+        // parenthesis; a title is no part of the address.
+        {"[mine](<My Notes.md>)", "mine", base + "/My%20Notes.md"},
+        {"[spaced](<https://example.com/a b(c)>)", "spaced", "https://example.com/a%20b(c)"},
+        {"[escaped](https://example.com/a\\(x)", "escaped", "https://example.com/a(x"},
+        {"[titled](<https://example.com/t> \"Title\")", "titled", "https://example.com/t"},
     };
     std::string markdown;
     for (const Case& c : cases) markdown += c.markdown + "\n\n";
-    markdown += "[![pic](pic.png)](https://example.org/p(q)\n";
+    markdown += "[![pic](pic.png)](https://example.org/p(q)\n\n";
+    markdown += "[![spic](<my pic.png>)](<https://example.org/s t>)\n";
     const QByteArray file = pdf(markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
 
     const testing::QpdfCheck check = testing::qpdfCheck(file);
@@ -453,6 +461,8 @@ TEST(ExportPDF, LinkAddressesAreWholeAndValid) {
     for (const testing::PdfLinkArea& link : testing::pdfLinkAreas(file)) areas.push_back(link.address);
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/(smile"), 2);
     EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/p(q"), 1);
+    EXPECT_EQ(std::count(areas.begin(), areas.end(), "https://example.org/s%20t"), 1);
+    EXPECT_EQ(testing::pdfImageCount(file), 2) << "the picture named in angle brackets is drawn";
 }
 
 // Many large pictures are all in the PDF, each drawn where the text has it,

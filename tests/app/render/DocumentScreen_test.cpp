@@ -124,6 +124,28 @@ TEST_F(DocumentScreenLinks, TheBuiltLinkLineCarriesTheAnchor) {
     EXPECT_EQ(format.anchorHref(), "folivo://anchor/getting-started");
 }
 
+// A click on a link whose address is written in angle brackets, or holds
+// an escaped parenthesis, opens the file or page it names.
+TEST_F(DocumentScreenLinks, AddressesInAngleBracketsAndEscapesOpenWhatTheyName) {
+    testing::Folder folder;
+    const QString self = folder.write("index.md", "x");
+    folder.write("My Notes.md", "# Mine\n");
+    auto screen = open("Read [notes](<My Notes.md>) or [page](https://example.com/a\\(x).", QUrl::fromLocalFile(self));
+    platform::RichTextView* view = screen->textView()->textView();
+    const platform::ChunkedDocument& shown = view->document();
+    const QString text = shown.plainText(0, shown.characterCount());
+    const auto click = [&](const QString& word) {
+        const qsizetype at = text.indexOf(word);
+        ASSERT_GE(at, 0) << word.toStdString();
+        view->activateLink(shown.charFormatAt(at + 1).anchorHref());
+    };
+    click("notes");
+    EXPECT_EQ(scope.environment.calls.filter("document"), QStringList{"document " + folder.file("My Notes.md")});
+    click("page");
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://example.com/a(x")});
+    EXPECT_FALSE(alertOf(*screen));
+}
+
 TEST_F(DocumentScreenLinks, DocumentsWebPagesAndMissingFiles) {
     testing::Folder folder;
     const QString self = folder.write("index.md", "x");

@@ -482,17 +482,29 @@ TEST(Builder, LinkLinesToAnchorsLeadToHeadings) {
 }
 
 // An address holding a balanced pair of parentheses opens whole, in a
-// sentence and on a line of its own, and no parenthesis strays into the text.
+// sentence and on a line of its own, and no parenthesis strays into the
+// text. One in angle brackets holds blanks and any parentheses, a backslash
+// escapes a parenthesis, and a title after the address is no part of it,
+// as a picture's target too.
 TEST(Builder, LinksKeepTheParenthesesOfTheirAddresses) {
     const QUrl docs = QUrl::fromLocalFile("/docs");
     const auto result = build(
         "See [Mercury](https://en.wikipedia.org/wiki/Mercury_(planet)).\n"
-        "[notes](notes(2).md)",
+        "[notes](notes(2).md)\n"
+        "See [mine](<My Notes.md>) and [spaced](<https://example.com/a b(c)>).\n"
+        "[escaped](https://example.com/a\\(x)\n"
+        "Or [titled](<t t.md> \"Title\") and ![pic](<my pic.png>)",
         MarkdownTheme::githubLight, ImageLoadingPolicy::ask, docs);
     const QTextDocument& doc = only(result);
     EXPECT_EQ(formatOf(doc, "Mercury").anchorHref(), "https://en.wikipedia.org/wiki/Mercury_(planet)");
     EXPECT_EQ(formatOf(doc, "notes").anchorHref(), "file:///docs/notes(2).md");
-    EXPECT_FALSE(textOf(doc).contains(")")) << textOf(doc).toStdString();
+    EXPECT_EQ(formatOf(doc, "mine").anchorHref(), "file:///docs/My%20Notes.md");
+    EXPECT_EQ(formatOf(doc, "spaced").anchorHref(), "https://example.com/a%20b(c)");
+    EXPECT_EQ(formatOf(doc, "escaped").anchorHref(), "https://example.com/a(x");
+    EXPECT_EQ(formatOf(doc, "titled").anchorHref(), "file:///docs/t%20t.md");
+    EXPECT_EQ(formatOf(doc, "[pic]").anchorHref(), "file:///docs/my%20pic.png");
+    for (const char* stray : {")", "<", ">", "\\", "Title"})
+        EXPECT_FALSE(textOf(doc).contains(stray)) << stray << ": " << textOf(doc).toStdString();
 }
 
 TEST(Builder, PlaceholderPictureIsEightByFiveSizesAtTwicePixels) {

@@ -76,15 +76,30 @@ TEST_F(BookReader, ShowsTheFirstChapterAndGroupsTheRest) {
     EXPECT_EQ(scope.environment.calls.back(), "open welcome");
 }
 
+// Chapters are read as a window reads a file; one that is no text shows a
+// page with the words of the alert its window would show, not a blank one.
 TEST_F(BookReader, ChaptersDecodeAsDocumentsDo) {
     Folder book;
     book.write("a.md", QByteArray("\xFF\xFE#\0 \0\xE9\0t\0\xE9\0", 12));
     book.write("b.md", "# Caf\xE9\n");
+    book.write("c.md", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20));
     BookReaderView view(book.url(), theme);
     view.show();
     EXPECT_EQ(view.document().content, "# \xC3\xA9t\xC3\xA9");
     view.setSelectedChapterID(view.library().chapters[1].id);
-    EXPECT_EQ(view.document().content, "# Caf\xEF\xBF\xBD\n");
+    EXPECT_EQ(view.document().content, "# Caf\xC3\xA9\n");
+    EXPECT_TRUE(view.shownFailure().isEmpty());
+
+    view.setSelectedChapterID(view.library().chapters[2].id);
+    EXPECT_EQ(view.shownFailure(), QString::fromUtf8("The document \u201Cc.md\u201D could not be opened.\n"
+                                                     "It is not a Markdown or plain-text file."));
+    EXPECT_EQ(view.chapterScreen(), nullptr);
+    EXPECT_EQ(view.document().content, "");
+    // The next chapter is shown again.
+    view.setSelectedChapterID(view.library().chapters[0].id);
+    EXPECT_TRUE(view.shownFailure().isEmpty());
+    ASSERT_NE(view.chapterScreen(), nullptr);
+    EXPECT_TRUE(view.chapterScreen()->displayedText().contains(QString::fromUtf8("\u00E9t\u00E9")));
 }
 
 TEST_F(BookReader, AFolderWithoutMarkdownShowsTheEmptyBook) {

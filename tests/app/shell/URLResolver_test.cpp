@@ -65,14 +65,17 @@ TEST(URLResolver, LocalImagesOncePerFileInOrder) {
     const QString text =
         "![a](x.png) and ![b](https://example.com/y.png)\n"
         "![c](/abs/z.png) ![d](data:image/png;base64,AAAA) ![e]( x.png )\n"
-        "`![in code](code.png)` ![ref][label] ![t](pic.png \"Title\") ![f](./x.png) ![g](my%20pic.png#frag)";
+        "`![in code](code.png)` ![ref][label] ![t](pic.png \"Title\") ![f](./x.png) ![g](my%20pic.png#frag)\n"
+        "![h](<my pic (2).png> \"Two\") ![i](a\\(b.png)";
     const QList<QUrl> urls = URLResolver::localImageURLs(text, docs);
     EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile("/docs/x.png"), QUrl::fromLocalFile("/docs/code.png"),
-                                 QUrl::fromLocalFile("/docs/pic.png"), QUrl::fromLocalFile("/docs/./x.png"), [] {
+                                 QUrl::fromLocalFile("/docs/pic.png"), QUrl::fromLocalFile("/docs/./x.png"),
+                                 [] {
                                      QUrl u = QUrl::fromLocalFile("/docs/my pic.png");
                                      u.setFragment("frag");
                                      return u;
-                                 }()}));
+                                 }(),
+                                 QUrl::fromLocalFile("/docs/my pic (2).png"), QUrl::fromLocalFile("/docs/a(b.png")}));
     EXPECT_TRUE(URLResolver::localImageURLs(text, std::nullopt).isEmpty());
     // The UTF-8 text gives the same list.
     EXPECT_EQ(URLResolver::localImageURLs(text.toStdString(), docs), urls);

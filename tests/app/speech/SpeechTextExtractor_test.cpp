@@ -138,7 +138,8 @@ TEST(SpeechInlineCleaning, MatchesThePatterns) {
     }
 }
 
-// A link's destination keeps a balanced pair of parentheses: the reader
+// A link's destination keeps a balanced pair of parentheses, holds any
+// parentheses inside angle brackets and none after a backslash: the reader
 // hears the link's text, not the rest of its address.
 TEST(SpeechInlineCleaning, DestinationsKeepBalancedParentheses) {
     const std::pair<const char*, const char*> cases[] = {
@@ -149,6 +150,10 @@ TEST(SpeechInlineCleaning, DestinationsKeepBalancedParentheses) {
         // first ")", as one without parentheses does.
         {"[a](b(c) d", "a d"},
         {"[a](b(c d", "[a](b(c d"},
+        {"Read [my notes](<My Notes (draft).md>) now.", "Read my notes now."},
+        {"[w](<https://example.com/a b)c>) and ![p](<my pic).png>) end", "w and  end"},
+        {"[e](https://example.com/a\\)x) end", "e end"},
+        {"[t](<a.md> \"A (title\") end", "t end"},
     };
     for (const auto& [markdown, spoken] : cases) {
         EXPECT_EQ(SpeechTextExtractor::cleanInline(QString::fromUtf8(markdown)), QString::fromUtf8(spoken)) << markdown;
