@@ -1,6 +1,7 @@
 // What every road (image, SVG, text art) reads from the same source alike:
-// the kind, the statements a ";" separates, and the character references of
-// a label, decoded by one decoder.
+// the kind, the statements a ";" separates, the character references of a
+// label, decoded by one decoder, and nothing of what a statement leaves
+// unread.
 #include "base/Regex.h"
 #include "base/Unicode.h"
 #include "diagrams/api/MermaidImageRenderer.h"
@@ -169,14 +170,20 @@ TEST(SourceReading, WhatIsNotReadIsDrawnOnNoRoad) {
     };
     const Case cases[] = {
         {"flowchart LR\nB e1@--> C[End]\ne1@{ animate: true }\nB --> D", {"B", "D"}, {"B>D"}, {"e1", "End"}},
-        {"flowchart LR\nAlpha --x Beta --> Gamma\nDelta --> Alpha", {"Alpha", "Delta"}, {"Delta>Alpha"},
+        {"flowchart LR\nAlpha --x Beta --> Gamma\nDelta --> Alpha",
+         {"Alpha", "Delta"},
+         {"Delta>Alpha"},
          {"Beta", "Gamma"}},
         {"flowchart LR\nPi --> Rho --o Sigma --> Tau", {"Pi", "Rho"}, {"Pi>Rho"}, {"Sigma", "Tau"}},
         {"flowchart LR\nStart --> Pick@{ shape: diamond, label: \"Which?\" } --> Done\nclassDef a,b fill:red",
-         {"Start"}, {}, {"Pick", "Which", "Done", "classDef"}},
+         {"Start"},
+         {},
+         {"Pick", "Which", "Done", "classDef"}},
         {"stateDiagram-v2\n[*] --> Idle:::calm\nnote right of Idle\nRetry: later\nIdle --> Lost\nend note\n"
          "Idle --> Busy : work",
-         {"Busy", "Idle", "_start"}, {"Idle>Busy|work", "_start>Idle"}, {"calm", "Retry", "Lost"}},
+         {"Busy", "Idle", "_start"},
+         {"Idle>Busy|work", "_start>Idle"},
+         {"calm", "Retry", "Lost"}},
     };
     static const base::Regex svgNode("<g class=\"node\" data-id=\"([^\"]*)\"");
     static const base::Regex svgEdge("<polyline class=\"edge\"[^>]*>");
