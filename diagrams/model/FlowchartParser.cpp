@@ -97,6 +97,35 @@ const Regex& labelledArrowPattern() {
     return pattern;
 }
 
+// An arrow whose line ends in a cross or a circle ("--x", "==o", "-.-x"):
+// the "x" or "o" right after "--", "==" or ".-", with no blank between.
+bool crossOrCircleAt(std::u16string_view text, std::size_t at) {
+    if (at < 2 || (text[at] != u'x' && text[at] != u'o')) return false;
+    const std::u16string_view line = text.substr(at - 2, 2);
+    return line == u"--" || line == u"==" || line == u".-";
+}
+
+// Arrows with a cross or circle end are not read: "A --x B", "A ---o B",
+// "A x--x B", "A <-.-o B". Read as they stand, the first would be a
+// labelled arrow "x B" to whatever node comes after the next arrow, and the
+// second a line to a node "oB".
+bool startsCrossOrCircleArrow(std::u16string_view rest) {
+    std::size_t begin = !rest.empty() && (rest[0] == u'<' || rest[0] == u'x' || rest[0] == u'o') ? 1 : 0;
+    std::size_t end = begin;
+    while (end < rest.size() && (rest[end] == u'-' || rest[end] == u'=' || rest[end] == u'.')) ++end;
+    return end < rest.size() && end - begin >= 2 && crossOrCircleAt(rest, end);
+}
+
+// A labelled arrow closed by a cross or circle ("A -- no --x B --> C"): the
+// lazy label would otherwise run on over that end to the next arrow's. A
+// label in double quotes is text, whatever it holds.
+bool labelHoldsCrossOrCircle(std::u16string_view label) {
+    if (label.size() >= 2 && label.front() == u'"' && label.find(u'"', 1) == label.size() - 1) return false;
+    for (std::size_t at = 2; at < label.size(); ++at)
+        if (crossOrCircleAt(label, at)) return true;
+    return false;
+}
+
 // An invisible link ("A ~~~ B") places its nodes and draws no line.
 const Regex& invisibleLinkPattern() {
     static const Regex pattern("^~{3,}");
@@ -249,23 +278,11 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
         }
     };
 
-    // Statements that only a live page acts on: the links of "click" and
-    // the texts for screen readers. A picture shows nothing of them.
+    // The links of "click" only a live page acts on; a picture shows
+    // nothing of them, nor of the texts for screen readers.
     static const Regex interaction("^click\\s+\\w");
-    static const Regex accessibleText("^acc(?:Title|Descr)\\s*:");
-    static const Regex description("^accDescr\\s*\\{");
-    if (describing_) {
-        describing_ = !line.ends_with(u'}');
-        return true;
-    }
+    if (skipAccessibleText(line, describing_)) return true;
     if (line.starts_with(u"click") && interaction.contains(line)) return true;
-    if (line.starts_with(u"acc")) {
-        if (accessibleText.contains(line)) return true;
-        if (description.contains(line)) {
-            describing_ = !line.ends_with(u'}');
-            return true;
-        }
-    }
 
     if (line.starts_with(u"classDef")) {
         if (auto g = classDef.matchTexts(line); g && g->size() >= 3) {
@@ -325,6 +342,12 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
         }
         return true;
     }
+    // A keyword and a name that the keyword's statement did not read
+    // ("classDef a,b fill:red", "class A, B warn", "direction XY") is left
+    // out: it is no node named after the keyword. "class --> B" still is
+    // an edge from a node "class".
+    static const Regex unreadKeywordStatement("^(?:classDef|class|style|linkStyle|direction)\\s+[^\\s&~<=-]");
+    if (unreadKeywordStatement.contains(line)) return true;
     parseEdgeStatement(line);
     return true;
 }
@@ -344,6 +367,7 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
         types::EdgeStyle style = types::EdgeStyle::solid;
         std::optional<std::string> label;
         std::int32_t consumed = 0;
+        if (startsCrossOrCircleArrow(rest)) return;
         if (auto m = arrowPattern().firstMatch(rest)) {
             const std::u16string op = m->group(rest, 2);
             arrowAtStart = m->hasGroup(1);
@@ -352,11 +376,13 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
             label = edgeLabel(m->group(rest, 3));
             consumed = m->end();
         } else if (auto l = labelledArrowPattern().firstMatch(rest)) {
+            const std::u16string written = l->group(rest, 3);
+            if (labelHoldsCrossOrCircle(written)) return;
             const std::u16string closing = l->group(rest, 4);
             arrowAtStart = l->hasGroup(1);
             arrowAtEnd = closing.ends_with(u'>');
             style = labelledArrowStyle(base::toUtf8(l->group(rest, 2)), shortClosing(closing));
-            label = edgeLabel(l->group(rest, 3));
+            label = edgeLabel(written);
             consumed = l->end();
         } else if (auto i = invisibleLinkPattern().firstMatch(rest)) {
             visible = false;
@@ -408,6 +434,9 @@ std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
     const auto idEnd = static_cast<std::size_t>(idMatch->end());
     const std::u16string_view writtenId = text.substr(0, idEnd);
     std::u16string_view rest = text.substr(idEnd);
+    // "e1@-->" names an edge and "A@{ shape: … }" gives a node's options;
+    // neither is read, so the id before the "@" makes no node.
+    if (rest.starts_with(u'@')) return std::nullopt;
     NodeRef ref{idText(writtenId), {}};
 
     bool bracketed = false;

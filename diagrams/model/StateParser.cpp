@@ -49,17 +49,38 @@ types::MermaidGraph parseStateDiagram(const std::vector<std::string>& utf8Lines)
     static const Regex direction("^direction\\s+(TD|TB|LR|BT|RL)\\s*$", Regex::CaseInsensitive);
     static const Regex composite("^state\\s+(?:\\\"([^\\\"]+)\\\"\\s+as\\s+)?([\\w\\p{L}]+)\\s*\\{$");
     static const Regex declaration("^state\\s+\\\"([^\\\"]+)\\\"\\s+as\\s+([\\w\\p{L}]+)\\s*$");
+    // A class given to a state ("A:::warn") is not read: it leaves the
+    // transition as it is, and is no label of the transition or the state.
     static const Regex transition(
-        "^(\\[\\*\\]|[\\w\\p{L}-]+)\\s*(-->)\\s*(\\[\\*\\]|[\\w\\p{L}-]+)(?:\\s*:\\s*(.+))?$");
-    static const Regex description("^([\\w\\p{L}-]+)\\s*:\\s*(.+)$");
+        "^(\\[\\*\\]|[\\w\\p{L}-]+)(?::::[\\w-]+)?\\s*(-->)\\s*(\\[\\*\\]|[\\w\\p{L}-]+)(?::::[\\w-]+)?"
+        "(?:\\s*:\\s*(.+))?$");
+    static const Regex description("^([\\w\\p{L}-]+)\\s*:(?!::)\\s*(.+)$");
+    static const Regex noteOpening("^note\\s+(?:left|right)\\s+of\\s+[^:]+$");
 
     WorkingGraph graph;
     GroupStack stack;
     std::unordered_set<std::string> compositeIds;
     int starts = 0, ends = 0;
+    bool describing = false;
+    // Notes are not drawn. The lines of one written over several lines
+    // ("note right of A", its text, "end note") are its text, never states
+    // or transitions; a note whose "end note" never comes is its first line
+    // alone.
+    const auto lastNoteEnd = std::find(utf8Lines.rbegin(), utf8Lines.rend(), "end note");
+    const std::size_t notesEndBefore = static_cast<std::size_t>(utf8Lines.rend() - lastNoteEnd);
+    bool inNote = false;
 
     for (std::size_t i = 1; i < utf8Lines.size(); ++i) {
+        if (inNote) {
+            inNote = utf8Lines[i] != "end note";
+            continue;
+        }
         const std::u16string line = base::toUtf16(utf8Lines[i]);
+        if (skipAccessibleText(line, describing)) continue;
+        if (line.starts_with(u"note") && noteOpening.matchesWhole(line)) {
+            inNote = i + 1 < notesEndBefore;
+            continue;
+        }
         if (auto g = direction.matchTexts(line); g && g->size() >= 2) {
             auto value = base::fromRawValue<types::Direction>(base::toUpper(base::toUtf8((*g)[1])));
             if (value) {

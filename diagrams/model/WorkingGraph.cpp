@@ -79,6 +79,20 @@ bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph) {
     return true;
 }
 
+bool skipAccessibleText(std::u16string_view line, bool& describing) {
+    static const Regex accessibleText("^acc(?:Title|Descr)\\s*:");
+    static const Regex description("^accDescr\\s*\\{");
+    if (describing) {
+        describing = !line.ends_with(u'}');
+        return true;
+    }
+    if (!line.starts_with(u"acc")) return false;
+    if (accessibleText.contains(line)) return true;
+    if (!description.contains(line)) return false;
+    describing = !line.ends_with(u'}');
+    return true;
+}
+
 void giveGroupsIdsOfTheirOwn(WorkingGraph& graph) {
     std::unordered_set<std::string> groups;
     std::vector<types::MermaidSubgraph*> pending, inOrder;

@@ -47,6 +47,11 @@ void declareNode(WorkingGraph& graph, GroupStack& stack, const types::MermaidNod
 void mergeNodeStyle(const std::string& id, const types::StyleMap& props, WorkingGraph& graph);
 // Applies a linkStyle statement; false when the line is none.
 bool applyLinkStyle(std::u16string_view line, WorkingGraph& graph);
+// True for a text for screen readers, which a picture shows nothing of:
+// "accTitle: …", "accDescr: …", and every line of an "accDescr { … }"
+// block, whose lines are text; `describing` says whether such a block is
+// open, for the next line.
+bool skipAccessibleText(std::u16string_view line, bool& describing);
 // A node declared with a group's id keeps the id (edges naming it end
 // there) and the group takes one of its own, as does a group whose id an
 // earlier group (in source order, outer first) has: one id for two boxes

@@ -1,12 +1,18 @@
 // What every road (image, SVG, text art) reads from the same source alike:
-// the kind, the statements a ";" separates, and the character references of
-// a label, decoded by one decoder.
+// the kind, the statements a ";" separates, the character references of a
+// label, decoded by one decoder, and nothing of what a statement leaves
+// unread.
+#include "base/Regex.h"
+#include "base/Unicode.h"
 #include "diagrams/api/MermaidImageRenderer.h"
+#include "diagrams/api/MermaidRenderer.h"
 #include "diagrams/api/SvgEntry.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/textart/Index.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace dravix {
 namespace {
@@ -147,6 +153,87 @@ TEST(SourceReading, AGroupIdGivenTwiceIsDrawnOnEveryRoad) {
         MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
         EXPECT_TRUE(renderer.render(c.source));
         EXPECT_NE(ascii::index::renderMermaidASCII(c.source).find("\u25BC"), std::string::npos);
+    }
+}
+
+// What a statement leaves unread (a cross or circle end, an edge id, an
+// option block, a note's lines, a class) is no box, line or label on any
+// road: the positioned record the picture is drawn from and the SVG hold
+// exactly the nodes and edges written, and neither they nor the text art
+// show a word of the unread part.
+TEST(SourceReading, WhatIsNotReadIsDrawnOnNoRoad) {
+    struct Case {
+        const char* source;
+        std::vector<std::string> nodes;   // ids, sorted
+        std::vector<std::string> edges;   // "from>to", "|label" after it, sorted
+        std::vector<std::string> unread;  // words of the unread part
+    };
+    const Case cases[] = {
+        {"flowchart LR\nB e1@--> C[End]\ne1@{ animate: true }\nB --> D", {"B", "D"}, {"B>D"}, {"e1", "End"}},
+        {"flowchart LR\nAlpha --x Beta --> Gamma\nDelta --> Alpha",
+         {"Alpha", "Delta"},
+         {"Delta>Alpha"},
+         {"Beta", "Gamma"}},
+        {"flowchart LR\nPi --> Rho --o Sigma --> Tau", {"Pi", "Rho"}, {"Pi>Rho"}, {"Sigma", "Tau"}},
+        {"flowchart LR\nStart --> Pick@{ shape: diamond, label: \"Which?\" } --> Done\nclassDef a,b fill:red",
+         {"Start"},
+         {},
+         {"Pick", "Which", "Done", "classDef"}},
+        {"stateDiagram-v2\n[*] --> Idle:::calm\nnote right of Idle\nRetry: later\nIdle --> Lost\nend note\n"
+         "Idle --> Busy : work",
+         {"Busy", "Idle", "_start"},
+         {"Idle>Busy|work", "_start>Idle"},
+         {"calm", "Retry", "Lost"}},
+    };
+    static const base::Regex svgNode("<g class=\"node\" data-id=\"([^\"]*)\"");
+    static const base::Regex svgEdge("<polyline class=\"edge\"[^>]*>");
+    static const base::Regex svgLabel("data-label=\"([^\"]*)\"");
+    const auto attribute = [](std::u16string_view element, const char* name) -> std::optional<std::string> {
+        const base::Regex pattern(std::string(" ") + name + "=\"([^\"]*)\"");
+        const auto m = pattern.firstMatch(element);
+        if (!m) return std::nullopt;
+        return base::toUtf8(m->group(element, 1));
+    };
+    const auto edgeText = [](const std::string& from, const std::string& to, const std::optional<std::string>& label) {
+        return from + ">" + to + (label ? "|" + *label : "");
+    };
+    const auto sorted = [](std::vector<std::string> texts) {
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const PositionedGraph graph = MermaidRenderer::layout(c.source, documentLayoutConfig);
+        std::vector<std::string> nodes, edges;
+        for (const PositionedNodePayload& node : *graph.nodes()) nodes.push_back(node.id);
+        for (const PositionedEdgePayload& edge : *graph.edges())
+            edges.push_back(edgeText(edge.source, edge.target, edge.label));
+        EXPECT_EQ(sorted(nodes), c.nodes);
+        EXPECT_EQ(sorted(edges), c.edges);
+        EXPECT_TRUE(MermaidImageRenderer(DiagramTheme::zincLight(), documentLayoutConfig).render(c.source));
+
+        const std::u16string svg = base::toUtf16(index::renderDiagramSvg(c.source, {}));
+        nodes.clear();
+        edges.clear();
+        for (const auto& m : svgNode.allMatches(svg)) nodes.push_back(base::toUtf8(m.group(svg, 1)));
+        for (const auto& m : svgEdge.allMatches(svg)) {
+            const std::u16string element = m.group(svg, 0);
+            edges.push_back(edgeText(attribute(element, "data-from").value_or(""),
+                                     attribute(element, "data-to").value_or(""), attribute(element, "data-label")));
+        }
+        EXPECT_EQ(sorted(nodes), c.nodes);
+        EXPECT_EQ(sorted(edges), c.edges);
+
+        const std::string art = ascii::index::renderMermaidASCII(c.source);
+        for (const std::string& word : c.unread) {
+            EXPECT_EQ(art.find(word), std::string::npos) << word << "\n" << art;
+            for (const auto& m : svgLabel.allMatches(svg))
+                EXPECT_EQ(base::toUtf8(m.group(svg, 1)).find(word), std::string::npos) << word;
+        }
+        for (const std::string& id : c.nodes) {
+            if (id.starts_with('_')) continue;  // a start state has no text
+            EXPECT_NE(art.find(id), std::string::npos) << id << "\n" << art;
+        }
     }
 }
 

@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
              "A=stadium'a]) b', B=diamond'Go on? {y}', C=circle'x))'", ""},
         Case{"A -->|\"a|b\"| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|a|b|"},
         Case{"A -- \"x --> y\" --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|x --> y|"},
+        Case{"A -- \"x --o y\" --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|x --o y|"},
         Case{"A -->|a;b| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|a;b|"},
         Case{"A -->|x\vy| B", "A=rectangle'A', B=rectangle'B'", "A-solid->B|x y|"},
         // A quote not closed before the closer: the label ends at the first
@@ -139,9 +140,27 @@ TEST(FlowchartParser, WhatCannotBeReadIsLeftOut) {
     const Unread cases[] = {
         {"A --> B C", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
         {"A -->", "A=rectangle'A'", ""},
-        {"A --x B", "A=rectangle'A'", ""},
         {"--> B", "", ""},
-        {"A@{ shape: diamond } --> B", "A=rectangle'A'", ""},
+        // Cross and circle ends: never a labelled arrow to the node after
+        // the next arrow, nor a line to a node "oB".
+        {"A --x B", "A=rectangle'A'", ""},
+        {"A --x B --> C", "A=rectangle'A'", ""},
+        {"P --> Q --o R --> S", "P=rectangle'P', Q=rectangle'Q'", "P-solid->Q"},
+        {"A -- no --x B --> C", "A=rectangle'A'", ""},
+        {"A--no--xB-->C", "A=rectangle'A'", ""},
+        {"A---oB", "A=rectangle'A'", ""},
+        {"A x--x B", "A=rectangle'A'", ""},
+        {"A <-.-o B ==> C", "A=rectangle'A'", ""},
+        {"A ==o B", "A=rectangle'A'", ""},
+        {"A -. no .-x B -.-> C", "A=rectangle'A'", ""},
+        // Edge ids and option blocks make no node of their id.
+        {"B e1@--> C[End]\ne1@{ animate: true }", "B=rectangle'B'", ""},
+        {"A@{ shape: diamond } --> B", "", ""},
+        {"X --> A@{ shape: circle } --> B", "X=rectangle'X'", ""},
+        {"A & B@{ shape: circle } --> C", "A=rectangle'A'", ""},
+        // A keyword statement its own pattern does not read is no node
+        // named after the keyword.
+        {"classDef a,b fill:red\nclass A, B warn\nstyle A\nlinkStyle 0\ndirection XY", "", ""},
         // A quote never closed: the label ends at the first "]".
         {"A[\"Store [obj_A] shared --> B", "A=rectangle'\"Store [obj_A'", ""},
         {"A ~~~", "A=rectangle'A'", ""},

@@ -74,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"direction LR\nstate C {\ndirection bt\nX : x\n}", "X=rounded'x'", "", "C'C'BT(X)"},
                       // Ignored: chains, bare names, notes, stray braces, unclosed composites.
                       Case{"A --> B --> C\nA\nnote right of A : hi\n}", "", "", ""},
-                      Case{"state Open {\nA : a", "A=rounded'a'", "", ""}));
+                      Case{"state Open {\nA : a", "A=rounded'a'", "", ""},
+                      // What is not drawn makes no state, transition or label: the
+                      // lines of a note over several lines, texts for screen readers,
+                      // a class given to a state.
+                      Case{"state S {\nnote right of A\nRetry: after 5 s\nA --> B\n}\nend note\nA --> C\n}",
+                           "A=rounded'A', C=rounded'C'", "A-solid->C", "S'S'(A,C)"},
+                      Case{"note right of A\nB : b", "B=rounded'b'", "", ""},
+                      Case{"accTitle: Orders\naccDescr {\nWhy: x\n}\naccDescr: y\nA --> B",
+                           "A=rounded'A', B=rounded'B'", "A-solid->B", ""},
+                      Case{"[*] --> A:::warn\nA:::warn --> B : go\nA:::warn",
+                           "_start=state-start'', A=rounded'A', B=rounded'B'", "_start-solid->A, A-solid->B|go|", ""}));
 
 TEST(StateParser, DiagramDirectionAndLinkStyle) {
     types::MermaidGraph graph = stateDiagram("direction LR\nA --> B\nlinkStyle 0 stroke:red");
