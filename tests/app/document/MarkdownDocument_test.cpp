@@ -110,7 +110,10 @@ TEST(MarkdownDocumentDecoding, TellsTextFromOtherContent) {
 
 class MarkdownDocumentFiles : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::path(FOLIVO_TEST_OUTPUT) / "markdown-document";
+    // A folder of each test's own: the binary's shards run side by side, and
+    // one test's clean start must not empty another's folder under it.
+    std::filesystem::path dir = std::filesystem::path(FOLIVO_TEST_OUTPUT) / "markdown-document" /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
