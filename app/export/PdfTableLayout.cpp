@@ -188,23 +188,24 @@ std::optional<int> typeSize(QTextDocument& document, QTextTable& table) {
 // padding by `padding`.
 void scale(QTextDocument& document, QTextTable& table, double type, double padding) {
     const auto scaled = [type](int pixels) { return std::max(1, int(std::lround(pixels * type))); };
+    const auto scaleText = [&](const QTextBlock& block, std::vector<Reformat>& changes) {
+        QTextCharFormat paragraph = block.charFormat();
+        if (paragraph.hasProperty(QTextFormat::FontPixelSize)) {
+            paragraph.setProperty(QTextFormat::FontPixelSize,
+                                  scaled(paragraph.intProperty(QTextFormat::FontPixelSize)));
+            QTextCursor(block).setBlockCharFormat(paragraph);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() || !format.hasProperty(QTextFormat::FontPixelSize)) continue;
+            format.setProperty(QTextFormat::FontPixelSize, scaled(format.intProperty(QTextFormat::FontPixelSize)));
+            changes.push_back({fragment.position(), fragment.length(), format});
+        }
+    };
     std::vector<Reformat> changes;
     forEachCell(table, [&](QTextTableCell cell, int) {
-        forEachParagraph(document, cell, [&](const QTextBlock& block) {
-            QTextCharFormat paragraph = block.charFormat();
-            if (paragraph.hasProperty(QTextFormat::FontPixelSize)) {
-                paragraph.setProperty(QTextFormat::FontPixelSize,
-                                      scaled(paragraph.intProperty(QTextFormat::FontPixelSize)));
-                QTextCursor(block).setBlockCharFormat(paragraph);
-            }
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                QTextCharFormat format = fragment.charFormat();
-                if (format.isImageFormat() || !format.hasProperty(QTextFormat::FontPixelSize)) continue;
-                format.setProperty(QTextFormat::FontPixelSize, scaled(format.intProperty(QTextFormat::FontPixelSize)));
-                changes.push_back({fragment.position(), fragment.length(), format});
-            }
-        });
+        if (type != 1) forEachParagraph(document, cell, [&](const QTextBlock& block) { scaleText(block, changes); });
         QTextTableCellFormat format = cell.format().toTableCellFormat();
         format.setLeftPadding(format.leftPadding() * padding);
         format.setRightPadding(format.rightPadding() * padding);
@@ -226,13 +227,11 @@ void makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Colu
         padding += column.padding;
     }
     if (text + fixed + padding <= room) return;
-    const double leastPadding =
-        padding > 0 ? std::min(1.0, 2 * kLeastPadding * double(columns.size()) / padding) : 1.0;
-    const double paddingFactor =
-        padding > 0 ? std::clamp((room - text - fixed) / padding, leastPadding, 1.0) : 1.0;
+    const double leastPadding = padding > 0 ? std::min(1.0, 2 * kLeastPadding * double(columns.size()) / padding) : 1.0;
+    const double paddingFactor = padding > 0 ? std::clamp((room - text - fixed) / padding, leastPadding, 1.0) : 1.0;
     double typeFactor = 1;
     const std::optional<int> size = typeSize(document, table);
-    if (size && text + fixed + paddingFactor * padding > room && *size > PdfTableLayout::minimumFontSize) {
+    if (size && text > 0 && text + fixed + paddingFactor * padding > room && *size > PdfTableLayout::minimumFontSize) {
         const double wanted = *size * (room - fixed - paddingFactor * padding) / text;
         typeFactor = double(std::clamp(int(std::floor(wanted)), PdfTableLayout::minimumFontSize, *size)) / *size;
     }
@@ -339,8 +338,10 @@ QTextTable* sliceAfter(QTextDocument& document, QTextTable& source, const std::v
     at.setPosition(previous.lastPosition() + 1);
     QTextTable* slice = at.insertTable(source.rows(), int(columns.size()), source.format());
     for (int row = 0; row < source.rows(); ++row) {
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            copyCell(document, source.cellAt(row, columns[i]), slice->cellAt(row, int(i)));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QTextTableCell from = source.cellAt(row, columns[i]);
+            if (from.isValid()) copyCell(document, from, slice->cellAt(row, int(i)));
+        }
     }
     return slice;
 }
