@@ -241,8 +241,8 @@ void makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Colu
 // The columns of each slice of a table, in order. The first slice starts
 // with the first column and takes the next ones while their widest words
 // fit side by side within `capacity`; every further slice repeats the first
-// column, but for a column too wide to stand beside it within the `room` of
-// a line, which makes a slice alone.
+// column, but for a column whose widest word fits the `room` of a line
+// alone and not beside it, which makes a slice alone.
 std::vector<std::vector<int>> slices(const std::vector<Column>& columns, double room, double capacity) {
     room += kRounding;
     capacity += kRounding;
@@ -251,13 +251,16 @@ std::vector<std::vector<int>> slices(const std::vector<Column>& columns, double 
     std::vector<int> slice{0};
     double used = width(0);
     for (int column = 1; column < int(columns.size()); ++column) {
-        if (slice.front() == 0 && used + width(column) <= capacity) {
+        // A column wider than the room breaks its widest word anyway: it
+        // stands beside the first column alone.
+        const bool breaks = width(column) > room;
+        if (slice.front() == 0 && (used + width(column) <= capacity || (breaks && slice.size() == 1))) {
             slice.push_back(column);
             used += width(column);
             continue;
         }
         out.push_back(std::move(slice));
-        if (width(0) + width(column) <= room) {
+        if (width(0) + width(column) <= room || breaks) {
             slice = {0, column};
             used = width(0) + width(column);
         } else {
@@ -291,27 +294,49 @@ std::vector<std::vector<int>> evenSlices(const std::vector<Column>& columns, dou
 
 // The widths of a slice's columns, padding included, filling `room` as the
 // style sheet asks: each column its text's natural width when all fit, else
-// its widest word and a share of what is left as its text asks for more;
-// a column alone wider than the room gets the room.
+// its widest word and a share of what is left as its text asks for more.
+// When the widest words do not fit side by side (one is wider than the room
+// and breaks), the narrower columns keep theirs and the wider ones share
+// the rest alike.
 std::vector<double> columnWidths(const std::vector<Column>& columns, const std::vector<int>& slice, double room) {
-    double beside = 0, widest = 0, natural = 0;
+    double beside = 0;
+    std::vector<double> least, most;
     for (const int index : slice) {
         const Column& column = columns[std::size_t(index)];
         beside += column.padding + column.borders;
-        widest += column.text.widest + kSlack;
-        natural += std::max(column.text.natural, column.text.widest) + kSlack;
+        least.push_back(column.text.widest + kSlack);
+        most.push_back(std::max(column.text.natural, column.text.widest) + kSlack);
     }
     const double text = std::max(0.0, room - beside);
+    // The least widths no wider than a cap that makes them fit, when any
+    // must be.
+    std::vector<double> sorted = least;
+    std::sort(sorted.begin(), sorted.end());
+    double below = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const double cap = (text - below) / double(sorted.size() - i);
+        if (sorted[i] > cap) {
+            for (std::size_t j = 0; j < least.size(); ++j) {
+                least[j] = std::min(least[j], cap);
+                most[j] = std::min(most[j], cap);
+            }
+            break;
+        }
+        below += sorted[i];
+    }
+    double widest = 0, natural = 0;
+    for (std::size_t i = 0; i < least.size(); ++i) {
+        widest += least[i];
+        natural += most[i];
+    }
     std::vector<double> widths;
-    for (const int index : slice) {
-        const Column& column = columns[std::size_t(index)];
-        const double least = column.text.widest + kSlack;
-        const double most = std::max(column.text.natural, column.text.widest) + kSlack;
-        double width = text / double(slice.size());
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+        const Column& column = columns[std::size_t(slice[i])];
+        double width = least[i];
         if (natural <= text)
-            width = most + (text - natural) * most / natural;
-        else if (widest <= text)
-            width = least + (text - widest) * (most - least) / (natural - widest);
+            width = most[i] + (text - natural) * most[i] / natural;
+        else if (natural > widest)
+            width = least[i] + (text - widest) * (most[i] - least[i]) / (natural - widest);
         widths.push_back(width + column.padding + column.borders);
     }
     return widths;

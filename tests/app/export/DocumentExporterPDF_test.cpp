@@ -420,6 +420,24 @@ TEST(ExportPDF, WideTablesKeepEveryColumnAndWord) {
     }
 }
 
+// A word wider than the whole text is the one that breaks: all of it is on
+// the paper, in lines inside the margins, and the words beside it stay
+// whole, the first column beside it.
+TEST(ExportPDF, OnlyAWordWiderThanTheTextBreaks) {
+    std::string word;
+    for (int i = 0; i < 30; ++i) word += "abcdefghij";
+    const QByteArray file =
+        pdf(markdownTable({{"Key", "Value"}, {"first", word}, {"second", "short"}}), MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    for (const char* whole : {"Key", "Value", "first", "second", "short"})
+        ASSERT_TRUE(testing::pdfWord(words, whole)) << whole;
+    EXPECT_NEAR(testing::pdfWord(words, "Value")->top, testing::pdfWord(words, "Key")->top, 1);
+    EXPECT_NEAR(testing::pdfWord(words, "short")->top, testing::pdfWord(words, "second")->top, 1);
+    for (const testing::PdfWord& piece : words)
+        EXPECT_LE(piece.left + piece.width, 595 - 36 + 0.5) << piece.text.toStdString();
+    EXPECT_TRUE(testing::pdfText(file).remove(QRegularExpression("\\s")).contains(QString::fromStdString(word)));
+}
+
 // A table of ordinary words that fits keeps its type size, sets each word
 // on one line and spreads over the width of the text.
 TEST(ExportPDF, ATableThatFitsUsesTheTextWidth) {
