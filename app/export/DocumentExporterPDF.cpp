@@ -421,14 +421,20 @@ void keepClustersWhole(QTextDocument& document) {
 
 // The imported document made fit for paper: code in the monospaced face the
 // system has (Qt does not take the style sheet's generic "monospace" for one
-// and would set code proportionally); pictures no wider than the column (as
-// the style sheet's max-width asks) and no taller than a page, which cannot
-// be split. Every picture gets its size written out, so that laying it out
+// and would set code proportionally); code lines wrapped at the column's edge
+// instead of running off the page; pictures no wider than the column (as the
+// style sheet's max-width asks) and no taller than a page, which cannot be
+// split. Every picture gets its size written out, so that laying it out
 // never needs the picture itself.
 void fitForPaper(ExportTextDocument& document) {
     const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     std::vector<Reformat> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().nonBreakableLines()) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setNonBreakableLines(false);
+            QTextCursor(block).setBlockFormat(format);
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
@@ -462,10 +468,11 @@ void fitForPaper(ExportTextDocument& document) {
 
 // The font of the body text: the paragraph font of the first paragraph
 // that is neither a heading nor code; none in a document without one.
-std::optional<QFont> bodyFont(QTextDocument& document) {
+std::optional<QFont> bodyFont(QTextDocument& document, const std::vector<int>& code) {
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
         const QTextBlock block = it.currentBlock();
-        if (!block.isValid() || block.blockFormat().headingLevel() > 0 || block.blockFormat().nonBreakableLines())
+        if (!block.isValid() || block.blockFormat().headingLevel() > 0 ||
+            std::binary_search(code.begin(), code.end(), block.position()))
             continue;
         return block.charFormat().font();
     }
@@ -481,20 +488,24 @@ double lineHeight(const QFont& font) {
     return std::max(1.0, line.height());
 }
 
-// Code blocks set as the style sheet asks. Qt's HTML reader paints a
-// block's background only as far as its text reaches and gives "padding" no
-// heed, so the code stood on the box's very edge: each code block goes into
-// a frame of its own that carries the background, with the padding around
-// the code. Its lines stood as far apart as lines of body text, or further
-// (its line breaks came in the larger size of inline code): they are now as
-// far apart as body lines of the code's size. They wrap at the column's edge
-// instead of running off the page.
-void frameCode(QTextDocument& document) {
+// Where the code blocks start, as the HTML reader made them.
+std::vector<int> codeBlocks(QTextDocument& document) {
     std::vector<int> starts;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         if (block.blockFormat().nonBreakableLines()) starts.push_back(block.position());
+    return starts;
+}
+
+// The code blocks starting at `starts` set as the style sheet asks. Qt's
+// HTML reader paints a block's background only as far as its text reaches
+// and gives "padding" no heed, so the code stood on the box's very edge:
+// each code block goes into a frame of its own that carries the background,
+// with the padding around the code. Its lines stood as far apart as lines
+// of body text, or further (its line breaks came in the larger size of
+// inline code): they are now as far apart as body lines of the code's size.
+void frameCode(QTextDocument& document, const std::vector<int>& starts) {
     if (starts.empty()) return;
-    const std::optional<QFont> body = bodyFont(document);
+    const std::optional<QFont> body = bodyFont(document, starts);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     // From the last one up: a frame's own markers move what follows it.
@@ -741,8 +752,9 @@ QByteArray DocumentExporter::pdfData(const std::string& html, MarkdownTheme them
     if (document.blockCount() > kMaxBlocks) throw tooLong();
     keepClustersWhole(document);
     sizeHeadings(document, values);
+    const std::vector<int> code = codeBlocks(document);
     fitForPaper(document);
-    frameCode(document);
+    frameCode(document, code);
     PdfTableLayout::fit(document, kColumnWidth);
     PdfPageObjects::replaceClusters(document);
     withoutLigatures(document);
