@@ -451,7 +451,12 @@ void PdfTableLayout::fit(QTextDocument& document, double columnWidth) {
                 frames.push_back(child);
         }
     }
+    // One edit: Qt scans the document's frames again after every edit, and
+    // once for each slice made was once for each slice too many.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     for (QTextTable* table : tables) fitTable(document, *table, columnWidth);
+    edit.endEditBlock();
 }
 
 }  // namespace folivo
