@@ -447,20 +447,25 @@ TEST(ExportPDF, ATableThatFitsUsesTheTextWidth) {
         for (int r = 1; r < 4; ++r)
             rows[std::size_t(r)].push_back("Cell" + std::to_string(r) + std::to_string(c) + " word");
     }
+    // A paragraph long enough to fill a line shows how wide the text is.
+    std::string paragraph = "Body";
+    for (int i = 0; i < 80; ++i) paragraph += " text";
     const std::vector<testing::PdfWord> words =
-        testing::pdfWords(pdf("Body text above the table.\n\n" + markdownTable(rows), MarkdownTheme::docc));
+        testing::pdfWords(pdf(paragraph + "\n\n" + markdownTable(rows), MarkdownTheme::docc));
     const auto body = testing::pdfWord(words, "Body");
     const auto left = testing::pdfWord(words, "Header00");
     const auto right = testing::pdfWord(words, "Header04");
     ASSERT_TRUE(body && left && right);
+    double textRight = 0;
+    for (const testing::PdfWord& word : words)
+        if (word.text == "text") textRight = std::max(textRight, word.left + word.width);
     EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const auto& w) { return w.text == "Header00"; }), 1);
     EXPECT_NEAR(left->top, right->top, 0.5);
     // Cells are set at 0.9 of the body's size.
     EXPECT_NEAR(right->height / body->height, 0.9, 0.06);
-    // The table spans the text's width: its last column starts in the last
-    // fifth of it, the text's left edge and the page's right margin.
-    const double text = (595 - 36) - body->left;
-    EXPECT_GT(right->left, body->left + 0.75 * text);
+    // The header row spans the text's width: its last header ends in the
+    // last fifth of it.
+    EXPECT_GT(right->left + right->width, body->left + 0.8 * (textRight - body->left));
 }
 
 // Every word and every character of the document can be found in the PDF,
