@@ -418,7 +418,7 @@ void setWidths(QTextDocument& document, QTextTable& table, const std::vector<dou
 }
 
 void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
-    if (table.columns() <= 0) return;
+    if (table.columns() <= 0 || table.rows() <= 0) return;
     const double room = columnWidth - frameWidth(table.format(), table.columns());
     makeRoom(document, table, measure(document, table), room);
     const std::vector<Column> columns = measure(document, table);
@@ -451,8 +451,9 @@ void PdfTableLayout::fit(QTextDocument& document, double columnWidth) {
                 frames.push_back(child);
         }
     }
-    // One edit: Qt scans the document's frames again after every edit, and
-    // once for each slice made was once for each slice too many.
+    // All in one edit: Qt looks through the whole document for its frames
+    // after each edit, and doing so after each slice made the time grow with
+    // the square of the slices.
     QTextCursor edit(&document);
     edit.beginEditBlock();
     for (QTextTable* table : tables) fitTable(document, *table, columnWidth);
