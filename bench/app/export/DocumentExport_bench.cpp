@@ -88,6 +88,16 @@ void BM_PdfDataWithSymbols(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfDataWithSymbols)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The PDF of the text in the light theme, made once each iteration.
+void pdfOf(benchmark::State& state, const std::string& markdown) {
+    const std::string html =
+        DocumentExporter::htmlDocument(markdown, "Notes", kFolder, MarkdownTheme::githubLight, 16, "github");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
 // One paragraph of that many emoji clusters (faces, flags, skin tones, a
 // sign with its variation selector), each drawn by the export itself; with
 // a second argument of 1, each cluster is a link too. The time grows with
@@ -100,12 +110,7 @@ void BM_PdfOneParagraphOfEmoji(benchmark::State& state) {
         paragraph +=
             state.range(1) ? "[" + cluster + "](https://example.org/" + std::to_string(i) + ") " : cluster + " ";
     }
-    const std::string html =
-        DocumentExporter::htmlDocument(paragraph, "Emoji", kFolder, MarkdownTheme::githubLight, 16, "github");
-    for (auto _ : state) {
-        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
-        benchmark::DoNotOptimize(pdf.constData());
-    }
+    pdfOf(state, paragraph);
     state.counters["clusters"] = double(state.range(0));
 }
 BENCHMARK(BM_PdfOneParagraphOfEmoji)
@@ -131,12 +136,7 @@ void BM_PdfWideTable(benchmark::State& state) {
             markdown += " cell" + std::to_string(r) + "x" + std::to_string(c) + " |";
         markdown += "\n";
     }
-    const std::string html =
-        DocumentExporter::htmlDocument(markdown, "Table", kFolder, MarkdownTheme::githubLight, 16, "github");
-    for (auto _ : state) {
-        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
-        benchmark::DoNotOptimize(pdf.constData());
-    }
+    pdfOf(state, markdown);
     state.counters["cells"] = double(state.range(0) * state.range(1));
 }
 BENCHMARK(BM_PdfWideTable)
