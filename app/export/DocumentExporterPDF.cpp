@@ -9,7 +9,9 @@
 #include "app/export/PdfPageObjects.h"
 #include "app/export/PdfPageWriter.h"
 #include "app/export/PdfPictures.h"
+#include "app/export/PdfTableLayout.h"
 #include "app/export/PdfUpdate.h"
+#include "app/export/Reformat.h"
 #include "app/export/ThemePalette.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
@@ -49,6 +51,8 @@ constexpr double kPaperHeight = 842;
 constexpr double kMargin = 36;
 constexpr double kColumnWidth = kPaperWidth - 2 * kMargin;
 constexpr double kColumnHeight = kPaperHeight - 2 * kMargin;
+// The padding of a code block's box, as the style sheet's "pre" rule has it.
+constexpr double kCodePadding = 14;
 
 // Pictures are decoded at most this many pixels on their longer side: four
 // times the column width, sharp at print resolution (a page-wide picture at
@@ -302,27 +306,6 @@ std::string htmlForQt(const std::string& html, StyleValues& values, PdfPictures&
     return out;
 }
 
-// A new format for a run of the document. Formats are changed only after
-// the fragments are read: a change merges and splits the fragments a walk
-// is going through.
-struct Reformat {
-    int position;
-    int length;
-    QTextCharFormat format;
-};
-
-// All in one edit, as PdfPageObjects::replaceClusters does its changes.
-void reformat(QTextDocument& document, const std::vector<Reformat>& changes) {
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (const Reformat& change : changes) {
-        cursor.setPosition(change.position);
-        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(change.format);
-    }
-    cursor.endEditBlock();
-}
-
 // Qt's HTML reader gives a heading's id to its first UTF-16 unit alone: an
 // emoji beyond the Basic Multilingual Plane at the start of a heading is cut
 // between two formats, and each half is drawn on its own as a broken
@@ -397,6 +380,107 @@ void fitForPaper(QTextDocument& document, const PdfPictures& pictures) {
         }
     }
     reformat(document, changes);
+}
+
+// The font of the body text: the paragraph font of the first paragraph
+// that is neither a heading nor code; none in a document without one.
+std::optional<QFont> bodyFont(QTextDocument& document, const std::vector<int>& code) {
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || block.blockFormat().headingLevel() > 0 ||
+            std::binary_search(code.begin(), code.end(), block.position()))
+            continue;
+        return block.charFormat().font();
+    }
+    return std::nullopt;
+}
+
+// The height Qt gives a line of text in the font.
+double lineHeight(const QFont& font) {
+    QTextLayout layout(QStringLiteral("x"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(1.0, line.height());
+}
+
+// Where the code blocks start, as the HTML reader made them.
+std::vector<int> codeBlocks(QTextDocument& document) {
+    std::vector<int> starts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().nonBreakableLines()) starts.push_back(block.position());
+    return starts;
+}
+
+// The code blocks starting at `starts` set as the style sheet asks. Qt's
+// HTML reader paints a block's background only as far as its text reaches
+// and gives "padding" no heed, so the code stood on the box's very edge:
+// each code block goes into a frame of its own that carries the background,
+// with the padding around the code. Its lines stood as far apart as lines
+// of body text, or further (its line breaks came in the larger size of
+// inline code): they are now as far apart as body lines of the code's size.
+void frameCode(QTextDocument& document, const std::vector<int>& starts) {
+    if (starts.empty()) return;
+    const std::optional<QFont> body = bodyFont(document, starts);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    // From the last one up: a frame's own markers move what follows it.
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        const QTextBlock block = document.findBlock(*start);
+        const QTextBlockFormat paragraph = block.blockFormat();
+        const QFont code =
+            block.begin().atEnd() ? block.charFormat().font() : block.begin().fragment().charFormat().font();
+
+        // Qt sets each line a share of its font's own height apart from the
+        // next: the body's share of the body font's height, scaled to the
+        // code's size, is the code's pitch. The space this leaves below each
+        // line it leaves below the last one too; an empty paragraph of that
+        // height above the first keeps the code in the middle of its box.
+        const double share =
+            paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight ? paragraph.lineHeight() / 100 : 1.0;
+        const double natural = lineHeight(code);
+        const double pitch = body && body->pixelSize() > 0 && code.pixelSize() > 0
+                                 ? share * lineHeight(*body) * code.pixelSize() / body->pixelSize()
+                                 : share * natural;
+        const double below = std::max(0.0, pitch - natural);
+        const double around = std::max(0.0, kCodePadding - below);
+
+        QTextFrameFormat frame;
+        frame.setBorder(0);
+        frame.setPadding(around);
+        frame.setBackground(paragraph.background());
+        frame.setLeftMargin(paragraph.leftMargin());
+        frame.setRightMargin(paragraph.rightMargin());
+        frame.setTopMargin(paragraph.topMargin());
+        frame.setBottomMargin(paragraph.bottomMargin());
+        QTextBlockFormat lines;
+        lines.setLineHeight(100 * pitch / natural, QTextBlockFormat::ProportionalHeight);
+        lines.setLeftMargin(kCodePadding - around);
+        lines.setRightMargin(kCodePadding - around);
+        QTextBlockFormat above;
+        above.setLineHeight(below, QTextBlockFormat::FixedHeight);
+
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        // The line breaks come in the size of inline code: all in the
+        // code's size, so no line is taller than the code makes it.
+        if (code.pixelSize() > 0) {
+            QTextCharFormat size;
+            size.setProperty(QTextFormat::FontPixelSize, code.pixelSize());
+            cursor.mergeCharFormat(size);
+        }
+        QTextFrame* box = cursor.insertFrame(frame);
+        QTextCursor inside = box->firstCursorPosition();
+        inside.setBlockFormat(above);
+        inside.insertBlock(lines);
+        // Putting a block into a frame leaves an empty paragraph on either
+        // side of it: they take no room, the frame's margins keep the space.
+        QTextBlockFormat gap;
+        gap.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        QTextCursor(document.findBlock(*start)).setBlockFormat(gap);
+        QTextCursor(document.findBlock(box->lastPosition() + 1)).setBlockFormat(gap);
+    }
+    cursor.endEditBlock();
 }
 
 // Qt's HTML reader gives h1 to h5 sizes of its own, steps up and down from
@@ -558,7 +642,10 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     if (document.blockCount() > kMaxBlocks) throw tooLong();
     keepClustersWhole(document);
     sizeHeadings(document, values);
+    const std::vector<int> code = codeBlocks(document);
     fitForPaper(document, pictures);
+    frameCode(document, code);
+    PdfTableLayout::fit(document, kColumnWidth);
     PdfPageObjects::replaceClusters(document);
     withoutLigatures(document);
     // Only now, before the first layout: a layout that exists while the

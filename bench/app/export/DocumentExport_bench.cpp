@@ -4,7 +4,7 @@
 // emoji, flags, mathematical letters and CJK in every paragraph (drawn by
 // the export itself and given a text layer of its own). Both grow linearly
 // with the text; a PDF past the export's page bounds is refused before
-// layout.
+// layout. Tables far wider than the page grow with their cells.
 #include "app/export/DocumentExporter.h"
 
 #include <QApplication>
@@ -88,6 +88,16 @@ void BM_PdfDataWithSymbols(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfDataWithSymbols)->Arg(100 * 1000)->Arg(1000 * 1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The PDF of the text in the light theme, made once each iteration.
+void pdfOf(benchmark::State& state, const std::string& markdown) {
+    const std::string html =
+        DocumentExporter::htmlDocument(markdown, "Notes", kFolder, MarkdownTheme::githubLight, 16, "github");
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
 // One paragraph of that many emoji clusters (faces, flags, skin tones, a
 // sign with its variation selector), each drawn by the export itself; with
 // a second argument of 1, each cluster is a link too. The time grows with
@@ -100,12 +110,7 @@ void BM_PdfOneParagraphOfEmoji(benchmark::State& state) {
         paragraph +=
             state.range(1) ? "[" + cluster + "](https://example.org/" + std::to_string(i) + ") " : cluster + " ";
     }
-    const std::string html =
-        DocumentExporter::htmlDocument(paragraph, "Emoji", kFolder, MarkdownTheme::githubLight, 16, "github");
-    for (auto _ : state) {
-        const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
-        benchmark::DoNotOptimize(pdf.constData());
-    }
+    pdfOf(state, paragraph);
     state.counters["clusters"] = double(state.range(0));
 }
 BENCHMARK(BM_PdfOneParagraphOfEmoji)
@@ -113,6 +118,32 @@ BENCHMARK(BM_PdfOneParagraphOfEmoji)
     ->Args({9000, 0})
     ->Args({3000, 1})
     ->Args({9000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One table of that many rows and columns, far wider than the page: its
+// columns go on slices below it, each cell copied once and the first column
+// once for each slice. The time grows with the cells.
+void BM_PdfWideTable(benchmark::State& state) {
+    std::string markdown = "|";
+    for (std::int64_t c = 0; c < state.range(1); ++c) markdown += " head" + std::to_string(c) + " |";
+    markdown += "\n|";
+    for (std::int64_t c = 0; c < state.range(1); ++c) markdown += "---|";
+    markdown += "\n";
+    for (std::int64_t r = 0; r < state.range(0); ++r) {
+        markdown += "|";
+        for (std::int64_t c = 0; c < state.range(1); ++c)
+            markdown += " cell" + std::to_string(r) + "x" + std::to_string(c) + " |";
+        markdown += "\n";
+    }
+    pdfOf(state, markdown);
+    state.counters["cells"] = double(state.range(0) * state.range(1));
+}
+BENCHMARK(BM_PdfWideTable)
+    ->Args({250, 26})
+    ->Args({1000, 26})
+    ->Args({3, 1000})
+    ->Args({3, 4000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -115,6 +115,43 @@ TEST(ExportPDF, LongCodeLinesWrap) {
     EXPECT_GE(blockHeight(longLine), 2 * blockHeight("short"));
 }
 
+// Code lines stand as far apart as body lines do for their size (code is
+// set at 14 pixels to the body's 16), and the code stands inside its box,
+// not on its edges.
+TEST(ExportPDF, CodeLinesAreSpacedLikeTheBodyInsideTheirBox) {
+    std::string markdown;
+    for (int i = 0; i < 40; ++i) markdown += "word" + std::to_string(i) + " ";
+    markdown += "\n\n```\n";
+    for (int i = 0; i < 12; ++i) markdown += "code" + std::to_string(i) + " line\n";
+    markdown += "```\n";
+    const QByteArray file = pdf(markdown, MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    // The distance between the first and the last line of the words with
+    // the prefix, over the lines between them.
+    const auto pitch = [&](const QString& prefix) {
+        std::vector<double> tops;
+        for (const testing::PdfWord& word : words)
+            if (word.text.startsWith(prefix)) tops.push_back(word.top);
+        std::sort(tops.begin(), tops.end());
+        tops.erase(std::unique(tops.begin(), tops.end(), [](double a, double b) { return b - a < 1; }), tops.end());
+        return tops.size() < 2 ? 0.0 : (tops.back() - tops.front()) / double(tops.size() - 1);
+    };
+    const double body = pitch("word"), code = pitch("code");
+    ASSERT_GT(body, 0);
+    EXPECT_LE(code, body * 14 / 16 + 0.5);
+    const auto first = testing::pdfWord(words, "code0"), last = testing::pdfWord(words, "code11");
+    ASSERT_TRUE(first && last);
+    EXPECT_GT(code, first->height);
+
+    const std::vector<QImage> pages = pdfPages(file, 72);
+    ASSERT_FALSE(pages.empty());
+    const QRect box = areaOf(pages.front(), color(codeThemeColors("atom-one-dark")->background));
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GE(first->left - box.left(), 10);
+    EXPECT_GE(first->top - box.top(), 8);
+    EXPECT_GE(box.bottom() - (last->top + last->height), 8);
+}
+
 TEST(ExportPDF, LongDocumentsRunOverSeveralPages) {
     std::string markdown;
     for (int i = 0; i < 150; ++i) markdown += "Paragraph " + std::to_string(i) + " of a long document.\n";
@@ -274,6 +311,164 @@ TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
     EXPECT_NEAR(x("small"), x("Size"), 0.5);
     EXPECT_NEAR(x("dir"), x("Kind"), 0.5);
     EXPECT_GT(x("Size") - x("Kind"), 20);
+}
+
+// A Markdown table with a header row, a separator and the given rows.
+std::string markdownTable(const std::vector<std::vector<std::string>>& rows) {
+    std::string out;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += "|";
+        for (const std::string& cell : rows[r]) out += " " + cell + " |";
+        out += "\n";
+        if (r == 0) {
+            out += "|";
+            for (std::size_t c = 0; c < rows[r].size(); ++c) out += "---|";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// A table wider than the page keeps every column and every word whole:
+// each word of each cell is in the text layer as often as in the table (or
+// more often for the first column, repeated on each further slice of
+// columns, and the header row, repeated on each page), no broken piece of a
+// word is, and every word lies inside the margins. Every slice starts with
+// the table's first column.
+TEST(ExportPDF, WideTablesKeepEveryColumnAndWord) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<std::vector<std::string>> letters(4);
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            letters[0].push_back(std::string(1, c));
+            for (std::size_t r = 1; r < letters.size(); ++r) letters[r].push_back(std::string(1, char(c + 32)));
+        }
+        cases.push_back({"26 columns of letters", letters});
+    }
+    {
+        const std::vector<std::string> words = {"internationalization",  "characteristically", "counterproductive",
+                                                "incomprehensibility",   "telecommunications", "uncharacteristically",
+                                                "electroencephalograph", "misunderstandings",  "responsibilities"};
+        std::vector<std::vector<std::string>> rows{words};
+        for (int r = 0; r < 3; ++r) {
+            rows.emplace_back();
+            for (const std::string& word : words) rows.back().push_back("Re" + word + std::to_string(r));
+        }
+        cases.push_back({"9 columns of long words", rows});
+    }
+    cases.push_back({"3 columns of sentences",
+                     {{"First column", "Second column", "Third column"},
+                      {"The quick brown fox jumps over the lazy dog near the river bank.",
+                       "A second sentence that is long enough to wrap across several lines of its cell.", "Short."},
+                      {"Short.", "The quick brown fox jumps over the lazy dog.",
+                       "A third sentence, with commas, that wraps as well."}}});
+    {
+        // An algorithm matrix: 13 columns, 210 marks.
+        std::vector<std::vector<std::string>> rows{{"Algorithm", "Family"}};
+        for (int p = 1; p <= 11; ++p) rows[0].push_back("Property" + std::to_string(p));
+        for (int a = 0; a < 21; ++a) {
+            rows.push_back({"Algorithm" + std::to_string(a), "family" + std::to_string(a % 4)});
+            for (int p = 0; p < 11; ++p) rows.back().push_back(p == a % 11 ? "" : "\u2714");
+        }
+        cases.push_back({"a matrix of marks", rows});
+    }
+
+    const auto words = [](const std::string& cell) {
+        return QString::fromStdString(cell).split(' ', Qt::SkipEmptyParts);
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::map<QString, int> wanted;
+        std::set<QString> repeated;
+        for (const auto& row : test.rows) {
+            for (const std::string& cell : row)
+                for (const QString& word : words(cell)) ++wanted[word];
+            for (const QString& word : words(row.front())) repeated.insert(word);
+        }
+        for (const std::string& cell : test.rows.front())
+            for (const QString& word : words(cell)) repeated.insert(word);
+        const QByteArray file = pdf(markdownTable(test.rows), MarkdownTheme::githubLight);
+        EXPECT_EQ(testing::qpdfCheck(file).exitCode, 0);
+        const std::vector<testing::PdfWord> layer = testing::pdfWords(file);
+        std::map<QString, int> found;
+        for (const testing::PdfWord& word : layer) {
+            ++found[word.text];
+            EXPECT_GE(word.left, 36 - 0.5) << word.text.toStdString();
+            EXPECT_LE(word.left + word.width, 595 - 36 + 0.5) << word.text.toStdString();
+        }
+        for (const auto& [word, count] : wanted) {
+            if (repeated.count(word))
+                EXPECT_GE(found[word], count) << word.toStdString();
+            else
+                EXPECT_EQ(found[word], count) << word.toStdString();
+        }
+        for (const auto& [word, count] : found)
+            EXPECT_TRUE(wanted.count(word)) << "a broken word: " << word.toStdString();
+
+        // Each header stands beside the first column's header.
+        const QString first = words(test.rows[0][0]).front();
+        for (const std::string& header : test.rows[0]) {
+            const auto word = testing::pdfWord(layer, words(header).front());
+            ASSERT_TRUE(word) << header;
+            const bool beside = std::any_of(layer.begin(), layer.end(), [&](const testing::PdfWord& other) {
+                return other.text == first && other.page == word->page && std::abs(other.top - word->top) < 1 &&
+                       other.left <= word->left;
+            });
+            EXPECT_TRUE(beside) << header;
+        }
+    }
+}
+
+// A word wider than the whole text is the one that breaks: all of it is on
+// the paper, in lines inside the margins, and the words beside it stay
+// whole, the first column beside it.
+TEST(ExportPDF, OnlyAWordWiderThanTheTextBreaks) {
+    std::string word;
+    for (int i = 0; i < 30; ++i) word += "abcdefghij";
+    const QByteArray file =
+        pdf(markdownTable({{"Key", "Value"}, {"first", word}, {"second", "short"}}), MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    for (const char* whole : {"Key", "Value", "first", "second", "short"})
+        ASSERT_TRUE(testing::pdfWord(words, whole)) << whole;
+    EXPECT_NEAR(testing::pdfWord(words, "Value")->top, testing::pdfWord(words, "Key")->top, 1);
+    EXPECT_NEAR(testing::pdfWord(words, "short")->top, testing::pdfWord(words, "second")->top, 1);
+    for (const testing::PdfWord& piece : words)
+        EXPECT_LE(piece.left + piece.width, 595 - 36 + 0.5) << piece.text.toStdString();
+    EXPECT_TRUE(testing::pdfText(file).remove(QRegularExpression("\\s")).contains(QString::fromStdString(word)));
+}
+
+// A table of ordinary words that fits keeps its type size, sets each word
+// on one line and spreads over the width of the text.
+TEST(ExportPDF, ATableThatFitsUsesTheTextWidth) {
+    std::vector<std::vector<std::string>> rows(4);
+    for (int c = 0; c < 5; ++c) {
+        rows[0].push_back("Header0" + std::to_string(c));
+        for (int r = 1; r < 4; ++r)
+            rows[std::size_t(r)].push_back("Cell" + std::to_string(r) + std::to_string(c) + " word");
+    }
+    // A paragraph long enough to fill a line shows how wide the text is.
+    std::string paragraph = "Body";
+    for (int i = 0; i < 80; ++i) paragraph += " text";
+    const std::vector<testing::PdfWord> words =
+        testing::pdfWords(pdf(paragraph + "\n\n" + markdownTable(rows), MarkdownTheme::docc));
+    const auto body = testing::pdfWord(words, "Body");
+    const auto left = testing::pdfWord(words, "Header00");
+    const auto right = testing::pdfWord(words, "Header04");
+    ASSERT_TRUE(body && left && right);
+    double textRight = 0;
+    for (const testing::PdfWord& word : words)
+        if (word.text == "text") textRight = std::max(textRight, word.left + word.width);
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const auto& w) { return w.text == "Header00"; }), 1);
+    EXPECT_NEAR(left->top, right->top, 0.5);
+    // Cells are set at 0.9 of the body's size.
+    EXPECT_NEAR(right->height / body->height, 0.9, 0.06);
+    // The header row spans the text's width: its last header ends in the
+    // last fifth of it.
+    EXPECT_GT(right->left + right->width, body->left + 0.8 * (textRight - body->left));
 }
 
 // Every word and every character of the document can be found in the PDF,

@@ -1,0 +1,463 @@
+// Tables laid out to the PDF's text column (see PdfTableLayout.h).
+#include "app/export/PdfTableLayout.h"
+
+#include "app/export/Reformat.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextImageFormat>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace folivo {
+
+namespace {
+
+// Qt sets text in steps of 1/64 point and rounds on the way: a column this
+// much wider than its widest word keeps that word on one line.
+constexpr double kSlack = 1;
+// What a sum of widths made to fit exactly may come out above it.
+constexpr double kRounding = 0.01;
+// The padding a cell keeps on either side of its text when its table is
+// too wide, in points.
+constexpr double kLeastPadding = 5;
+// The least width a picture in a table asks of its column, in points.
+constexpr double kLeastPictureWidth = 64;
+// The space above and below a table (and each slice of one), in points, as
+// the style sheet's box around a table has it.
+constexpr double kTableMargin = 12;
+
+// What a column's text asks for, in points, without the cells' padding.
+struct Widths {
+    double widest = 0;   // the widest piece between two places a line may break
+    double natural = 0;  // the longest line when none is broken
+};
+
+// The widths of one paragraph's text as the document sets it: each run in
+// its own font, a picture at the size its format gives. A picture can be
+// made smaller to fit its column (as the style sheet's max-width asks), so
+// it asks for no more than kLeastPictureWidth as its column's least width.
+Widths paragraphWidths(const QTextBlock& block) {
+    struct Run {
+        int start = 0, end = 0;
+        std::optional<QFontMetricsF> metrics;  // none for a picture
+        double pictureWidth = 0;
+    };
+    std::vector<Run> runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        Run run{fragment.position() - block.position(), fragment.position() - block.position() + fragment.length(),
+                std::nullopt, 0};
+        if (format.isImageFormat())
+            run.pictureWidth = format.toImageFormat().width();
+        else
+            run.metrics.emplace(format.font());
+        runs.push_back(std::move(run));
+    }
+    const QString text = block.text();
+    // Pieces are measured from the start on: runs before `first` end before
+    // the piece now measured.
+    std::size_t first = 0;
+    const auto advance = [&](int from, int to) {
+        while (first < runs.size() && runs[first].end <= from) ++first;
+        Widths width;
+        for (std::size_t i = first; i < runs.size() && runs[i].start < to; ++i) {
+            const int a = std::max(from, runs[i].start), b = std::min(to, runs[i].end);
+            if (b <= a) continue;
+            if (runs[i].metrics) {
+                const double advance = runs[i].metrics->horizontalAdvance(text.mid(a, b - a));
+                width.widest += advance;
+                width.natural += advance;
+            } else {
+                width.widest += std::min(runs[i].pictureWidth, kLeastPictureWidth) * (b - a);
+                width.natural += runs[i].pictureWidth * (b - a);
+            }
+        }
+        return width;
+    };
+
+    Widths widths;
+    double line = 0;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (int start = 0; start < text.size();) {
+        const qsizetype next = breaks.toNextBoundary();
+        const int end = next <= start ? int(text.size()) : int(next);
+        int trimmed = end;
+        while (trimmed > start && text.at(trimmed - 1).isSpace()) --trimmed;
+        const Widths piece = advance(start, trimmed);
+        widths.widest = std::max(widths.widest, piece.widest);
+        line += piece.natural + advance(trimmed, end).natural;
+        if (text.at(end - 1) == QChar::LineSeparator) {
+            widths.natural = std::max(widths.natural, line);
+            line = 0;
+        }
+        start = end;
+    }
+    widths.natural = std::max(widths.natural, line);
+    return widths;
+}
+
+// The paragraphs of a cell, in order.
+template <typename Visit>
+void forEachParagraph(QTextDocument& document, const QTextTableCell& cell, Visit visit) {
+    for (QTextBlock block = document.findBlock(cell.firstPosition());
+         block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+        visit(block);
+    }
+}
+
+// Every cell of a table once, with its row and column.
+template <typename Visit>
+void forEachCell(QTextTable& table, Visit visit) {
+    for (int row = 0; row < table.rows(); ++row) {
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.isValid() && cell.row() == row && cell.column() == column) visit(cell, column);
+        }
+    }
+}
+
+// The padding of a cell on either side of its text, together.
+double horizontalPadding(const QTextTable& table, const QTextTableCell& cell) {
+    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+    const double padding = table.format().cellPadding();
+    return (format.hasProperty(QTextFormat::TableCellLeftPadding) ? format.leftPadding() : padding) +
+           (format.hasProperty(QTextFormat::TableCellRightPadding) ? format.rightPadding() : padding);
+}
+
+double horizontalBorders(const QTextTableCell& cell) {
+    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+    return format.leftBorder() + format.rightBorder();
+}
+
+// What each column asks for: its text, and its cells' padding and borders
+// beside it.
+struct Column {
+    Widths text;
+    double padding = 0;
+    double borders = 0;
+
+    // Its least width: its widest word and all beside it.
+    double least() const { return text.widest + kSlack + padding + borders; }
+};
+
+std::vector<Column> measure(QTextDocument& document, QTextTable& table) {
+    std::vector<Column> columns(std::size_t(table.columns()));
+    forEachCell(table, [&](const QTextTableCell& cell, int index) {
+        Column& column = columns[std::size_t(index)];
+        column.padding = std::max(column.padding, horizontalPadding(table, cell));
+        column.borders = std::max(column.borders, horizontalBorders(cell));
+        forEachParagraph(document, cell, [&](const QTextBlock& block) {
+            const Widths widths = paragraphWidths(block);
+            column.text.widest = std::max(column.text.widest, widths.widest);
+            column.text.natural = std::max(column.text.natural, widths.natural);
+        });
+    });
+    return columns;
+}
+
+// The width a table takes beside its columns: its margins, border and
+// padding, and the spacing around and between its cells.
+double frameWidth(const QTextTableFormat& format, int columns) {
+    const double spacing = format.borderCollapse() ? 0 : format.cellSpacing();
+    return format.leftMargin() + format.rightMargin() + 2 * (format.border() + format.padding()) +
+           (columns + 1) * spacing;
+}
+
+// The type size of the table's text: that of its first cell.
+std::optional<int> typeSize(QTextDocument& document, QTextTable& table) {
+    const QTextTableCell cell = table.cellAt(0, 0);
+    if (!cell.isValid()) return std::nullopt;
+    const QTextCharFormat format = document.findBlock(cell.firstPosition()).charFormat();
+    if (!format.hasProperty(QTextFormat::FontPixelSize)) return std::nullopt;
+    return format.intProperty(QTextFormat::FontPixelSize);
+}
+
+// The table's text, pictures aside, scaled by `type`, and its cells'
+// padding by `padding`.
+void scale(QTextDocument& document, QTextTable& table, double type, double padding) {
+    const auto scaled = [type](int pixels) { return std::max(1, int(std::lround(pixels * type))); };
+    const auto scaleText = [&](const QTextBlock& block, std::vector<Reformat>& changes) {
+        QTextCharFormat paragraph = block.charFormat();
+        if (paragraph.hasProperty(QTextFormat::FontPixelSize)) {
+            paragraph.setProperty(QTextFormat::FontPixelSize,
+                                  scaled(paragraph.intProperty(QTextFormat::FontPixelSize)));
+            QTextCursor(block).setBlockCharFormat(paragraph);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() || !format.hasProperty(QTextFormat::FontPixelSize)) continue;
+            format.setProperty(QTextFormat::FontPixelSize, scaled(format.intProperty(QTextFormat::FontPixelSize)));
+            changes.push_back({fragment.position(), fragment.length(), format});
+        }
+    };
+    std::vector<Reformat> changes;
+    forEachCell(table, [&](QTextTableCell cell, int) {
+        if (type != 1) forEachParagraph(document, cell, [&](const QTextBlock& block) { scaleText(block, changes); });
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setLeftPadding(format.leftPadding() * padding);
+        format.setRightPadding(format.rightPadding() * padding);
+        format.setTopPadding(format.topPadding() * padding);
+        format.setBottomPadding(format.bottomPadding() * padding);
+        cell.setFormat(format);
+    });
+    reformat(document, changes);
+}
+
+// Room for the widest words side by side, taken first from the cells'
+// padding, down to kLeastPadding a side, then from the type, down to its
+// floor.
+void makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Column>& columns, double room) {
+    double text = 0, fixed = 0, padding = 0;
+    for (const Column& column : columns) {
+        text += column.text.widest;
+        fixed += kSlack + column.borders;
+        padding += column.padding;
+    }
+    if (text + fixed + padding <= room) return;
+    const double leastPadding = padding > 0 ? std::min(1.0, 2 * kLeastPadding * double(columns.size()) / padding) : 1.0;
+    const double paddingFactor = padding > 0 ? std::clamp((room - text - fixed) / padding, leastPadding, 1.0) : 1.0;
+    double typeFactor = 1;
+    const std::optional<int> size = typeSize(document, table);
+    if (size && text > 0 && text + fixed + paddingFactor * padding > room && *size > PdfTableLayout::minimumFontSize) {
+        const double wanted = *size * (room - fixed - paddingFactor * padding) / text;
+        typeFactor = double(std::clamp(int(std::floor(wanted)), PdfTableLayout::minimumFontSize, *size)) / *size;
+    }
+    scale(document, table, typeFactor, paddingFactor);
+}
+
+// The columns of each slice of a table, in order. The first slice starts
+// with the first column and takes the next ones while their widest words
+// fit side by side within `capacity`; every further slice repeats the first
+// column, but for a column whose widest word fits the `room` of a line
+// alone and not beside it, which makes a slice alone.
+std::vector<std::vector<int>> slices(const std::vector<Column>& columns, double room, double capacity) {
+    room += kRounding;
+    capacity += kRounding;
+    const auto width = [&](int column) { return columns[std::size_t(column)].least(); };
+    std::vector<std::vector<int>> out;
+    std::vector<int> slice{0};
+    double used = width(0);
+    for (int column = 1; column < int(columns.size()); ++column) {
+        // A column wider than the room breaks its widest word anyway: it
+        // stands beside the first column alone.
+        const bool breaks = width(column) > room;
+        if (slice.front() == 0 && (used + width(column) <= capacity || (breaks && slice.size() == 1))) {
+            slice.push_back(column);
+            used += width(column);
+            continue;
+        }
+        out.push_back(std::move(slice));
+        if (width(0) + width(column) <= room || breaks) {
+            slice = {0, column};
+            used = width(0) + width(column);
+        } else {
+            slice = {column};
+            used = width(column);
+        }
+    }
+    out.push_back(std::move(slice));
+    return out;
+}
+
+// As few slices as the room allows, as even as they can be: the least
+// capacity that needs no more slices than the whole room does, so the
+// last slice is not a column or two stretched across the page.
+std::vector<std::vector<int>> evenSlices(const std::vector<Column>& columns, double room) {
+    std::vector<std::vector<int>> best = slices(columns, room, room);
+    if (best.size() <= 1) return best;
+    double low = 0, high = room;
+    for (int step = 0; step < 32; ++step) {
+        const double middle = (low + high) / 2;
+        std::vector<std::vector<int>> tried = slices(columns, room, middle);
+        if (tried.size() <= best.size()) {
+            high = middle;
+            best = std::move(tried);
+        } else {
+            low = middle;
+        }
+    }
+    return best;
+}
+
+// The widths of a slice's columns, padding included, filling `room` as the
+// style sheet asks: each column its text's natural width when all fit, else
+// its widest word and a share of what is left as its text asks for more.
+// When the widest words do not fit side by side (one is wider than the room
+// and breaks), the narrower columns keep theirs and the wider ones share
+// the rest alike.
+std::vector<double> columnWidths(const std::vector<Column>& columns, const std::vector<int>& slice, double room) {
+    double beside = 0;
+    std::vector<double> least, most;
+    for (const int index : slice) {
+        const Column& column = columns[std::size_t(index)];
+        beside += column.padding + column.borders;
+        least.push_back(column.text.widest + kSlack);
+        most.push_back(std::max(column.text.natural, column.text.widest) + kSlack);
+    }
+    const double text = std::max(0.0, room - beside);
+    // The least widths no wider than a cap that makes them fit, when any
+    // must be.
+    std::vector<double> sorted = least;
+    std::sort(sorted.begin(), sorted.end());
+    double below = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const double cap = (text - below) / double(sorted.size() - i);
+        if (sorted[i] > cap) {
+            for (std::size_t j = 0; j < least.size(); ++j) {
+                least[j] = std::min(least[j], cap);
+                most[j] = std::min(most[j], cap);
+            }
+            break;
+        }
+        below += sorted[i];
+    }
+    double widest = 0, natural = 0;
+    for (std::size_t i = 0; i < least.size(); ++i) {
+        widest += least[i];
+        natural += most[i];
+    }
+    std::vector<double> widths;
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+        const Column& column = columns[std::size_t(slice[i])];
+        double width = least[i];
+        if (natural <= text)
+            width = most[i] + (text - natural) * most[i] / natural;
+        else if (natural > widest)
+            width = least[i] + (text - widest) * (most[i] - least[i]) / (natural - widest);
+        widths.push_back(width + column.padding + column.borders);
+    }
+    return widths;
+}
+
+// The text and formats of one cell put into another, empty one.
+void copyCell(QTextDocument& document, const QTextTableCell& from, QTextTableCell to) {
+    to.setFormat(from.format());
+    QTextCursor text(&document);
+    text.setPosition(from.firstPosition());
+    text.setPosition(from.lastPosition(), QTextCursor::KeepAnchor);
+    const QTextBlock block = document.findBlock(from.firstPosition());
+    QTextCursor cell = to.firstCursorPosition();
+    cell.setBlockFormat(block.blockFormat());
+    cell.setBlockCharFormat(block.charFormat());
+    cell.insertFragment(QTextDocumentFragment(text));
+}
+
+// A new table right after `previous` holding the given columns of
+// `source`.
+QTextTable* sliceAfter(QTextDocument& document, QTextTable& source, const std::vector<int>& columns,
+                       const QTextTable& previous) {
+    QTextCursor at(&document);
+    at.setPosition(previous.lastPosition() + 1);
+    QTextTable* slice = at.insertTable(source.rows(), int(columns.size()), source.format());
+    for (int row = 0; row < source.rows(); ++row) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QTextTableCell from = source.cellAt(row, columns[i]);
+            if (from.isValid()) copyCell(document, from, slice->cellAt(row, int(i)));
+        }
+    }
+    return slice;
+}
+
+// Keeps only the given columns (in order) of the table, removing each run
+// of the others at once.
+void keepColumns(QTextTable& table, const std::vector<int>& kept) {
+    for (int column = table.columns() - 1; column >= 0;) {
+        if (std::binary_search(kept.begin(), kept.end(), column)) {
+            --column;
+            continue;
+        }
+        int from = column;
+        while (from > 0 && !std::binary_search(kept.begin(), kept.end(), from - 1)) --from;
+        table.removeColumns(from, column - from + 1);
+        column = from - 1;
+    }
+}
+
+// The table's columns at the given widths (padding included); its pictures
+// no wider than their cells.
+void setWidths(QTextDocument& document, QTextTable& table, const std::vector<double>& widths) {
+    QTextTableFormat format = table.format();
+    QList<QTextLength> constraints;
+    for (const double width : widths) constraints << QTextLength(QTextLength::FixedLength, width);
+    format.setColumnWidthConstraints(constraints);
+    format.setWidth(QTextLength());
+    format.setTopMargin(std::max(format.topMargin(), kTableMargin));
+    format.setBottomMargin(std::max(format.bottomMargin(), kTableMargin));
+    table.setFormat(format);
+
+    std::vector<Reformat> changes;
+    forEachCell(table, [&](const QTextTableCell& cell, int column) {
+        const double room = std::max(
+            1.0, widths[std::size_t(column)] - horizontalPadding(table, cell) - horizontalBorders(cell) - kSlack);
+        forEachParagraph(document, cell, [&](const QTextBlock& block) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().isImageFormat()) continue;
+                QTextImageFormat picture = fragment.charFormat().toImageFormat();
+                if (picture.width() <= room) continue;
+                picture.setHeight(picture.height() * room / picture.width());
+                picture.setWidth(room);
+                changes.push_back({fragment.position(), fragment.length(), picture});
+            }
+        });
+    });
+    reformat(document, changes);
+}
+
+void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
+    if (table.columns() <= 0 || table.rows() <= 0) return;
+    const double room = columnWidth - frameWidth(table.format(), table.columns());
+    makeRoom(document, table, measure(document, table), room);
+    const std::vector<Column> columns = measure(document, table);
+
+    const std::vector<std::vector<int>> parts = evenSlices(columns, room);
+    // Each further slice is made from the whole table before the table
+    // itself keeps only the first slice's columns.
+    std::vector<QTextTable*> tables{&table};
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        tables.push_back(sliceAfter(document, table, parts[i], *tables.back()));
+    keepColumns(table, parts.front());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const double sliceRoom = columnWidth - frameWidth(tables[i]->format(), int(parts[i].size()));
+        setWidths(document, *tables[i], columnWidths(columns, parts[i], sliceRoom));
+    }
+}
+
+}  // namespace
+
+void PdfTableLayout::fit(QTextDocument& document, double columnWidth) {
+    std::vector<QTextTable*> tables;
+    std::vector<QTextFrame*> frames{document.rootFrame()};
+    while (!frames.empty()) {
+        QTextFrame* frame = frames.back();
+        frames.pop_back();
+        for (QTextFrame* child : frame->childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(child))
+                tables.push_back(table);
+            else
+                frames.push_back(child);
+        }
+    }
+    // All in one edit: Qt looks through the whole document for its frames
+    // after each edit, and doing so after each slice made the time grow with
+    // the square of the slices.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    for (QTextTable* table : tables) fitTable(document, *table, columnWidth);
+    edit.endEditBlock();
+}
+
+}  // namespace folivo

@@ -1,0 +1,19 @@
+#include "app/export/Reformat.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace folivo {
+
+void reformat(QTextDocument& document, const std::vector<Reformat>& changes) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const Reformat& change : changes) {
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.format);
+    }
+    cursor.endEditBlock();
+}
+
+}  // namespace folivo
