@@ -93,6 +93,10 @@ private:
     struct Cost {
         std::int64_t damage = 0;  // cells covered that must stay readable
         bool close = false;       // runs on into a box, a frame, a head, a corner or another label
+        // Runs on into another edge's line, where it could read as that
+        // edge's label or as part of its line: taken where no place keeps
+        // a blank from every line, before any that runs into more.
+        bool againstLine = false;
     };
     Cost cost(std::int32_t edge, const std::vector<std::vector<std::string>>& lines, const Origins& origins) const;
     bool inside(std::int64_t x, std::int64_t y) const { return x >= -left_ && y >= -top_ && x < columns_ && y < rows_; }
