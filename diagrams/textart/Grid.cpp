@@ -707,13 +707,17 @@ std::vector<std::size_t> routeInOrder(AsciiGraph& graph, const LayoutIndex& inde
 // were mostly taken by edges routed before it: those edges are routed first
 // in another round, and the round whose routes put the fewest heads on other
 // lines is kept, then the one that breaks the rules on the fewest cells,
-// then the one with the fewest such edges, then the earliest. A few rounds
-// settle what a crowded node allows; the rounds after the first stop while
-// their searches would pass a bound of work, so that a large drawing, where
-// each round costs much and changes little, is routed about once.
+// then the one with the fewest such edges, then the earliest. In a pipeline
+// of a few dozen nodes whose stages fan in and out, each round settles some
+// crowded nodes and unsettles others, and the one that settles all of them
+// may come after several (a route of an earlier round leaving a node where
+// another's head comes in); the rounds after the first stop while their
+// searches would pass a bound of work (about eight rounds of such a
+// pipeline), so that a large drawing, where each round costs much and
+// changes little, is routed about once.
 pathfinder::RoutingGrid routeAllEdges(AsciiGraph& graph, const LayoutIndex& index) {
-    constexpr int kRounds = 4;
-    constexpr std::int64_t kRoundsWork = 40'000;  // states the searches of all rounds may take
+    constexpr int kRounds = 16;
+    constexpr std::int64_t kRoundsWork = 400'000;  // states the searches of all rounds may take
     const auto columns = graph.columnWidth;
     const auto rows = graph.rowHeight;
     const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);

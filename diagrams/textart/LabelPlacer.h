@@ -6,9 +6,11 @@
 
 #include "diagrams/textart/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dravix::ascii {
@@ -33,10 +35,16 @@ public:
     void addLine(std::int64_t x, std::int64_t y, std::int32_t edge, SameLabel sameLabel) {
         if (!inside(x, y)) return;
         std::int32_t& owner = lines_[index(x, y)];
-        if (owner == -1)
+        if (owner == -1) {
             owner = edge;
-        else if (owner >= 0 && owner != edge && !sameLabel(owner))
-            owner = -2;
+        } else if (owner >= 0 && owner != edge) {
+            // A line of the same label keeps the cell the first one's, and
+            // the label's own as much for each of them.
+            if (sameLabel(owner))
+                sharers_[index(x, y)].push_back(edge);
+            else
+                owner = -2;
+        }
     }
 
     // A straight stretch of an edge's drawn line, from `a` to `b` (both in
@@ -104,8 +112,16 @@ private:
         return static_cast<std::size_t>((y + top_) * (columns_ + left_) + x + left_);
     }
     Cell at(std::int64_t x, std::int64_t y) const { return inside(x, y) ? cells_[index(x, y)] : Cell::free; }
+    // Whether the edge's line runs through the cell with no line but its
+    // own and those of its label.
     bool owns(std::int32_t edge, std::int64_t x, std::int64_t y) const {
-        return inside(x, y) && lines_[index(x, y)] == edge;
+        if (!inside(x, y)) return false;
+        const std::int32_t owner = lines_[index(x, y)];
+        if (owner == edge) return true;
+        if (owner < 0) return false;
+        auto found = sharers_.find(index(x, y));
+        return found != sharers_.end() &&
+               std::find(found->second.begin(), found->second.end(), edge) != found->second.end();
     }
 
     std::int64_t columns_;
@@ -116,6 +132,8 @@ private:
     // The edge whose line runs through a cell: -1 none, -2 several that do
     // not share one label.
     std::vector<std::int32_t> lines_;
+    // The other edges of the owner's label through a cell the owner keeps.
+    std::unordered_map<std::size_t, std::vector<std::int32_t>> sharers_;  // looked up only
 };
 
 }  // namespace dravix::ascii
