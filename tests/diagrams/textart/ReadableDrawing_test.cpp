@@ -406,6 +406,24 @@ TEST(ReadableDrawing, ALabelGetsItsRoomBesideItsLineNotFromABox) {
     }
 }
 
+TEST(ReadableDrawing, NoLinePassesAHeadBeforeAFrame) {
+    // The queue's line to the worker inside the frame ran through the cell
+    // before the frame where its line to the frame has its head: "queue
+    // ├──►┼►│ Worker", the head on the other line.
+    for (const char* direction : {"LR", "TD"}) {
+        for (const char* edge : {"queue --> w1", "queue -->|retry| w1"}) {
+            const std::string source = std::string("flowchart ") + direction +
+                                       "\nsubgraph workers [Workers]\nw1[Worker]\nend\n"
+                                       "queue[Job queue] --> workers\n" +
+                                       edge;
+            for (const bool ascii : {false, true}) {
+                const auto drawing = index::drawFlowchart(source, charset(ascii));
+                EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            }
+        }
+    }
+}
+
 TEST(ReadableDrawing, ALabelKeepsABlankFromOtherLines) {
     // "Green ├───fault┼─►": the label ran on into the line that crosses its
     // own, and read as part of it, though its line had room a step away.
