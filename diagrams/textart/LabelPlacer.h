@@ -40,10 +40,12 @@ public:
         } else if (owner >= 0 && owner != edge) {
             // A line of the same label keeps the cell the first one's, and
             // the label's own as much for each of them.
-            if (sameLabel(owner))
-                sharers_[index(x, y)].push_back(edge);
-            else
+            if (!sameLabel(owner)) {
                 owner = -2;
+                return;
+            }
+            std::vector<std::int32_t>& sharers = sharers_[index(x, y)];
+            if (std::find(sharers.begin(), sharers.end(), edge) == sharers.end()) sharers.push_back(edge);
         }
     }
 
