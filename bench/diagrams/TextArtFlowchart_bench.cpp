@@ -1,8 +1,9 @@
 // A large flowchart to Unicode text art: grid placement, A* routing of every
 // edge and layered drawing; edges that end on subgraph frames; frames and gaps
 // widened for titles and labels; states crowded with loops; loops beside
-// labelled fans; labels of parallel edges. Edges are drawn as sparse layers, so the time grows with the edges and
-// the canvas, not with their product.
+// labelled fans; pipelines of chains that fan in; labels of parallel edges.
+// Edges are drawn as sparse layers, so the time grows with the edges and the
+// canvas, not with their product.
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/EdgeBundling.h"
@@ -122,6 +123,23 @@ void BM_LabelledFansWithLoops(benchmark::State& state) {
     bench_sources::textArtEachIteration(state, source);
 }
 BENCHMARK(BM_LabelledFansWithLoops)->Arg(10)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// A pipeline of parallel enrich, score and route chains whose stages fan in
+// from shared stores and fan out into shared outcomes: crowded nodes whose
+// sides the rounds of routing settle, within their bound of work.
+void BM_FanInPipeline(benchmark::State& state) {
+    const int chains = static_cast<int>(state.range(0));
+    std::string source = "flowchart LR\nsrc[Sources] --> split[Split]\n";
+    for (int i = 0; i < chains; ++i) {
+        const std::string n = std::to_string(i);
+        source += "split --> enrich" + n + "\nenrich" + n + " --> score" + n + "\nfeatures[(Features)] --> score" + n +
+                  "\nrules[Rules] --> score" + n + "\nscore" + n + " --> route" + n + "{Route " + n + "}\nroute" + n +
+                  " -->|low| approve[Approve]\nroute" + n + " -->|high| review[Review]\n";
+    }
+    source += "review --> approve\napprove --> ledger[(Ledger)]\nreview --> audit[(Audit)]\n";
+    bench_sources::textArtEachIteration(state, source);
+}
+BENCHMARK(BM_FanInPipeline)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // Many labelled edges between the same two nodes: their labels side by side
 // on the one line they share, which is as wide as they all need.

@@ -525,6 +525,10 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
         }
         EdgePainter::Pieces pieces = painter.paint(edge, lines);
         lines.flush();
+        // A corner is part of its line: where another edge turns onto a
+        // line, the junction is theirs together, and a label beside it
+        // reads as either's.
+        for (const Overlay::Cell& cell : pieces.corners.cells()) drawnBy(cell.x, cell.y, static_cast<std::int32_t>(k));
         // Heads and line cells are only ever read by one who asked for the
         // geometry.
         if (geometry) {
@@ -532,8 +536,7 @@ const Canvas& drawGraph(AsciiGraph& graph, DrawnGeometry* geometry) {
                 drawn.heads.push_back({static_cast<std::int64_t>(k), true, {cell.x, cell.y}});
             for (const Overlay::Cell& cell : pieces.startArrowHead.cells())
                 drawn.heads.push_back({static_cast<std::int64_t>(k), false, {cell.x, cell.y}});
-            for (const Overlay* piece :
-                 {&pieces.exitTee, &pieces.endArrowHead, &pieces.startArrowHead, &pieces.corners})
+            for (const Overlay* piece : {&pieces.exitTee, &pieces.endArrowHead, &pieces.startArrowHead})
                 for (const Overlay::Cell& cell : piece->cells()) drawn.edgeCells[k].push_back({cell.x, cell.y});
         }
         layers.exitTees.push_back(std::move(pieces.exitTee));

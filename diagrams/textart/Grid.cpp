@@ -609,31 +609,29 @@ bool routeFrameEdge(AsciiGraph& graph, AsciiEdge& edge, std::int64_t edgeIndex, 
 }
 
 // The column to widen for a label on the chosen segment, and how wide:
-// its middle, or the nearest along the segment that holds no box's left
-// border and no other edge's line. A box is drawn from the middle of its
-// block's first column and as wide as its first two, so a first column as
-// wide as a label would stretch the box over its neighbours; a line across
-// the room would cut the label in two. When
-// every column is such, a column that only another line crosses is made
-// wide enough for the label on one side of it. Beside a vertical segment
-// in a border column, the column next to it takes the room, on the side
-// the label can then stand; with no such column nothing is widened.
+// its middle, or the nearest along the segment that holds no box's text and
+// no other edge's line. A box is drawn from the middle of its block's first
+// column and as wide as its first two, so widening either would stretch
+// the box (and every box of its column) for a label that is not its own; a
+// line across the room would cut the label in two. When every column is
+// such, a column that only another line crosses is made wide enough for
+// the label on one side of it. A vertical segment down a gap widens the
+// gap; one down a box's column widens nothing here: the room pass widens
+// the gaps beside it where the label does not fit.
 std::optional<std::pair<std::int64_t, std::int64_t>> labelRoomColumn(
-    const routing::LabelLine& chosen, std::int64_t width, const std::set<std::int64_t>& borderColumns,
-    const std::function<bool(std::int64_t)>& crossedAt) {
+    const routing::LabelLine& chosen, std::int64_t width, const std::function<bool(std::int64_t)>& crossedAt) {
     if (chosen.line.size() < 2) return std::nullopt;
     const std::int64_t lo = std::min(chosen.line.front().x, chosen.line.back().x);
     const std::int64_t hi = std::max(chosen.line.front().x, chosen.line.back().x);
     const std::int64_t m = chosen.middleColumn;
     if (lo == hi) {
-        for (const std::int64_t c : {lo, lo + 1, lo - 1})
-            if (!borderColumns.contains(c)) return std::make_pair(c, width);
+        if (holdsNoBoxText(lo)) return std::make_pair(lo, width);
         return std::nullopt;
     }
     std::optional<std::int64_t> crossed;
     for (std::int64_t d = 0; m - d >= lo || m + d <= hi; ++d) {
         for (const std::int64_t c : {m - d, m + d}) {
-            if (c < lo || c > hi || borderColumns.contains(c)) continue;
+            if (c < lo || c > hi || !holdsNoBoxText(c)) continue;
             if (!crossedAt(c)) return std::make_pair(c, width);
             if (!crossed) crossed = c;
         }
@@ -709,13 +707,17 @@ std::vector<std::size_t> routeInOrder(AsciiGraph& graph, const LayoutIndex& inde
 // were mostly taken by edges routed before it: those edges are routed first
 // in another round, and the round whose routes put the fewest heads on other
 // lines is kept, then the one that breaks the rules on the fewest cells,
-// then the one with the fewest such edges, then the earliest. A few rounds
-// settle what a crowded node allows; the rounds after the first stop while
-// their searches would pass a bound of work, so that a large drawing, where
-// each round costs much and changes little, is routed about once.
+// then the one with the fewest such edges, then the earliest. In a pipeline
+// of a few dozen nodes whose stages fan in and out, each round settles some
+// crowded nodes and unsettles others, and the one that settles all of them
+// may come after several (a route of an earlier round leaving a node where
+// another's head comes in); the rounds after the first stop while their
+// searches would pass a bound of work (about eight rounds of such a
+// pipeline), so that a large drawing, where each round costs much and
+// changes little, is routed about once.
 pathfinder::RoutingGrid routeAllEdges(AsciiGraph& graph, const LayoutIndex& index) {
-    constexpr int kRounds = 4;
-    constexpr std::int64_t kRoundsWork = 40'000;  // states the searches of all rounds may take
+    constexpr int kRounds = 16;
+    constexpr std::int64_t kRoundsWork = 400'000;  // states the searches of all rounds may take
     const auto columns = graph.columnWidth;
     const auto rows = graph.rowHeight;
     const auto occupancy = pathfinder::Occupancy::fromGrid(graph.grid);
@@ -830,11 +832,6 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         }
         return any;
     };
-    std::set<std::int64_t> borderColumns;  // the first column of every block
-    for (const NodeRef& node : graph.nodes) {
-        if (!node->gridCoord) continue;
-        borderColumns.insert(node->gridCoord->x);
-    }
     for (std::size_t k = 0; k < graph.edges.size(); ++k) {
         AsciiEdge& edge = *graph.edges[k];
         const auto id = static_cast<std::int64_t>(k);
@@ -858,7 +855,7 @@ void routeEdges(AsciiGraph& graph, const LayoutIndex& index) {
         }
         if (chosen->line.size() >= 2) {
             const std::int64_t row = chosen->line.front().y;
-            const auto room = labelRoomColumn(*chosen, width, borderColumns, [&](std::int64_t c) {
+            const auto room = labelRoomColumn(*chosen, width, [&](std::int64_t c) {
                 return grid.usedByOthers({c, row}, id);
             });
             if (room) keepLarger(graph.columnWidth, room->first, room->second);

@@ -35,13 +35,6 @@ using converter::AsciiSubgraph;
 using types::DrawingCoord;
 using types::GridCoord;
 
-// A block's last column (its box's right border stands on the column's first
-// character) and the gap after it hold no box's text: widening one stretches
-// nothing. The same holds for rows.
-bool holdsNoText(std::int64_t cell) {
-    return ((cell % 4) + 4) % 4 >= 2;
-}
-
 // The cells a label looks at for one place it tries, at most, before it
 // takes the best it found: the label placer's own bound.
 constexpr std::int64_t kWork = 1 << 14;
@@ -382,7 +375,7 @@ void Scene::linesAlongFrames(Requests& out) const {
                 const auto [nearest, count] = found;
                 if (count < 2) continue;
                 const std::int64_t cell = vertical ? path[i].x : path[i].y;
-                if (holdsNoText(cell)) {
+                if (holdsNoBoxText(cell)) {
                     if (vertical)
                         out.column(cell, 2 * (2 - nearest));
                     else
@@ -498,7 +491,7 @@ void Scene::growRun(const Obstacle& left, const Obstacle& right, std::int64_t st
     const std::int64_t lo = std::min(left.anchor, right.anchor);
     const std::int64_t hi = std::max(left.anchor, right.anchor);
     for (std::int64_t c = lo; c <= hi; ++c) {
-        if (!holdsNoText(c)) continue;
+        if (!holdsNoBoxText(c)) continue;
         const std::int64_t halves = move(right.anchor, c) - move(left.anchor, c);
         if (halves <= 0) continue;
         const std::int64_t d = (2 * deficit + halves - 1) / halves;
@@ -594,7 +587,7 @@ void apply(AsciiGraph& graph, const Scene& scene, const Requests& requests) {
         // the column widens enough to keep a blank between them.
         auto widenAt = [&](std::int64_t x, std::int64_t by, int side) {
             const std::int64_t c = columns.cellAt(x);
-            if (!holdsNoText(c) || !graph.columnWidth.contains(c)) return;
+            if (!holdsNoBoxText(c) || !graph.columnWidth.contains(c)) return;
             std::int64_t width = by;
             const std::int64_t beyond = side * (columns.centre(c) - x);
             if (scene.linesDown(c) && beyond > 0) width = std::max(width, 2 * (by + 2 - beyond));
@@ -614,6 +607,10 @@ void apply(AsciiGraph& graph, const Scene& scene, const Requests& requests) {
 }
 
 }  // namespace
+
+bool holdsNoBoxText(std::int64_t cell) {
+    return ((cell % 4) + 4) % 4 >= 2;
+}
 
 bool makeRoom(AsciiGraph& graph) {
     const Scene scene(graph);

@@ -8,7 +8,14 @@
 
 #include "diagrams/textart/Converter.h"
 
+#include <cstdint>
+
 namespace dravix::ascii::grid {
+
+// Whether a grid column (or row) holds no box's text: a block's last column,
+// on whose first character its box's right border stands, and the gap after
+// it. Widening one moves boxes without stretching any.
+bool holdsNoBoxText(std::int64_t cell);
 
 // Looks at the graph as placed (boxes, frames and routes) and makes room
 // where something lacks it; true when anything changed, and the boxes and

@@ -65,6 +65,7 @@ LabelPlacer::Cost LabelPlacer::cost(std::int32_t edge, const std::vector<std::ve
         for (const std::int64_t x : {x0 - 1, x0 + n}) {
             const Cell beside = at(x, y);
             if (beside != Cell::free) out.close = true;
+            if (inside(x, y) && lines_[index(x, y)] != -1 && lines_[index(x, y)] != edge) out.againstLine = true;
         }
     }
     return out;
@@ -108,7 +109,8 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
                                           const std::vector<Stretch>& stretches) {
     std::int64_t cells = 0;
     for (const auto& line : lines) cells += widthOf(line) + 2;
-    std::optional<Origins> touching;  // clear, but against something
+    std::optional<Origins> againstLine;  // clear, but right against another edge's line
+    std::optional<Origins> touching;     // clear, but against something
     std::optional<std::pair<std::int64_t, Origins>> least;
     // The cells looked at are bounded, so that a label costs about as much
     // as a few hundred places tried whatever its line's length; most labels
@@ -117,7 +119,8 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
     auto consider = [&](const Origins& origins) {
         work += cells;
         const Cost c = cost(edge, lines, origins);
-        if (c.damage == 0 && !c.close) return true;
+        if (c.damage == 0 && !c.close && !c.againstLine) return true;
+        if (c.damage == 0 && !c.close && !againstLine) againstLine = origins;
         if (c.damage == 0 && !touching) touching = origins;
         if (!least || c.damage < least->first) least = std::make_pair(c.damage, origins);
         return false;
@@ -145,6 +148,7 @@ LabelPlacer::Placement LabelPlacer::place(std::int32_t edge, const std::vector<s
             }
         }
     }
+    if (againstLine) return {*againstLine, true};
     if (touching) return {*touching, true, true};
     if (least) return {least->second, false};
     return {preferred.value_or(Origins{}), false};

@@ -6,9 +6,11 @@
 
 #include "diagrams/textart/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dravix::ascii {
@@ -33,10 +35,18 @@ public:
     void addLine(std::int64_t x, std::int64_t y, std::int32_t edge, SameLabel sameLabel) {
         if (!inside(x, y)) return;
         std::int32_t& owner = lines_[index(x, y)];
-        if (owner == -1)
+        if (owner == -1) {
             owner = edge;
-        else if (owner >= 0 && owner != edge && !sameLabel(owner))
-            owner = -2;
+        } else if (owner >= 0 && owner != edge) {
+            // A line of the same label keeps the cell the first one's, and
+            // the label's own as much for each of them.
+            if (!sameLabel(owner)) {
+                owner = -2;
+                return;
+            }
+            std::vector<std::int32_t>& sharers = sharers_[index(x, y)];
+            if (std::find(sharers.begin(), sharers.end(), edge) == sharers.end()) sharers.push_back(edge);
+        }
     }
 
     // A straight stretch of an edge's drawn line, from `a` to `b` (both in
@@ -93,6 +103,10 @@ private:
     struct Cost {
         std::int64_t damage = 0;  // cells covered that must stay readable
         bool close = false;       // runs on into a box, a frame, a head, a corner or another label
+        // Runs on into another edge's line, where it could read as that
+        // edge's label or as part of its line: taken where no place keeps
+        // a blank from every line, before any that runs into more.
+        bool againstLine = false;
     };
     Cost cost(std::int32_t edge, const std::vector<std::vector<std::string>>& lines, const Origins& origins) const;
     bool inside(std::int64_t x, std::int64_t y) const { return x >= -left_ && y >= -top_ && x < columns_ && y < rows_; }
@@ -100,8 +114,16 @@ private:
         return static_cast<std::size_t>((y + top_) * (columns_ + left_) + x + left_);
     }
     Cell at(std::int64_t x, std::int64_t y) const { return inside(x, y) ? cells_[index(x, y)] : Cell::free; }
+    // Whether the edge's line runs through the cell with no line but its
+    // own and those of its label.
     bool owns(std::int32_t edge, std::int64_t x, std::int64_t y) const {
-        return inside(x, y) && lines_[index(x, y)] == edge;
+        if (!inside(x, y)) return false;
+        const std::int32_t owner = lines_[index(x, y)];
+        if (owner == edge) return true;
+        if (owner < 0) return false;
+        auto found = sharers_.find(index(x, y));
+        return found != sharers_.end() &&
+               std::find(found->second.begin(), found->second.end(), edge) != found->second.end();
     }
 
     std::int64_t columns_;
@@ -112,6 +134,8 @@ private:
     // The edge whose line runs through a cell: -1 none, -2 several that do
     // not share one label.
     std::vector<std::int32_t> lines_;
+    // The other edges of the owner's label through a cell the owner keeps.
+    std::unordered_map<std::size_t, std::vector<std::int32_t>> sharers_;  // looked up only
 };
 
 }  // namespace dravix::ascii

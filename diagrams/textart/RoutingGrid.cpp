@@ -18,12 +18,16 @@ constexpr std::int32_t kBend = 1;
 constexpr std::int32_t kCrossing = 16;     // a crossing costs one step more
 constexpr std::int32_t kBroken = 48;       // a broken rule, where rules are weighed
 constexpr std::int32_t kSharedLabel = 32;  // a cell shared with or by a labelled edge
-constexpr std::int32_t kHeadBroken = 96;   // a head on another line, where rules are set aside
+// A head on another line, where rules are set aside: as dear as a detour of
+// 32 steps, so that a route round a node to a side of its own wins over one
+// whose head stands on another line, or that leaves a node where another
+// line's head comes in.
+constexpr std::int32_t kHeadBroken = 512;
 // More than the largest change of priority in one step (a step, a bend with
 // both lanes broken, a line's lane broken or shared with a label, a crossing
-// and a dear cell, or where the rules are set aside a head passed and met)
-// plus the largest fall of the estimate.
-constexpr std::int64_t kBuckets = 512;
+// and a dear cell, or where the rules are set aside a line read on from a
+// head and a head passed or met) plus the largest fall of the estimate.
+constexpr std::int64_t kBuckets = 2048;
 // The states a search that keeps the rules may take: this many per cell of
 // distance, plus the slack times it.
 constexpr std::int64_t kSearchBudget = 8;

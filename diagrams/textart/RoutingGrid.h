@@ -47,7 +47,7 @@ public:
     // How a route treats the rules: keeps them, breaks them at a cost of
     // three steps a cell (for an edge that no route could keep them for; its
     // heads still stand on no other line, nor its lines on other heads), or
-    // sets them aside (a head on another line then costing six steps).
+    // sets them aside (a head on another line then costing 32 steps).
     enum class Rules { keep, weigh, ignore };
 
     // A shortest route in unit steps from `from` to `to` (both ends

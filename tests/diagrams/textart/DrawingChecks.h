@@ -2,8 +2,9 @@
 // trust, checked from the drawing's own geometry (its boxes, frames, labels,
 // heads and the cells each edge took) against the finished canvas: every
 // label whole, beside its own line and over nothing else; every box and
-// frame closed, and no line along a frame; every head where the source asks
-// for one, on no other edge's line. The record itself must be whole: a box,
+// frame closed, no box larger than its text and its column's boxes need,
+// and no line along a frame; every head where the source asks for one, on
+// no other edge's line. The record itself must be whole: a box,
 // frame or head that was drawn but not recorded is a fault, not something to
 // skip.
 #pragma once
@@ -12,6 +13,7 @@
 #include "diagrams/textart/Draw.h"
 #include "diagrams/textart/Index.h"
 #include "diagrams/textart/MultilineUtils.h"
+#include "diagrams/textart/Shapes.h"
 
 #include <algorithm>
 #include <bit>
@@ -352,6 +354,41 @@ inline std::vector<std::string> readingFaults(const index::FlowchartDrawing& d, 
                                  std::to_string(x) + "," + std::to_string(y));
             }
         }
+    }
+    // A box is as large as its own text needs, or as the boxes of its grid
+    // column (its row) need together: a box's first two columns (rows) are
+    // as wide as the widest of them in its grid column (row). Room for an
+    // edge label or a frame's title comes from the gaps between boxes;
+    // taken from a box, it would stretch every box of the column for a
+    // text that is not theirs.
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> columnNeed, rowNeed;
+    auto needOf = [&](const AsciiNode& node) {
+        return getShapeDimensions(node.shape, node.displayLabel,
+                                  ShapeRenderOptions{d.graph.config.useAscii, d.graph.config.boxBorderPadding});
+    };
+    for (const AsciiNode& node : d.graph.nodes) {
+        if (!node.gridCoord || !node.drawing) continue;
+        const ShapeDimensions dims = needOf(node);
+        auto& [firstColumn, secondColumn] = columnNeed[node.gridCoord->x];
+        firstColumn = std::max(firstColumn, dims.gridColumns[0]);
+        secondColumn = std::max(secondColumn, dims.gridColumns[1]);
+        auto& [firstRow, secondRow] = rowNeed[node.gridCoord->y];
+        firstRow = std::max(firstRow, dims.gridRows[0]);
+        secondRow = std::max(secondRow, dims.gridRows[1]);
+    }
+    for (const auto& box : g.boxes) {
+        const AsciiNode& node = d.graph.nodes[static_cast<std::size_t>(box.node)];
+        if (!node.gridCoord) continue;
+        const auto [firstColumn, secondColumn] = columnNeed[node.gridCoord->x];
+        const auto [firstRow, secondRow] = rowNeed[node.gridCoord->y];
+        const std::int64_t width = box.rect.max.x - box.rect.min.x + 1;
+        const std::int64_t height = box.rect.max.y - box.rect.min.y + 1;
+        if (width > firstColumn + secondColumn + 1)
+            faults.push_back("box " + node.name + " is " + std::to_string(width) + " wide where its column needs " +
+                             std::to_string(firstColumn + secondColumn + 1));
+        if (height > firstRow + secondRow + 1)
+            faults.push_back("box " + node.name + " is " + std::to_string(height) + " high where its row needs " +
+                             std::to_string(firstRow + secondRow + 1));
     }
     // A frame holds its members' boxes and no other: drawn over a node
     // that is not in it, it would read as holding it.

@@ -377,6 +377,90 @@ TEST(ReadableDrawing, HeadsStandOnNoOtherLine) {
     }
 }
 
+TEST(ReadableDrawing, ALabelGetsItsRoomBesideItsLineNotFromABox) {
+    // The label widened the column its line runs down: VH-113's box was 47
+    // wide for a six-letter name, and every box of its column with it.
+    const std::string label = "tag team VLANs, native management as required";
+    const struct {
+        std::string source;
+        std::int64_t width;  // of VH-113's box: its name's, or Gateway's in its column, and the padding
+    } cases[] = {
+        {"flowchart TD\nS -->|" + label + "| V[VH-113]", 10},
+        {"flowchart LR\nS -->|" + label + "| V[VH-113]", 10},
+        // Between neighbours the gaps beside the line widen instead.
+        {"flowchart TD\nA[Gateway] --> B[Auth]\nA --> C[Orders]\nA --> D[Billing]\nC -->|" + label +
+             "| V[VH-113]\nB --> V\nD --> V",
+         11},
+    };
+    for (const auto& c : cases) {
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(c.source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            for (const auto& box : drawing.geometry.boxes) {
+                if (drawing.graph.nodes[static_cast<std::size_t>(box.node)].name != "V") continue;
+                EXPECT_EQ(box.rect.max.x - box.rect.min.x + 1, c.width) << drawing.text;
+            }
+            ASSERT_EQ(drawing.geometry.labels.size(), 1u) << drawing.text;
+            EXPECT_TRUE(drawing.geometry.labels.front().clear) << drawing.text;
+        }
+    }
+}
+
+TEST(ReadableDrawing, NoLinePassesAHeadBeforeAFrame) {
+    // The queue's line to the worker inside the frame ran through the cell
+    // before the frame where its line to the frame has its head: "queue
+    // ├──►┼►│ Worker", the head on the other line.
+    for (const char* direction : {"LR", "TD"}) {
+        for (const char* edge : {"queue --> w1", "queue -->|retry| w1"}) {
+            const std::string source = std::string("flowchart ") + direction +
+                                       "\nsubgraph workers [Workers]\nw1[Worker]\nend\n"
+                                       "queue[Job queue] --> workers\n" +
+                                       edge;
+            for (const bool ascii : {false, true}) {
+                const auto drawing = index::drawFlowchart(source, charset(ascii));
+                EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            }
+        }
+    }
+}
+
+TEST(ReadableDrawing, ALabelKeepsABlankFromOtherLines) {
+    // "Green ├───fault┼─►": the label ran on into the line that crosses its
+    // own, and read as part of it, though its line had room a step away.
+    const char* sources[] = {
+        "stateDiagram-v2\n[*] --> Red\nRed --> Green : 30 s\nGreen --> Yellow : 25 s\nYellow --> Red : 5 s\n"
+        "Red --> Flashing : fault\nGreen --> Flashing : fault\nYellow --> Flashing : fault\n"
+        "Flashing --> Red : reset",
+        "stateDiagram-v2\ndirection LR\n[*] --> Off\nOff --> Scanning : enable\nScanning --> Pairing : device "
+        "found\nPairing --> Connected : PIN ok\nPairing --> Scanning : PIN wrong\nConnected --> Scanning : link "
+        "lost\nConnected --> Off : disable\nScanning --> Off : disable",
+    };
+    for (const char* source : sources) {
+        for (const bool ascii : {false, true}) {
+            const auto drawing = index::drawFlowchart(source, charset(ascii));
+            EXPECT_EQ(readingFaults(drawing), std::vector<std::string>{}) << drawing.text;
+            const auto edgeAt = testing::edgesByCell(drawing.geometry);
+            const auto& edges = drawing.graph.edges;
+            for (const auto& label : drawing.geometry.labels) {
+                const auto lines = splitLines(label.text);
+                for (std::size_t l = 0; l < lines.size() && l < label.origins.size(); ++l) {
+                    const DrawingCoord o = label.origins[l];
+                    const auto n = static_cast<std::int64_t>(lineCharacters(lines[l]).size());
+                    for (const std::int64_t x : {o.x - 1, o.x + n}) {
+                        auto on = edgeAt.find({x, o.y});
+                        if (on == edgeAt.end()) continue;
+                        for (const std::int64_t k : on->second)
+                            EXPECT_TRUE(k == label.edge || edges[static_cast<std::size_t>(k)].text == label.text)
+                                << label.text << " against the line of " << edges[static_cast<std::size_t>(k)].from.name
+                                << "->" << edges[static_cast<std::size_t>(k)].to.name << "\n"
+                                << drawing.text;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ReadableDrawing, LabelsOfParallelEdgesStandWholeAndApart) {
     // Three labelled edges between the same two nodes wrote one label over
     // another: "threene", "betgamma", "first labethird".
@@ -425,6 +509,8 @@ TEST(ReadableDrawing, ChecksFailOnWhatTheRecordLacks) {
         {[](DrawnGeometry& g) { g.frames.clear(); }, "frame Group is drawn but not recorded"},
         {[](DrawnGeometry& g) { g.heads.pop_back(); }, "is not recorded"},
         {[](DrawnGeometry& g) { g.heads.front().cell.x += 1; }, "is not drawn"},
+        {[](DrawnGeometry& g) { g.boxes.back().rect.max.x += 1; }, "wide where its column needs"},
+        {[](DrawnGeometry& g) { g.boxes.back().rect.max.y += 1; }, "high where its row needs"},
     };
     for (const auto& [drop, fault] : drops) {
         auto drawing = whole;
