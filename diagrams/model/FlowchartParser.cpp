@@ -12,6 +12,7 @@
 #include "diagrams/model/WorkingGraph.h"
 
 #include <array>
+#include <unordered_set>
 
 namespace dravix::parser {
 
@@ -191,6 +192,10 @@ private:
     WorkingGraph graph_;
     GroupStack stack_;
     std::vector<std::string> pendingSubgraphIds_;
+    // Nodes so far named only by their bare id: the first declaration that
+    // gives one a label and shape ("cdn" in an edge, "cdn[CDN]" further down)
+    // gives them to it, as the source writes it. A label once given stays.
+    std::unordered_set<std::string> bareIds_;
     // Inside an "accDescr { … }" block, whose lines are text.
     bool describing_ = false;
     std::size_t nextSubgraph_ = 0;
@@ -455,6 +460,11 @@ std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
                 continue;
             }
             std::string label = multiline_utils::normalizeLabelText(base::toUtf8(written));
+            if (bareIds_.erase(ref.id) > 0) {
+                types::MermaidNode& named = graph_.nodesById.at(ref.id);
+                named.label = label;
+                named.shape = form.shape;
+            }
             declareNode(graph_, stack_, {ref.id, std::move(label), form.shape});
             rest = rest.substr(taken);
             bracketed = true;
@@ -463,6 +473,7 @@ std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
     }
     if (!bracketed && !graph_.nodesById.contains(ref.id) && !graph_.subgraphIds.contains(ref.id)) {
         registerNode({ref.id, base::toUtf8(writtenId), NodeShape::rectangle}, graph_);
+        bareIds_.insert(ref.id);
         addToInnermostGroup(stack_, ref.id);
     }
     if (rest.starts_with(u":::")) {

@@ -43,9 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A[/x\\]", "A=trapezoid'x'", ""}, Case{"A[\\x/]", "A=trapezoid-alt'x'", ""},
         Case{"A>x]", "A=asymmetric'x'", ""}, Case{"A{{x}}", "A=hexagon'x'", ""}, Case{"A[x]", "A=rectangle'x'", ""},
         Case{"A(x)", "A=rounded'x'", ""}, Case{"A{x}", "A=diamond'x'", ""}, Case{"A[/x/]", "A=rectangle'/x/'", ""},
-        // The first declaration keeps its label and shape.
-        Case{"A --> B\nB[Label]", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        // A node named first by its bare id takes the label and shape its
+        // source gives it further down; a label once given stays.
+        Case{"A --> B\nB[Label]", "A=rectangle'A', B=rectangle'Label'", "A-solid->B"},
+        Case{"A --> B\nB((Label))\nB[Other]", "A=rectangle'A', B=circle'Label'", "A-solid->B"},
         Case{"B[Label]\nA --> B", "B=rectangle'Label', A=rectangle'A'", "A-solid->B"},
+        Case{"B[Label]\nB(Other) --> A", "B=rectangle'Label', A=rectangle'A'", "B-solid->A"},
         // Arrows.
         Case{"A --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
         Case{"A --- B", "A=rectangle'A', B=rectangle'B'", "A-solid-B"},
@@ -231,8 +234,8 @@ TEST(FlowchartParser, Subgraphs) {
         {"subgraph outer\nA\nsubgraph inner\ndirection LR\nB --> A\nend\nC\nend",
          "outer'outer'(A,C){inner'inner'LR(B)}", "A=rectangle'A', B=rectangle'B', C=rectangle'C'"},
         // A bare reference to an existing node leaves it where it is; a
-        // bracket form inside a subgraph makes it a member.
-        {"A\nsubgraph s\nA --> B\nA[x]\nend", "s's'(B,A)", "A=rectangle'A', B=rectangle'B'"},
+        // bracket form inside a subgraph makes it a member, with its label.
+        {"A\nsubgraph s\nA --> B\nA[x]\nend", "s's'(B,A)", "A=rectangle'x', B=rectangle'B'"},
         // A subgraph id named before its block is no node.
         {"X --> later\nsubgraph later\nY\nend", "later'later'(Y)", "X=rectangle'X', Y=rectangle'Y'"},
         {"subgraph open\nA\n", "", "A=rectangle'A'"},
