@@ -55,6 +55,11 @@ constexpr double labelFontSize = 11;
 constexpr int labelFontWeight = 400;
 // A label's room across beyond its table width.
 constexpr double labelRoomOver = 8;
+// A font may set a text up to this much wider than the character table
+// (the SVG's viewer as the picture's), and texts side by side keep this far
+// apart: whether two labels meet is judged by both.
+constexpr double fontWidthAllowance = 1.25;
+constexpr double labelGap = 4;
 // A block inside another keeps this far from its parent's sides, and from
 // its bottom when both end at one message; stacked tabs of blocks that start
 // at one message keep this far apart.
@@ -673,7 +678,10 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         return y;
     };
     double cursor = firstRow + actorsExtra;
-    double previousY = actorsBottom;
+    // Notes written after a message stand below it: below a self-message's
+    // loop and the label beside it, which a note beside its actor would
+    // otherwise cover.
+    double previousBottom = actorsBottom;
     for (std::size_t i = 0; i < diagram.messages.size(); ++i) {
         const SequenceMessage& message = diagram.messages[i];
         const auto index = static_cast<std::int64_t>(i);
@@ -682,7 +690,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         double base = cursor;
         if (auto it = pushAfter.find(index - 1); it != pushAfter.end()) base += it->second;
         if (notesAfter.count(index - 1) != 0) {
-            const double top = previousY + noteBelowMessage;
+            const double top = previousBottom + noteBelowMessage;
             base += placeNotes(index - 1, top, cursor) - top + noteBelowMessage + noteAboveNext;
         }
         double y = placeGap(index, base, false);
@@ -705,12 +713,12 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             }
         }
         cursor = y + (isSelf ? selfRowAdvance + labelExtra[i] : rowAdvance);
-        previousY = y;
+        previousBottom = messageBottom(index);
     }
     // Notes after the last message (or of a diagram without messages).
     const auto lastIndex = static_cast<std::int64_t>(diagram.messages.size()) - 1;
     {
-        const double top = previousY + noteBelowMessage;
+        const double top = previousBottom + noteBelowMessage;
         const double notesBottom = placeNotes(lastIndex, top, cursor);
         // Notes inside blocks opened after the last message, or blocks
         // opened after notes that follow it: those blocks make rows of their
@@ -857,14 +865,18 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             const double baseY = message ? message->y : cursor;
             double offset = dividerOffset;
             if (!divider.label.empty() && message) {
-                const double labelWidth = widestLine("[" + divider.label + "]", labelFontSize, labelFontWeight);
-                const double messageLabelWidth = widestLine(message->label, labelFontSize, labelFontWeight);
+                // Both labels as wide as a font may set them, so that they
+                // never meet in the picture or in a viewer of the SVG.
+                const double labelWidth =
+                    fontWidthAllowance * widestLine("[" + divider.label + "]", labelFontSize, labelFontWeight);
+                const double messageLabelWidth =
+                    fontWidthAllowance * widestLine(message->label, labelFontSize, labelFontWeight);
                 const double messageLabelStart =
                     message->isSelf ? message->x1 + 36 : (message->x1 + message->x2) / 2 - messageLabelWidth / 2;
                 const double dividerLabelStart = left + dividerLabelInset;
-                if (messageLabelStart < dividerLabelStart + labelWidth) {
-                    offset =
-                        messageLabelStart + messageLabelWidth > dividerLabelStart ? dividerOffsetClear : dividerOffset;
+                if (messageLabelStart < dividerLabelStart + labelWidth + labelGap &&
+                    messageLabelStart + messageLabelWidth + labelGap > dividerLabelStart) {
+                    offset = dividerOffsetClear;
                 }
             }
             dividers.push_back({baseY - offset - raisedBy(message) - dividerExtra(divider.label), divider.label});

@@ -143,7 +143,7 @@ TEST_P(SequenceCorpus, NotesOverSeveralActorsAndActorNames) {
     const std::string source = readCorpusFile(GetParam());
     for (const std::string& fault : testing::notesOffTheirLifelines(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
-    for (const std::string& fault : testing::actorNamesOnMessageLabels(source))
+    for (const std::string& fault : testing::sequenceTextsMeeting(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
 }
 
@@ -183,7 +183,7 @@ TEST(SequenceActors, NamesClearOfTheFirstMessageLabel) {
              "of the names\n    Caller->>Caller: think\n",
              "sequenceDiagram\n    actor U as User<br>(signed in)\n    participant S\n    S->>U: two<br>lines\n",
          }) {
-        for (const std::string& fault : testing::actorNamesOnMessageLabels(source)) ADD_FAILURE() << source << fault;
+        for (const std::string& fault : testing::sequenceTextsMeeting(source)) ADD_FAILURE() << source << fault;
     }
 }
 
