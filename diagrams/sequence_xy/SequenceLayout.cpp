@@ -36,7 +36,7 @@ constexpr double blockAbove = 40;
 constexpr double blockBelow = 20;
 constexpr double blockSide = 10;
 constexpr double dividerOffset = 28;
-constexpr double dividerOffsetClear = 36;
+constexpr double dividerOffsetClear = 40;
 constexpr double dividerLabelInset = 8;
 constexpr double noteFontSize = 11;
 constexpr int noteFontWeight = 400;
@@ -643,9 +643,13 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         placeWaiting(std::numeric_limits<std::int64_t>::max());
         closeUntil([](std::size_t) { return false; });
 
+        // A divider alone above the message is measured up from it (the
+        // clear way when its label meets the message's); one below other
+        // items keeps its place under them, with the clear way's room.
+        const bool loneDivider = items.size() == 1 && last == Kind::divider;
         double y = base;
         if (last == Kind::opening) y = edge + blockAbove - baseTabHeight;
-        if (last == Kind::divider) y = edge + dividerOffset + lastExtra;
+        if (last == Kind::divider) y = edge + (loneDivider ? dividerOffset : dividerOffsetClear) + lastExtra;
         if (last == Kind::note) {
             y = edge + (trailing ? noteBelowMessage + noteAboveNext : noteAboveNext + rowAdvance);
         }
@@ -659,12 +663,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             const double clear = belowClosedFrames(edge + noteBelowBlock, holdsMessage) - noteBelowBlock;
             y = clear + (trailing ? noteBelowMessage + noteAboveNext : rowAdvance);
         }
-        // Openings right above the message, or one divider, are measured
-        // up from it (the divider by whether its label meets the
-        // message's); everything above them keeps its place.
+        // Openings right above the message, or a lone divider, are measured
+        // up from it; everything above them keeps its place.
         std::size_t keep = items.size();
         if (!trailing) {
-            if (keep > 0 && items[keep - 1].kind == Kind::divider) {
+            if (loneDivider) {
                 --keep;
             } else {
                 while (keep > 0 && items[keep - 1].kind == Kind::opening) --keep;
@@ -720,14 +723,16 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
     {
         const double top = previousBottom + noteBelowMessage;
         const double notesBottom = placeNotes(lastIndex, top, cursor);
-        // Notes inside blocks opened after the last message, or blocks
-        // opened after notes that follow it: those blocks make rows of their
-        // own below the notes, and the lifelines reach down to them.
-        // Several blocks there stand one below or inside the other.
-        const auto trailingOpens = opensAt.find(messageTotal);
-        if (waitingBefore.count(messageTotal) != 0 ||
-            (notesAfter.count(lastIndex) != 0 && trailingOpens != opensAt.end()) ||
-            (trailingOpens != opensAt.end() && trailingOpens->second.size() > 1)) {
+        // What the source writes after the last message (openings,
+        // dividers, notes inside them) makes rows of its own below it, below
+        // the frames that end there and the notes that follow it, one below
+        // or inside the other, and the lifelines reach down to them. Measured
+        // up from the cursor instead, a block would stand across the last
+        // message and the frames round it, its tab over the actors' names
+        // when no message came before, and a divider's label below its
+        // frame.
+        if (waitingBefore.count(messageTotal) != 0 || opensAt.count(messageTotal) != 0 ||
+            dividersAt.count(messageTotal) != 0) {
             double base = cursor;
             if (auto it = pushAfter.find(lastIndex); it != pushAfter.end()) base += it->second;
             if (notesAfter.count(lastIndex) != 0) base += notesBottom - top + noteBelowMessage + noteAboveNext;
