@@ -416,6 +416,29 @@ TEST(SequenceLayout, BlocksWithoutMessagesHoldOnlyWhatIsWrittenInThem) {
     EXPECT_GT(right(bare.blocks[0]), bare.actors[1].x + bare.actors[1].width / 2);
 }
 
+// Below the loop of a message to self and the label beside it, and below
+// the last message: what follows them stood across them.
+TEST(SequenceLayout, WhatFollowsALoopOrTheLastMessageStandsBelowIt) {
+    // A note beside the actor stood 4 below the row, over the label.
+    const PositionedSequenceDiagram self = layout({"A->>A: think<br>again", "Note right of A: n", "A->>B: go"});
+    EXPECT_EQ(self.notes[0].y, 90 + 20 + 11 * 1.3 + 4);
+    EXPECT_GT(self.messages[1].y - 6 - 11, self.notes[0].y + self.notes[0].height);
+
+    // An else after the last message: its label inside the frame, below the
+    // message's row.
+    const PositionedSequenceDiagram divided = layout({"alt ok", "A->>B: one", "else nothing came", "end"});
+    const PositionedSequenceBlock& alt = divided.blocks[0];
+    EXPECT_GT(alt.dividers[0].y, divided.messages[0].y);
+    EXPECT_GE(bottomOf(alt), alt.dividers[0].y + 14 + 11);
+    // A tab of three lines below the last message, not over its label.
+    const PositionedSequenceDiagram tall = layout({"A->>B: hello", "loop three<br>short<br>lines", "end"});
+    EXPECT_GT(tall.blocks[0].y, tall.messages[0].y);
+    EXPECT_GE(tall.lifelines[0].bottomY, bottomOf(tall.blocks[0]));
+    // Without messages, below the actors' boxes.
+    const PositionedSequenceDiagram none = layout({"participant A", "loop x", "end"});
+    EXPECT_GT(none.blocks[0].y, none.actors[0].y + none.actors[0].height);
+}
+
 // A frame is as wide as the room of every message label inside it, plus 10
 // on each side; frames inside frames keep their inset of 10.
 TEST(SequenceLayout, FramesHoldTheirMessageLabels) {
