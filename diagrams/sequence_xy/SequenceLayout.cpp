@@ -643,9 +643,10 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         placeWaiting(std::numeric_limits<std::int64_t>::max());
         closeUntil([](std::size_t) { return false; });
 
-        // A divider alone above the message is measured up from it (the
-        // clear way when its label meets the message's); one below other
-        // items keeps its place under them, with the clear way's room.
+        // A divider alone above the message is measured up from it, 28
+        // or, when its label meets the message's, 40; one below other items
+        // keeps its place under them, 40 above the message, so that it
+        // never rises into them.
         const bool loneDivider = items.size() == 1 && last == Kind::divider;
         double y = base;
         if (last == Kind::opening) y = edge + blockAbove - baseTabHeight;

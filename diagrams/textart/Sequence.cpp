@@ -461,10 +461,10 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     const auto fitLabels = [&](std::size_t bi, Span& span) {
         const auto& block = diagram.blocks[bi];
         for (const std::string& line : headerLines(block))
-            span.right = std::max(span.right, span.left + 1 + characterCount(line));
+            span.right = std::max(span.right, span.left + 1 + maxLineWidth(line));
         for (const auto& divider : block.dividers)
             for (const std::string& line : dividerLines(divider))
-                span.right = std::max(span.right, span.left + 1 + characterCount(line));
+                span.right = std::max(span.right, span.left + 1 + maxLineWidth(line));
     };
     const auto fitsItsContent = [&](std::size_t bi) { return diagram.blocks[bi].empty && heldSomething[bi]; };
     for (std::size_t bi = 0; bi < blockCount; ++bi) {
