@@ -162,7 +162,8 @@ SequenceDiagram parseSequenceDiagram(const std::vector<std::string>& lines) {
     // A keyword opens a block only as a word of its own: "options->>B: x"
     // is a message.
     static const Regex opener("^(loop|alt|opt|par|critical|break|rect)(?:\\s+(.*))?$");
-    static const Regex divider("^(else|and)(?:\\s+(.*))?$");
+    // A section of an alternative, a parallel or a critical region.
+    static const Regex divider("^(else|and|option)(?:\\s+(.*))?$");
 
     SequenceDiagram diagram;
     if (lines.empty()) return diagram;

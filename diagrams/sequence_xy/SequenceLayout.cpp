@@ -36,7 +36,7 @@ constexpr double blockAbove = 40;
 constexpr double blockBelow = 20;
 constexpr double blockSide = 10;
 constexpr double dividerOffset = 28;
-constexpr double dividerOffsetClear = 36;
+constexpr double dividerOffsetClear = 40;
 constexpr double dividerLabelInset = 8;
 constexpr double noteFontSize = 11;
 constexpr int noteFontWeight = 400;
@@ -55,6 +55,11 @@ constexpr double labelFontSize = 11;
 constexpr int labelFontWeight = 400;
 // A label's room across beyond its table width.
 constexpr double labelRoomOver = 8;
+// A font may set a text up to this much wider than the character table
+// (the SVG's viewer as the picture's), and texts side by side keep this far
+// apart: whether two labels meet is judged by both.
+constexpr double fontWidthAllowance = 1.25;
+constexpr double labelGap = 4;
 // A block inside another keeps this far from its parent's sides, and from
 // its bottom when both end at one message; stacked tabs of blocks that start
 // at one message keep this far apart.
@@ -638,9 +643,14 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         placeWaiting(std::numeric_limits<std::int64_t>::max());
         closeUntil([](std::size_t) { return false; });
 
+        // A divider alone above the message is measured up from it, 28
+        // or, when its label meets the message's, 40; one below other items
+        // keeps its place under them, 40 above the message, so that it
+        // never rises into them.
+        const bool loneDivider = items.size() == 1 && last == Kind::divider;
         double y = base;
         if (last == Kind::opening) y = edge + blockAbove - baseTabHeight;
-        if (last == Kind::divider) y = edge + dividerOffset + lastExtra;
+        if (last == Kind::divider) y = edge + (loneDivider ? dividerOffset : dividerOffsetClear) + lastExtra;
         if (last == Kind::note) {
             y = edge + (trailing ? noteBelowMessage + noteAboveNext : noteAboveNext + rowAdvance);
         }
@@ -654,12 +664,11 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             const double clear = belowClosedFrames(edge + noteBelowBlock, holdsMessage) - noteBelowBlock;
             y = clear + (trailing ? noteBelowMessage + noteAboveNext : rowAdvance);
         }
-        // Openings right above the message, or one divider, are measured
-        // up from it (the divider by whether its label meets the
-        // message's); everything above them keeps its place.
+        // Openings right above the message, or a lone divider, are measured
+        // up from it; everything above them keeps its place.
         std::size_t keep = items.size();
         if (!trailing) {
-            if (keep > 0 && items[keep - 1].kind == Kind::divider) {
+            if (loneDivider) {
                 --keep;
             } else {
                 while (keep > 0 && items[keep - 1].kind == Kind::opening) --keep;
@@ -673,7 +682,10 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         return y;
     };
     double cursor = firstRow + actorsExtra;
-    double previousY = actorsBottom;
+    // Notes written after a message stand below it: below a self-message's
+    // loop and the label beside it, which a note beside its actor would
+    // otherwise cover.
+    double previousBottom = actorsBottom;
     for (std::size_t i = 0; i < diagram.messages.size(); ++i) {
         const SequenceMessage& message = diagram.messages[i];
         const auto index = static_cast<std::int64_t>(i);
@@ -682,7 +694,7 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         double base = cursor;
         if (auto it = pushAfter.find(index - 1); it != pushAfter.end()) base += it->second;
         if (notesAfter.count(index - 1) != 0) {
-            const double top = previousY + noteBelowMessage;
+            const double top = previousBottom + noteBelowMessage;
             base += placeNotes(index - 1, top, cursor) - top + noteBelowMessage + noteAboveNext;
         }
         double y = placeGap(index, base, false);
@@ -705,21 +717,23 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             }
         }
         cursor = y + (isSelf ? selfRowAdvance + labelExtra[i] : rowAdvance);
-        previousY = y;
+        previousBottom = messageBottom(index);
     }
     // Notes after the last message (or of a diagram without messages).
     const auto lastIndex = static_cast<std::int64_t>(diagram.messages.size()) - 1;
     {
-        const double top = previousY + noteBelowMessage;
+        const double top = previousBottom + noteBelowMessage;
         const double notesBottom = placeNotes(lastIndex, top, cursor);
-        // Notes inside blocks opened after the last message, or blocks
-        // opened after notes that follow it: those blocks make rows of their
-        // own below the notes, and the lifelines reach down to them.
-        // Several blocks there stand one below or inside the other.
-        const auto trailingOpens = opensAt.find(messageTotal);
-        if (waitingBefore.count(messageTotal) != 0 ||
-            (notesAfter.count(lastIndex) != 0 && trailingOpens != opensAt.end()) ||
-            (trailingOpens != opensAt.end() && trailingOpens->second.size() > 1)) {
+        // What the source writes after the last message (openings,
+        // dividers, notes inside them) makes rows of its own below it, below
+        // the frames that end there and the notes that follow it, one below
+        // or inside the other, and the lifelines reach down to them. Measured
+        // up from the cursor instead, a block would stand across the last
+        // message and the frames round it, its tab over the actors' names
+        // when no message came before, and a divider's label below its
+        // frame.
+        if (waitingBefore.count(messageTotal) != 0 || opensAt.count(messageTotal) != 0 ||
+            dividersAt.count(messageTotal) != 0) {
             double base = cursor;
             if (auto it = pushAfter.find(lastIndex); it != pushAfter.end()) base += it->second;
             if (notesAfter.count(lastIndex) != 0) base += notesBottom - top + noteBelowMessage + noteAboveNext;
@@ -857,14 +871,18 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
             const double baseY = message ? message->y : cursor;
             double offset = dividerOffset;
             if (!divider.label.empty() && message) {
-                const double labelWidth = widestLine("[" + divider.label + "]", labelFontSize, labelFontWeight);
-                const double messageLabelWidth = widestLine(message->label, labelFontSize, labelFontWeight);
+                // Both labels as wide as a font may set them, so that they
+                // never meet in the picture or in a viewer of the SVG.
+                const double labelWidth =
+                    fontWidthAllowance * widestLine("[" + divider.label + "]", labelFontSize, labelFontWeight);
+                const double messageLabelWidth =
+                    fontWidthAllowance * widestLine(message->label, labelFontSize, labelFontWeight);
                 const double messageLabelStart =
                     message->isSelf ? message->x1 + 36 : (message->x1 + message->x2) / 2 - messageLabelWidth / 2;
                 const double dividerLabelStart = left + dividerLabelInset;
-                if (messageLabelStart < dividerLabelStart + labelWidth) {
-                    offset =
-                        messageLabelStart + messageLabelWidth > dividerLabelStart ? dividerOffsetClear : dividerOffset;
+                if (messageLabelStart < dividerLabelStart + labelWidth + labelGap &&
+                    messageLabelStart + messageLabelWidth + labelGap > dividerLabelStart) {
+                    offset = dividerOffsetClear;
                 }
             }
             dividers.push_back({baseY - offset - raisedBy(message) - dividerExtra(divider.label), divider.label});

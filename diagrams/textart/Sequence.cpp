@@ -60,12 +60,31 @@ void writeLine(Canvas& canvas, RoleCanvas& roles, std::int64_t x, std::int64_t y
     }
 }
 
+// The lines of a block's tab text and of a divider's label: the first on
+// the frame's top line or the divider, each further one on a row of its own
+// below it, inside the frame.
+std::vector<std::string> headerLines(const AsciiSequenceBlock& block) {
+    return splitLines(block.label ? block.type + " [" + *block.label + "]" : block.type);
+}
+
+std::vector<std::string> dividerLines(const AsciiSequenceDivider& divider) {
+    return divider.label ? splitLines("[" + *divider.label + "]") : std::vector<std::string>{};
+}
+
+// A new line of text on the record, and where its cells go; nothing
+// without a record.
+std::vector<DrawingCoord>* recordText(std::vector<SequenceGeometry::Text>* texts, std::string_view line) {
+    if (!texts) return nullptr;
+    texts->push_back({std::string(line), {}});
+    return &texts->back().cells;
+}
+
 }  // namespace
 
 void drawActorBox(std::int64_t centerX, std::int64_t topY, std::string_view label, std::int64_t paddingX,
                   Canvas& canvas, RoleCanvas& roles, std::string_view topLeft, std::string_view horizontal,
                   std::string_view topRight, std::string_view vertical, std::string_view bottomLeft,
-                  std::string_view bottomRight) {
+                  std::string_view bottomRight, std::vector<SequenceGeometry::Text>* texts) {
     const auto lines = splitLines(label);
     const std::int64_t w = maxLineWidth(label);
     const std::int64_t inner = w + 2 * paddingX;
@@ -86,7 +105,7 @@ void drawActorBox(std::int64_t centerX, std::int64_t topY, std::string_view labe
         setCharWithRole(canvas, roles, left, row, vertical, CharRole::border);
         setCharWithRole(canvas, roles, left + boxWidth - 1, row, vertical, CharRole::border);
         const std::int64_t start = left + paddingX + 1 + floorDiv(w - characterCount(lines[i]), 2);
-        writeLine(canvas, roles, start, row, lines[i], std::nullopt);
+        writeLine(canvas, roles, start, row, lines[i], std::nullopt, recordText(texts, lines[i]));
     }
 }
 
@@ -265,9 +284,13 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     const auto within = [&](std::size_t inner, std::size_t outer) {
         return inner <= outer && outer - inner < nested[outer];
     };
+    // A tab or a divider takes its rows and one blank row below them.
+    const auto rowsOf = [](const std::vector<std::string>& lines) {
+        return std::max<std::int64_t>(1, static_cast<std::int64_t>(lines.size())) + 1;
+    };
     auto openBlock = [&](std::size_t b) {
         blockStart[b] = c + 1;
-        c += 2;
+        c += rowsOf(headerLines(diagram.blocks[b]));
         open.push_back(b);
     };
     auto closeBlock = [&](std::size_t b) {
@@ -346,7 +369,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             if (item.divider) {
                 closeUntil([&](std::size_t b) { return within(item.block, b); });
                 dividerRow[{item.block, *item.divider}] = c + 1;
-                c += 2;
+                c += rowsOf(dividerLines(diagram.blocks[item.block].dividers[*item.divider]));
             } else {
                 closeUntil(
                     [&](std::size_t b) { return parent[item.block] < blockCount && within(parent[item.block], b); });
@@ -437,10 +460,11 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         if (parent[b] < blockCount && blockStart.contains(b) && blockEnd.contains(b)) heldSomething[parent[b]] = 1;
     const auto fitLabels = [&](std::size_t bi, Span& span) {
         const auto& block = diagram.blocks[bi];
-        const std::string header = block.label ? block.type + " [" + *block.label + "]" : block.type;
-        span.right = std::max(span.right, span.left + 1 + maxLineWidth(header));
+        for (const std::string& line : headerLines(block))
+            span.right = std::max(span.right, span.left + 1 + maxLineWidth(line));
         for (const auto& divider : block.dividers)
-            if (divider.label) span.right = std::max(span.right, span.left + 3 + maxLineWidth(*divider.label));
+            for (const std::string& line : dividerLines(divider))
+                span.right = std::max(span.right, span.left + 1 + maxLineWidth(line));
     };
     const auto fitsItsContent = [&](std::size_t bi) { return diagram.blocks[bi].empty && heldSomething[bi]; };
     for (std::size_t bi = 0; bi < blockCount; ++bi) {
@@ -527,13 +551,14 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     for (std::int64_t x : position)
         for (std::int64_t y = H; y <= F; ++y) setCharWithRole(canvas, roles, x, y, ch.vertical, CharRole::line);
     if (geometry) geometry->lifelines = position;
+    std::vector<SequenceGeometry::Text>* texts = geometry ? &geometry->texts : nullptr;
 
     for (std::int64_t i = 0; i < actorCount; ++i) {
         const std::int64_t x = position[static_cast<std::size_t>(i)];
         const auto& label = diagram.actors[static_cast<std::size_t>(i)].label;
         for (std::int64_t top : {std::int64_t{0}, F})
             drawActorBox(x, top, label, 1, canvas, roles, ch.topLeft, ch.horizontal, ch.topRight, ch.vertical,
-                         ch.bottomLeft, ch.bottomRight);
+                         ch.bottomLeft, ch.bottomRight, texts);
         if (!ch.teeDown.empty()) {
             setCharWithRole(canvas, roles, x, H - 1, ch.teeDown, CharRole::junction);
             setCharWithRole(canvas, roles, x, F, ch.teeUp, CharRole::junction);
@@ -552,7 +577,13 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         const bool filled = message.arrowHead == "filled";
         const auto labels = splitLines(message.label);
         SequenceGeometry::Message drawn{static_cast<std::size_t>(m), arrowRow[static_cast<std::size_t>(m)], {}};
-        std::vector<DrawingCoord>* record = geometry ? &drawn.label : nullptr;
+        // Each line on the record as a text of its own and as a part of the
+        // message's label.
+        const auto writeLabelLine = [&](std::int64_t x, std::int64_t y, std::string_view text) {
+            std::vector<DrawingCoord>* cells = recordText(texts, text);
+            writeLine(canvas, roles, x, y, text, W, cells);
+            if (cells) drawn.label.insert(drawn.label.end(), cells->begin(), cells->end());
+        };
         if (*a == *b) {
             const std::int64_t r = arrowRow[static_cast<std::size_t>(m)];
             setCharWithRole(canvas, roles, fx, r, ch.teeLeft, CharRole::junction);
@@ -563,7 +594,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             setCharWithRole(canvas, roles, fx + 4, r, ch.topRight, CharRole::corner);
             setCharWithRole(canvas, roles, fx + 4, r + 1, ch.vertical, CharRole::line);
             for (std::size_t i = 0; i < labels.size(); ++i)
-                writeLine(canvas, roles, fx + 6, r + 1 + static_cast<std::int64_t>(i), labels[i], W, record);
+                writeLabelLine(fx + 6, r + 1 + static_cast<std::int64_t>(i), labels[i]);
             setCharWithRole(canvas, roles, fx, r + 2, filled ? ch.leftFilled : ch.leftOpen, CharRole::arrow);
             setCharWithRole(canvas, roles, fx + 4, r + 2, ch.bottomRight, CharRole::corner);
             if (geometry) geometry->messages.push_back(std::move(drawn));
@@ -571,8 +602,8 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
         }
         const std::int64_t mx = floorDiv(fx + tx, 2);
         for (std::size_t i = 0; i < labels.size(); ++i) {
-            writeLine(canvas, roles, mx - floorDiv(characterCount(labels[i]), 2),
-                      labelRow[static_cast<std::size_t>(m)] + static_cast<std::int64_t>(i), labels[i], W, record);
+            writeLabelLine(mx - floorDiv(characterCount(labels[i]), 2),
+                           labelRow[static_cast<std::size_t>(m)] + static_cast<std::int64_t>(i), labels[i]);
         }
         const std::int64_t r = arrowRow[static_cast<std::size_t>(m)];
         if (geometry) geometry->messages.push_back(std::move(drawn));
@@ -599,12 +630,11 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             setCharWithRole(canvas, roles, x, B, ch.horizontal, CharRole::border);
         }
         setCharWithRole(canvas, roles, right, T, ch.topRight, CharRole::border);
-        const std::string header = block.label ? block.type + " [" + *block.label + "]" : block.type;
-        const auto headerLines = splitLines(header);
-        for (std::size_t i = 0; i < headerLines.size(); ++i) {
+        const std::vector<std::string> header = headerLines(block);
+        for (std::size_t i = 0; i < header.size(); ++i) {
             const std::int64_t row = T + static_cast<std::int64_t>(i);
             if (row >= B) break;
-            writeLine(canvas, roles, left + 1, row, headerLines[i], right);
+            writeLine(canvas, roles, left + 1, row, header[i], right, recordText(texts, header[i]));
         }
         setCharWithRole(canvas, roles, left, B, ch.bottomLeft, CharRole::border);
         setCharWithRole(canvas, roles, right, B, ch.bottomRight, CharRole::border);
@@ -621,8 +651,10 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             for (std::int64_t x = left + 1; x < right; ++x)
                 setCharWithRole(canvas, roles, x, row, ch.divider, CharRole::line);
             setCharWithRole(canvas, roles, right, row, ch.teeRight, CharRole::junction);
-            if (block.dividers[d].label)
-                writeLine(canvas, roles, left + 1, row, "[" + *block.dividers[d].label + "]", right);
+            const std::vector<std::string> label = dividerLines(block.dividers[d]);
+            for (std::size_t i = 0; i < label.size() && row + static_cast<std::int64_t>(i) < B; ++i)
+                writeLine(canvas, roles, left + 1, row + static_cast<std::int64_t>(i), label[i], right,
+                          recordText(texts, label[i]));
         }
     }
 
@@ -652,7 +684,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             const std::int64_t row = p.y + 1 + static_cast<std::int64_t>(i);
             setCharWithRole(canvas, roles, p.x, row, ch.vertical, CharRole::border);
             setCharWithRole(canvas, roles, right, row, ch.vertical, CharRole::border);
-            writeLine(canvas, roles, p.x + 2 + p.indent, row, p.lines[i], std::nullopt);
+            writeLine(canvas, roles, p.x + 2 + p.indent, row, p.lines[i], std::nullopt, recordText(texts, p.lines[i]));
         }
     }
 

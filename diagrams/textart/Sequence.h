@@ -93,10 +93,17 @@ struct SequenceGeometry {
         std::int64_t arrowRow = 0;
         std::vector<DrawingCoord> label;  // every cell the label's text takes
     };
+    // One line of text: a name, a message label, a tab, a divider label or a
+    // note.
+    struct Text {
+        std::string text;
+        std::vector<DrawingCoord> cells;  // the cells its characters took, in order
+    };
     std::vector<std::int64_t> lifelines;  // the column of each actor's lifeline
     std::vector<Frame> frames;
     std::vector<Note> notes;
     std::vector<Message> messages;
+    std::vector<Text> texts;  // every line of text, in the order drawn
 };
 
 // Throws what the sequence parser throws. Of the configuration only useAscii
@@ -111,10 +118,11 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
                                        const std::optional<AsciiTheme>& theme = std::nullopt,
                                        SequenceGeometry* geometry = nullptr);
 
-// One box of centred text lines around column centerX, from row topY down.
+// One box of centred text lines around column centerX, from row topY down;
+// its lines go to `texts` when given.
 void drawActorBox(std::int64_t centerX, std::int64_t topY, std::string_view label, std::int64_t paddingX,
                   Canvas& canvas, RoleCanvas& roles, std::string_view topLeft, std::string_view horizontal,
                   std::string_view topRight, std::string_view vertical, std::string_view bottomLeft,
-                  std::string_view bottomRight);
+                  std::string_view bottomRight, std::vector<SequenceGeometry::Text>* texts = nullptr);
 
 }  // namespace dravix::ascii

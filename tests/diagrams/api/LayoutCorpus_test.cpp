@@ -143,7 +143,7 @@ TEST_P(SequenceCorpus, NotesOverSeveralActorsAndActorNames) {
     const std::string source = readCorpusFile(GetParam());
     for (const std::string& fault : testing::notesOffTheirLifelines(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
-    for (const std::string& fault : testing::actorNamesOnMessageLabels(source))
+    for (const std::string& fault : testing::sequenceTextsMeeting(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
 }
 
@@ -183,7 +183,32 @@ TEST(SequenceActors, NamesClearOfTheFirstMessageLabel) {
              "of the names\n    Caller->>Caller: think\n",
              "sequenceDiagram\n    actor U as User<br>(signed in)\n    participant S\n    S->>U: two<br>lines\n",
          }) {
-        for (const std::string& fault : testing::actorNamesOnMessageLabels(source)) ADD_FAILURE() << source << fault;
+        for (const std::string& fault : testing::sequenceTextsMeeting(source)) ADD_FAILURE() << source << fault;
+    }
+}
+
+// The cases as users met them: no two texts meet in the SVG or in the
+// drawing.
+TEST(SequenceTexts, ApartAsUsersWroteThem) {
+    const std::string two = "sequenceDiagram\n    participant A as Client\n    participant B as Server\n";
+    for (const std::string& source : {
+             // A note beside the actor of a message to self stood on its label.
+             two + "    B->>B: validate the signature and the expiry\n    Note right of B: keys rotate daily\n"
+                   "    B-->>A: ok\n",
+             // Divider labels and the long label right after them; two
+             // dividers one after the other; a divider right below a tab.
+             two + "    alt token cached\n        A->>B: one\n    else token expired\n    else token missing\n"
+                   "        A->>B: refresh the token with the stored grant\n    end\n",
+             two + "    alt\n    else retry<br>once more\n        A->>B: a long label right below the divider\n"
+                   "    end\n",
+             // After the last message: a tab of three lines, a divider with a
+             // block after it; a block in a diagram without messages.
+             two + "    A->>B: hello there\n    loop every<br>five<br>minutes\n    end\n",
+             two + "    critical connect<br>to the store\n        A->>B: one\n    else fall back<br>to the cache<br>"
+                   "for reads\n        rect retry the request\n        end\n    end\n",
+             two + "    loop idle\n    end\n",
+         }) {
+        for (const std::string& fault : testing::sequenceTextsMeeting(source)) ADD_FAILURE() << source << fault;
     }
 }
 

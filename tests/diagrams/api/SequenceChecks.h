@@ -2,7 +2,7 @@
 // frames, on both roads (the drawing and the SVG): every message label lies
 // inside each frame that holds its message, clear of the frame's side lines,
 // and a frame inside another keeps its inset from the outer one's sides;
-// message labels keep clear of heads, lifelines and actor names, and a note
+// message labels keep clear of heads and lifelines, no two texts meet, and a note
 // over several actors reaches the lifelines it names.
 // Each check returns one readable line per fault found.
 #pragma once
@@ -33,10 +33,12 @@ std::vector<std::string> sequenceFrameFaults(std::string_view source);
 // is narrower than its text (by the character table).
 std::vector<std::string> notesOffTheirLifelines(std::string_view source);
 
-// Actor names against message labels, each line's text box meeting another,
-// in the SVG (read back: positions, and widths a fifth over the table, or
-// the length the document fixes) and in the drawing (as recorded).
-std::vector<std::string> actorNamesOnMessageLabels(std::string_view source);
+// Every two texts whose boxes meet: participant names, message labels, note
+// texts, block tabs and divider labels. In the SVG each line read back
+// (its position, and its width a fifth over the table at its font, or the
+// length the document fixes); in the drawing each line as recorded, in a
+// font a quarter wider than the table.
+std::vector<std::string> sequenceTextsMeeting(std::string_view source);
 
 // The drawing: a message label's ground of the background painted over an
 // arrow head, which then shows cut.

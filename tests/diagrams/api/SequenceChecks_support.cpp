@@ -273,31 +273,82 @@ std::vector<std::string> groundsOverHeads(std::string_view source) {
 
 namespace {
 
-// The glyph boxes of the lines of the first text element in `group`, which
-// writes `label` (its breaks "<br>" or "\n") at `size` and `weight`: each
-// line as long as the document fixes it, or a fifth over its table width
-// (what a viewer's font may take), from 0.8 of the size above its baseline
-// to 0.2 below.
-std::vector<std::pair<std::string, Box>> svgTextLines(std::string_view group, std::string_view label, double size,
-                                                      int weight) {
-    const std::string lines = sequence::layout::breakAtBrTags(label);
-    std::vector<std::pair<std::string, Box>> out;
-    if (lines.empty()) return out;
-    std::size_t at = 0;
-    const std::string_view textTag = tagAt(group, "text", 0, &at);
-    const double x = number(textTag, "x").value_or(NAN);
-    double baseline = number(textTag, "y").value_or(NAN);
-    const bool start = text(textTag, "text-anchor") == "start";
-    const std::vector<std::string_view> rows = multiline_utils::splitAtLineFeeds(lines);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string_view lineTag = rows.size() == 1 ? textTag : tagAt(group, "tspan", at + 1, &at);
-        baseline += number(lineTag, "dy").value_or(NAN);
-        const double length =
-            number(lineTag, "textLength").value_or(1.2 * sequence::layout::widestLine(rows[i], size, weight));
-        const double left = start ? x : x - length / 2;
-        out.push_back({std::string(rows[i]), {left, baseline - 0.8 * size, left + length, baseline + 0.2 * size}});
+// Text content as a viewer shows it: tags dropped, entities read.
+std::string plainText(std::string_view content) {
+    std::string out;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '<') {
+            const std::size_t close = content.find('>', i);
+            if (close == std::string_view::npos) break;
+            i = close;
+            continue;
+        }
+        if (content[i] == '&') {
+            bool read = false;
+            for (const auto& [entity, c] : {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'},
+                                            {"&#39;", '\''}}) {
+                if (content.substr(i).starts_with(entity)) {
+                    out += c;
+                    i += std::string_view(entity).size() - 1;
+                    read = true;
+                    break;
+                }
+            }
+            if (read) continue;
+        }
+        out += content[i];
     }
     return out;
+}
+
+// The glyph boxes of the lines of the text element that starts at `at`:
+// each line as long as the document fixes it, or a fifth over its table
+// width at the element's size and weight (what a viewer's font may take),
+// from 0.8 of the size above its baseline to 0.2 below.
+std::vector<std::pair<std::string, Box>> svgTextElementLines(std::string_view svg, std::size_t at) {
+    std::vector<std::pair<std::string, Box>> out;
+    const std::string_view textTag = tagAt(svg, "text", at);
+    const std::size_t contentStart = at + textTag.size();
+    const std::size_t end = svg.find("</text>", contentStart);
+    if (textTag.empty() || end == std::string_view::npos) return out;
+    const std::string_view content = svg.substr(contentStart, end - contentStart);
+    const double size = number(textTag, "font-size").value_or(NAN);
+    const double weight = number(textTag, "font-weight").value_or(400);
+    const double x = number(textTag, "x").value_or(NAN);
+    double baseline = number(textTag, "y").value_or(NAN);
+    const std::string anchor = text(textTag, "text-anchor");
+    const auto add = [&](std::string_view lineTag, std::string_view lineContent) {
+        const std::string line = plainText(lineContent);
+        baseline += number(lineTag, "dy").value_or(0);
+        if (line.empty()) return;
+        const double length =
+            number(lineTag, "textLength")
+                .value_or(1.2 * text_metrics::measureTextWidth(line, size, static_cast<int>(weight)));
+        const double left = anchor == "middle" ? x - length / 2 : anchor == "end" ? x - length : x;
+        out.push_back({line, {left, baseline - 0.8 * size, left + length, baseline + 0.2 * size}});
+    };
+    // Several lines are tspans with an x each; a line's own styled pieces
+    // are tspans inside it, without one.
+    const std::string_view lineOpen = "<tspan x=\"";
+    std::size_t line = content.find(lineOpen);
+    if (line == std::string_view::npos) {
+        add(textTag, content);
+        return out;
+    }
+    while (line != std::string_view::npos) {
+        const std::string_view lineTag = content.substr(line, content.find('>', line) + 1 - line);
+        const std::size_t next = content.find(lineOpen, line + 1);
+        const std::size_t from = line + lineTag.size();
+        add(lineTag, content.substr(from, (next == std::string_view::npos ? content.size() : next) - from));
+        line = next;
+    }
+    return out;
+}
+
+// The lines of the first text element in `group`.
+std::vector<std::pair<std::string, Box>> svgTextLines(std::string_view group) {
+    const std::size_t at = group.find("<text ");
+    return at == std::string_view::npos ? std::vector<std::pair<std::string, Box>>{} : svgTextElementLines(group, at);
 }
 
 // The x of each lifeline the SVG writes, by its actor's id.
@@ -338,7 +389,7 @@ std::vector<std::string> svgLinesThroughMessageText(std::string_view source) {
             const double x = number(tag, "x").value_or(NAN), y = number(tag, "y").value_or(NAN);
             ground = Box{x, y, x + number(tag, "width").value_or(NAN), y + number(tag, "height").value_or(NAN)};
         }
-        for (const auto& [row, glyphs] : svgTextLines(messages[k], laid.model.messages[k].label, 11, 400)) {
+        for (const auto& [row, glyphs] : svgTextLines(messages[k])) {
             for (const auto& [name, line] : lines) {
                 const std::optional<Box> crossing = intersection(glyphs, line);
                 if (crossing && !(ground && ground->holds(*crossing)))
@@ -428,48 +479,37 @@ std::vector<std::string> notesOffTheirLifelines(std::string_view source) {
     return faults;
 }
 
-std::vector<std::string> actorNamesOnMessageLabels(std::string_view source) {
+std::vector<std::string> sequenceTextsMeeting(std::string_view source) {
     const Laid laid = laidOut(source);
-    const std::string svg = MermaidRenderer::renderSVG(source);
-    std::vector<std::pair<std::string, Box>> names, labels;
-    const std::vector<std::string_view> actors = groups(svg, "actor");
-    for (std::size_t a = 0; a < actors.size() && a < laid.model.actors.size(); ++a)
-        for (auto& line : svgTextLines(actors[a], laid.model.actors[a].label, 13, 500))
-            names.push_back(std::move(line));
-    const std::vector<std::string_view> messages = groups(svg, "message");
-    for (std::size_t k = 0; k < messages.size() && k < laid.model.messages.size(); ++k)
-        for (auto& line : svgTextLines(messages[k], laid.model.messages[k].label, 11, 400))
-            labels.push_back(std::move(line));
     std::vector<std::string> faults;
-    const auto compare = [&](const std::string& road) {
-        for (const auto& [name, nameBox] : names)
-            for (const auto& [label, labelBox] : labels)
-                if (intersection(nameBox, labelBox))
-                    faults.push_back(road + ": the name '" + name + "' at " + boxText(nameBox) + " meets the label '" +
-                                     label + "' at " + boxText(labelBox));
+    const auto compare = [&](const std::string& road, const std::vector<std::pair<std::string, Box>>& texts) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (intersection(texts[i].second, texts[j].second))
+                    faults.push_back(road + ": '" + texts[i].first + "' at " + boxText(texts[i].second) +
+                                     " meets '" + texts[j].first + "' at " + boxText(texts[j].second));
     };
-    compare("svg");
 
-    // The drawing, in a font a quarter wider than the table: the names and
-    // the labels drawn apart, so every text of each is known.
+    const std::string svg = MermaidRenderer::renderSVG(source);
+    std::vector<std::pair<std::string, Box>> written;
+    for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1))
+        for (auto& line : svgTextElementLines(svg, at)) written.push_back(std::move(line));
+    compare("svg", written);
+
+    // The drawing, in a font a quarter wider than the table.
     const auto wideFont = [](std::string_view line, const DiagramFont& font) {
         return Size{text_metrics::measureTextWidth(line, font.size, 400) * 1.25, font.size * 1.25};
     };
-    const DiagramRenderer renderer(DiagramTheme::zincLight(), RenderConfig());
-    const auto drawnTexts = [&](const std::vector<PositionedSequenceActor>& actors,
-                                const std::vector<PositionedSequenceMessage>& messages) {
-        RecordingContext context(wideFont);
-        renderer.drawSequenceContent(context, {}, {}, messages, actors, {}, {});
-        std::vector<std::pair<std::string, Box>> out;
-        for (const Recorded& op : context.texts()) {
-            const Rect box = op.deviceBox();
-            out.push_back({op.text, {box.minX(), box.minY(), box.maxX(), box.maxY()}});
-        }
-        return out;
-    };
-    names = drawnTexts(laid.diagram.actors, {});
-    labels = drawnTexts({}, laid.diagram.messages);
-    compare("drawing");
+    RecordingContext context(wideFont);
+    const PositionedSequenceDiagram& d = laid.diagram;
+    DiagramRenderer(DiagramTheme::zincLight(), RenderConfig())
+        .drawSequenceContent(context, d.blocks, d.lifelines, d.messages, d.actors, d.activations, d.notes);
+    std::vector<std::pair<std::string, Box>> drawn;
+    for (const Recorded& op : context.texts()) {
+        const Rect box = op.deviceBox();
+        drawn.push_back({op.text, {box.minX(), box.minY(), box.maxX(), box.maxY()}});
+    }
+    compare("drawing", drawn);
     return faults;
 }
 

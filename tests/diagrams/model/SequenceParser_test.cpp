@@ -160,6 +160,8 @@ TEST(SequenceParser, Blocks) {
         {{"alt ok", "A->>B: a", "else not <br> ok", "A->>B: b", "and x", "end"},
          "alt'ok'0-1 n2 @1 |1'not <br> ok'@1 |2'x'@1"},
         {{"par outer", "opt inner", "A->>B: a", "end", "end"}, "opt'inner'0-0 n1 @2, par'outer'0-0 n1 @1"},
+        {{"critical connect", "A->>B: a", "option timeout", "A->>B: b", "end"},
+         "critical'connect'0-1 n2 @1 |1'timeout'@1"},
         {{"A->>B: a", "critical", "end", "break", "rect rgb(0,0,0)", "A->>B: b", "end"},
          "critical''1-1 n0 @1, rect'rgb(0,0,0)'1-1 n1 @3"},
         {{"else", "end", "End", "loop", "End", "A->>B: a"}, ""},

@@ -149,11 +149,13 @@ TEST(SequenceLayout, BlockFrames) {
     EXPECT_EQ(loop.width, (350 + 40 + 10) - (210 - 40 - 10));
     EXPECT_EQ(loop.y, 118 - 40);
     EXPECT_EQ(loop.height, 40 + 20);
-    // A block without messages at the end spans all actors around the cursor.
+    // A block without messages at the end spans all actors, below the last
+    // message and the frame round it (it stood across both), where a block
+    // before a further message would open: its tab and a row below it.
     const PositionedSequenceBlock& empty = d.blocks[1];
-    const double cursor = 118 + 40;
-    EXPECT_EQ(empty.y, cursor - 40);
-    EXPECT_EQ(empty.height, 60);
+    EXPECT_EQ(empty.y, 118 + 28);
+    EXPECT_GT(empty.y, loop.y + loop.height);
+    EXPECT_EQ(empty.height, 18 + 20);
     EXPECT_EQ(empty.x, 30);
     EXPECT_EQ(d.actors[0].x, 70 + shift);
 }
@@ -414,6 +416,29 @@ TEST(SequenceLayout, BlocksWithoutMessagesHoldOnlyWhatIsWrittenInThem) {
     EXPECT_GT(right(bare.blocks[0]), bare.actors[1].x + bare.actors[1].width / 2);
 }
 
+// Below the loop of a message to self and the label beside it, and below
+// the last message: what follows them stood across them.
+TEST(SequenceLayout, WhatFollowsALoopOrTheLastMessageStandsBelowIt) {
+    // A note beside the actor stood 4 below the row, over the label.
+    const PositionedSequenceDiagram self = layout({"A->>A: think<br>again", "Note right of A: n", "A->>B: go"});
+    EXPECT_EQ(self.notes[0].y, 90 + 20 + 11 * 1.3 + 4);
+    EXPECT_GT(self.messages[1].y - 6 - 11, self.notes[0].y + self.notes[0].height);
+
+    // An else after the last message: its label inside the frame, below the
+    // message's row.
+    const PositionedSequenceDiagram divided = layout({"alt ok", "A->>B: one", "else nothing came", "end"});
+    const PositionedSequenceBlock& alt = divided.blocks[0];
+    EXPECT_GT(alt.dividers[0].y, divided.messages[0].y);
+    EXPECT_GE(bottomOf(alt), alt.dividers[0].y + 14 + 11);
+    // A tab of three lines below the last message, not over its label.
+    const PositionedSequenceDiagram tall = layout({"A->>B: hello", "loop three<br>short<br>lines", "end"});
+    EXPECT_GT(tall.blocks[0].y, tall.messages[0].y);
+    EXPECT_GE(tall.lifelines[0].bottomY, bottomOf(tall.blocks[0]));
+    // Without messages, below the actors' boxes.
+    const PositionedSequenceDiagram none = layout({"participant A", "loop x", "end"});
+    EXPECT_GT(none.blocks[0].y, none.actors[0].y + none.actors[0].height);
+}
+
 // A frame is as wide as the room of every message label inside it, plus 10
 // on each side; frames inside frames keep their inset of 10.
 TEST(SequenceLayout, FramesHoldTheirMessageLabels) {
@@ -458,11 +483,16 @@ TEST(SequenceLayout, FramesHoldTheirMessageLabels) {
 TEST(SequenceLayout, DividerClearsTheMessageLabel) {
     const auto dividerY = [](const std::string& messageLabel) {
         const PositionedSequenceDiagram d =
-            layout({"alt ok", "A->>B: a", "else fallback", "A->>B: " + messageLabel, "end"});
+            layout({"alt ok", "A->>B: a", "else cache miss", "A->>B: " + messageLabel, "end"});
         return d.messages[1].y - d.blocks[0].dividers[0].y;
     };
     EXPECT_EQ(dividerY("x"), 28);
-    EXPECT_EQ(dividerY("a long label that reaches to the left edge"), 36);
+    EXPECT_EQ(dividerY("a long label that reaches to the left edge"), 40);
+    // Apart at the character table's widths, they meet in a font a little
+    // wider: "[cache miss]" ran into the label.
+    const double labelStart = 140 - text_metrics::measureTextWidth("rank candidates", 11, 400) / 2;
+    ASSERT_GT(labelStart, 28 + text_metrics::measureTextWidth("[cache miss]", 11, 400));
+    EXPECT_EQ(dividerY("rank candidates"), 40);
     const PositionedSequenceDiagram unlabelled = layout({"alt", "A->>B: a", "else", "A->>B: b", "end"});
     EXPECT_EQ(unlabelled.messages[1].y - unlabelled.blocks[0].dividers[0].y, 28);
 }

@@ -338,5 +338,61 @@ TEST(SequenceTextArt, NoteOverSeveralLifelinesReachesAcrossAll) {
         }
 }
 
+// Every fault a reader would see in the texts: a cell of a text that shows
+// another character than the text's (something drawn over it), or two
+// texts on one row that share a cell or stand side by side without a blank
+// between them, so that they read as one.
+std::vector<std::string> textFaults(std::string_view source) {
+    const Drawn d = drawn(source);
+    const TextCells shown(d.text);
+    const auto& texts = d.geometry.texts;
+    std::vector<std::string> faults;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> owner;  // (row, column) to text
+    std::set<std::pair<std::size_t, std::size_t>> meeting;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        if (texts[t].text.find('\n') != std::string::npos)
+            faults.push_back("'" + texts[t].text + "' stands on one row with its line break");
+        const std::vector<std::string> characters = lineCharacters(texts[t].text);
+        for (std::size_t k = 0; k < texts[t].cells.size(); ++k) {
+            const DrawingCoord c = texts[t].cells[k];
+            if (k < characters.size() && shown.at(c.x, c.y) != characters[k])
+                faults.push_back("'" + texts[t].text + "' shows '" + shown.at(c.x, c.y) + "' for '" + characters[k] +
+                                 "' at column " + std::to_string(c.x) + ", row " + std::to_string(c.y));
+            for (const std::int64_t x : {c.x - 1, c.x, c.x + 1}) {
+                auto it = owner.find({c.y, x});
+                if (it != owner.end() && it->second != t && meeting.insert({it->second, t}).second)
+                    faults.push_back("'" + texts[it->second].text + "' meets '" + texts[t].text + "' on row " +
+                                     std::to_string(c.y));
+            }
+        }
+        for (const DrawingCoord c : texts[t].cells) owner[{c.y, c.x}] = t;
+    }
+    return faults;
+}
+
+TEST(SequenceTextArt, TextsStandApartAndWhole) {
+    std::vector<std::string> sources = {
+        // Tabs and divider labels of several lines took one row each: the
+        // second line ran into the first message's label, and a divider's
+        // line feed showed as a character of its own.
+        "sequenceDiagram\nloop every<br>minute<br>until done\nA->>B: poll the queue\nend",
+        "sequenceDiagram\nalt ok\nA->>B: one\nelse second<br>of two lines\nA->>B: a long label right after else\n"
+        "end",
+        "sequenceDiagram\nalt ok\nA->>B: one\nelse two<br>lines\nNote over A: a note\nloop x<br>y\nB->>B: self<br>"
+        "again\nend\nend",
+        // A self-message with a long label beside a note and a frame.
+        "sequenceDiagram\nparticipant A\nparticipant B\nparticipant C\nopt when idle\nB->>B: a self-message label "
+        "reaching past C easily\nNote left of C: left of C\nend\nB->>C: go",
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus"))
+        if (entry.path().filename().string().rfind("sequence-", 0) == 0) sources.push_back(readFile(entry.path()));
+    for (const std::string& source : sources)
+        EXPECT_EQ(textFaults(source), std::vector<std::string>{}) << source << "\n" << drawn(source).text;
+    // Each line of a tab and of a divider label on a row of its own.
+    const TextCells cells(drawn(sources[1]).text);
+    EXPECT_GE(cells.find("├[second╌"), 0) << cells.row(9);
+    EXPECT_GE(cells.find("│of two lines]"), 0);
+}
+
 }  // namespace
 }  // namespace dravix::ascii
