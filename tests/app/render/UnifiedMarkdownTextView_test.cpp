@@ -853,7 +853,7 @@ TEST(UnifiedMarkdownTextView, FormulasAreLegibleInDarkThemes) {
             for (int x = 0; x < 20; ++x) image.setPixelColor(x, 10, Qt::black);
             for (int x = 20; x < 40; ++x) image.setPixelColor(x, 10, Qt::red);
             image.setDevicePixelRatio(2);
-            done(image);
+            done({image});
         }
     };
     for (const MarkdownTheme theme : {MarkdownTheme::githubDark, MarkdownTheme::githubLight}) {
@@ -896,7 +896,7 @@ struct HeldTypesetting {
         QImage picture(300, 60, QImage::Format_ARGB32_Premultiplied);
         picture.fill(ink);
         picture.setDevicePixelRatio(2);
-        for (auto& done : std::exchange(waiting, {})) done(picture);
+        for (auto& done : std::exchange(waiting, {})) done({picture});
     }
 };
 
