@@ -766,7 +766,8 @@ std::optional<Encoding> withoutNulUnits(std::string_view bytes, Encoding encodin
     if (unit == 1 || bytes.size() < encoding.markBytes || (bytes.size() - encoding.markBytes) % unit != 0)
         return std::nullopt;
     std::size_t end = bytes.size();
-    while (end >= encoding.markBytes + unit && bytes.substr(end - unit, unit).find_first_not_of('\0') == std::string_view::npos)
+    while (end >= encoding.markBytes + unit &&
+           bytes.substr(end - unit, unit).find_first_not_of('\0') == std::string_view::npos)
         end -= unit;
     if (end == bytes.size() || end == encoding.markBytes) return std::nullopt;
     encoding.nulTail = bytes.size() - end;
@@ -856,7 +857,8 @@ bool isText(std::string_view bytes, const Encoding& encoding) {
         }
         case Form::utf32LE:
         case Form::utf32BE:
-            return readsAsText(decodeUtf32(sample.substr(0, sample.size() & ~std::size_t(3)), littleEndian(encoding.form)));
+            return readsAsText(
+                decodeUtf32(sample.substr(0, sample.size() & ~std::size_t(3)), littleEndian(encoding.form)));
         case Form::utf8:
         case Form::legacy:
             break;

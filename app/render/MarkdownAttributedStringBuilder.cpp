@@ -791,7 +791,7 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
                            auto attachment = placeholderBlock(QStringLiteral("TeX\u2026"),
                                                               QStringLiteral("Math formula"), context, writer);
                            context.result.pendingMath.push_back({qs(b.code), attachment, context.metrics.fontSize,
-                                                                  context.environment.systemFontFamily});
+                                                                 context.environment.systemFontFamily});
                        } else {
                            codeBlock(b, context, writer);
                        }

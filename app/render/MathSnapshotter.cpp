@@ -143,8 +143,8 @@ void MathSnapshotter::snapshot(const QString& formula, bool isInline, Done done)
     };
     if (formula.size() > maximumFormulaBytes || formula.toUtf8().size() > maximumFormulaBytes) {
         answerSoon(std::move(done),
-                   {std::nullopt, L10n::format(QStringLiteral("render.math.too_long"), {}, {maximumFormulaBytes / 1024}),
-                    true});
+                   {std::nullopt,
+                    L10n::format(QStringLiteral("render.math.too_long"), {}, {maximumFormulaBytes / 1024}), true});
         return;
     }
     const std::optional<QUrl> folder = BundledKatex::resourceDirectory();

@@ -907,35 +907,34 @@ public:
         if (!work->typesetter) work->typesetter = services.makeFormulaTypesetter();
         work->busy = true;
         QPointer<UnifiedMarkdownTextView> guard(&view);
-        work->typesetter->snapshot(
-            work->items[*index].formula, [guard, work, index = *index](FormulaPicture result) {
-                // The typesetter that is calling back is released only on a later
-                // turn of the event loop.
-                onGuiThread([guard, work, index, result = std::move(result)] {
-                    if (!guard) return;
-                    Coordinator& self = *guard->coordinator_;
-                    work->busy = false;
-                    const Builder::PendingMath& item = work->items[index];
-                    std::optional<qsizetype> shown;
-                    if (result.image && !result.image->isNull()) {
-                        const QImage picture = work->ink ? inkInColor(*result.image, *work->ink) : *result.image;
-                        if (self.applyResolvedImage(item.attachment, picture, work->generation)) {
-                            shown = picture.sizeInBytes();
-                            self.traceFirstFormula(item.attachment);
-                        }
-                    } else if (!result.failure.isEmpty()) {
-                        // A formula that cannot be typeset says so, and why,
-                        // for good: its placeholder would say it is coming.
-                        const PictureFailure failure = pictureFailure(MathSnapshotter::failureTitle(), result.failure,
-                                                                      item.fontSize, work->theme, item.fontFamily);
-                        self.applyResolvedImage(item.attachment, failure.picture, work->generation, failure.toolTip);
-                        work->engineFailed[index] = !result.lasting;
+        work->typesetter->snapshot(work->items[*index].formula, [guard, work, index = *index](FormulaPicture result) {
+            // The typesetter that is calling back is released only on a later
+            // turn of the event loop.
+            onGuiThread([guard, work, index, result = std::move(result)] {
+                if (!guard) return;
+                Coordinator& self = *guard->coordinator_;
+                work->busy = false;
+                const Builder::PendingMath& item = work->items[index];
+                std::optional<qsizetype> shown;
+                if (result.image && !result.image->isNull()) {
+                    const QImage picture = work->ink ? inkInColor(*result.image, *work->ink) : *result.image;
+                    if (self.applyResolvedImage(item.attachment, picture, work->generation)) {
+                        shown = picture.sizeInBytes();
+                        self.traceFirstFormula(item.attachment);
                     }
-                    self.itemTried(*work, index, shown);
-                    if (shown) self.trimPictures();
-                    self.typesetNext(work);
-                });
+                } else if (!result.failure.isEmpty()) {
+                    // A formula that cannot be typeset says so, and why,
+                    // for good: its placeholder would say it is coming.
+                    const PictureFailure failure = pictureFailure(MathSnapshotter::failureTitle(), result.failure,
+                                                                  item.fontSize, work->theme, item.fontFamily);
+                    self.applyResolvedImage(item.attachment, failure.picture, work->generation, failure.toolTip);
+                    work->engineFailed[index] = !result.lasting;
+                }
+                self.itemTried(*work, index, shown);
+                if (shown) self.trimPictures();
+                self.typesetNext(work);
             });
+        });
     }
 
     // The launch trace's first formula: when the picture goes in, and when

@@ -216,8 +216,8 @@ inline std::vector<EncodedFile> encodedFiles() {
         {"mostly Chinese UTF-16LE without a mark and a tail of NULs",
          utf16Bytes(u"# 项目笔记\n\n" + chinese + chinese + u"\n", true, false) + std::string(4096, '\0'), "项目笔记"},
         {"UTF-32 with a mark and a tail of NULs", utf32Bytes(U"# Notes\n\0\0\0\0\0\0"s, true, true), "Notes"},
-        {"UTF-32LE without a mark and a tail of NULs", utf32Bytes(U"# Plain\n\nText.", true, false) + std::string(8, '\0'),
-         "Plain"},
+        {"UTF-32LE without a mark and a tail of NULs",
+         utf32Bytes(U"# Plain\n\nText.", true, false) + std::string(8, '\0'), "Plain"},
 
         // No text, whatever the name says.
         {"a program", program, ""},
@@ -231,8 +231,7 @@ inline std::vector<EncodedFile> encodedFiles() {
         {"UTF-16 with NUL characters", utf16Bytes(u"# Notes\n\0\0\0\0text\0\0\0\0\n"s, true, false), ""},
         {"UTF-32 with NUL characters inside", utf32Bytes(U"# Notes\n\0\0\0text\n"s, true, true), ""},
         {"UTF-16BE with a mark and nothing but NULs", utf16Bytes(u"\0\0\0\0"s, false, true), ""},
-        {"UTF-16 without a mark, NULs inside and after", utf16Bytes(u"# Notes\n\0text\n\0\0\0\0"s, true, false),
-         ""},
+        {"UTF-16 without a mark, NULs inside and after", utf16Bytes(u"# Notes\n\0text\n\0\0\0\0"s, true, false), ""},
     };
 }
 

@@ -147,8 +147,7 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     // keeps laid out at once.
     EXPECT_LE(watch.mostChunksInATurn(), platform::RichTextView::maxLaidOutChunks);
     std::cout << "[ LARGE    ] " << (text.size() >> 20) << " MiB, " << watch.turns()
-              << " turns of the event loop, at most " << watch.mostChunksInATurn()
-              << " chunks laid out in one\n";
+              << " turns of the event loop, at most " << watch.mostChunksInATurn() << " chunks laid out in one\n";
 }
 
 // One line of 15 MB (a pasted log, minified JSON): the window answers while
@@ -204,8 +203,7 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     EXPECT_EQ(view.contentY(), 0);
     EXPECT_LE(watch.mostChunksInATurn(), platform::RichTextView::maxLaidOutChunks);
     std::cout << "[ LARGE    ] one line of " << (text.size() >> 20) << " MiB, " << watch.turns()
-              << " turns of the event loop, at most " << watch.mostChunksInATurn()
-              << " chunks laid out in one\n";
+              << " turns of the event loop, at most " << watch.mostChunksInATurn() << " chunks laid out in one\n";
 }
 
 }  // namespace

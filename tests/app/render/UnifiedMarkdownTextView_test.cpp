@@ -676,9 +676,8 @@ TEST(UnifiedMarkdownTextView, FormulasThatCannotBeTypesetSayWhy) {
     auto& view = f.open("```math\nbad\n```\n```math\nflaky\n```\n```math\nok\n```\n", std::move(services));
     const auto allShown = [&] {
         const auto shown = attachmentsShown(view);
-        return shown.size() == 3u && std::all_of(shown.begin(), shown.end(), [](const QTextCharFormat& format) {
-                   return versionOf(format) >= 1;
-               });
+        return shown.size() == 3u && std::all_of(shown.begin(), shown.end(),
+                                                 [](const QTextCharFormat& format) { return versionOf(format) >= 1; });
     };
     ASSERT_TRUE(waitUntil(allShown));
     const auto tips = [&] {
