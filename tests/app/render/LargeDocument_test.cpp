@@ -32,13 +32,16 @@ namespace folivo {
 namespace {
 
 // Counts the turns of the event loop, with a timer that fires on every turn,
-// and the chunks of the text the view lays out in each turn at most.
+// those while the screen shows its first part and builds the whole text, and
+// the chunks of the text the view lays out in each turn at most.
 class TurnWatch {
 public:
-    explicit TurnWatch(platform::RichTextView& view) {
+    explicit TurnWatch(MarkdownReaderViewUnified& screen) {
+        platform::RichTextView& view = *screen.textView()->textView();
         timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &screen, &view] {
             ++turns_;
+            turnsWhileBuilding_ += !view.document().isEmpty() && !screen.isTextShown();
             mostChunksInATurn_ = std::max(mostChunksInATurn_, chunksThisTurn_);
             chunksThisTurn_ = 0;
         });
@@ -46,11 +49,13 @@ public:
         timer_.start();
     }
     int turns() const { return turns_; }
+    int turnsWhileBuilding() const { return turnsWhileBuilding_; }
     int mostChunksInATurn() const { return std::max(mostChunksInATurn_, chunksThisTurn_); }
 
 private:
     QTimer timer_;
     int turns_ = 0;
+    int turnsWhileBuilding_ = 0;
     int chunksThisTurn_ = 0;
     int mostChunksInATurn_ = 0;
 };
@@ -77,9 +82,8 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     UnifiedMarkdownTextView& textView = *screen->textView();
     platform::RichTextView& view = *textView.textView();
-    TurnWatch watch(view);
+    TurnWatch watch(*screen);
     ASSERT_TRUE(testing::waitUntil([&] { return !view.document().isEmpty(); }, std::chrono::seconds(60)));
-    const int firstScreen = watch.turns();
     // Every heading in the column, which measures its rows a batch at a
     // time between other events.
     settings->setShowTableOfContents(true);
@@ -92,7 +96,7 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     EXPECT_GE(watch.turns() - contentsShown, 2) << "the contents were measured in one go";
     ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }, std::chrono::seconds(120)));
     // The whole text was built while the window went on handling events.
-    EXPECT_GE(watch.turns() - firstScreen, 2);
+    EXPECT_GE(watch.turnsWhileBuilding(), 2);
     const qsizetype end = view.document().characterCount();
     ASSERT_GT(end, qsizetype(text.size() / 2));
 
@@ -146,8 +150,9 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     // No turn of the event loop laid out more of the text than the view
     // keeps laid out at once.
     EXPECT_LE(watch.mostChunksInATurn(), platform::RichTextView::maxLaidOutChunks);
-    std::cout << "[ LARGE    ] " << (text.size() >> 20) << " MiB, " << watch.turns()
-              << " turns of the event loop, at most " << watch.mostChunksInATurn() << " chunks laid out in one\n";
+    std::cout << "[ LARGE    ] " << (text.size() >> 20) << " MiB, " << watch.turns() << " turns of the event loop ("
+              << watch.turnsWhileBuilding() << " while the whole text was built), at most " << watch.mostChunksInATurn()
+              << " chunks laid out in one\n";
 }
 
 // One line of 15 MB (a pasted log, minified JSON): the window answers while
@@ -167,12 +172,11 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     platform::RichTextView& view = *screen->textView()->textView();
-    TurnWatch watch(view);
+    TurnWatch watch(*screen);
     ASSERT_TRUE(testing::waitUntil([&] { return !view.document().isEmpty(); }, std::chrono::seconds(60)));
-    const int firstScreen = watch.turns();
     ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }, std::chrono::seconds(120)));
     // The whole line was built while the window went on handling events.
-    EXPECT_GE(watch.turns() - firstScreen, 2);
+    EXPECT_GE(watch.turnsWhileBuilding(), 2);
     const qsizetype end = view.document().characterCount();
     ASSERT_GT(end, qsizetype(text.size() - 10));
 
@@ -203,7 +207,9 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     EXPECT_EQ(view.contentY(), 0);
     EXPECT_LE(watch.mostChunksInATurn(), platform::RichTextView::maxLaidOutChunks);
     std::cout << "[ LARGE    ] one line of " << (text.size() >> 20) << " MiB, " << watch.turns()
-              << " turns of the event loop, at most " << watch.mostChunksInATurn() << " chunks laid out in one\n";
+              << " turns of the event loop (" << watch.turnsWhileBuilding()
+              << " while the whole text was built), at most " << watch.mostChunksInATurn()
+              << " chunks laid out in one\n";
 }
 
 }  // namespace
