@@ -106,6 +106,22 @@ bool littleEndian(Form form) {
     return form == Form::utf16LE || form == Form::utf32LE;
 }
 
+// The bytes of one unit of the text: two in UTF-16, four in UTF-32.
+std::size_t unitBytes(Form form) {
+    switch (form) {
+        case Form::utf16LE:
+        case Form::utf16BE:
+            return 2;
+        case Form::utf32LE:
+        case Form::utf32BE:
+            return 4;
+        case Form::utf8:
+        case Form::legacy:
+            break;
+    }
+    return 1;
+}
+
 char16_t unit16(std::string_view b, std::size_t k, bool little) {
     const unsigned x = byteAt(b, 2 * k), y = byteAt(b, 2 * k + 1);
     return static_cast<char16_t>(little ? x | (y << 8) : (x << 8) | y);
@@ -743,23 +759,58 @@ Encoding judgeText(std::string_view bytes) {
     return Encoding{Form::utf8, 0, false, {}};
 }
 
+// The text before whole NUL units at the end of UTF-16 or UTF-32 text, read
+// on the grid of its units: the tail dropped, when there is text before it.
+std::optional<Encoding> withoutNulUnits(std::string_view bytes, Encoding encoding) {
+    const std::size_t unit = unitBytes(encoding.form);
+    if (unit == 1 || bytes.size() < encoding.markBytes || (bytes.size() - encoding.markBytes) % unit != 0)
+        return std::nullopt;
+    std::size_t end = bytes.size();
+    while (end >= encoding.markBytes + unit &&
+           bytes.substr(end - unit, unit).find_first_not_of('\0') == std::string_view::npos)
+        end -= unit;
+    if (end == bytes.size() || end == encoding.markBytes) return std::nullopt;
+    encoding.nulTail = bytes.size() - end;
+    return encoding;
+}
+
 }  // namespace
 
 Encoding judge(std::string_view bytes) {
-    // NUL bytes after a text without any, the tail a crash leaves where the
-    // file's size was written before its text: UTF-8 or a legacy charset
-    // judged on the text, the tail dropped. NULs inside the text, or NUL
-    // characters of UTF-16 or UTF-32, still make it no text.
+    // NUL bytes after a text, the tail a crash leaves where the file's size
+    // was written before its text: the text is judged alone and the tail
+    // dropped. In UTF-8 or a legacy charset the text holds no NUL; in UTF-16
+    // or UTF-32 the tail is whole NUL characters after the last character
+    // that is not one. NULs inside the text, or NULs alone, still make it no
+    // text (see isText).
     const std::size_t textSize = bytes.find_last_not_of('\0') + 1;
-    if (textSize != 0 && textSize < bytes.size() &&
-        bytes.substr(0, std::min(textSize, sampleBytes)).find('\0') == std::string_view::npos) {
+    if (textSize == 0 || textSize == bytes.size()) return judgeText(bytes);
+    if (bytes.substr(0, std::min(textSize, sampleBytes)).find('\0') == std::string_view::npos) {
         Encoding encoding = judgeText(bytes.substr(0, textSize));
         if (encoding.form == Form::utf8 || encoding.form == Form::legacy) {
             encoding.nulTail = bytes.size() - textSize;
             return encoding;
         }
     }
-    return judgeText(bytes);
+    // The text alone ends with the unit that holds its last byte other than
+    // zero (the high bytes of a Latin letter are zero). UTF-32 without a mark
+    // is known only without the tail, whose units are no characters.
+    const auto judgedUpTo = [&](std::size_t unit) -> std::optional<Encoding> {
+        const std::size_t end = (textSize + unit - 1) / unit * unit;
+        if (end >= bytes.size() || (bytes.size() - end) % unit != 0) return std::nullopt;
+        Encoding encoding = judgeText(bytes.substr(0, end));
+        if (unitBytes(encoding.form) != unit || end <= encoding.markBytes) return std::nullopt;
+        encoding.nulTail = bytes.size() - end;
+        return encoding;
+    };
+    if (const auto utf32 = judgedUpTo(4)) return *utf32;
+    // The whole file read as it stands: UTF-16, or UTF-32 whose last
+    // character's high bytes are the zeros.
+    const Encoding whole = judgeText(bytes);
+    if (unitBytes(whole.form) > 1) return withoutNulUnits(bytes, whole).value_or(whole);
+    // UTF-16 in a script whose units seldom hold a zero byte, which the NUL
+    // units of its tail would outnumber.
+    return judgedUpTo(2).value_or(whole);
 }
 
 std::string_view text(std::string_view bytes, const Encoding& encoding) {
@@ -790,29 +841,29 @@ std::string decode(std::string_view bytes, const Encoding& encoding) {
 }
 
 bool isText(std::string_view bytes, const Encoding& encoding) {
-    std::string_view sample = bytes.substr(0, sampleBytes);
+    const std::string_view body = text(bytes, encoding);
+    std::string_view sample = body.substr(0, sampleBytes);
     switch (encoding.form) {
         case Form::utf16LE:
         case Form::utf16BE: {
             const bool little = littleEndian(encoding.form);
-            // The sample decoded, not the whole file: its end may not split
+            // The sample decoded, not the whole text: its end may not split
             // a surrogate pair.
             sample = sample.substr(0, sample.size() & ~std::size_t(1));
-            if (sample.size() < bytes.size() && sample.size() >= 2 &&
+            if (sample.size() < body.size() && sample.size() >= 2 &&
                 U16_IS_LEAD(unit16(sample, sample.size() / 2 - 1, little)))
                 sample.remove_suffix(2);
-            return readsAsText(decodeUtf16(sample.substr(std::min(encoding.markBytes, sample.size())), little));
+            return readsAsText(decodeUtf16(sample, little));
         }
         case Form::utf32LE:
         case Form::utf32BE:
-            sample = sample.substr(0, sample.size() & ~std::size_t(3));
             return readsAsText(
-                decodeUtf32(sample.substr(std::min(encoding.markBytes, sample.size())), littleEndian(encoding.form)));
+                decodeUtf32(sample.substr(0, sample.size() & ~std::size_t(3)), littleEndian(encoding.form)));
         case Form::utf8:
         case Form::legacy:
             break;
     }
-    return readsAsText(text(bytes, encoding).substr(0, sampleBytes));
+    return readsAsText(sample);
 }
 
 }  // namespace folivo::encoding

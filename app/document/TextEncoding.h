@@ -21,7 +21,7 @@ struct Encoding {
     bool clean = false;
     // The ICU converter of a legacy charset.
     std::string charset;
-    // NUL bytes after the text, dropped.
+    // NUL bytes after the text (whole units in UTF-16 and UTF-32), dropped.
     std::size_t nulTail = 0;
 
     bool operator==(const Encoding&) const = default;
@@ -32,13 +32,14 @@ inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 
 // How the bytes are written. NUL bytes at the end of UTF-8 or legacy text
 // that holds none are a tail to drop, not a sign of UTF-16 or of a binary
-// file. A byte-order mark decides. Valid UTF-8 is UTF-8 unless its zero
-// bytes show UTF-16 or UTF-32. Ill-formed UTF-8 stays UTF-8 with repair
-// when it is damage: fewer than four bad bytes beside well-formed
-// multi-byte sequences, such sequences making a real share of its bytes
-// other than ASCII, or fewer than four bad bytes alone that no charset of
-// one byte a character reads as letters or signs beside letters ("a \x92
-// b"; "Caf\xE9" is Windows-1252). Otherwise a legacy charset: a
+// file; so are whole NUL characters after the last other character of
+// UTF-16 or UTF-32 text. A byte-order mark decides. Valid UTF-8 is UTF-8
+// unless its zero bytes show UTF-16 or UTF-32. Ill-formed UTF-8 stays UTF-8
+// with repair when it is damage: fewer than four bad bytes beside
+// well-formed multi-byte sequences, such sequences making a real share of
+// its bytes other than ASCII, or fewer than four bad bytes alone that no
+// charset of one byte a character reads as letters or signs beside letters
+// ("a \x92 b"; "Caf\xE9" is Windows-1252). Otherwise a legacy charset: a
 // Chinese, Japanese or Korean one ICU's detector is sure of, else the charset
 // of one byte a character, of the detector's guesses and those of desktops,
 // whose reading looks most like words. The charset is judged on a bounded
@@ -54,9 +55,9 @@ std::string_view text(std::string_view bytes, const Encoding& encoding);
 std::string decode(std::string_view bytes, const Encoding& encoding);
 
 // Whether the bytes read as `encoding` are text: the first sampleBytes of
-// their text (see text()), decoded where the encoding is UTF-16 or UTF-32, hold no NUL, and at most
-// one byte in twenty is a control character other than tab, line feed,
-// form feed, carriage return and escape.
+// their text (see text()), decoded where the encoding is UTF-16 or UTF-32,
+// hold no NUL, and at most one byte in twenty is a control character other
+// than tab, line feed, form feed, carriage return and escape.
 bool isText(std::string_view bytes, const Encoding& encoding);
 
 }  // namespace folivo::encoding

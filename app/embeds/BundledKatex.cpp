@@ -19,7 +19,7 @@ void logMissingOnce(const QString& root) {
     if (missingLogged.exchange(true)) return;
     platform::logLine("KaTeX files not found under " +
                       (root.isEmpty() ? QStringLiteral("(no resources folder)") : QDir::toNativeSeparators(root)) +
-                      "; formulas show as their source (run scripts/setup)");
+                      "; formulas are not typeset (run scripts/setup)");
 }
 
 }  // namespace

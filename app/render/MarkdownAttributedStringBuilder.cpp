@@ -790,7 +790,8 @@ void writeBlock(const MarkdownBlock& block, Context& context, DocumentWriter& wr
                        } else if (language == u"math" || language == u"latex" || language == u"tex") {
                            auto attachment = placeholderBlock(QStringLiteral("TeX\u2026"),
                                                               QStringLiteral("Math formula"), context, writer);
-                           context.result.pendingMath.push_back({qs(b.code), attachment});
+                           context.result.pendingMath.push_back({qs(b.code), attachment, context.metrics.fontSize,
+                                                                 context.environment.systemFontFamily});
                        } else {
                            codeBlock(b, context, writer);
                        }

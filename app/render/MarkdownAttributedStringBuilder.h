@@ -65,6 +65,10 @@ public:
     struct PendingMath {
         QString formula;
         Attachment attachment;
+        // The text size and font its placeholder was drawn in, for a message
+        // in its place when no picture can be made.
+        double fontSize = 0;
+        QString fontFamily;
     };
     // A code block shown plain until it is highlighted: where its code
     // begins in the text, the code and its language (none: detected).

@@ -2,6 +2,7 @@
 #include "app/render/MathSnapshotter.h"
 
 #include "app/embeds/BundledKatex.h"
+#include "app/shell/L10n.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,17 +10,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace folivo {
 
 namespace {
 
 // The union of the typeset formula's boxes ("box"), null when nothing was
-// typeset (the page then shows the source as text), and the page's height
-// ("height"). KaTeX's ".base" runs carry struts as tall as their content;
-// an inline ".katex" box hugs the formula, a display one spans the page.
-constexpr auto kFormulaMeasure = R"JS((function (selector) {
-    var result = {box: null, height: document.body.scrollHeight};
+// typeset (the page then shows the source as text), the page's height
+// ("height"), and what KaTeX finds wrong with the formula ("error"): its
+// message, empty when KaTeX is not there, null when it finds nothing. The
+// page draws an unknown command in red rather than report it; typesetting
+// the formula once more with errors thrown finds that too. KaTeX's ".base"
+// runs carry struts as tall as their content; an inline ".katex" box hugs
+// the formula, a display one spans the page.
+constexpr auto kFormulaMeasure = R"JS((function (selector, formula, displayMode) {
+    var result = {box: null, height: document.body.scrollHeight, error: null};
+    if (typeof katex === 'undefined') {
+        result.error = '';
+        return result;
+    }
+    try {
+        katex.renderToString(formula, {displayMode: displayMode, throwOnError: true});
+    } catch (e) {
+        result.error = String(e && e.message ? e.message : e) || 'KaTeX error';
+        return result;
+    }
     var boxes = document.querySelectorAll(selector);
     var left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
     boxes.forEach(function (box) {
@@ -106,6 +122,10 @@ QRectF inlineCrop(const QVariant& measured) {
     return formulaBox(measured, kInlinePadding, 0).value_or(pageCrop(measured));
 }
 
+QString missingKatex() {
+    return L10n::string(QStringLiteral("render.math.no_katex"));
+}
+
 }  // namespace
 
 MathSnapshotter::MathSnapshotter(QObject* parent, platform::WebSnapshotter::Placement placement)
@@ -116,25 +136,62 @@ void MathSnapshotter::snapshot(const QString& formula, Done done) {
 }
 
 void MathSnapshotter::snapshot(const QString& formula, bool isInline, Done done) {
-    if (formula.size() > maximumFormulaBytes || formula.toUtf8().size() > maximumFormulaBytes) {
-        QTimer::singleShot(0, this, [done = std::move(done)] {
-            if (done) done(std::nullopt);
+    const auto answerSoon = [this](Done done, FormulaPicture answer) {
+        QTimer::singleShot(0, this, [done = std::move(done), answer = std::move(answer)] {
+            if (done) done(answer);
         });
+    };
+    if (formula.size() > maximumFormulaBytes || formula.toUtf8().size() > maximumFormulaBytes) {
+        answerSoon(std::move(done),
+                   {std::nullopt,
+                    L10n::format(QStringLiteral("render.math.too_long"), {}, {maximumFormulaBytes / 1024}), true});
         return;
     }
     const std::optional<QUrl> folder = BundledKatex::resourceDirectory();
+    if (!folder) {
+        // The page would load nothing: its copy of KaTeX on the web is not
+        // for a page that may read only its own folder.
+        answerSoon(std::move(done), {std::nullopt, missingKatex(), false});
+        return;
+    }
+    const QString text = escapeFormulaText(formula);
     platform::WebSnapshotter::Request request;
     request.html = pageText(formula, BundledKatex::headTags(folder), isInline);
-    request.baseFolder = folder.value_or(QUrl());
+    request.baseFolder = *folder;
     request.viewWidth = static_cast<int>(renderWidth);
     request.scale = scale;
     const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
     request.inPlaceScript = QString::fromUtf8(kReplaceFormula) + QLatin1Char('(') +
-                            scriptString(delimiter + escapeFormulaText(formula) + delimiter) + QLatin1Char(')');
+                            scriptString(delimiter + text + delimiter) + QLatin1Char(')');
     request.measureScript = QString::fromUtf8(kFormulaMeasure) + QLatin1Char('(') +
-                            QString::fromUtf8(isInline ? kInlineBoxes : kDisplayBoxes) + QLatin1Char(')');
-    request.crop = isInline ? inlineCrop : displayCrop;
-    snapshotter_.snapshot(std::move(request), std::move(done));
+                            QString::fromUtf8(isInline ? kInlineBoxes : kDisplayBoxes) + QLatin1Char(',') +
+                            scriptString(text) + (isInline ? QStringLiteral(",false)") : QStringLiteral(",true)"));
+    // What KaTeX found wrong, told by the measurement; there is no picture
+    // to make then.
+    auto error = std::make_shared<std::optional<QString>>();
+    request.crop = [error, isInline](const QVariant& measured) {
+        const QVariant found = measured.toMap().value(QStringLiteral("error"));
+        if (found.typeId() == QMetaType::QString) {
+            *error = found.toString();
+            return QRectF();
+        }
+        return isInline ? inlineCrop(measured) : displayCrop(measured);
+    };
+    snapshotter_.snapshot(std::move(request), [error, done = std::move(done)](std::optional<QImage> image) {
+        if (!done) return;
+        if (image) {
+            done({std::move(image), {}, false});
+        } else if (*error && !(*error)->isEmpty()) {
+            done({std::nullopt, **error, true});
+        } else {
+            done({std::nullopt, *error ? missingKatex() : L10n::string(QStringLiteral("render.math.no_picture")),
+                  false});
+        }
+    });
+}
+
+QString MathSnapshotter::failureTitle() {
+    return L10n::string(QStringLiteral("render.math.cannot_typeset"));
 }
 
 double MathSnapshotter::heightFromMeasurement(const QVariant& measured) {

@@ -4,6 +4,7 @@
 // between them.
 #pragma once
 
+#include "app/render/FormulaPicture.h"
 #include "platform/WebSnapshotter.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ namespace folivo {
 class MathSnapshotter : public QObject {
     Q_OBJECT
 public:
-    using Done = std::function<void(std::optional<QImage>)>;
+    using Done = std::function<void(FormulaPicture)>;
 
     // Width of the page, in points.
     static constexpr double renderWidth = 720;
@@ -29,9 +30,8 @@ public:
     // counts as `fallbackHeight`.
     static constexpr double minimumHeight = 40;
     static constexpr double fallbackHeight = 80;
-    // Longer formulas are refused (no picture; the placeholder stays): nothing
-    // a reader writes by hand comes near it, and typesetting one would hold up
-    // every formula after it.
+    // Longer formulas are refused: nothing a reader writes by hand comes near
+    // it, and typesetting one would hold up every formula after it.
     static constexpr qsizetype maximumFormulaBytes = 64 * 1024;
 
     // Formulas are typeset in the web snapshot helper's process; tests may
@@ -42,14 +42,19 @@ public:
     // Typesets `formula` (TeX without delimiters) in display mode and calls
     // `done` later with a picture of the typeset formula, cropped to it with
     // the page's padding around (at least `minimumHeight` tall), transparent
-    // where the page is bare, or with nothing. Source KaTeX could not typeset
-    // is pictured as the page shows it, across the page's width. Calls made
-    // while one is running wait their turn.
+    // where the page is bare; or with why there is none: KaTeX's message for
+    // source it cannot typeset (an unknown command too, which its page would
+    // show in red), the bound of a formula too long, KaTeX's files missing,
+    // or the web engine making no picture. Calls made while one is running
+    // wait their turn.
     void snapshot(const QString& formula, Done done);
 
     // The same in the formula's own mode: an inline formula's picture is
     // cropped closer, without a minimum height.
     void snapshot(const QString& formula, bool isInline, Done done);
+
+    // What stands in place of a formula that cannot be typeset.
+    static QString failureTitle();
 
     // Starts the web engine ahead of the first formula (in the background).
     static void prepare() { platform::WebSnapshotter::prepareEngine(); }

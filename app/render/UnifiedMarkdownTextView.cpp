@@ -203,19 +203,23 @@ std::optional<QImage> renderMermaidDiagram(const Builder::PendingMermaid& item) 
     return picture;
 }
 
-// What a diagram shows in place of a picture that cannot be made: that it
-// cannot be drawn and why, in its placeholder's size and font, and the same
-// on hover.
-struct DiagramFailure {
+// What a diagram or formula shows in place of a picture that cannot be
+// made: that it cannot be, and why, in its placeholder's size and font, and
+// the same on hover.
+struct PictureFailure {
     QImage picture;
     QString toolTip;
 };
 
-DiagramFailure diagramFailure(const Builder::PendingMermaid& item, const std::optional<dravix::DiagramError>& error) {
-    const QString title = MarkdownMermaidDiagramView::failureTitle();
-    const QString reason = MarkdownMermaidDiagramView::failureReason(error);
-    return {Builder::messageImage(title, reason, item.fontSize > 0 ? item.fontSize : 16, item.theme, item.fontFamily),
+PictureFailure pictureFailure(const QString& title, const QString& reason, double fontSize, MarkdownTheme theme,
+                              const QString& fontFamily) {
+    return {Builder::messageImage(title, reason, fontSize > 0 ? fontSize : 16, theme, fontFamily),
             title + QStringLiteral(": ") + reason};
+}
+
+PictureFailure diagramFailure(const Builder::PendingMermaid& item, const std::optional<dravix::DiagramError>& error) {
+    return pictureFailure(MarkdownMermaidDiagramView::failureTitle(), MarkdownMermaidDiagramView::failureReason(error),
+                          item.fontSize, item.theme, item.fontFamily);
 }
 
 }  // namespace
@@ -621,6 +625,11 @@ public:
         // Formulas come as dark ink on a transparent ground; in a dark theme
         // that ink takes this colour.
         std::optional<QColor> ink;
+        // The theme a message in place of a formula is drawn in.
+        MarkdownTheme theme = MarkdownTheme::sepia;
+        // Items the web engine made no picture of, through no fault of their
+        // own: a new text typesets them again.
+        std::vector<bool> engineFailed;
     };
 
     // What tells a picture of the text shown apart: one of a new text with
@@ -637,6 +646,13 @@ public:
         return true;
     }
     static bool drawnAlike(const MathWork& a, const MathWork& b) { return a.ink == b.ink; }
+    // Whether a new text takes an item's picture over: not a formula's
+    // message that the engine failed it.
+    template <typename W>
+    static bool carried(const W&, std::size_t) {
+        return true;
+    }
+    static bool carried(const MathWork& work, std::size_t i) { return !work.engineFailed[i]; }
 
     // A new text shows the pictures the text shown has of the same items
     // from its first frame: it comes in with its pictures' sizes, so the
@@ -653,7 +669,7 @@ public:
         for (std::size_t i = 0; i < from->items.size(); ++i) {
             const ItemState state = from->states[i];
             const Builder::Attachment& attachment = from->items[i].attachment;
-            if (state != ItemState::shown && state != ItemState::failed) continue;
+            if ((state != ItemState::shown && state != ItemState::failed) || !carried(*from, i)) continue;
             if (!attachment || attachment->version() == 0 || attachment->showsStandIn()) continue;
             pictures.try_emplace(Key(pictureKey(from->items[i])), i);
         }
@@ -838,7 +854,7 @@ public:
             }
             // A diagram that cannot be drawn says so, and why, for good: its
             // placeholder would say the picture is still coming.
-            std::optional<DiagramFailure> failure;
+            std::optional<PictureFailure> failure;
             if (!image || image->isNull()) failure = diagramFailure(item, error);
             onGuiThread([guard, work, index, image = std::move(image), failure = std::move(failure)] {
                 if (!guard) return;
@@ -866,6 +882,8 @@ public:
         static_cast<Work<Builder::PendingMath>&>(*work) =
             std::move(*makeWork(std::move(items), generation, std::optional<double>(pictureReach)));
         if (colorScheme(requested.theme) == ColorScheme::dark) work->ink = textColor(requested.theme);
+        work->theme = requested.theme;
+        work->engineFailed.assign(work->items.size(), false);
         return work;
     }
 
@@ -889,27 +907,34 @@ public:
         if (!work->typesetter) work->typesetter = services.makeFormulaTypesetter();
         work->busy = true;
         QPointer<UnifiedMarkdownTextView> guard(&view);
-        work->typesetter->snapshot(
-            work->items[*index].formula, [guard, work, index = *index](std::optional<QImage> image) {
-                // The typesetter that is calling back is released only on a later
-                // turn of the event loop.
-                onGuiThread([guard, work, index, image = std::move(image)] {
-                    if (!guard) return;
-                    Coordinator& self = *guard->coordinator_;
-                    work->busy = false;
-                    std::optional<qsizetype> shown;
-                    if (image && !image->isNull()) {
-                        const QImage picture = work->ink ? inkInColor(*image, *work->ink) : *image;
-                        if (self.applyResolvedImage(work->items[index].attachment, picture, work->generation)) {
-                            shown = picture.sizeInBytes();
-                            self.traceFirstFormula(work->items[index].attachment);
-                        }
+        work->typesetter->snapshot(work->items[*index].formula, [guard, work, index = *index](FormulaPicture result) {
+            // The typesetter that is calling back is released only on a later
+            // turn of the event loop.
+            onGuiThread([guard, work, index, result = std::move(result)] {
+                if (!guard) return;
+                Coordinator& self = *guard->coordinator_;
+                work->busy = false;
+                const Builder::PendingMath& item = work->items[index];
+                std::optional<qsizetype> shown;
+                if (result.image && !result.image->isNull()) {
+                    const QImage picture = work->ink ? inkInColor(*result.image, *work->ink) : *result.image;
+                    if (self.applyResolvedImage(item.attachment, picture, work->generation)) {
+                        shown = picture.sizeInBytes();
+                        self.traceFirstFormula(item.attachment);
                     }
-                    self.itemTried(*work, index, shown);
-                    if (shown) self.trimPictures();
-                    self.typesetNext(work);
-                });
+                } else if (!result.failure.isEmpty()) {
+                    // A formula that cannot be typeset says so, and why,
+                    // for good: its placeholder would say it is coming.
+                    const PictureFailure failure = pictureFailure(MathSnapshotter::failureTitle(), result.failure,
+                                                                  item.fontSize, work->theme, item.fontFamily);
+                    self.applyResolvedImage(item.attachment, failure.picture, work->generation, failure.toolTip);
+                    work->engineFailed[index] = !result.lasting;
+                }
+                self.itemTried(*work, index, shown);
+                if (shown) self.trimPictures();
+                self.typesetNext(work);
             });
+        });
     }
 
     // The launch trace's first formula: when the picture goes in, and when

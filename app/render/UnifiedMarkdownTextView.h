@@ -8,6 +8,7 @@
 // generations keep every late result of an older build out of the text.
 #pragma once
 
+#include "app/render/FormulaPicture.h"
 #include "app/render/MarkdownAttributedStringBuilder.h"
 #include "app/shell/AppearanceTypes.h"
 
@@ -40,7 +41,7 @@ class UnifiedTextScrollController;
 // build's list of formulas.
 class FormulaTypesetter {
 public:
-    using Done = std::function<void(std::optional<QImage>)>;
+    using Done = std::function<void(FormulaPicture)>;
     virtual ~FormulaTypesetter() = default;
     virtual void snapshot(const QString& formula, Done done) = 0;
 };

@@ -1,11 +1,16 @@
-// Opening long documents made from real Markdown (1, 12 and 48 MiB), as a
-// reader opens a file: the time until the document screen shows its first
-// screen, the time until the whole text is in the view, and the peak memory
-// of the process, each size in a fresh process of its own; beside them the
-// time and peak memory of cmark turning the same file into HTML.
+// Opening long documents made from real Markdown (1, 12 and 48 MiB), and one
+// line of 15 MB, as a reader opens a file: the time until the document
+// screen shows its first screen, the time until the whole text is in the
+// view, the longest the event loop went without turning meanwhile
+// ("worst_stall_ms") and while the reader then shows the table of contents,
+// goes to the end, types a word to find and goes back to the start
+// ("worst_stall_reading_ms"), and the peak memory of the process, each size
+// in a fresh process of its own; beside them the time and peak memory of
+// cmark turning the same file into HTML.
 //
 // The benchmark runs itself as the child: `LargeDocument_bench --open FILE`
 // opens FILE in a document screen and prints what it measured.
+#include "app/blockview/SearchBar.h"
 #include "app/document/MarkdownDocument.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/UnifiedMarkdownTextView.h"
@@ -16,8 +21,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -86,16 +94,32 @@ std::optional<ChildRun> run(const std::vector<std::string>& arguments, bool capt
     return result;
 }
 
-// The document of a size, written once per run.
-const std::string& documentFile(std::size_t mib) {
+// A file of the benchmark's own, written once per run.
+const std::string& benchFile(const QString& name, const std::function<std::string()>& text) {
     static QTemporaryDir folder;
-    static std::map<std::size_t, std::string> files;
-    std::string& path = files[mib];
+    static std::map<QString, std::string> files;
+    std::string& path = files[name];
     if (path.empty()) {
-        path = folder.filePath(QStringLiteral("large-%1.md").arg(mib)).toStdString();
-        std::ofstream(path, std::ios::binary) << folivo::testing::largeMarkdown(mib << 20);
+        path = folder.filePath(name).toStdString();
+        std::ofstream(path, std::ios::binary) << text();
     }
     return path;
+}
+
+// The document of a size.
+const std::string& documentFile(std::size_t mib) {
+    return benchFile(QStringLiteral("large-%1.md").arg(mib),
+                     [mib] { return folivo::testing::largeMarkdown(mib << 20); });
+}
+
+// One line of 15 MB under a heading: a pasted log, minified JSON.
+const std::string& oneLineFile() {
+    return benchFile(QStringLiteral("one-line.md"), [] {
+        std::string text = "# T\n";
+        text.reserve(16 << 20);
+        for (int i = 0; i < 3 << 20; ++i) text += "word ";
+        return text + "quokkaprism ends it";
+    });
 }
 
 std::string selfPath() {
@@ -110,9 +134,8 @@ double valueOf(const std::string& output, const std::string& key) {
     return std::strtod(output.c_str() + at + key.size() + 1, nullptr);
 }
 
-void BM_OpenLargeDocument(benchmark::State& state) {
-    const std::size_t mib = std::size_t(state.range(0));
-    const std::string& file = documentFile(mib);
+// Opens `file` (of `mib` MiB) in a child and reports what it measured.
+void openInChild(benchmark::State& state, const std::string& file, double mib) {
     for (auto _ : state) {
         const auto cmark = run({"cmark", file}, false);
         const auto folivo = run({selfPath(), "--open", file}, true);
@@ -125,8 +148,10 @@ void BM_OpenLargeDocument(benchmark::State& state) {
         state.SetIterationTime(wholeText / 1000.0);
         state.counters["first_screen_ms"] = firstScreen;
         state.counters["whole_text_ms"] = wholeText;
+        state.counters["worst_stall_ms"] = valueOf(folivo->output, "worst_stall_ms");
+        state.counters["worst_stall_reading_ms"] = valueOf(folivo->output, "worst_stall_reading_ms");
         state.counters["peak_MiB"] = folivo->peakMiB;
-        state.counters["peak_per_file_size"] = folivo->peakMiB / double(mib);
+        state.counters["peak_per_file_size"] = folivo->peakMiB / mib;
         if (cmark && WIFEXITED(cmark->status) && WEXITSTATUS(cmark->status) == 0) {
             state.counters["cmark_ms"] = cmark->wallMs;
             state.counters["cmark_peak_MiB"] = cmark->peakMiB;
@@ -136,6 +161,10 @@ void BM_OpenLargeDocument(benchmark::State& state) {
         }
     }
 }
+void BM_OpenLargeDocument(benchmark::State& state) {
+    const std::size_t mib = std::size_t(state.range(0));
+    openInChild(state, documentFile(mib), double(mib));
+}
 BENCHMARK(BM_OpenLargeDocument)
     ->Arg(1)
     ->Arg(12)
@@ -143,6 +172,42 @@ BENCHMARK(BM_OpenLargeDocument)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_OpenOneLongLine(benchmark::State& state) {
+    const std::string& file = oneLineFile();
+    openInChild(state, file, double(std::ifstream(file, std::ios::binary | std::ios::ate).tellg()) / (1 << 20));
+}
+BENCHMARK(BM_OpenOneLongLine)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The longest the event loop goes without turning, from `start` on: a timer
+// of a short period, and the longest gap between its firings less the
+// period.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setInterval(kPeriodMs);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            worstGapMs_ = std::max(worstGapMs_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+    }
+    void start() {
+        worstGapMs_ = 0;
+        last_ = clock_.elapsed();
+        timer_.start();
+    }
+    qint64 worstStallMs() const { return std::max<qint64>(0, worstGapMs_ - kPeriodMs); }
+
+private:
+    static constexpr int kPeriodMs = 10;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worstGapMs_ = 0;
+};
 
 // The child: opens a file as a document window does and reports when its
 // first screen and its whole text are shown.
@@ -165,15 +230,44 @@ int openDocument(int argc, char** argv, const char* file) {
             QThread::usleep(200);
         }
     };
+    // What the last step posted (layouts, scrolls, the contents' batches)
+    // is handled.
+    const auto settle = [] {
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    };
+    StallWatch stalls;
     waitFor([&] { return !view.document().isEmpty(); });
     // The first screen is painted.
     view.viewport()->repaint();
     const qint64 firstScreen = clock.elapsed();
+    stalls.start();
     waitFor([&] { return screen->isTextShown(); });
     view.viewport()->repaint();
     const qint64 wholeText = clock.elapsed();
-    std::printf("first_screen_ms=%lld whole_text_ms=%lld\n", static_cast<long long>(firstScreen),
-                static_cast<long long>(wholeText));
+    const qint64 buildStall = stalls.worstStallMs();
+
+    // The reader at work: the contents beside the text, the end of the
+    // text, a word typed into the find bar a key at a time (each key
+    // searches the whole text), the start again.
+    stalls.start();
+    settings.setShowTableOfContents(true);
+    settle();
+    view.scrollToEnd();
+    settle();
+    screen->setSearchVisible(true);
+    for (const char key : std::string("quokkaprismx")) {
+        screen->searchBar()->field()->insert(QString(QChar(key)));
+        settle();
+    }
+    screen->setSearchVisible(false);
+    view.scrollToStart();
+    settle();
+    std::printf("first_screen_ms=%lld whole_text_ms=%lld worst_stall_ms=%lld worst_stall_reading_ms=%lld\n",
+                static_cast<long long>(firstScreen), static_cast<long long>(wholeText),
+                static_cast<long long>(buildStall), static_cast<long long>(stalls.worstStallMs()));
     std::fflush(stdout);
     // Leaving frees nothing a measurement needs.
     std::_Exit(0);

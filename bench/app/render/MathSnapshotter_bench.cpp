@@ -14,8 +14,8 @@ namespace {
 bool typeset(folivo::MathSnapshotter& snapshotter, const QString& formula, bool isInline = false) {
     bool pictured = false;
     QEventLoop loop;
-    snapshotter.snapshot(formula, isInline, [&](std::optional<QImage> image) {
-        pictured = image.has_value();
+    snapshotter.snapshot(formula, isInline, [&](folivo::FormulaPicture answer) {
+        pictured = answer.image.has_value();
         loop.quit();
     });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);

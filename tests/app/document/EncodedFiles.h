@@ -207,6 +207,17 @@ inline std::vector<EncodedFile> encodedFiles() {
         {"UTF-32LE with a mark", utf32Bytes(U"# Notes \U0001F600\n\nText.\n", true, true), "Notes \U0001F600"},
         {"UTF-32BE with a mark", utf32Bytes(U"# Заметки\n", false, true), "Заметки"},
         {"UTF-32LE without a mark", utf32Bytes(U"# Plain\n\nText.\n", true, false), "Plain"},
+        // NUL characters after the text, as a crash leaves them, whole
+        // units of either width or a byte-order mark's form.
+        {"UTF-16LE with a mark and a tail of NULs", utf16Bytes(u"# Caf\u00E9\n", true, true) + std::string(512, '\0'),
+         "Caf\u00E9"},
+        {"UTF-16BE without a mark and a tail of NULs",
+         utf16Bytes(u"# H\u00E9llo world\r\n", false, false) + std::string(6, '\0'), "H\u00E9llo world"},
+        {"mostly Chinese UTF-16LE without a mark and a tail of NULs",
+         utf16Bytes(u"# 项目笔记\n\n" + chinese + chinese + u"\n", true, false) + std::string(4096, '\0'), "项目笔记"},
+        {"UTF-32 with a mark and a tail of NULs", utf32Bytes(U"# Notes\n\0\0\0\0\0\0"s, true, true), "Notes"},
+        {"UTF-32LE without a mark and a tail of NULs",
+         utf32Bytes(U"# Plain\n\nText.", true, false) + std::string(8, '\0'), "Plain"},
 
         // No text, whatever the name says.
         {"a program", program, ""},
@@ -218,7 +229,9 @@ inline std::vector<EncodedFile> encodedFiles() {
         {"Latin-1 with NULs", repeatedText("# Caf\xE9 cr\xE8me\0\n"s, 6), ""},
         // Zero bytes fall as in UTF-16, but some units are NUL.
         {"UTF-16 with NUL characters", utf16Bytes(u"# Notes\n\0\0\0\0text\0\0\0\0\n"s, true, false), ""},
-        {"UTF-32 with a mark and NUL characters", utf32Bytes(U"# Notes\n\0\0\0\0\0\0"s, true, true), ""},
+        {"UTF-32 with NUL characters inside", utf32Bytes(U"# Notes\n\0\0\0text\n"s, true, true), ""},
+        {"UTF-16BE with a mark and nothing but NULs", utf16Bytes(u"\0\0\0\0"s, false, true), ""},
+        {"UTF-16 without a mark, NULs inside and after", utf16Bytes(u"# Notes\n\0text\n\0\0\0\0"s, true, false), ""},
     };
 }
 

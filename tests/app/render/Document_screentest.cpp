@@ -83,6 +83,57 @@ private:
     std::function<void(QEvent*)> seen_;
 };
 
+// What the text tells on hover at the line of a position.
+QString hoverText(platform::RichTextView& rich, qsizetype position) {
+    QToolTip::hideText();
+    const QPoint point = rich.lineRect(position).toAlignedRect().bottomLeft() + QPoint(20, -20);
+    QHelpEvent event(QEvent::ToolTip, point, rich.viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(rich.viewport(), &event);
+    return QToolTip::text();
+}
+
+// The line of a position as `shown` (a grab of `window`) has it.
+QImage lineShown(const QImage& shown, QWidget& window, platform::RichTextView& rich, qsizetype position) {
+    const QRect box = rich.lineRect(position)
+                          .toAlignedRect()
+                          .translated(rich.viewport()->mapTo(&window, QPoint()))
+                          .intersected(shown.rect());
+    return shown.copy(box);
+}
+
+// How many bands of ink, one above the other, a picture of a line holds:
+// lines of text, a symbol.
+int inkBands(const QImage& part) {
+    const QRgb ground = part.pixel(part.width() / 2, 2);
+    int bands = 0;
+    bool inInk = false;
+    for (int y = 0; y < part.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < part.width() && !ink; ++x) ink = std::abs(qGray(part.pixel(x, y)) - qGray(ground)) > 60;
+        if (ink && !inInk) ++bands;
+        inInk = ink;
+    }
+    return bands;
+}
+
+// Pixels near black: a formula's ink on a light theme, where placeholders and
+// messages are grey.
+int blackPixels(const QImage& part) {
+    int black = 0;
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) black += qGray(part.pixel(x, y)) < 60 ? 1 : 0;
+    }
+    return black;
+}
+
+// The text positions of the pictures of the text shown, in text order.
+std::vector<qsizetype> picturePositions(platform::RichTextView& rich) {
+    std::vector<qsizetype> positions;
+    for (const auto& picture : rich.document().pictures()) positions.push_back(picture->positions().front());
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
 FolivoApp::Options quietOptions() {
     FolivoApp::Options options;
     options.quit = [] {};
@@ -199,9 +250,7 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
     ASSERT_TRUE(showFilling(window, screen));
     ASSERT_TRUE(testing::waitUntil([&] { return finished.count() > 0; }));
     platform::RichTextView& rich = *screen.textView()->textView();
-    std::vector<qsizetype> diagrams;
-    for (const auto& picture : rich.document().pictures()) diagrams.push_back(picture->positions().front());
-    std::sort(diagrams.begin(), diagrams.end());
+    const std::vector<qsizetype> diagrams = picturePositions(rich);
     ASSERT_EQ(diagrams.size(), 3u);
     QCoreApplication::processEvents();
     // The window as it shows, the text over its ground.
@@ -210,30 +259,8 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
 
     // What the reader reads: the words on hover, and on screen more lines
     // than a placeholder's one (the symbol, that it cannot be drawn, why).
-    const auto hover = [&](qsizetype position) {
-        QToolTip::hideText();
-        const QPoint point = rich.lineRect(position).toAlignedRect().bottomLeft() + QPoint(20, -20);
-        QHelpEvent event(QEvent::ToolTip, point, rich.viewport()->mapToGlobal(point));
-        QCoreApplication::sendEvent(rich.viewport(), &event);
-        return QToolTip::text();
-    };
-    const auto lines = [&](qsizetype position) {
-        const QRect box = rich.lineRect(position)
-                              .toAlignedRect()
-                              .translated(rich.viewport()->mapTo(&window, QPoint()))
-                              .intersected(shown.rect());
-        const QImage part = shown.copy(box);
-        const QRgb ground = part.pixel(part.width() / 2, 2);
-        int bands = 0;
-        bool inInk = false;
-        for (int y = 0; y < part.height(); ++y) {
-            bool ink = false;
-            for (int x = 0; x < part.width() && !ink; ++x) ink = std::abs(qGray(part.pixel(x, y)) - qGray(ground)) > 60;
-            if (ink && !inInk) ++bands;
-            inInk = ink;
-        }
-        return bands;
-    };
+    const auto hover = [&](qsizetype position) { return hoverText(rich, position); };
+    const auto lines = [&](qsizetype position) { return inkBands(lineShown(shown, window, rich, position)); };
     const QString cannot = QStringLiteral("This diagram cannot be drawn");
     const struct {
         const char* name;
@@ -262,6 +289,54 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
         EXPECT_TRUE(note->text().contains(cannot)) << note->text().toStdString();
         EXPECT_TRUE(note->text().contains(failures[i].why)) << note->text().toStdString();
     }
+}
+
+// Formulas that cannot be typeset, one KaTeX cannot parse (its closing brace
+// missing) and one with a command KaTeX does not know: each says in its
+// placeholder's place, and on hover, that it cannot be typeset and KaTeX's
+// reason, while the formula between them is typeset. Typeset by KaTeX in the
+// web snapshot helper, as the reader does.
+TEST(DocumentScreen, FormulasThatCannotBeTypesetSayWhy) {
+    auto settings = testing::makeThemeManager(MarkdownTheme::githubLight);
+    const std::string text =
+        "# Formulas\n\n```math\n\\frac{1}{\n```\n\n```math\n\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}\n```\n\n"
+        "```math\n\\undefinedcommand\n```\n";
+    QWidget window;
+    window.resize(900, 1000);
+    MarkdownReaderViewUnified screen(MarkdownDocument(text), *settings, std::nullopt, &window);
+    QSignalSpy finished(screen.textView(), &UnifiedMarkdownTextView::resolutionFinished);
+    ASSERT_TRUE(showFilling(window, screen));
+    ASSERT_TRUE(testing::waitUntil([&] { return finished.count() > 0; }));
+    platform::RichTextView& rich = *screen.textView()->textView();
+    const std::vector<qsizetype> formulas = picturePositions(rich);
+    ASSERT_EQ(formulas.size(), 3u);
+    QCoreApplication::processEvents();
+    const QImage shown = window.grab().toImage();
+    shoot(&window, QStringLiteral("document-formulas-that-cannot-be-typeset.png"));
+
+    const QString cannot = QStringLiteral("This formula cannot be typeset");
+    const struct {
+        std::size_t index;
+        const char* why;
+    } failures[] = {
+        {0, "KaTeX parse error: Unexpected end of input in a macro argument, expected '}' at end of input"},
+        {2, "KaTeX parse error: Undefined control sequence: \\undefinedcommand"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.why);
+        const QString tip = hoverText(rich, formulas[failure.index]);
+        EXPECT_TRUE(tip.startsWith(cannot + ": ")) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QString::fromUtf8(failure.why))) << tip.toStdString();
+        // The symbol, that it cannot be typeset, why: grey, not a formula's
+        // black.
+        const QImage line = lineShown(shown, window, rich, formulas[failure.index]);
+        EXPECT_GE(inkBands(line), 3);
+        EXPECT_EQ(blackPixels(line), 0);
+    }
+    // The formula between them is typeset: black ink on its line, and the
+    // tooltip of any formula.
+    EXPECT_EQ(hoverText(rich, formulas[1]), QStringLiteral("Math formula"));
+    EXPECT_GT(blackPixels(lineShown(shown, window, rich, formulas[1])), 50);
 }
 
 // A reload after 30 lines were added above a tall diagram the reader is

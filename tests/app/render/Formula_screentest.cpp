@@ -23,7 +23,7 @@ using Placement = platform::WebSnapshotter::Placement;
 // as long as the test holds it.
 struct HeldTypesetting {
     std::unique_ptr<MathSnapshotter> snapshotter;
-    std::optional<QImage> picture;
+    FormulaPicture picture;
     bool came = false;
     FormulaTypesetter::Done waiting;
 
@@ -35,7 +35,7 @@ struct HeldTypesetting {
                 const auto state = state_.lock();
                 if (!state) return;
                 state->snapshotter->snapshot(formula, false,
-                                             [weak = state_, done = std::move(done)](std::optional<QImage> image) {
+                                             [weak = state_, done = std::move(done)](FormulaPicture image) {
                                                  const auto state = weak.lock();
                                                  if (!state) return;
                                                  state->picture = std::move(image);
@@ -95,7 +95,7 @@ TEST(FormulaOnScreen, APictureThatComesAfterTheTextIsShownAtOnce) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(testing::waitUntil([&] { return typesetting->came; }, std::chrono::seconds(60)));
-        ASSERT_TRUE(typesetting->picture.has_value());
+        ASSERT_TRUE(typesetting->picture.image.has_value());
 
         platform::RichTextView& text = *view.textView();
         const auto first = text.document().find(QStringLiteral("First text."), 0, text.document().characterCount());

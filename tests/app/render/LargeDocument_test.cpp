@@ -1,9 +1,14 @@
 // A very long document in a document screen, as a reader uses it: it opens
 // with its table of contents beside it, goes to its end (in the text and in
 // the contents), finds a word near the end and goes back to the start, in a
-// wide and in a narrow window, while a heartbeat timer checks that the event
-// loop keeps turning. The size is 48 MiB (FOLIVO_LARGE_DOCUMENT_MIB sets
-// another). One line of 15 MB is read the same way.
+// wide and in a narrow window, while a timer that fires on every turn of the
+// event loop checks that the work is done a slice at a time between the
+// events the window handles: the text is built off the GUI thread, the
+// contents are measured a batch at a time, and no turn lays out more of the
+// text than a screen needs. (How long the event loop waits at worst is
+// measured by bench/app/render/LargeDocument_bench.) The size is 48 MiB
+// (FOLIVO_LARGE_DOCUMENT_MIB sets another). One line of 15 MB is read the
+// same way.
 #include "app/render/MarkdownReaderViewUnified.h"
 
 #include "app/blockview/SearchBar.h"
@@ -13,7 +18,6 @@
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/support/LargeMarkdown.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -27,33 +31,33 @@
 namespace folivo {
 namespace {
 
-// Counts how late a timer of short period fires at worst.
-class Heartbeat {
+// Counts the turns of the event loop, with a timer that fires on every turn,
+// those while the screen shows its first part and builds the whole text, and
+// the chunks of the text the view lays out in each turn at most.
+class TurnWatch {
 public:
-    Heartbeat() {
-        timer_.setInterval(kPeriodMs);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.elapsed();
-            if (counting_) worstGapMs_ = std::max(worstGapMs_, now - last_);
-            last_ = now;
+    explicit TurnWatch(MarkdownReaderViewUnified& screen) {
+        platform::RichTextView& view = *screen.textView()->textView();
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, &screen, &view] {
+            ++turns_;
+            turnsWhileBuilding_ += !view.document().isEmpty() && !screen.isTextShown();
+            mostChunksInATurn_ = std::max(mostChunksInATurn_, chunksThisTurn_);
+            chunksThisTurn_ = 0;
         });
-        clock_.start();
+        QObject::connect(&view, &platform::RichTextView::chunkLaidOut, &timer_, [this] { ++chunksThisTurn_; });
         timer_.start();
     }
-    void startCounting() {
-        last_ = clock_.elapsed();
-        counting_ = true;
-    }
-    // The longest time the event loop went without turning, less the period.
-    qint64 worstDelayMs() const { return std::max<qint64>(0, worstGapMs_ - kPeriodMs); }
+    int turns() const { return turns_; }
+    int turnsWhileBuilding() const { return turnsWhileBuilding_; }
+    int mostChunksInATurn() const { return std::max(mostChunksInATurn_, chunksThisTurn_); }
 
 private:
-    static constexpr int kPeriodMs = 10;
     QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 worstGapMs_ = 0;
-    bool counting_ = false;
+    int turns_ = 0;
+    int turnsWhileBuilding_ = 0;
+    int chunksThisTurn_ = 0;
+    int mostChunksInATurn_ = 0;
 };
 
 std::size_t documentBytes() {
@@ -69,7 +73,6 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     text += "The word quokkaprism stands here once.\n\n";
     text += testing::largeMarkdown(20000, 2);
 
-    Heartbeat heartbeat;
     auto settings = testing::makeThemeManager();
     QWidget window;
     window.resize(1600, 900);
@@ -79,14 +82,21 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     UnifiedMarkdownTextView& textView = *screen->textView();
     platform::RichTextView& view = *textView.textView();
-    // From the first screen on, the event loop must keep turning.
+    TurnWatch watch(*screen);
     ASSERT_TRUE(testing::waitUntil([&] { return !view.document().isEmpty(); }, std::chrono::seconds(60)));
-    heartbeat.startCounting();
-    // Every heading in the column, which measures its rows between other work.
+    // Every heading in the column, which measures its rows a batch at a
+    // time between other events.
     settings->setShowTableOfContents(true);
     TableOfContentsView& column = *screen->tableOfContentsView();
     ASSERT_GT(column.items().size(), 10000u);
+    const int lastHeading = int(column.items().size()) - 1;
+    const int contentsShown = watch.turns();
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return column.rowRect(lastHeading).height() > 0; }, std::chrono::seconds(120)));
+    EXPECT_GE(watch.turns() - contentsShown, 2) << "the contents were measured in one go";
     ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }, std::chrono::seconds(120)));
+    // The whole text was built while the window went on handling events.
+    EXPECT_GE(watch.turnsWhileBuilding(), 2);
     const qsizetype end = view.document().characterCount();
     ASSERT_GT(end, qsizetype(text.size() / 2));
 
@@ -104,7 +114,6 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
         QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
         pause();
         // The contents' last heading can be brought into view.
-        const int lastHeading = int(column.items().size()) - 1;
         ASSERT_TRUE(
             testing::waitUntil([&] { return column.rowRect(lastHeading).height() > 0; }, std::chrono::seconds(60)));
         column.list()->scrollToBottom();
@@ -122,7 +131,7 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
         // Typed a key at a time, as a reader types.
         for (const char key : std::string("quokkaprism")) {
             QTest::keyClick(screen->searchBar()->field(), key);
-            QTest::qWait(30);
+            pause();
         }
         ASSERT_TRUE(testing::waitUntil([&] { return view.findHighlight().has_value(); }));
         ASSERT_EQ(screen->searchMatchLineNumbers().size(), 1u);
@@ -138,9 +147,12 @@ TEST(LargeDocument, StaysResponsiveFromOpeningToTheEndAndBack) {
         EXPECT_EQ(view.contentY(), 0);
         EXPECT_EQ(screen->firstVisibleLine(), 0);
     }
-    std::cout << "[ LARGE    ] " << (text.size() >> 20) << " MiB, the event loop waited at most "
-              << heartbeat.worstDelayMs() << " ms after the first screen\n";
-    EXPECT_LT(heartbeat.worstDelayMs(), 1000);
+    // No turn of the event loop laid out more of the text than the view
+    // keeps laid out at once.
+    EXPECT_LE(watch.mostChunksInATurn(), platform::RichTextView::maxLaidOutChunks);
+    std::cout << "[ LARGE    ] " << (text.size() >> 20) << " MiB, " << watch.turns() << " turns of the event loop ("
+              << watch.turnsWhileBuilding() << " while the whole text was built), at most " << watch.mostChunksInATurn()
+              << " chunks laid out in one\n";
 }
 
 // One line of 15 MB (a pasted log, minified JSON): the window answers while
@@ -152,7 +164,6 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     for (int i = 0; i < 3 << 20; ++i) text += "word ";
     text += "quokkaprism ends it";
 
-    Heartbeat heartbeat;
     auto settings = testing::makeThemeManager();
     QWidget window;
     window.resize(1200, 900);
@@ -161,9 +172,11 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     platform::RichTextView& view = *screen->textView()->textView();
+    TurnWatch watch(*screen);
     ASSERT_TRUE(testing::waitUntil([&] { return !view.document().isEmpty(); }, std::chrono::seconds(60)));
-    heartbeat.startCounting();
     ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }, std::chrono::seconds(120)));
+    // The whole line was built while the window went on handling events.
+    EXPECT_GE(watch.turnsWhileBuilding(), 2);
     const qsizetype end = view.document().characterCount();
     ASSERT_GT(end, qsizetype(text.size() - 10));
 
@@ -177,7 +190,7 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     // Typed a key at a time, as a reader types.
     for (const char key : std::string("quokkaprism ends")) {
         QTest::keyClick(screen->searchBar()->field(), key);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
     }
     ASSERT_TRUE(testing::waitUntil([&] { return view.findHighlight().has_value(); }));
     ASSERT_EQ(screen->searchMatchLineNumbers().size(), 1u);
@@ -192,9 +205,11 @@ TEST(LargeDocument, SingleHugeLineStaysResponsive) {
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.contentY(), 0);
-    std::cout << "[ LARGE    ] one line of " << (text.size() >> 20) << " MiB, the event loop waited at most "
-              << heartbeat.worstDelayMs() << " ms after the first screen\n";
-    EXPECT_LT(heartbeat.worstDelayMs(), 1000);
+    EXPECT_LE(watch.mostChunksInATurn(), platform::RichTextView::maxLaidOutChunks);
+    std::cout << "[ LARGE    ] one line of " << (text.size() >> 20) << " MiB, " << watch.turns()
+              << " turns of the event loop (" << watch.turnsWhileBuilding()
+              << " while the whole text was built), at most " << watch.mostChunksInATurn()
+              << " chunks laid out in one\n";
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ const QString kRelativeTags = QStringLiteral(
     "<script src=\"katex.min.js\"></script>\n"
     "<script src=\"contrib/auto-render.min.js\"></script>");
 
-std::optional<QImage> typeset(MathSnapshotter& snapshotter, const QString& formula, bool isInline = false) {
-    std::optional<QImage> result;
+// What the snapshotter answers; the time only bounds a hang.
+folivo::FormulaPicture answer(MathSnapshotter& snapshotter, const QString& formula, bool isInline = false) {
+    folivo::FormulaPicture result;
     bool done = false;
     QEventLoop loop;
-    snapshotter.snapshot(formula, isInline, [&](std::optional<QImage> image) {
-        result = std::move(image);
+    snapshotter.snapshot(formula, isInline, [&](folivo::FormulaPicture picture) {
+        result = std::move(picture);
         done = true;
         loop.quit();
     });
@@ -39,6 +40,10 @@ std::optional<QImage> typeset(MathSnapshotter& snapshotter, const QString& formu
     if (!done) loop.exec();
     EXPECT_TRUE(done) << "no answer for " << formula.toStdString();
     return result;
+}
+
+std::optional<QImage> typeset(MathSnapshotter& snapshotter, const QString& formula, bool isInline = false) {
+    return answer(snapshotter, formula, isInline).image;
 }
 
 // Where the ink is: the bounding box of pixels clearly darker than the white
@@ -134,8 +139,11 @@ TEST(MathSnapshotterPageTest, OversizedFormulaIsRefusedAtOnce) {
     MathSnapshotter snapshotter;
     const QString huge = QString("x+").repeated(50 * 1024);  // 100 KB
     bool answered = false;
-    snapshotter.snapshot(huge, [&](std::optional<QImage> image) {
-        EXPECT_FALSE(image.has_value());
+    snapshotter.snapshot(huge, [&](folivo::FormulaPicture answer) {
+        EXPECT_FALSE(answer.image.has_value());
+        // The reader is told the bound, for good.
+        EXPECT_TRUE(answer.failure.contains("longer than 64 KB")) << answer.failure.toStdString();
+        EXPECT_TRUE(answer.lasting);
         answered = true;
     });
     // The answer comes from the event loop, not inside the call, and on its
@@ -184,7 +192,7 @@ TEST_F(MathTypesettingTest, MarkupInAFormulaIsTypesetAsTextNeverRun) {
     // and the second one in it.
     MathSnapshotter own;
     for (const QString& formula : {QString("</div><script>document.body.innerHTML = ''</script>"),
-                                   QString("x</div><img src=x onerror=\"document.body.innerHTML=''\"> & y")}) {
+                                   QString("x</div><img src=x onerror=document.body.innerHTML=''> + y")}) {
         SCOPED_TRACE(formula.toStdString());
         const std::optional<QImage> image = typeset(own, formula);
         ASSERT_TRUE(image.has_value());
@@ -205,33 +213,39 @@ TEST_F(MathTypesettingTest, DelimitersInsideAFormulaCannotEndIt) {
     }
 }
 
-TEST_F(MathTypesettingTest, InvalidTexShowsKatexErrorRendering) {
-    for (const QString& formula : {QString("\\frac{1}"), QString("\\undefinedcommand x"), QString("x^1^2")}) {
-        SCOPED_TRACE(formula.toStdString());
-        const std::optional<QImage> image = typeset(*snapshotter, formula);
-        ASSERT_TRUE(image.has_value());
-        EXPECT_GT(inkOf(*image).red, 50) << "KaTeX shows errors in red";
+// Source KaTeX cannot typeset gives no picture but KaTeX's own message, in
+// either mode: a parse error, an unknown command (which the page would draw
+// in red), unbalanced braces (which hide the closing delimiter from the
+// page's auto-render), and doubling a macro with \edef sixteen times, which
+// the expansion limit refuses. The page keeps working after them.
+TEST_F(MathTypesettingTest, InvalidTexGivesKatexsMessage) {
+    QString bomb = QStringLiteral("\\def\\a{x}");
+    for (int i = 0; i < 16; ++i) bomb += QStringLiteral("\\edef\\a{\\a\\a}");
+    bomb += QStringLiteral("\\a");
+    const struct {
+        QString formula;
+        bool isInline;
+        const char* message;
+    } cases[] = {
+        {"\\frac{1}", false, "end of input"},
+        {"\\undefinedcommand x", false, "Undefined control sequence: \\undefinedcommand"},
+        {"\\undefinedcommand", true, "Undefined control sequence: \\undefinedcommand"},
+        {"x^1^2", false, "Double superscript"},
+        {"\\frac{1}{", false, "expected '}' at end of input"},
+        {bomb, false, "Too many expansions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula.toStdString());
+        const folivo::FormulaPicture result = answer(*snapshotter, c.formula, c.isInline);
+        EXPECT_FALSE(result.image.has_value());
+        EXPECT_TRUE(result.failure.startsWith("KaTeX parse error: ")) << result.failure.toStdString();
+        EXPECT_TRUE(result.failure.contains(c.message)) << result.failure.toStdString();
+        EXPECT_TRUE(result.lasting);
     }
-    // Unbalanced braces hide the closing delimiter from the auto-render
-    // extension: the source stays as text, and nothing hangs.
-    const std::optional<QImage> unbalanced = typeset(*snapshotter, "\\frac{1}{");
-    ASSERT_TRUE(unbalanced.has_value());
-    EXPECT_GT(inkOf(*unbalanced).pixels, 50);
-    // And the page keeps working after them.
     const std::optional<QImage> after = typeset(*snapshotter, "a+b");
     ASSERT_TRUE(after.has_value());
+    EXPECT_GT(inkOf(*after).pixels, 50);
     EXPECT_EQ(inkOf(*after).red, 0);
-}
-
-// Doubling a macro with \edef sixteen times would expand it 65,536 times;
-// the expansion limit refuses it, and the refusal shows as an error.
-TEST_F(MathTypesettingTest, ExpansionBombIsRefusedAsAnError) {
-    QString formula = QStringLiteral("\\def\\a{x}");
-    for (int i = 0; i < 16; ++i) formula += QStringLiteral("\\edef\\a{\\a\\a}");
-    formula += QStringLiteral("\\a");
-    const std::optional<QImage> image = typeset(*snapshotter, formula);
-    ASSERT_TRUE(image.has_value());
-    EXPECT_GT(inkOf(*image).red, 50) << "the expansion limit reports an error";
 }
 
 TEST_F(MathTypesettingTest, InlineFormulaIsCroppedToItself) {
@@ -271,9 +285,9 @@ TEST_F(MathTypesettingTest, CallsWaitTheirTurnAndAnswerInOrder) {
     QEventLoop loop;
     const QString formulas[] = {"1", "\\frac{1}{2}", "\\sqrt{x}"};
     for (int i = 0; i < 3; ++i) {
-        snapshotter->snapshot(formulas[i], [&, i](std::optional<QImage> image) {
+        snapshotter->snapshot(formulas[i], [&, i](folivo::FormulaPicture answer) {
             order.push_back(i);
-            heights[i] = image ? image->height() : -1;
+            heights[i] = answer.image ? answer.image->height() : -1;
             if (order.size() == 3) loop.quit();
         });
     }
@@ -301,23 +315,22 @@ TEST_F(MathTypesettingTest, EveryPictureShowsItsOwnFormula) {
     }
 }
 
-TEST(MathSnapshotterWithoutKatexTest, PicturesTheRawFormulaAndLoadsNothingElse) {
+TEST(MathSnapshotterWithoutKatexTest, SaysKatexIsMissing) {
     QTemporaryDir empty;
     const QByteArray old = qgetenv("FOLIVO_RESOURCES");
     qputenv("FOLIVO_RESOURCES", empty.path().toUtf8());
     MathSnapshotter snapshotter;
-    const std::optional<QImage> image = typeset(snapshotter, "x^2");
+    const folivo::FormulaPicture result = answer(snapshotter, "x^2");
     if (old.isEmpty()) {
         qunsetenv("FOLIVO_RESOURCES");
     } else {
         qputenv("FOLIVO_RESOURCES", old);
     }
-    ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->width(), 1440);
-    const Ink ink = inkOf(*image);
-    EXPECT_GT(ink.pixels, 20);
-    // The delimited source stands at the left margin as plain text.
-    EXPECT_LT(ink.box.right(), 400);
+    EXPECT_FALSE(result.image.has_value());
+    EXPECT_TRUE(result.failure.contains("KaTeX")) << result.failure.toStdString();
+    EXPECT_TRUE(result.failure.contains("missing")) << result.failure.toStdString();
+    // Installing KaTeX makes it typeset next time.
+    EXPECT_FALSE(result.lasting);
 }
 
 TEST(MathSnapshotterPlacementTest, HelperProcessTypesetsTheSamePixelsAsThisProcess) {
@@ -330,8 +343,7 @@ TEST(MathSnapshotterPlacementTest, HelperProcessTypesetsTheSamePixelsAsThisProce
     } cases[] = {{"\\frac{a}{b}", false},
                  {"\\sum_{i=1}^{n} i^2 = \\frac{n(n+1)(2n+1)}{6}", false},
                  {"e^{i\\pi} + 1 = 0", true},
-                 {"\\begin{pmatrix} 1 & 2 \\\\ 3 & 4 \\end{pmatrix}", false},
-                 {"\\frac{1}{", false}};
+                 {"\\begin{pmatrix} 1 & 2 \\\\ 3 & 4 \\end{pmatrix}", false}};
     for (const auto& c : cases) {
         const std::optional<QImage> helper = typeset(inHelper, QString::fromUtf8(c.formula), c.isInline);
         const std::optional<QImage> local = typeset(inProcess, QString::fromUtf8(c.formula), c.isInline);
@@ -343,4 +355,10 @@ TEST(MathSnapshotterPlacementTest, HelperProcessTypesetsTheSamePixelsAsThisProce
         EXPECT_TRUE(*helper == *local) << c.formula << ": pixels differ";
         EXPECT_GT(inkOf(*helper).pixels, 20) << c.formula;
     }
+    // KaTeX's word on source it cannot typeset comes across too.
+    const folivo::FormulaPicture helper = answer(inHelper, "\\frac{1}{");
+    const folivo::FormulaPicture local = answer(inProcess, "\\frac{1}{");
+    EXPECT_FALSE(helper.image.has_value());
+    EXPECT_TRUE(helper.failure.startsWith("KaTeX parse error")) << helper.failure.toStdString();
+    EXPECT_EQ(helper.failure, local.failure);
 }

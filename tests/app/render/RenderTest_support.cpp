@@ -118,7 +118,7 @@ void FakeTypesetter::snapshot(const QString& formula, Done done) {
         image = QImage(*answer_, QImage::Format_ARGB32);
         image->fill(Qt::darkGreen);
     }
-    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), image] { done(image); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), image] { done({image}); });
 }
 
 }  // namespace folivo::testing

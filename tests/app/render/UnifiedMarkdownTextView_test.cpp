@@ -645,6 +645,58 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholders) {
     EXPECT_EQ(rendered->size(), 2u);
 }
 
+// A formula that cannot be typeset says so in its placeholder's place, and
+// why, on hover too. A new text keeps the message of one whose source is
+// wrong, and typesets again one the web engine failed.
+TEST(UnifiedMarkdownTextView, FormulasThatCannotBeTypesetSayWhy) {
+    class Answers final : public FormulaTypesetter {
+    public:
+        explicit Answers(std::shared_ptr<std::vector<QString>> asked) : asked_(std::move(asked)) {}
+        void snapshot(const QString& formula, Done done) override {
+            asked_->push_back(formula);
+            FormulaPicture answer;
+            if (formula == "bad") {
+                answer = {std::nullopt, QStringLiteral("its source is wrong"), true};
+            } else if (formula == "flaky") {
+                answer = {std::nullopt, QStringLiteral("the engine stopped"), false};
+            } else {
+                answer.image = QImage(80, 40, QImage::Format_ARGB32_Premultiplied);
+                answer.image->fill(Qt::black);
+            }
+            QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), answer] { done(answer); });
+        }
+
+    private:
+        std::shared_ptr<std::vector<QString>> asked_;
+    };
+    ViewFixture f;
+    auto asked = std::make_shared<std::vector<QString>>();
+    UnifiedMarkdownTextView::Services services;
+    services.makeFormulaTypesetter = [asked] { return std::make_unique<Answers>(asked); };
+    auto& view = f.open("```math\nbad\n```\n```math\nflaky\n```\n```math\nok\n```\n", std::move(services));
+    const auto allShown = [&] {
+        const auto shown = attachmentsShown(view);
+        return shown.size() == 3u && std::all_of(shown.begin(), shown.end(),
+                                                 [](const QTextCharFormat& format) { return versionOf(format) >= 1; });
+    };
+    ASSERT_TRUE(waitUntil(allShown));
+    const auto tips = [&] {
+        std::vector<QString> found;
+        for (const QTextCharFormat& format : attachmentsShown(view)) found.push_back(format.toolTip());
+        return found;
+    };
+    const std::vector<QString> expected{"This formula cannot be typeset: its source is wrong",
+                                        "This formula cannot be typeset: the engine stopped", "Math formula"};
+    EXPECT_EQ(tips(), expected);
+
+    asked->clear();
+    view.setContent("Above.\n```math\nbad\n```\n```math\nflaky\n```\n```math\nok\n```\n");
+    f.settle();
+    ASSERT_TRUE(waitUntil([&] { return allShown() && !view.isMakingPictures(); }));
+    EXPECT_EQ(*asked, std::vector<QString>{"flaky"});
+    EXPECT_EQ(tips(), expected);
+}
+
 // A feature matrix of twelve columns at window widths from 300 to 1,600
 // pixels: every row stays one line, every value starts where its header
 // does, and a table wider than the view scrolls sideways until its last
@@ -853,7 +905,7 @@ TEST(UnifiedMarkdownTextView, FormulasAreLegibleInDarkThemes) {
             for (int x = 0; x < 20; ++x) image.setPixelColor(x, 10, Qt::black);
             for (int x = 20; x < 40; ++x) image.setPixelColor(x, 10, Qt::red);
             image.setDevicePixelRatio(2);
-            done(image);
+            done({image});
         }
     };
     for (const MarkdownTheme theme : {MarkdownTheme::githubDark, MarkdownTheme::githubLight}) {
@@ -896,7 +948,7 @@ struct HeldTypesetting {
         QImage picture(300, 60, QImage::Format_ARGB32_Premultiplied);
         picture.fill(ink);
         picture.setDevicePixelRatio(2);
-        for (auto& done : std::exchange(waiting, {})) done(picture);
+        for (auto& done : std::exchange(waiting, {})) done({picture});
     }
 };
 
