@@ -456,6 +456,11 @@ bool signInsideWord(UChar32 c) {
     return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK)) != 0;
 }
 
+// A letter only the end of a word takes.
+bool finalLetter(UChar32 c) {
+    return c == 0x3C2 || c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5;
+}
+
 // How little the text looks like words: characters the charset has not got
 // or that are controls, a capital after a small letter inside a word, runs
 // of capitals, words whose letters change script, signs stuck to letters or
@@ -531,6 +536,12 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
             odd += 2;
         }
         if (k.letter && signInsideWord(previous.c) && beforePrevious.letter) odd += 4;
+        // Hebrew's final letters and Greek's final sigma end a word: Russian
+        // read as Hebrew or Greek puts them inside ("ןנטגוע" for "привет").
+        if (k.alpha && finalLetter(previous.c)) odd += 4;
+        // A spacing accent ("˝", "˘") is written on no letter in a text;
+        // Central European code pages put them where others have "½".
+        if (c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_SK_MASK) != 0) odd += 2;
         if (!k.letter) {
             endWord();
         } else if (c >= 0x80 && k.alpha && k.script == USCRIPT_LATIN) {
@@ -584,13 +595,25 @@ std::optional<std::string> mostWordlike(std::string_view sample, const std::vect
 
 // The charsets of one byte a character of desktops, in the order that wins
 // a tie: the words a wrong charset makes of a text's letters tell them apart.
-constexpr std::array<std::string_view, 9> kDesktopCharsets{"windows-1252", "windows-1250", "windows-1251",
-                                                           "KOI8-R",       "windows-1253", "ISO-8859-7",
-                                                           "windows-1254", "windows-1255", "windows-1256"};
+constexpr std::array<std::string_view, 10> kDesktopCharsets{"windows-1252", "windows-1250", "windows-1251",
+                                                            "KOI8-R",       "windows-1253", "ISO-8859-7",
+                                                            "windows-1254", "windows-1255", "windows-1256",
+                                                            "ISO-8859-2"};
+
+// A character other than a letter that a text holds on its own, between
+// blanks or beside digits: a symbol ("5 €", "©", "™"), a fraction, a dash or
+// a bullet. Quotes and brackets never stand alone, and controls and
+// characters the charset has not got are no text.
+bool standsAlone(UChar32 c) {
+    const auto mask = U_GET_GC_MASK(c);
+    if ((mask & (U_GC_PI_MASK | U_GC_PF_MASK | U_GC_PS_MASK | U_GC_PE_MASK | U_GC_C_MASK)) != 0) return false;
+    return c != 0xFFFD && (mask & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PD_MASK | U_GC_PO_MASK)) != 0;
+}
 
 // Whether the characters other than ASCII of the text read as the letters
-// of words: each a letter, or a sign that touches one ("¿Qué", "l·l",
-// "don’t"), among words of ASCII letters ("À faire", not "\xC0\xAF!").
+// of words and the signs beside them: each a letter, a sign that touches
+// one ("¿Qué", "l·l", "don’t") or one that stands alone ("30 € in all",
+// "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!").
 bool readsAsLettersOfWords(std::u16string_view text) {
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
@@ -599,7 +622,7 @@ bool readsAsLettersOfWords(std::u16string_view text) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
         if (waiting && !letter(c)) return false;
-        waiting = c >= 0x80 && !letter(c) && !letter(previous);
+        waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         previous = c;
     }
