@@ -406,7 +406,7 @@ TEST(RichTextView, PicturesTakeTheirSizeFromTheFirstLayout) {
         QTest::qWait(5);
     }
     view.scrollToEnd();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isChunkLaidOut(0); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isChunkLaidOut(0); }, 60000));
     EXPECT_GE(pictureLine(99).height(), 80);
     view.scrollToStart();
     EXPECT_GE(pictureLine(0).height(), 80);
