@@ -595,10 +595,9 @@ std::optional<std::string> mostWordlike(std::string_view sample, const std::vect
 
 // The charsets of one byte a character of desktops, in the order that wins
 // a tie: the words a wrong charset makes of a text's letters tell them apart.
-constexpr std::array<std::string_view, 10> kDesktopCharsets{"windows-1252", "windows-1250", "windows-1251",
-                                                            "KOI8-R",       "windows-1253", "ISO-8859-7",
-                                                            "windows-1254", "windows-1255", "windows-1256",
-                                                            "ISO-8859-2"};
+constexpr std::array<std::string_view, 10> kDesktopCharsets{
+    "windows-1252", "windows-1250", "windows-1251", "KOI8-R",       "windows-1253",
+    "ISO-8859-7",   "windows-1254", "windows-1255", "windows-1256", "ISO-8859-2"};
 
 // A character other than a letter that a text holds on its own, between
 // blanks or beside digits: a symbol ("5 €", "©", "™"), a fraction, a dash or

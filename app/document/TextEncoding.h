@@ -38,8 +38,9 @@ inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 // with repair when it is damage: fewer than four bad bytes beside
 // well-formed multi-byte sequences, such sequences making a real share of
 // its bytes other than ASCII, or fewer than four bad bytes alone that no
-// charset of one byte a character reads as letters or signs beside letters
-// ("a \x92 b"; "Caf\xE9" is Windows-1252). Otherwise a legacy charset: a
+// charset of one byte a character reads as letters, signs beside letters or
+// signs that stand alone such as "€" ("a \x92 b"; "Caf\xE9" and "30 \x80"
+// are Windows-1252). Otherwise a legacy charset: a
 // Chinese, Japanese or Korean one ICU's detector is sure of, else the charset
 // of one byte a character, of the detector's guesses and those of desktops,
 // whose reading looks most like words. The charset is judged on a bounded

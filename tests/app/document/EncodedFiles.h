@@ -173,9 +173,16 @@ inline std::vector<EncodedFile> encodedFiles() {
         // blanks, a trade mark; quotes touch their word.
         {"a Windows-1252 euro sign", "# Cost was 30 \x80 in all\n", "Cost was 30 € in all"},
         {"Windows-1252 quotes and a dash", "# \x91Quoted\x92 words \x97 a dash\n", "‘Quoted’ words — a dash"},
-        {"Windows-1252 signs", "# \xA9 2024 Acme\x99, \xBD" " cup\n", "© 2024 Acme™, ½ cup"},
-        // A Polish word whose last letter ISO-8859-2 alone has.
-        {"an ISO-8859-2 word", "# \xA3\xF3" "d\xBC\n", "Łódź"},
+        {"Windows-1252 signs",
+         "# \xA9 2024 Acme\x99, \xBD"
+         " cup\n",
+         "© 2024 Acme™, ½ cup"},
+        // A Polish word whose last letter ISO-8859-2 alone has, and Turkish
+        // letters Windows-1252 reads as other accented ones.
+        {"an ISO-8859-2 word",
+         "# \xA3\xF3"
+         "d\xBC\n",
+         "Łódź"},
         {"Turkish in Windows-1254", "# Toplant\xFD notlar\xFD\n", "Toplantı notları"},
         // Russian without a capital is not Hebrew.
         {"a Windows-1251 word in small letters", "# \xEF\xF0\xE8\xE2\xE5\xF2\n", "привет"},
