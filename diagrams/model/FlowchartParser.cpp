@@ -198,6 +198,9 @@ private:
     std::unordered_set<std::string> bareIds_;
     // Inside an "accDescr { … }" block, whose lines are text.
     bool describing_ = false;
+    // Inside an option block written over several lines ("e1@{",
+    // "animate: true", "}"), whose lines are options, none a statement.
+    bool inOptionBlock_ = false;
     std::size_t nextSubgraph_ = 0;
 };
 
@@ -287,6 +290,14 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
     // nothing of them, nor of the texts for screen readers.
     static const Regex interaction("^click\\s+\\w");
     if (skipAccessibleText(line, describing_)) return true;
+    if (inOptionBlock_) {
+        inOptionBlock_ = line.find(u'}') == std::u16string_view::npos;
+        return true;
+    }
+    // An "@{" after an id that this line leaves open ("A@{ shape: doc,"):
+    // the block's options run on over the next lines.
+    static const Regex openOptionBlock("\\S@\\{(?:\"[^\"]*\"|[^\"}])*$");
+    inOptionBlock_ = openOptionBlock.contains(line);
     if (line.starts_with(u"click") && interaction.contains(line)) return true;
 
     if (line.starts_with(u"classDef")) {

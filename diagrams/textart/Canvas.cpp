@@ -53,7 +53,9 @@ constexpr std::array<std::u32string_view, 10> kMergeTable{
 };
 
 char32_t mirrored(char32_t c) {
-    static constexpr std::array<std::pair<char32_t, char32_t>, 8> pairs{{
+    // Rounded and hexagon corners too: a cylinder or a state upside down
+    // would stand inside out ("╰──╯" over its text, "╭──╮" under it).
+    static constexpr std::array<std::pair<char32_t, char32_t>, 12> pairs{{
         {U'▲', U'▼'},
         {U'◤', U'◣'},
         {U'◥', U'◢'},
@@ -62,6 +64,10 @@ char32_t mirrored(char32_t c) {
         {U'┐', U'┘'},
         {U'┬', U'┴'},
         {U'╵', U'╷'},
+        {U'╭', U'╰'},
+        {U'╮', U'╯'},
+        {U'⌜', U'⌞'},
+        {U'⌝', U'⌟'},
     }};
     for (auto [a, b] : pairs) {
         if (c == a) return b;

@@ -249,7 +249,9 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
                 p.x = floorDiv(*lo + *hi, 2) - floorDiv(p.width, 2);
             }
         }
-        p.x = std::max<std::int64_t>(p.x, 0);
+        // A note over the first actor may start at the edge and still be
+        // over it; one left of it moves the drawing right below.
+        if (note.position != "left") p.x = std::max<std::int64_t>(p.x, 0);
         c = p.y + p.height;
         notes.push_back(std::move(p));
         noteInside.push_back(open);
@@ -523,8 +525,11 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             outer->second.right = std::max(outer->second.right, span.right + 2);
         }
     }
+    // A note left of the first actor moves the drawing right as a frame
+    // does, rather than standing on the lifeline it is written beside.
     std::int64_t shift = 0;
     for (const auto& [b, span] : blockSpan) shift = std::max(shift, -span.left);
+    for (const NotePlacement& p : notes) shift = std::max(shift, -p.x);
     if (shift > 0) {
         for (std::int64_t& x : position) x += shift;
         for (NotePlacement& p : notes) p.x += shift;

@@ -174,6 +174,12 @@ TEST(SourceReading, WhatIsNotReadIsDrawnOnNoRoad) {
          {"Alpha", "Delta"},
          {"Delta>Alpha"},
          {"Beta", "Gamma"}},
+        // An option block written over several lines, as the incident
+        // runbook a user wrote had it.
+        {"flowchart LR\nwar e3@--> fix[Hotfix]\ne3@{\n  animate: true\n}\nfix --> post\npost --> done",
+         {"done", "fix", "post", "war"},
+         {"fix>post", "post>done"},
+         {"animate", "true", "Hotfix"}},
         {"flowchart LR\nPi --> Rho --o Sigma --> Tau", {"Pi", "Rho"}, {"Pi>Rho"}, {"Sigma", "Tau"}},
         {"flowchart LR\nStart --> Pick@{ shape: diamond, label: \"Which?\" } --> Done\nclassDef a,b fill:red",
          {"Start"},

@@ -161,6 +161,11 @@ TEST(FlowchartParser, WhatCannotBeReadIsLeftOut) {
         {"A@{ shape: diamond } --> B", "", ""},
         {"X --> A@{ shape: circle } --> B", "X=rectangle'X'", ""},
         {"A & B@{ shape: circle } --> C", "A=rectangle'A'", ""},
+        // An option block over several lines: none of its lines is a node,
+        // and what follows it is read again.
+        {"B e1@--> C\ne1@{\n  animate: true\n  curve: linear\n}\nC --> D",
+         "B=rectangle'B', C=rectangle'C', D=rectangle'D'", "C-solid->D"},
+        {"N@{ shape: doc,\n  label: \"Run } book\" }\nN --> M", "N=rectangle'N', M=rectangle'M'", "N-solid->M"},
         // A keyword statement its own pattern does not read is no node
         // named after the keyword.
         {"classDef a,b fill:red\nclass A, B warn\nstyle A\nlinkStyle 0\ndirection XY", "", ""},

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace dravix::ascii {
 namespace {
@@ -203,6 +204,26 @@ TEST(ReadableDrawing, BottomToTopTextsReadDown) {
         // The edge still runs upwards: A below B, the head under B.
         EXPECT_GT(cells.find("one"), cells.find("five")) << drawing.text;
         EXPECT_GE(cells.find(ascii ? "^" : "▲"), 0) << drawing.text;
+    }
+}
+
+TEST(ReadableDrawing, BottomToTopBoxesKeepTheirOutline) {
+    // A cylinder, a rounded box and a hexagon upside down stood inside out:
+    // their bottom corners over the text, their top corners under it.
+    const std::string source = "flowchart BT\nbase([Base]) --> store[(Layer cache)] --> scan{{Scan}} --> app(App)";
+    const TextCells cells(index::drawFlowchart(source, charset(false)).text);
+    for (const auto& [text, top, bottom] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"Layer cache", "╭", "╰"}, {"Scan", "⌜", "⌞"}, {"App", "╭", "╰"}}) {
+        const auto [y, x] = where(cells, text);
+        ASSERT_GE(y, 0) << text;
+        // The box's left side runs up and down from the text's row to its corners.
+        std::int64_t side = x - 1;
+        while (side >= 0 && cells.at(side, y) != "│") --side;
+        std::int64_t up = y, down = y;
+        while (up > 0 && cells.at(side, up) == "│") --up;
+        while (down + 1 < cells.rowCount() && cells.at(side, down) == "│") ++down;
+        EXPECT_EQ(cells.at(side, up), top) << text << "\n" << index::renderMermaidASCII(source);
+        EXPECT_EQ(cells.at(side, down), bottom) << text << "\n" << index::renderMermaidASCII(source);
     }
 }
 

@@ -370,6 +370,25 @@ std::vector<std::string> textFaults(std::string_view source) {
     return faults;
 }
 
+TEST(SequenceTextArt, NotesBesideALifelineStayOffIt) {
+    // A note left of the first actor, wider than the room left of its
+    // lifeline, stood on that lifeline: the drawing moves right instead.
+    for (const char* source : {
+             "sequenceDiagram\nactor O as On-call engineer\nparticipant P as Pager\nP->>O: page\n"
+             "Note left of O: Keeps notes for the review\n",
+             "sequenceDiagram\nA->>B: ping\nNote left of A: a wide note on the left\nNote right of B: and one on the "
+             "right\n",
+         }) {
+        const Drawn d = drawn(source);
+        const auto& lifelines = d.geometry.lifelines;
+        for (const auto& note : d.geometry.notes) {
+            const DrawnRect r = note.rect;
+            for (const std::int64_t x : lifelines) EXPECT_FALSE(r.min.x <= x && x <= r.max.x) << x << "\n" << d.text;
+        }
+        EXPECT_EQ(textFaults(source), std::vector<std::string>{}) << d.text;
+    }
+}
+
 TEST(SequenceTextArt, TextsStandApartAndWhole) {
     std::vector<std::string> sources = {
         // Tabs and divider labels of several lines took one row each: the
