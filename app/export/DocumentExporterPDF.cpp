@@ -422,6 +422,7 @@ std::vector<int> codeBlocks(QTextDocument& document) {
 void frameCode(QTextDocument& document, const std::vector<int>& starts) {
     if (starts.empty()) return;
     const std::optional<QFont> body = bodyFont(document, starts);
+    const double bodyLine = body ? lineHeight(*body) : 0;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     // From the last one up: a frame's own markers move what follows it.
@@ -440,7 +441,7 @@ void frameCode(QTextDocument& document, const std::vector<int>& starts) {
             paragraph.lineHeightType() == QTextBlockFormat::ProportionalHeight ? paragraph.lineHeight() / 100 : 1.0;
         const double natural = lineHeight(code);
         const double pitch = body && body->pixelSize() > 0 && code.pixelSize() > 0
-                                 ? share * lineHeight(*body) * code.pixelSize() / body->pixelSize()
+                                 ? share * bodyLine * code.pixelSize() / body->pixelSize()
                                  : share * natural;
         const double below = std::max(0.0, pitch - natural);
         const double around = std::max(0.0, kCodePadding - below);

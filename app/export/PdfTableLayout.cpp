@@ -218,15 +218,15 @@ void scale(QTextDocument& document, QTextTable& table, double type, double paddi
 
 // Room for the widest words side by side, taken first from the cells'
 // padding, down to kLeastPadding a side, then from the type, down to its
-// floor.
-void makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Column>& columns, double room) {
+// floor; false when they fit as they are and nothing changed.
+bool makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Column>& columns, double room) {
     double text = 0, fixed = 0, padding = 0;
     for (const Column& column : columns) {
         text += column.text.widest;
         fixed += kSlack + column.borders;
         padding += column.padding;
     }
-    if (text + fixed + padding <= room) return;
+    if (text + fixed + padding <= room) return false;
     const double leastPadding = padding > 0 ? std::min(1.0, 2 * kLeastPadding * double(columns.size()) / padding) : 1.0;
     const double paddingFactor = padding > 0 ? std::clamp((room - text - fixed) / padding, leastPadding, 1.0) : 1.0;
     double typeFactor = 1;
@@ -236,6 +236,7 @@ void makeRoom(QTextDocument& document, QTextTable& table, const std::vector<Colu
         typeFactor = double(std::clamp(int(std::floor(wanted)), PdfTableLayout::minimumFontSize, *size)) / *size;
     }
     scale(document, table, typeFactor, paddingFactor);
+    return true;
 }
 
 // The columns of each slice of a table, in order. The first slice starts
@@ -420,8 +421,9 @@ void setWidths(QTextDocument& document, QTextTable& table, const std::vector<dou
 void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
     if (table.columns() <= 0 || table.rows() <= 0) return;
     const double room = columnWidth - frameWidth(table.format(), table.columns());
-    makeRoom(document, table, measure(document, table), room);
-    const std::vector<Column> columns = measure(document, table);
+    std::vector<Column> columns = measure(document, table);
+    // Measured again in the padding and type the room left them.
+    if (makeRoom(document, table, columns, room)) columns = measure(document, table);
 
     const std::vector<std::vector<int>> parts = evenSlices(columns, room);
     // Each further slice is made from the whole table before the table
