@@ -110,6 +110,11 @@ Box boxOf(double x, double y, double width, double height) {
     return {x, y, x + width, y + height};
 }
 
+// A box of the size centred at p, as a label's pill stands round its place.
+Box centredOn(Point p, const BoxSize& size) {
+    return boxOf(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
+}
+
 Box grown(const Box& b, double by) {
     return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by};
 }
@@ -503,9 +508,7 @@ bool Search::gather() {
     work_ += scene_.edges.size();
     label_ = edge.label ? edge.labelPosition : std::nullopt;
     if (label_) {
-        const BoxSize size = edgeLabelSize(*edge.label);
-        pillZone_ =
-            grown(boxOf(label_->x - size.width / 2, label_->y - size.height / 2, size.width, size.height), pillMarkGap);
+        pillZone_ = grown(centredOn(*label_, edgeLabelSize(*edge.label)), pillMarkGap);
     }
 
     for (const PositionedNodePayload& n : scene_.nodes) {
@@ -532,9 +535,7 @@ bool Search::gather() {
         const PositionedEdgePayload& other = scene_.edges[j];
         if (j == index_) continue;
         if (other.label && other.labelPosition) {
-            const BoxSize size = edgeLabelSize(*other.label);
-            const Box b = boxOf(other.labelPosition->x - size.width / 2, other.labelPosition->y - size.height / 2,
-                                size.width, size.height);
+            const Box b = centredOn(*other.labelPosition, edgeLabelSize(*other.label));
             if (meets(grown(b, besideGap), window_)) labels_.push_back(b);
         }
         for (std::size_t k = 1; k < other.points.size(); ++k) {
@@ -918,14 +919,15 @@ std::optional<Route> Search::run() {
 }
 
 // Whether the label's box, centred at p on the route, keeps off every node,
-// title, other label and other edge's line, off other edges' ends and turns,
-// and off the route's own ends and turns.
-bool labelFits(Point p, const BoxSize& size, const Route& route, std::size_t index,
-               const std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
+// title, other label and other edge's line, and off the ends and turns in
+// `marks` (the route's own and other edges', one list per edge, the route's
+// at `index`).
+bool labelFits(Point p, const BoxSize& size, std::size_t index, const std::vector<PositionedEdgePayload>& edges,
+               const std::vector<std::vector<Point>>& marks, const std::vector<PositionedNodePayload>& nodes,
                const RouteClearance& clearance) {
-    const Box label = boxOf(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
+    const Box label = centredOn(p, size);
     const Box zone = grown(label, pillMarkGap);
-    for (const Point q : endsAndTurns(route)) {
+    for (const Point q : marks[index]) {
         if (strictlyInside(q, zone)) return false;
     }
     auto covers = [&](const Box& b) {
@@ -943,15 +945,12 @@ bool labelFits(Point p, const BoxSize& size, const Route& route, std::size_t ind
         const PositionedEdgePayload& other = edges[j];
         if (j == index) continue;
         if (other.label && other.labelPosition) {
-            const BoxSize s = edgeLabelSize(*other.label);
-            if (covers(boxOf(other.labelPosition->x - s.width / 2, other.labelPosition->y - s.height / 2, s.width,
-                             s.height)))
-                return false;
+            if (covers(centredOn(*other.labelPosition, edgeLabelSize(*other.label)))) return false;
         }
         for (std::size_t k = 1; k < other.points.size(); ++k) {
             if (segmentEntersBox(other.points[k - 1], other.points[k], area)) return false;
         }
-        for (const Point q : endsAndTurns(other.points)) {
+        for (const Point q : marks[j]) {
             if (strictlyInside(q, zone)) return false;
         }
     }
@@ -973,12 +972,16 @@ std::optional<Point> labelPlaceOn(const Route& route, const BoxSize& size, std::
         return std::pair{across ? dy < dx : dx < dy, dx + dy};
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) > rank(b); });
+    // The routes stay as they are while the places are tried.
+    std::vector<std::vector<Point>> marks;
+    marks.reserve(edges.size());
+    for (std::size_t j = 0; j < edges.size(); ++j) marks.push_back(endsAndTurns(j == index ? route : edges[j].points));
     for (double t : {0.5, 0.25, 0.75}) {
         for (std::size_t k : order) {
             const Point a = route[k - 1], b = route[k];
             const Point p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
             work += nodes.size() + clearance.frames().size() + edges.size();
-            if (labelFits(p, size, route, index, edges, nodes, clearance)) return p;
+            if (labelFits(p, size, index, edges, marks, nodes, clearance)) return p;
         }
     }
     return std::nullopt;
