@@ -297,7 +297,7 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
     // An "@{" after an id that this line leaves open ("A@{ shape: doc,"):
     // the block's options run on over the next lines.
     static const Regex openOptionBlock("\\S@\\{(?:\"[^\"]*\"|[^\"}])*$");
-    inOptionBlock_ = openOptionBlock.contains(line);
+    inOptionBlock_ = line.find(u"@{") != std::u16string_view::npos && openOptionBlock.contains(line);
     if (line.starts_with(u"click") && interaction.contains(line)) return true;
 
     if (line.starts_with(u"classDef")) {
