@@ -604,6 +604,13 @@ public:
     template <typename Item>
     void itemTried(Work<Item>& work, std::size_t index, std::optional<qsizetype> shownBytes) {
         --work.inFlight;
+        noteTried(work, index, shownBytes);
+    }
+
+    // An item's try is over: shown with a picture of so many bytes, or
+    // failed.
+    template <typename Item>
+    static void noteTried(Work<Item>& work, std::size_t index, std::optional<qsizetype> shownBytes) {
         if (!work.tried[index]) {
             work.tried[index] = true;
             ++work.triedCount;
@@ -682,11 +689,8 @@ public:
             attachment->setImage(from->items[i].attachment->image());
             attachment->setToolTip(from->items[i].attachment->toolTip());
             attachment->refresh(text);
-            work->states[j] = from->states[i];
-            work->tried[j] = true;
-            ++work->triedCount;
-            work->bytes[j] = from->bytes[i];
-            work->shownBytes += from->bytes[i];
+            noteTried(*work, j,
+                      from->states[i] == ItemState::shown ? std::optional<qsizetype>(from->bytes[i]) : std::nullopt);
         }
     }
 
