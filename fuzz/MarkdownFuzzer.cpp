@@ -11,6 +11,7 @@
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownContentParser.h"
 #include "app/document/MarkdownDocument.h"
+#include "app/document/MarkdownText.h"
 #include "app/document/RevisedBlock.h"
 #include "base/Unicode.h"
 #include "fuzz/FuzzCheck.h"
@@ -19,8 +20,41 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 using namespace folivo;
+
+namespace {
+
+// The destination scanner the screen runs on UTF-16 text finds, from every
+// ASCII character on, the ")" its UTF-8 form finds in the same (valid
+// UTF-8) text; an address the exports write is ASCII and encoding it again
+// changes nothing.
+void checkLinkAddresses(const std::string& text) {
+    const std::string encoded = markdown::encodedAddress(text);
+    fuzz::check(markdown::encodedAddress(encoded) == encoded, "encoding an address twice changed it");
+    for (const char c : encoded) fuzz::check(c > 0x20 && c < 0x7F, "an encoded address holds more than ASCII");
+
+    const std::u16string units = base::toUtf16(text);
+    // The UTF-16 index of each character's first byte.
+    std::vector<std::size_t> unitAt(text.size() + 1, std::string::npos);
+    std::size_t unit = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unitAt[i] = unit;
+        unit += base::nextCodePoint(text, i) > 0xFFFF ? 2 : 1;
+    }
+    unitAt[text.size()] = unit;
+    fuzz::check(unit == units.size(), "UTF-16 length differs from the code points");
+    const markdown::DestinationEnds bytes(text), utf16(units);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) continue;
+        const std::size_t end = bytes.after(i), endUnit = utf16.after(unitAt[i]);
+        const std::size_t expected = end == std::string::npos ? end : unitAt[end];
+        fuzz::check(endUnit == expected, "the UTF-8 and UTF-16 destination scanners disagree", text.substr(i, 40));
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -32,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document.content.starts_with("\xEF\xBB\xBF") && document.content.find('\0') == std::string::npos) {
         fuzz::check(MarkdownDocument::decodeText(document.content) == document.content, "decoding changed UTF-8");
     }
+
+    checkLinkAddresses(document.content);
 
     (void)document.displayTitle();
     std::int64_t lastHeading = -1;

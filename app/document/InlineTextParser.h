@@ -73,7 +73,7 @@ struct InlineTextSegment {
 // balanced pair of parentheses whole (see linkPattern), may be written in
 // angle brackets with blanks and parentheses inside, and is given as
 // markdown::destination reads it: without the brackets, a title or the
-// backslashes of escapes.
+// backslashes of escapes, its character references read.
 class InlineTextParser {
 public:
     // The segments in text order; adjacent plain runs are not merged. The

@@ -1,6 +1,7 @@
 // Shared line and character rules of the Markdown scanners.
 #include "app/document/MarkdownText.h"
 
+#include "app/document/CharacterReferences.h"
 #include "base/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -165,15 +166,65 @@ void findEnds(std::basic_string_view<Char> text, std::vector<std::size_t>& opens
     }
 }
 
-// The text with each backslash before ASCII punctuation dropped.
-std::string unescaped(std::string_view text) {
+// The text with its backslash escapes and character references read, in
+// one pass: "a\(x" is "a(x", "&amp;" is "&", "\&amp;" stays "&amp;".
+std::string decoded(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (escapeAt(text, i)) ++i;
-        out += text[i];
+    for (std::size_t i = 0; i < text.size();) {
+        if (escapeAt(text, i)) {
+            out += text[i + 1];
+            i += 2;
+        } else if (const std::size_t length = characterReference(text, i, out)) {
+            i += length;
+        } else {
+            out += text[i++];
+        }
     }
     return out;
+}
+
+// Whether an odd run of backslashes stands right before `i`: the character
+// there is escaped.
+bool escapedAt(std::string_view text, std::size_t i) {
+    std::size_t backslashes = 0;
+    while (backslashes < i && text[i - 1 - backslashes] == '\\') ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// The start of the title that ends the trimmed target, or none: a quoted
+// text whose closing quote no backslash escapes and which holds no other
+// quote of its kind that none escapes ("say \"hi\""), or with
+// `parentheses`, a parenthesised text that holds no parenthesis that none
+// escapes. Blanks or a line break stand before it, and text before them.
+// Linear: a backslash run is counted for the one character after it.
+std::size_t titleStart(std::string_view target, bool parentheses) {
+    if (target.size() < 2) return kNone;
+    const char last = target.back();
+    const bool paren = parentheses && last == ')';
+    if ((last != '"' && last != '\'' && !paren) || escapedAt(target, target.size() - 1)) return kNone;
+    const char open = paren ? '(' : last;
+    std::size_t at = target.size() - 1;
+    for (;;) {
+        if (at == 0) return kNone;
+        --at;
+        const char c = target[at];
+        if ((c == open || (paren && c == ')')) && !escapedAt(target, at)) break;
+    }
+    if (target[at] != open || at == 0) return kNone;
+    // The title stands after a blank or a line break.
+    std::size_t before = at - 1;
+    while (before > 0 && (static_cast<unsigned char>(target[before]) & 0xC0) == 0x80) --before;
+    std::size_t probe = before;
+    if (!base::isWhitespaceOrNewline(base::nextCodePoint(target, probe))) return kNone;
+    return at;
+}
+
+// The target without a title in quotes or parentheses after it.
+std::string_view withoutAnyTitle(std::string_view target) {
+    target = base::trimWhitespaceAndNewlinesView(target);
+    const std::size_t title = titleStart(target, true);
+    return title == kNone ? target : base::trimWhitespaceAndNewlinesView(target.substr(0, title));
 }
 
 }  // namespace
@@ -199,17 +250,8 @@ std::size_t DestinationEnds::after(std::size_t open) const {
 
 std::string_view withoutTitle(std::string_view target) {
     target = base::trimWhitespaceAndNewlinesView(target);
-    if (target.size() < 2) return target;
-    const char quote = target.back();
-    if (quote != '"' && quote != '\'') return target;
-    const std::size_t open = target.rfind(quote, target.size() - 2);
-    if (open == kNone || open == 0) return target;
-    // The title stands after a blank or a line break.
-    std::size_t before = open - 1;
-    while (before > 0 && (static_cast<unsigned char>(target[before]) & 0xC0) == 0x80) --before;
-    std::size_t probe = before;
-    if (!base::isWhitespaceOrNewline(base::nextCodePoint(target, probe))) return target;
-    return base::trimWhitespaceAndNewlinesView(target.substr(0, open));
+    const std::size_t title = titleStart(target, false);
+    return title == kNone ? target : base::trimWhitespaceAndNewlinesView(target.substr(0, title));
 }
 
 namespace {
@@ -245,9 +287,33 @@ std::string destination(std::string_view written) {
     if (angle < written.size() && written[angle] == '<') {
         const std::size_t close = angleClose(written, angle);
         if (close != kNone && onlyTitleAfter(written, close + 1))
-            return unescaped(written.substr(angle + 1, close - angle - 1));
+            return decoded(written.substr(angle + 1, close - angle - 1));
     }
-    return unescaped(withoutTitle(written));
+    return decoded(withoutAnyTitle(written));
+}
+
+std::string encodedAddress(std::string_view address) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    std::string out;
+    out.reserve(address.size());
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(address[i]);
+        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                          (byte >= '0' && byte <= '9') ||
+                          std::string_view("-._~:/?#[]@!$&'()*+,;=").find(char(byte)) != std::string_view::npos ||
+                          (byte == '%' && i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2]));
+        if (kept) {
+            out += char(byte);
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
 }
 
 bool FenceTracker::isCode(std::string_view line) {

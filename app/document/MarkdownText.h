@@ -79,15 +79,25 @@ private:
 
 // What a destination written between "(" and the ")" DestinationEnds finds
 // says: the address inside angle brackets where only a title follows them,
-// else the text without a title after it (" "Title"" or " 'Title'"),
-// blanks around dropped; each backslash before ASCII punctuation then
-// dropped ("a\(x" is "a(x", "a\b" stays). The screen, the block view, the
-// exports and the list of a text's pictures all take addresses from here.
+// else the text without a title after it (" "Title"", " 'Title'" or
+// " (Title)", a quote or parenthesis inside it escaped by a backslash),
+// blanks around dropped; then each backslash before ASCII punctuation
+// dropped ("a\(x" is "a(x", "a\b" stays) and each character reference read
+// ("&amp;" is "&"; "\&amp;" stays "&amp;"). Percent escapes stay as written.
+// The screen, the block view, the exports and the list of a text's pictures
+// all take addresses from here.
 std::string destination(std::string_view written);
 
-// The target without a title after it, blanks and line breaks around it
-// dropped; a view into the argument.
+// The target without a quoted title after it (" "Title"" or " 'Title'"),
+// blanks and line breaks around it dropped; a view into the argument.
 std::string_view withoutTitle(std::string_view target);
+
+// The address as a link in a file carries it: each byte an address cannot
+// hold as it is (blanks, controls, quotes, "<>\^`{|}", bytes of characters
+// beyond ASCII, a "%" that starts no escape) percent-encoded; escapes
+// already in it stay as written ("a%20b" stays, "a b" is "a%20b", "café" is
+// "caf%C3%A9"). Encoding the result again changes nothing.
+std::string encodedAddress(std::string_view address);
 
 // A code fence: a trimmed line that begins with three backticks.
 inline bool isFenceLine(std::string_view trimmedLine) {

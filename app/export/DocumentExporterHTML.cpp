@@ -8,6 +8,7 @@
 #include "app/document/InlineTextParser.h"
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownDocument.h"
+#include "app/document/MarkdownText.h"
 #include "app/export/DocumentExporter.h"
 #include "app/export/ThemePalette.h"
 #include "app/render/HeadingExtractor.h"
@@ -302,24 +303,20 @@ std::string DocumentExporter::escaped(std::string_view text) {
 std::string DocumentExporter::resolvedLink(std::string_view target, const std::optional<QUrl>& baseURL) {
     if (const auto scheme = schemeOf(target); scheme && !isAllowedScheme(*scheme)) return "#";
     if (target.starts_with("#")) return std::string(target);
-    for (std::string_view kept : {"http://", "https://", "file://"}) {
-        // What an address may not hold as it is (blanks, "<", letters beyond
-        // ASCII...) is percent-encoded; its own escapes stay.
-        if (target.starts_with(kept))
-            return QUrl::toPercentEncoding(QString::fromUtf8(target.data(), qsizetype(target.size())),
-                                           "!#$%&'()*+,-./:;=?@[]_~")
-                .toStdString();
-    }
-    if (!baseURL) return std::string(target);
-    const QUrl relative(QString::fromUtf8(target.data(), qsizetype(target.size())));
-    if (!relative.isValid()) return std::string(target);
+    // What an address may not hold as it is (blanks, "<", letters beyond
+    // ASCII...) is percent-encoded; the escapes it was written with stay, so
+    // that a browser asks for what the screen opens.
+    const std::string encoded = markdown::encodedAddress(target);
+    if (!baseURL || schemeOf(target)) return encoded;
+    const QUrl relative(QString::fromLatin1(encoded.data(), qsizetype(encoded.size())));
+    if (!relative.isValid()) return encoded;
     // The base names a folder: its last name is kept even when the URL lacks
     // the trailing slash that would say so.
     QUrl folder = *baseURL;
     if (!folder.path().endsWith(QLatin1Char('/'))) folder.setPath(folder.path() + QLatin1Char('/'));
     const QUrl resolved = folder.resolved(relative);
-    if (!resolved.isValid()) return std::string(target);
-    return resolved.toString(QUrl::FullyEncoded).toStdString();
+    if (!resolved.isValid()) return encoded;
+    return markdown::encodedAddress(resolved.toString(QUrl::FullyEncoded).toStdString());
 }
 
 std::string DocumentExporter::inlineHTML(std::string_view text, const std::optional<QUrl>& baseURL) {

@@ -5,6 +5,7 @@
 // links to the document's own headings then become jumps, linked
 // pictures become clickable, and what Qt's writer cannot name gets a text
 // layer of its own (see PdfPageObjects).
+#include "app/document/MarkdownText.h"
 #include "app/export/DocumentExporter.h"
 #include "app/export/PdfPageObjects.h"
 #include "app/export/PdfPageWriter.h"
@@ -223,10 +224,10 @@ constexpr std::string_view kLink = R"(<a href=")";
 
 // A link's address (an attribute value as the exported HTML escapes it) as
 // Qt's writer can carry it: Qt writes an address into the file in Latin-1,
-// anything else as "?", so it goes over percent-encoded, in ASCII alone.
+// anything else as "?", so it goes over percent-encoded, in ASCII alone,
+// with the escapes it holds kept as they are.
 std::string encodedAddress(std::string_view value) {
-    const QByteArray encoded = QUrl(unescaped(value)).toEncoded();
-    return encoded.isEmpty() ? std::string(value) : DocumentExporter::escaped(encoded.toStdString());
+    return DocumentExporter::escaped(markdown::encodedAddress(unescaped(value).toStdString()));
 }
 
 // The exported HTML in the shape Qt's HTML reader follows: custom properties
@@ -605,7 +606,8 @@ void linkObjects(PdfUpdate& update, const std::vector<PdfPageObjects::Link>& lin
                 update.addLink(link.page, link.area, *jump);
             continue;
         }
-        update.addLink(link.page, link.area, QUrl(link.href).toEncoded());
+        update.addLink(link.page, link.area,
+                       QByteArray::fromStdString(markdown::encodedAddress(link.href.toStdString())));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownContentParser.h"
 #include "app/document/MarkdownDocument.h"
+#include "app/document/MarkdownText.h"
 #include "base/Unicode.h"
 
 #include <benchmark/benchmark.h>
@@ -137,6 +138,19 @@ void BM_InlineImages(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }
 
+// One long destination of escapes, references, quotes and escaped
+// parentheses, ending in a ")" that opens no title: the search for a title
+// runs back over all of it. Read and then encoded for an export, it stays
+// linear in its length.
+void BM_Destination(benchmark::State& state) {
+    std::string written;
+    while (written.size() < std::size_t(state.range(0))) written += "a\\\\\\\" &amp;&#x26;&bogus; \\(\\)' %20\xC3\xA9 ";
+    written += "x)";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(folivo::markdown::encodedAddress(folivo::markdown::destination(written)));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(written.size()));
+}
+
 void BM_WholeDocument(benchmark::State& state) {
     const std::string& text = document(state.range(0));
     for (auto _ : state) {
@@ -172,6 +186,7 @@ BENCHMARK(BM_ContentParser)->Apply(sizes);
 BENCHMARK(BM_BlockParser)->Apply(sizes);
 BENCHMARK(BM_InlineParser)->Apply(sizes);
 BENCHMARK(BM_InlineImages)->Apply(sizes);
+BENCHMARK(BM_Destination)->Apply(sizes);
 BENCHMARK(BM_WholeDocument)->Apply(sizes);
 
 }  // namespace

@@ -72,6 +72,22 @@ TEST(InlineTextParser, Segments) {
         {"[e](a\\)b) c", {S::link("e", "a)b"), S::plain(" c")}},
         {"[e](a\\\\(b)", {S::link("e", "a\\(b")}},
         {"[w](C:\\Users\\me.md)", {S::link("w", "C:\\Users\\me.md")}},
+        // A title in parentheses, or one holding escaped quotes, is no part
+        // of the address; a parenthesis after no blank is.
+        {"[c](https://example.com/c (note)) x", {S::link("c", "https://example.com/c"), S::plain(" x")}},
+        {"[c](a_(b) (note))", {S::link("c", "a_(b)")}},
+        {"[c](a (b\\)c))", {S::link("c", "a")}},
+        {"[c](a (b) c)", {S::link("c", "a (b) c")}},
+        {"[d](https://example.com/d \"say \\\"hi\\\"\")", {S::link("d", "https://example.com/d")}},
+        {"[d](a 'it\\'s')", {S::link("d", "a")}},
+        {"[d](a \\\"b\")", {S::link("d", "a \"b\"")}},
+        {"[d](a \"b\\\\\")", {S::link("d", "a")}},
+        // Character references are read, percent escapes kept as written.
+        {"[e](?a=1&amp;b=2)", {S::link("e", "?a=1&b=2")}},
+        {"[e](&#38;&#x26;&#X26;&quot;&ClockwiseContourIntegral;)", {S::link("e", "&&&\"\u2232")}},
+        {"[e](\\&amp; &amp &bogus; &#; &#12345678; &#0;)", {S::link("e", "&amp; &amp &bogus; &#; &#12345678; \uFFFD")}},
+        {"[e](a%20b%3A&#37;41)", {S::link("e", "a%20b%3A%41")}},
+        {"[e](<a&#32;b> (t&amp;))", {S::link("e", "a b")}},
         {"\\*not italic\\*", {S::plain("\\"), S::italic("not italic\\")}},
         {"**unclosed [a](b) `c`", {S::plain("**unclosed [a](b) `c`")}},
         {"`[a](b)` [c](d)", {S::inlineCode("[a](b)"), S::plain(" "), S::link("c", "d")}},

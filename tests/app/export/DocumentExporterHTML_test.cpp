@@ -340,8 +340,8 @@ TEST(ExportHTML, EverythingComputedIsEscaped) {
     EXPECT_EQ(DocumentExporter::inlineHTML("a < b & \"c\" it's &amp;", std::nullopt),
               "a &lt; b &amp; &quot;c&quot; it&#39;s &amp;amp;");
     EXPECT_EQ(
-        DocumentExporter::inlineHTML("**<b>** *<i>* `<c>` [<a>](x\"y)", std::nullopt),
-        "<strong>&lt;b&gt;</strong> <em>&lt;i&gt;</em> <code>&lt;c&gt;</code> <a href=\"x&quot;y\">&lt;a&gt;</a>");
+        DocumentExporter::inlineHTML("**<b>** *<i>* `<c>` [<a>](x'y&z)", std::nullopt),
+        "<strong>&lt;b&gt;</strong> <em>&lt;i&gt;</em> <code>&lt;c&gt;</code> <a href=\"x&#39;y&amp;z\">&lt;a&gt;</a>");
     const std::string document = html("x", MarkdownTheme::githubLight, 16, "atom-one-dark", "A <b> & 'c'");
     EXPECT_THAT(document, HasSubstr("    <title>A &lt;b&gt; &amp; &#39;c&#39;</title>\n"));
     // No markup of the document's own survives, wherever it stands.
@@ -391,13 +391,16 @@ TEST(ExportHTML, LinkTargets) {
         {"vbscript:x", none, "#"},
         {"ftp://example.org/f", none, "#"},
         // Not a scheme: a browser reads these as relative paths.
-        {"java script:x", none, "java script:x"},
+        {"java script:x", none, "java%20script:x"},
         {"1abc:x", none, "1abc:x"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DocumentExporter::resolvedLink(c.target, c.base), c.expected) << c.target;
     }
     EXPECT_EQ(DocumentExporter::inlineHTML("[run](javascript:void)", kDocs), "<a href=\"#\">run</a>");
+    // Character references are read before the scheme is judged.
+    EXPECT_EQ(DocumentExporter::inlineHTML("[run](javascript&colon;void)", kDocs), "<a href=\"#\">run</a>");
+    EXPECT_EQ(DocumentExporter::inlineHTML("[run](&#106;avascript:void)", kDocs), "<a href=\"#\">run</a>");
 }
 
 }  // namespace

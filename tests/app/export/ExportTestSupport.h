@@ -24,6 +24,17 @@ namespace folivo::testing {
 // variable FOLIVO_UPDATE_GOLDEN set, writes the file instead.
 void expectExportGolden(const std::string& name, const std::string& actual);
 
+// An address an exported HTML file holds, as a browser's HTML parser reads
+// it: the element ("a", "img", "video") and its href or src attribute, its
+// character references read.
+struct HtmlAddress {
+    std::string element;
+    std::string address;
+};
+
+// Every link's and picture's address in the HTML, in the order of the text.
+std::vector<HtmlAddress> htmlAddresses(const std::string& html);
+
 // Every page of the PDF drawn at the given resolution, first page first.
 std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi);
 

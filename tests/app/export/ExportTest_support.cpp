@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +22,38 @@
 #include <sstream>
 
 namespace folivo::testing {
+
+std::vector<HtmlAddress> htmlAddresses(const std::string& html) {
+    std::vector<HtmlAddress> addresses;
+    const htmlDocPtr document = htmlReadMemory(html.data(), int(html.size()), nullptr, "UTF-8",
+                                               HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!document) {
+        ADD_FAILURE() << "the HTML could not be parsed";
+        return addresses;
+    }
+    // Depth first, in document order, with an explicit stack.
+    std::vector<xmlNodePtr> stack{xmlDocGetRootElement(document)};
+    while (!stack.empty()) {
+        const xmlNodePtr node = stack.back();
+        stack.pop_back();
+        if (!node) continue;
+        if (node->type == XML_ELEMENT_NODE) {
+            const std::string name = reinterpret_cast<const char*>(node->name);
+            const char* attribute = name == "a" ? "href" : (name == "img" || name == "video") ? "src" : nullptr;
+            if (attribute) {
+                if (xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(attribute))) {
+                    addresses.push_back({name, reinterpret_cast<const char*>(value)});
+                    xmlFree(value);
+                }
+            }
+        }
+        std::vector<xmlNodePtr> children;
+        for (xmlNodePtr child = node->children; child; child = child->next) children.push_back(child);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    xmlFreeDoc(document);
+    return addresses;
+}
 
 void expectExportGolden(const std::string& name, const std::string& actual) {
     const std::string path = std::string(FOLIVO_TEST_DATA) + "/export/" + name;
