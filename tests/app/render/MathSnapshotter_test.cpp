@@ -3,6 +3,7 @@
 #include "app/render/MathSnapshotter.h"
 
 #include "app/embeds/BundledKatex.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 using folivo::MathSnapshotter;
+using folivo::testing::rightmostSolidBlock;
+using folivo::testing::sumEndingInASquare;
 
 namespace {
 
@@ -71,37 +74,6 @@ Ink inkOf(const QImage& image) {
         }
     }
     return ink;
-}
-
-// The right edge of the rightmost `size` x `size` block of dark pixels, or -1:
-// a filled square, which no letter's stroke makes.
-int rightmostSolidBlock(const QImage& image, int size) {
-    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
-    const int w = rgb.width();
-    const int h = rgb.height();
-    // Dark pixels summed over every rectangle from the top left corner.
-    std::vector<int> sums(std::size_t(w + 1) * (h + 1), 0);
-    const auto at = [&](int x, int y) -> int& { return sums[std::size_t(y) * (w + 1) + x]; };
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const bool dark = qAlpha(line[x]) > 200 && qGray(line[x]) < 100;
-            at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) + (dark ? 1 : 0);
-        }
-    }
-    for (int x = w; x >= size; --x) {
-        for (int y = size; y <= h; ++y) {
-            if (at(x, y) - at(x - size, y) - at(x, y - size) + at(x - size, y - size) == size * size) return x;
-        }
-    }
-    return -1;
-}
-
-// A sum of `terms` terms that ends in a filled square.
-QString sumEndingInASquare(int terms) {
-    QStringList parts;
-    for (int i = 1; i <= terms; ++i) parts << QString("a_{%1}").arg(i);
-    return parts.join(" + ") + " + \\blacksquare";
 }
 
 class MathTypesettingTest : public testing::Test {
