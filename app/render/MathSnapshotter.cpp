@@ -263,9 +263,10 @@ void MathSnapshotter::typesetNext() {
             return QRectF();
         }
         const QRectF rect = isInline ? inlineCrop(measured, pageWidth) : displayCrop(measured, pageWidth);
-        // Nor below the tallest picture; a wide one holds fewer pixels in
-        // height.
-        const double tallest = std::min(maximumHeight, maximumArea / std::max(rect.right(), 1.0));
+        // Nor below the tallest picture; a wide one may be less tall, so
+        // that a picture both wide and tall stays a bounded number of
+        // pixels.
+        const double tallest = std::min(maximumHeight, maximumArea / std::max(rect.width(), 1.0));
         if (rect.bottom() > tallest) {
             outcome->tooLarge = tooTall(rect.height(), tallest);
             return QRectF();
