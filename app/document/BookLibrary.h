@@ -1,6 +1,7 @@
 // A folder read as a book: every Markdown file of its tree, in reading order,
 // each with a display title and the subfolder that holds it. A library is a
-// snapshot taken when it is made; it is never refreshed.
+// snapshot taken when it is made; it never scans again by itself (the book
+// window takes a chapter's title anew when it reads that chapter again).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,14 +19,17 @@ namespace {
 
 // The union of the typeset formula's boxes ("box"), null when nothing was
 // typeset (the page then shows the source as text), the page's height
-// ("height"), and what KaTeX finds wrong with the formula ("error"): its
-// message, empty when KaTeX is not there, null when it finds nothing. The
-// page draws an unknown command in red rather than report it; typesetting
-// the formula once more with errors thrown finds that too. KaTeX's ".base"
-// runs carry struts as tall as their content; an inline ".katex" box hugs
-// the formula, a display one spans the page.
+// ("height"), the width of page the formula needs ("need"), and what KaTeX
+// finds wrong with the formula ("error"): its message, empty when KaTeX is
+// not there, null when it finds nothing. The page draws an unknown command in
+// red rather than report it; typesetting the formula once more with errors
+// thrown finds that too. KaTeX's ".base" runs carry struts as tall as their
+// content; an inline ".katex" box hugs the formula, a display one spans the
+// page. A display formula is centred and runs on past the page's right edge
+// when it is wider; an equation number sits at the right edge, so it needs
+// room on both sides of the formula to stand clear of it.
 constexpr auto kFormulaMeasure = R"JS((function (selector, formula, displayMode) {
-    var result = {box: null, height: document.body.scrollHeight, error: null};
+    var result = {box: null, height: document.body.scrollHeight, need: null, error: null};
     if (typeof katex === 'undefined') {
         result.error = '';
         return result;
@@ -36,15 +40,29 @@ constexpr auto kFormulaMeasure = R"JS((function (selector, formula, displayMode)
         result.error = String(e && e.message ? e.message : e) || 'KaTeX error';
         return result;
     }
-    var boxes = document.querySelectorAll(selector);
-    var left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity;
-    boxes.forEach(function (box) {
-        var r = box.getBoundingClientRect();
-        if (r.width <= 0 && r.height <= 0) return;
-        left = Math.min(left, r.left); top = Math.min(top, r.top);
-        right = Math.max(right, r.right); bottom = Math.max(bottom, r.bottom);
-    });
-    if (right > left && bottom > top) result.box = [left, top, right - left, bottom - top];
+    var extent = function (boxes) {
+        var found = {left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity};
+        boxes.forEach(function (box) {
+            var r = box.getBoundingClientRect();
+            if (r.width <= 0 && r.height <= 0) return;
+            found.left = Math.min(found.left, r.left); found.top = Math.min(found.top, r.top);
+            found.right = Math.max(found.right, r.right); found.bottom = Math.max(found.bottom, r.bottom);
+        });
+        return found;
+    };
+    var all = extent(document.querySelectorAll(selector));
+    if (all.right > all.left && all.bottom > all.top)
+        result.box = [all.left, all.top, all.right - all.left, all.bottom - all.top];
+    var ink = extent(document.querySelectorAll('#math .katex .base, #math .katex-error'));
+    var math = document.getElementById('math');
+    if (math && ink.right > ink.left) {
+        var tag = 0;
+        document.querySelectorAll('#math .katex .tag').forEach(function (box) {
+            tag = Math.max(tag, box.getBoundingClientRect().width);
+        });
+        var start = math.getBoundingClientRect().left;
+        result.need = 2 * start + (ink.right - ink.left) + (tag > 0 ? 2 * (tag + 16) : 0);
+    }
     return result;
 }))JS";
 constexpr auto kInlineBoxes = "'#math .katex, #math .katex .base, #math .katex-error'";
@@ -93,8 +111,8 @@ bool isNumber(const QVariant& value) {
 
 // The page's width, as tall as the page (what is left when nothing was
 // typeset).
-QRectF pageCrop(const QVariant& measured) {
-    return QRectF(0, 0, MathSnapshotter::renderWidth,
+QRectF pageCrop(const QVariant& measured, double pageWidth) {
+    return QRectF(0, 0, pageWidth,
                   MathSnapshotter::heightFromMeasurement(measured.toMap().value(QStringLiteral("height"))));
 }
 
@@ -114,12 +132,33 @@ std::optional<QRectF> formulaBox(const QVariant& measured, double padding, doubl
                   QPointF(std::ceil(rect.right()), std::ceil(rect.bottom())));
 }
 
-QRectF displayCrop(const QVariant& measured) {
-    return formulaBox(measured, kDisplayPadding, MathSnapshotter::minimumHeight).value_or(pageCrop(measured));
+QRectF displayCrop(const QVariant& measured, double pageWidth) {
+    return formulaBox(measured, kDisplayPadding, MathSnapshotter::minimumHeight)
+        .value_or(pageCrop(measured, pageWidth));
 }
 
-QRectF inlineCrop(const QVariant& measured) {
-    return formulaBox(measured, kInlinePadding, 0).value_or(pageCrop(measured));
+QRectF inlineCrop(const QVariant& measured, double pageWidth) {
+    return formulaBox(measured, kInlinePadding, 0).value_or(pageCrop(measured, pageWidth));
+}
+
+// The width of page the formula needs, when it was measured.
+std::optional<double> neededWidth(const QVariant& measured) {
+    const QVariant need = measured.toMap().value(QStringLiteral("need"));
+    if (!isNumber(need) || !std::isfinite(need.toDouble())) return std::nullopt;
+    return need.toDouble();
+}
+
+int wholePoints(double length) {
+    return static_cast<int>(std::min(std::ceil(length), 1e9));
+}
+
+QString tooWide(double width) {
+    return L10n::format(QStringLiteral("render.math.too_wide"), {},
+                        {wholePoints(width), int(MathSnapshotter::maximumWidth)});
+}
+
+QString tooTall(double height, double limit) {
+    return L10n::format(QStringLiteral("render.math.too_tall"), {}, {wholePoints(height), int(std::floor(limit))});
 }
 
 QString missingKatex() {
@@ -130,6 +169,8 @@ QString missingKatex() {
 
 MathSnapshotter::MathSnapshotter(QObject* parent, platform::WebSnapshotter::Placement placement)
     : QObject(parent), snapshotter_(placement) {}
+
+MathSnapshotter::~MathSnapshotter() = default;
 
 void MathSnapshotter::snapshot(const QString& formula, Done done) {
     snapshot(formula, false, std::move(done));
@@ -147,46 +188,116 @@ void MathSnapshotter::snapshot(const QString& formula, bool isInline, Done done)
                     L10n::format(QStringLiteral("render.math.too_long"), {}, {maximumFormulaBytes / 1024}), true});
         return;
     }
-    const std::optional<QUrl> folder = BundledKatex::resourceDirectory();
-    if (!folder) {
+    if (!BundledKatex::resourceDirectory()) {
         // The page would load nothing: its copy of KaTeX on the web is not
         // for a page that may read only its own folder.
         answerSoon(std::move(done), {std::nullopt, missingKatex(), false});
         return;
     }
-    const QString text = escapeFormulaText(formula);
+    queue_.push_back(Job{formula, isInline, std::move(done), renderWidth, 0});
+    typesetNext();
+}
+
+// One formula is typeset at a time, so that a formula typeset again on a
+// wider page still answers before those asked for after it.
+void MathSnapshotter::typesetNext() {
+    if (busy_ || queue_.empty()) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    const std::optional<QUrl> folder = BundledKatex::resourceDirectory();
+    if (!folder) {
+        // KaTeX's files went since the formula was asked for.
+        QTimer::singleShot(0, this, [done = std::move(job.done)] {
+            if (done) done({std::nullopt, missingKatex(), false});
+        });
+        typesetNext();
+        return;
+    }
+    busy_ = true;
+    const QString text = escapeFormulaText(job.formula);
+    const bool isInline = job.isInline;
+    const double pageWidth = job.pageWidth;
     platform::WebSnapshotter::Request request;
-    request.html = pageText(formula, BundledKatex::headTags(folder), isInline);
+    request.html = pageText(job.formula, BundledKatex::headTags(folder), isInline);
     request.baseFolder = *folder;
-    request.viewWidth = static_cast<int>(renderWidth);
+    request.viewWidth = static_cast<int>(job.pageWidth);
     request.scale = scale;
+    request.maximumHeight = maximumHeight;
+    // KaTeX takes seconds over a formula near the length bound, in the page
+    // and again in the check for errors, and the page as long to lay its
+    // boxes out: such a formula has time in proportion, so that it is
+    // judged (too wide, as a rule) rather than given up on.
+    const std::chrono::milliseconds extra(job.formula.size() / 4);
+    request.loadTimeout += extra;
+    request.settleTimeout += extra;
     const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
     request.inPlaceScript = QString::fromUtf8(kReplaceFormula) + QLatin1Char('(') +
                             scriptString(delimiter + text + delimiter) + QLatin1Char(')');
     request.measureScript = QString::fromUtf8(kFormulaMeasure) + QLatin1Char('(') +
                             QString::fromUtf8(isInline ? kInlineBoxes : kDisplayBoxes) + QLatin1Char(',') +
                             scriptString(text) + (isInline ? QStringLiteral(",false)") : QStringLiteral(",true)"));
-    // What KaTeX found wrong, told by the measurement; there is no picture
-    // to make then.
-    auto error = std::make_shared<std::optional<QString>>();
-    request.crop = [error, isInline](const QVariant& measured) {
+    // What the measurement told when it gave no picture: what KaTeX found
+    // wrong, why the formula cannot be pictured whole, or the wider page it
+    // is to be typeset on again.
+    struct Outcome {
+        std::optional<QString> error;
+        QString tooLarge;
+        std::optional<int> widerPage;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const bool lastPass = job.passes + 1 >= kMaximumPasses;
+    request.crop = [outcome, isInline, pageWidth, lastPass](const QVariant& measured) {
         const QVariant found = measured.toMap().value(QStringLiteral("error"));
         if (found.typeId() == QMetaType::QString) {
-            *error = found.toString();
+            outcome->error = found.toString();
             return QRectF();
         }
-        return isInline ? inlineCrop(measured) : displayCrop(measured);
-    };
-    snapshotter_.snapshot(std::move(request), [error, done = std::move(done)](std::optional<QImage> image) {
-        if (!done) return;
-        if (image) {
-            done({std::move(image), {}, false});
-        } else if (*error && !(*error)->isEmpty()) {
-            done({std::nullopt, **error, true});
-        } else {
-            done({std::nullopt, *error ? missingKatex() : L10n::string(QStringLiteral("render.math.no_picture")),
-                  false});
+        // Past the page's right edge nothing is in the picture: the formula
+        // goes onto a page as wide as it needs, never cut.
+        if (const std::optional<double> need = neededWidth(measured); need && *need > pageWidth + 0.5) {
+            if (*need > maximumWidth || lastPass) {
+                outcome->tooLarge = tooWide(*need);
+            } else {
+                outcome->widerPage = static_cast<int>(std::ceil(*need));
+            }
+            return QRectF();
         }
+        const QRectF rect = isInline ? inlineCrop(measured, pageWidth) : displayCrop(measured, pageWidth);
+        // Nor below the tallest picture; a wide one may be less tall, so
+        // that a picture both wide and tall stays a bounded number of
+        // pixels.
+        const double tallest = std::min(maximumHeight, maximumArea / std::max(rect.width(), 1.0));
+        if (rect.bottom() > tallest) {
+            outcome->tooLarge = tooTall(rect.height(), tallest);
+            return QRectF();
+        }
+        return rect;
+    };
+    QPointer<MathSnapshotter> self(this);
+    snapshotter_.snapshot(std::move(request), [self, outcome,
+                                               job = std::move(job)](std::optional<QImage> image) mutable {
+        if (!self) return;
+        self->busy_ = false;
+        FormulaPicture answer;
+        if (image) {
+            answer = {std::move(image), {}, false};
+        } else if (outcome->error && !outcome->error->isEmpty()) {
+            answer = {std::nullopt, *outcome->error, true};
+        } else if (!outcome->tooLarge.isEmpty()) {
+            answer = {std::nullopt, outcome->tooLarge, true};
+        } else if (outcome->widerPage) {
+            job.pageWidth = *outcome->widerPage;
+            ++job.passes;
+            self->queue_.push_front(std::move(job));
+            self->typesetNext();
+            return;
+        } else {
+            answer = {std::nullopt,
+                      outcome->error ? missingKatex() : L10n::string(QStringLiteral("render.math.no_picture")), false};
+        }
+        self->typesetNext();
+        // Last: the call may end this snapshotter.
+        if (job.done) job.done(std::move(answer));
     });
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -22,8 +23,15 @@ class MathSnapshotter : public QObject {
 public:
     using Done = std::function<void(FormulaPicture)>;
 
-    // Width of the page, in points.
+    // Width of the page a formula is first typeset on, in points. A formula
+    // wider than it is typeset again on a page as wide as it needs, up to
+    // `maximumWidth`; the text shrinks its picture to the column.
     static constexpr double renderWidth = 720;
+    static constexpr double maximumWidth = 2880;
+    // The tallest picture, in points, and the most square points one may
+    // cover (so that a wide formula may be less tall).
+    static constexpr double maximumHeight = 4000;
+    static constexpr double maximumArea = 4'000'000;
     // Pictures carry this many pixels per point.
     static constexpr double scale = 2;
     // Heights below this are raised to it; a height that cannot be measured
@@ -38,15 +46,17 @@ public:
     // typeset them in this one.
     explicit MathSnapshotter(QObject* parent = nullptr, platform::WebSnapshotter::Placement placement =
                                                             platform::WebSnapshotter::Placement::helperProcess);
+    ~MathSnapshotter() override;
 
     // Typesets `formula` (TeX without delimiters) in display mode and calls
-    // `done` later with a picture of the typeset formula, cropped to it with
-    // the page's padding around (at least `minimumHeight` tall), transparent
-    // where the page is bare; or with why there is none: KaTeX's message for
-    // source it cannot typeset (an unknown command too, which its page would
-    // show in red), the bound of a formula too long, KaTeX's files missing,
-    // or the web engine making no picture. Calls made while one is running
-    // wait their turn.
+    // `done` later with a picture of the whole typeset formula, cropped to it
+    // with the page's padding around (at least `minimumHeight` tall),
+    // transparent where the page is bare; or with why there is none: KaTeX's
+    // message for source it cannot typeset (an unknown command too, which its
+    // page would show in red), the bound of a formula too long, too wide or
+    // too tall (never a picture of part of it), KaTeX's files missing, or the
+    // web engine making no picture. Calls made while one is running wait
+    // their turn and are answered in order.
     void snapshot(const QString& formula, Done done);
 
     // The same in the formula's own mode: an inline formula's picture is
@@ -66,7 +76,22 @@ public:
     static double heightFromMeasurement(const QVariant& measured);
 
 private:
+    struct Job {
+        QString formula;
+        bool isInline = false;
+        Done done;
+        double pageWidth = renderWidth;
+        int passes = 0;
+    };
+    // A formula is typeset on at most this many pages: the first, a wider
+    // one, and one more should the wider page still not hold it.
+    static constexpr int kMaximumPasses = 3;
+
+    void typesetNext();
+
     platform::WebSnapshotter snapshotter_;
+    std::deque<Job> queue_;
+    bool busy_ = false;
 };
 
 }  // namespace folivo

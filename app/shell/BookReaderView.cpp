@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace folivo {
 
 namespace {
@@ -314,8 +316,38 @@ void BookReaderView::loadCurrentChapter() {
                               QLatin1Char('\n') + OpenFailure::reason(error);
         }
         document_ = MarkdownDocument(std::move(text), chapter->url);
+        // The list may still show the heading the file had when the book
+        // was opened.
+        refreshTitle(chapter->id, chapter->url);
     }
     showDetail();
+}
+
+void BookReaderView::chapterReloaded(const std::string& id) {
+    if (!screen_ || screenChapterID_ != id) return;
+    // The screen read the file again: the book's copy of the text and the
+    // chapter's title follow what it now says.
+    document_ = screen_->document();
+    const std::optional<QUrl>& file = screen_->fileURL();
+    if (file && file->isLocalFile()) refreshTitle(id, localPath(*file));
+}
+
+void BookReaderView::refreshTitle(const std::string& id, const std::filesystem::path& file) {
+    const auto chapter = std::find_if(library_.chapters.begin(), library_.chapters.end(),
+                                      [&](const BookChapter& each) { return each.id == id; });
+    if (chapter == library_.chapters.end()) return;
+    std::string title = BookLibrary::chapterTitle(file);
+    if (title == chapter->title) return;
+    chapter->title = std::move(title);
+    // Only the row's words change: the order follows the file names, and the
+    // list keeps its selection and scroll position.
+    const QString shown = QString::fromStdString(chapter->title);
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        if (item->data(kHeaderRole).toBool() || item->data(kChapterIDRole).toString().toStdString() != id) continue;
+        item->setText(shown);
+        item->setToolTip(shown);
+    }
 }
 
 void BookReaderView::switchFolder(const QUrl& folder) {
@@ -403,6 +435,8 @@ void BookReaderView::showDetail() {
     screen_ = new MarkdownReaderViewUnified(
         document_, themeManager_, QUrl::fromLocalFile(QString::fromStdString(chapter->url.string())), detail_);
     screenChapterID_ = chapter->id;
+    connect(screen_, &MarkdownReaderViewUnified::documentChanged, this,
+            [this, id = chapter->id] { chapterReloaded(id); });
     detail_->addWidget(screen_);
     detail_->setCurrentWidget(screen_);
     delete old;

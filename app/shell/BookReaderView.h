@@ -1,7 +1,9 @@
 // The book window's content: the chapters of a folder in a sidebar, grouped
 // by subfolder, and the selected chapter beside them in a document screen.
 // The window counts itself as open content while shown (its chapter screen
-// counts separately), and its colours follow the document theme.
+// counts separately), and its colours follow the document theme. A chapter's
+// row shows the heading its file has when it was last read: when the book was
+// opened, when the chapter was chosen, or when its screen reloaded it.
 #pragma once
 
 #include "app/document/BookLibrary.h"
@@ -83,6 +85,10 @@ private:
     void showDetail();
     void selectInList();
     void applyColorScheme();
+    // The chapter's screen read its file again (a change on disk).
+    void chapterReloaded(const std::string& id);
+    // Takes the chapter's title from the file again; its row shows the new one.
+    void refreshTitle(const std::string& id, const std::filesystem::path& file);
 
     ThemeManager& themeManager_;
     QUrl folderURL_;

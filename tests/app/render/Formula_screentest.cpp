@@ -122,5 +122,57 @@ TEST(FormulaOnScreen, APictureThatComesAfterTheTextIsShownAtOnce) {
     }
 }
 
+// A formula wider than the column is shown whole: its picture, typeset on a
+// page as wide as the formula, is shrunk to the column as every picture of
+// the text is, and its last glyph stands on the screen inside the view.
+TEST(FormulaOnScreen, AFormulaWiderThanTheColumnIsShownWholeShrunkToIt) {
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    auto settings = testing::makeThemeManager(MarkdownTheme::githubLight);
+    QWidget window;
+    window.resize(800, 500);
+    UnifiedMarkdownTextView view(*settings,
+                                 "# Wide\n\n```math\n" + testing::sumEndingInASquare(25).toStdString() + "\n```\n",
+                                 std::nullopt, {}, nullptr, &window);
+    view.resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::RichTextView& text = *view.textView();
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            const auto& pictures = text.document().pictures();
+            return pictures.size() == 1u && pictures.front()->version() > 0;
+        },
+        std::chrono::seconds(60)));
+    const auto& picture = *text.document().pictures().front();
+    ASSERT_FALSE(picture.showsStandIn());
+    const QRect line = text.lineRect(picture.positions().front()).toAlignedRect();
+    const int viewWidth = text.viewport()->width();
+    // Wider than the column, and wider than the page formulas used to be set on.
+    EXPECT_GT(picture.originalSize().width(), std::max(double(viewWidth), MathSnapshotter::renderWidth));
+
+    const auto shownLine = [&] {
+        QScreen* screen = text.viewport()->screen();
+        const QPoint at = text.viewport()->mapToGlobal(QPoint(0, line.top())) - screen->geometry().topLeft();
+        return screen->grabWindow(0, at.x(), at.y(), viewWidth, line.height()).toImage();
+    };
+    ASSERT_TRUE(testing::waitUntil([&] { return testing::rightmostSolidBlock(shownLine(), 5) > 0; }));
+    const QImage shown = shownLine();
+    const int square = testing::rightmostSolidBlock(shown, 5);
+    // The square ends the formula's ink, inside the view; the formula fills
+    // the column from its left margin.
+    int left = shown.width();
+    int right = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) >= 100) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_LT(square, viewWidth - 8);
+    EXPECT_GE(square, right - 1);
+    EXPECT_GT(right - left, viewWidth * 3 / 4);
+}
+
 }  // namespace
 }  // namespace folivo

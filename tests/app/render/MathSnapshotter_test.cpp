@@ -3,6 +3,7 @@
 #include "app/render/MathSnapshotter.h"
 
 #include "app/embeds/BundledKatex.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 using folivo::MathSnapshotter;
+using folivo::testing::rightmostSolidBlock;
+using folivo::testing::sumEndingInASquare;
 
 namespace {
 
@@ -27,7 +31,8 @@ const QString kRelativeTags = QStringLiteral(
     "<script src=\"contrib/auto-render.min.js\"></script>");
 
 // What the snapshotter answers; the time only bounds a hang.
-folivo::FormulaPicture answer(MathSnapshotter& snapshotter, const QString& formula, bool isInline = false) {
+folivo::FormulaPicture answer(MathSnapshotter& snapshotter, const QString& formula, bool isInline = false,
+                              std::chrono::milliseconds bound = std::chrono::minutes(1)) {
     folivo::FormulaPicture result;
     bool done = false;
     QEventLoop loop;
@@ -36,7 +41,7 @@ folivo::FormulaPicture answer(MathSnapshotter& snapshotter, const QString& formu
         done = true;
         loop.quit();
     });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
     if (!done) loop.exec();
     EXPECT_TRUE(done) << "no answer for " << formula.toStdString();
     return result;
@@ -279,11 +284,72 @@ TEST_F(MathTypesettingTest, TallFormulaIsPicturedWhole) {
     EXPECT_LT(small->height(), 200);
 }
 
+// A display formula wider than the page it is first typeset on is typeset
+// again on a page as wide as it needs, and pictured whole: its last glyph is
+// in the picture, with the margin every formula has beyond it. An equation
+// number stands clear of the formula.
+TEST_F(MathTypesettingTest, AFormulaWiderThanThePageIsPicturedWhole) {
+    const double oldPage = MathSnapshotter::renderWidth * MathSnapshotter::scale;
+    const std::optional<QImage> shorter = typeset(*snapshotter, sumEndingInASquare(20));
+    const std::optional<QImage> wide = typeset(*snapshotter, sumEndingInASquare(25));
+    const std::optional<QImage> tagged = typeset(*snapshotter, sumEndingInASquare(25) + " \\tag{7}");
+    ASSERT_TRUE(shorter && wide && tagged);
+    for (const QImage* image : {&*shorter, &*wide, &*tagged}) {
+        EXPECT_EQ(image->devicePixelRatio(), 2.0);
+        EXPECT_GT(image->width(), oldPage);
+        const Ink ink = inkOf(*image);
+        EXPECT_EQ(ink.red, 0);
+        EXPECT_GT(ink.box.left(), 4);
+        EXPECT_LT(ink.box.right(), image->width() - 4);
+    }
+    // Five terms more make the picture wider by about five terms' width.
+    const double term = (shorter->width() - 2 * 8 * 2) / 21.0;
+    EXPECT_NEAR(wide->width() - shorter->width(), 5 * term, term);
+
+    // The square is the last ink of the sum, an equation number's ink after
+    // a clear gap.
+    const int square = rightmostSolidBlock(*wide, 14);
+    ASSERT_GT(square, 0) << "no square in the picture";
+    EXPECT_GT(square, inkOf(*wide).box.right() - 4);
+    const int taggedSquare = rightmostSolidBlock(*tagged, 14);
+    ASSERT_GT(taggedSquare, 0) << "no square in the tagged picture";
+    const QImage tag = tagged->copy(taggedSquare + 1, 0, tagged->width() - taggedSquare - 1, tagged->height());
+    const Ink tagInk = inkOf(tag);
+    EXPECT_GT(tagInk.pixels, 30) << "no equation number";
+    EXPECT_GT(tagInk.box.left(), 20) << "the equation number touches the formula";
+}
+
+// A formula too wide or too tall to be pictured whole gets no picture but
+// says why, for good; so does one at the length bound, which is far too wide.
+TEST_F(MathTypesettingTest, AFormulaTooLargeToPictureWholeSaysWhy) {
+    QString rows;
+    for (int i = 0; i < 300; ++i) rows += QString("a_{%1} \\\\ ").arg(i);
+    const struct {
+        QString formula;
+        const char* reason;
+    } cases[] = {
+        {sumEndingInASquare(150), "points wide; a formula may be at most"},
+        {"\\begin{matrix} " + rows + "\\end{matrix}", "points tall; a formula as wide as it may be at most"},
+        {QString("x+").repeated(32000), "points wide; a formula may be at most"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula.left(40).toStdString());
+        const folivo::FormulaPicture result = answer(*snapshotter, c.formula, false, std::chrono::minutes(3));
+        EXPECT_FALSE(result.image.has_value());
+        EXPECT_TRUE(result.failure.contains(c.reason)) << result.failure.toStdString();
+        EXPECT_TRUE(result.lasting);
+    }
+    const std::optional<QImage> after = typeset(*snapshotter, "a+b");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_LT(after->width(), 400);
+}
+
 TEST_F(MathTypesettingTest, CallsWaitTheirTurnAndAnswerInOrder) {
     std::vector<int> order;
     std::vector<int> heights(3, 0);
     QEventLoop loop;
-    const QString formulas[] = {"1", "\\frac{1}{2}", "\\sqrt{x}"};
+    // The second is typeset twice, on a wider page the second time.
+    const QString formulas[] = {"1", sumEndingInASquare(30), "\\sqrt{x}"};
     for (int i = 0; i < 3; ++i) {
         snapshotter->snapshot(formulas[i], [&, i](folivo::FormulaPicture answer) {
             order.push_back(i);

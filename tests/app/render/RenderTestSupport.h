@@ -31,6 +31,14 @@ std::string readResource(const QString& relative);
 // PNG bytes of a plain image of that size and colour.
 QByteArray pngBytes(int width, int height, const QColor& color);
 
+// The right edge of the rightmost `size` x `size` block of dark pixels in
+// `image`, or -1: a filled square, which no letter's stroke makes.
+int rightmostSolidBlock(const QImage& image, int size);
+
+// TeX of a sum of `terms` terms that ends in a filled square (a glyph easy
+// to find in a picture).
+QString sumEndingInASquare(int terms);
+
 // An HTTP server on 127.0.0.1 that answers GET requests from a table of
 // paths; unknown paths get a 404 page. Runs on the test's event loop.
 class LoopbackHttpServer {

@@ -13,7 +13,9 @@
 #include <QThread>
 
 #include <QTimer>
+
 #include <map>
+#include <vector>
 
 namespace folivo::testing {
 
@@ -50,6 +52,34 @@ QByteArray pngBytes(int width, int height, const QColor& color) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+int rightmostSolidBlock(const QImage& image, int size) {
+    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = rgb.width();
+    const int h = rgb.height();
+    // Dark pixels summed over every rectangle from the top left corner.
+    std::vector<int> sums(std::size_t(w + 1) * (h + 1), 0);
+    const auto at = [&](int x, int y) -> int& { return sums[std::size_t(y) * (w + 1) + x]; };
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const bool dark = qAlpha(line[x]) > 200 && qGray(line[x]) < 100;
+            at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) + (dark ? 1 : 0);
+        }
+    }
+    for (int x = w; x >= size; --x) {
+        for (int y = size; y <= h; ++y) {
+            if (at(x, y) - at(x - size, y) - at(x, y - size) + at(x - size, y - size) == size * size) return x;
+        }
+    }
+    return -1;
+}
+
+QString sumEndingInASquare(int terms) {
+    QStringList parts;
+    for (int i = 1; i <= terms; ++i) parts << QString("a_{%1}").arg(i);
+    return parts.join(" + ") + " + \\blacksquare";
 }
 
 struct LoopbackHttpServer::State {

@@ -102,6 +102,41 @@ TEST_F(BookReader, ChaptersDecodeAsDocumentsDo) {
     EXPECT_TRUE(view.chapterScreen()->displayedText().contains(QString::fromUtf8("\u00E9t\u00E9")));
 }
 
+// A chapter's row shows the heading its file has now: the shown chapter's
+// when its screen reloads it, another's when it is chosen. The row keeps its
+// place and the selection stays.
+TEST_F(BookReader, ARowShowsTheHeadingTheFileNowHas) {
+    Folder book;
+    book.write("README.md", "# Welcome\n\nFirst page\n");
+    book.write("b.md", "# Bee\n");
+    book.write("guide/intro.md", "# Intro\n");
+    BookReaderView view(book.url(), theme);
+    view.show();
+    ASSERT_NE(view.chapterScreen(), nullptr);
+    ASSERT_EQ(rows(view), (QStringList{"Welcome", "Bee", "guide", "Intro"}));
+
+    book.write("README.md", "# Welcome back\n\nFirst page\n");
+    ASSERT_TRUE(testing::waitFor([&] { return rows(view).front() == "Welcome back"; }))
+        << rows(view).join(", ").toStdString();
+    EXPECT_EQ(rows(view), (QStringList{"Welcome back", "Bee", "guide", "Intro"}));
+    EXPECT_EQ(view.chapterList()->currentRow(), 0);
+    EXPECT_EQ(view.chapterList()->item(0)->toolTip(), "Welcome back");
+    EXPECT_EQ(view.currentChapter()->title, "Welcome back");
+    EXPECT_EQ(view.document().content, "# Welcome back\n\nFirst page\n");
+
+    // A file without a heading is named after itself.
+    book.write("README.md", "First page only\n");
+    ASSERT_TRUE(testing::waitFor([&] { return rows(view).front() == "README"; }))
+        << rows(view).join(", ").toStdString();
+
+    // A chapter changed while another was shown has its new heading once chosen.
+    book.write("guide/intro.md", "## Getting started\n");
+    view.chapterList()->setCurrentRow(3);
+    EXPECT_EQ(rows(view), (QStringList{"README", "Bee", "guide", "Getting started"}));
+    EXPECT_EQ(view.chapterList()->currentRow(), 3);
+    view.hide();
+}
+
 TEST_F(BookReader, AFolderWithoutMarkdownShowsTheEmptyBook) {
     Folder empty;
     empty.write("notes.txt", "x");
