@@ -2,6 +2,8 @@
 
 #include "app/shell/L10n.h"
 #include "diagrams/model/DiagramLimits.h"
+#include "diagrams/model/ParseError.h"
+#include "diagrams/model/ShownText.h"
 #include "diagrams/qt/MermaidDiagramView.h"
 #include "platform/SystemColors.h"
 #include "platform/Units.h"
@@ -60,6 +62,22 @@ QString MarkdownMermaidDiagramView::failureReason(const std::optional<dravix::Di
                 return L10n::string(QStringLiteral("render.mermaid.limit.layers"));
             case dravix::LimitError::Limit::padding:
             case dravix::LimitError::Limit::outputCells:
+                break;
+        }
+    } catch (const dravix::parser::ParserEntryError& entry) {
+        // A source that is no diagram this module draws, in the reader's
+        // words; what is wrong inside a diagram keeps the module's text.
+        using Kind = dravix::parser::ParserEntryError::Kind;
+        const QString written = QString::fromStdString(dravix::shown_text::forMessage(entry.line()));
+        switch (entry.kind()) {
+            case Kind::unsupportedDiagram:
+                return L10n::format(QStringLiteral("render.mermaid.kind_not_drawn"), {}, {written});
+            case Kind::noDiagramKind:
+                return L10n::format(QStringLiteral("render.mermaid.no_kind"), {}, {written});
+            case Kind::openFrontMatter:
+                return L10n::string(QStringLiteral("render.mermaid.open_front_matter"));
+            case Kind::invalidHeader:
+            case Kind::emptyDiagram:
                 break;
         }
     } catch (...) {

@@ -27,7 +27,8 @@ enum class StatementBrackets : std::uint8_t { all, roundAndSquare };
 // The statements as the entry cuts them: at line breaks (those inside a
 // label made blanks by blankBreaksInLabels), and at ";" as splitStatements
 // cuts (braces and bars holding a ";" in flowcharts only); trimmed, without
-// empty and "%%" comment lines.
+// empty and "%%" comment lines and without the preamble
+// (blankPreamble).
 std::vector<std::string> statementLines(std::string_view text);
 
 // One line cut into its statements at every ";" outside the brackets (as

@@ -6,6 +6,7 @@
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/SequenceParser.h"
+#include "diagrams/model/SourcePreamble.h"
 #include "diagrams/model/XYChartParser.h"
 
 #include <algorithm>
@@ -43,7 +44,9 @@ std::string decodeEntities(std::string_view input) {
 }
 
 std::vector<std::string> prepareLines(std::string_view source) {
-    const std::string text = parser::blankBreaksInLabels(source, parser::StatementBrackets::roundAndSquare);
+    std::optional<std::string> blanked;
+    const std::string text = parser::blankBreaksInLabels(parser::withoutPreamble(source, blanked),
+                                                         parser::StatementBrackets::roundAndSquare);
     std::vector<std::string> lines;
     std::string_view line;
     for (base::LineReader reader(text, false); reader.next(line);) {
@@ -58,7 +61,9 @@ std::vector<std::string> prepareLines(std::string_view source) {
     return lines;
 }
 
-DiagramType detectType(std::string_view text) {
+DiagramType detectType(std::string_view source) {
+    std::optional<std::string> blanked;
+    const std::string_view text = parser::withoutPreamble(source, blanked);
     std::string_view line;
     for (base::LineReader reader(text, false); reader.next(line);) {
         if (base::trimWhitespaceAndNewlines(line).starts_with("%%")) continue;

@@ -20,12 +20,15 @@ MermaidGraph parse(std::string_view text);
 // skipped too), lower-cased, beginning with
 // "sequencediagram", "classdiagram", "erdiagram", "xychart" or
 // "statediagram"; anything else is a flowchart. The kind's parser then
-// judges the rest of the header line.
+// judges the rest of the header line. A front-matter block before the
+// header and directives over several lines are passed over
+// (parser::blankPreamble).
 DiagramType detectType(std::string_view text);
 
 // Statements: lines cut at every line break and at every ";" outside
-// brackets and double quotes, trimmed, without empty and "%%" comment lines:
-// what the sequence, class, ER and XY-chart parsers receive. A line break
+// brackets and double quotes, trimmed, without empty and "%%" comment lines
+// and without the preamble (parser::blankPreamble): what the sequence,
+// class, ER and XY-chart parsers receive. A line break
 // other than a line feed or carriage return inside brackets or quotes is a
 // blank of the label (parser::blankBreaksInLabels).
 std::vector<std::string> prepareLines(std::string_view text);

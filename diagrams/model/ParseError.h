@@ -76,17 +76,22 @@ namespace dravix::parser {
 // The flowchart and state-diagram entry's error.
 class ParserEntryError : public ParseError {
 public:
-    enum class Kind { invalidHeader, emptyDiagram, unsupportedDiagram };
+    enum class Kind { invalidHeader, emptyDiagram, unsupportedDiagram, noDiagramKind, openFrontMatter };
 
-    // The first statement line is no flowchart or state-diagram header.
+    // The first statement line begins as a flowchart or state-diagram
+    // header and is none.
     static ParserEntryError invalidHeader(std::string line);
     // No statement line is left once blanks and comments are gone.
     static ParserEntryError emptyDiagram();
     // The header names a Mermaid diagram kind this module does not draw.
     static ParserEntryError unsupportedDiagram(std::string kind);
+    // The first statement line names no diagram kind at all ("A --> B").
+    static ParserEntryError noDiagramKind(std::string line);
+    // A front-matter block opened by a first line "---" is never closed.
+    static ParserEntryError openFrontMatter();
 
     Kind kind() const { return kind_; }
-    // The offending line of invalidHeader, the
+    // The offending line of invalidHeader and noDiagramKind, the
     // kind's name as written of unsupportedDiagram; empty otherwise.
     const std::string& line() const { return line_; }
 

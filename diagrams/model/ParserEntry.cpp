@@ -4,6 +4,7 @@
 #include "base/Regex.h"
 #include "base/Unicode.h"
 #include "diagrams/model/DiagramLimits.h"
+#include "diagrams/model/SourcePreamble.h"
 
 #include <cctype>
 
@@ -16,9 +17,21 @@ void keepStatement(std::string_view piece, std::vector<std::string>& out) {
     if (!statement.empty()) out.push_back(std::move(statement));
 }
 
+// The first word of a header: up to a blank or a colon ("gitGraph:").
+std::string headerWord(const std::string& header) {
+    std::size_t end = 0;
+    while (end < header.size()) {
+        std::size_t next = end;
+        char32_t c = base::nextCodePoint(header, next);
+        if (base::isWhitespaceOrNewline(c) || c == ':') break;
+        end = next;
+    }
+    return header.substr(0, end);
+}
+
 // Mermaid diagram kinds this module does not draw: a header naming one is
 // reported by that name rather than as a malformed flowchart header.
-std::optional<std::string> unsupportedKind(const std::string& header) {
+bool isUnsupportedKind(const std::string& word) {
     static constexpr std::string_view kinds[] = {
         "pie",           "gantt",
         "journey",       "gitgraph",
@@ -35,19 +48,20 @@ std::optional<std::string> unsupportedKind(const std::string& header) {
         "treemap-beta",  "zenuml",
         "info",
     };
-    std::size_t end = 0;
-    while (end < header.size()) {
-        std::size_t next = end;
-        char32_t c = base::nextCodePoint(header, next);
-        if (base::isWhitespaceOrNewline(c) || c == ':') break;
-        end = next;
-    }
-    std::string word = header.substr(0, end);
-    std::string lower = base::toLower(word);
+    const std::string lower = base::toLower(word);
     for (std::string_view kind : kinds) {
-        if (lower == kind) return word;
+        if (lower == kind) return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+// A header word that sets out to be a flowchart or state-diagram header
+// ("graph", "flowchart", "stateDiagram-v3"): when the line is no valid one,
+// the flowchart's header error tells what it should be. Any other word
+// names no diagram kind at all.
+bool namesFlowchartOrState(const std::string& word) {
+    const std::string lower = base::toLower(word);
+    return lower.starts_with("graph") || lower.starts_with("flowchart") || lower.starts_with("statediagram");
 }
 
 // Where a line's walk stands: inside double quotes, how deep in brackets,
@@ -188,7 +202,9 @@ const base::Regex& stateHeader() {
 
 }  // namespace
 
-std::vector<std::string> statementLines(std::string_view text) {
+std::vector<std::string> statementLines(std::string_view source) {
+    std::optional<std::string> blanked;
+    const std::string_view text = withoutPreamble(source, blanked);
     std::vector<std::string> lines = statementLines(text, StatementBrackets::all);
     // In a state diagram braces open composite states.
     if (!lines.empty() && stateHeader().contains(lines.front()))
@@ -201,7 +217,12 @@ MermaidGraph parseFlowchartOrState(std::string_view text) {
     std::vector<std::string> lines = statementLines(text);
     if (lines.empty()) throw ParserEntryError::emptyDiagram();
     if (stateHeader().contains(lines.front())) return {DiagramType::stateDiagram, parseStateDiagram(lines)};
-    if (auto kind = unsupportedKind(lines.front())) throw ParserEntryError::unsupportedDiagram(*kind);
+    // A closed front matter was blanked with the preamble: a "---" left
+    // first opened one that never closes.
+    if (lines.front() == "---") throw ParserEntryError::openFrontMatter();
+    const std::string word = headerWord(lines.front());
+    if (isUnsupportedKind(word)) throw ParserEntryError::unsupportedDiagram(word);
+    if (!namesFlowchartOrState(word)) throw ParserEntryError::noDiagramKind(lines.front());
     return {DiagramType::flowchart, parseFlowchart(lines)};
 }
 

@@ -6,6 +6,7 @@
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/MultilineUtils.h"
+#include "diagrams/model/SourcePreamble.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/MultilineUtils.h"
 
@@ -16,7 +17,8 @@ namespace dravix::ascii::kinds {
 
 std::vector<std::string> significantLines(std::string_view source, LineBreaks breaks) {
     if (breaks == LineBreaks::everyNewline) return MermaidParser::prepareLines(source);
-    std::vector<std::string_view> pieces = multiline_utils::splitAtLineFeeds(source);
+    std::optional<std::string> blanked;
+    std::vector<std::string_view> pieces = multiline_utils::splitAtLineFeeds(parser::withoutPreamble(source, blanked));
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
         if (pieces[i].ends_with('\r')) pieces[i].remove_suffix(1);
     std::vector<std::string> out;

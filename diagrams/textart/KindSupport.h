@@ -30,7 +30,8 @@ enum class LineBreaks : std::uint8_t {
 };
 
 // The statements: lines cut as `breaks` says and at ";" outside brackets
-// and quotes, trimmed, neither empty nor beginning with "%%".
+// and quotes, trimmed, neither empty nor beginning with "%%"; the preamble
+// (parser::blankPreamble) left out.
 std::vector<std::string> significantLines(std::string_view source, LineBreaks breaks);
 
 // Division rounding towards negative infinity.

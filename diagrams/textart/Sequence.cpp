@@ -187,10 +187,49 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
             gap = std::max(gap, perGap);
         }
     }
+    // Notes take room between lifelines too, so that each covers the
+    // lifelines it names and no other: one over several names widens the
+    // gaps between the outer two, sharing what its text needs beyond their
+    // reach (placeNote); one over a single actor, or beside one, keeps a
+    // blank column between its border and the next lifeline. `reach` is how
+    // far a note's box runs left and right of its actor's lifeline.
+    std::vector<std::int64_t> noteRoom(static_cast<std::size_t>(actorCount - 1), 0);
+    std::vector<std::int64_t> reachLeft(static_cast<std::size_t>(actorCount), 0);
+    std::vector<std::int64_t> reachRight(static_cast<std::size_t>(actorCount), 0);
+    for (const AsciiSequenceNote& note : diagram.notes) {
+        std::int64_t longest = 0;
+        for (const auto& line : splitLines(note.text)) longest = std::max(longest, characterCount(line));
+        const std::int64_t width = longest + 4;
+        std::optional<std::int64_t> lo, hi;
+        for (const std::string& id : note.actorIds) {
+            if (const auto at = indexOf(id)) {
+                lo = std::min(lo.value_or(*at), *at);
+                hi = std::max(hi.value_or(*at), *at);
+            }
+        }
+        if (!lo) lo = hi = note.actorIds.empty() ? 0 : indexOf(note.actorIds.front()).value_or(0);
+        if (note.position == "left") {
+            reachLeft[static_cast<std::size_t>(*lo)] = std::max(reachLeft[static_cast<std::size_t>(*lo)], width + 1);
+        } else if (note.position == "right") {
+            reachRight[static_cast<std::size_t>(*lo)] = std::max(reachRight[static_cast<std::size_t>(*lo)], width + 1);
+        } else if (note.actorIds.size() < 2 || *lo == *hi) {
+            // Centred as placeNote centres it; kept off the drawing's left
+            // edge over the first actor, which sends it further right.
+            const std::int64_t left = floorDiv(width, 2);
+            auto& right = reachRight[static_cast<std::size_t>(*lo)];
+            reachLeft[static_cast<std::size_t>(*lo)] = std::max(reachLeft[static_cast<std::size_t>(*lo)], left);
+            right = std::max(right, width - 1 - left + (*lo == 0 ? std::max<std::int64_t>(0, left - halfWidth[0]) : 0));
+        } else {
+            const std::int64_t need = (width - 5 + (*hi - *lo) - 1) / (*hi - *lo);
+            for (std::int64_t g = *lo; g < *hi; ++g)
+                noteRoom[static_cast<std::size_t>(g)] = std::max(noteRoom[static_cast<std::size_t>(g)], need);
+        }
+    }
     std::vector<std::int64_t> position(static_cast<std::size_t>(actorCount));
     position[0] = halfWidth[0];
     for (std::size_t k = 0; k + 1 < position.size(); ++k) {
-        position[k + 1] = position[k] + std::max({halfWidth[k] + halfWidth[k + 1] + 2, gaps[k] + 2, std::int64_t{10}});
+        position[k + 1] = position[k] + std::max({halfWidth[k] + halfWidth[k + 1] + 2, gaps[k] + 2, std::int64_t{10},
+                                                  noteRoom[k], reachRight[k] + 2, reachLeft[k + 1] + 2});
     }
     auto positionOf = [&](const std::string& id) {
         return position[static_cast<std::size_t>(indexOf(id).value_or(0))];

@@ -267,7 +267,7 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
         QString why;
     } failures[] = {
         {"a chain of 1,001 nodes", QStringLiteral("more than %1 nodes").arg(QLocale().toString(1000))},
-        {"a source that is no diagram", QStringLiteral("'notadiagram'")},
+        {"a source that is no diagram", QStringLiteral("“notadiagram”, names no kind of diagram")},
     };
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(failures[i].name);

@@ -51,5 +51,33 @@ TEST(MarkdownMermaidDiagramView, ShowsTheBlockAtLeast120High) {
     }
 }
 
+// A block that is no diagram Folivo draws says why in the reader's words
+// under "This diagram cannot be drawn"; a front matter before a diagram it
+// draws stops nothing.
+TEST(MarkdownMermaidDiagramView, SaysWhyASourceIsNoDiagramItDraws) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"---\ntitle: Pets\n---\npie title Pets\n  \"Dogs\" : 386",
+         "Folivo does not draw “pie” diagrams. It draws flowcharts, state, sequence, class and ER diagrams and XY "
+         "charts."},
+        {"quadrantChart\n  title Reach", "Folivo does not draw “quadrantChart” diagrams."},
+        {"---\ntitle: x\n---\nA --> B", "Its first line, “A --> B”, names no kind of diagram"},
+        {"---\ntitle: never closed\nflowchart TD\n  A --> B",
+         "Its front matter, opened by a first line “---”, is "
+         "never closed by another “---” line."},
+    };
+    for (const auto& [code, why] : cases) {
+        std::unique_ptr<QWidget> body(MarkdownMermaidDiagramView{code, MarkdownTheme::githubLight}.body());
+        const auto* note = body->findChild<QLabel*>(QStringLiteral("diagramFailure"));
+        ASSERT_NE(note, nullptr) << code;
+        EXPECT_TRUE(note->text().contains(QStringLiteral("This diagram cannot be drawn"))) << code;
+        EXPECT_TRUE(note->text().contains(QString::fromUtf8(why))) << note->text().toStdString();
+        EXPECT_FALSE(note->text().contains(QStringLiteral("flowchart header"))) << note->text().toStdString();
+    }
+    std::unique_ptr<QWidget> drawn(MarkdownMermaidDiagramView{
+        "---\ntitle: Order states\n---\nstateDiagram-v2\n  [*] --> Open\n  Open --> Paid", MarkdownTheme::githubLight}
+                                       .body());
+    EXPECT_EQ(drawn->findChild<QLabel*>(QStringLiteral("diagramFailure")), nullptr);
+}
+
 }  // namespace
 }  // namespace folivo

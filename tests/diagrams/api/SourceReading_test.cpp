@@ -7,8 +7,10 @@
 #include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/api/MermaidRenderer.h"
 #include "diagrams/api/SvgEntry.h"
+#include "diagrams/draw/DiagramRenderer.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/textart/Index.h"
+#include "tests/diagrams/draw/RecordingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,138 @@ TEST(SourceReading, OneDecoderForEveryRoad) {
     EXPECT_NE(svg.find("Tom &amp;lt;3 &#39;Jerry&#39; &amp; co"), std::string::npos) << svg;
     const std::string art = ascii::index::renderMermaidASCII(source);
     EXPECT_NE(art.find("Tom &lt;3 'Jerry' & co"), std::string::npos) << art;
+}
+
+// A front-matter block, directives over several lines and comments before
+// the header are passed over alike on every road: the kind is the header's,
+// every road draws what follows, and none shows a word of the block.
+TEST(SourceReading, APreambleBeforeTheHeaderIsPassedOverOnEveryRoad) {
+    struct Case {
+        const char* source;
+        DiagramType kind;
+        std::vector<std::string> shown;
+        std::vector<std::string> hidden;
+    };
+    const Case cases[] = {
+        // As a tester met it: one real diagram of 113 was refused.
+        {"---\ntitle: Order states\n---\nstateDiagram-v2\n    [*] --> Open\n    Open --> Paid\n    Paid --> [*]\n",
+         DiagramType::stateDiagram,
+         {"Open", "Paid"},
+         {"Order states"}},
+        {"---\nconfig:\n  theme: dark\n  look: handDrawn\n---\nerDiagram\n  CUSTOMER ||--o{ ORDER : places",
+         DiagramType::erDiagram,
+         {"CUSTOMER", "ORDER", "places"},
+         {"dark", "handDrawn"}},
+        // Blank lines first, the delimiter indented, CR LF line ends, and a
+        // block that holds what would be a header and a statement.
+        {"\r\n  ---  \r\ntitle: graph TD; Wrong-->Way\r\n---\r\nsequenceDiagram\r\nAlice->>Bob: hi",
+         DiagramType::sequenceDiagram,
+         {"Alice", "Bob", "hi"},
+         {"Wrong", "Way"}},
+        {"\xEF\xBB\xBF---\ntitle: Geometrie\n---\n%% drawn from the notes\nclassDiagram\n  Shape <|-- Circle",
+         DiagramType::classDiagram,
+         {"Shape", "Circle"},
+         {"Geometrie"}},
+        {"%%{\n  init: {\n    \"theme\": \"forest\"\n  }\n}%%\nflowchart LR\n  Start --> Stop",
+         DiagramType::flowchart,
+         {"Start", "Stop"},
+         {"forest", "init"}},
+        {"---\ntitle: Sales\n---\n%%{init: {\"theme\": \"dark\"}}%%\nxychart-beta\n  x-axis [Q1, Q2]\n  bar [3, 5]",
+         DiagramType::xyChart,
+         {"Q1", "Q2"},
+         {"Sales"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(MermaidParser::detectType(c.source), c.kind);
+        // The SVG and text-art entries pick their roads by the same kind.
+        const std::size_t road = static_cast<std::size_t>(c.kind);
+        const index::SvgDiagramKind svgKinds[] = {
+            index::SvgDiagramKind::flowchartOrState,
+            index::SvgDiagramKind::flowchartOrState,
+            index::SvgDiagramKind::sequence,
+            index::SvgDiagramKind::classDiagram,
+            index::SvgDiagramKind::er,
+            index::SvgDiagramKind::xyChart,
+        };
+        const int artKinds[] = {0, 0, 1, 2, 3, 4};
+        EXPECT_EQ(index::detectSvgDiagramKind(c.source), svgKinds[road]);
+        EXPECT_EQ(ascii::detectDiagramKind(c.source), artKinds[road]);
+        const PositionedGraph graph = MermaidRenderer::layout(c.source, documentLayoutConfig);
+        EXPECT_EQ(graph.diagram.type, c.kind);
+        testing::RecordingContext picture;
+        DiagramRenderer(DiagramTheme::zincLight(), RenderConfig())
+            .draw(graph, picture, {0, 0, graph.width, graph.height});
+        std::string drawn;
+        for (const std::string& text : picture.textStrings()) drawn += text + "\n";
+        const std::string svg = index::renderDiagramSvg(c.source, {});
+        const std::string art = ascii::index::renderMermaidASCII(c.source);
+        for (const std::string& word : c.shown) {
+            EXPECT_NE(drawn.find(word), std::string::npos) << word << "\n" << drawn;
+            EXPECT_NE(svg.find(word), std::string::npos) << word;
+            EXPECT_NE(art.find(word), std::string::npos) << word << "\n" << art;
+        }
+        for (const std::string& word : c.hidden) {
+            EXPECT_EQ(drawn.find(word), std::string::npos) << word << "\n" << drawn;
+            EXPECT_EQ(svg.find(word), std::string::npos) << word;
+            EXPECT_EQ(art.find(word), std::string::npos) << word << "\n" << art;
+        }
+    }
+}
+
+// A source of a kind this module does not draw, or whose first line names
+// no kind, or whose front matter never closes, says so on every road, in
+// the same words; not that its flowchart header is invalid.
+TEST(SourceReading, ASourceThatIsNoDrawnDiagramSaysWhyOnEveryRoad) {
+    using Kind = parser::ParserEntryError::Kind;
+    struct Case {
+        const char* source;
+        Kind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"---\ntitle: Pets\n---\npie title Pets\n  \"Dogs\" : 386", Kind::unsupportedDiagram,
+         "'pie' diagrams are not drawn: the kinds drawn are flowcharts, state, sequence, class and ER diagrams and "
+         "XY charts."},
+        {"---\nconfig:\n  theme: base\n---\nquadrantChart\n  title Reach", Kind::unsupportedDiagram,
+         "'quadrantChart' diagrams are not drawn: the kinds drawn are flowcharts, state, sequence, class and ER "
+         "diagrams and XY charts."},
+        {"%%{init: {\"theme\": \"dark\"}}%%\ngantt\n  title A plan", Kind::unsupportedDiagram,
+         "'gantt' diagrams are not drawn: the kinds drawn are flowcharts, state, sequence, class and ER diagrams and "
+         "XY charts."},
+        {"---\ntitle: Flow\n---\nA --> B", Kind::noDiagramKind,
+         "The first line, 'A --> B', names no kind of diagram. A diagram begins with its kind, such as 'flowchart "
+         "TD', 'sequenceDiagram' or 'erDiagram'."},
+        {"---\ntitle: never closed\nstateDiagram-v2\n  A --> B", Kind::openFrontMatter,
+         "The front matter that the first line '---' opens is never closed by a line '---'."},
+        {"  ---  ", Kind::openFrontMatter,
+         "The front matter that the first line '---' opens is never closed by a line '---'."},
+        {"---\ntitle: nothing else\n---\n", Kind::emptyDiagram, "The diagram has no statements."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        try {
+            MermaidParser::parse(c.source);
+            ADD_FAILURE();
+        } catch (const parser::ParserEntryError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        const auto says = [&](const auto& draw) {
+            try {
+                draw();
+                return std::string("drawn");
+            } catch (const ParseError& e) {
+                return std::string(e.what());
+            }
+        };
+        EXPECT_EQ(says([&] { return index::renderDiagramSvg(c.source, {}); }), c.message);
+        EXPECT_EQ(says([&] { return ascii::index::renderMermaidASCII(c.source); }), c.message);
+        EXPECT_EQ(says([&] {
+                      return MermaidImageRenderer(DiagramTheme::zincLight(), documentLayoutConfig).render(c.source);
+                  }),
+                  c.message);
+    }
 }
 
 // A quoted label holding brackets reads whole, with the edge after it, on

@@ -64,6 +64,54 @@ TEST(ErParser, EntityBlocks) {
     EXPECT_EQ(entities(parse({"OPEN {", "int a"})), "OPEN [int a]");
 }
 
+// An entity written with the name it is shown by is still one entity per
+// id, wherever it is written: in its block, in a relationship or alone.
+TEST(ErParser, DisplayNames) {
+    const auto shown = [](const ErDiagram& d) {
+        std::string out;
+        for (const ErEntity& e : d.entities)
+            out += (out.empty() ? "" : "; ") + e.id + "=" + e.label + "/" + std::to_string(e.attributes.size());
+        return out;
+    };
+    const struct {
+        Lines body;
+        const char* entities;
+        const char* relationships;
+    } cases[] = {
+        // The document as a tester met it: the block drawn apart from the
+        // entity its lines join.
+        {{"EMPLOYEE[\"직원\"] {", "int id PK", "string name", "}", "DEPARTMENT[\"부서\"] {", "int id PK", "}",
+          "EMPLOYEE }o--|| DEPARTMENT : \"belongs to\""},
+         "EMPLOYEE=직원/2; DEPARTMENT=부서/1",
+         "EMPLOYEE zero-many--one DEPARTMENT 'belongs to'"},
+        // In a relationship, bare or quoted, with blanks inside; the plain
+        // form; the block's brace right after the bracket.
+        {{"CUSTOMER[\"Kunde A\"] ||--o{ ORDER[Bestellung] : places", "CUSTOMER {", "string name", "}"},
+         "CUSTOMER=Kunde A/1; ORDER=Bestellung/0",
+         "CUSTOMER one--zero-many ORDER 'places'"},
+        {{"p[Person]{", "string name", "}", "p ||--o{ a : has"}, "p=Person/1; a=a/0", "p one--zero-many a 'has'"},
+        // A quoted id is the id without its quotes, blanks and all.
+        {{"\"CUSTOMER ACCOUNT\"[\"Konto\"] ||--o{ ORDER : has", "\"CUSTOMER ACCOUNT\" {", "int n", "}"},
+         "CUSTOMER ACCOUNT=Konto/1; ORDER=ORDER/0",
+         "CUSTOMER ACCOUNT one--zero-many ORDER 'has'"},
+        // Alone on its line, or with an empty block: drawn, without
+        // attributes or lines.
+        {{"PRODUCT[Produkt]", "TAG", "NOTE[\"Hinweis\"] {}"}, "PRODUCT=Produkt/0; TAG=TAG/0; NOTE=Hinweis/0", ""},
+        // The first name written holds; a bracket with nothing in it names
+        // nothing; "<br>" breaks the name.
+        {{"A[\"Erst\"] {", "}", "A[\"Zweit\"] ||--|| B[\"\"] : x", "B[\"zwei<br>Zeilen\"]"},
+         "A=Erst/0; B=zwei\nZeilen/0",
+         "A one--one B 'x'"},
+        // Brackets that do not close make no entity.
+        {{"A[\"open {", "int x", "}", "B[x ||--|| C : y"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const ErDiagram d = parse(c.body);
+        EXPECT_EQ(shown(d), c.entities) << c.body.front();
+        EXPECT_EQ(relationships(d), c.relationships) << c.body.front();
+    }
+}
+
 TEST(ErParser, Cardinalities) {
     const std::pair<const char*, const char*> cases[] = {
         {"||", "one"},   {"|o", "zero-one"},  {"o|", "zero-one"},  {"}|", "many"},

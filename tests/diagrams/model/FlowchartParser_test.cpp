@@ -300,7 +300,6 @@ TEST(FlowchartParser, Headers) {
         {"graph", std::nullopt},
         {"graph XY", std::nullopt},
         {"flowchart-xyz TD", std::nullopt},
-        {"A --> B", std::nullopt},
     };
     for (const HeaderCase& c : cases) {
         if (c.direction) {

@@ -98,10 +98,25 @@ TEST(MermaidParser, ErrorsPassThrough) {
         {"graph XY\nA --> B",
          "Invalid flowchart header. Expected 'graph' or 'flowchart' and a direction, found 'graph XY'."},
         // Kinds this module does not draw are named.
-        {"pie title Pets\n\"Dogs\" : 386", "Unsupported diagram type 'pie'."},
-        {"  gantt\n  title A plan", "Unsupported diagram type 'gantt'."},
-        {"gitGraph:\ncommit", "Unsupported diagram type 'gitGraph'."},
-        {"sankey-beta\na,b,1", "Unsupported diagram type 'sankey-beta'."},
+        {"pie title Pets\n\"Dogs\" : 386",
+         "'pie' diagrams are not drawn: the kinds drawn are flowcharts, state, "
+         "sequence, class and ER diagrams and XY charts."},
+        {"  gantt\n  title A plan",
+         "'gantt' diagrams are not drawn: the kinds drawn are flowcharts, state, "
+         "sequence, class and ER diagrams and XY charts."},
+        {"gitGraph:\ncommit",
+         "'gitGraph' diagrams are not drawn: the kinds drawn are flowcharts, state, sequence, "
+         "class and ER diagrams and XY charts."},
+        {"sankey-beta\na,b,1",
+         "'sankey-beta' diagrams are not drawn: the kinds drawn are flowcharts, state, "
+         "sequence, class and ER diagrams and XY charts."},
+        // A first line that names no kind is not told it is a bad
+        // flowchart header; one that sets out to be one is.
+        {"A --> B",
+         "The first line, 'A --> B', names no kind of diagram. A diagram begins with its kind, such as "
+         "'flowchart TD', 'sequenceDiagram' or 'erDiagram'."},
+        {"flowchart-xyz TD\nA --> B",
+         "Invalid flowchart header. Expected 'graph' or 'flowchart' and a direction, found 'flowchart-xyz TD'."},
     };
     for (const Case& c : cases) {
         try {

@@ -1,5 +1,7 @@
 #include "diagrams/textart/Sequence.h"
+#include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/ParseError.h"
+#include "diagrams/model/SequenceParser.h"
 #include "diagrams/textart/MultilineUtils.h"
 #include "tests/diagrams/sequence_xy/SourceNesting.h"
 #include "tests/diagrams/textart/TextCells.h"
@@ -336,6 +338,100 @@ TEST(SequenceTextArt, NoteOverSeveralLifelinesReachesAcrossAll) {
             for (std::int64_t y = note.min.y + 1; y < note.max.y; ++y)
                 for (std::int64_t x = note.min.x + 1; x < note.max.x; ++x) EXPECT_NE(cells.at(x, y), "│") << d.text;
         }
+}
+
+// The columns a note covers and the lifelines under them, read back from
+// the drawing: the lifelines are the columns of the "┬" under the top
+// boxes, the note reaches from the "│" left of its text to the one right of
+// it. The actors' letters of the lifelines it covers, in order.
+std::string coveredBy(const TextCells& cells, const std::string& text) {
+    const std::int64_t row = cells.find(text);
+    if (row < 0) return "(not drawn)";
+    const std::string& line = cells.row(row);
+    const auto column = static_cast<std::int64_t>(lineCharacters(line.substr(0, line.find(text))).size());
+    std::int64_t left = column, right = column + static_cast<std::int64_t>(lineCharacters(text).size());
+    while (left >= 0 && cells.at(left, row) != "│") --left;
+    while (right < static_cast<std::int64_t>(lineCharacters(line).size()) && cells.at(right, row) != "│") ++right;
+    const std::int64_t tops = cells.find("┬");
+    std::string covered;
+    char actor = 'A';
+    for (std::int64_t x = 0; x < static_cast<std::int64_t>(lineCharacters(cells.row(tops)).size()); ++x) {
+        if (cells.at(x, tops) != "┬") continue;
+        // A lifeline beside the note runs on through its rows; one it
+        // covers is hidden there.
+        if (left <= x && x <= right)
+            covered += actor;
+        else if (cells.at(x, row) != "│")
+            covered += '?';
+        ++actor;
+    }
+    return covered;
+}
+
+TEST(SequenceTextArt, NotesCoverTheLifelinesTheyNameAndNoOther) {
+    // As a tester met it: an 86-character note over B and C ran from the
+    // first column to the 85th, over A's and D's lifelines too, so it read
+    // as a note over all four.
+    const std::string wide(86, 'n');
+    const std::string four =
+        "sequenceDiagram\nparticipant A\nparticipant B\nparticipant C\nparticipant D\n"
+        "A->>B: hello\nC->>D: hi\n";
+    const std::string five =
+        "sequenceDiagram\nparticipant A\nparticipant B\nparticipant C\nparticipant D\n"
+        "participant E\nA->>E: go\n";
+    const std::string longText = "a long note that is far wider than the gap between two lifelines";
+    const std::string other(80, 'm');
+    const struct {
+        std::string source;
+        std::string text;
+        const char* covered;
+    } cases[] = {
+        {four + "Note over B,C: " + wide, wide, "BC"},
+        {four + "Note over C,B: " + wide, wide, "BC"},
+        {five + "Note over B,D: " + wide, wide, "BCD"},
+        {four + "Note over A: " + longText, longText, "A"},
+        {four + "Note over B: " + longText, longText, "B"},
+        {four + "Note over D: " + longText, longText, "D"},
+        {four + "Note over A,B: " + longText, longText, "AB"},
+        {four + "Note over C,D: " + longText, longText, "CD"},
+        {four + "Note left of C: " + longText, longText, ""},
+        {four + "Note right of B: " + longText, longText, ""},
+        {four + "Note left of A: " + longText, longText, ""},
+        {four + "Note right of D: " + longText, longText, ""},
+        // Several notes at once: each keeps to its own.
+        {four + "Note over A: " + longText + "\nNote right of A: " + wide + "\nNote over C,D: " + other, longText, "A"},
+        {four + "Note over A: " + longText + "\nNote right of A: " + wide + "\nNote over C,D: " + other, wide, ""},
+        {four + "Note over A: " + longText + "\nNote right of A: " + wide + "\nNote over C,D: " + other, other, "CD"},
+    };
+    for (const auto& c : cases) {
+        const std::string drawn = render(c.source);
+        EXPECT_EQ(coveredBy(TextCells(drawn), c.text), std::string(c.covered)) << c.source << "\n" << drawn;
+    }
+    // Over the corpus, by the drawing's record: a note over actors covers
+    // the lifelines from the first named to the last, and one beside an
+    // actor none.
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus")) {
+        if (entry.path().filename().string().rfind("sequence-", 0) != 0) continue;
+        const std::string source = readFile(entry.path());
+        const SequenceDiagram parsed = sequence::parser::parseSequenceDiagram(MermaidParser::prepareLines(source));
+        const Drawn d = drawn(source);
+        for (const auto& note : d.geometry.notes) {
+            const SequenceNote& written = parsed.notes.at(note.note);
+            std::set<std::size_t> named;
+            for (std::size_t a = 0; a < parsed.actors.size(); ++a)
+                for (const std::string& id : written.actorIds)
+                    if (parsed.actors[a].id == id) named.insert(a);
+            for (std::size_t a = 0; a < d.geometry.lifelines.size(); ++a) {
+                const std::int64_t x = d.geometry.lifelines[a];
+                const bool covered = note.rect.min.x <= x && x <= note.rect.max.x;
+                const bool over = written.position != "left" && written.position != "right";
+                const bool expected = over && !named.empty() && *named.begin() <= a && a <= *named.rbegin();
+                EXPECT_EQ(covered, expected) << entry.path().filename() << ": note '" << written.text
+                                             << "' and the lifeline of " << parsed.actors[a].id << "\n"
+                                             << d.text;
+            }
+        }
+    }
 }
 
 // Every fault a reader would see in the texts: a cell of a text that shows
