@@ -9,6 +9,8 @@
 // format could never be let go while its document lives.
 #pragma once
 
+#include "platform/ReducedPicture.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -114,6 +116,9 @@ private:
     // lock of the table of live attachments.
     QImage image_;
     bool standIn_ = false;
+    // The picture's copies for the sizes it is shown smaller at; let go
+    // with it.
+    ReducedPicture reduced_;
     QSizeF originalSize_;
     std::optional<double> maxHeight_;
     QString toolTip_;
