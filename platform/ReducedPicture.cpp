@@ -115,11 +115,29 @@ void ReducedPicture::reduceNext(const std::weak_ptr<State>& weak) {
 
 ReducedPicture::ReducedPicture() : state_(std::make_shared<State>()) {}
 
+bool ReducedPicture::isMaking() const {
+    std::lock_guard hold(state_->lock);
+    return state_->working;
+}
+
 void ReducedPicture::clear() const {
     std::lock_guard hold(state_->lock);
     state_->copies.clear();
     state_->wanted.reset();
     ++state_->generation;
+}
+
+void ReducedPicture::takeCopies(const ReducedPicture& other) const {
+    if (other.state_ == state_) return;
+    std::vector<State::Copy> copies;
+    {
+        std::lock_guard hold(other.state_->lock);
+        copies = other.state_->copies;
+    }
+    std::lock_guard hold(state_->lock);
+    for (State::Copy& copy : copies) {
+        if (!state_->find(copy.key, copy.pixels)) state_->remember(copy.key, copy.pixels, std::move(copy.image));
+    }
 }
 
 std::optional<QRect> ReducedPicture::shownPixels(const QPainter& painter, const QRectF& target) {

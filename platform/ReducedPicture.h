@@ -43,9 +43,17 @@ public:
     void draw(QPainter& painter, const QRectF& target, const QImage& image, QObject* context,
               std::function<void()> whenReady) const;
 
+    // Whether a copy is being made on a worker: the place will be painted
+    // again when it comes.
+    bool isMaking() const;
+
     // Lets the copies go (the picture was replaced or let go); a copy still
     // being made for it is dropped when it comes.
     void clear() const;
+
+    // Takes over the copies `other` made (of a picture this one is to show
+    // too), keeping its own of that picture.
+    void takeCopies(const ReducedPicture& other) const;
 
     // The device pixels a picture drawn into `target` covers, on the pixel
     // grid; none where the painter does not paint pixels (a PDF, a recorded

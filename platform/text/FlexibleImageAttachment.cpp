@@ -88,6 +88,18 @@ void FlexibleImageAttachment::setImage(QImage image) {
     ++version_;
 }
 
+void FlexibleImageAttachment::takePicture(const FlexibleImageAttachment& other) {
+    if (&other == this) return;
+    ReducedPicture copies;
+    {
+        std::lock_guard hold(live().lock);
+        copies = other.reduced_;
+    }
+    setImage(other.image());
+    setToolTip(other.toolTip());
+    reduced_.takeCopies(copies);
+}
+
 void FlexibleImageAttachment::releaseImage(QImage standIn) {
     std::lock_guard hold(live().lock);
     std::swap(image_, standIn);
