@@ -141,8 +141,10 @@ void MarkdownImageView::load() {
     const std::optional<QUrl> resolved = URLResolver::resolve(QString::fromStdString(urlString_), baseURL_);
     if (!resolved) {
         image_.reset();
+        reduced_.clear();
     } else if (isRemote()) {
         image_.reset();
+        reduced_.clear();
         remoteFailed_ = false;
         loadRemoteImage(*resolved);
     } else {
@@ -186,6 +188,7 @@ void MarkdownImageView::finish(std::uint64_t generation, std::optional<QImage> i
     // A picture that cannot be shown takes the earlier one with it: what
     // shows is always the current target's.
     image_ = std::move(image);
+    reduced_.clear();
     if (isRemote()) {
         remoteFailed_ = !image_;
     } else {
@@ -247,7 +250,7 @@ void MarkdownImageView::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(target, kCornerRadius, kCornerRadius);
     painter.setClipPath(clip);
-    painter.drawImage(target, *image_);
+    reduced_.draw(painter, target, *image_, this, [this] { update(); });
 }
 
 }  // namespace folivo

@@ -6,6 +6,8 @@
 // image's alternative text.
 #pragma once
 
+#include "platform/ReducedPicture.h"
+
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
@@ -81,6 +83,8 @@ private:
     std::optional<QUrl> baseURL_;
     std::shared_ptr<platform::ImageFetchService> fetcher_;
     std::optional<QImage> image_;
+    // Its copies for the sizes it is shown smaller at.
+    platform::ReducedPicture reduced_;
     bool loadFailed_ = false;
     bool remoteFailed_ = false;
     bool appeared_ = false;

@@ -686,8 +686,7 @@ public:
             if (found == pictures.end()) continue;
             const std::size_t i = found->second;
             const Builder::Attachment& attachment = work->items[j].attachment;
-            attachment->setImage(from->items[i].attachment->image());
-            attachment->setToolTip(from->items[i].attachment->toolTip());
+            attachment->takePicture(*from->items[i].attachment);
             attachment->refresh(text);
             noteTried(*work, j,
                       from->states[i] == ItemState::shown ? std::optional<qsizetype>(from->bytes[i]) : std::nullopt);
@@ -1303,7 +1302,10 @@ bool UnifiedMarkdownTextView::isMakingPictures() const {
         const auto work = weak.lock();
         return work && work->generation == c.renderGeneration && work->inFlight > 0;
     };
-    return c.fillScheduled || busy(c.images) || busy(c.diagrams) || busy(c.formulas);
+    if (c.fillScheduled || busy(c.images) || busy(c.diagrams) || busy(c.formulas)) return true;
+    const auto& pictures = textView_->document().pictures();
+    return std::any_of(pictures.begin(), pictures.end(),
+                       [](const auto& picture) { return picture && picture->isReducing(); });
 }
 
 void UnifiedMarkdownTextView::loadRemoteImages() {

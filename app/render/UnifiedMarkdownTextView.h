@@ -138,8 +138,10 @@ public:
     // Whether remote images of the text shown wait for the reader's consent.
     bool isAwaitingImageConsent() const;
     // Whether a picture of the text shown (a remote image, diagram or
-    // formula) is being made, or a look for those that came near the view is
-    // due: while not, the text shows all it will until the reader moves.
+    // formula) is being made, or reduced for the size it is shown at, or a
+    // look for those that came near the view is due: while not, the text
+    // shows all it will until the reader moves, once what the last of them
+    // asked for is painted.
     bool isMakingPictures() const;
     // The strip above the text that asks for that consent ("Load Images"),
     // shown while remote images wait; what floats over the text keeps clear

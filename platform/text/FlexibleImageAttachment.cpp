@@ -82,15 +82,29 @@ void FlexibleImageAttachment::setImage(QImage image) {
         std::lock_guard hold(live().lock);
         std::swap(image_, image);
         standIn_ = false;
+        reduced_.clear();
     }
     originalSize_ = naturalSize(image_);
     ++version_;
+}
+
+void FlexibleImageAttachment::takePicture(const FlexibleImageAttachment& other) {
+    if (&other == this) return;
+    ReducedPicture copies;
+    {
+        std::lock_guard hold(live().lock);
+        copies = other.reduced_;
+    }
+    setImage(other.image());
+    setToolTip(other.toolTip());
+    reduced_.takeCopies(copies);
 }
 
 void FlexibleImageAttachment::releaseImage(QImage standIn) {
     std::lock_guard hold(live().lock);
     std::swap(image_, standIn);
     standIn_ = true;
+    reduced_.clear();
 }
 
 bool FlexibleImageAttachment::showsStandIn() const {
@@ -227,6 +241,7 @@ void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rec
     if (!identity || rect.isEmpty()) return;
     QImage image;
     bool standIn = false;
+    ReducedPicture reduced;
     {
         LiveAttachments& table = live();
         std::lock_guard hold(table.lock);
@@ -234,6 +249,7 @@ void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rec
         if (found == table.byIdentity.end()) return;
         image = found->second->image_;
         standIn = found->second->standIn_;
+        reduced = found->second->reduced_;
     }
     if (image.isNull()) return;
     QRectF target = rect;
@@ -246,7 +262,10 @@ void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rec
     }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(target, image);
+    // A copy reduced on a worker arrives after this paint: the layout's
+    // update has the views that show the document paint again.
+    QAbstractTextDocumentLayout* layout = document ? document->documentLayout() : nullptr;
+    reduced.draw(*painter, target, image, layout, [layout] { emit layout->update(); });
     painter->restore();
 }
 

@@ -9,6 +9,8 @@
 // format could never be let go while its document lives.
 #pragma once
 
+#include "platform/ReducedPicture.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -62,12 +64,20 @@ public:
 
     // Replaces the image; the natural size follows it and the version rises.
     void setImage(QImage image);
+    // Shows what `other` shows (its picture, what it tells on hover), with
+    // the copies it made of the picture for the sizes it was shown at: a
+    // text made again shows a picture carried over as the text before it did
+    // from its first frame. The version rises.
+    void takePicture(const FlexibleImageAttachment& other);
     // Lets the picture go, keeping its natural size, and shows `standIn`
     // centred in its place until the next setImage: the text around it does
     // not move. The version stays.
     void releaseImage(QImage standIn);
     // Whether the picture was let go for a stand-in.
     bool showsStandIn() const;
+    // Whether a copy of the picture reduced to a size it is shown at is
+    // being made off the paint: the picture is painted again when it comes.
+    bool isReducing() const { return reduced_.isMaking(); }
     // What the characters tell on hover from the next refresh on (a picture
     // that says why it is not the one wanted); empty keeps the text's own.
     void setToolTip(QString toolTip) { toolTip_ = std::move(toolTip); }
@@ -114,6 +124,9 @@ private:
     // lock of the table of live attachments.
     QImage image_;
     bool standIn_ = false;
+    // The picture's copies for the sizes it is shown smaller at; let go
+    // with it.
+    ReducedPicture reduced_;
     QSizeF originalSize_;
     std::optional<double> maxHeight_;
     QString toolTip_;

@@ -5,6 +5,7 @@
 #include "platform/net/ImageFetchService.h"
 #include "tests/app/render/RenderTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -111,6 +112,52 @@ TEST(MarkdownImageView, AWebPictureIsDownloadedWhenTheViewShows) {
     auto failing = f.show("logo", "https://example.org/gone.png", std::nullopt);
     ASSERT_TRUE(f.fetcher->respond(QUrl("https://example.org/gone.png"), std::nullopt));
     ASSERT_TRUE(testing::waitUntil([&] { return failing->content() == Content::placeholder; }));
+}
+
+// A photo shown at a third of its width keeps every one-pixel line it has:
+// lines at uneven distances, so some fall between the pixels a plain reduced
+// drawing would read.
+TEST(MarkdownImageView, APhotoShownAtAThirdKeepsItsThinLines) {
+    ImageFixture f;
+    QImage photo(1800, 600, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    std::vector<int> rows;
+    for (int y = 5, k = 0; y < photo.height() - 5; y += 9 + k % 8, ++k) {
+        rows.push_back(y);
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "png"));
+    writeFile(f.folder.filePath("lines.png"), png);
+    auto view = f.show("lines", "lines.png", f.base());
+    ASSERT_TRUE(testing::waitUntil([&] { return view->content() == Content::image; }));
+    view->resize(600, view->heightForWidth(600));
+    // Along the middle column, each line within a pixel of where it falls.
+    const auto linesLost = [&] {
+        const QImage painted = view->grab().toImage();
+        const double scale = double(painted.height()) / photo.height();
+        std::vector<int> lost;
+        for (const int row : rows) {
+            const int y = int(std::floor((row + 0.5) * scale));
+            bool found = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (qGray(painted.pixel(painted.width() / 2, std::clamp(y + dy, 0, painted.height() - 1))) < 235)
+                    found = true;
+            }
+            if (!found) lost.push_back(row);
+        }
+        return lost;
+    };
+    std::vector<int> lost;
+    testing::waitUntil(
+        [&] {
+            lost = linesLost();
+            return lost.empty();
+        },
+        std::chrono::seconds(20));
+    EXPECT_EQ(lost, std::vector<int>());
 }
 
 TEST(MarkdownLinkView, RoutesEachKindOfTarget) {

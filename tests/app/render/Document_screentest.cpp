@@ -51,12 +51,19 @@ void shoot(QWidget* window, const QString& name) {
 }
 
 // Until the screen shows the newest text with every picture near the view
-// made (or found impossible), and has painted what was asked of it.
+// made (or found impossible), and has painted what was asked of it. Twice:
+// the paint that first shows a large picture smaller than its pixels has a
+// reduced copy made, whose arrival asks for one paint more (two turns of
+// the event loop: the call that says it came, then the paint).
 bool settled(MarkdownReaderViewUnified& screen) {
-    const bool done = testing::waitUntil([&] { return screen.isTextShown() && !screen.textView()->isMakingPictures(); },
-                                         std::chrono::seconds(60));
-    QCoreApplication::processEvents();
-    return done;
+    for (int round = 0; round < 2; ++round) {
+        const bool done = testing::waitUntil(
+            [&] { return screen.isTextShown() && !screen.textView()->isMakingPictures(); }, std::chrono::seconds(60));
+        if (!done) return false;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 // Shows the screen filling its window and waits until its text is drawn.

@@ -4,7 +4,9 @@
 // formulas.
 #include "app/render/UnifiedMarkdownTextView.h"
 
+#include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/UnifiedTextScrollController.h"
+#include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/draw/DiagramTheme.h"
 #include "platform/net/ImageFetchService.h"
 #include "platform/text/AttributedString.h"
@@ -891,6 +893,91 @@ TEST(UnifiedMarkdownTextView, DiagramsAndFormulasFillTheirPlaceholdersWithTheRea
     const QImage formula = FlexibleImageAttachment::imageOf(shown[3]);
     ASSERT_FALSE(formula.isNull());
     EXPECT_GT(formula.width(), formula.height());
+}
+
+// The gaps between neighbouring boxes of a row, in the viewport of a text
+// view that shows the diagram `prepared` in `place`, with no line drawn across
+// them: fewer than nine in ten of a gap's pixel columns differ from the
+// diagram's background along the row's middle. Boxes are placed by the
+// diagram's positioned model, so the fonts installed do not matter.
+std::vector<std::string> emptyGaps(const QImage& painted, const QRectF& place,
+                                   const dravix::PreparedDiagram& prepared) {
+    const dravix::Color ground = prepared.theme().background;
+    const QColor background = QColor::fromRgbF(float(ground.red), float(ground.green), float(ground.blue));
+    const auto drawn = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            if (x < 0 || x >= painted.width() || y + dy < 0 || y + dy >= painted.height()) continue;
+            const QColor pixel = painted.pixelColor(x, y + dy);
+            const int distance = std::abs(pixel.red() - background.red()) +
+                                 std::abs(pixel.green() - background.green()) +
+                                 std::abs(pixel.blue() - background.blue());
+            if (distance > 24) return true;
+        }
+        return false;
+    };
+    const double scale = place.width() / prepared.bounds().width;
+    std::map<long, std::vector<dravix::PositionedNodePayload>> rows;
+    for (const auto& node : *prepared.graph().nodes()) rows[std::lround(node.y + node.height / 2)].push_back(node);
+    std::vector<std::string> empty;
+    for (auto& [middle, row] : rows) {
+        std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+        const int y = int(std::lround(place.top() + middle * scale));
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+            const int from = int(std::ceil(place.left() + (row[i].x + row[i].width) * scale)) + 1;
+            const int to = int(std::floor(place.left() + row[i + 1].x * scale)) - 1;
+            int columns = 0, inked = 0;
+            for (int x = from; x <= to; ++x, ++columns) inked += drawn(x, y) ? 1 : 0;
+            if (columns == 0 || 10 * inked < 9 * columns) {
+                empty.push_back(row[i].id + " to " + row[i + 1].id + " (" + std::to_string(inked) + " of " +
+                                std::to_string(columns) + ")");
+            }
+        }
+    }
+    return empty;
+}
+
+// A diagram wider than the text column is shown shrunk to it, at less than
+// half its pixels across; on every row of boxes the lines between the boxes
+// are on screen: ten steps in a row with long labels, and seven rows of
+// fourteen boxes.
+TEST(UnifiedMarkdownTextView, ADiagramWiderThanTheColumnKeepsItsLinesOnScreen) {
+    std::string chains = "flowchart LR\n";
+    for (const char row : std::string("abcdefg")) {
+        chains += "    ";
+        for (int i = 1; i <= 14; ++i) chains += (i > 1 ? " --> " : "") + std::string(1, row) + std::to_string(i);
+        chains += "\n";
+    }
+    const std::pair<const char*, std::string> sources[] = {
+        {"ten steps",
+         "flowchart LR\n    A[Receive order] --> B[Validate payment] --> C[Reserve stock] --> D[Pick items] --> "
+         "E[Pack box] --> F[Print label] --> G[Hand to carrier] --> H[Track delivery] --> I[Confirm receipt] --> "
+         "J[Close order]\n"},
+        {"seven chains", chains},
+    };
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        ViewFixture f;
+        auto& view = f.open("```mermaid\n" + source + "```\n");
+        ASSERT_TRUE(waitUntil([&] { return versionOf(attachmentsShown(view).at(0)) == 1; }));
+        const dravix::PreparedDiagram prepared =
+            dravix::MermaidImageRenderer(MarkdownMermaidDiagramView::diagramTheme(MarkdownTheme::githubLight),
+                                         dravix::documentLayoutConfig)
+                .prepare(source);
+        ASSERT_TRUE(prepared.graph().nodes());
+        platform::RichTextView& text = *view.textView();
+        const QRectF place = text.lineRect(text.document().pictures().front()->positions().front());
+        const QImage picture = FlexibleImageAttachment::imageOf(attachmentsShown(view).at(0));
+        // Shrunk to the column, to less than half its pixels.
+        ASSERT_LT(place.width() * text.viewport()->devicePixelRatioF(), picture.width() / 2.0);
+        std::vector<std::string> empty;
+        waitUntil(
+            [&] {
+                empty = emptyGaps(text.viewport()->grab().toImage(), place, prepared);
+                return empty.empty();
+            },
+            std::chrono::seconds(20));
+        EXPECT_EQ(empty, std::vector<std::string>());
+    }
 }
 
 // A formula comes as dark ink on a transparent ground: in a dark theme its

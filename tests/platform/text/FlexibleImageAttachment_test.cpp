@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -171,6 +172,42 @@ TEST(FlexibleImageAttachment, APictureLetGoKeepsItsPlaceAndShowsTheStandIn) {
         EXPECT_FALSE(FlexibleImageAttachment::imageOf(orphan).isNull());
     }
     EXPECT_TRUE(FlexibleImageAttachment::imageOf(orphan).isNull());
+}
+
+// A picture drawn smaller than its pixels is drawn from a copy reduced for
+// that size, made once; an attachment that takes the picture over from
+// another (a text made again) draws it from that copy at once, with nothing
+// made again.
+TEST(FlexibleImageAttachment, APictureTakenOverKeepsTheCopyMadeForItsSize) {
+    QImage lined(2400, 1200, QImage::Format_RGB32);
+    lined.fill(Qt::white);
+    for (int y = 3; y < lined.height(); y += 7) {
+        for (int x = 0; x < lined.width(); ++x) lined.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    ASSERT_GT(qint64(lined.width()) * lined.height(), ReducedPicture::immediatePixels);
+    const QRectF place(0, 0, 480, 240);
+    const auto paint = [&](Fixture& fixture) {
+        QImage canvas(480, 240, QImage::Format_RGB32);
+        canvas.fill(Qt::red);
+        QPainter painter(&canvas);
+        FlexibleImageObjectHandler().drawObject(&painter, place, &fixture.document, 1, fixture.formatAtObject());
+        return canvas;
+    };
+    const QImage copy = ReducedPicture::reduced(lined, QSize(480, 240)).convertToFormat(QImage::Format_RGB32);
+
+    Fixture first;
+    first.attachment.setImage(lined);
+    first.attachment.refresh(first.document);
+    paint(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.attachment.isReducing(); }, 60000));
+    EXPECT_TRUE(paint(first) == copy);
+
+    Fixture second;
+    second.attachment.takePicture(first.attachment);
+    second.attachment.refresh(second.document);
+    EXPECT_EQ(second.attachment.version(), 1);
+    EXPECT_TRUE(paint(second) == copy);
+    EXPECT_FALSE(second.attachment.isReducing());
 }
 
 }  // namespace
