@@ -249,7 +249,7 @@ constexpr LanguageTable kLanguages[] = {
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
      "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľe ľk ľs ľn ľ_ aľ eľ iľ oľ "
      "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
-     "ťo ťu ť_ ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc"},
+     "ťo ťu ť_ _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc"},
     {Script::latin, kCentral, "áéöőüóí|űú",  // Hungarian
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh ág ád tá má ná lá "
      "rá sá vá dá pá bá zá já ká há gá cá é_ _é ér és én él éd ék ét ép "
