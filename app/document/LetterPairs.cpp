@@ -3,6 +3,7 @@
 #include "app/document/LetterPairs.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -48,6 +49,7 @@ struct Letter {
 // those of ASCII.
 constexpr std::u16string_view kLatinLetters = u"äöüßéèàçêâôîûùëïÿœæáíóñúãõìòðþýåøąęłśżćńźčřěšžůňťďľĺŕőűđăşţșțığªº";
 constexpr std::uint8_t kFirstLatinLetterBeyondAscii = 27;
+static_assert(kFirstLatinLetterBeyondAscii + kLatinLetters.size() < kUnknownSlot);
 
 // Letters outside the Arabic block's base range, in their places after it:
 // Persian and Urdu letters that Windows-1256 has.
@@ -99,8 +101,10 @@ Letter letterOf(UChar32 c) {
     c = folded(c);
     const auto place = [](Script script, UChar32 offset) { return Letter{script, std::uint8_t(offset + 1)}; };
     if (c >= 'a' && c <= 'z') return place(Script::latin, c - 'a');
-    if (c < 0xAA) return {};
     if (c < 0x250) {
+        // "µ" and the like are signs.
+        UErrorCode status = U_ZERO_ERROR;
+        if (c < 0xAA || uscript_getScript(c, &status) != USCRIPT_LATIN) return {};
         const std::size_t at = kLatinLetters.find(char16_t(c));
         if (at == std::u16string_view::npos) return {Script::latin, kUnknownSlot};
         return {Script::latin, std::uint8_t(kFirstLatinLetterBeyondAscii + at)};
@@ -154,7 +158,7 @@ constexpr LanguageTable kLanguages[] = {
      "cô rô tô pô lô dô mô nô aî oî _î îl ît în îm îs îc îd îe oû sû mû "
      "dû û_ ûr ût ûl ûc ûm ûe où ù_ aë oë ël ë_ ës aï oï ïf ïs ïe ïq ïc "
      "ïd ïn ïv œu œi cœ sœ bœ vœ nœ mœ _œ"},
-    {Script::latin, kWestern, "áéíóñú|üªº",  // Spanish
+    {Script::latin, kWestern, "áéíóñúªº|ü",  // Spanish
      "á_ é_ í_ ó_ ú_ _á _é _í _ú _ó tá cá rá lá má ná dá sá pá gá vá há "
      "bá zá já fá iá uá ár ás án ál ác ág ám áb áf áp át áq áx áv ád áu "
      "té ué ré cé dé lé mé né pé sé bé vé gé fé hé ié zé éc él én ér és "
@@ -163,8 +167,8 @@ constexpr LanguageTable kLanguages[] = {
      "íb ió có dó ló mó nó pó ró só tó zó bó gó jó vó ón ós óm ól ór óc "
      "óg óp ót óx ód óv tú nú mú lú cú rú sú pú dú bú gú jú fú zú aú eú "
      "úa úb úc úl úm ún úr ús út úe úd úf úg úi úp añ eñ iñ oñ uñ ña ñe "
-     "ñi ño ñu gü üe üi ª_ º_"},
-    {Script::latin, kWestern, "ãçáéóíêú|âõàôüªº",  // Portuguese
+     "ñi ño ñu gü üe üi _ª ª_ _º º_"},
+    {Script::latin, kWestern, "ãçáéóíêúªº|âõàôü",  // Portuguese
      "ão ãe ã_ ãs çã sã tã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
      "çá ár ás án ál ác ág ám áb áf áp át áv áx áq ád áu ái é_ té ré cé "
@@ -175,11 +179,11 @@ constexpr LanguageTable kLanguages[] = {
      "mê nê dê lê pê vê ên ês êm êl êc êt úb úc úl úm ún úr ús út úd úv "
      "tú nú mú lú cú rú sú pú dú bú gú jú ân âm âr ât tâ câ râ lâ mâ nâ "
      "pâ vâ gâ bâ õe õs sõ põ mõ tõ rõ à_ _à às ôn ôm ôs ô_ tô vô pô mô "
-     "nô rô cô lô xô gü qü üe üi ª_ º_"},
+     "nô rô cô lô xô gü qü üe üi _ª ª_ _º º_"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
-     "tì nì vì hé né sé ré té ª_ º_"},
+     "tì nì vì hé né sé ré té _ª ª_ _º º_"},
     {Script::latin, kWestern, "àèéíòóúç|ïü",  // Catalan
      "_à à_ è_ é_ í_ ò_ ó_ ú_ tà là rà sà dà cà và mà pà nà gà fà tè rè "
      "lè mè pè cè sè dè vè nè gè ès èn èr èl èt èc èm èg èx té ré lé mé "

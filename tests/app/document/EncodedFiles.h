@@ -231,6 +231,9 @@ inline std::vector<EncodedFile> encodedFiles() {
          "d\xBC\n",
          "Łódź"},
         {"Turkish in Windows-1254", "# Toplant\xFD notlar\xFD\n", "Toplantı notları"},
+        // "µ" is a sign, not a letter of a Latin word that Central European
+        // code pages have in its place ("5 ľm").
+        {"a micro sign among English words", "# Size 5 \xB5m\n", "Size 5 µm"},
         // Russian without a capital is not Hebrew.
         {"a Windows-1251 word in small letters", "# \xEF\xF0\xE8\xE2\xE5\xF2\n", "привет"},
         // Notes in capitals, and short words of code pages whose bytes
