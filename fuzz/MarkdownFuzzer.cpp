@@ -66,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document.content.starts_with("\xEF\xBB\xBF") && document.content.find('\0') == std::string::npos) {
         fuzz::check(MarkdownDocument::decodeText(document.content) == document.content, "decoding changed UTF-8");
     }
+    // The text check reads any bytes; NULs after UTF-8 text that holds none
+    // are no part of it.
+    const bool isText = MarkdownDocument::looksLikeText(bytes);
+    if (!bytes.empty() && bytes.find('\0') == std::string::npos && fuzz::isValidUtf8(bytes)) {
+        fuzz::check(MarkdownDocument::looksLikeText(bytes + std::string(8, '\0')) == isText,
+                    "a NUL tail changed the text check");
+    }
 
     checkLinkAddresses(document.content);
 

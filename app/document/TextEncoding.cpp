@@ -1,6 +1,7 @@
 // The judgement of a text file's encoding and its decoding to UTF-8.
 #include "app/document/TextEncoding.h"
 
+#include "app/document/LetterPairs.h"
 #include "base/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -69,7 +71,16 @@ bool repairUtf8(std::string_view b, std::string* out) {
 
 // Bytes in ill-formed UTF-8 sequences, bytes in well-formed sequences of
 // more than one byte, and ill-formed sequences of more than one byte (a
-// lead byte and some of what it wants: a sequence cut short).
+// lead byte and some of what it wants: a sequence cut short). A run of
+// bytes other than ASCII that holds ill-formed bytes counts as ill-formed
+// whole when no fewer of its bytes are ill-formed than well-formed, when the
+// letters and marks of its well-formed sequences are not letters of one
+// script, or when it touches an ASCII letter and they are not Latin: those
+// sequences are bytes of another charset that happen to make UTF-8 ("ЧЁ" of
+// Windows-1251 is the UTF-8 of "ר", "ÓŁ" of Windows-1250 that of "ӣ" in
+// "ŻÓŁTY", ISO-8859-5 capitals make Greek letters, "µ" and combining
+// marks). Damaged UTF-8 keeps most of a word's sequences, letters of the
+// word's script.
 struct Utf8Census {
     std::size_t illFormed = 0;
     std::size_t wellFormedWide = 0;
@@ -78,17 +89,46 @@ struct Utf8Census {
 
 Utf8Census utf8Census(std::string_view b) {
     Utf8Census census;
+    const auto asciiLetter = [&](std::size_t k) {
+        return k < b.size() && (byteAt(b, k) | 0x20) >= 'a' && (byteAt(b, k) | 0x20) <= 'z';
+    };
     for (std::size_t i = nextNonAscii(b, 0); i < b.size(); i = nextNonAscii(b, i)) {
-        std::size_t valid = 0;
-        const std::size_t length = base::utf8SequenceLength(b, i, &valid);
-        if (length == 0) {
-            census.illFormed += valid;
-            census.cutShort += valid > 1;
-            i += valid;
-        } else {
-            census.wellFormedWide += length;
-            i += length;
+        Utf8Census run;
+        bool touchesWord = i > 0 && asciiLetter(i - 1);
+        // The script of the letters of the run's well-formed sequences;
+        // chance, once they make no word of one script.
+        UScriptCode script = USCRIPT_INVALID_CODE;
+        bool chance = false;
+        while (i < b.size() && byteAt(b, i) >= 0x80) {
+            std::size_t valid = 0;
+            const std::size_t length = base::utf8SequenceLength(b, i, &valid);
+            if (length == 0) {
+                run.illFormed += valid;
+                run.cutShort += valid > 1;
+                i += valid;
+            } else {
+                std::int32_t at = std::int32_t(i);
+                UChar32 c;
+                U8_NEXT(b.data(), at, std::int32_t(b.size()), c);
+                if (u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) {
+                    UErrorCode status = U_ZERO_ERROR;
+                    const UScriptCode own = uscript_getScript(c, &status);
+                    chance = chance || own <= USCRIPT_INHERITED || (script != USCRIPT_INVALID_CODE && own != script);
+                    script = own;
+                }
+                run.wellFormedWide += length;
+                i += length;
+            }
         }
+        touchesWord = touchesWord || asciiLetter(i);
+        chance = chance || (touchesWord && script != USCRIPT_INVALID_CODE && script != USCRIPT_LATIN);
+        if (run.illFormed != 0 && (chance || run.illFormed >= run.wellFormedWide)) {
+            run.illFormed += run.wellFormedWide;
+            run.wellFormedWide = 0;
+        }
+        census.illFormed += run.illFormed;
+        census.wellFormedWide += run.wellFormedWide;
+        census.cutShort += run.cutShort;
     }
     return census;
 }
@@ -419,12 +459,41 @@ std::optional<std::string_view> windowsSibling(std::string_view charset) {
     return std::nullopt;
 }
 
+// The characters of the 256 bytes of a charset of one byte a character, a
+// byte the charset has none for being U+FFFD; nothing if ICU gives no such
+// table.
+std::optional<std::array<char16_t, 256>> byteCharacters(UConverter* converter) {
+    if (ucnv_getMaxCharSize(converter) != 1) return std::nullopt;
+    std::array<char, 256> all;
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<char>(k);
+    std::array<UChar, 512> characters;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t count =
+        ucnv_toUChars(converter, characters.data(), characters.size(), all.data(), all.size(), &status);
+    ucnv_reset(converter);
+    if (U_FAILURE(status) || count != 256) return std::nullopt;
+    std::array<char16_t, 256> table;
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        const char16_t c = characters[k];
+        // ICU's substitute for a byte with no character may be SUB.
+        table[k] = U16_IS_SURROGATE(c) || (c == 0x1A && k != 0x1A) ? u'\uFFFD' : c;
+    }
+    return table;
+}
+
 // The sample decoded in a charset of one byte a character; nothing if ICU
-// cannot.
+// cannot. Through the table of its bytes where there is one: the readings
+// of many charsets are weighed, and ICU substitutes the bytes a charset has
+// no character for one by one.
 std::optional<std::u16string> decodeSample(std::string_view sample, const std::string& charset) {
     UErrorCode status = U_ZERO_ERROR;
     const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
     if (U_FAILURE(status)) return std::nullopt;
+    if (const auto table = byteCharacters(converter.get())) {
+        std::u16string text(sample.size(), u'\0');
+        for (std::size_t k = 0; k < sample.size(); ++k) text[k] = (*table)[byteAt(sample, k)];
+        return text;
+    }
     std::u16string text(sample.size() + 1, u'\0');
     const std::int32_t length =
         ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<std::int32_t>(text.size()),
@@ -448,33 +517,50 @@ bool loneSign(UChar32 c) {
 }
 
 // Signs other than ASCII that no word holds between two of its letters:
-// symbols, superscripts, fractions and punctuation such as "¿". Apostrophes,
-// dashes, quotes, blanks, the soft hyphen and the middle dot of "l·l" may
-// stand there, and are no such sign.
+// symbols, superscripts, fractions, punctuation such as "¿" and opening
+// quotes ("reuni‹o", Mac OS Roman's "reunião" read as Windows-1252).
+// Apostrophes, dashes, closing quotes, blanks, the soft hyphen and the
+// middle dot of "l·l" may stand there, and are no such sign.
 bool signInsideWord(UChar32 c) {
     if (c < 0x80 || c == 0xB7) return false;
-    return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK)) != 0;
+    return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK | U_GC_PI_MASK | U_GC_PS_MASK)) != 0;
 }
 
-// A letter only the end of a word takes.
+// A letter only the end of a word takes, or a mark only its last letter
+// takes: Greek's final sigma, Hebrew's final letters, the Arabic teh
+// marbuta and the Arabic tanween.
 bool finalLetter(UChar32 c) {
-    return c == 0x3C2 || c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5;
+    return c == 0x3C2 || c == 0x5DA || c == 0x5DD || c == 0x5DF || c == 0x5E3 || c == 0x5E5 || c == 0x629 ||
+           (c >= 0x64B && c <= 0x64D);
+}
+
+// A vowel point of Hebrew or Arabic, or the Arabic sukun: a letter carries
+// one at most.
+bool vowelPoint(UChar32 c) {
+    return (c >= 0x5B0 && c <= 0x5BB) || c == 0x5C7 || (c >= 0x64B && c <= 0x650) || c == 0x652;
+}
+
+// Signs that follow the word they mark: the trade mark and the registered
+// sign ("Acme™").
+bool markAfterWord(UChar32 c) {
+    return c == 0x2122 || c == 0xAE;
 }
 
 // How little the text looks like words: characters the charset has not got
-// or that are controls, a capital after a small letter inside a word, runs
-// of capitals, words whose letters change script, signs stuck to letters or
-// standing between two of them, accents on no letter, words of two letters
-// or more that are all accented Latin letters, and letters beyond ASCII of
-// more than one script. A wrong charset makes these of a right one's
-// letters: Cyrillic in KOI8-R read as windows-1251 turns its case around,
-// windows-1251 read as Hebrew has holes and points on no letter, Czech or
-// Polish read as windows-1252 has signs inside its words ("Za¿ó³æ"),
-// Cyrillic, Greek and Hebrew read as windows-1252 make words of accented
-// letters alone ("çà ìàðò"), Latin-1 read as Arabic mixes Arabic letters
-// with the accented Latin ones that code page also has. Each of these
-// counts however few words the text has. The count stops once it reaches
-// `enough`: a reading no better than another need not be read to its end.
+// or that are controls, a capital after a small letter inside a word, words
+// whose letters change script, signs stuck to letters or standing between
+// two of them, accents on no letter and points no letter takes, words of two
+// letters or more that are all accented Latin letters (the more of them,
+// the odder), and letters beyond ASCII of more than one script. A wrong
+// charset makes these of a right one's letters: Cyrillic in KOI8-R read as
+// windows-1251 turns its case around, windows-1251 read as Hebrew has holes
+// and points on no letter, Czech or Polish read as windows-1252 has signs
+// inside its words ("Za¿ó³æ"), Cyrillic, Greek and Hebrew read as
+// windows-1252 make words of accented letters alone ("çà ìàðò"), Latin-1
+// read as Arabic mixes Arabic letters with the accented Latin ones that code
+// page also has. Each of these counts however few words the text has; a word
+// in capitals is a word. The count stops once it reaches `enough`: a reading
+// no better than another need not be read to its end.
 std::size_t oddity(std::u16string_view text, std::size_t enough) {
     // What the rules ask of a character, looked up once.
     struct Character {
@@ -482,6 +568,7 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
         bool letter = false;  // a letter or a combining mark
         bool alpha = false;   // a letter
         bool lower = false, upper = false;
+        bool modifier = false;  // a modifier letter, such as the tatweel
         UScriptCode script = USCRIPT_COMMON;
     };
     const auto lookUp = [](UChar32 c) {
@@ -498,26 +585,45 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
         k.alpha = u_isalpha(c);
         k.lower = u_islower(c);
         k.upper = u_isupper(c);
+        k.modifier = (U_GET_GC_MASK(c) & U_GC_LM_MASK) != 0;
         UErrorCode status = U_ZERO_ERROR;
         k.script = uscript_getScript(c, &status);
         return k;
     };
+    // Letters of two scripts side by side in a word. A modifier letter of no
+    // script of its own stands only among the letters of the scripts that
+    // use it, and a mark of some scripts only on their letters: the Arabic
+    // tatweel in a Latin word ("ـBERSICHT") is a wrong reading of "Ü", the
+    // Arabic damma on a Latin letter ("informaçُes") one of "õ".
+    const auto strangers = [](const Character& a, const Character& b) {
+        if (a.script > USCRIPT_INHERITED && b.script > USCRIPT_INHERITED) return a.script != b.script;
+        const auto apart = [](const Character& m, const Character& o) {
+            const bool mark = m.letter && !m.alpha;
+            return ((m.modifier && m.script == USCRIPT_COMMON) ||
+                    (mark && !uscript_hasScript(m.c, USCRIPT_INHERITED))) &&
+                   o.script > USCRIPT_INHERITED && !uscript_hasScript(m.c, o.script);
+        };
+        return apart(a, b) || apart(b, a);
+    };
     std::size_t odd = 0;
-    Character previous, beforePrevious;
+    Character previous;
     // The word so far: its accented Latin letters, and whether it has
     // letters of another kind.
     std::size_t accented = 0;
     bool otherLetters = false;
     const auto endWord = [&] {
-        if (accented >= 2 && !otherLetters) odd += 4;
+        if (accented >= 2 && !otherLetters) odd += 2 * accented;
         accented = 0;
         otherLetters = false;
     };
     // Letters beyond ASCII by script, the few scripts a charset of one byte
     // a character holds.
     std::vector<std::size_t> scripts(std::size_t(u_getIntPropertyMaxValue(UCHAR_SCRIPT)) + 1);
-    // Small and capital letters beyond ASCII of scripts other than Latin.
-    std::size_t small = 0, capitals = 0;
+    // Vowel points on the last letter.
+    std::size_t vowels = 0;
+    // Whether the characters since the last letter are signs beyond ASCII,
+    // and whether one of them is a sign no word holds between its letters.
+    bool inWord = false, signInside = false;
     for (std::size_t i = 0; i < text.size() && odd < enough;) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
@@ -526,22 +632,37 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
             odd += 8;
         } else if (k.letter && previous.letter && (c >= 0x80 || previous.c >= 0x80)) {
             if (previous.lower && k.upper) odd += 4;
-            if (previous.upper && k.upper) odd += 1;
-            if (previous.script > USCRIPT_INHERITED && k.script > USCRIPT_INHERITED && previous.script != k.script)
-                odd += 4;
+            if (strangers(previous, k)) odd += 4;
         } else if (k.letter && !k.alpha) {
             // A combining mark after no letter.
             odd += 4;
-        } else if ((loneSign(c) && previous.letter) || (loneSign(previous.c) && k.letter)) {
+        } else if ((loneSign(c) && previous.letter && !markAfterWord(c)) || (loneSign(previous.c) && k.letter)) {
             odd += 2;
         }
-        if (k.letter && signInsideWord(previous.c) && beforePrevious.letter) odd += 4;
+        // Signs between two letters, one of them no word holds there
+        // ("INFORMA«’ES", Windows-1252's "INFORMAÇÕES" read as Mac OS Roman).
+        if (k.letter) {
+            if (inWord && signInside) odd += 4;
+            inWord = true;
+            signInside = false;
+        } else if (c >= 0x80 && inWord && (U_GET_GC_MASK(c) & U_GC_Z_MASK) == 0) {
+            signInside = signInside || signInsideWord(c);
+        } else {
+            inWord = false;
+        }
         // Hebrew's final letters and Greek's final sigma end a word: Russian
         // read as Hebrew or Greek puts them inside ("ןנטגוע" for "привет").
         if (k.alpha && finalLetter(previous.c)) odd += 4;
+        // Points that no letter takes together, or that one letter alone
+        // takes: Arabic read as Hebrew stacks them ("דַָֽׁ" for "مرحبا").
+        vowels = vowelPoint(c) ? vowels + 1 : k.letter && !k.alpha ? vowels : 0;
+        if (vowelPoint(c) && vowels == 2) odd += 4;
+        if ((c == 0x5C1 || c == 0x5C2) && previous.c != 0x5E9) odd += 4;
         // A spacing accent ("˝", "˘") is written on no letter in a text;
         // Central European code pages put them where others have "½".
         if (c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_SK_MASK) != 0) odd += 2;
+        // Nor is the currency sign "¤" written, where ISO-8859-15 has "€".
+        if (c == 0xA4) odd += 2;
         if (!k.letter) {
             endWord();
         } else if (c >= 0x80 && k.alpha && k.script == USCRIPT_LATIN) {
@@ -552,12 +673,7 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
         if (c >= 0x80 && k.alpha) {
             if (k.script > USCRIPT_INHERITED && std::size_t(k.script) < scripts.size())
                 ++scripts[std::size_t(k.script)];
-            if (k.script != USCRIPT_LATIN) {
-                small += k.lower;
-                capitals += k.upper;
-            }
         }
-        beforePrevious = previous;
         previous = k;
     }
     endWord();
@@ -567,24 +683,36 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
         most = std::max(most, count);
     }
     odd += 4 * (letters - most);
-    // Cyrillic or Greek without a capital: Hebrew read as windows-1251 or
-    // windows-1253 is small letters only, where Russian and Greek begin
-    // their headings and sentences with capitals.
-    if (small != 0 && capitals == 0) odd += 2;
     return odd;
 }
 
+// The characters at the head of a reading whose words are weighed by the
+// letters and letter pairs of their languages: the same bytes for each
+// reading, and a bounded cost.
+constexpr std::size_t kWeighedCharacters = 4096;
+
 // The charset of one byte a character that reads most like words, of the
-// candidates in order; the first on a tie. A reading is judged only until
-// it is no better than the best so far, and none beats one without oddity.
+// candidates in order; the first on a tie. A reading costs its oddity and
+// the cost of its words' letters (see letterPairCost), which tells apart
+// code pages that make letters of one script of the same bytes (KOI8-R's
+// capitals are Windows-1251's small letters). The letters, on a bounded
+// head, are weighed first; the oddity is counted only until the reading is
+// no better than the best so far, and none beats one that costs nothing.
 std::optional<std::string> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
     std::optional<std::string> best;
     std::size_t bestOddity = std::numeric_limits<std::size_t>::max();
     for (const std::string& charset : candidates) {
         if (bestOddity == 0) break;
-        const std::optional<std::u16string> text = decodeSample(sample, charset);
+        // One character a byte: the head is decoded alone, and the rest only
+        // for a reading still in the running.
+        const std::string_view head = sample.substr(0, kWeighedCharacters);
+        const std::optional<std::u16string> start = decodeSample(head, charset);
+        if (!start) continue;
+        std::size_t odd = letterPairCost(*start, charset, bestOddity);
+        if (odd >= bestOddity) continue;
+        const std::optional<std::u16string> text = head.size() < sample.size() ? decodeSample(sample, charset) : start;
         if (!text) continue;
-        const std::size_t odd = oddity(*text, bestOddity);
+        odd += oddity(*text, bestOddity - odd);
         if (odd < bestOddity) {
             best = charset;
             bestOddity = odd;
@@ -598,6 +726,32 @@ std::optional<std::string> mostWordlike(std::string_view sample, const std::vect
 constexpr std::array<std::string_view, 10> kDesktopCharsets{
     "windows-1252", "windows-1250", "windows-1251", "KOI8-R",       "windows-1253",
     "ISO-8859-7",   "windows-1254", "windows-1255", "windows-1256", "ISO-8859-2"};
+
+// Whether the bytes hold one of the given bytes.
+bool holdsAny(std::string_view bytes, std::initializer_list<unsigned char> any) {
+    return std::any_of(bytes.begin(), bytes.end(), [&](char c) {
+        return std::find(any.begin(), any.end(), static_cast<unsigned char>(c)) != any.end();
+    });
+}
+
+// Whether the bytes hold one between 0x80 and 0x9F.
+bool holdsC1(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 && byte <= 0x9F;
+    });
+}
+
+// ISO-8859-15 is Latin-1 with "€", "Œ" and "œ" (and "Š", "š", "Ž", "ž",
+// "Ÿ") where Latin-1 has signs few write, and nothing between 0x80 and 0x9F,
+// where Windows-1252 has those letters and "€". It is weighed beside
+// Windows-1252, before other Latin code pages ("Œuvres", not Windows-1250's
+// "Ľuvres"), only where the bytes hold no byte of 0x80 to 0x9F and one of
+// its euro sign, "Œ" or "œ": the text a writer chose it for. Its other
+// letters read as signs in Windows-1252 text ("don´t" is no "donŽt").
+bool maybeLatin9(std::string_view sample) {
+    return !holdsC1(sample) && holdsAny(sample, {0xA4, 0xBC, 0xBD});
+}
 
 // A character other than a letter that a text holds on its own, between
 // blanks or beside digits: a symbol ("5 €", "©", "™"), a fraction, a dash or
@@ -653,11 +807,16 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     // The detector's guesses come first, a sure one before the others, then
     // the charsets of desktops: it weighs byte frequencies, which a few
     // words do not show (a Russian heading over English lines looks like
-    // Latin-1 to it).
+    // Latin-1 to it). Mac OS Roman comes last, taken only where it reads
+    // better than all of them: its letters between 0x80 and 0x9F are
+    // Windows-1252's quotes and dashes, and Windows-1252's letters are its
+    // signs.
     std::vector<std::string> candidates;
+    const bool latin9 = maybeLatin9(sample);
     const auto add = [&](std::string_view charset) {
-        if (std::find(candidates.begin(), candidates.end(), charset) == candidates.end())
-            candidates.emplace_back(charset);
+        if (std::find(candidates.begin(), candidates.end(), charset) != candidates.end()) return;
+        candidates.emplace_back(charset);
+        if (charset == "windows-1252" && latin9) candidates.emplace_back("ISO-8859-15");
     };
     const auto addWithSibling = [&](std::string_view charset) {
         if (const auto sibling = windowsSibling(charset)) add(*sibling);
@@ -668,6 +827,7 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     for (const Guess& guess : guesses)
         if (singleByte(guess.charset) && guess.confidence > 0) addWithSibling(guess.charset);
     for (const std::string_view charset : kDesktopCharsets) add(charset);
+    add("macintosh");
     std::optional<std::string> best = mostWordlike(sample, candidates);
     if (few && best) {
         const std::optional<std::u16string> text = decodeSample(sample, *best);
@@ -680,22 +840,14 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
 // the 256 bytes, sized exactly before it is written: a 128 MiB file is a
 // pass to measure and one to write. Nothing if ICU gives no table.
 std::optional<std::string> convertByTable(std::string_view bytes, UConverter* converter) {
-    std::array<char, 256> all;
-    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<char>(k);
-    std::array<UChar, 512> characters;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t count =
-        ucnv_toUChars(converter, characters.data(), characters.size(), all.data(), all.size(), &status);
-    if (U_FAILURE(status) || count != 256) return std::nullopt;
+    const std::optional<std::array<char16_t, 256>> characters = byteCharacters(converter);
+    if (!characters) return std::nullopt;
     // Each byte's UTF-8, padded to four bytes, and its length.
     std::array<std::array<char, 4>, 256> table{};
     std::array<std::uint8_t, 256> lengths{};
     for (std::size_t k = 0; k < table.size(); ++k) {
-        const char16_t c = characters[k];
-        // ICU's substitute for a byte with no character may be SUB.
-        const char32_t character = U16_IS_SURROGATE(c) || (c == 0x1A && k != 0x1A) ? char32_t(0xFFFD) : c;
         std::int32_t length = 0;
-        U8_APPEND_UNSAFE(table[k].data(), length, static_cast<UChar32>(character));
+        U8_APPEND_UNSAFE(table[k].data(), length, static_cast<UChar32>((*characters)[k]));
         lengths[k] = static_cast<std::uint8_t>(length);
     }
     std::size_t size = 0;
@@ -717,10 +869,7 @@ std::optional<std::string> convertToUtf8(std::string_view bytes, const std::stri
     UErrorCode status = U_ZERO_ERROR;
     Converter source(ucnv_open(charset.c_str(), &status), &ucnv_close);
     if (U_FAILURE(status)) return std::nullopt;
-    if (ucnv_getMaxCharSize(source.get()) == 1) {
-        if (std::optional<std::string> text = convertByTable(bytes, source.get())) return text;
-        ucnv_reset(source.get());
-    }
+    if (std::optional<std::string> text = convertByTable(bytes, source.get())) return text;
     Converter target(ucnv_open("UTF-8", &status), &ucnv_close);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out;

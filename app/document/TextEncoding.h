@@ -40,12 +40,14 @@ inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 // its bytes other than ASCII, or fewer than four bad bytes alone that no
 // charset of one byte a character reads as letters, signs beside letters or
 // signs that stand alone such as "€" ("a \x92 b"; "Caf\xE9" and "30 \x80"
-// are Windows-1252). Otherwise a legacy charset: a
-// Chinese, Japanese or Korean one ICU's detector is sure of, else the charset
-// of one byte a character, of the detector's guesses and those of desktops,
-// whose reading looks most like words. The charset is judged on a bounded
-// sample of the stretches of bytes other than ASCII, drawn from the whole
-// file.
+// are Windows-1252). Well-formed sequences among more bad bytes, or making
+// no word of one script, are another charset's bytes by chance ("ЧЁ" of
+// Windows-1251). Otherwise a legacy charset: a Chinese, Japanese or Korean
+// one ICU's detector is sure of, else the charset of one byte a character,
+// of the detector's guesses, those of desktops, ISO-8859-15 and Mac OS
+// Roman, whose reading looks most like words, their letters and pairs of
+// letters used as a language written in that charset uses them. The charset is judged on a bounded sample of the
+// stretches of bytes other than ASCII, drawn from the whole file.
 Encoding judge(std::string_view bytes);
 
 // The bytes of the text: without the byte-order mark and the NUL tail.

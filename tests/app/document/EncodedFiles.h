@@ -4,6 +4,10 @@
 // whatever the machine has installed.
 #pragma once
 
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -65,6 +69,49 @@ inline std::string randomBytes(std::size_t size, bool withoutNul) {
         if (!withoutNul || c != 0) out += c;
     }
     return out;
+}
+
+// The first word of the text whose letters are of two scripts, Chinese,
+// Japanese and Korean characters counting as one; a letter or mark of no
+// script of its own that only some scripts use (the Arabic tatweel) counts
+// as a stranger among the letters of others. Empty when every word is of one
+// script: a wrong charset makes words such as "ـBERSICHT" of a right one's.
+inline std::string wordOfTwoScripts(std::string_view utf8) {
+    const auto own = [](UChar32 c) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(c, &status);
+        if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_HANGUL) return USCRIPT_HAN;
+        return script;
+    };
+    std::int32_t start = 0;
+    UScriptCode script = USCRIPT_INVALID_CODE;
+    std::vector<UChar32> tied;
+    bool mixed = false;
+    const auto n = std::int32_t(utf8.size());
+    for (std::int32_t i = 0; i <= n;) {
+        const std::int32_t at = i;
+        UChar32 c = ' ';
+        if (i < n)
+            U8_NEXT(utf8.data(), i, n, c);
+        else
+            ++i;
+        if (u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) {
+            const UScriptCode s = own(c);
+            if (s > USCRIPT_INHERITED) {
+                mixed = mixed || (script != USCRIPT_INVALID_CODE && s != script);
+                script = s;
+            } else if (!uscript_hasScript(c, USCRIPT_COMMON) && !uscript_hasScript(c, USCRIPT_INHERITED)) {
+                tied.push_back(c);
+            }
+            continue;
+        }
+        for (const UChar32 t : tied) mixed = mixed || (script != USCRIPT_INVALID_CODE && !uscript_hasScript(t, script));
+        if (mixed) return std::string(utf8.substr(std::size_t(start), std::size_t(at - start)));
+        start = i;
+        script = USCRIPT_INVALID_CODE;
+        tied.clear();
+    }
+    return {};
 }
 
 inline std::vector<EncodedFile> encodedFiles() {
@@ -184,9 +231,43 @@ inline std::vector<EncodedFile> encodedFiles() {
          "d\xBC\n",
          "Łódź"},
         {"Turkish in Windows-1254", "# Toplant\xFD notlar\xFD\n", "Toplantı notları"},
+        // "µ" is a sign, not a letter of a Latin word that Central European
+        // code pages have in its place ("5 ľm").
+        {"a micro sign among English words", "# Size 5 \xB5m\n", "Size 5 µm"},
         // Russian without a capital is not Hebrew.
         {"a Windows-1251 word in small letters", "# \xEF\xF0\xE8\xE2\xE5\xF2\n", "привет"},
-
+        // Notes in capitals, and short words of code pages whose bytes
+        // others read as letters of another script (KOI8-R's capitals are
+        // Windows-1251's small letters, Windows-1251's capitals
+        // Windows-1256's Arabic letters) or of the same one.
+        {"a Windows-1252 heading in capitals",
+         "# \xDC"
+         "BERSICHT\n",
+         "ÜBERSICHT"},
+        {"a Windows-1252 word in capitals", "# GR\xDCSSE\n", "GRÜSSE"},
+        {"a Windows-1251 word in capitals", "# \xCE\xD2\xD7\xA8\xD2\n", "ОТЧЁТ"},
+        {"Windows-1251 words in capitals", "# \xCF\xD0\xCE\xD2\xCE\xCA\xCE\xCB \xD1\xCE\xC1\xD0\xC0\xCD\xC8\xDF\n",
+         "ПРОТОКОЛ СОБРАНИЯ"},
+        {"a short Windows-1251 word in capitals", "# \xC2\xC0\xC6\xCD\xCE\n", "ВАЖНО"},
+        {"a KOI8-R word in capitals", "# \xF7\xEE\xE9\xED\xE1\xEE\xE9\xE5\n", "ВНИМАНИЕ"},
+        {"an ISO-8859-7 word in capitals", "# \xD3\xD5\xCD\xC1\xCD\xD4\xC7\xD3\xC7\n", "ΣΥΝΑΝΤΗΣΗ"},
+        {"a Windows-1253 word in capitals", "# \xD3\xC7\xCC\xC5\xC9\xD9\xD3\xC5\xC9\xD3\n", "ΣΗΜΕΙΩΣΕΙΣ"},
+        {"a Windows-1250 word in capitals", "# \xAF\xD3\xA3TY\n", "ŻÓŁTY"},
+        {"an ISO-8859-2 word in capitals", "# \xA6WI\xCATA\n", "ŚWIĘTA"},
+        {"Windows-1254 words in capitals", "# \xD6NEML\xDD NOTLAR\n", "ÖNEMLİ NOTLAR"},
+        {"an ISO-8859-15 word in capitals", "# \xBCUVRES\n", "ŒUVRES"},
+        {"Mac OS Roman words in capitals",
+         "# CR\xE9ME BR\xF3L\x83"
+         "E\n",
+         "CRÈME BRÛLÉE"},
+        {"a Bulgarian word in KOI8-R", "# \xC2\xC5\xCC\xC5\xD6\xCB\xC9\n", "бележки"},
+        {"a Windows-1256 word", "# \xE3\xD1\xCD\xC8\xC7\n", "مرحبا"},
+        {"an ISO-8859-15 euro sign", "# Total 30 \xA4\n", "Total 30 €"},
+        {"an ISO-8859-15 word", "# \xBCuvres\n", "Œuvres"},
+        {"Mac OS Roman words",
+         "# Cr\x8Fme br\x9El\x8E"
+         "e\n",
+         "Crème brûlée"},
         // NUL bytes after the text, as a crash leaves them.
         {"UTF-8 with a tail of NULs", "# Notes \xE2\x80\x94 day one\n\nText.\n" + std::string(4096, '\0'),
          "Notes \u2014 day one"},

@@ -195,6 +195,7 @@ TEST_F(Windows, OpensTextFilesOfEveryEncodingWithTheirWords) {
         const platform::ChunkedDocument& shown = screen->textView()->textView()->document();
         const QString text = shown.plainText(0, shown.characterCount());
         EXPECT_TRUE(text.contains(heading)) << text.left(200).toStdString();
+        EXPECT_EQ(testing::wordOfTwoScripts(text.toStdString()), "") << text.left(200).toStdString();
         EXPECT_EQ(text.count(QChar(0xFFFD)), file.replaced) << text.left(200).toStdString();
         close(window);
     }

@@ -1,0 +1,564 @@
+// Letter and letter-pair tables of the languages written in the code pages
+// of one byte a character, and the cost of a text's words under them.
+#include "app/document/LetterPairs.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace folivo::encoding {
+
+namespace {
+
+enum class Script : std::uint8_t { none, latin, cyrillic, greek, hebrew, arabic };
+constexpr std::size_t kScripts = 6;
+
+// The charsets a language is written in, as far as they tell languages of
+// one script apart: Czech is never written in Windows-1252, which has not
+// got its letters, nor Turkish in Windows-1250.
+enum Charsets : std::uint8_t { kWestern = 1, kCentral = 2, kTurkish = 4, kAnyCharset = 7 };
+
+std::uint8_t charsetsOf(std::string_view charset) {
+    if (charset == "windows-1252" || charset == "ISO-8859-1" || charset == "ISO-8859-15" || charset == "macintosh")
+        return kWestern;
+    if (charset == "windows-1250" || charset == "ISO-8859-2") return kCentral;
+    // Windows-1254 is Windows-1252 with Turkish letters in a few places.
+    if (charset == "windows-1254" || charset == "ISO-8859-9") return kTurkish | kWestern;
+    return kAnyCharset;
+}
+
+// A letter's place in its script's table; 0 stands for the edge of a word,
+// and the last place for a letter of the script no table knows.
+constexpr std::size_t kSlots = 96;
+constexpr std::uint8_t kUnknownSlot = kSlots - 1;
+
+struct Letter {
+    Script script = Script::none;
+    std::uint8_t slot = 0;
+};
+
+// The Latin letters beyond ASCII of the tables, in their places after
+// those of ASCII.
+constexpr std::u16string_view kLatinLetters = u"äöüßéèàçêâôîûùëïÿœæáíóñúãõìòðþýåøąęłśżćńźčřěšžůňťďľĺŕőűđăşţșțığªº";
+constexpr std::uint8_t kFirstLatinLetterBeyondAscii = 27;
+static_assert(kFirstLatinLetterBeyondAscii + kLatinLetters.size() < kUnknownSlot);
+
+// Letters outside the Arabic block's base range, in their places after it:
+// Persian and Urdu letters that Windows-1256 has.
+constexpr std::array<char16_t, 11> kArabicExtras{0x67E, 0x686, 0x698, 0x6AF, 0x6C1, 0x6D2,
+                                                 0x6BA, 0x679, 0x688, 0x691, 0x6BE};
+
+// The letter the tables write for c: small, without Greek accents, "е" for
+// "ё", and one Arabic yeh for Persian yeh and alef maksura, and one kaf for
+// Persian keheh, which the same words are written with in either.
+UChar32 folded(UChar32 c) {
+    c = u_tolower(c);
+    switch (c) {
+        case 0x451:
+            return 0x435;
+        case 0x3AC:
+            return 0x3B1;
+        case 0x3AD:
+            return 0x3B5;
+        case 0x3AE:
+            return 0x3B7;
+        case 0x3AF:
+        case 0x390:
+        case 0x3CA:
+            return 0x3B9;
+        case 0x3CC:
+            return 0x3BF;
+        case 0x3CD:
+        case 0x3B0:
+        case 0x3CB:
+            return 0x3C5;
+        case 0x3CE:
+            return 0x3C9;
+        case 0x3C2:
+            return 0x3C3;
+        case 0x6A9:
+            return 0x643;
+        case 0x6CC:
+        case 0x649:
+            return 0x64A;
+        default:
+            return c;
+    }
+}
+
+// The script and place of a letter; no script for anything else.
+Letter letterOf(UChar32 c) {
+    // The florin "ƒ" is a letter to Unicode and a sign in a text.
+    if (c > 0x6FF || c == 0x192 || !u_isalpha(c)) return {};
+    c = folded(c);
+    const auto place = [](Script script, UChar32 offset) { return Letter{script, std::uint8_t(offset + 1)}; };
+    if (c >= 'a' && c <= 'z') return place(Script::latin, c - 'a');
+    if (c < 0x250) {
+        // "µ" and the like are signs.
+        UErrorCode status = U_ZERO_ERROR;
+        if (c < 0xAA || uscript_getScript(c, &status) != USCRIPT_LATIN) return {};
+        const std::size_t at = kLatinLetters.find(char16_t(c));
+        if (at == std::u16string_view::npos) return {Script::latin, kUnknownSlot};
+        return {Script::latin, std::uint8_t(kFirstLatinLetterBeyondAscii + at)};
+    }
+    if (c >= 0x430 && c <= 0x45F) return place(Script::cyrillic, c - 0x430);
+    if (c == 0x491) return place(Script::cyrillic, 0x30);
+    if (c >= 0x400 && c <= 0x4FF) return {Script::cyrillic, kUnknownSlot};
+    if (c >= 0x3B1 && c <= 0x3C9) return place(Script::greek, c - 0x3B1);
+    if (c >= 0x370 && c <= 0x3FF) return {Script::greek, kUnknownSlot};
+    if (c >= 0x5D0 && c <= 0x5EA) return place(Script::hebrew, c - 0x5D0);
+    if (c >= 0x590 && c <= 0x5FF) return {Script::hebrew, kUnknownSlot};
+    if (c >= 0x621 && c <= 0x64A) return place(Script::arabic, c - 0x621);
+    if (c >= 0x600) {
+        const auto extra = std::find(kArabicExtras.begin(), kArabicExtras.end(), char16_t(c));
+        if (extra == kArabicExtras.end()) return {Script::arabic, kUnknownSlot};
+        return place(Script::arabic, 0x64B - 0x621 + UChar32(extra - kArabicExtras.begin()));
+    }
+    return {};
+}
+
+// A language as written down: the charsets it is written in; its letters
+// (beyond ASCII for a Latin one), most frequent first, the common ones
+// before a bar; and the pairs its words most often hold those letters in,
+// "_" standing for a word's edge ("_п" a word that begins with "п", "е_" one
+// that ends with "е"). A letter no pair names is weighed by itself alone,
+// and so are ASCII letters. A list need not be complete: the words of a
+// right reading hold few pairs outside it, those of a wrong one many.
+struct LanguageTable {
+    Script script;
+    std::uint8_t charsets;
+    std::string_view letters;
+    std::string_view pairs;
+};
+
+constexpr LanguageTable kLanguages[] = {
+    // Western European languages.
+    {Script::latin, kWestern | kCentral, "äüöß|é",  // German
+     "_ä _ö _ü hä nä wä zä lä rä tä fä bä gä kä mä sä dä pä äc äd äf äg "
+     "äh äl äm än är äs ät äu äß äk äb äp äz hö lö mö kö sö rö gö bö nö "
+     "tö zö dö fö wö pö öc ör ön öt öß ös öl öh öf ög ök öd öb öp öm öw "
+     "hü rü fü mü sü tü zü gü bü kü lü nü dü wü pü ür ün üc üs üt üb üh "
+     "ül üß üd üf üg ük üm üp üz ü_ ße ßt ß_ ßl aß eß iß oß uß fé ré té "
+     "é_"},
+    {Script::latin, kWestern, "éèàçê|âôîûùëïüœæÿ",  // French
+     "_é é_ éc éd éf ég él ém én ép ér és ét év éa ée éo éq éu éi éb éj "
+     "té ré dé cé lé mé né pé sé vé fé gé bé hé ié ué yé rè mè pè iè lè "
+     "tè cè dè vè sè nè gè fè hè uè èr ès èt èm èc èg èn èv èl èd èq èb "
+     "è_ _à à_ là jà _ç ça ço çu nç aç eç rç êt êm ên êv êc êl êq ês ê_ "
+     "êr êp tê mê fê bê pê rê vê hê gê lê ât âc âg âm ân âs âl âb âp âi "
+     "âu _â hâ lâ pâ gâ tâ câ mâ râ vâ fâ ôt ôl ôm ôn ôp ôs ôd ô_ ôi hô "
+     "cô rô tô pô lô dô mô nô aî oî _î îl ît în îm îs îc îd îe oû sû mû "
+     "dû û_ ûr ût ûl ûc ûm ûe où ù_ aë oë ël ë_ ës aï oï ïf ïs ïe ïq ïc "
+     "ïd ïn ïv œu œi cœ sœ bœ vœ nœ mœ _œ"},
+    {Script::latin, kWestern, "áéíóñúªº|ü",  // Spanish
+     "á_ é_ í_ ó_ ú_ _á _é _í _ú _ó tá cá rá lá má ná dá sá pá gá vá há "
+     "bá zá já fá iá uá ár ás án ál ác ág ám áb áf áp át áq áx áv ád áu "
+     "té ué ré cé dé lé mé né pé sé bé vé gé fé hé ié zé éc él én ér és "
+     "ét éx ém éd éf ég éi ép éu rí tí lí cí dí mí ní pí sí gí fí bí ví "
+     "aí eí oí uí zí hí ía íc íd íe íf íg íl ím ín ío íp ír ís ít íz ív "
+     "íb ió có dó ló mó nó pó ró só tó zó bó gó jó vó ón ós óm ól ór óc "
+     "óg óp ót óx ód óv tú nú mú lú cú rú sú pú dú bú gú jú fú zú aú eú "
+     "úa úb úc úl úm ún úr ús út úe úd úf úg úi úp añ eñ iñ oñ uñ ña ñe "
+     "ñi ño ñu gü üe üi _ª ª_ _º º_"},
+    {Script::latin, kWestern, "ãçáéóíêúªº|âõàôü",  // Portuguese
+     "ão ãe ã_ ãs çã sã tã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
+     "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
+     "çá ár ás án ál ác ág ám áb áf áp át áv áx áq ád áu ái é_ té ré cé "
+     "dé lé mé né pé sé vé fé gé bé ué ié ér és én él éc ém ét éd éu éi "
+     "ép éf ó_ có dó ló mó nó pó ró só tó gó xó ió vó ór ós ón ól óc óp "
+     "ót óx óv ód óg ói í_ rí tí lí cí dí mí ní pí sí gí fí ví aí eí oí "
+     "uí zí íc íd íf íg íl ím ín ío íp ír ís ít ív íz ía íb ê_ cê tê rê "
+     "mê nê dê lê pê vê ên ês êm êl êc êt úb úc úl úm ún úr ús út úd úv "
+     "tú nú mú lú cú rú sú pú dú bú gú jú ân âm âr ât tâ câ râ lâ mâ nâ "
+     "pâ vâ gâ bâ õe õs sõ põ mõ tõ rõ à_ _à às ôn ôm ôs ô_ tô vô pô mô "
+     "nô rô cô lô xô gü qü üe üi _ª ª_ _º º_"},
+    {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
+     "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
+     "cè iè hè lè rè iù tù rù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
+     "tì nì vì hé né sé ré té _ª ª_ _º º_"},
+    {Script::latin, kWestern, "àèéíòóúç|ïü",  // Catalan
+     "_à à_ è_ é_ í_ ò_ ó_ ú_ tà là rà sà dà cà và mà pà nà gà fà tè rè "
+     "lè mè pè cè sè dè vè nè gè ès èn èr èl èt èc èm èg èx té ré lé mé "
+     "pé cé sé dé vé né ém én ér és ét éc él éi rí tí lí cí dí mí ní pí "
+     "sí gí fí ví ía ís ín íc ít ím ír íl íf ió có dó ló mó nó pó ró só "
+     "tó ós ón ór ól òr òs òp òm òn òl òc òd òg tò mò rò lò pò cò sò dò "
+     "gò hò ç_ ça ço çu aç eç iç oç uç nç rç aï eï oï uï ïa ïe ïn ïs ït "
+     "gü qü üe üi ús ún úm úb úc úl tú nú mú lú cú rú sú pú dú"},
+    {Script::latin, kWestern, "ëé|ïèöüáó",  // Dutch
+     "ië eë oë uë ën ël ër ës ët ë_ éé _é é_ én fé ré té eï oï aï ïn ïs "
+     "ïe oö eö ör öp eü ün"},
+    {Script::latin, kWestern, "äåö|é",  // Swedish
+     "_ä hä nä vä sä tä dä lä mä fä bä gä kä rä jä pä yä är än äl äm äs "
+     "ät äk äg äd äv äc äp äx äf äj ä_ _å å_ på så vå då nå få gå må lå "
+     "rå tå hå kå bå jå år ål ån åt ås åk åg åd åv åm åp åb åe _ö hö kö "
+     "fö mö rö sö bö dö gö lö nö tö vö jö pö ör ön öt öm ös öd öl öv ök "
+     "öp öj ög öf ö_"},
+    {Script::latin, kWestern, "æøå|éó",  // Danish and Norwegian
+     "_æ hæ næ væ sæ tæ dæ læ mæ fæ bæ gæ kæ ræ jæ pæ ær æn æl æk æs æt "
+     "æd æg æv æb æm æp _ø hø kø fø mø rø sø bø dø gø lø nø tø vø jø pø "
+     "ør øn øt øm øs ød øl øv øk øj øg øb øf øe ø_ _å å_ på så vå då nå "
+     "få gå må lå rå tå hå kå bå år ål ån åt ås åk åg åd åv åm åp åb"},
+    {Script::latin, kWestern, "äö|åšž",  // Finnish
+     "hä nä vä sä tä lä mä kä jä yä ää pä rä iä uä än äl ät äs äk äm äv "
+     "är äh äp äi äy ä_ äj hö kö mö nö pö sö tö vö yö öö lö rö jö öt ön "
+     "ös ör öl öm ök öh öy ö_ öi"},
+    {Script::latin, kWestern, "áíóúæéö|ðþý",  // Icelandic
+     "_þ þa þe þi þj þó þú þv þr þý þö lþ rþ að eð ið oð uð áð éð íð óð "
+     "úð æð öð ýð yð ð_ ðu ða ði ðs ðr ðl ðj ðv ðk ðn ðm ðg ðb ðh ðf ðt "
+     "_ý ný fý rý lý dý tý hý sý bý mý ýr ýs ýn ýt ýk ýj ý_ ýl ým ýf"},
+    // Central European languages.
+    {Script::latin, kCentral, "ąęółśżćń|ź",  // Polish
+     "są ją mą tą bą dą gą pą rą wą zą łą ką cą ną ią ćą lą ą_ ąc ąd ąg "
+     "ąk ąp ąt ąż ąz ąs ąb ął ię sę mę tę bę dę gę pę rę wę zę łę kę cę "
+     "nę lę ę_ ęc ęd ęk ęs ęt ęz ęb ęp ęg ęm ęż ęł ęś ęć ó_ _ó bó dó gó "
+     "kó mó pó ró só tó wó zó łó có ló nó ót ój ów ór ół ód óż óg ók ós "
+     "ób óc óź ón óm óp óz _ł ła łe ło łu ły ł_ ał eł ił oł uł ył sł kł "
+     "gł pł bł wł zł dł tł mł _ś ś_ śc śl śm śn śr św śp śt śi ść aś eś "
+     "iś oś uś yś ąś _ż ż_ że ży ża żo żu żn żs żb żd żk rż aż eż iż oż "
+     "uż yż dż _ć ć_ ćm ćw ći ać eć ić oć uć yć ń_ ńc ńs ńk ńa ań eń iń "
+     "oń uń yń _ź ź_ źd źl źn źr źw źe źc aź eź iź oź uź yź dź"},
+    {Script::latin, kCentral, "áíéýčřěšžů|úňťďó",  // Czech
+     "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh áš áč áž ád áf ág "
+     "tá má ná lá rá sá vá dá pá bá zá já ká há cá žá šá čá řá í_ _í íc "
+     "íd ík íl ím ín ír ís ít ív íz íh íš íč íž íj tí mí ní lí rí sí ví "
+     "dí pí bí zí ží ší čí ří hí kí é_ ém éh ét én él ér és éd ék éc éž "
+     "éš éb té mé né lé ré sé vé dé pé bé zé žé šé čé řé cé hé ké ý_ ým "
+     "ýc ýš ýt ýv ýd ýn ýs ýr tý mý ný lý rý sý vý dý pý bý zý ký hý _č "
+     "č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč yč rč nč šč ři ře "
+     "řo řu řs řk řd řm řn ř_ př tř dř hř kř bř vř zř mř ař eř oř uř ář "
+     "ě_ ět ěk ěl ěm ěn ěs ěc ěd ěj ěž ěš ěř tě mě ně dě pě bě vě _š š_ "
+     "še ši št šk šl šn ša šo šu šť šp aš eš iš oš uš yš rš _ž ž_ že ži "
+     "žd žk žn ža žo žu až ež iž ož už yž rž dž ů_ ův ůj ůl ům ůž ůs ůr "
+     "ůz ůd ůt dů mů bů pů vů ků tů sů hů lů nů rů zů ú_ _ú úk úl úp úč "
+     "úd úr ús út úz úv úh ňa ňo ňu ňe ň_ áň íň eň uň ťa ťo ťu ť_ ďa ďo "
+     "ďu ď_"},
+    {Script::latin, kCentral, "áíéýčšžúô|ľäňťďóĺŕ",  // Slovak
+     "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh áš áč áž ád áf ág "
+     "tá má ná lá rá sá vá dá pá bá zá ká há cá žá šá čá ľá ňá í_ _í íc "
+     "íd ík íl ím ín ír ís ít ív íz íh íš íč íž íj tí mí ní lí rí sí ví "
+     "dí pí bí zí ží ší čí hí kí ľí é_ ém éh ét én él ér és éd ék éc éž "
+     "éš éb té mé né lé ré sé vé dé pé bé zé žé šé čé cé hé ké ý_ ým ýc "
+     "ýš ýt ýv ýd ýn ýs ýr tý mý ný lý rý sý vý dý pý bý zý ký hý _č č_ "
+     "ča če či čk čn čo ču čt čl čs ač eč ič oč uč yč rč nč šč _š š_ še "
+     "ši št šk šl šn ša šo šu šť šp aš eš iš oš uš yš rš _ž ž_ že ži žd "
+     "žk žn ža žo žu až ež iž ož už yž rž dž ú_ _ú úk úl úp úč úd úr ús "
+     "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
+     "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľe ľk ľs ľn ľ_ aľ eľ iľ oľ "
+     "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
+     "ťo ťu ť_ _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc"},
+    {Script::latin, kCentral, "áéöőüóí|űú",  // Hungarian
+     "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh ág ád tá má ná lá "
+     "rá sá vá dá pá bá zá já ká há gá cá é_ _é ér és én él éd ék ét ép "
+     "ég éb éz év éh ém ée éj éf té mé né lé ré sé vé dé pé bé zé ké hé "
+     "gé cé jé fé _ö ö_ öl ön ör ös öt öv öz öd ök öb öm ög öh kö tö mö "
+     "nö lö rö sö vö dö bö gö zö hö fö ő_ ől őr ős őt őd ők őn őz őb őg "
+     "őv tő kő vő lő nő mő rő gő hő ző dő cő fő jő bő pő _ü ü_ ül ün üg "
+     "üz üs ür ük üt üd üb üv kü tü mü nü lü rü sü vü dü bü gü zü hü fü "
+     "ó_ _ó ók ón ól ór ós ót óv óz ód ób óc óg óh tó mó nó ló ró só vó "
+     "dó pó bó zó jó kó hó gó í_ _í ír ít ív ík ín íl ím ís íz íg íj tí "
+     "mí ní lí rí sí ví dí pí bí zí kí hí gí ű_ űz űn űs űr űk tű kű rű "
+     "mű lű nű sű hű ú_ _ú úg új ús út úr úl úz úk ún úv tú hú kú sú lú "
+     "mú bú jú"},
+    {Script::latin, kCentral, "čšžćđ|",  // Croatian, Bosnian and Slovene
+     "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč rč nč šč _š š_ "
+     "še ši št šk šl šn ša šo šu šp šć aš eš iš oš uš rš _ž ž_ že ži žd "
+     "žk žn ža žo žu žl žb žv až ež iž ož už rž dž ć_ će ći ćn ća ćo ću "
+     "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ"},
+    {Script::latin, kCentral, "ăâîşţșț|",  // Romanian
+     "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "
+     "nă pă că dă bă fă gă vă ză ță ţă șă şă ân âi âr âm âl ât âs âd âc "
+     "âu câ mâ pâ râ tâ lâ vâ gâ bâ zâ sâ _î î_ în îm îl îș îş ît îi îr "
+     "îc îd îg îs îz _ș _ş și şi șa şa șe şe ș_ ş_ șt şt șu şu șc şc șo "
+     "şo aș aş eș eş iș iş oș oş uș uş rș rş _ț _ţ ți ţi ța ţa țe ţe ț_ "
+     "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ"},
+    // Turkish.
+    {Script::latin, kTurkish, "ıçşğüö|âîû",  // Turkish
+     "ı_ ıl ın ır ız ıs ık ım ıt ıy ıd ıc ıp ış ığ ıb ıf ıg ıç lı nı rı "
+     "tı sı zı kı dı yı mı cı bı ğı şı çı hı gı pı fı vı _ç ç_ ça çe çi "
+     "ço çö çu çü çk çl çt çm aç eç iç oç öç uç üç nç rç lç _ş ş_ şa şe "
+     "şi şk şm şt şl şu şü şö şo aş eş iş oş öş uş üş rş lş nş ğa ğe ği "
+     "ğu ğü ğl ğr ğd ğm ğn ğz ağ eğ iğ oğ öğ uğ üğ _ü ü_ ün ür üz üs ük "
+     "üm üt ül üy üd üb üc üf üp gü dü sü bü yü tü rü lü mü nü kü zü hü "
+     "cü pü fü vü _ö ö_ ön ör öz ös öl öt ök öy öd öb öm gö dö sö bö yö "
+     "tö rö lö mö nö kö zö hö cö pö fö kâ lâ hâ âr âl ân âm âk ât"},
+    {Script::cyrillic, kAnyCharset, "оеаинтсрвлкмдпуяыьгзбч|йхжшюцщэфъ",  // Russian
+     "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _э _л _а _я _е _ш "
+     "_х _ж е_ и_ а_ о_ й_ т_ я_ ь_ м_ х_ у_ ю_ в_ ы_ л_ с_ к_ н_ г_ д_ "
+     "р_ ж_ ш_ з_ ч_ ст но то на ен ов ни ра во ко ро ал по пр ре ер ол "
+     "ос ор ан ли не ет ка от ат ва ти ел ла го ин ве ри ит ль од де ом "
+     "ем ес ле ил ме та ам тв ак ма ие ый ий ой ск ся ть ны ых ия ог ое "
+     "он за да ас ед ей ая ев ую ди мо об бо вы до ду ки ми пе ру са се "
+     "си ту ча че чт сл см сп св сь тр нн ьн вн зн кр лю ля мн ок уд ук "
+     "ул ум ун ур ус ут уч чн ще щи яв яз ях ят ют ею ав аз ап ар ац аш "
+     "аю ба бе би бл бр бы вл вр вс га ге ги гл гр дв дн др ды ег ез ек "
+     "еп ех еч еш зв зд зи зм зо ив иг ид из ик им ис их иц ич иш кл кт "
+     "ку ло лу лы мы нд нс нт ну нь ня ож оз оп ох оч ош рт ры рь ря сн "
+     "со ср су те тн ты уж чи ше ши ща ыв ые ым ья ье эт юб ющ яе ял ям "
+     "ян яс аж жн жа же жи жд еж це цо ци ца ху хо ха хи фо фи фа эк ъе "
+     "шн чк шк ию ью бх зы му ее ои уп вп сд сж сх уг яю ощ ущ ащ ящ ещ"},
+    {Script::cyrillic, kAnyCharset, "оанивіртесклудмпязьбгч|хшйжюцщєїфґ",  // Ukrainian
+     "_п _в _н _з _с _д _к _о _і _т _м _у _б _р _ц _щ _я _ї _а _г _л _ч "
+     "_ж _х _ш _є _ф _й а_ и_ і_ о_ й_ ь_ у_ е_ в_ я_ м_ х_ т_ ю_ є_ ї_ "
+     "к_ н_ р_ с_ л_ ш_ ж_ д_ з_ ч_ на ра но ні ти ко ро по ст ен ов пр "
+     "ан во ер ни ка та ла ль ть ва ре ли за ал ог ві ит ін ат ом од ор "
+     "ня ки мі ий ої ії ає ює ся ід зн ви де ди до ду ем ес ет ив из ил "
+     "им ис ік ій ія ле ло лі лю ля ме ми мо му не ну об ок ол он оп ос "
+     "от ою пе пи пл пі ри ру рі са се си сл сп су сь те то тр ту ті уд "
+     "ук ул ум ун ус ут ці це ча че чи ши ще що ща щі юч як ях ям ят ує "
+     "їх їн єм єт вн вс вж дн ед ез ей ек ел еж жа же жи зв зд зі зо кл "
+     "кр ку кі мн нн нш нь оз ож ох оч рь ря ск сн со ха хо ць ше шо вл "
+     "вд ги го гр да дж дв дя зу ин ир ич иц іл ім ір іс іт ів із ію ке "
+     "мп рн сі тк тн уп ур аз ак ам ап ар ас ах ач аш ба бе би бл бо бр "
+     "бу вз вч гл дл дс жн зб зм кт лк мл нд нк нт нц оє ош пу рт сц тв "
+     "тт ув уж уз уч ци чн шк юв юд юр юс яв яг яд ял ян яс єд єн їд іє "
+     "ья ьо"},
+    {Script::cyrillic, kAnyCharset, "аиоентрсвлкдпмзъябуг|чжйшцщхфью",  // Bulgarian
+     "_н _п _с _в _т _о _к _и _з _д _м _е _б _р _г _ч _а _щ _у _ж _я _л "
+     "_х _ц _ф а_ и_ е_ о_ т_ я_ й_ н_ м_ к_ в_ р_ л_ с_ д_ х_ ш_ ж_ ч_ "
+     "з_ ц_ г_ п_ на та то ст но пр ра не ни те ко ре ен ва ат ро по ли "
+     "ка ов во ал ве ри ел да от ит ле ие ия ът ъл ър къ лъ дъ съ за ме "
+     "ки ек нт се си ди ги го де ду ил им ин ис ла ло ма ми мо об од ой "
+     "ол ом он оп ор ос пе пи пл пъ ру са ск сл см сп ти тр тъ тя ув уч "
+     "ща ще щи ъд ъп ят ян ял ям ях чи че ча жа же жи зи зн ес ет ех еш "
+     "би бе бо бр бъ ви вн вс въ вя гл гр дв до др ед ез ей ем еп ер кр "
+     "ку лн мн нд нс ня ок рт ря св сн со сц тв тк ъщ ъв ък ъм ън ъс еж "
+     "жк лк жд зв зд ам ан ар ас ав аз ак ай ач аш ая вр иг ид из ик ир "
+     "иц ич иш кл лу му нц ну ту уб уд ук ул ум ун ус ут ци це ца чк чн "
+     "ше шн що ъз ъч ъг ъб дн дя жн зе зо зу ив йн йс кт лю ля мя нщ оз "
+     "оч пу рв рж ръ сг сд тн тс уг шк щт юб юн яв яд яз як яс"},
+    {Script::greek, kAnyCharset, "αοιετσνηυρπκμλωγ|δθχφβξζψ",  // Greek
+     "_τ _κ _π _σ _α _ε _μ _ν _δ _ο _γ _η _θ _λ _χ _φ _υ _β _ξ _ζ _ρ _ι "
+     "_ω σ_ ι_ α_ ο_ ε_ η_ ν_ υ_ ω_ το τα ου αι ει ησ ντ να στ ον ση ερ "
+     "ατ κα πο απ με ρο αν ετ ιο ια οι τη ην οσ ασ εσ ικ πρ ολ ρα λα ωσ "
+     "υν νο σε γι επ αρ κι ρι ισ ορ εν ιν ηκ λη λο λι μα μο μη νη νι πα "
+     "πε πι ρε ρη σα σι σο σπ σκ τε τι τρ τω υσ υτ φο χε χρ χω αλ αμ αυ "
+     "αγ αδ αξ αθ δε δι δο ευ εχ εκ ελ εμ εξ ζω ημ θε θα θη ιδ ιλ ιμ ιπ "
+     "ιτ κο κλ κρ κε κη λε λλ μι μπ νε νω ξε οδ οκ ομ οπ οφ οχ ογ ρχ ργ "
+     "σμ τσ υλ υρ υπ φα φι φυ χα χι ωρ ων ωτ ωμ γε γο γρ γα γκ γν θρ βα "
+     "βε βλ βρ δη δρ ξη ξι ζη ηρ ητ ιε ιω υμ υχ ρω ρυ σθ σχ ττ τυ φε φρ "
+     "χν ψη ψυ αζ ακ εα εδ εθ εο ζε ηγ ηθ ιγ ιζ ιχ κτ λγ λμ λτ μβ μμ μν "
+     "νδ νθ νσ οβ οθ οξ οτ πλ πτ ρβ ρδ ρκ ρμ ρν ρπ ρσ ρτ σω ηλ ηχ υγ υκ "
+     "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ"},
+    {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחןפ|קסגזצטךףץ",  // Hebrew
+     "_ה _ו _ב _ל _מ _ש _א _כ _י _ע _נ _ת _ד _ר _ח _ס _פ _ק _ז _צ _ג _ט "
+     "ה_ ם_ ת_ ו_ י_ ן_ ר_ ל_ ך_ א_ ד_ ב_ ש_ ע_ ח_ ק_ ף_ ץ_ ס_ ז_ ג_ ט_ "
+     "ים ות יה ני הו של את לא על וא רי הי מי תי ית ור וה לה הת בי מו אי "
+     "ול לי וש שה ער יו ין ומ מה רה בר דו די דה כל כי כו לו לת מש מר מת "
+     "נה נו נת עו עי עמ פר קו קר רא רו רב רת שי שו שמ שר תו תה תח חד חי "
+     "חו חר אח אל אמ אנ אר בו בה בת בע גד גו דב דר הא הב הל המ הנ הע הפ "
+     "הק הר הש זה זו חל חמ טו טי יא יב יד יל ימ ינ יע יר יש כן כת לב לד "
+     "לח למ לכ לע לפ לק לש מא מב מד מח מכ מל מנ מס מע מפ מק נא נג נח נס "
+     "נע נפ סי סו עב עד עת עש פו פי פנ צא צו צי צר קב קד קט קי קל קצ רג "
+     "רח רכ רמ רס שא שב שג שנ שת תב תל תמ תנ תפ תק תר וב וי וכ ונ וע ופ "
+     "וק וצ וד וג וז וט וח וס הה הכ הג הד הז הח הט הס הצ בא בד בח בכ בל "
+     "במ בנ בס בק בש גב גל גם גן דע זמ זכ חב חג חז חכ חש חת טב טל כא כב "
+     "כד כך כם כמ כנ כס כר לג לז לט לן לס לצ לר מג מז מט מצ נב נד נט נכ "
+     "נק נר נש סד סח סל סמ סר עז עכ ענ עצ עק פע פת צב צד צה צע קה קנ קש "
+     "רד רט רנ רע רפ רצ רק שח שכ שע שפ שק תא תד תג תש"},
+    {Script::arabic, kAnyCharset, "اليمونهربتعدفقسكحةجشأصإط|خزضثغىذظآءئؤ",  // Arabic
+     "_ا _و _ب _ف _م _ل _ع _ي _ت _ك _ه _أ _إ _ق _س _ح _ن _د _ر _ج _ش _خ "
+     "_ص _ط _ذ _غ _آ _ث _ز _ض _ظ ا_ ة_ ي_ ن_ م_ ه_ ل_ ر_ ت_ د_ ع_ ب_ ى_ "
+     "ك_ ق_ س_ ح_ ء_ ف_ ج_ ش_ ض_ ط_ ز_ ث_ خ_ غ_ ص_ ذ_ ظ_ و_ ال لا لم لي "
+     "من ما مي ين ان ون ات لت ها هم ام ير ار ور ري لع عل لى في فا لب بي "
+     "با ست تم مع عد وا يا يت تح حد ده رس سل كا قا قد لك كل له لح حم مد "
+     "ية ته تي تا را رة كر سي سا سن نا ني نت نه عا عم عن عر بر بع بل تب "
+     "تع تق جم جد جل حا حب حت حق خل خر دا دم دي ذا ذي رب رك رق رن سب سم "
+     "شر شا شك صل صح صد ضا طا طر ظر عض غي غر فت فع فر فق قب قل قي قت كت "
+     "كث كم لس لف لق لن لو لد لج لش لص لط لخ لذ لر لز لغ مر مل مس مت مج "
+     "مح مخ مش مص مك نس نظ نف هذ هو هي وت ود ول وم وق وج وس يس يع يق يك "
+     "يل يه ؤس أن أو أس أم أح أك أي إل إن إس ئي ئل ءا آن اب اج اح اد از "
+     "اس اش اص اض اط اع اف اق اك اه او اي اء بت بح بد بن جا جه حي حو خا "
+     "خط دة در دو دق رى رض رع رف رم رو زا زي سة سو سك شع شه صا صر ضر ضي "
+     "طب طل ظم عب عت عة عي غل فس فل فه قر قو كن كو لأ لإ لآ مب مة مه مو "
+     "مى نب نج نح ند نز نق نم نو نى هر هل هن وب وح وز وص وف وك وي يب يج "
+     "يح يد يز يش يص يط يف يم يو ئة ئر ؤو حر حل حس حص حض خص خت خب خي دخ "
+     "دف دل دث رح رج رد رز رش رص رط رغ سؤ سف سق سه شخ شف شق شم شي صف صن "
+     "صو صي ضع ضل ضو طع طق طي ظه عج عز عش عص عط عق عك غد غض فح فض فظ فو "
+     "فك قص قط قف قم قن كب كذ كي مض مط مظ مغ نش نص نط نع نك وء وث وخ وش "
+     "وط وظ وع وغ يث يخ يذ يض يظ يغ ئا ئق ؤد ؤم أب أت أث أج أخ أد أر أز "
+     "أش أص أط أع أف أق أل أه إب إت إج إح إد إذ إر إص إط إع إق إم آخ آل "
+     "آم بش بص بط بك بم به بو تج تد تر تس تش تص تض تط تف تك تل تن تو ثا "
+     "ثر ثل ثم ثن ثي جب جز جع جو جي"},
+    {Script::arabic, kAnyCharset, "ايردنهومتبسلكشزخفگعقجحپچط|صضذثظغژآءئؤأ",  // Persian
+     "_ا _م _ب _د _ك _ه _ي _و _ن _س _ت _ر _ش _خ _ج _گ _پ _ز _ف _ع _چ _ح "
+     "_ق _ل _آ ا_ ي_ ن_ د_ ه_ ر_ ت_ م_ ش_ ب_ و_ ك_ س_ ز_ ل_ ف_ گ_ ع_ ق_ "
+     "ج_ خ_ ح_ پ_ چ_ ان اي ار ست در ده ند ين ها مي را با از كه ود نه ته "
+     "ري دا تر ات اد ام اس اه ال اب اف او رد رو زا زي سا سي شد شه شو كا "
+     "كر كن گا گر گي ما مر من مو نا ني نو وا ور ون وي يا يد ير يك يم يه "
+     "بر بو بي تا تو تي خو خا خت دي دو رس رف سر سو شت عد عم فر قر كي گو "
+     "لا لي مه نت نس هر هم وس چه چي پر پي پس پا ژه يز يس يش يف يق يل آن "
+     "آم اش اق اك اگ اپ اچ اع بد بز بل بن تخ تم تن جا جه حا حد خر دن دم "
+     "دك رت رم رگ رك زم زن سب سپ سم سن شا شم شن صل عت عل فت قت كس كت گذ "
+     "گف لب لم مت مد مس مك نج نح نگ نك وب وت وز وم وه هد هن يت يج يخ يع"},
+};
+
+// A language ready to score: each letter's cost, the letters its pairs
+// name, and those pairs.
+struct Language {
+    Script script = Script::none;
+    std::uint8_t charsets = kAnyCharset;
+    std::array<std::uint8_t, kSlots> letterCost{};
+    std::bitset<kSlots> paired;
+    std::bitset<kSlots * kSlots> pairs;
+};
+
+std::vector<UChar32> codePoints(std::string_view utf8) {
+    std::vector<UChar32> out;
+    for (std::int32_t i = 0, n = std::int32_t(utf8.size()); i < n;) {
+        UChar32 c;
+        U8_NEXT(utf8.data(), i, n, c);
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<Language> buildLanguages() {
+    std::vector<Language> languages;
+    for (const LanguageTable& table : kLanguages) {
+        Language language;
+        language.script = table.script;
+        language.charsets = table.charsets;
+        language.letterCost.fill(3);
+        language.letterCost[0] = 0;
+        if (table.script == Script::latin)
+            std::fill_n(language.letterCost.begin() + 1, kFirstLatinLetterBeyondAscii - 1, 0);
+        // The rarer letters, after the bar, cost a little.
+        std::uint8_t rare = 0;
+        for (const UChar32 c : codePoints(table.letters)) {
+            if (c == '|') {
+                rare = 1;
+                continue;
+            }
+            // Letters the tables write alike take the cost of the more
+            // frequent.
+            std::uint8_t& cost = language.letterCost[letterOf(c).slot];
+            cost = std::min(cost, rare);
+        }
+        std::vector<std::uint8_t> pair;
+        for (const UChar32 c : codePoints(table.pairs)) {
+            if (c == ' ') continue;
+            pair.push_back(c == '_' ? 0 : letterOf(c).slot);
+            if (pair.size() < 2) continue;
+            language.pairs.set(std::size_t(pair[0]) * kSlots + pair[1]);
+            for (const std::uint8_t slot : pair)
+                if (slot != 0 && (table.script != Script::latin || slot >= kFirstLatinLetterBeyondAscii))
+                    language.paired.set(slot);
+            pair.clear();
+        }
+        languages.push_back(language);
+    }
+    return languages;
+}
+
+// Built on first use; read-only afterwards.
+const std::vector<Language>& languages() {
+    static const std::vector<Language> built = buildLanguages();
+    return built;
+}
+
+// Signs on or between letters that a word goes on through: vowel points and
+// other combining marks, and the Arabic tatweel.
+bool throughWord(UChar32 c) {
+    return c == 0x640 || (U_GET_GC_MASK(c) & U_GC_MN_MASK) != 0;
+}
+
+bool greekVowel(UChar32 folded) {
+    return folded == 0x3B1 || folded == 0x3B5 || folded == 0x3B7 || folded == 0x3B9 || folded == 0x3BF ||
+           folded == 0x3C5 || folded == 0x3C9;
+}
+
+bool greekAccent(UChar32 c) {
+    return c == 0x386 || (c >= 0x388 && c <= 0x38A) || (c >= 0x38C && c <= 0x390) || (c >= 0x3AC && c <= 0x3B0) ||
+           (c >= 0x3CC && c <= 0x3CE);
+}
+
+// Greek writes an accent on each word of more than one syllable but in
+// capitals: a word of small letters with vowels apart and no accent is none
+// ("ωμεν", Hebrew's "שלום" read as Windows-1253).
+struct GreekWord {
+    bool small = true, accent = false, inVowel = false;
+    std::size_t syllables = 0;
+
+    void add(UChar32 c) {
+        small = small && !u_isupper(c);
+        accent = accent || greekAccent(c);
+        const bool vowel = greekVowel(folded(c));
+        syllables += vowel && !inVowel;
+        inVowel = vowel;
+    }
+    std::size_t cost() const { return small && !accent && syllables >= 2 ? 2 : 0; }
+};
+
+// A language of the text's charset and what its letters have cost so far.
+struct Scored {
+    const Language* language;
+    std::size_t cost = 0;
+};
+
+}  // namespace
+
+std::size_t letterPairCost(std::u16string_view text, std::string_view charset, std::size_t enough) {
+    const std::uint8_t charsets = charsetsOf(charset);
+    std::array<std::vector<Scored>, kScripts> byScript;
+    for (const Language& language : languages())
+        if ((language.charsets & charsets) != 0) byScript[std::size_t(language.script)].push_back({&language});
+    std::array<bool, kScripts> seen{};
+    // The last letter of the word so far; no script between words.
+    Letter previous;
+    GreekWord greek;
+    const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
+        const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
+        for (Scored& scored : byScript[std::size_t(script)]) {
+            const Language& language = *scored.language;
+            if (language.paired.test(from) || language.paired.test(to))
+                scored.cost += !language.pairs.test(std::size_t(from) * kSlots + to);
+            scored.cost += unaccented;
+        }
+    };
+    // Each script in the language of it that fits best.
+    const auto total = [&] {
+        std::size_t sum = 0;
+        for (std::size_t s = 1; s < kScripts; ++s) {
+            if (!seen[s] || byScript[s].empty()) continue;
+            std::size_t least = std::numeric_limits<std::size_t>::max();
+            for (const Scored& scored : byScript[s]) least = std::min(least, scored.cost);
+            sum += least;
+        }
+        return sum;
+    };
+    for (std::size_t i = 0, next = 0; i < text.size();) {
+        // Now and then, whether the count has reached enough.
+        if (i >= next) {
+            if (total() >= enough) return total();
+            next = i + 256;
+        }
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (throughWord(c)) continue;
+        const Letter letter = letterOf(c);
+        if (previous.script != Script::none && letter.script != previous.script) {
+            pair(previous.script, previous.slot, 0);
+            previous = {};
+            greek = {};
+        }
+        if (letter.script == Script::none) continue;
+        seen[std::size_t(letter.script)] = true;
+        if (letter.script == Script::greek) greek.add(c);
+        pair(letter.script, previous.slot, letter.slot);
+        for (Scored& scored : byScript[std::size_t(letter.script)])
+            scored.cost += scored.language->letterCost[letter.slot];
+        previous = letter;
+    }
+    if (previous.script != Script::none) pair(previous.script, previous.slot, 0);
+    return total();
+}
+
+}  // namespace folivo::encoding

@@ -1,0 +1,30 @@
+// How far the words of a text are from the words of the languages written
+// in their script: which letters a language uses, and how often, and which
+// pairs of letters its words are made of. Code pages that give letters of
+// one script for the same bytes (KOI8-R's capitals are Windows-1251's small
+// letters; Windows-1251's capitals are Windows-1256's Arabic letters) make
+// words of a wrong reading that no language writes.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string_view>
+
+namespace folivo::encoding {
+
+// The cost of the letters of a text read in `charset`, case and accents
+// aside (the letters of Latin words beyond ASCII, and every letter of
+// Cyrillic, Greek, Hebrew and Arabic words): for each letter, none when it
+// is one of a language's common letters, 1 for a rarer one, 3 for one the
+// language does not write; and in the scripts other than Latin, for each
+// pair of neighbours in a word, and for a word's first and last letter, none
+// when the language's words often hold them so, else 1, and 2 for a Greek
+// word of small letters without the accent its syllables want. Each script
+// is scored in the language of it, of those written in the charset, that
+// costs least over the whole text. The cost of a text of a few words in its
+// right reading is a few units at most. Linear in the text's length; the
+// count may stop once it reaches `enough`.
+std::size_t letterPairCost(std::u16string_view text, std::string_view charset,
+                           std::size_t enough = std::numeric_limits<std::size_t>::max());
+
+}  // namespace folivo::encoding
