@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         // with "[" at the first "]", as the plain box does.
         Case{"A[/In/] --> B[\\Out\\]", "A=rectangle'/In/', B=rectangle'\\Out\\'", "A-solid->B"},
         Case{"A[(optional) step] --> B[(DB)]", "A=rectangle'(optional) step', B=cylinder'DB'", "A-solid->B"},
-        Case{"A[/a]b\\]", "A=rectangle'/a'", ""}, Case{"A([f(x)])", "A=stadium'f(x)'", ""},
+        Case{"A[/a]b\\]", "A=rectangle'/a'", ""}, Case{"A[/\"a[0]\"\\]", "A=trapezoid'a[0]'", ""},
+        Case{"A([f(x)])", "A=stadium'f(x)'", ""},
         // A node named first by its bare id takes the label and shape its
         // source gives it further down; a label once given stays.
         Case{"A --> B\nB[Label]", "A=rectangle'A', B=rectangle'Label'", "A-solid->B"},
