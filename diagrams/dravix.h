@@ -46,6 +46,7 @@
 #include "diagrams/flowchart/VazInstance.h"
 #include "diagrams/model/ClassParser.h"
 #include "diagrams/model/DiagramLimits.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidGraph.h"

@@ -58,4 +58,23 @@ void BM_ParseQuotedLabelLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseQuotedLabelLine)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
+// One statement of node references, up to the source bound, in each of
+// which a longer bracket form begins and never closes before a shorter one
+// reads the node: "A((x) & …" (a circle's "))" never comes), "A[/x/] & …"
+// (a trapezoid's "\]" never comes), "A{{x} & …", and option blocks
+// ("A@{ a } & …"). Each closer is looked for along the line once, so the
+// time grows with the line, not with its square.
+void BM_ParseUnclosedFormLine(benchmark::State& state) {
+    const char* const nodes[] = {"A((x)", "A[/x/]", "A{{x}", "A([x)", "A@{ a }"};
+    const std::string node = nodes[state.range(1)];
+    std::string source = "flowchart LR\n" + node;
+    while (source.size() + node.size() + 3 < static_cast<std::size_t>(state.range(0))) source += " & " + node;
+    for (auto _ : state) {
+        auto graph = dravix::parser::parseFlowchartOrState(source);
+        benchmark::DoNotOptimize(graph);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_ParseUnclosedFormLine)->ArgsProduct({{64 << 10, 1 << 20}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "diagrams/api/MermaidDiagram.h"
 
 #include "diagrams/api/GraphLayout.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/MermaidParser.h"
 
 namespace dravix {
@@ -22,7 +23,9 @@ Preparation Preparation::of(const std::string& source, const DiagramTheme& theme
     Preparation out;
     if (source.empty()) return out;
     try {
-        out.prepared.emplace(GraphLayout(config).layout(MermaidParser::parse(source)), theme);
+        const MermaidGraph graph = MermaidParser::parse(source);
+        drawable::check(graph);
+        out.prepared.emplace(GraphLayout(config).layout(graph), theme);
     } catch (...) {
         out.error = DiagramError::current();
     }

@@ -48,7 +48,8 @@ struct Preparation {
     std::optional<PreparedDiagram> prepared;
 
     Rect bounds() const { return prepared ? prepared->bounds() : Rect{}; }
-    // Parses and lays the source out; an empty source is no error.
+    // Parses and lays the source out; an empty source is no error, a
+    // diagram with nothing to draw is (NothingToDrawError).
     static Preparation of(const std::string& source, const DiagramTheme& theme, const LayoutConfig& config);
 };
 

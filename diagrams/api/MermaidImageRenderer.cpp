@@ -3,6 +3,7 @@
 
 #include "diagrams/api/GraphLayout.h"
 #include "diagrams/draw/CairoDrawingContext.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/MermaidParser.h"
 
 #include <cairo.h>
@@ -79,6 +80,7 @@ std::optional<DiagramImage> paint(const PreparedDiagram& prepared, int pixelWidt
 
 PreparedDiagram MermaidImageRenderer::prepare(std::string_view source) const {
     const MermaidGraph graph = MermaidParser::parse(source);
+    drawable::check(graph);
     return PreparedDiagram(GraphLayout(layoutConfig).layout(graph), theme);
 }
 

@@ -5,13 +5,15 @@
 //
 // Nothing is cached: every call parses and lays out again, so changing a
 // property affects only later calls. Parse and layout errors are thrown
-// unchanged. A diagram whose bitmap at the asked scale would pass the caps
-// (maxImageSide a side, maxImagePixels in all) is drawn at the largest scale
-// that keeps within them; the image still has the diagram's size in points,
-// with fewer pixels per point. Every drawing failure (no area, a scale that
-// is not a positive number, a side below one pixel even so, a bitmap that
-// cannot be made) gives no image, without error. One object is meant for
-// one caller at a time.
+// unchanged, and so is NothingToDrawError for a diagram that reads but has
+// nothing to draw: never a picture of its background alone. A diagram whose
+// bitmap at the asked scale would pass the caps (maxImageSide a side,
+// maxImagePixels in all) is drawn at the largest scale that keeps within
+// them; the image still has the diagram's size in points, with fewer pixels
+// per point. Every drawing failure (no area, a scale that is not a positive
+// number, a side below one pixel even so, a bitmap that cannot be made)
+// gives no image, without error. One object is meant for one caller at a
+// time.
 #pragma once
 
 #include "diagrams/api/DiagramImage.h"

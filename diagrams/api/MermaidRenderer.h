@@ -41,7 +41,7 @@ std::optional<DiagramImage> renderImageFitting(std::string_view source, const Di
 // Parses and lays out, then draws into the rectangle as the context's
 // transform stands: the background unless the theme is transparent, the
 // diagram scaled to fit and centred. Nothing is drawn when parsing or layout
-// throws.
+// throws, or when the diagram has nothing to draw (NothingToDrawError).
 void draw(std::string_view source, DrawingContext& context, const Rect& rect,
           const DiagramTheme& theme = DiagramTheme::defaultTheme());
 void draw(std::string_view source, cairo_t* cairo, const Rect& rect,

@@ -10,6 +10,7 @@
 #include "diagrams/flowchart/FlowchartSvg.h"
 #include "diagrams/model/ClassParser.h"
 #include "diagrams/model/DiagramLimits.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/ErParser.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidParser.h"
@@ -62,20 +63,24 @@ std::string renderDiagramSvg(std::string_view source, const RenderOptions& optio
     switch (detectSvgDiagramKind(text)) {
         case SvgDiagramKind::flowchartOrState: {
             const MermaidGraph graph = parser::parseFlowchartOrState(text);
+            drawable::check(graph);
             return renderer::renderFlowchartSvg(layout::layoutFlowchart(graph), colors, font, transparent);
         }
         case SvgDiagramKind::sequence: {
             const SequenceDiagram diagram = sequence::parser::parseSequenceDiagram(MermaidParser::prepareLines(text));
+            drawable::check(diagram);
             return sequence::renderer::renderSequenceSvg(sequence::layout::layoutSequenceDiagram(diagram), colors, font,
                                                          transparent);
         }
         case SvgDiagramKind::classDiagram: {
             const ClassDiagram diagram = class_::parser::parseClassDiagram(MermaidParser::prepareLines(text));
+            drawable::check(diagram);
             return class_::renderer::renderClassSvg(
                 class_::layout::layoutClassDiagram(diagram.classes, diagram.relationships), colors, font, transparent);
         }
         case SvgDiagramKind::er: {
             const ErDiagram diagram = er::parser::parseErDiagram(MermaidParser::prepareLines(text));
+            drawable::check(diagram);
             return er::renderer::renderErSvg(er::layout::layoutErDiagram(diagram.entities, diagram.relationships),
                                              colors, font, transparent);
         }

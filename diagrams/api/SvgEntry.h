@@ -2,7 +2,8 @@
 // complete SVG document. Decodes character references, recognises the
 // kind by the rule every road shares (MermaidParser::detectType), then runs
 // that kind's parser, layout and SVG writer. Nothing is cached; errors of the
-// parser, layout or writer reach the caller unchanged.
+// parser, layout or writer reach the caller unchanged. A diagram that reads
+// but has nothing to draw gives NothingToDrawError, not an empty SVG.
 #pragma once
 
 #include "diagrams/model/Theme.h"

@@ -35,29 +35,89 @@ const Regex& nodeIdPattern() {
 struct ShapeForm {
     std::u16string_view opener;  // what follows the id
     std::u16string_view closer;
-    Regex pattern;  // matched right after the id
     NodeShape shape;
+    // The forms that open with "[" end, as the plain box does, at the first
+    // "]": "A[/Read input/] --> C[\Write output\]" is two boxes, where
+    // reading on to the first "\]" would make one box of the whole line, and
+    // "A[(optional) step] --> B[(DB)]" is a box and a cylinder.
+    bool endsAtFirstSquareBracket;
 };
 
 // The bracket forms in the order they are tried: longer openers before the
 // shorter ones they begin with. Every form starts with its opener, so only
-// the forms whose opener follows the id need trying.
+// the forms whose opener follows the id need trying. A label runs to the
+// first closer of its form (and holds at least one character).
 const std::array<ShapeForm, 12>& shapeForms() {
     static const std::array<ShapeForm, 12> forms{{
-        {u"(((", u")))", Regex("^\\(\\(\\((.+?)\\)\\)\\)"), NodeShape::doublecircle},
-        {u"([", u"])", Regex("^\\(\\[(.+?)\\]\\)"), NodeShape::stadium},
-        {u"((", u"))", Regex("^\\(\\((.+?)\\)\\)"), NodeShape::circle},
-        {u"[[", u"]]", Regex("^\\[\\[(.+?)\\]\\]"), NodeShape::subroutine},
-        {u"[(", u")]", Regex("^\\[\\((.+?)\\)\\]"), NodeShape::cylinder},
-        {u"[/", u"\\]", Regex("^\\[\\/(.+?)\\\\\\]"), NodeShape::trapezoid},
-        {u"[\\", u"/]", Regex("^\\[\\\\(.+?)\\/\\]"), NodeShape::trapezoidAlt},
-        {u">", u"]", Regex("^>(.+?)\\]"), NodeShape::asymmetric},
-        {u"{{", u"}}", Regex("^\\{\\{(.+?)\\}\\}"), NodeShape::hexagon},
-        {u"[", u"]", Regex("^\\[(.+?)\\]"), NodeShape::rectangle},
-        {u"(", u")", Regex("^\\((.+?)\\)"), NodeShape::rounded},
-        {u"{", u"}", Regex("^\\{(.+?)\\}"), NodeShape::diamond},
+        {u"(((", u")))", NodeShape::doublecircle, false},
+        {u"([", u"])", NodeShape::stadium, false},
+        {u"((", u"))", NodeShape::circle, false},
+        {u"[[", u"]]", NodeShape::subroutine, true},
+        {u"[(", u")]", NodeShape::cylinder, true},
+        {u"[/", u"\\]", NodeShape::trapezoid, true},
+        {u"[\\", u"/]", NodeShape::trapezoidAlt, true},
+        {u">", u"]", NodeShape::asymmetric, false},
+        {u"{{", u"}}", NodeShape::hexagon, false},
+        {u"[", u"]", NodeShape::rectangle, false},
+        {u"(", u")", NodeShape::rounded, false},
+        {u"{", u"}", NodeShape::diamond, false},
     }};
     return forms;
+}
+
+// Where the next closer stands on a statement's line, remembered from the
+// last search: a form tried at every node of a long line ("A((x) & A((x)
+// & …", where the circle's "))" never comes and the rounded form reads each
+// node) then looks along the line once, not once per node.
+struct CloserSearch {
+    const char16_t* from = nullptr;   // where the last search began; none yet
+    const char16_t* found = nullptr;  // what it found; null for nothing up to the line's end
+};
+
+// The position in `text` of the first `needle` at or after `from`, or npos.
+// Every text searched through one memo ends where the statement's line
+// ends, so an answer found further back still holds while it lies ahead.
+std::size_t nextOccurrence(CloserSearch& memo, std::u16string_view text, std::size_t from, std::u16string_view needle) {
+    const char16_t* start = text.data() + from;
+    if (memo.from == nullptr || memo.from > start || (memo.found != nullptr && memo.found < start)) {
+        const std::size_t at = text.find(needle, from);
+        memo.from = start;
+        memo.found = at == std::u16string_view::npos ? nullptr : text.data() + at;
+    }
+    return memo.found == nullptr ? std::u16string_view::npos : static_cast<std::size_t>(memo.found - text.data());
+}
+
+// Where an option block ("@{ shape: doc, label: "a } b" }") ends: the index
+// just past its closing brace, `text` starting right after the "{". A
+// brace inside double quotes is text.
+enum class BlockEnd : std::uint8_t { closed, open, brokenQuote };
+std::pair<BlockEnd, std::size_t> optionBlockEnd(std::u16string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == u'}') return {BlockEnd::closed, at + 1};
+        if (text[at] == u'"') {
+            const std::size_t close = text.find(u'"', at + 1);
+            if (close == std::u16string_view::npos) return {BlockEnd::brokenQuote, text.size()};
+            at = close;
+        }
+    }
+    return {BlockEnd::open, text.size()};
+}
+
+// Whether the line leaves an option block open after an id ("A@{ shape:
+// doc,"): its options run on over the next lines. One pass along the line.
+bool leavesOptionBlockOpen(std::u16string_view line) {
+    std::size_t at = 0;
+    while ((at = line.find(u"@{", at)) != std::u16string_view::npos) {
+        if (at == 0 || base::isWhitespaceOrNewline(line[at - 1])) {
+            at += 2;
+            continue;
+        }
+        const auto [end, length] = optionBlockEnd(line.substr(at + 2));
+        if (end == BlockEnd::open) return true;
+        if (end == BlockEnd::brokenQuote) return false;
+        at += 2 + length;
+    }
+    return false;
 }
 
 // A label in double quotes runs to its closing quote, brackets and all
@@ -90,12 +150,96 @@ const Regex& arrowPattern() {
     return pattern;
 }
 
-// The label may stand with or without blanks around it: "A -- yes --> B",
-// "A--yes-->B", "A-.opt-in.->B", "A==go==>B"; in double quotes it runs to
-// its closing quote ("A -- "a --> b" --> B").
-const Regex& labelledArrowPattern() {
-    static const Regex pattern("^(<)?(--|-\\.|==)\\s*(\"[^\"]*\"|.+?)\\s*(-{2,}>|-{3,}|\\.+->|-\\.+-|={2,}>|={3,})");
-    return pattern;
+// The closing part of a labelled arrow standing at `at` ("-->", "---",
+// ".->", "-.-", "==>", "===", each of any length), tried in that order; its
+// length, or 0 when none stands there.
+std::size_t labelClosingAt(std::u16string_view text, std::size_t at) {
+    const auto run = [&](std::size_t from, char16_t c) {
+        std::size_t end = from;
+        while (end < text.size() && text[end] == c) ++end;
+        return end - from;
+    };
+    const auto followedBy = [&](std::size_t end, char16_t c) { return end < text.size() && text[end] == c; };
+    switch (text[at]) {
+        case u'-': {
+            const std::size_t dashes = run(at, u'-');
+            if (dashes >= 2 && followedBy(at + dashes, u'>')) return dashes + 1;
+            if (dashes >= 3) return dashes;
+            if (dashes == 1) {
+                const std::size_t dots = run(at + 1, u'.');
+                if (dots > 0 && followedBy(at + 1 + dots, u'-')) return dots + 2;
+            }
+            return 0;
+        }
+        case u'.': {
+            const std::size_t dots = run(at, u'.');
+            return text.substr(at + dots).starts_with(u"->") ? dots + 2 : 0;
+        }
+        case u'=': {
+            const std::size_t equals = run(at, u'=');
+            if (equals >= 2 && followedBy(at + equals, u'>')) return equals + 1;
+            return equals >= 3 ? equals : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+struct LabelledArrow {
+    bool arrowAtStart = false;
+    std::u16string_view opening;  // "--", "-." or "=="
+    std::u16string_view label;    // as written, blanks after it included
+    std::u16string_view closing;
+    std::size_t length = 0;  // of the whole arrow
+};
+
+// A labelled arrow at the start of the text: "<"?, an opening part, the
+// label and the first closing part after it. The label may stand with or
+// without blanks around it: "A -- yes --> B", "A--yes-->B",
+// "A-.opt-in.->B", "A==go==>B"; in double quotes it runs to its closing
+// quote ("A -- "a --> b" --> B"); it holds at least one character (a label
+// of blanks alone reads as none). Read in one pass along the text: as one
+// pattern, a lazy label between optional blanks tried each blank of a long
+// run against every later one, seconds for a few thousand blanks.
+std::optional<LabelledArrow> labelledArrowAt(std::u16string_view text) {
+    LabelledArrow arrow;
+    std::size_t at = 0;
+    if (text.starts_with(u'<')) {
+        arrow.arrowAtStart = true;
+        at = 1;
+    }
+    arrow.opening = text.substr(at, 2);
+    if (arrow.opening != u"--" && arrow.opening != u"-." && arrow.opening != u"==") return std::nullopt;
+    const std::size_t open = at + 2;
+    std::size_t start = open;
+    while (start < text.size() && base::isWhitespaceOrNewline(text[start])) ++start;
+    const auto closeAt = [&](std::size_t labelStart, std::size_t labelEnd, std::size_t closer) {
+        const std::size_t length = labelClosingAt(text, closer);
+        if (length == 0) return false;
+        arrow.label = text.substr(labelStart, labelEnd - labelStart);
+        arrow.closing = text.substr(closer, length);
+        arrow.length = closer + length;
+        return true;
+    };
+    if (start < text.size() && text[start] == u'"') {
+        const std::size_t quote = text.find(u'"', start + 1);
+        if (quote != std::u16string_view::npos) {
+            std::size_t closer = quote + 1;
+            while (closer < text.size() && base::isWhitespaceOrNewline(text[closer])) ++closer;
+            if (closer < text.size() && closeAt(start, quote + 1, closer)) return arrow;
+        }
+    }
+    // The first closing part past the label's first character; a run of
+    // dots that leads to none is passed at once.
+    for (std::size_t closer = start + 1; closer < text.size(); ++closer) {
+        if (closeAt(start, closer, closer)) return arrow;
+        if (text[closer] == u'.') {
+            while (closer + 1 < text.size() && text[closer + 1] == u'.') ++closer;
+        }
+    }
+    // Only blanks before a closing part: an arrow without a label.
+    if (start > open && start < text.size() && closeAt(start, start, start)) return arrow;
+    return std::nullopt;
 }
 
 // An arrow whose line ends in a cross or a circle ("--x", "==o", "-.-x"):
@@ -188,6 +332,9 @@ private:
     void parseEdgeStatement(std::u16string_view line);
     std::optional<NodeGroup> parseNodeGroup(std::u16string_view text);
     std::optional<NodeRef> parseNodeRef(std::u16string_view text);
+    std::optional<std::pair<std::u16string_view, std::size_t>> bracketLabel(std::u16string_view rest, std::size_t form);
+    std::u16string_view skipEdgeId(std::u16string_view rest);
+    void placeInOpenGroup(const std::string& id);
 
     WorkingGraph graph_;
     GroupStack stack_;
@@ -196,6 +343,17 @@ private:
     // gives one a label and shape ("cdn" in an edge, "cdn[CDN]" further down)
     // gives them to it, as the source writes it. A label once given stays.
     std::unordered_set<std::string> bareIds_;
+    // Nodes some group lists. A bare id inside a group brings a node no
+    // group holds yet into it ("A --> B", then "subgraph s" listing "B"),
+    // and leaves one that a group holds where it was first placed.
+    std::unordered_set<std::string> heldIds_;
+    // The ids written before an arrow ("A e1@--> B"): an option block given
+    // to one ("e1@{ animate: true }") is the edge's, not a node's.
+    std::unordered_set<std::string> edgeIds_;
+    // The closers searched for on the statement being read, one per bracket
+    // form, and the first "]" of the forms that end there.
+    std::array<CloserSearch, 12> closerSearches_;
+    CloserSearch squareBracketSearch_;
     // Inside an "accDescr { … }" block, whose lines are text.
     bool describing_ = false;
     // Inside an option block written over several lines ("e1@{",
@@ -296,8 +454,7 @@ bool FlowchartReader::readStatement(std::u16string_view line) {
     }
     // An "@{" after an id that this line leaves open ("A@{ shape: doc,"):
     // the block's options run on over the next lines.
-    static const Regex openOptionBlock("\\S@\\{(?:\"[^\"]*\"|[^\"}])*$");
-    inOptionBlock_ = line.find(u"@{") != std::u16string_view::npos && openOptionBlock.contains(line);
+    inOptionBlock_ = leavesOptionBlockOpen(line);
     if (line.starts_with(u"click") && interaction.contains(line)) return true;
 
     if (line.starts_with(u"classDef")) {
@@ -372,6 +529,8 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
     // What cannot be read is left out and the rest of the statement with
     // it: the diagram is still drawn from everything else, where an error
     // would leave the document with no picture at all.
+    closerSearches_.fill({});
+    squareBracketSearch_ = {};
     auto first = parseNodeGroup(trimmed(line));
     if (!first) return;
     std::vector<std::string> previous = std::move(first->ids);
@@ -383,6 +542,7 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
         types::EdgeStyle style = types::EdgeStyle::solid;
         std::optional<std::string> label;
         std::int32_t consumed = 0;
+        rest = skipEdgeId(rest);
         if (startsCrossOrCircleArrow(rest)) return;
         if (auto m = arrowPattern().firstMatch(rest)) {
             const std::u16string op = m->group(rest, 2);
@@ -391,15 +551,13 @@ void FlowchartReader::parseEdgeStatement(std::u16string_view line) {
             style = plainArrowStyle(op);
             label = edgeLabel(m->group(rest, 3));
             consumed = m->end();
-        } else if (auto l = labelledArrowPattern().firstMatch(rest)) {
-            const std::u16string written = l->group(rest, 3);
-            if (labelHoldsCrossOrCircle(written)) return;
-            const std::u16string closing = l->group(rest, 4);
-            arrowAtStart = l->hasGroup(1);
-            arrowAtEnd = closing.ends_with(u'>');
-            style = labelledArrowStyle(base::toUtf8(l->group(rest, 2)), shortClosing(closing));
-            label = edgeLabel(written);
-            consumed = l->end();
+        } else if (auto l = labelledArrowAt(rest)) {
+            if (labelHoldsCrossOrCircle(l->label)) return;
+            arrowAtStart = l->arrowAtStart;
+            arrowAtEnd = l->closing.ends_with(u'>');
+            style = labelledArrowStyle(base::toUtf8(l->opening), shortClosing(l->closing));
+            label = edgeLabel(l->label);
+            consumed = static_cast<std::int32_t>(l->length);
         } else if (auto i = invisibleLinkPattern().firstMatch(rest)) {
             visible = false;
             consumed = i->end();
@@ -444,48 +602,96 @@ std::optional<NodeGroup> FlowchartReader::parseNodeGroup(std::u16string_view tex
     return group;
 }
 
+// The label of the bracket form at the start of `rest` and the length of
+// the whole form; none when the form does not stand there.
+std::optional<std::pair<std::u16string_view, std::size_t>> FlowchartReader::bracketLabel(std::u16string_view rest,
+                                                                                         std::size_t index) {
+    const ShapeForm& form = shapeForms()[index];
+    if (!rest.starts_with(form.opener)) return std::nullopt;
+    if (auto quoted = quotedLabel(rest, form)) return quoted;
+    const std::size_t open = form.opener.size();
+    std::size_t close = std::u16string_view::npos;
+    if (form.endsAtFirstSquareBracket) {
+        const std::size_t bracket = nextOccurrence(squareBracketSearch_, rest, open, u"]");
+        const std::size_t offset = form.closer.find(u']');
+        if (bracket == std::u16string_view::npos || bracket < open + 1 + offset) return std::nullopt;
+        close = bracket - offset;
+        if (!rest.substr(close).starts_with(form.closer)) return std::nullopt;
+    } else {
+        if (open >= rest.size()) return std::nullopt;
+        close = nextOccurrence(closerSearches_[index], rest, open + 1, form.closer);
+        if (close == std::u16string_view::npos) return std::nullopt;
+    }
+    return std::pair{rest.substr(open, close - open), close + form.closer.size()};
+}
+
+// An edge's id right before its arrow ("A e1@--> B") is passed over, so the
+// edge is drawn; the id is kept, so that an option block given to it later
+// makes no node.
+std::u16string_view FlowchartReader::skipEdgeId(std::u16string_view rest) {
+    auto idMatch = nodeIdPattern().firstMatch(rest);
+    if (!idMatch) return rest;
+    const auto idEnd = static_cast<std::size_t>(idMatch->end());
+    if (idEnd + 1 >= rest.size() || rest[idEnd] != u'@' || rest[idEnd + 1] == u'{') return rest;
+    edgeIds_.insert(idText(rest.substr(0, idEnd)));
+    return trimmed(rest.substr(idEnd + 1));
+}
+
+void FlowchartReader::placeInOpenGroup(const std::string& id) {
+    if (stack_.empty()) return;
+    addToInnermostGroup(stack_, id);
+    heldIds_.insert(id);
+}
+
 std::optional<NodeRef> FlowchartReader::parseNodeRef(std::u16string_view text) {
     auto idMatch = nodeIdPattern().firstMatch(text);
     if (!idMatch) return std::nullopt;
     const auto idEnd = static_cast<std::size_t>(idMatch->end());
     const std::u16string_view writtenId = text.substr(0, idEnd);
     std::u16string_view rest = text.substr(idEnd);
-    // "e1@-->" names an edge and "A@{ shape: … }" gives a node's options;
-    // neither is read, so the id before the "@" makes no node.
-    if (rest.starts_with(u'@')) return std::nullopt;
     NodeRef ref{idText(writtenId), {}};
+    // "e1@-->" at the start of a statement names an edge with no node before
+    // it, and "e1@{ animate: true }" gives options to the edge "A e1@--> B"
+    // named: neither makes a node. Any other id before "@{" is a node whose
+    // options are not read ("A@{ shape: doc }"): it is drawn as a bare id.
+    const bool optionBlock = rest.starts_with(u"@{");
+    if (rest.starts_with(u'@') && (!optionBlock || edgeIds_.contains(ref.id))) return std::nullopt;
 
     bool bracketed = false;
-    if (!rest.empty()) {
-        for (const ShapeForm& form : shapeForms()) {
+    if (!rest.empty() && !optionBlock) {
+        const auto& forms = shapeForms();
+        for (std::size_t index = 0; index < forms.size(); ++index) {
+            const ShapeForm& form = forms[index];
             if (form.opener.front() != rest[0]) continue;
-            std::u16string written;
-            std::size_t taken = 0;
-            if (auto quoted = quotedLabel(rest, form)) {
-                written = quoted->first;
-                taken = quoted->second;
-            } else if (auto m = form.pattern.firstMatch(rest)) {
-                written = m->group(rest, 1);
-                taken = static_cast<std::size_t>(m->end());
-            } else {
-                continue;
-            }
-            std::string label = multiline_utils::normalizeLabelText(base::toUtf8(written));
+            auto written = bracketLabel(rest, index);
+            if (!written) continue;
+            std::string label = multiline_utils::normalizeLabelText(base::toUtf8(written->first));
             if (bareIds_.erase(ref.id) > 0) {
                 types::MermaidNode& named = graph_.nodesById.at(ref.id);
                 named.label = label;
                 named.shape = form.shape;
             }
             declareNode(graph_, stack_, {ref.id, std::move(label), form.shape});
-            rest = rest.substr(taken);
+            if (!stack_.empty()) heldIds_.insert(ref.id);
+            rest = rest.substr(written->second);
             bracketed = true;
             break;
         }
     }
-    if (!bracketed && !graph_.nodesById.contains(ref.id) && !graph_.subgraphIds.contains(ref.id)) {
-        registerNode({ref.id, base::toUtf8(writtenId), NodeShape::rectangle}, graph_);
-        bareIds_.insert(ref.id);
-        addToInnermostGroup(stack_, ref.id);
+    if (!bracketed && !graph_.subgraphIds.contains(ref.id)) {
+        if (!graph_.nodesById.contains(ref.id)) {
+            registerNode({ref.id, base::toUtf8(writtenId), NodeShape::rectangle}, graph_);
+            bareIds_.insert(ref.id);
+            placeInOpenGroup(ref.id);
+        } else if (!heldIds_.contains(ref.id)) {
+            placeInOpenGroup(ref.id);
+        }
+    }
+    if (optionBlock) {
+        // The block's end on this line; one left open runs on over the next
+        // lines, which the statement reader passes over.
+        const auto [end, length] = optionBlockEnd(rest.substr(2));
+        rest = end == BlockEnd::closed ? rest.substr(2 + length) : std::u16string_view{};
     }
     if (rest.starts_with(u":::")) {
         if (auto m = classShorthandPattern().firstMatch(rest)) {

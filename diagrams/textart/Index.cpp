@@ -5,6 +5,7 @@
 #include "base/Regex.h"
 #include "base/Unicode.h"
 #include "diagrams/model/DiagramLimits.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/textart/Ansi.h"
@@ -207,20 +208,33 @@ std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions
     // decoder, so a label reads the same in every output.
     const std::string decoded = MermaidParser::decodeEntities(source);
     source = decoded;
-    switch (detectDiagramKind(source)) {
+    std::string art;
+    const int kind = detectDiagramKind(source);
+    switch (kind) {
         case 1:
-            return renderSequenceAscii(source, resolved.config, resolved.mode,
-                                       resolveAsciiTheme(resolved.colours, false));
+            art =
+                renderSequenceAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, false));
+            break;
         case 2:
-            return renderClassAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, false));
+            art = renderClassAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, false));
+            break;
         case 3:
-            return renderErAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, false));
+            art = renderErAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, false));
+            break;
         case 4:
-            return renderXYChartAscii(source, resolved.config, resolved.mode,
-                                      resolveAsciiTheme(resolved.colours, true));
+            art = renderXYChartAscii(source, resolved.config, resolved.mode, resolveAsciiTheme(resolved.colours, true));
+            break;
         default:
-            return renderFlowchart(source, resolved);
+            art = renderFlowchart(source, resolved);
+            break;
     }
+    // A diagram that reads but draws no mark (a header alone; a flowchart of
+    // empty groups, whose frames text art leaves out) says so, as the other
+    // roads do, instead of giving blank text. An XY chart always has its
+    // axes to draw: its text art is empty only where it cannot be drawn.
+    if (kind != 4 && art.find_first_not_of(" \n") == std::string::npos)
+        throw NothingToDrawError(MermaidParser::detectType(source));
+    return art;
 }
 
 std::string renderMermaidAscii(std::string_view source, const AsciiRenderOptions& options) {

@@ -68,7 +68,8 @@ struct AsciiGraphModel {
 const AsciiTheme& DEFAULT_ASCII_THEME();
 
 // The text art of the source; the parser's error reaches the caller
-// unchanged.
+// unchanged. A diagram whose text art would be blank throws
+// NothingToDrawError.
 std::string renderMermaidASCII(std::string_view source, const AsciiRenderOptions& options = {});
 std::string renderMermaidAscii(std::string_view source, const AsciiRenderOptions& options = {});
 std::string renderDiagramText(std::string_view source, const AsciiRenderOptions& options = {});

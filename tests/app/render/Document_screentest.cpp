@@ -240,16 +240,17 @@ TEST(DocumentScreen, AContentsClickBelowDiagramsLandsOnItsHeading) {
     shoot(&window, QStringLiteral("document-contents-below-diagrams.png"));
 }
 
-// Diagrams that cannot be drawn, one past a bound (a chain of 1,001 nodes)
-// and one whose source is no diagram: each says in its placeholder's place,
-// and on hover, that it cannot be drawn and why, while the diagram beside
-// them is drawn. The block view says the same in place of the diagram.
+// Diagrams that cannot be drawn, one past a bound (a chain of 1,001 nodes),
+// one whose source is no diagram and one with nothing to draw (a header
+// alone): each says in its placeholder's place, and on hover, that it cannot
+// be drawn and why, while the diagram beside them is drawn. The block view
+// says the same in place of the diagram.
 TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
     ThemeManager settings(std::make_shared<platform::MemoryUserDefaults>());
     std::string chain = "flowchart TD\n";
     for (int i = 0; i < 1000; ++i) chain += "  N" + std::to_string(i) + " --> N" + std::to_string(i + 1) + "\n";
     const std::string text = "# Diagrams\n\n```mermaid\n" + chain + "```\n\n```mermaid\nnotadiagram\n```\n\n" +
-                             "```mermaid\nflowchart LR\n  A --> B\n```\n";
+                             "```mermaid\nflowchart LR\n```\n\n```mermaid\nflowchart LR\n  A --> B\n```\n";
     QWidget window;
     window.resize(900, 1000);
     MarkdownReaderViewUnified screen(MarkdownDocument(text), settings, std::nullopt, &window);
@@ -258,7 +259,7 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
     ASSERT_TRUE(testing::waitUntil([&] { return finished.count() > 0; }));
     platform::RichTextView& rich = *screen.textView()->textView();
     const std::vector<qsizetype> diagrams = picturePositions(rich);
-    ASSERT_EQ(diagrams.size(), 3u);
+    ASSERT_EQ(diagrams.size(), 4u);
     QCoreApplication::processEvents();
     // The window as it shows, the text over its ground.
     const QImage shown = window.grab().toImage();
@@ -275,8 +276,10 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
     } failures[] = {
         {"a chain of 1,001 nodes", QStringLiteral("more than %1 nodes").arg(QLocale().toString(1000))},
         {"a source that is no diagram", QStringLiteral("“notadiagram”, names no kind of diagram")},
+        {"a header alone", QStringLiteral("no nodes to draw")},
     };
-    for (std::size_t i = 0; i < 2; ++i) {
+    const std::string codes[] = {chain, "notadiagram\n", "flowchart LR\n"};
+    for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(failures[i].name);
         const QString tip = hover(diagrams[i]);
         EXPECT_TRUE(tip.contains(cannot)) << tip.toStdString();
@@ -284,13 +287,12 @@ TEST(DocumentScreen, DiagramsThatCannotBeDrawnSayWhy) {
         EXPECT_GE(lines(diagrams[i]), 3);
     }
     // The diagram that can be drawn keeps the tooltip of any diagram.
-    EXPECT_EQ(hover(diagrams[2]), QStringLiteral("Mermaid diagram"));
+    EXPECT_EQ(hover(diagrams[3]), QStringLiteral("Mermaid diagram"));
 
     // The block view: the same words where the diagram would be.
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(failures[i].name);
-        const std::string code = i == 0 ? chain : std::string("notadiagram\n");
-        std::unique_ptr<QWidget> block(MarkdownMermaidDiagramView{code, MarkdownTheme::githubLight}.body());
+        std::unique_ptr<QWidget> block(MarkdownMermaidDiagramView{codes[i], MarkdownTheme::githubLight}.body());
         const auto* note = block->findChild<QLabel*>(QStringLiteral("diagramFailure"));
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(note->text().contains(cannot)) << note->text().toStdString();

@@ -2,6 +2,7 @@
 // difference, errors kept rather than thrown.
 #include "diagrams/api/MermaidDiagram.h"
 
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/ParseError.h"
 #include "tests/diagrams/api/FrontDoorSupport.h"
 
@@ -34,9 +35,13 @@ TEST(MermaidDiagram, OutcomeOfPreparing) {
     EXPECT_EQ(diagram.diagramBounds(), diagram.preparedDiagram()->bounds());
     EXPECT_GT(diagram.diagramBounds().width, 1);
 
-    // A diagram that lays out to nothing still has bounds of 1 by 1.
+    // A diagram with nothing to draw is an error, not a picture of 1 by 1.
     diagram.setSource("erDiagram");
-    EXPECT_EQ(diagram.diagramBounds(), (Rect{0, 0, 1, 1}));
+    ASSERT_TRUE(diagram.parseError());
+    EXPECT_EQ(diagram.parseError()->message, "The diagram has no entities to draw.");
+    EXPECT_THROW(std::rethrow_exception(diagram.parseError()->error), NothingToDrawError);
+    EXPECT_FALSE(diagram.preparedDiagram());
+    EXPECT_EQ(diagram.diagramBounds(), Rect{});
 }
 
 TEST(MermaidDiagram, PreparesOnlyOnChange) {

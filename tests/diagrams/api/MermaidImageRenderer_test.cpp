@@ -2,6 +2,7 @@
 // PNG and JPEG bytes, and the SVG text in a theme's colours.
 #include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/draw/SvgColorResolution.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/ParseError.h"
 
 #include "tests/diagrams/api/FrontDoorSupport.h"
@@ -35,24 +36,28 @@ PositionedGraph emptyOf(DiagramType type, double width = 0, double height = 0) {
     return PositionedGraph(MermaidGraph{type, {}}, width, height);
 }
 
-TEST(MermaidImageRenderer, EmptyDiagramsGiveOnePointImages) {
+// A positioned graph laid out to 0 by 0 is drawn one point a side; a source
+// with nothing to draw is refused before it becomes one, on every image
+// operation.
+TEST(MermaidImageRenderer, EmptyDiagramsGiveOnePointImagesAndSourcesWithNothingToDrawNone) {
     const DiagramTheme theme = DiagramTheme::zincLight();
     MermaidImageRenderer renderer(theme, config);
-    // An ER diagram without entities lays out to 0 by 0.
-    for (const std::optional<DiagramImage>& image :
-         {renderer.render("erDiagram"), renderer.renderPositioned(emptyOf(DiagramType::classDiagram))}) {
+    MermaidImageRenderer clear(theme.withTransparent(true), config);
+    for (const auto& [drawer, background] :
+         {std::pair{&renderer, theme.background}, std::pair{&clear, Color{0, 0, 0, 0}}}) {
+        const std::optional<DiagramImage> image = drawer->renderPositioned(emptyOf(DiagramType::classDiagram));
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, 1);
         EXPECT_EQ(image->height, 1);
         EXPECT_EQ(image->pixelWidth, 2);
         EXPECT_EQ(image->pixelHeight, 2);
-        EXPECT_EQ(pixelsOtherThan(*image, theme.background), 0u);
+        EXPECT_EQ(pixelsOtherThan(*image, background), 0u);
     }
-    MermaidImageRenderer clear(theme.withTransparent(true), config);
-    const std::optional<DiagramImage> image = clear.render("erDiagram");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(pixelsOtherThan(*image, {0, 0, 0, 0}), 0u);
-    EXPECT_EQ(renderer.prepare("erDiagram").bounds(), (Rect{0, 0, 1, 1}));
+    EXPECT_THROW(renderer.render("erDiagram"), NothingToDrawError);
+    EXPECT_THROW(renderer.prepare("erDiagram"), NothingToDrawError);
+    EXPECT_THROW(renderer.pngData("erDiagram"), NothingToDrawError);
+    EXPECT_THROW(renderer.renderFitting("erDiagram", {100, 100}), NothingToDrawError);
+    EXPECT_THROW(renderer.renderSVGImage("erDiagram"), NothingToDrawError);
 }
 
 TEST(MermaidImageRenderer, ScalesAndSides) {

@@ -3,6 +3,7 @@
 // the text-art colours.
 #include "diagrams/api/MermaidRenderer.h"
 
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/model/ParseError.h"
 #include "tests/diagrams/api/FrontDoorSupport.h"
@@ -141,8 +142,7 @@ TEST(MermaidRenderer, TextArtColours) {
 TEST(MermaidRenderer, AsynchronousForms) {
     std::future<PreparedDiagram> failing = MermaidRenderer::prepareAsync("graph XY\nA-->B");
     EXPECT_THROW(failing.get(), ParseError);
-    const PreparedDiagram prepared = MermaidRenderer::prepareAsync("erDiagram").get();
-    EXPECT_EQ(prepared.bounds(), (Rect{0, 0, 1, 1}));
+    EXPECT_THROW(MermaidRenderer::prepareAsync("erDiagram").get(), NothingToDrawError);
     const char* source = testing::kindSamples()[2].source;
     EXPECT_EQ(MermaidRenderer::renderImageAsync(source).get(), MermaidRenderer::renderImage(source));
     EXPECT_EQ(MermaidRenderer::renderSVGAsync(source).get(), MermaidRenderer::renderSVG(source));

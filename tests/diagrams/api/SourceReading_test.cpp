@@ -4,17 +4,21 @@
 // unread.
 #include "base/Regex.h"
 #include "base/Unicode.h"
+#include "diagrams/api/MermaidDiagram.h"
 #include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/api/MermaidRenderer.h"
 #include "diagrams/api/SvgEntry.h"
 #include "diagrams/draw/DiagramRenderer.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/MermaidParser.h"
 #include "diagrams/textart/Index.h"
+#include "tests/diagrams/api/RoadReading.h"
 #include "tests/diagrams/draw/RecordingContext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace dravix {
 namespace {
@@ -303,7 +307,7 @@ TEST(SourceReading, WhatIsNotReadIsDrawnOnNoRoad) {
         std::vector<std::string> unread;  // words of the unread part
     };
     const Case cases[] = {
-        {"flowchart LR\nB e1@--> C[End]\ne1@{ animate: true }\nB --> D", {"B", "D"}, {"B>D"}, {"e1", "End"}},
+        {"flowchart LR\nB e1@--> C\ne1@{ animate: true }\nB --> D", {"B", "C", "D"}, {"B>C", "B>D"}, {"e1", "animate"}},
         {"flowchart LR\nAlpha --x Beta --> Gamma\nDelta --> Alpha",
          {"Alpha", "Delta"},
          {"Delta>Alpha"},
@@ -312,13 +316,14 @@ TEST(SourceReading, WhatIsNotReadIsDrawnOnNoRoad) {
         // runbook a user wrote had it.
         {"flowchart LR\nwar e3@--> fix[Hotfix]\ne3@{\n  animate: true\n}\nfix --> post\npost --> done",
          {"done", "fix", "post", "war"},
-         {"fix>post", "post>done"},
-         {"animate", "true", "Hotfix"}},
+         {"fix>post", "post>done", "war>fix"},
+         {"animate", "true", "e3"}},
         {"flowchart LR\nPi --> Rho --o Sigma --> Tau", {"Pi", "Rho"}, {"Pi>Rho"}, {"Sigma", "Tau"}},
+        // A node's option block is not read: the node is drawn by its id.
         {"flowchart LR\nStart --> Pick@{ shape: diamond, label: \"Which?\" } --> Done\nclassDef a,b fill:red",
-         {"Start"},
-         {},
-         {"Pick", "Which", "Done", "classDef"}},
+         {"Done", "Pick", "Start"},
+         {"Pick>Done", "Start>Pick"},
+         {"Which", "diamond", "classDef"}},
         {"stateDiagram-v2\n[*] --> Idle:::calm\nnote right of Idle\nRetry: later\nIdle --> Lost\nend note\n"
          "Idle --> Busy : work",
          {"Busy", "Idle", "_start"},
@@ -375,6 +380,184 @@ TEST(SourceReading, WhatIsNotReadIsDrawnOnNoRoad) {
             EXPECT_NE(art.find(id), std::string::npos) << id << "\n" << art;
         }
     }
+}
+
+// Every bracket form followed on its line by every other: both boxes with
+// their own labels and shapes, and the line between them, on every road. A
+// label ends at the first closer of its form, so a box never takes in the
+// rest of the line ("A[/In/] --> B[\\Out\\]" was one box labelled
+// "In/] --> B[\\Out").
+TEST(SourceReading, EveryBracketFormBesideEveryOtherReadsAsTwoBoxes) {
+    struct Form {
+        const char* open;
+        const char* close;
+        const char* shape;
+        bool keepsMarks;  // the slanted boxes are rectangles that show their slashes
+    };
+    const Form forms[] = {
+        {"(((", ")))", "doublecircle", false}, {"([", "])", "stadium", false},    {"((", "))", "circle", false},
+        {"[[", "]]", "subroutine", false},     {"[(", ")]", "cylinder", false},   {"[/", "\\]", "trapezoid", false},
+        {"[\\", "/]", "trapezoid-alt", false}, {">", "]", "asymmetric", false},   {"{{", "}}", "hexagon", false},
+        {"[", "]", "rectangle", false},        {"(", ")", "rounded", false},      {"{", "}", "diamond", false},
+        {"[/", "/]", "rectangle", true},       {"[\\", "\\]", "rectangle", true},
+    };
+    const auto shown = [](const Form& form, const std::string& text) {
+        if (!form.keepsMarks) return text;
+        return std::string(form.open).substr(1) + text + std::string(form.close).substr(0, 1);
+    };
+    for (const Form& first : forms) {
+        for (const Form& second : forms) {
+            const std::string source = std::string("flowchart LR\nA") + first.open + "Read input" + first.close +
+                                       " --> B" + second.open + "Write output" + second.close;
+            SCOPED_TRACE(source);
+            const std::map<std::string, std::string> labels{{"A", shown(first, "Read input")},
+                                                            {"B", shown(second, "Write output")}};
+            const std::map<std::string, std::string> shapes{{"A", first.shape}, {"B", second.shape}};
+            const std::multiset<std::string> edges{"A>B"};
+            const testing::RoadReading roads[] = {testing::readPicture(source), testing::readSvg(source),
+                                                  testing::readTextArt(source)};
+            for (const testing::RoadReading& road : roads) {
+                EXPECT_EQ(road.labels, labels);
+                EXPECT_EQ(road.edges, edges);
+                for (const std::string& fault : road.faults) ADD_FAILURE() << fault;
+            }
+            EXPECT_EQ(roads[0].shapes, shapes);
+            EXPECT_EQ(roads[1].shapes, shapes);
+        }
+    }
+}
+
+// A node written with an option block is a node: drawn by its id (the block
+// is not read), with the statement's edges and the labels written for the
+// other nodes, on every road; only an edge id's block draws nothing.
+TEST(SourceReading, ANodeWithAnOptionBlockIsDrawnByItsId) {
+    struct Case {
+        const char* source;
+        std::map<std::string, std::string> labels;
+        std::multiset<std::string> edges;
+        std::map<std::string, std::string> frames;
+    };
+    const Case cases[] = {
+        {"flowchart LR\nA@{ shape: rect, label: \"x\" } --> B", {{"A", "A"}, {"B", "B"}}, {"A>B"}, {}},
+        {"flowchart TD\nD@{ shape: diamond, label: \"Ok?\" } --> E[Yes]\nD --> F[No]",
+         {{"D", "D"}, {"E", "Yes"}, {"F", "No"}},
+         {"D>E", "D>F"},
+         {}},
+        {"flowchart LR\nsubgraph s [Store]\nX@{ shape: rect }\nend\nY --> X",
+         {{"X", "X"}, {"Y", "Y"}},
+         {"Y>X"},
+         {{"X", "Store"}, {"Y", ""}}},
+        // Over several lines, as an edge id's block is written too.
+        {"flowchart LR\nA e1@--> B[Build]\ne1@{\n  animate: true\n}\nR@{ shape: doc,\n  label: \"Runbook\" }\nB --> R",
+         {{"A", "A"}, {"B", "Build"}, {"R", "R"}},
+         {"A>B", "B>R"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        for (const testing::RoadReading& road :
+             {testing::readPicture(c.source), testing::readSvg(c.source), testing::readTextArt(c.source)}) {
+            EXPECT_EQ(road.labels, c.labels);
+            EXPECT_EQ(road.edges, c.edges);
+            if (!c.frames.empty()) {
+                EXPECT_EQ(road.frames, c.frames);
+            }
+            for (const std::string& fault : road.faults) ADD_FAILURE() << fault;
+        }
+    }
+}
+
+// The frame every node stands in, read back from the drawing on every road,
+// whatever order the source groups in: a bare id inside a frame brings in a
+// node that no frame holds yet, wherever it was first written; a node a
+// frame already holds stays where it was first placed.
+TEST(SourceReading, ANodeStandsInTheFrameThatListsItWhateverTheOrder) {
+    struct Case {
+        const char* what;
+        const char* body;
+        std::map<std::string, std::string> frames;
+    };
+    const Case cases[] = {
+        {"edges first",
+         "A --> B --> C\nsubgraph backend [Backend]\n  B\n  C\nend",
+         {{"A", ""}, {"B", "Backend"}, {"C", "Backend"}}},
+        {"frames first",
+         "subgraph backend [Backend]\n  B\n  C\nend\nA --> B --> C",
+         {{"A", ""}, {"B", "Backend"}, {"C", "Backend"}}},
+        {"listed in two frames",
+         "A --> B --> C\nsubgraph one [One]\n  B\nend\nsubgraph two [Two]\n  B\n  C\nend",
+         {{"A", ""}, {"B", "One"}, {"C", "Two"}}},
+        {"a frame nested in another",
+         "A --> B --> C\nsubgraph outer [Outer]\n  B\n  subgraph inner [Inner]\n    C\n  end\nend",
+         {{"A", ""}, {"B", "Outer"}, {"C", "Inner"}}},
+        {"an edge inside a frame",
+         "A --> B\nsubgraph s [Server]\n  B --> C\nend",
+         {{"A", ""}, {"B", "Server"}, {"C", "Server"}}},
+    };
+    for (const Case& c : cases) {
+        for (const char* direction : {"LR", "TD"}) {
+            const std::string source = std::string("flowchart ") + direction + "\n" + c.body;
+            SCOPED_TRACE(std::string(c.what) + "\n" + source);
+            for (const testing::RoadReading& road :
+                 {testing::readPicture(source), testing::readSvg(source), testing::readTextArt(source)}) {
+                EXPECT_EQ(road.frames, c.frames);
+                for (const std::string& fault : road.faults) ADD_FAILURE() << fault;
+            }
+        }
+    }
+}
+
+// A diagram that reads but has nothing to draw says so, and why, on every
+// road (the picture and its bytes, a prepared diagram, drawing into a
+// context, the SVG and the text art), as one that cannot be drawn does:
+// never a picture of its background alone, an SVG of 0 by 0 or blank text.
+TEST(SourceReading, ADiagramWithNothingToDrawSaysSoOnEveryRoad) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"flowchart LR", "The diagram has no nodes to draw."},
+        {"graph TD\n%% nothing yet\nclick A callback\naccTitle: Empty", "The diagram has no nodes to draw."},
+        {"stateDiagram-v2", "The diagram has no states to draw."},
+        {"sequenceDiagram\nautonumber", "The diagram has no participants to draw."},
+        {"classDiagram", "The diagram has no classes to draw."},
+        {"erDiagram", "The diagram has no entities to draw."},
+    };
+    MermaidImageRenderer renderer(DiagramTheme::zincLight(), documentLayoutConfig);
+    for (const auto& [source, message] : cases) {
+        SCOPED_TRACE(source);
+        const std::function<void()> roads[] = {
+            [&] { renderer.render(source); },
+            [&] { renderer.pngData(source); },
+            [&] { MermaidRenderer::renderImage(source); },
+            [&] {
+                testing::RecordingContext context;
+                MermaidRenderer::draw(source, context, {0, 0, 100, 100});
+            },
+            [&] { index::renderDiagramSvg(source, {}); },
+            [&] { renderer.renderSVG(source); },
+            [&] { ascii::index::renderMermaidASCII(source); },
+        };
+        for (const auto& road : roads) {
+            try {
+                road();
+                ADD_FAILURE() << "no error";
+            } catch (const NothingToDrawError& e) {
+                EXPECT_STREQ(e.what(), message);
+            }
+        }
+        const MermaidDiagram diagram(source, DiagramTheme::zincLight(), documentLayoutConfig);
+        ASSERT_TRUE(diagram.parseError());
+        EXPECT_EQ(diagram.parseError()->message, message);
+        EXPECT_FALSE(diagram.preparedDiagram());
+    }
+    // An empty frame is drawn as a frame, but text art draws no empty frame,
+    // so its text says there is nothing; an XY chart always has its axes.
+    for (const char* frame : {"flowchart LR\nsubgraph s [Only a frame]\nend", "stateDiagram-v2\nstate S {\n}"}) {
+        SCOPED_TRACE(frame);
+        EXPECT_TRUE(renderer.render(frame));
+        EXPECT_NE(index::renderDiagramSvg(frame, {}).find("class=\"subgraph\""), std::string::npos);
+        EXPECT_THROW(ascii::index::renderMermaidASCII(frame), NothingToDrawError);
+    }
+    EXPECT_TRUE(renderer.render("xychart-beta"));
+    EXPECT_FALSE(ascii::index::renderMermaidASCII("xychart-beta").empty());
 }
 
 }  // namespace

@@ -198,11 +198,11 @@ TEST(FlowchartReadsAsWritten, SelfLoopsAreReadableAndKeepTheirLabels) {
     }
 }
 
-// The parser leaves A where it was declared, so the group is empty: it still
-// gets a frame that holds its title, inside the picture.
+// A group that lists nothing still gets a frame that holds its title,
+// inside the picture.
 TEST(FlowchartReadsAsWritten, AnEmptySubgraphHasAFrameThatHoldsItsTitle) {
     const PositionedGraph graph =
-        laidOut("flowchart TD\n A[Alpha]\n B[Beta]\n subgraph one [Group one]\n A\n end\n A --> B");
+        laidOut("flowchart TD\n A[Alpha]\n B[Beta]\n subgraph one [Group one]\n end\n A --> B");
     ASSERT_EQ(graph.groups()->size(), 1u);
     const PositionedGroupPayload& group = graph.groups()->front();
     EXPECT_GE(group.width, layout::titleTextWidth("Group one") + 8);

@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A[/x\\]", "A=trapezoid'x'", ""}, Case{"A[\\x/]", "A=trapezoid-alt'x'", ""},
         Case{"A>x]", "A=asymmetric'x'", ""}, Case{"A{{x}}", "A=hexagon'x'", ""}, Case{"A[x]", "A=rectangle'x'", ""},
         Case{"A(x)", "A=rounded'x'", ""}, Case{"A{x}", "A=diamond'x'", ""}, Case{"A[/x/]", "A=rectangle'/x/'", ""},
+        // A label ends at the first closer of its form: the forms opened
+        // with "[" at the first "]", as the plain box does.
+        Case{"A[/In/] --> B[\\Out\\]", "A=rectangle'/In/', B=rectangle'\\Out\\'", "A-solid->B"},
+        Case{"A[(optional) step] --> B[(DB)]", "A=rectangle'(optional) step', B=cylinder'DB'", "A-solid->B"},
+        Case{"A[/a]b\\]", "A=rectangle'/a'", ""}, Case{"A[/\"a[0]\"\\]", "A=trapezoid'a[0]'", ""},
+        Case{"A([f(x)])", "A=stadium'f(x)'", ""},
         // A node named first by its bare id takes the label and shape its
         // source gives it further down; a label once given stays.
         Case{"A --> B\nB[Label]", "A=rectangle'A', B=rectangle'Label'", "A-solid->B"},
@@ -156,16 +162,27 @@ TEST(FlowchartParser, WhatCannotBeReadIsLeftOut) {
         {"A <-.-o B ==> C", "A=rectangle'A'", ""},
         {"A ==o B", "A=rectangle'A'", ""},
         {"A -. no .-x B -.-> C", "A=rectangle'A'", ""},
-        // Edge ids and option blocks make no node of their id.
-        {"B e1@--> C[End]\ne1@{ animate: true }", "B=rectangle'B'", ""},
-        {"A@{ shape: diamond } --> B", "", ""},
-        {"X --> A@{ shape: circle } --> B", "X=rectangle'X'", ""},
-        {"A & B@{ shape: circle } --> C", "A=rectangle'A'", ""},
+        // An edge's id is passed over and its edge drawn; the option block
+        // given to it draws nothing. A node's option block is not read: the
+        // node is drawn by its id, and the statement goes on after the block.
+        {"B e1@--> C[End]\ne1@{ animate: true }", "B=rectangle'B', C=rectangle'End'", "B-solid->C"},
+        {"A e1@==> B e2@-.-> C", "A=rectangle'A', B=rectangle'B', C=rectangle'C'", "A-thick->B, B-dotted->C"},
+        {"e1@--> B", "", ""},
+        {"A@{ shape: diamond } --> B", "A=rectangle'A', B=rectangle'B'", "A-solid->B"},
+        {"X --> A@{ shape: circle } --> B", "X=rectangle'X', A=rectangle'A', B=rectangle'B'", "X-solid->A, A-solid->B"},
+        {"A & B@{ shape: circle } --> C", "A=rectangle'A', B=rectangle'B', C=rectangle'C'", "A-solid->C, B-solid->C"},
+        {"D@{ shape: rect, label: \"No } way\" } --> E[Yes]", "D=rectangle'D', E=rectangle'Yes'", "D-solid->E"},
+        {"D@{ label: \"x\" }\nD[Later]", "D=rectangle'Later'", ""},
+        {"e1@{ animate: true }", "e1=rectangle'e1'", ""},
+        // A block whose quote never closes: the node, and nothing after it.
+        {"A@{ label: \"x } --> B", "A=rectangle'A'", ""},
         // An option block over several lines: none of its lines is a node,
         // and what follows it is read again.
         {"B e1@--> C\ne1@{\n  animate: true\n  curve: linear\n}\nC --> D",
-         "B=rectangle'B', C=rectangle'C', D=rectangle'D'", "C-solid->D"},
+         "B=rectangle'B', C=rectangle'C', D=rectangle'D'", "B-solid->C, C-solid->D"},
         {"N@{ shape: doc,\n  label: \"Run } book\" }\nN --> M", "N=rectangle'N', M=rectangle'M'", "N-solid->M"},
+        {"A[\"mail@{x\"] --> B\nC --> D", "A=rectangle'mail@{x', B=rectangle'B', C=rectangle'C', D=rectangle'D'",
+         "A-solid->B, C-solid->D"},
         // A keyword statement its own pattern does not read is no node
         // named after the keyword.
         {"classDef a,b fill:red\nclass A, B warn\nstyle A\nlinkStyle 0\ndirection XY", "", ""},
@@ -238,9 +255,14 @@ TEST(FlowchartParser, Subgraphs) {
         // Nesting, own directions, membership of the innermost group only.
         {"subgraph outer\nA\nsubgraph inner\ndirection LR\nB --> A\nend\nC\nend",
          "outer'outer'(A,C){inner'inner'LR(B)}", "A=rectangle'A', B=rectangle'B', C=rectangle'C'"},
-        // A bare reference to an existing node leaves it where it is; a
-        // bracket form inside a subgraph makes it a member, with its label.
-        {"A\nsubgraph s\nA --> B\nA[x]\nend", "s's'(B,A)", "A=rectangle'x', B=rectangle'B'"},
+        // A bare reference inside a subgraph brings in a node that no
+        // subgraph holds yet, as a bracket form does (with its label); a node
+        // another subgraph holds stays where it was first placed.
+        {"A\nsubgraph s\nA --> B\nA[x]\nend", "s's'(A,B)", "A=rectangle'x', B=rectangle'B'"},
+        {"A --> B\nsubgraph s\nB\nend", "s's'(B)", "A=rectangle'A', B=rectangle'B'"},
+        {"subgraph a\nA\nend\nsubgraph b\nA --> B\nend", "a'a'(A) b'b'(B)", "A=rectangle'A', B=rectangle'B'"},
+        {"A\nsubgraph o\nA\nsubgraph i\nA\nB\nend\nend", "o'o'(A){i'i'(B)}", "A=rectangle'A', B=rectangle'B'"},
+        {"subgraph s\nX@{ shape: rect }\nend", "s's'(X)", "X=rectangle'X'"},
         // A subgraph id named before its block is no node.
         {"X --> later\nsubgraph later\nY\nend", "later'later'(Y)", "X=rectangle'X', Y=rectangle'Y'"},
         {"subgraph open\nA\n", "", "A=rectangle'A'"},

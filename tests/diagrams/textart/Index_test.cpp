@@ -1,4 +1,5 @@
 #include "diagrams/textart/Index.h"
+#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/FlowchartParser.h"
 #include "diagrams/textart/Canvas.h"
 #include "diagrams/textart/Grid.h"
@@ -153,7 +154,7 @@ TEST(TextArtEntry, DispatchToTheOtherKinds) {
     EXPECT_NE(renderMermaidASCII(chart, accent).find("\x1b[38;2;255;0;0m█"), std::string::npos);
     EXPECT_NE(renderMermaidASCII(chart, coloured).find("\x1b[38;2;59;130;246m█"), std::string::npos);
 
-    EXPECT_EQ(renderMermaidASCII("sequenceDiagram"), "");
+    EXPECT_THROW(renderMermaidASCII("sequenceDiagram"), NothingToDrawError);
     EXPECT_EQ(renderMermaidASCII("xychart-beta\nx-axis []"), "");
 }
 
