@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -821,6 +822,53 @@ TEST(ExportPDF, APictureRemovedBeforeItsPageIsDrawnIsItsAltText) {
     EXPECT_EQ(testing::pdfImageCount(made.data), 2);
     const std::vector<DocumentExporter::LeftOutPicture> expected = {{lost, Reason::gone, {}}};
     EXPECT_EQ(made.leftOut, expected);
+}
+
+// A picture lost while the last layout the export makes is drawn (after
+// others were lost in each layout before) is its description, in its place,
+// as the note says; the pictures around it are drawn.
+TEST(ExportPDF, APictureLostWhileTheLastLayoutIsDrawnIsItsDescription) {
+    QTemporaryDir folder;
+    QImage red(160, 80, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    // Each file goes after so many reads: read before the layouts, then once
+    // as each layout draws its page while nothing is held in between.
+    const std::map<QString, int> readsBeforeLoss = {{"first.png", 1}, {"second.png", 2}, {"last.png", 3}};
+    for (const char* name : {"first.png", "second.png", "last.png", "kept.png"})
+        ASSERT_TRUE(red.save(folder.filePath(name)));
+    std::map<QString, int> reads;
+    PdfPictures pictures(1000, 0,
+                         [&, reader = std::make_shared<ImageDecodeUtilities::PictureFileReader>()](
+                             const QString& path, ImageDecodeUtilities::PictureFileFailure& why) {
+                             const QString name = QFileInfo(path).fileName();
+                             const auto loss = readsBeforeLoss.find(name);
+                             if (loss != readsBeforeLoss.end() && reads[name]++ == loss->second) QFile::remove(path);
+                             std::optional<QByteArray> bytes = reader->read(path);
+                             why = reader->lastFailure();
+                             return bytes;
+                         });
+    const DocumentExporter::Pdf made =
+        exportedPdf(DocumentExporter::htmlDocument("![first one](first.png)\n\n![second one](second.png)\n\n"
+                                                   "Left ![lost last](last.png) right\n\n![kept](kept.png)",
+                                                   "Doc", QUrl::fromLocalFile(folder.path()),
+                                                   MarkdownTheme::githubLight, 16, "github"),
+                    MarkdownTheme::githubLight, pictures);
+    const std::vector<DocumentExporter::LeftOutPicture> expected = {{folder.filePath("first.png"), Reason::gone, {}},
+                                                                    {folder.filePath("second.png"), Reason::gone, {}},
+                                                                    {folder.filePath("last.png"), Reason::gone, {}}};
+    EXPECT_EQ(made.leftOut, expected);
+    EXPECT_EQ(testing::pdfImageCount(made.data), 1);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(made.data);
+    const auto left = testing::pdfWord(words, "Left"), right = testing::pdfWord(words, "right");
+    const auto lost = testing::pdfWord(words, "[lost"), last = testing::pdfWord(words, "last]");
+    ASSERT_TRUE(left && right && lost && last) << testing::pdfText(made.data).toStdString();
+    // Between the words around the picture, inside the picture's height.
+    EXPECT_GT(lost->left, left->left + left->width);
+    EXPECT_LT(last->left + last->width, right->left);
+    EXPECT_GT(lost->top + lost->height, right->top + right->height - 80);
+    EXPECT_LE(lost->top + lost->height, right->top + right->height + 1);
+    const QString layer = testing::pdfText(made.data).simplified();
+    EXPECT_TRUE(layer.contains("[first one]") && layer.contains("[second one]")) << layer.toStdString();
 }
 
 // More picture files than a PDF may hold are refused with a message that
