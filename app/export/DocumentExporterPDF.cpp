@@ -1,7 +1,8 @@
 // The PDF of an export: the exported HTML, its custom properties written out
-// (Qt's HTML reader knows no var()), read into a text document one A4 text
-// column wide, paginated, and painted page by page onto the theme's page
-// colour, each line's text on the page that shows it (see PdfPageWriter);
+// (Qt's HTML reader knows no var()), read into a text document laid out as
+// one A4 text column, cut into pages between lines and table rows (see
+// PdfPages), and painted page by page onto the theme's page colour, each
+// line's text on the page that shows it (see PdfPageWriter);
 // links to the document's own headings then become jumps, linked
 // pictures become clickable, and what Qt's writer cannot name gets a text
 // layer of its own (see PdfPageObjects).
@@ -9,6 +10,7 @@
 #include "app/export/DocumentExporter.h"
 #include "app/export/PdfPageObjects.h"
 #include "app/export/PdfPageWriter.h"
+#include "app/export/PdfPages.h"
 #include "app/export/PdfPictures.h"
 #include "app/export/PdfTableLayout.h"
 #include "app/export/PdfUpdate.h"
@@ -535,40 +537,24 @@ void withoutLigatures(QTextDocument& document) {
     cursor.mergeCharFormat(spacing);
 }
 
-// The pages that show something: empty paragraphs at the end (the spacer of
-// a final blank line) open no page of their own.
-int pagesWithContent(QTextDocument& document) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    double bottom = 0;
-    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* frame = it.currentFrame()) {
-            bottom = std::max(bottom, layout->frameBoundingRect(frame).bottom());
-        } else if (const QTextBlock block = it.currentBlock(); !block.text().isEmpty()) {
-            bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
-        }
-    }
-    const int used = int(std::ceil(bottom / kColumnHeight));
-    return std::clamp(used, 1, std::max(1, document.pageCount()));
-}
-
 // The first block that carries each anchor name (the exported headings'
 // ids), where it lands on the pages: its page (from 0) and its top, in
 // points below the paper's top edge. Keyed by the names as the exported HTML
 // writes them, before they were percent-encoded for Qt.
-std::map<std::string, PdfUpdate::Jump> anchorDestinations(QTextDocument& document) {
+std::map<std::string, PdfUpdate::Jump> anchorDestinations(QTextDocument& document, const PdfPages& pages) {
     std::map<std::string, PdfUpdate::Jump> destinations;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QStringList names;
         for (auto it = block.begin(); !it.atEnd(); ++it) names << it.fragment().charFormat().anchorNames();
         if (names.isEmpty()) continue;
-        // Its first line: a heading that does not fit at the foot of a page
-        // starts the next one, above its margin.
+        // Its first line: a heading at the top of a page has its margin
+        // at the foot of the page before.
         const QTextLayout* lines = block.layout();
-        const double y = lines && lines->lineCount() > 0 ? lines->position().y() + lines->lineAt(0).y()
-                                                         : layout->blockBoundingRect(block).top();
-        const int page = std::max(0, int(std::floor(y / kColumnHeight)));
-        const PdfUpdate::Jump destination{page, kMargin + (y - page * kColumnHeight)};
+        const double top = layout->blockBoundingRect(block).top();
+        const double y = lines && lines->lineCount() > 0 ? top + lines->lineAt(0).y() : top;
+        const PdfPages::Place place = pages.place(y);
+        const PdfUpdate::Jump destination{place.page, kMargin + place.y};
         for (const QString& name : names)
             destinations.emplace(DocumentExporter::escaped(name.toStdString()), destination);
     }
@@ -618,6 +604,18 @@ void addTexts(PdfUpdate& update, const std::vector<PdfPageObjects::Text>& texts)
     for (const auto& [page, pieces] : byPage) update.addTexts(page, pieces);
 }
 
+// Whether the document holds any text to be read, beside blanks and
+// pictures.
+bool showsText(QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (std::any_of(text.begin(), text.end(),
+                        [](QChar c) { return !c.isSpace() && c != QChar::ObjectReplacementCharacter; }))
+            return true;
+    }
+    return false;
+}
+
 DocumentExporter::Error tooLong() {
     return DocumentExporter::Error(L10n::string(QStringLiteral("export.pdf_too_long")).toStdString());
 }
@@ -654,11 +652,13 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     // Only now, before the first layout: a layout that exists while the
     // formats above change lays the document out again and again.
     objects.install(document, [&pictures](const QString& name) { return pictures.picture(name); });
-    // One unit of the document is one point of the page.
-    document.setPageSize(QSizeF(kColumnWidth, kColumnHeight));
-    if (document.pageCount() > kMaxPages) throw tooLong();
-    const int pages = pagesWithContent(document);
-    const std::map<std::string, PdfUpdate::Jump> destinations = anchorDestinations(document);
+    // One unit of the document is one point of the page, in one column that
+    // the pages are cut from.
+    document.setTextWidth(kColumnWidth);
+    const std::optional<PdfPages> cut = PdfPages::cut(document, kColumnHeight, kMaxPages);
+    if (!cut) throw tooLong();
+    const std::vector<PdfPages::Page>& pages = cut->pages();
+    const std::map<std::string, PdfUpdate::Jump> destinations = anchorDestinations(document, *cut);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -667,25 +667,35 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
         writer.setResolution(72);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         writer.setCreator(QStringLiteral("Folivo"));
-        // Each line's text on the page that shows the line alone.
-        writer.setShownBand(kMargin, kMargin + kColumnHeight);
         QPainter painter;
         if (!painter.begin(&writer)) throw Error(printFailed);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, text);
-        for (int index = 0; index < pages; ++index) {
-            if (index > 0 && !writer.newPage()) throw Error(printFailed);
-            painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
+        // A part of the column drawn `below` points under the top of the
+        // page's text area, each line's text written where the part shows
+        // it alone.
+        const auto draw = [&](int index, const PdfPages::Part& part, double below) {
+            writer.setShownBand(kMargin + below, kMargin + below + part.height());
             painter.save();
-            painter.translate(kMargin, kMargin - index * kColumnHeight);
-            const QRectF shown(0, index * kColumnHeight, kColumnWidth, kColumnHeight);
+            painter.translate(kMargin, kMargin + below - part.top);
+            const QRectF shown(0, part.top, kColumnWidth, part.height());
             painter.setClipRect(shown);
             objects.setPage(index, shown);
             context.clip = shown;
             document.documentLayout()->draw(&painter, context);
             painter.restore();
+        };
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            if (index > 0 && !writer.newPage()) throw Error(printFailed);
+            painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
+            const PdfPages::Page& shown = pages[index];
+            if (shown.header.height() > 0) draw(int(index), shown.header, 0);
+            draw(int(index), shown.body, shown.header.height());
         }
         if (!painter.end()) throw Error(printFailed);
+        // Text that was there to be drawn and never reached a page is a
+        // failure, not an empty PDF.
+        if (writer.textItemsWritten() == 0 && objects.texts().empty() && showsText(document)) throw Error(printFailed);
     }
     QByteArray pdf = buffer.data();
     PdfUpdate update(pdf);

@@ -2,6 +2,7 @@
 #include "app/export/PdfPageObjects.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
@@ -35,6 +36,9 @@ constexpr std::size_t kMaxClusters = 200'000;
 constexpr std::size_t kMaxShapes = 4'096;
 // Colour glyphs are pictures of this many pixels per point: sharp in print.
 constexpr double kPictureScale = 4;
+// The least type size, in points, of the description drawn in the place of
+// a picture that could not be read as its page was drawn.
+constexpr double kLeastDescriptionSize = 6;
 
 bool isColourFont(const QRawFont& font) {
     for (const char* table : {"CBDT", "sbix", "COLR", "SVG "}) {
@@ -250,7 +254,10 @@ void PdfPageObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
         // for each page whose clip it merely touches.
         if (!shown_.intersects(rect)) return;
         const QImage picture = pictures_ ? pictures_(format.toImageFormat().name()) : QImage();
-        if (!picture.isNull()) painter->drawImage(rect, picture);
+        if (!picture.isNull())
+            painter->drawImage(rect, picture);
+        else
+            drawDescription(painter, rect, document, format);
         noteLink(painter, rect.intersected(shown_), format);
         return;
     }
@@ -268,6 +275,36 @@ void PdfPageObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocu
     const double scale = std::sqrt(std::abs(toPage.determinant()));
     texts_.push_back({page_, toPage.mapRect(rect), cluster.fontSize * scale, format.property(kClusterText).toString()});
     noteLink(painter, rect, format);
+}
+
+void PdfPageObjects::drawDescription(QPainter* painter, const QRectF& rect, QTextDocument* document,
+                                     const QTextFormat& format) {
+    const QString text = QLatin1Char('[') + format.stringProperty(QTextFormat::ImageAltText) + QLatin1Char(']');
+    QFont font = format.toCharFormat().font().resolve(document->defaultFont());
+    // In the text's own size, or smaller until it fits the picture's place
+    // (no smaller than a floor); what still does not fit is clipped there,
+    // its words all in the text layer.
+    constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    for (double scaled = size; scaled >= kLeastDescriptionSize; scaled -= 1) {
+        font.setPixelSize(std::max(1, int(std::lround(scaled))));
+        const QRectF needed = QFontMetricsF(font, painter->device()).boundingRect(rect, flags, text);
+        if (needed.width() <= rect.width() + 0.5 && needed.height() <= rect.height() + 0.5) break;
+    }
+    const QBrush foreground = format.foreground();
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->setFont(font);
+    painter->setPen(foreground.style() == Qt::NoBrush ? textColor_ : foreground.color());
+    painter->drawText(rect, flags, text);
+    painter->restore();
+    // Clickable, as the description of a picture that could not be read
+    // before the layout is: it opens the picture's file, unless the picture
+    // is a link of its own.
+    const QTextCharFormat character = format.toCharFormat();
+    if (!character.isAnchor() || character.anchorHref().isEmpty())
+        links_.push_back(
+            {page_, painter->transform().mapRect(rect.intersected(shown_)), format.toImageFormat().name()});
 }
 
 void PdfPageObjects::noteLink(QPainter* painter, const QRectF& rect, const QTextFormat& format) {

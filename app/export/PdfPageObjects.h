@@ -10,8 +10,9 @@
 //
 // Pictures are drawn by this handler too, each as its page is painted and
 // from the pictures the export gives it, so no picture need be held for the
-// whole document; a picture inside a link notes its area, which Qt's writer
-// would leave unclickable.
+// whole document (one that can no longer be read is its description); a
+// picture inside a link notes its area, which Qt's writer would leave
+// unclickable.
 #pragma once
 
 #include <QColor>
@@ -87,6 +88,9 @@ private:
     struct Shape;
     const Shape& shape(QTextDocument* document, const QTextFormat& format);
     void noteLink(QPainter* painter, const QRectF& rect, const QTextFormat& format);
+    // The picture's description in its place, for a picture lost since the
+    // layout was made.
+    void drawDescription(QPainter* painter, const QRectF& rect, QTextDocument* document, const QTextFormat& format);
 
     QColor textColor_;
     int page_ = 0;

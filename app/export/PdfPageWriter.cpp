@@ -24,6 +24,8 @@ class PdfPageWriter::Engine final : public QPaintEngine {
 public:
     explicit Engine(QPaintEngine* pdf) : QPaintEngine(pdf->*EngineMembers::featureFlags()), pdf_(pdf) {}
 
+    long long written() const { return written_; }
+
     void setBand(double top, double bottom) {
         top_ = top;
         bottom_ = bottom;
@@ -51,10 +53,12 @@ public:
         if (top_ < bottom_) {
             const QRectF box = state->transform().mapRect(
                 QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
-            if (box.bottom() <= top_ || box.top() >= bottom_) return;
+            const double middle = box.center().y();
+            if (middle < top_ || middle >= bottom_) return;
         }
         lend();
         pdf_->drawTextItem(at, item);
+        ++written_;
     }
 
     void drawRects(const QRect* rects, int count) override {
@@ -128,6 +132,7 @@ private:
     void lend() { pdf_->*EngineMembers::painterState() = state; }
 
     QPaintEngine* pdf_;
+    long long written_ = 0;
     double top_ = 0;
     double bottom_ = 0;
 };
@@ -139,6 +144,10 @@ PdfPageWriter::~PdfPageWriter() = default;
 
 void PdfPageWriter::setShownBand(double top, double bottom) {
     engine_->setBand(top, bottom);
+}
+
+long long PdfPageWriter::textItemsWritten() const {
+    return engine_->written();
 }
 
 QPaintEngine* PdfPageWriter::paintEngine() const {

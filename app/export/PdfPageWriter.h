@@ -5,7 +5,8 @@
 // before, hidden by the clip above the page's top edge, yet written into this
 // page's text layer, where search and copy find it twice. This writer's
 // painter passes every drawing to Qt's PDF engine as it comes, but for text
-// that lies wholly above or below the part of the paper the page shows.
+// whose middle lies outside the band of the paper the page shows: a line
+// across the band's edge belongs to the one page that holds most of it.
 #pragma once
 
 #include <QPdfWriter>
@@ -23,9 +24,12 @@ public:
     ~PdfPageWriter() override;
 
     // The band of the paper that a page shows, in points from the paper's
-    // top edge; text outside it is not written. Nothing is held back while
-    // it is empty.
+    // top edge; text whose middle lies outside it is not written. Nothing is
+    // held back while it is empty.
     void setShownBand(double top, double bottom);
+
+    // How many runs of text were written.
+    long long textItemsWritten() const;
 
 protected:
     QPaintEngine* paintEngine() const override;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -471,6 +472,55 @@ TEST(ExportPDF, ATableThatFitsUsesTheTextWidth) {
     EXPECT_GT(right->left + right->width, body->left + 0.8 * (textRight - body->left));
 }
 
+// A table longer than a page, its rows of one to nine lines, many of which
+// would stand across a page's foot: each row stands whole on one page, and
+// each page the table runs on to starts with the header row, once, above
+// all its rows. Every other word is there once.
+TEST(ExportPDF, TableRowsStayWholeBelowTheRepeatedHeader) {
+    std::vector<std::vector<std::string>> rows{{"HeadKey", "HeadText"}};
+    for (int row = 0; row < 70; ++row) {
+        std::string text;
+        for (int word = 0; word < 2 + row * 7 % 40; ++word)
+            text += "r" + std::to_string(row) + "w" + std::to_string(word) + " ";
+        rows.push_back({"key" + std::to_string(row), text});
+    }
+    const QByteArray file =
+        pdf("Before the table.\n\n" + markdownTable(rows) + "\nAfter the table.\n", MarkdownTheme::githubLight);
+    EXPECT_EQ(testing::qpdfCheck(file).exitCode, 0);
+    static const QRegularExpression rowWord(R"(^(?:key(\d+)|r(\d+)w\d+)$)");
+    std::map<QString, int> seen;
+    std::map<int, std::set<int>> pagesOfRow;
+    std::map<int, double> firstRowTop;                 // by page
+    std::map<int, std::vector<double>> headerBottoms;  // by page, one for each header word
+    for (const testing::PdfWord& word : testing::pdfWords(file)) {
+        ++seen[word.text];
+        const QRegularExpressionMatch match = rowWord.match(word.text);
+        if (match.hasMatch()) {
+            const int row = (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toInt();
+            pagesOfRow[row].insert(word.page);
+            const auto top = firstRowTop.try_emplace(word.page, word.top).first;
+            top->second = std::min(top->second, word.top);
+        } else if (word.text == "HeadKey" || word.text == "HeadText") {
+            headerBottoms[word.page].push_back(word.top + word.height);
+        }
+    }
+    ASSERT_EQ(pagesOfRow.size(), 70u);
+    for (const auto& [row, pages] : pagesOfRow) EXPECT_EQ(pages.size(), 1u) << "row " << row << " is cut";
+    ASSERT_GE(firstRowTop.size(), 3u) << "the table runs over several pages";
+    for (const auto& [page, top] : firstRowTop) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(headerBottoms[page].size(), 2u) << "the header once on each page";
+        for (const double bottom : headerBottoms[page]) EXPECT_LT(bottom, top) << "the header stands above every row";
+    }
+    for (int row = 0; row < 70; ++row) {
+        EXPECT_EQ(seen["key" + QString::number(row)], 1);
+        for (int word = 0; word < 2 + row * 7 % 40; ++word)
+            EXPECT_EQ(seen[QStringLiteral("r%1w%2").arg(row).arg(word)], 1) << row << " " << word;
+    }
+    EXPECT_EQ(seen["Before"], 1);
+    EXPECT_EQ(seen["After"], 1);
+}
+
 // Every word and every character of the document can be found in the PDF,
 // wherever it stands, whether Qt's writer can name its glyphs or not, and a
 // font without the character still leaves the character: ligatures are not
@@ -774,6 +824,53 @@ TEST(ExportPDF, APictureRemovedBeforeItsPageIsDrawnIsItsAltText) {
     EXPECT_EQ(made.leftOut, expected);
 }
 
+// A picture lost while the last layout the export makes is drawn (after
+// others were lost in each layout before) is its description, in its place,
+// as the note says; the pictures around it are drawn.
+TEST(ExportPDF, APictureLostWhileTheLastLayoutIsDrawnIsItsDescription) {
+    QTemporaryDir folder;
+    QImage red(160, 80, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    // Each file goes after so many reads: read before the layouts, then once
+    // as each layout draws its page while nothing is held in between.
+    const std::map<QString, int> readsBeforeLoss = {{"first.png", 1}, {"second.png", 2}, {"last.png", 3}};
+    for (const char* name : {"first.png", "second.png", "last.png", "kept.png"})
+        ASSERT_TRUE(red.save(folder.filePath(name)));
+    std::map<QString, int> reads;
+    PdfPictures pictures(1000, 0,
+                         [&, reader = std::make_shared<ImageDecodeUtilities::PictureFileReader>()](
+                             const QString& path, ImageDecodeUtilities::PictureFileFailure& why) {
+                             const QString name = QFileInfo(path).fileName();
+                             const auto loss = readsBeforeLoss.find(name);
+                             if (loss != readsBeforeLoss.end() && reads[name]++ == loss->second) QFile::remove(path);
+                             std::optional<QByteArray> bytes = reader->read(path);
+                             why = reader->lastFailure();
+                             return bytes;
+                         });
+    const DocumentExporter::Pdf made =
+        exportedPdf(DocumentExporter::htmlDocument("![first one](first.png)\n\n![second one](second.png)\n\n"
+                                                   "Left ![lost last](last.png) right\n\n![kept](kept.png)",
+                                                   "Doc", QUrl::fromLocalFile(folder.path()),
+                                                   MarkdownTheme::githubLight, 16, "github"),
+                    MarkdownTheme::githubLight, pictures);
+    const std::vector<DocumentExporter::LeftOutPicture> expected = {{folder.filePath("first.png"), Reason::gone, {}},
+                                                                    {folder.filePath("second.png"), Reason::gone, {}},
+                                                                    {folder.filePath("last.png"), Reason::gone, {}}};
+    EXPECT_EQ(made.leftOut, expected);
+    EXPECT_EQ(testing::pdfImageCount(made.data), 1);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(made.data);
+    const auto left = testing::pdfWord(words, "Left"), right = testing::pdfWord(words, "right");
+    const auto lost = testing::pdfWord(words, "[lost"), last = testing::pdfWord(words, "last]");
+    ASSERT_TRUE(left && right && lost && last) << testing::pdfText(made.data).toStdString();
+    // Between the words around the picture, inside the picture's height.
+    EXPECT_GT(lost->left, left->left + left->width);
+    EXPECT_LT(last->left + last->width, right->left);
+    EXPECT_GT(lost->top + lost->height, right->top + right->height - 80);
+    EXPECT_LE(lost->top + lost->height, right->top + right->height + 1);
+    const QString layer = testing::pdfText(made.data).simplified();
+    EXPECT_TRUE(layer.contains("[first one]") && layer.contains("[second one]")) << layer.toStdString();
+}
+
 // More picture files than a PDF may hold are refused with a message that
 // names their number and the bound, not the document's length; files are
 // counted once however often the text shows them, and only files that are
@@ -871,13 +968,49 @@ TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
     std::string headings;
     for (int i = 0; i < 40; ++i) headings += "## " + words(i % 2 ? 3 : 14) + "\n\n" + words(12 + 9 * i % 50) + "\n\n";
     add("headings at pages' feet", headings, 4);
+    // Code blocks of one or two lines, each followed by a paragraph of
+    // another length: a few end within a line's descent of a page's foot,
+    // after which Qt's own pages went on as if the page were the next one,
+    // and the next line stood across the page's edge, on both pages.
+    std::string sections;
+    for (int i = 0; i < 200; ++i)
+        sections += "```\n" + words(1 + i % 2, "\n") + "\n```\n\n" + words(3 + 13 * i % 37) + "\n\n";
+    add("paragraphs after code blocks at pages' feet", sections, 40);
+    // Tables whose header row is taller than a page: it stands once, whole,
+    // and so does the rest of the document.
+    for (const int count : {700, 900}) {
+        std::vector<std::vector<std::string>> rows{{words(count), words(1)}};
+        for (int row = 0; row < 12; ++row) rows.push_back({words(1), words(2)});
+        add(count == 700 ? "a header row of 700 words" : "a header row of 900 words",
+            "# " + words(2) + "\n\n" + words(5) + "\n\n" + markdownTable(rows) + "\n" + words(5) + "\n", 3);
+    }
+    {
+        // Han characters each once, as one long word in a narrow column.
+        std::string han;
+        for (char32_t c = 0x4E00; c < 0x4E00 + 1'500; ++c) {
+            const QString character = QString::fromUcs4(&c, 1);
+            han += character.toStdString();
+            made.insert(character);
+        }
+        std::vector<std::vector<std::string>> rows{{words(1), han, words(1), words(1), words(1), words(1)}};
+        for (int row = 0; row < 12; ++row) rows.push_back({words(1), words(1), words(1), words(1), words(1), words(1)});
+        add("a long CJK header in a narrow column", words(5) + "\n\n" + markdownTable(rows) + "\n" + words(5) + "\n",
+            3);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray file = pdf(c.markdown, MarkdownTheme::githubLight);
+        EXPECT_EQ(testing::qpdfCheck(file).exitCode, 0);
         std::map<QString, int> seen;
         int pages = 0;
         for (const testing::PdfWord& word : testing::pdfWords(file)) {
-            ++seen[word.text];
+            // Han text has no blanks between its words: each character.
+            if (std::any_of(word.text.begin(), word.text.end(),
+                            [](QChar c) { return c.script() == QChar::Script_Han; })) {
+                for (const QChar c : word.text) ++seen[QString(c)];
+            } else {
+                ++seen[word.text];
+            }
             pages = std::max(pages, word.page);
             EXPECT_GE(word.top, 36 - 0.5) << word.text.toStdString() << " in the top margin of page " << word.page;
             EXPECT_LE(word.top + word.height, 842 - 36 + 0.5)

@@ -1,0 +1,71 @@
+// The pages of a PDF export, cut by the export itself from the one long
+// column that Qt lays the document out in.
+//
+// Qt's own pagination was not to be trusted: after a frame (a code block, a
+// table) that ends a few points above a page's foot it counted the page as
+// one page further on, so the next line stood across the page's edge, cut
+// in half at the foot of one page and again at the top of the next; a table
+// row broken by a page took the repeated header row inside it; and a header
+// row taller than a page lost most of its words, or all of the document.
+//
+// Here a page ends where no line is cut: between lines, and between the rows
+// of a table when the row fits on a page, so a row moves whole to the next
+// page. A table's header rows are shown again at the top of each page the
+// table runs on to, but only when they take no more than a third of a page;
+// a taller header stands once, as an ordinary row, and breaks like one.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+
+namespace folivo {
+
+class PdfPages {
+public:
+    // A part of the column in points from its top, empty when top == bottom.
+    struct Part {
+        double top = 0;
+        double bottom = 0;
+
+        double height() const { return bottom - top; }
+        bool operator==(const Part&) const = default;
+    };
+
+    // What one page shows: a table's header rows (when the page continues
+    // a table that repeats them), and below them the page's own part of the
+    // column.
+    struct Page {
+        Part header;
+        Part body;
+
+        bool operator==(const Page&) const = default;
+    };
+
+    // A place in the column on the paper: its page (from 0) and its distance
+    // below the top of the page's text area, in points.
+    struct Place {
+        int page = 0;
+        double y = 0;
+    };
+
+    // A table's header rows are shown again on the pages it runs on to when
+    // they take at most this share of a page.
+    static constexpr double repeatedHeaderShare = 1.0 / 3;
+
+    // Cuts the document, laid out as one column without pages (the layout
+    // is made if it is not there yet), into pages with `height` points of
+    // text each. None when that makes more than `maxPages` pages.
+    static std::optional<PdfPages> cut(QTextDocument& document, double height, int maxPages);
+
+    const std::vector<Page>& pages() const { return pages_; }
+
+    // Where a point of the column stands on the paper.
+    Place place(double y) const;
+
+private:
+    std::vector<Page> pages_;
+};
+
+}  // namespace folivo
