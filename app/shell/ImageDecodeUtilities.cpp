@@ -1,10 +1,11 @@
 // Bounded, upright image decoding on QImageReader.
 #include "app/shell/ImageDecodeUtilities.h"
 
+#include "platform/ReducedPicture.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 
 #include <QFile>
 #include <QFileInfo>
@@ -415,16 +416,15 @@ std::optional<QByteArray> pngData(const QImage& image, double maxPixelSize) {
     }
     if (!(w >= 1) || !(h >= 1)) return std::nullopt;
     if (w * h > double(maxFullDecodePixels)) return std::nullopt;
-    QImage bitmap(int(w), int(h), QImage::Format_RGBA8888);
-    if (bitmap.isNull()) return std::nullopt;
-    bitmap.fill(Qt::transparent);
-    {
-        QPainter painter(&bitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(1.0);
-        painter.drawImage(QRectF(0, 0, w, h), image);
-    }
+    // Made smaller with a filter that weighs every pixel: a painter's smooth
+    // drawing into a much smaller bitmap reads only a few pixels for each one
+    // it writes, so thin lines of the picture would break up or vanish.
+    const QSize pixels{int(w), int(h)};
+    QImage source = image;
+    source.setDevicePixelRatio(1);
+    if (source.size() != pixels) source = platform::ReducedPicture::reduced(source, pixels);
+    QImage bitmap = source.convertToFormat(QImage::Format_RGBA8888);
+    if (bitmap.isNull() || bitmap.size() != pixels) return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

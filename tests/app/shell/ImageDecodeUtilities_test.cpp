@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -223,6 +224,22 @@ TEST(ImageDecodeUtilities, PngDataIsBoundedAndDropsFractions) {
     thin.setDevicePixelRatio(2);  // 0.5 by 300 points
     EXPECT_FALSE(idu::pngData(thin, 4096));
     EXPECT_FALSE(idu::pngData(QImage(), 4096));
+
+    // A one-pixel line of a picture stored at a tenth of its size still
+    // shows: every column it crosses keeps some of its ink.
+    QImage lined(8000, 400, QImage::Format_ARGB32);
+    lined.fill(Qt::white);
+    for (int x = 0; x < lined.width(); ++x) lined.setPixelColor(x, 203, Qt::black);
+    QImage small;
+    ASSERT_TRUE(small.loadFromData(*idu::pngData(lined, 800), "png"));
+    ASSERT_EQ(small.size(), QSize(800, 40));
+    int inkless = 0;
+    for (int x = 0; x < small.width(); ++x) {
+        int darkest = 255;
+        for (int y = 0; y < small.height(); ++y) darkest = std::min(darkest, qGray(small.pixel(x, y)));
+        if (darkest > 240) ++inkless;
+    }
+    EXPECT_EQ(inkless, 0);
 
     // Transparency survives the redraw.
     QImage clear(4, 4, QImage::Format_ARGB32);
