@@ -415,7 +415,7 @@ std::optional<types::StyleMap> edgeInlineStyle(std::int64_t edgeIndex, const typ
 }
 
 PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type,
-                                    std::vector<ReplacedRoute>* shortened) {
+                                    std::vector<ReplacedRoute>* shortened, std::vector<PassRoutes>* passes) {
     const NodeMap nodeMap = indexNodesById(model.nodesInOrder);
 
     std::vector<PositionedNodePayload> nodes;
@@ -501,15 +501,24 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     }
 
     alignLayers(nodes, edges, model.direction, frameOf, alignmentRoom(nodes, frameIds, groups, model.direction));
+    auto record = [&](const char* pass) {
+        if (!passes) return;
+        PassRoutes& now = passes->emplace_back(PassRoutes{pass, {}});
+        for (const PositionedEdgePayload& edge : edges) now.routes.push_back(edge.points);
+    };
+    record("engine");
     // A bundle's lines share their junction: the shorter routes leave them.
     std::vector<Route> unbundled;
     unbundled.reserve(edges.size());
     for (const PositionedEdgePayload& edge : edges) unbundled.push_back(edge.points);
     bundleEdges(edges, nodes, groups, model.direction);
+    record("bundling");
     std::vector<bool> bundled(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) bundled[i] = edges[i].points != unbundled[i];
     keepLinesOffFrames(edges, nodes, groups);
+    record("frames");
     std::vector<ReplacedRoute> replaced = shortenRoutes(edges, nodes, groups, bundled, model.direction);
+    record("shortening");
     if (shortened) *shortened = std::move(replaced);
 
     const auto byId = indexPositionedNodes(nodes);
@@ -520,6 +529,7 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
         if (auto it = byId.find(edge.target); it != byId.end())
             edge.points = clipEdgeEnd(edge.points, *it->second, false);
     }
+    record("clipping");
 
     for (PositionedEdgePayload& edge : edges) {
         if (edge.label && !edge.label->empty() && edge.points.size() >= 2 && !edge.labelPosition)

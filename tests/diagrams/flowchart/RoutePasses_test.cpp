@@ -1,0 +1,261 @@
+// The passes that move routes after the engine (bundles, lines kept off
+// frames, shorter routes, ends clipped to outlines), judged on the drawing
+// of every flowchart and state machine of the corpus: no drawn line runs
+// back beside itself, no pass leaves a line longer and more bent than the
+// engine drew it unless that took it off a box, a frame, a title or another
+// line or out of a crossing, and no line crosses another right at a head.
+#include "diagrams/api/MermaidRenderer.h"
+#include "diagrams/draw/DiagramRenderer.h"
+#include "diagrams/flowchart/EdgeEndClipping.h"
+#include "diagrams/flowchart/FlowchartLayout.h"
+#include "diagrams/flowchart/LayoutResultConversion.h"
+#include "diagrams/flowchart/RouteClearance.h"
+#include "diagrams/flowchart/RouteShape.h"
+#include "diagrams/flowchart/RouteShortening.h"
+#include "diagrams/flowchart/VazInstance.h"
+#include "diagrams/model/MermaidParser.h"
+#include "tests/diagrams/draw/RecordingContext.h"
+#include "tests/diagrams/flowchart/FlowchartSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dravix {
+namespace {
+
+using Points = std::vector<PositionedPointPayload>;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> corpusGraphs() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("flowchart-") || name.starts_with("state-")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string corpusSource(const std::string& name) {
+    return readFile(std::string(FOLIVO_TEST_DATA) + "/corpus/" + name);
+}
+
+std::string text(const Points& route) {
+    std::ostringstream out;
+    for (const PositionedPointPayload& p : route) out << p << " ";
+    return out.str();
+}
+
+// What the drawing shows of the edges: each edge's line as stroked (the
+// edges are stroked in order, with round caps and joins, as nothing else
+// is), and the tip of every arrow head (a head is painted turned about its
+// tip).
+struct DrawnEdges {
+    std::vector<Points> lines;
+    std::vector<PositionedPointPayload> heads;
+};
+
+DrawnEdges drawnEdges(const PositionedGraph& graph) {
+    testing::RecordingContext context;
+    DiagramRenderer(DiagramTheme::zincLight(), RenderConfig())
+        .drawFlowchartContents(context, *graph.groups(), *graph.edges(), *graph.nodes());
+    DrawnEdges drawn;
+    for (const testing::Recorded& op : context.paints()) {
+        const AffineTransform& t = op.state.transform;
+        const bool moved = t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1 || t.tx != 0 || t.ty != 0;
+        if (op.kind == testing::Recorded::Kind::stroke && op.state.cap == LineCap::round &&
+            op.state.join == LineJoin::round && !moved) {
+            Points line;
+            for (const Point& p : op.devicePoints()) line.push_back({p.x, p.y});
+            drawn.lines.push_back(std::move(line));
+        } else if (op.kind != testing::Recorded::Kind::stroke && moved) {
+            const Point tip = t.apply({0, 0});
+            drawn.heads.push_back({tip.x, tip.y});
+        }
+    }
+    return drawn;
+}
+
+// Whether the segments ab and cd cross at a point inside both; where.
+bool crossAt(PositionedPointPayload a, PositionedPointPayload b, PositionedPointPayload c, PositionedPointPayload d,
+             PositionedPointPayload& at) {
+    const double rx = b.x - a.x, ry = b.y - a.y, sx = d.x - c.x, sy = d.y - c.y;
+    const double den = rx * sy - ry * sx;
+    if (std::abs(den) < 1e-9) return false;
+    const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / den;
+    const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / den;
+    if (t <= 1e-6 || t >= 1 - 1e-6 || u <= 1e-6 || u >= 1 - 1e-6) return false;
+    at = {a.x + t * rx, a.y + t * ry};
+    return true;
+}
+
+// Where line i crosses the other lines.
+std::vector<PositionedPointPayload> crossingsOf(const std::vector<Points>& lines, std::size_t i) {
+    std::vector<PositionedPointPayload> found;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (j == i) continue;
+        for (std::size_t k = 1; k < lines[i].size(); ++k) {
+            for (std::size_t m = 1; m < lines[j].size(); ++m) {
+                PositionedPointPayload at;
+                if (crossAt(lines[i][k - 1], lines[i][k], lines[j][m - 1], lines[j][m], at)) found.push_back(at);
+            }
+        }
+    }
+    return found;
+}
+
+// How many segments of edges[i] run through a box or a frame it does not
+// join, along a frame's side, through a title or along another line.
+int overlapsOf(const std::vector<PositionedEdgePayload>& edges, const std::vector<PositionedNodePayload>& nodes,
+               const std::vector<PositionedGroupPayload>& groups, std::size_t i) {
+    const layout::RouteClearance clearance(nodes, groups, edges);
+    const Points& route = edges[i].points;
+    int count = 0;
+    for (std::size_t k = 1; k < route.size(); ++k) {
+        const PositionedPointPayload a = route[k - 1], b = route[k];
+        if (clearance.entersForeignBox(a, b, i) || clearance.runsAlongFrame(a, b) || clearance.crossesTitle(a, b) ||
+            clearance.runsAlongOtherLine(a, b, i))
+            ++count;
+    }
+    return count;
+}
+
+// The layout as the document lays it out, with every edge's route as the
+// engine made it and as the passes left it.
+struct Traced {
+    PositionedGraph graph;
+    std::vector<layout::PassRoutes> passes;
+};
+
+Traced traced(const std::string& source) {
+    const MermaidGraph parsed = MermaidParser::parse(source);
+    layout::Json tree;
+    layout::detail::layOut(parsed, &documentLayoutConfig, true, [&](const layout::Json& graph) {
+        tree = vaz_instance::runVazLayout(graph);
+        return tree;
+    });
+    std::vector<layout::PassRoutes> passes;
+    PositionedGraph graph =
+        layout::convertLayoutResult(std::get<types::MermaidGraph>(parsed.payload), tree, parsed.type, nullptr, &passes);
+    return {std::move(graph), std::move(passes)};
+}
+
+class RoutePasses : public ::testing::TestWithParam<std::string> {};
+
+// No drawn line has two straight runs going opposite ways side by side
+// within 16 (a loop round its own box excepted): two parallel lines under
+// one label, one leading nowhere.
+TEST_P(RoutePasses, NoLineRunsBackBesideItself) {
+    const PositionedGraph graph = MermaidRenderer::layout(corpusSource(GetParam()), documentLayoutConfig);
+    const DrawnEdges drawn = drawnEdges(graph);
+    const std::vector<PositionedEdgePayload>& edges = *graph.edges();
+    std::size_t drawnEdgeCount = 0;
+    for (const PositionedEdgePayload& e : edges) drawnEdgeCount += e.points.size() >= 2;
+    ASSERT_EQ(drawn.lines.size(), drawnEdgeCount);
+    std::size_t line = 0;
+    for (const PositionedEdgePayload& e : edges) {
+        if (e.points.size() < 2) continue;
+        const Points& drawnLine = drawn.lines[line++];
+        if (e.source != e.target && layout::runsBackAlongItself(drawnLine))
+            ADD_FAILURE() << GetParam() << ": " << e.source << " -> " << e.target
+                          << " runs back beside itself: " << text(drawnLine);
+    }
+}
+
+// A line the passes drew longer and with more turns than the engine (or
+// than its bundle, for a line gathered into one) is one they took off a
+// box, a frame, a title or another line, or out of a crossing.
+TEST_P(RoutePasses, NoLineMadeLongerAndMoreBentForNothing) {
+    const Traced t = traced(corpusSource(GetParam()));
+    const std::vector<PositionedEdgePayload>& edges = *t.graph.edges();
+    ASSERT_GE(t.passes.size(), 5u);
+    const std::vector<Points>& engine = t.passes[0].routes;
+    const std::vector<Points>& bundled = t.passes[1].routes;
+    const std::vector<Points>& clipped = t.passes.back().routes;
+    // The drawing is moved clear of negative coordinates after the passes:
+    // the nodes and frames as they stood.
+    double dx = 0, dy = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (edges[i].points.empty()) continue;
+        dx = edges[i].points.front().x - clipped[i].front().x;
+        dy = edges[i].points.front().y - clipped[i].front().y;
+        break;
+    }
+    std::vector<PositionedNodePayload> nodes = *t.graph.nodes();
+    for (PositionedNodePayload& n : nodes) n.x -= dx, n.y -= dy;
+    std::vector<PositionedGroupPayload> groups = layout::flattenGroups(*t.graph.groups());
+    for (PositionedGroupPayload& g : groups) g.x -= dx, g.y -= dy, g.children.clear();
+    // Each line as it stood before, with its ends clipped as drawn.
+    std::vector<Points> before;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        Points route = bundled[i] != engine[i] ? bundled[i] : engine[i];
+        for (const PositionedNodePayload& n : nodes) {
+            if (route.size() < 2) break;
+            if (n.id == edges[i].source) route = layout::clipEdgeEnd(route, n, true);
+            if (n.id == edges[i].target) route = layout::clipEdgeEnd(route, n, false);
+        }
+        before.push_back(std::move(route));
+    }
+    std::vector<PositionedEdgePayload> edgesBefore = edges, edgesAfter = edges;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        edgesBefore[i].points = before[i];
+        edgesAfter[i].points = clipped[i];
+    }
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Points& now = clipped[i];
+        if (edges[i].source == edges[i].target || now == before[i]) continue;
+        const bool longer = layout::lengthOf(now) > layout::lengthOf(before[i]) + 0.5;
+        const bool moreBent = layout::bendsOf(now) > layout::bendsOf(before[i]);
+        if (!longer || !moreBent) continue;
+        const bool crossingRemoved = crossingsOf(clipped, i).size() < crossingsOf(before, i).size();
+        const bool overlapRemoved =
+            overlapsOf(edgesAfter, nodes, groups, i) < overlapsOf(edgesBefore, nodes, groups, i);
+        EXPECT_TRUE(crossingRemoved || overlapRemoved)
+            << GetParam() << ": " << edges[i].source << " -> " << edges[i].target << " now " << text(now) << "before "
+            << text(before[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RoutePasses, ::testing::ValuesIn(corpusGraphs()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.rfind('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The case as filed: three composite states, the route from Finished to
+// Eliminated took seven turns and crossed "Wins tournament" just above
+// Winner's head. It takes a few turns, and no two lines cross within 12 of
+// a drawn head.
+TEST(RoutePasses, NoCrossingBesideAHeadInTheTournamentStates) {
+    const PositionedGraph graph =
+        MermaidRenderer::layout(corpusSource("state-tournament-matches.mmd"), documentLayoutConfig);
+    const DrawnEdges drawn = drawnEdges(graph);
+    ASSERT_FALSE(drawn.heads.empty());
+    for (const PositionedEdgePayload& e : *graph.edges()) {
+        if (e.source != "M_Finished" || e.target != "P_Eliminated") continue;
+        ASSERT_GE(e.points.size(), 2u);
+        EXPECT_LE(layout::bendsOf(e.points), 4u) << text(e.points);
+    }
+    for (std::size_t i = 0; i < drawn.lines.size(); ++i) {
+        for (const PositionedPointPayload at : crossingsOf(drawn.lines, i)) {
+            for (const PositionedPointPayload tip : drawn.heads)
+                EXPECT_GE(std::hypot(at.x - tip.x, at.y - tip.y), layout::headReach)
+                    << "crossing at " << at << " beside the head at " << tip;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dravix
