@@ -1161,8 +1161,11 @@ std::vector<ReplacedRoute> shortenRoutes(std::vector<PositionedEdgePayload>& edg
         std::optional<Point> labelAt = edges[i].labelPosition;
         // A label standing where no good route passes under it is placed
         // again on the route found without it.
+        // Only a route that saves a good share of the way is worth moving
+        // the label: a labelled fan reads best as the engine drew it.
         if (!route && labelAt && edges[i].label && !edges[i].label->empty()) {
             route = find(false);
+            if (route && routeLength(*route) > length - std::max(2 * enoughSaving, length / 4)) route.reset();
             labelAt.reset();
         }
         if (!route) continue;
