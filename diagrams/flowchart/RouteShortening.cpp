@@ -1049,6 +1049,15 @@ std::optional<Point> labelPlaceOn(const Route& route, const BoxSize& size, std::
     return std::nullopt;
 }
 
+// A route that turns this often winds round what lies in its way; one with
+// half the turns is worth its label's place.
+constexpr std::size_t manyTurns = 6;
+
+bool halvesManyTurns(const Route& now, const Route& before) {
+    const std::size_t turnsBefore = bendsOf(before);
+    return turnsBefore >= manyTurns && 2 * bendsOf(now) <= turnsBefore;
+}
+
 // How far back from its end a crossing reads as the line arriving at it: the
 // head and a little more.
 constexpr double arrivalReach = 16;
@@ -1162,10 +1171,14 @@ std::vector<ReplacedRoute> shortenRoutes(std::vector<PositionedEdgePayload>& edg
         // A label standing where no good route passes under it is placed
         // again on the route found without it.
         // Only a route that saves a good share of the way is worth moving
-        // the label: a labelled fan reads best as the engine drew it.
+        // the label: a labelled fan reads best as the engine drew it. So is
+        // one that takes half the turns of a route the engine wound round
+        // other lines and frames.
         if (!route && labelAt && edges[i].label && !edges[i].label->empty()) {
             route = find(false);
-            if (route && routeLength(*route) > length - std::max(2 * enoughSaving, length / 4)) route.reset();
+            if (route && !halvesManyTurns(*route, edges[i].points) &&
+                routeLength(*route) > length - std::max(2 * enoughSaving, length / 4))
+                route.reset();
             labelAt.reset();
         }
         if (!route) continue;

@@ -9,6 +9,7 @@
 #include "diagrams/flowchart/EdgeEndClipping.h"
 #include "diagrams/flowchart/FlowchartLayout.h"
 #include "diagrams/flowchart/LayoutResultConversion.h"
+#include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/RouteClearance.h"
 #include "diagrams/flowchart/RouteShape.h"
 #include "diagrams/flowchart/RouteShortening.h"
@@ -85,6 +86,34 @@ DrawnEdges drawnEdges(const PositionedGraph& graph) {
         }
     }
     return drawn;
+}
+
+// The steps across shorter than 12 between two runs of the line that go the
+// same way, each as its two ends.
+std::vector<std::pair<PositionedPointPayload, PositionedPointPayload>> shortSteps(const Points& line) {
+    Points marks;
+    for (const PositionedPointPayload& p : line) {
+        if (!marks.empty() && std::hypot(p.x - marks.back().x, p.y - marks.back().y) < 0.01) continue;
+        if (marks.size() >= 2) {
+            const PositionedPointPayload a = marks[marks.size() - 2], b = marks.back();
+            const double cross = (b.x - a.x) * (p.y - b.y) - (b.y - a.y) * (p.x - b.x);
+            const double along = (b.x - a.x) * (p.x - b.x) + (b.y - a.y) * (p.y - b.y);
+            if (std::abs(cross) < 0.01 && along > 0) marks.pop_back();
+        }
+        marks.push_back(p);
+    }
+    std::vector<std::pair<PositionedPointPayload, PositionedPointPayload>> steps;
+    for (std::size_t k = 1; k + 2 < marks.size(); ++k) {
+        const PositionedPointPayload a = marks[k - 1], b = marks[k], c = marks[k + 1], d = marks[k + 2];
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+        const bool sameWay =
+            std::abs(ux * vy - uy * vx) < 0.01 * std::hypot(ux, uy) * std::hypot(vx, vy) && ux * vx + uy * vy > 0;
+        const double across = std::hypot(c.x - b.x, c.y - b.y);
+        if (sameWay && across < 12 &&
+            std::abs(ux * (c.x - b.x) + uy * (c.y - b.y)) < 0.01 * across * std::hypot(ux, uy))
+            steps.emplace_back(b, c);
+    }
+    return steps;
 }
 
 // Whether the segments ab and cd cross at a point inside both; where.
@@ -236,8 +265,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, RoutePasses, ::testing::ValuesIn(corpusGraphs()
 
 // The case as filed: three composite states, the route from Finished to
 // Eliminated took seven turns and crossed "Wins tournament" just above
-// Winner's head. It takes fewer turns, and no two lines cross within 12 of
-// a drawn head.
+// Winner's head. It takes at most four, comes into Eliminated from above or
+// from the side facing Finished, does not step aside beside its pill, and no
+// two lines cross within 12 of a drawn head.
 TEST(RoutePasses, NoCrossingBesideAHeadInTheTournamentStates) {
     const PositionedGraph graph =
         MermaidRenderer::layout(corpusSource("state-tournament-matches.mmd"), documentLayoutConfig);
@@ -246,7 +276,21 @@ TEST(RoutePasses, NoCrossingBesideAHeadInTheTournamentStates) {
     for (const PositionedEdgePayload& e : *graph.edges()) {
         if (e.source != "M_Finished" || e.target != "P_Eliminated") continue;
         ASSERT_GE(e.points.size(), 2u);
-        EXPECT_LT(layout::bendsOf(e.points), 7u) << text(e.points);
+        EXPECT_LE(layout::bendsOf(e.points), 4u) << text(e.points);
+        const PositionedNodePayload& eliminated = *std::find_if(graph.nodes()->begin(), graph.nodes()->end(),
+                                                                [](const auto& n) { return n.id == "P_Eliminated"; });
+        const PositionedPointPayload end = e.points.back();
+        const bool fromAbove = std::abs(end.y - eliminated.y) < 0.5 && e.points[e.points.size() - 2].y < end.y;
+        const bool fromRight =
+            std::abs(end.x - eliminated.x - eliminated.width) < 0.5 && e.points[e.points.size() - 2].x > end.x;
+        EXPECT_TRUE(fromAbove || fromRight) << text(e.points);
+        ASSERT_TRUE(e.labelPosition && e.label);
+        const layout::BoxSize pill = layout::edgeLabelSize(*e.label);
+        for (const auto& [b, c] : shortSteps(e.points)) {
+            const PositionedPointPayload middle{(b.x + c.x) / 2, (b.y + c.y) / 2};
+            EXPECT_GE(testing::distanceToPill(middle, *e.labelPosition, pill.width, pill.height), 24)
+                << "steps from " << b << " to " << c << ": " << text(e.points);
+        }
     }
     for (std::size_t i = 0; i < drawn.lines.size(); ++i) {
         for (const PositionedPointPayload at : crossingsOf(drawn.lines, i)) {
