@@ -4,6 +4,7 @@
 #include "diagrams/flowchart/EdgeEndClipping.h"
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 #include "diagrams/flowchart/FrameClearance.h"
+#include "diagrams/flowchart/JogStraightening.h"
 #include "diagrams/flowchart/LabelClearance.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/NodeSizes.h"
@@ -539,6 +540,9 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     // Routes moved since the engine placed the labels: a pill may now hide
     // another edge's line.
     keepLabelsOffLines(edges, nodes, groups);
+    // With every pill where it stays, the steps beside them.
+    straightenJogs(edges, nodes, groups, bundled);
+    record("straightening");
 
     // The extent holds every route point with a margin of 50, every label
     // centre with room for its box, and every node and subgroup box; the

@@ -2,8 +2,8 @@
 // model's edges with their split pieces rejoined, subgraph boxes, and the
 // clean-up passes (straightened diagonals, aligned layers, bundled fans,
 // lines kept off frame titles and frame lines, edge ends on node outlines,
-// placed labels, nothing at negative coordinates). Never fails: absent or
-// malformed values take defaults.
+// placed labels, small steps taken out, nothing at negative coordinates).
+// Never fails: absent or malformed values take defaults.
 #pragma once
 
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
@@ -56,7 +56,7 @@ struct PassRoutes {
 // so that a caller can compare them with what is drawn. When `passes` is
 // given it receives the routes as the engine made them (layers aligned,
 // "engine"), and as each pass after it left them ("bundling", "frames",
-// "shortening", "clipping"), in that order.
+// "shortening", "clipping", "straightening"), in that order.
 PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type,
                                     std::vector<ReplacedRoute>* shortened = nullptr,
                                     std::vector<PassRoutes>* passes = nullptr);

@@ -70,10 +70,23 @@ bool runsBackAlongItself(const Route& route) {
 std::size_t crossingsAtHeads(const Route& route, std::size_t index, bool ownHead,
                              const std::vector<PositionedEdgePayload>& edges) {
     if (route.size() < 2) return 0;
+    double left = route[0].x, top = route[0].y, right = left, bottom = top;
+    for (const Point p : route) {
+        left = std::min(left, p.x), top = std::min(top, p.y);
+        right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+    }
     std::size_t count = 0;
     for (std::size_t j = 0; j < edges.size(); ++j) {
         const PositionedEdgePayload& other = edges[j];
         if (j == index || other.points.size() < 2) continue;
+        // Only a line that comes into the route's bounds can cross it.
+        bool meets = false;
+        for (std::size_t m = 1; m < other.points.size() && !meets; ++m) {
+            const Point c = other.points[m - 1], d = other.points[m];
+            meets = std::min(c.x, d.x) <= right && std::max(c.x, d.x) >= left && std::min(c.y, d.y) <= bottom &&
+                    std::max(c.y, d.y) >= top;
+        }
+        if (!meets) continue;
         for (std::size_t k = 1; k < route.size(); ++k) {
             for (std::size_t m = 1; m < other.points.size(); ++m) {
                 Point at;

@@ -1,9 +1,11 @@
 // The passes that move routes after the engine (bundles, lines kept off
-// frames, shorter routes, ends clipped to outlines), judged on the drawing
-// of every flowchart and state machine of the corpus: no drawn line runs
-// back beside itself, no pass leaves a line longer and more bent than the
-// engine drew it unless that took it off a box, a frame, a title or another
-// line or out of a crossing, and no line crosses another right at a head.
+// frames, shorter routes, ends clipped to outlines, small steps taken out),
+// judged on the drawing of every flowchart and state machine of the corpus:
+// no drawn line runs back beside itself, no pass leaves a line longer and
+// more bent than the engine drew it unless that took it off a box, a frame,
+// a title or another line or out of a crossing, no line steps aside for a
+// few points beside its own pill, and no line crosses another right at a
+// head.
 #include "diagrams/api/MermaidRenderer.h"
 #include "diagrams/draw/DiagramRenderer.h"
 #include "diagrams/flowchart/EdgeEndClipping.h"
@@ -86,6 +88,32 @@ DrawnEdges drawnEdges(const PositionedGraph& graph) {
         }
     }
     return drawn;
+}
+
+// The pills of the labelled edges as drawn, in edge order: the last fills
+// each stroked along the same outline, drawn after every line and node.
+std::vector<std::pair<PositionedPointPayload, PositionedPointPayload>> drawnPills(const PositionedGraph& graph) {
+    testing::RecordingContext context;
+    DiagramRenderer(DiagramTheme::zincLight(), RenderConfig())
+        .drawFlowchartContents(context, *graph.groups(), *graph.edges(), *graph.nodes());
+    std::vector<std::pair<PositionedPointPayload, PositionedPointPayload>> outlined;
+    const auto& ops = context.paints();
+    for (std::size_t k = 0; k + 1 < ops.size(); ++k) {
+        if (ops[k].kind != testing::Recorded::Kind::fill || ops[k + 1].kind != testing::Recorded::Kind::stroke)
+            continue;
+        const std::vector<Point> points = ops[k].devicePoints();
+        if (points.empty() || points != ops[k + 1].devicePoints()) continue;
+        PositionedPointPayload low{points[0].x, points[0].y}, high = low;
+        for (const Point& p : points) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        outlined.emplace_back(low, high);
+    }
+    std::size_t labelled = 0;
+    for (const PositionedEdgePayload& e : *graph.edges()) labelled += e.label && !e.label->empty() && e.labelPosition;
+    if (outlined.size() < labelled) return {};
+    return {outlined.end() - static_cast<std::ptrdiff_t>(labelled), outlined.end()};
 }
 
 // The steps across shorter than 12 between two runs of the line that go the
@@ -253,6 +281,35 @@ TEST_P(RoutePasses, NoLineMadeLongerAndMoreBentForNothing) {
         EXPECT_TRUE(crossingRemoved || overlapRemoved)
             << GetParam() << ": " << edges[i].source << " -> " << edges[i].target << " now " << text(now) << "before "
             << text(before[i]);
+    }
+}
+
+// No line steps aside for a few points within 24 of its own pill, where the
+// step reads as a dent in the line. Between two boxes joined both ways the
+// two pills stand one over the other, further apart than the two lines' ends
+// on the boxes: there a line may keep its step.
+TEST_P(RoutePasses, NoLineStepsAsideBesideItsPill) {
+    const PositionedGraph graph = MermaidRenderer::layout(corpusSource(GetParam()), documentLayoutConfig);
+    const DrawnEdges drawn = drawnEdges(graph);
+    const auto pills = drawnPills(graph);
+    const std::vector<PositionedEdgePayload>& edges = *graph.edges();
+    std::size_t line = 0, pill = 0;
+    for (const PositionedEdgePayload& e : edges) {
+        if (e.points.size() < 2) continue;
+        const Points& drawnLine = drawn.lines[line++];
+        if (!e.label || e.label->empty() || !e.labelPosition) continue;
+        ASSERT_LT(pill, pills.size());
+        const auto [low, high] = pills[pill++];
+        const bool pairedBack = std::any_of(edges.begin(), edges.end(), [&](const PositionedEdgePayload& other) {
+            return other.source == e.target && other.target == e.source;
+        });
+        if (pairedBack) continue;
+        for (const auto& [b, c] : shortSteps(drawnLine)) {
+            const double dx = std::max({0.0, low.x - std::max(b.x, c.x), std::min(b.x, c.x) - high.x});
+            const double dy = std::max({0.0, low.y - std::max(b.y, c.y), std::min(b.y, c.y) - high.y});
+            EXPECT_GE(std::hypot(dx, dy), 24) << GetParam() << ": " << e.source << " -> " << e.target << " steps from "
+                                              << b << " to " << c << " beside its pill";
+        }
     }
 }
 
