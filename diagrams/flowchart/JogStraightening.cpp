@@ -413,12 +413,16 @@ bool Straightener::accepts(std::size_t i, const Change& change, std::optional<st
         // Nor did a crossing come beside a head.
         return true;
     }
-    if (!atHeadsBefore) {
-        atHeadsBefore = crossingsAtHeads(before, i, edge.hasArrowEnd, edges_);
-        work_ += before.size() * edges_.size();
+    // Counted over the lines whose bounds meet the old route's or the new
+    // one's, which lie within the old one's grown by the longest step.
+    const Box reach = grown(*bounds_[i], endStepLimit);
+    std::vector<std::size_t> near;
+    for (std::size_t j = 0; j < edges_.size(); ++j) {
+        if (j != i && bounds_[j] && meets(*bounds_[j], reach)) near.push_back(j);
     }
-    work_ += route.size() * edges_.size();
-    return crossingsAtHeads(route, i, edge.hasArrowEnd, edges_) <= *atHeadsBefore;
+    work_ += edges_.size() + (route.size() + before.size()) * near.size();
+    if (!atHeadsBefore) atHeadsBefore = crossingsAtHeads(before, i, edge.hasArrowEnd, edges_, &near);
+    return crossingsAtHeads(route, i, edge.hasArrowEnd, edges_, &near) <= *atHeadsBefore;
 }
 
 bool Straightener::pillClear(std::size_t i, const Change& change) {

@@ -68,7 +68,7 @@ bool runsBackAlongItself(const Route& route) {
 }
 
 std::size_t crossingsAtHeads(const Route& route, std::size_t index, bool ownHead,
-                             const std::vector<PositionedEdgePayload>& edges) {
+                             const std::vector<PositionedEdgePayload>& edges, const std::vector<std::size_t>* near) {
     if (route.size() < 2) return 0;
     double left = route[0].x, top = route[0].y, right = left, bottom = top;
     for (const Point p : route) {
@@ -76,9 +76,9 @@ std::size_t crossingsAtHeads(const Route& route, std::size_t index, bool ownHead
         right = std::max(right, p.x), bottom = std::max(bottom, p.y);
     }
     std::size_t count = 0;
-    for (std::size_t j = 0; j < edges.size(); ++j) {
+    auto tally = [&](std::size_t j) {
         const PositionedEdgePayload& other = edges[j];
-        if (j == index || other.points.size() < 2) continue;
+        if (j == index || other.points.size() < 2) return;
         // Only a line that comes into the route's bounds can cross it.
         bool meets = false;
         for (std::size_t m = 1; m < other.points.size() && !meets; ++m) {
@@ -86,7 +86,7 @@ std::size_t crossingsAtHeads(const Route& route, std::size_t index, bool ownHead
             meets = std::min(c.x, d.x) <= right && std::max(c.x, d.x) >= left && std::min(c.y, d.y) <= bottom &&
                     std::max(c.y, d.y) >= top;
         }
-        if (!meets) continue;
+        if (!meets) return;
         for (std::size_t k = 1; k < route.size(); ++k) {
             for (std::size_t m = 1; m < other.points.size(); ++m) {
                 Point at;
@@ -96,6 +96,13 @@ std::size_t crossingsAtHeads(const Route& route, std::size_t index, bool ownHead
                 if (nearOther || (ownHead && distance(at, route.back()) < headReach)) ++count;
             }
         }
+    };
+    if (near) {
+        for (std::size_t j : *near) {
+            if (j < edges.size()) tally(j);
+        }
+    } else {
+        for (std::size_t j = 0; j < edges.size(); ++j) tally(j);
     }
     return count;
 }

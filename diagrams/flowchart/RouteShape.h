@@ -28,9 +28,12 @@ bool runsBackAlongItself(const std::vector<PositionedPointPayload>& route);
 // How often the route crosses another edge's line within headReach of a
 // head (the other line's end, or its start where it has a head there), or
 // crosses another line within headReach of its own end (when `ownHead`).
-// The route is drawn for edges[index], which is left out.
+// The route is drawn for edges[index], which is left out. With `near`,
+// only the edges it names (each once) are looked at: a caller that knows
+// which lines come near the route need not walk them all.
 std::size_t crossingsAtHeads(const std::vector<PositionedPointPayload>& route, std::size_t index, bool ownHead,
-                             const std::vector<PositionedEdgePayload>& edges);
+                             const std::vector<PositionedEdgePayload>& edges,
+                             const std::vector<std::size_t>* near = nullptr);
 
 // Whether a pass may put `now` in place of `before`: it turns no more often
 // unless each added turn saves at least turnWorth of length, and it is not
