@@ -1,6 +1,7 @@
 #include "diagrams/flowchart/FrameClearance.h"
 
 #include "diagrams/flowchart/RouteClearance.h"
+#include "diagrams/flowchart/RouteShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,11 +226,18 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
             const Point a = route[k - 1], b = route[k];
             if (!mendable(a, b, i)) continue;
             const int before = faults(route, i, clearance);
+            // A mended route never runs back beside itself: two lines under
+            // one label, one leading nowhere.
+            const bool doubled = runsBackAlongItself(route);
+            auto mends = [&](const std::optional<Route>& candidate) {
+                return candidate && faults(*candidate, i, clearance) < before &&
+                       (doubled || !runsBackAlongItself(*candidate));
+            };
             std::optional<Route> better;
             bool step = false;
             for (double c : placesToTry(a, b, i, clearance)) {
                 std::optional<Route> candidate = moved(route, k, c, source, target);
-                if (candidate && faults(*candidate, i, clearance) < before) {
+                if (mends(candidate)) {
                     better = std::move(candidate);
                     break;
                 }
@@ -239,7 +247,7 @@ void keepLinesOffFrames(std::vector<PositionedEdgePayload>& edges, const std::ve
                 if (better || !f.title || !segmentEntersBox(a, b, *f.title)) continue;
                 for (double c : {f.title->x + f.title->width + 6, f.title->x + f.title->width + 14}) {
                     std::optional<Route> candidate = stepped(route, k, c, *f.group, source, target);
-                    if (candidate && faults(*candidate, i, clearance) < before) {
+                    if (mends(candidate)) {
                         better = std::move(candidate);
                         step = true;
                         break;

@@ -4,6 +4,7 @@
 #include "diagrams/flowchart/EdgeEndClipping.h"
 #include "diagrams/flowchart/FlowchartEdgeBundling.h"
 #include "diagrams/flowchart/FrameClearance.h"
+#include "diagrams/flowchart/JogStraightening.h"
 #include "diagrams/flowchart/LabelClearance.h"
 #include "diagrams/flowchart/LayerAlignment.h"
 #include "diagrams/flowchart/NodeSizes.h"
@@ -415,7 +416,7 @@ std::optional<types::StyleMap> edgeInlineStyle(std::int64_t edgeIndex, const typ
 }
 
 PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type,
-                                    std::vector<ReplacedRoute>* shortened) {
+                                    std::vector<ReplacedRoute>* shortened, std::vector<PassRoutes>* passes) {
     const NodeMap nodeMap = indexNodesById(model.nodesInOrder);
 
     std::vector<PositionedNodePayload> nodes;
@@ -501,15 +502,24 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     }
 
     alignLayers(nodes, edges, model.direction, frameOf, alignmentRoom(nodes, frameIds, groups, model.direction));
+    auto record = [&](const char* pass) {
+        if (!passes) return;
+        PassRoutes& now = passes->emplace_back(PassRoutes{pass, {}});
+        for (const PositionedEdgePayload& edge : edges) now.routes.push_back(edge.points);
+    };
+    record("engine");
     // A bundle's lines share their junction: the shorter routes leave them.
     std::vector<Route> unbundled;
     unbundled.reserve(edges.size());
     for (const PositionedEdgePayload& edge : edges) unbundled.push_back(edge.points);
     bundleEdges(edges, nodes, groups, model.direction);
+    record("bundling");
     std::vector<bool> bundled(edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) bundled[i] = edges[i].points != unbundled[i];
     keepLinesOffFrames(edges, nodes, groups);
+    record("frames");
     std::vector<ReplacedRoute> replaced = shortenRoutes(edges, nodes, groups, bundled, model.direction);
+    record("shortening");
     if (shortened) *shortened = std::move(replaced);
 
     const auto byId = indexPositionedNodes(nodes);
@@ -520,6 +530,7 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
         if (auto it = byId.find(edge.target); it != byId.end())
             edge.points = clipEdgeEnd(edge.points, *it->second, false);
     }
+    record("clipping");
 
     for (PositionedEdgePayload& edge : edges) {
         if (edge.label && !edge.label->empty() && edge.points.size() >= 2 && !edge.labelPosition)
@@ -529,6 +540,9 @@ PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json
     // Routes moved since the engine placed the labels: a pill may now hide
     // another edge's line.
     keepLabelsOffLines(edges, nodes, groups);
+    // With every pill where it stays, the steps beside them.
+    straightenJogs(edges, nodes, groups, bundled);
+    record("straightening");
 
     // The extent holds every route point with a margin of 50, every label
     // centre with room for its box, and every node and subgroup box; the

@@ -2,8 +2,8 @@
 // model's edges with their split pieces rejoined, subgraph boxes, and the
 // clean-up passes (straightened diagonals, aligned layers, bundled fans,
 // lines kept off frame titles and frame lines, edge ends on node outlines,
-// placed labels, nothing at negative coordinates). Never fails: absent or
-// malformed values take defaults.
+// placed labels, small steps taken out, nothing at negative coordinates).
+// Never fails: absent or malformed values take defaults.
 #pragma once
 
 #include "diagrams/flowchart/LayoutGraphBuilder.h"
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,12 +43,23 @@ struct LaidOutNode {
     const Json* container = nullptr;
 };
 
+// Every edge's route as one pass after the engine left it (before the
+// drawing is moved clear of negative coordinates).
+struct PassRoutes {
+    std::string pass;
+    std::vector<Route> routes;
+};
+
 // The content case follows type: stateDiagram or, for any other type,
 // flowchart. When `shortened` is given it receives the routes the shorter
 // routes replaced, as they were before (and before the ends were clipped),
-// so that a caller can compare them with what is drawn.
+// so that a caller can compare them with what is drawn. When `passes` is
+// given it receives the routes as the engine made them (layers aligned,
+// "engine"), and as each pass after it left them ("bundling", "frames",
+// "shortening", "clipping", "straightening"), in that order.
 PositionedGraph convertLayoutResult(const types::MermaidGraph& model, const Json& tree, DiagramType type,
-                                    std::vector<ReplacedRoute>* shortened = nullptr);
+                                    std::vector<ReplacedRoute>* shortened = nullptr,
+                                    std::vector<PassRoutes>* passes = nullptr);
 
 // Numbers of either kind as doubles; anything else (text included) is none.
 std::optional<double> numberValue(const Json* value);

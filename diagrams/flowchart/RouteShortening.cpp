@@ -3,6 +3,7 @@
 #include "diagrams/flowchart/LabelClearance.h"
 #include "diagrams/flowchart/NodeSizes.h"
 #include "diagrams/flowchart/RouteClearance.h"
+#include "diagrams/flowchart/RouteShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,10 @@ constexpr double endSpacing = 10;
 // reads as the flow, one into its far side only where it saves the way
 // round.
 constexpr double sideCost = 96;
+// What a route pays for leaving its box on a side where another edge's head
+// stands: more than a side not facing, so that it leaves by a free side
+// where one would do, and the head does not read as coming out of it.
+constexpr double headSideCost = sideCost + 2 * turnCost;
 // Between places equally short, the one nearer the middle of its side: a
 // twentieth of a point for each point off it.
 constexpr double offMiddleCost = 0.05;
@@ -391,6 +396,31 @@ struct Piece {
     Point a, b;
 };
 
+// The later of two runs of the route that go opposite ways side by side
+// (nearer than doublingGap), where it lies alongside the earlier one.
+std::optional<Piece> runBack(const Route& route) {
+    if (!runsBackAlongItself(route)) return std::nullopt;
+    const Route marks = endsAndTurns(route);
+    for (std::size_t b = 2; b < marks.size(); ++b) {
+        for (std::size_t a = 1; a < b; ++a) {
+            const Point p0 = marks[a - 1], p1 = marks[a], q0 = marks[b - 1], q1 = marks[b];
+            if (flat(p0, p1) && flat(q0, q1) && (p1.x - p0.x) * (q1.x - q0.x) < 0 &&
+                std::abs(p0.y - q0.y) < doublingGap) {
+                const double low = std::max(std::min(p0.x, p1.x), std::min(q0.x, q1.x));
+                const double high = std::min(std::max(p0.x, p1.x), std::max(q0.x, q1.x));
+                if (high - low > 1) return Piece{{low, q0.y}, {high, q0.y}};
+            }
+            if (upright(p0, p1) && upright(q0, q1) && (p1.y - p0.y) * (q1.y - q0.y) < 0 &&
+                std::abs(p0.x - q0.x) < doublingGap) {
+                const double low = std::max(std::min(p0.y, p1.y), std::min(q0.y, q1.y));
+                const double high = std::min(std::max(p0.y, p1.y), std::max(q0.y, q1.y));
+                if (high - low > 1) return Piece{{q0.x, low}, {q0.x, high}};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // What one search sees: the edge's ends and label, and everything near the
 // way between its ends.
 struct Scene {
@@ -405,14 +435,21 @@ public:
     // Looks for a route whose length is at most `longest`; it gives up where
     // every route left would cost more than that with a side not facing and
     // a few turns.
+    // `closed` holds stretches no run of the route may lie along, nor beside
+    // within doublingGap: where an earlier route found ran back beside
+    // itself.
+    // Without `underLabel`, the route need not pass under the edge's label
+    // where it stands.
     Search(const Scene& scene, std::size_t index, double longest, double perCrossing, Workspace& space,
-           std::size_t& work)
+           std::size_t& work, const std::vector<Piece>& closed, bool underLabel)
         : scene_(scene),
           index_(index),
+          underLabel_(underLabel),
           longest_(longest),
-          costLimit_(longest + sideCost + 4 * turnCost),
+          costLimit_(longest + headSideCost + 4 * turnCost),
           perCrossing_(perCrossing),
           work_(work),
+          closed_(closed),
           space_(space) {}
 
     std::optional<Route> run();
@@ -438,9 +475,11 @@ private:
 
     const Scene& scene_;
     std::size_t index_;
+    bool underLabel_;
     double longest_, costLimit_;
     double perCrossing_;
     std::size_t& work_;
+    const std::vector<Piece>& closed_;
 
     const PositionedNodePayload* source_ = nullptr;
     const PositionedNodePayload* target_ = nullptr;
@@ -450,6 +489,8 @@ private:
     // so the route runs straight under its label and on past it.
     std::optional<Box> pillZone_;
     std::vector<Point> sourceEnds_, targetEnds_;
+    // Other edges' heads on the source's outline.
+    std::vector<Point> sourceHeads_;
 
     std::vector<Box> nodeBoxes_, foreignFrames_, titles_, labels_;
     struct HeldFrame {
@@ -502,11 +543,13 @@ bool Search::gather() {
         if (j == index_ || other.points.empty()) continue;
         if (other.source == edge.source) sourceEnds_.push_back(other.points.front());
         if (other.target == edge.source) sourceEnds_.push_back(other.points.back());
+        if (other.source == edge.source && other.hasArrowStart) sourceHeads_.push_back(other.points.front());
+        if (other.target == edge.source && other.hasArrowEnd) sourceHeads_.push_back(other.points.back());
         if (other.source == edge.target) targetEnds_.push_back(other.points.front());
         if (other.target == edge.target) targetEnds_.push_back(other.points.back());
     }
     work_ += scene_.edges.size();
-    label_ = edge.label ? edge.labelPosition : std::nullopt;
+    label_ = edge.label && underLabel_ ? edge.labelPosition : std::nullopt;
     if (label_) {
         pillZone_ = grown(centredOn(*label_, edgeLabelSize(*edge.label)), pillMarkGap);
     }
@@ -585,31 +628,42 @@ bool Search::buildGrid() {
     // point where it meets the outline.
     const std::vector<double> lineXs = xs.settle(window_.x0, window_.x1);
     const std::vector<double> lineYs = ys.settle(window_.y0, window_.y1);
-    auto freePlaces = [&](const PositionedNodePayload& node, const Box& other, const std::vector<Point>& taken) {
+    auto freePlaces = [&](const PositionedNodePayload& node, const Box& other, const std::vector<Point>& taken,
+                          const std::vector<Point>& heads, Point leaving) {
         std::vector<Anchor> places = anchorsOf(node, other, lineXs, lineYs);
         // Compared along the side: another line's end still lies on the box's
         // side, where clipping will move it along its line to the outline.
+        auto sideOf = [&](const Anchor& a) {
+            return a.out == 3 ? node.y : a.out == 2 ? node.y + node.height : a.out == 1 ? node.x : node.x + node.width;
+        };
         std::erase_if(places, [&](const Anchor& a) {
             const bool upright = a.out >= 2;
-            const double side = a.out == 3   ? node.y
-                                : a.out == 2 ? node.y + node.height
-                                : a.out == 1 ? node.x
-                                             : node.x + node.width;
+            const double side = sideOf(a);
             return std::any_of(taken.begin(), taken.end(), [&](Point p) {
                 if (std::abs((upright ? p.y : p.x) - side) < 0.5)
                     return (upright ? std::abs(p.x - a.at.x) : std::abs(p.y - a.at.y)) < endSpacing;
                 return std::hypot(a.at.x - p.x, a.at.y - p.y) < endSpacing;
             });
         });
-        work_ += places.size() * taken.size();
+        // The side the route leaves by now costs nothing more: a line that
+        // already leaves beside a head (two edges each way between the same
+        // boxes) may keep that side.
+        for (Anchor& a : places) {
+            const bool upright = a.out >= 2;
+            const double side = sideOf(a);
+            auto on = [&](Point p) { return std::abs((upright ? p.y : p.x) - side) < 0.5; };
+            if (!on(leaving) && std::any_of(heads.begin(), heads.end(), on)) a.cost += headSideCost;
+        }
+        work_ += places.size() * (taken.size() + heads.size());
         for (const Anchor& a : places) {
             xs.add(a.at.x, true);
             ys.add(a.at.y, true);
         }
         return places;
     };
-    std::vector<Anchor> starts = freePlaces(*source_, targetBox_, sourceEnds_);
-    std::vector<Anchor> ends = freePlaces(*target_, sourceBox_, targetEnds_);
+    const std::vector<Point>& old = scene_.edges[index_].points;
+    std::vector<Anchor> starts = freePlaces(*source_, targetBox_, sourceEnds_, sourceHeads_, old.front());
+    std::vector<Anchor> ends = freePlaces(*target_, sourceBox_, targetEnds_, {}, old.back());
     for (Anchor& a : ends) a.out = reverse(a.out);  // the direction arriving
     xs_ = xs.settle(window_.x0, window_.x1);
     ys_ = ys.settle(window_.y0, window_.y1);
@@ -686,6 +740,14 @@ void Search::buildBlocks() {
     // A title's box is entered only strictly inside (1 in from its sides).
     for (const Box& t : titles_) closeBox(grown(t, -1), 0, w.rows, w.columns);
     for (const Box& b : labels_) closeBox(b, labelGap, w.rows, w.columns);
+    for (const Piece& p : closed_) {
+        if (flat(p.a, p.b)) {
+            closeRows(w.rows, p.a.y - doublingGap, p.a.y + doublingGap, std::min(p.a.x, p.b.x), std::max(p.a.x, p.b.x));
+        } else if (upright(p.a, p.b)) {
+            closeColumns(w.columns, p.a.x - doublingGap, p.a.x + doublingGap, std::min(p.a.y, p.b.y),
+                         std::max(p.a.y, p.b.y));
+        }
+    }
     // The lines of a frame that holds an end may be crossed, not run along;
     // nor may its title band, which a line along it would underline.
     for (const HeldFrame& f : heldFrames_) {
@@ -987,6 +1049,15 @@ std::optional<Point> labelPlaceOn(const Route& route, const BoxSize& size, std::
     return std::nullopt;
 }
 
+// A route that turns this often winds round what lies in its way; one with
+// half the turns is worth its label's place.
+constexpr std::size_t manyTurns = 6;
+
+bool halvesManyTurns(const Route& now, const Route& before) {
+    const std::size_t turnsBefore = bendsOf(before);
+    return turnsBefore >= manyTurns && 2 * bendsOf(now) <= turnsBefore;
+}
+
 // How far back from its end a crossing reads as the line arriving at it: the
 // head and a little more.
 constexpr double arrivalReach = 16;
@@ -1061,19 +1132,57 @@ std::vector<ReplacedRoute> shortenRoutes(std::vector<PositionedEdgePayload>& edg
         const double length = routeLength(edges[i].points);
         const double longest = length - worthSaving(length);
         const std::size_t crossedBefore = clearance.crossings(edges[i].points, i, {});
-        std::optional<Route> route;
-        for (double perCrossing : {crossingCost, crossingAvoided}) {
-            route = Search(scene, i, longest, perCrossing, space, work).run();
-            if (!route || routeLength(*route) > longest || clearance.crossings(*route, i, {}) <= crossedBefore) break;
-            route.reset();
-        }
-        if (!route || routeLength(*route) > longest) continue;
-        // The search keeps to the grid's lines; the clearance has the last
-        // word, and the new route crosses no more lines than the old one,
-        // nor arrives at a crossing where it takes more turns.
-        if (!clearance.keepsClear(*route, i) || worseThan(*route, edges[i].points, i, clearance)) continue;
-
+        // The shortest route that passes the tests below, or none.
+        auto find = [&](bool underLabel) -> std::optional<Route> {
+            std::optional<Route> route;
+            std::vector<Piece> closed;
+            for (double perCrossing : {crossingCost, crossingAvoided}) {
+                // A route that runs back beside itself is looked for again
+                // without that stretch, a few times at most.
+                for (int tries = 0; tries < 3; ++tries) {
+                    route = Search(scene, i, longest, perCrossing, space, work, closed, underLabel).run();
+                    const std::optional<Piece> back = route ? runBack(*route) : std::nullopt;
+                    if (!back) break;
+                    closed.push_back(*back);
+                    route.reset();
+                }
+                if (!route || routeLength(*route) > longest || clearance.crossings(*route, i, {}) <= crossedBefore)
+                    break;
+                route.reset();
+            }
+            if (!route || routeLength(*route) > longest) return std::nullopt;
+            // The search keeps to the grid's lines; the clearance has the
+            // last word, and the new route crosses no more lines than the old
+            // one, nor arrives at a crossing where it takes more turns. It
+            // does not run back beside itself, buys each turn it adds with a
+            // good stretch of length, and crosses no more lines next to a
+            // head.
+            if (!clearance.keepsClear(*route, i) || worseThan(*route, edges[i].points, i, clearance))
+                return std::nullopt;
+            if (runsBackAlongItself(*route) || !noWorseShape(*route, edges[i].points)) return std::nullopt;
+            work += route->size() * edges.size() * 4;
+            if (crossingsAtHeads(*route, i, edges[i].hasArrowEnd, edges) >
+                crossingsAtHeads(edges[i].points, i, edges[i].hasArrowEnd, edges))
+                return std::nullopt;
+            return route;
+        };
+        std::optional<Route> route = find(true);
         std::optional<Point> labelAt = edges[i].labelPosition;
+        // A label standing where no good route passes under it is placed
+        // again on the route found without it.
+        // Only a route that saves a good share of the way is worth moving
+        // the label: a labelled fan reads best as the engine drew it. So is
+        // one that takes half the turns of a route the engine wound round
+        // other lines and frames.
+        if (!route && labelAt && edges[i].label && !edges[i].label->empty()) {
+            route = find(false);
+            if (route && !halvesManyTurns(*route, edges[i].points) &&
+                routeLength(*route) > length - std::max(2 * enoughSaving, length / 4))
+                route.reset();
+            labelAt.reset();
+        }
+        if (!route) continue;
+
         if (edges[i].label && !edges[i].label->empty() && !labelAt) {
             labelAt = labelPlaceOn(*route, edgeLabelSize(*edges[i].label), i, edges, nodes, clearance, direction, work);
             if (!labelAt) continue;

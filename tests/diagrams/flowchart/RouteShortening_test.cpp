@@ -223,54 +223,71 @@ int crossingsOf(const Points& route, std::size_t index, const std::vector<Positi
     return count;
 }
 
-// Every flowchart and state machine of the corpus, laid out as the document
-// lays it out: a shorter route never buys its length with more turns and
-// more crossings (or arriving at one) than the route it replaced, with every
-// line as drawn; and no route that was put in place turns under or beside
-// its own label.
+// Checks the routes the shortening replaced in the source, laid out as the
+// document lays it out: a shorter route never buys its length with more
+// turns and more crossings (or arriving at one) than the route it replaced,
+// with every line as drawn; and no route that was put in place turns under
+// or beside its own label. Gives how many routes were replaced.
+std::size_t expectShortenedRoutesNoWorse(const std::string& name, const std::string& source) {
+    const MermaidGraph parsed = MermaidParser::parse(source);
+    layout::Json tree;
+    layout::detail::layOut(parsed, &documentLayoutConfig, true, [&](const layout::Json& graph) {
+        tree = vaz_instance::runVazLayout(graph);
+        return tree;
+    });
+    std::vector<layout::ReplacedRoute> replaced;
+    const PositionedGraph graph =
+        layout::convertLayoutResult(std::get<types::MermaidGraph>(parsed.payload), tree, parsed.type, &replaced);
+    const std::vector<PositionedEdgePayload>& edges = *graph.edges();
+    for (const layout::ReplacedRoute& r : replaced) {
+        const PositionedEdgePayload& e = edges.at(r.edge);
+        auto text = [](const Points& route) {
+            std::ostringstream out;
+            for (const PositionedPointPayload& p : route) out << p << " ";
+            return out.str();
+        };
+        const std::string what =
+            name + ": " + e.source + " -> " + e.target + " now " + text(e.points) + "before " + text(r.before);
+        const bool moreTurns = layout::endsAndTurns(e.points).size() > layout::endsAndTurns(r.before).size();
+        EXPECT_FALSE(moreTurns && crossingsOf(e.points, r.edge, edges) > crossingsOf(r.before, r.edge, edges)) << what;
+        if (!e.label || !e.labelPosition) continue;
+        const layout::BoxSize pill = layout::edgeLabelSize(*e.label);
+        const Points marks = layout::endsAndTurns(e.points);
+        for (std::size_t k = 1; k + 1 < marks.size(); ++k) {
+            EXPECT_GE(testing::distanceToPill(marks[k], *e.labelPosition, pill.width, pill.height), layout::pillMarkGap)
+                << what << ": turns at " << marks[k];
+        }
+    }
+    return replaced.size();
+}
+
+std::string readSource(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every flowchart and state machine of the corpus.
 TEST(RouteShortening, NoShorterRouteTakesMoreTurnsAndCrossings) {
     std::size_t seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(FOLIVO_TEST_DATA) + "/corpus")) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("flowchart-") && !name.starts_with("state-")) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const MermaidGraph parsed = MermaidParser::parse(text.str());
-        layout::Json tree;
-        layout::detail::layOut(parsed, &documentLayoutConfig, true, [&](const layout::Json& graph) {
-            tree = vaz_instance::runVazLayout(graph);
-            return tree;
-        });
-        std::vector<layout::ReplacedRoute> replaced;
-        const PositionedGraph graph =
-            layout::convertLayoutResult(std::get<types::MermaidGraph>(parsed.payload), tree, parsed.type, &replaced);
-        const std::vector<PositionedEdgePayload>& edges = *graph.edges();
-        seen += replaced.size();
-        for (const layout::ReplacedRoute& r : replaced) {
-            const PositionedEdgePayload& e = edges.at(r.edge);
-            auto text = [](const Points& route) {
-                std::ostringstream out;
-                for (const PositionedPointPayload& p : route) out << p << " ";
-                return out.str();
-            };
-            const std::string what =
-                name + ": " + e.source + " -> " + e.target + " now " + text(e.points) + "before " + text(r.before);
-            const bool moreTurns = layout::endsAndTurns(e.points).size() > layout::endsAndTurns(r.before).size();
-            EXPECT_FALSE(moreTurns && crossingsOf(e.points, r.edge, edges) > crossingsOf(r.before, r.edge, edges))
-                << what;
-            if (!e.label || !e.labelPosition) continue;
-            const layout::BoxSize pill = layout::edgeLabelSize(*e.label);
-            const Points marks = layout::endsAndTurns(e.points);
-            for (std::size_t k = 1; k + 1 < marks.size(); ++k) {
-                EXPECT_GE(testing::distanceToPill(marks[k], *e.labelPosition, pill.width, pill.height),
-                          layout::pillMarkGap)
-                    << what << ": turns at " << marks[k];
-            }
-        }
+        seen += expectShortenedRoutesNoWorse(name, readSource(entry.path()));
     }
     // The corpus has routes the shortening replaces, or this proves nothing.
     EXPECT_GT(seen, 0u);
+}
+
+// A dense flowchart, right to left in four frames with labelled edges,
+// where a route shortened early is crossed by routes shortened after it:
+// it then turns more often and crosses more lines than the engine's route,
+// and goes back to that one. Found among generated flowcharts (about one
+// in four hundred of this kind); none of the corpus needs it.
+TEST(RouteShortening, ARouteLaterRoutesCrossGoesBack) {
+    const std::string source = readSource(std::string(FOLIVO_TEST_DATA) + "/flowchart/dense-right-to-left-frames.mmd");
+    EXPECT_GT(expectShortenedRoutesNoWorse("dense-right-to-left-frames", source), 0u);
 }
 
 }  // namespace
