@@ -740,7 +740,16 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
             painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
             const PdfPages::Page& shown = pages[index];
             if (shown.header.height() > 0) draw(int(index), shown.header, 0);
-            draw(int(index), shown.body, shown.header.height());
+            if (shown.box && shown.padding > 0) {
+                // The padding of the box the page goes on with, in its
+                // background, as wide as the box.
+                const QTextFrameFormat format = shown.box->frameFormat();
+                const QRectF box = document.documentLayout()->frameBoundingRect(shown.box);
+                const double left = box.left() + format.leftMargin(), right = box.right() - format.rightMargin();
+                painter.fillRect(QRectF(kMargin + left, kMargin + shown.header.height(), right - left, shown.padding),
+                                 format.background());
+            }
+            draw(int(index), shown.body, shown.header.height() + shown.padding);
         }
         if (!painter.end()) throw Error(printFailed);
         // Text that was there to be drawn and never reached a page is a

@@ -1103,6 +1103,48 @@ TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
     }
 }
 
+// A code block that runs on over several pages has its padding above its
+// lines at the top of each: its first line there stands as far below the
+// box's top edge as on the first page, and the box starts where the page's
+// text does.
+TEST(ExportPDF, ACodeBlockGoesOnBelowItsPaddingOnEachPage) {
+    std::string code;
+    for (int i = 1; i <= 120; ++i) code += "c" + std::to_string(i) + " line\n";
+    const QByteArray file = pdf("Intro.\n\n```\n" + code + "```\n\nafter\n", MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    const std::vector<QImage> pages = pdfPages(file, 72);
+    ASSERT_GE(pages.size(), 4u);
+    const QColor background = color(codeThemeColors("atom-one-dark")->background);
+    std::optional<double> inset;
+    std::set<QString> seen;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        std::optional<testing::PdfWord> first;
+        for (const testing::PdfWord& word : words) {
+            if (word.page != int(page) + 1 || !QRegularExpression("^c\\d+$").match(word.text).hasMatch()) continue;
+            seen.insert(word.text);
+            if (!first || word.top < first->top) first = word;
+        }
+        if (!first) continue;
+        // The box's top edge, in its padding left of the code, where no
+        // text is.
+        const QImage& shown = pages[page];
+        int top = 0;
+        while (top < shown.height() && !isColor(shown.pixelColor(int(first->left) - 5, top), background)) ++top;
+        ASSERT_LT(top, shown.height());
+        if (page > 0) {
+            EXPECT_NEAR(top, 36, 1);
+        }
+        if (!inset) {
+            inset = first->top - top;
+            EXPECT_GE(*inset, 8);
+        } else {
+            EXPECT_NEAR(first->top - top, *inset, 1.5);
+        }
+    }
+    EXPECT_EQ(seen.size(), 120u);
+}
+
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {
     std::string markdown;
     for (int i = 0; i < 200'001; ++i) markdown += "a\n";
