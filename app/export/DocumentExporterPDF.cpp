@@ -407,6 +407,55 @@ double lineHeight(const QFont& font) {
     return std::max(1.0, line.height());
 }
 
+// The height Qt gives a line of text in the font before it applies a
+// paragraph's line height (whole points, as Qt rounds it up).
+double rawLineHeight(const QFont& font) {
+    QTextLayout layout(QStringLiteral("x"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::ceil(line.ascent() + line.descent() + std::max(0.0, line.leading()));
+}
+
+// Qt spaces the lines of a paragraph whose line height is a share of its
+// lines' own (the style sheet's 1.65) by that share of each line's height,
+// a picture's line too: a picture 640 points tall took some 1,056, and left
+// a blank of most of a page below it. A paragraph that holds a picture
+// taller than a line of its text with that line's spacing gets the spacing
+// of a line of its text added below each line instead: each line of its
+// text stands exactly where it stood, and a picture's line is the picture
+// and one line's spacing. Paragraphs with smaller pictures (badges) or none
+// stay as they are.
+void spacePictureLines(QTextDocument& document) {
+    std::map<QString, double> heights;  // raw line heights by font
+    const auto heightOf = [&heights](const QFont& font) {
+        const QString key = font.key();
+        const auto found = heights.find(key);
+        if (found != heights.end()) return found->second;
+        return heights.emplace(key, rawLineHeight(font)).first->second;
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat paragraph = block.blockFormat();
+        if (paragraph.lineHeightType() != QTextBlockFormat::ProportionalHeight) continue;
+        const double share = paragraph.lineHeight() / 100;
+        if (!(share > 0) || share == 1) continue;
+        double picture = 0, text = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) picture = std::max(picture, format.toImageFormat().height());
+        }
+        if (picture <= 0) continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) text = std::max(text, heightOf(format.font()));
+        }
+        if (text <= 0) text = heightOf(block.charFormat().font());
+        if (picture <= share * text) continue;
+        paragraph.setLineHeight((share - 1) * text, QTextBlockFormat::LineDistanceHeight);
+        QTextCursor(block).setBlockFormat(paragraph);
+    }
+}
+
 // Where the code blocks start, as the HTML reader made them.
 std::vector<int> codeBlocks(QTextDocument& document) {
     std::vector<int> starts;
@@ -645,6 +694,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     sizeHeadings(document, values);
     const std::vector<int> code = codeBlocks(document);
     fitForPaper(document, pictures);
+    spacePictureLines(document);
     frameCode(document, code);
     PdfTableLayout::fit(document, kColumnWidth);
     PdfPageObjects::replaceClusters(document);
@@ -690,7 +740,16 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
             painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
             const PdfPages::Page& shown = pages[index];
             if (shown.header.height() > 0) draw(int(index), shown.header, 0);
-            draw(int(index), shown.body, shown.header.height());
+            if (shown.box && shown.padding > 0) {
+                // The padding of the box the page goes on with, in its
+                // background, as wide as the box.
+                const QTextFrameFormat format = shown.box->frameFormat();
+                const QRectF box = document.documentLayout()->frameBoundingRect(shown.box);
+                const double left = box.left() + format.leftMargin(), right = box.right() - format.rightMargin();
+                painter.fillRect(QRectF(kMargin + left, kMargin + shown.header.height(), right - left, shown.padding),
+                                 format.background());
+            }
+            draw(int(index), shown.body, shown.header.height() + shown.padding);
         }
         if (!painter.end()) throw Error(printFailed);
         // Text that was there to be drawn and never reached a page is a

@@ -163,11 +163,19 @@ Frames framesOf(QTextDocument& document) {
     return out;
 }
 
+// A box (a frame in no table) from its top to its bottom, its margins
+// aside, and the room above its first line.
+struct Box {
+    QTextFrame* frame = nullptr;
+    Part part;
+    double padding = 0;
+};
+
 // The box of a frame (its margins aside) from its top to the foot of its
 // first line, and from the top of its last line to its bottom: the padding
 // of a box stays with its text, not alone as an empty strip at a page's
-// foot or top.
-void keepBoxEdges(QTextDocument& document, QTextFrame& frame, std::vector<Part>& keep) {
+// foot or top. The box itself; none for a box without lines.
+std::optional<Box> keepBoxEdges(QTextDocument& document, QTextFrame& frame, std::vector<Part>& keep) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const QTextFrameFormat format = frame.frameFormat();
     const QRectF box = layout->frameBoundingRect(&frame);
@@ -190,6 +198,8 @@ void keepBoxEdges(QTextDocument& document, QTextFrame& frame, std::vector<Part>&
     const std::optional<Part> last = edge(document.findBlock(frame.lastPosition()), false);
     if (first) keep.push_back({top, first->bottom});
     if (last) keep.push_back({last->top, bottom});
+    if (!first) return std::nullopt;
+    return Box{&frame, {top, bottom}, std::max(0.0, first->top - top)};
 }
 
 // Parts that no page break may cut, sorted and merged where they overlap.
@@ -256,7 +266,9 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
     std::vector<Part> keep = lines;
     std::vector<RepeatedHeader> headers;
     const Frames frames = framesOf(document);
-    for (QTextFrame* box : frames.boxes) keepBoxEdges(document, *box, keep);
+    std::vector<Box> boxes;
+    for (QTextFrame* frame : frames.boxes)
+        if (const std::optional<Box> box = keepBoxEdges(document, *frame, keep)) boxes.push_back(*box);
     for (QTextTable* table : frames.tables) {
         const TableRows rows = rowsOf(document, *table);
         if (rows.runs.empty()) continue;
@@ -278,16 +290,31 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
     const std::vector<Part> unbroken = merged(std::move(keep));
 
     PdfPages out;
-    std::size_t table = 0;
+    std::size_t table = 0, box = 0;
     for (double start = 0;;) {
         if (int(out.pages_.size()) >= maxPages) return std::nullopt;
         // A page that starts inside a table's body shows its header first.
         while (table < headers.size() && headers[table].bodyBottom - kSame <= start) ++table;
         const Part header =
             table < headers.size() && headers[table].header.bottom - kSame <= start ? headers[table].header : Part{};
-        const double most = start + height - header.height();
+        // A page that starts inside a box, below its first line, gives it
+        // its top padding again (boxes follow one another down the column;
+        // code boxes hold none of their own).
+        while (box < boxes.size() && boxes[box].part.bottom - kSame <= start) ++box;
+        const Box* inside = box < boxes.size() && boxes[box].part.top + kSame < start ? &boxes[box] : nullptr;
+        // Never so much padding that no line fits below it.
+        const double padding = inside ? std::min(inside->padding, (height - header.height()) / 4) : 0;
+        const double most = start + height - header.height() - padding;
+        const auto page = [&](double bottom) {
+            Page shown{header, {start, bottom}};
+            if (inside && padding > 0) {
+                shown.padding = padding;
+                shown.box = inside->frame;
+            }
+            out.pages_.push_back(shown);
+        };
         if (most >= end - kSame) {
-            out.pages_.push_back({header, {start, most}});
+            page(most);
             break;
         }
         // The part that no break may cut which holds the page's last point.
@@ -299,7 +326,7 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
             cut = across.top > start + kSame ? across.top : leastCut(lines, start, most);
         }
         if (cut <= start + kSame) cut = most;
-        out.pages_.push_back({header, {start, cut}});
+        page(cut);
         start = cut;
     }
     return out;
@@ -311,7 +338,7 @@ PdfPages::Place PdfPages::place(double y) const {
     const std::size_t index = after == pages_.begin() ? 0 : std::size_t(after - pages_.begin()) - 1;
     if (index >= pages_.size()) return {};
     const Page& page = pages_[index];
-    return {int(index), page.header.height() + std::max(0.0, y - page.body.top)};
+    return {int(index), page.header.height() + page.padding + std::max(0.0, y - page.body.top)};
 }
 
 }  // namespace folivo

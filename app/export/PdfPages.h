@@ -13,12 +13,15 @@
 // page. A table's header rows are shown again at the top of each page the
 // table runs on to, but only when they take no more than a third of a page;
 // a taller header stands once, as an ordinary row, and breaks like one.
+// A box (a code block's) that runs on to a page has its top padding again at
+// the top of that page, so its text never stands on the page's edge.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 class QTextDocument;
+class QTextFrame;
 
 namespace folivo {
 
@@ -35,10 +38,14 @@ public:
 
     // What one page shows: a table's header rows (when the page continues
     // a table that repeats them), and below them the page's own part of the
-    // column.
+    // column; above that part, when it starts inside a box below the box's
+    // first line, `padding` points that the box's background fills (the
+    // room above the box's first line).
     struct Page {
         Part header;
         Part body;
+        double padding = 0;
+        QTextFrame* box = nullptr;
 
         bool operator==(const Page&) const = default;
     };

@@ -198,6 +198,87 @@ TEST(ExportPDF, PicturesStayInsideTheColumnAndOnOnePage) {
     EXPECT_NEAR(tallArea.width(), 770 * 100 / 5000, 2);
 }
 
+// The tops of the distinct lines that words starting with the prefix stand
+// on, on one page, top first.
+std::vector<double> lineTops(const std::vector<testing::PdfWord>& words, const QString& prefix, int page) {
+    std::vector<double> tops;
+    for (const testing::PdfWord& word : words)
+        if (word.page == page && word.text.startsWith(prefix)) tops.push_back(word.top);
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end(), [](double a, double b) { return b - a < 1; }), tops.end());
+    return tops;
+}
+
+// Words "<prefix>1" to "<prefix><count>" between blanks.
+std::string numberedWords(const std::string& prefix, int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += (i > 1 ? " " : "") + prefix + std::to_string(i);
+    return text;
+}
+
+// What follows a tall picture starts as close below it as a line of text
+// follows the line before: the next paragraph within the spacing between
+// two paragraphs of text, the next line of the picture's own paragraph
+// within the spacing between two lines; not a share of the picture's height
+// further down. The lines of text in the picture's paragraph keep the pitch
+// of any other paragraph's.
+TEST(ExportPDF, ATallPictureLeavesOnlyTheLineSpacingBelowIt) {
+    QTemporaryDir folder;
+    QImage tall(300, 400, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    ASSERT_TRUE(tall.save(folder.filePath("tall.png")));
+    const std::optional<QUrl> base = QUrl::fromLocalFile(folder.path());
+    const std::string before = numberedWords("p", 40) + "\n\n" + numberedWords("q", 3) + "\n\n";
+    const struct Case {
+        const char* name;
+        std::string markdown;
+        QString next;  // the first word below the picture
+        bool sameParagraph;
+    } cases[] = {
+        {"a picture alone", before + "![tall](tall.png)\n\nafter1 after2\n", "after1", false},
+        {"a picture that starts a paragraph", before + "![tall](tall.png) " + numberedWords("t", 50) + "\n", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = pdf(c.markdown, MarkdownTheme::githubLight, "", base);
+        const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+        const std::vector<QImage> pages = pdfPages(file, 72);
+        ASSERT_FALSE(pages.empty());
+        const QRect picture = areaOf(pages.front(), Qt::red);
+        ASSERT_NEAR(picture.height(), 400, 2);
+
+        const std::vector<double> plain = lineTops(words, "p", 1);
+        ASSERT_GE(plain.size(), 3u);
+        const double pitch = (plain.back() - plain.front()) / double(plain.size() - 1);
+        const auto p1 = testing::pdfWord(words, "p1"), q1 = testing::pdfWord(words, "q1");
+        ASSERT_TRUE(p1 && q1);
+        const double lineGap = pitch - p1->height;
+        const double paragraphGap = q1->top - (plain.back() + p1->height);
+        ASSERT_GT(lineGap, 0);
+
+        // The first word on a line below the picture, on its page.
+        std::optional<testing::PdfWord> next;
+        for (const testing::PdfWord& word : words)
+            if (word.page == 1 && word.top > picture.bottom() && (!next || word.top < next->top)) next = word;
+        ASSERT_TRUE(next) << "nothing below the picture on its page";
+        if (!c.sameParagraph) {
+            EXPECT_EQ(next->text, c.next);
+        }
+        const double gap = next->top - (picture.bottom() + 1);
+        EXPECT_GT(gap, 0);
+        // A picture stands on the baseline, the descent of its line below it.
+        EXPECT_LE(gap, (c.sameParagraph ? lineGap : paragraphGap) + p1->height / 3);
+
+        if (c.sameParagraph) {
+            std::vector<double> below = lineTops(words, "t", 1);
+            below.erase(below.begin(),
+                        std::find_if(below.begin(), below.end(), [&](double top) { return top > picture.bottom(); }));
+            ASSERT_GE(below.size(), 2u);
+            EXPECT_NEAR((below.back() - below.front()) / double(below.size() - 1), pitch, 0.05);
+        }
+    }
+}
+
 // Without a folder a relative target names no file: nothing is read from
 // wherever the program happens to run.
 TEST(ExportPDF, RelativePicturesWithoutAFolderAreNotRead) {
@@ -1020,6 +1101,48 @@ TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
         for (const QString& word : c.words) EXPECT_EQ(seen[word], 1) << word.toStdString();
         EXPECT_EQ(seen.size(), c.words.size());
     }
+}
+
+// A code block that runs on over several pages has its padding above its
+// lines at the top of each: its first line there stands as far below the
+// box's top edge as on the first page, and the box starts where the page's
+// text does.
+TEST(ExportPDF, ACodeBlockGoesOnBelowItsPaddingOnEachPage) {
+    std::string code;
+    for (int i = 1; i <= 120; ++i) code += "c" + std::to_string(i) + " line\n";
+    const QByteArray file = pdf("Intro.\n\n```\n" + code + "```\n\nafter\n", MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    const std::vector<QImage> pages = pdfPages(file, 72);
+    ASSERT_GE(pages.size(), 4u);
+    const QColor background = color(codeThemeColors("atom-one-dark")->background);
+    std::optional<double> inset;
+    std::set<QString> seen;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        std::optional<testing::PdfWord> first;
+        for (const testing::PdfWord& word : words) {
+            if (word.page != int(page) + 1 || !QRegularExpression("^c\\d+$").match(word.text).hasMatch()) continue;
+            seen.insert(word.text);
+            if (!first || word.top < first->top) first = word;
+        }
+        if (!first) continue;
+        // The box's top edge, in its padding left of the code, where no
+        // text is.
+        const QImage& shown = pages[page];
+        int top = 0;
+        while (top < shown.height() && !isColor(shown.pixelColor(int(first->left) - 5, top), background)) ++top;
+        ASSERT_LT(top, shown.height());
+        if (page > 0) {
+            EXPECT_NEAR(top, 36, 1);
+        }
+        if (!inset) {
+            inset = first->top - top;
+            EXPECT_GE(*inset, 8);
+        } else {
+            EXPECT_NEAR(first->top - top, *inset, 1.5);
+        }
+    }
+    EXPECT_EQ(seen.size(), 120u);
 }
 
 TEST(ExportPDF, TooLongADocumentIsRefusedClearly) {

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QThreadPool>
@@ -934,6 +935,59 @@ std::vector<std::string> emptyGaps(const QImage& painted, const QRectF& place,
         }
     }
     return empty;
+}
+
+// A tall picture, diagram or formula is followed as closely as a line of
+// text is: the room below it is the text's line and paragraph spacing, the
+// same as below a line of text, not a share of its height.
+TEST(UnifiedMarkdownTextView, TallPicturesLeaveOnlyTheLineSpacingBelowThem) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tall.png");
+    QImage tall(200, 400, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    ASSERT_TRUE(tall.save(path));
+    ViewFixture f;
+    UnifiedMarkdownTextView::Services services;
+    services.renderMermaid = [](const Builder::PendingMermaid&) -> std::optional<QImage> {
+        QImage image(400, 800, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::yellow);
+        image.setDevicePixelRatio(2);
+        return image;
+    };
+    services.makeFormulaTypesetter = [] {
+        return std::make_unique<testing::FakeTypesetter>(std::make_shared<testing::FakeTypesetter::Log>(),
+                                                         QSize(400, 800));
+    };
+    for (const double lineHeight : {1.5, 3.0}) {
+        SCOPED_TRACE(lineHeight);
+        f.settings->setLineHeight(lineHeight);
+        auto& view = f.open("First line.\n\nSecond line.\n\n![tall](" + path.toStdString() +
+                                ")\n\nAfter the picture.\n\n```mermaid\ntall\n```\n\nAfter the diagram.\n\n"
+                                "```math\nx\n```\n\nAfter the formula.\n",
+                            services);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto shown = attachmentsShown(view);
+            return shown.size() == 3u && versionOf(shown[1]) == 1 && versionOf(shown[2]) == 1;
+        }));
+        platform::RichTextView& text = *view.textView();
+        const auto at = [&](const char* words) {
+            const auto found = text.document().find(QString::fromUtf8(words), 0, text.document().characterCount(),
+                                                    QTextDocument::FindCaseSensitively);
+            EXPECT_TRUE(found) << words;
+            return text.lineRect(found ? found->start : 0);
+        };
+        const double textGap = at("Second line.").top() - at("First line.").bottom();
+        ASSERT_GT(textGap, 0);
+        const auto pictures = picturesInOrder(view);
+        ASSERT_EQ(pictures.size(), 3u);
+        const char* after[] = {"After the picture.", "After the diagram.", "After the formula."};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(after[i]);
+            const QRectF picture = text.lineRect(pictures[i]->positions().front());
+            ASSERT_GT(picture.height(), 300);
+            EXPECT_NEAR(at(after[i]).top() - picture.bottom(), textGap, 1);
+        }
+    }
 }
 
 // A diagram wider than the text column is shown shrunk to it, at less than
