@@ -137,11 +137,14 @@ TEST(SequenceLabels, WiderThanTheGapBetweenTheirActors) {
 }
 
 // Every note stands over the lifelines it names and clear of every other
-// beyond them, in the layout, the SVG and the drawing, and the lifelines run
-// on below the last note; actor names stay clear of message labels.
+// beyond them, in the layout, the SVG, the drawing and the text art, and
+// the lifelines run on below the last note; actor names stay clear of
+// message labels.
 TEST_P(SequenceCorpus, NotesOnTheirLifelinesAndActorNames) {
     const std::string source = readCorpusFile(GetParam());
     for (const std::string& fault : testing::notesOffTheirLifelines(source))
+        ADD_FAILURE() << GetParam() << ": " << fault;
+    for (const std::string& fault : testing::textArtNotesApart(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
     for (const std::string& fault : testing::sequenceTextsMeeting(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
@@ -177,7 +180,7 @@ TEST(SequenceNotes, OverSeveralActorsAsUsersWroteThem) {
 // lifeline even when short (120 wide from 50 right of the centre, with
 // actors 140 apart), and a long one over or beside an actor covered its
 // neighbours'; notes after the last message hung below the lifelines' ends.
-// Which lifelines each note covers, on every road.
+// Which lifelines each note covers, on every road, the text art's too.
 TEST(SequenceNotes, OverOrBesideOneActorCoverOnlyItsOwnLifeline) {
     const std::string four =
         "sequenceDiagram\n    participant A as Alice\n    participant B as Bob\n    participant C as Carol\n"
@@ -208,6 +211,7 @@ TEST(SequenceNotes, OverOrBesideOneActorCoverOnlyItsOwnLifeline) {
         for (const std::string& source :
              {four + c.notes, four + "    loop again\n    A->>+B: again\n" + c.notes + "    B-->>-A: ok\n    end\n"}) {
             for (const std::string& fault : testing::notesOffTheirLifelines(source)) ADD_FAILURE() << source << fault;
+            for (const std::string& fault : testing::textArtNotesApart(source)) ADD_FAILURE() << source << fault;
             const std::vector<std::map<std::string, std::string>> under = testing::lifelinesUnderNotes(source);
             ASSERT_EQ(under.size(), c.covered.size()) << source;
             for (std::size_t n = 0; n < under.size(); ++n) {

@@ -38,6 +38,10 @@ std::vector<std::string> notesOffTheirLifelines(std::string_view source);
 // For each note, the ids of the actors whose lifelines run under it, joined
 // by ",", by road: "layout", "svg" and "drawing".
 std::vector<std::map<std::string, std::string>> lifelinesUnderNotes(std::string_view source);
+// The text art: a note over other lifelines than the drawing's (by its
+// record), and a lifeline that shows no line of its own between the lowest
+// note and its actor's box at the foot.
+std::vector<std::string> textArtNotesApart(std::string_view source);
 
 // Every two texts whose boxes meet: participant names, message labels, note
 // texts, block tabs and divider labels. In the SVG each line read back

@@ -6,6 +6,8 @@
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
+#include "diagrams/textart/MultilineUtils.h"
+#include "diagrams/textart/Sequence.h"
 #include "tests/diagrams/draw/RecordingContext.h"
 
 #include <algorithm>
@@ -560,6 +562,55 @@ std::vector<std::string> notesOffTheirLifelines(std::string_view source) {
                                  std::to_string(road.lifelines[a].bottom) + ", by the lowest note's bottom at " +
                                  std::to_string(lowest));
         }
+    }
+    return faults;
+}
+
+std::vector<std::string> textArtNotesApart(std::string_view source) {
+    const std::vector<std::map<std::string, std::string>> drawn = lifelinesUnderNotes(source);
+    const Laid laid = laidOut(source);
+    ascii::SequenceGeometry geometry;
+    const std::string art = ascii::renderSequenceAscii(source, ascii::AsciiConfig{}, geometry);
+    std::vector<std::string> faults;
+    if (geometry.lifelines.size() != laid.model.actors.size() || geometry.notes.size() != drawn.size()) {
+        faults.push_back("text art: " + std::to_string(geometry.notes.size()) + " notes and " +
+                         std::to_string(geometry.lifelines.size()) + " lifelines for " + std::to_string(drawn.size()) +
+                         " and " + std::to_string(laid.model.actors.size()));
+        return faults;
+    }
+    std::int64_t lowest = -1;
+    for (const ascii::SequenceGeometry::Note& note : geometry.notes) {
+        std::string under;
+        for (std::size_t a = 0; a < geometry.lifelines.size(); ++a) {
+            const std::int64_t x = geometry.lifelines[a];
+            if (note.rect.min.x <= x && x <= note.rect.max.x)
+                under += (under.empty() ? "" : ",") + laid.model.actors[a].id;
+        }
+        const std::string& picture = drawn.at(note.note).at("drawing");
+        if (under != picture)
+            faults.push_back("text art: the note '" + laid.model.notes.at(note.note).text + "' stands over '" + under +
+                             "', in the drawing over '" + picture + "'");
+        lowest = std::max(lowest, note.rect.max.y);
+    }
+    // Below the lowest note each lifeline shows as a line of its own before
+    // it meets its actor's box at the foot.
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, next = 0; at < art.size(); at = next + 1) {
+        next = std::min(art.find('\n', at), art.size());
+        rows.push_back(art.substr(at, next - at));
+    }
+    for (std::size_t a = 0; a < geometry.lifelines.size() && lowest >= 0; ++a) {
+        const auto x = static_cast<std::size_t>(geometry.lifelines[a]);
+        bool shown = false;
+        for (auto y = static_cast<std::size_t>(lowest) + 1; y < rows.size() && !shown; ++y) {
+            const std::vector<std::string> cells = ascii::lineCharacters(rows[y]);
+            if (x >= cells.size()) continue;
+            if (cells[x] == "┴") break;
+            shown = cells[x] == "│";
+        }
+        if (!shown)
+            faults.push_back("text art: the lifeline of " + laid.model.actors[a].id +
+                             " shows no line below the lowest note, on row " + std::to_string(lowest) + "\n" + art);
     }
     return faults;
 }
