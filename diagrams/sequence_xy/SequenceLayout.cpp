@@ -49,6 +49,14 @@ constexpr double noteSideGap = 10;
 constexpr double noteOverReach = 20;
 constexpr double noteBelowMessage = 4;
 constexpr double noteAboveNext = 10;
+// A note over one actor or beside one keeps this far from the lifeline of
+// the actor next to it, or from that actor's activation bars: running over
+// it, the note would read as a note about that actor too, or hide its line.
+constexpr double noteNeighbourClearance = 10;
+// The lifelines reach this far below the lowest note: as far as they always
+// reached below a note of one line after the last message (a row's 40 less
+// the note's 4 below the row and 27 of height), which keeps that length.
+constexpr double lifelineBelowNotes = 9;
 constexpr double minWidth = 200;
 constexpr double minHeight = 100;
 constexpr double labelFontSize = 11;
@@ -114,6 +122,32 @@ std::optional<std::pair<std::size_t, std::size_t>> namedSpan(
     return span;
 }
 
+// Where a note over one actor, or beside one, stands across: its actor and
+// how far its left and right edges lie from that actor's centre. Nothing
+// for a note over several actors. The anchor is the first id (actor 0 when
+// it names none); among several ids that name one actor alone, that actor.
+struct OneActorReach {
+    std::size_t actor = 0;
+    double left = 0;
+    double right = 0;
+};
+
+std::optional<OneActorReach> oneActorReach(const SequenceNote& note,
+                                           const std::unordered_map<std::string, std::size_t>& actorIndex,
+                                           const std::vector<double>& actorWidths, double width) {
+    const std::size_t anchor = note.actorIds.empty() ? 0 : indexOf(actorIndex, note.actorIds.front());
+    const double half = actorWidths[anchor] / 2;
+    if (note.position == "left") return OneActorReach{anchor, -half - noteSideGap - width, -half - noteSideGap};
+    if (note.position == "right") return OneActorReach{anchor, half + noteSideGap, half + noteSideGap + width};
+    std::size_t actor = anchor;
+    if (note.actorIds.size() >= 2) {
+        const auto [lo, hi] = namedSpan(note, actorIndex).value_or(std::pair{anchor, anchor});
+        if (hi > lo) return std::nullopt;
+        actor = lo;
+    }
+    return OneActorReach{actor, -width / 2, width / 2};
+}
+
 // A message index of the model as a position in the positioned list, when
 // there is a message there.
 const PositionedSequenceMessage* messageAt(const std::vector<PositionedSequenceMessage>& messages, std::int64_t index) {
@@ -170,23 +204,23 @@ PositionedSequenceNote positionNote(const SequenceNote& note, const std::vector<
     const PositionedSequenceMessage* after = messageAt(messages, note.afterIndex);
     const double baseY = after ? after->y : actorsBottom;
 
-    const std::size_t anchor = note.actorIds.empty() ? 0 : indexOf(actorIndex, note.actorIds.front());
-    const double anchorCentre = actorCentres[anchor];
-    const double anchorHalf = actorWidths[anchor] / 2;
     double x = 0;
-    if (note.position == "left") {
-        x = anchorCentre - anchorHalf - width - noteSideGap;
-    } else if (note.position == "right") {
-        x = anchorCentre + anchorHalf + noteSideGap;
-    } else if (note.actorIds.size() < 2) {
-        x = anchorCentre - width / 2;
+    if (const auto one = oneActorReach(note, actorIndex, actorWidths, width)) {
+        const double centre = actorCentres[one->actor], half = actorWidths[one->actor] / 2;
+        if (note.position == "left") {
+            x = centre - half - width - noteSideGap;
+        } else if (note.position == "right") {
+            x = centre + half + noteSideGap;
+        } else {
+            x = centre - width / 2;
+        }
     } else {
         // Over several actors: from the leftmost lifeline named to the
         // rightmost, with the reach beyond each; a text wider than that
         // stays centred over them.
-        const auto [lo, hi] = namedSpan(note, actorIndex).value_or(std::pair{anchor, anchor});
+        const auto [lo, hi] = *namedSpan(note, actorIndex);
         const double left = actorCentres[lo] - noteOverReach, right = actorCentres[hi] + noteOverReach;
-        if (hi > lo && width <= right - left) {
+        if (width <= right - left) {
             x = left;
             width = right - left;
         } else {
@@ -236,6 +270,52 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         const double need =
             (noteWidth(note.text) - 2 * noteOverReach) / static_cast<double>(span->second - span->first);
         for (std::size_t g = span->first; g < span->second; ++g) noteGaps[g] = std::max(noteGaps[g], need);
+    }
+    // A note over one actor, or beside one, keeps clear of the lifelines
+    // next to it and of the activation bars on them. A bar stands 5 either
+    // side of its lifeline, each deeper one 4 further right: how far the
+    // bars of each actor reach left and right of its lifeline.
+    std::vector<double> barsLeft(actorCount, 0.0), barsRight(actorCount, 0.0);
+    {
+        std::unordered_map<std::string, std::size_t> open;
+        for (const SequenceMessage& message : diagram.messages) {
+            if (message.activate) {
+                const std::size_t depth = open[message.to]++;
+                const std::size_t at = indexOf(actorIndex, message.to);
+                barsLeft[at] = activationWidth / 2;
+                barsRight[at] =
+                    std::max(barsRight[at], activationWidth / 2 + activationStep * static_cast<double>(depth));
+            }
+            if (message.deactivate) {
+                auto it = open.find(message.from);
+                if (it != open.end() && it->second > 0) --it->second;
+            }
+        }
+    }
+    // The frames of the blocks a note is written in reach round it, each 10
+    // beyond the one inside: their sides keep clear of the lifeline too.
+    // A block holds the note when it had opened and not yet ended when the
+    // note was written.
+    const auto framesRound = [&](const SequenceNote& note) {
+        std::size_t frames = 0;
+        for (std::size_t b = static_cast<std::size_t>(std::max<std::int64_t>(note.blocksClosedBefore, 0));
+             b < diagram.blocks.size(); ++b) {
+            const SequenceBlock& block = diagram.blocks[b];
+            const bool openedBefore = block.messageCount > 0 && block.startIndex <= note.afterIndex;
+            const bool openedRightBefore = note.opensBefore > 0 && block.startIndex == note.afterIndex + 1 &&
+                                           block.order > 0 && block.order <= note.opensBefore;
+            if (openedBefore || openedRightBefore) ++frames;
+        }
+        return frames == 0 ? 0.0 : frameNotePadding + nestInset * static_cast<double>(frames - 1);
+    };
+    for (const SequenceNote& note : diagram.notes) {
+        const auto one = oneActorReach(note, actorIndex, widths, noteWidth(note.text));
+        if (!one) continue;
+        const std::size_t a = one->actor;
+        const double clear = noteNeighbourClearance + framesRound(note);
+        if (a > 0 && one->left < 0) noteGaps[a - 1] = std::max(noteGaps[a - 1], -one->left + clear + barsRight[a - 1]);
+        if (a + 1 < actorCount && one->right > 0)
+            noteGaps[a] = std::max(noteGaps[a], one->right + clear + barsLeft[a + 1]);
     }
     centres[0] = widths[0] / 2 + margin;
     for (std::size_t i = 1; i < actorCount; ++i) {
@@ -924,13 +1004,17 @@ PositionedSequenceDiagram layoutSequenceDiagram(const SequenceDiagram& diagram) 
         for (double& centre : centres) centre += shift;
     }
 
-    for (std::size_t i = 0; i < actorCount; ++i) {
-        out.lifelines.push_back({diagram.actors[i].id, centres[i], actorTop + heights[i], cursor});
-    }
-
-    // Notes below the last message reach past the cursor: they count too.
+    // The lifelines run on below the notes written after the last message.
+    // A note that ends where the cursor would have it (its lengths added in
+    // another order, different in the last bits) leaves the cursor as it is.
     double bottom = cursor;
-    for (const PositionedSequenceNote& note : out.notes) bottom = std::max(bottom, note.y + note.height);
+    for (const PositionedSequenceNote& note : out.notes) {
+        const double below = note.y + note.height + lifelineBelowNotes;
+        if (below > bottom + 1e-6) bottom = below;
+    }
+    for (std::size_t i = 0; i < actorCount; ++i) {
+        out.lifelines.push_back({diagram.actors[i].id, centres[i], actorTop + heights[i], bottom});
+    }
     out.width = std::max(minWidth, maxX + shift + margin);
     out.height = std::max(minHeight, bottom + margin);
     return out;

@@ -136,12 +136,15 @@ TEST(SequenceLabels, WiderThanTheGapBetweenTheirActors) {
     for (const std::string& fault : testing::svgLinesThroughMessageText(source)) ADD_FAILURE() << fault;
 }
 
-// Notes over several actors reach every lifeline they name, and no other
-// beyond them, in the layout, the SVG and the drawing; actor names stay
-// clear of message labels.
-TEST_P(SequenceCorpus, NotesOverSeveralActorsAndActorNames) {
+// Every note stands over the lifelines it names and clear of every other
+// beyond them, in the layout, the SVG, the drawing and the text art, and
+// the lifelines run on below the last note; actor names stay clear of
+// message labels.
+TEST_P(SequenceCorpus, NotesOnTheirLifelinesAndActorNames) {
     const std::string source = readCorpusFile(GetParam());
     for (const std::string& fault : testing::notesOffTheirLifelines(source))
+        ADD_FAILURE() << GetParam() << ": " << fault;
+    for (const std::string& fault : testing::textArtNotesApart(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
     for (const std::string& fault : testing::sequenceTextsMeeting(source))
         ADD_FAILURE() << GetParam() << ": " << fault;
@@ -170,6 +173,52 @@ TEST(SequenceNotes, OverSeveralActorsAsUsersWroteThem) {
     };
     for (const std::string& source : sources) {
         for (const std::string& fault : testing::notesOffTheirLifelines(source)) ADD_FAILURE() << source << fault;
+    }
+}
+
+// The cases as a user met them: a note right of an actor covered the next
+// lifeline even when short (120 wide from 50 right of the centre, with
+// actors 140 apart), and a long one over or beside an actor covered its
+// neighbours'; notes after the last message hung below the lifelines' ends.
+// Which lifelines each note covers, on every road, the text art's too.
+TEST(SequenceNotes, OverOrBesideOneActorCoverOnlyItsOwnLifeline) {
+    const std::string four =
+        "sequenceDiagram\n    participant A as Alice\n    participant B as Bob\n    participant C as Carol\n"
+        "    participant D as Dave\n    A->>+B: hello\n    B->>+C: ask\n    C->>D: pass on\n"
+        "    C-->>-B: answer\n    B-->>-A: done\n";
+    const std::string longText = "a note far wider than the gap between two lifelines";
+    const struct {
+        std::string notes;
+        std::vector<std::string> covered;  // by each note, in order
+    } cases[] = {
+        {"    Note right of A: r\n", {""}},
+        {"    Note right of A: " + longText + "\n", {""}},
+        {"    Note right of B: r\n    Note right of C: " + longText + "\n", {"", ""}},
+        {"    Note right of D: " + longText + "\n", {""}},
+        {"    Note left of A: " + longText + "\n", {""}},
+        {"    Note left of B: l\n    Note left of C: " + longText + "\n", {"", ""}},
+        {"    Note over A: short\n    Note over B: " + longText + "\n", {"A", "B"}},
+        {"    Note over D: " + longText + "\n    Note over C: " + longText + "\n", {"D", "C"}},
+        {"    Note over B,C: " + longText + "\n", {"B,C"}},
+        // After the last message, one below the other, the last of several
+        // lines: the lifelines run on below them.
+        {"    Note over A: one\n    Note right of B: two\n    Note left of D: three<br>lines<br>of text\n",
+         {"A", "", ""}},
+    };
+    for (const auto& c : cases) {
+        // Written after the last message and, the same again, between
+        // messages and inside a frame beside a bar.
+        for (const std::string& source :
+             {four + c.notes, four + "    loop again\n    A->>+B: again\n" + c.notes + "    B-->>-A: ok\n    end\n"}) {
+            for (const std::string& fault : testing::notesOffTheirLifelines(source)) ADD_FAILURE() << source << fault;
+            for (const std::string& fault : testing::textArtNotesApart(source)) ADD_FAILURE() << source << fault;
+            const std::vector<std::map<std::string, std::string>> under = testing::lifelinesUnderNotes(source);
+            ASSERT_EQ(under.size(), c.covered.size()) << source;
+            for (std::size_t n = 0; n < under.size(); ++n) {
+                for (const char* road : {"layout", "svg", "drawing"})
+                    EXPECT_EQ(under[n].at(road), c.covered[n]) << source << "note " << n << " on the road " << road;
+            }
+        }
     }
 }
 

@@ -3,10 +3,11 @@
 // inside each frame that holds its message, clear of the frame's side lines,
 // and a frame inside another keeps its inset from the outer one's sides;
 // message labels keep clear of heads and lifelines, no two texts meet, and a note
-// over several actors reaches the lifelines it names.
+// reaches the lifelines it stands over and keeps clear of the others.
 // Each check returns one readable line per fault found.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,20 @@ std::vector<std::string> framesWithoutInset(std::string_view source);
 // All three.
 std::vector<std::string> sequenceFrameFaults(std::string_view source);
 
-// Notes over several actors, in the layout, the SVG's rect and the
-// drawing's outline: a box that misses the centre of a lifeline it names,
-// reaches over the lifeline of an actor beyond the outer ones it names, or
-// is narrower than its text (by the character table).
+// Every note, in the layout, the SVG's rect and the drawing's outline: a
+// box that misses the centre of a lifeline it stands over (the outer two it
+// names, or the one), comes within 5 of the lifeline of an actor beyond
+// them (of any actor, for a note beside one) or of a bar on it beside the
+// note, or is narrower than its text (by the character table); and a
+// lifeline that ends less than 5 below the lowest note.
 std::vector<std::string> notesOffTheirLifelines(std::string_view source);
+// For each note, the ids of the actors whose lifelines run under it, joined
+// by ",", by road: "layout", "svg" and "drawing".
+std::vector<std::map<std::string, std::string>> lifelinesUnderNotes(std::string_view source);
+// The text art: a note over other lifelines than the drawing's (by its
+// record), and a lifeline that shows no line of its own between the lowest
+// note and its actor's box at the foot.
+std::vector<std::string> textArtNotesApart(std::string_view source);
 
 // Every two texts whose boxes meet: participant names, message labels, note
 // texts, block tabs and divider labels. In the SVG each line read back

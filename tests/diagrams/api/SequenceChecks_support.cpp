@@ -6,6 +6,8 @@
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
+#include "diagrams/textart/MultilineUtils.h"
+#include "diagrams/textart/Sequence.h"
 #include "tests/diagrams/draw/RecordingContext.h"
 
 #include <algorithm>
@@ -351,16 +353,6 @@ std::vector<std::pair<std::string, Box>> svgTextLines(std::string_view group) {
     return at == std::string_view::npos ? std::vector<std::pair<std::string, Box>>{} : svgTextElementLines(group, at);
 }
 
-// The x of each lifeline the SVG writes, by its actor's id.
-std::map<std::string, double> svgLifelines(std::string_view svg) {
-    std::map<std::string, double> out;
-    for (std::size_t at = 0; !tagAt(svg, "line class=\"lifeline\"", at, &at).empty(); ++at) {
-        const std::string_view tag = tagAt(svg, "line", at);
-        out[text(tag, "data-actor")] = number(tag, "x1").value_or(NAN);
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::string> svgLinesThroughMessageText(std::string_view source) {
@@ -401,80 +393,224 @@ std::vector<std::string> svgLinesThroughMessageText(std::string_view source) {
     return faults;
 }
 
-std::vector<std::string> notesOffTheirLifelines(std::string_view source) {
-    const Laid laid = laidOut(source);
-    const std::vector<SequenceActor>& actors = laid.model.actors;
+namespace {
+
+// What a road shows of a diagram's notes and what runs under them: the
+// lifelines in the actors' order (a box of no width), the activation bars
+// with their actors' ids, and the notes' boxes in the notes' order.
+struct NoteRoad {
+    std::string name;
+    std::vector<Box> lifelines;
+    std::vector<std::pair<std::string, Box>> bars;
+    std::vector<Box> notes;
+};
+
+// The layout, the SVG and the drawing; a line telling what went missing
+// when a road shows another number of lifelines, bars or notes.
+std::vector<NoteRoad> noteRoads(const Laid& laid, std::string_view source, std::vector<std::string>& faults) {
+    const PositionedSequenceDiagram& d = laid.diagram;
+    std::vector<NoteRoad> roads(3);
+    roads[0].name = "layout";
+    for (const SequenceLifeline& lifeline : d.lifelines)
+        roads[0].lifelines.push_back({lifeline.x, lifeline.topY, lifeline.x, lifeline.bottomY});
+    for (const SequenceActivation& bar : d.activations)
+        roads[0].bars.push_back({bar.actorId, {bar.x, bar.topY, bar.x + bar.width, bar.bottomY}});
+    for (const PositionedSequenceNote& note : d.notes)
+        roads[0].notes.push_back({note.x, note.y, note.x + note.width, note.y + note.height});
+
+    roads[1].name = "svg";
     const std::string svg = MermaidRenderer::renderSVG(source);
-    const std::map<std::string, double> svgLines = svgLifelines(svg);
-    const std::vector<std::string_view> svgNotes = groups(svg, "note");
+    std::map<std::string, Box> written;
+    for (std::size_t at = 0; !tagAt(svg, "line class=\"lifeline\"", at, &at).empty(); ++at) {
+        const std::string_view tag = tagAt(svg, "line", at);
+        const double x = number(tag, "x1").value_or(NAN);
+        written[text(tag, "data-actor")] = {x, number(tag, "y1").value_or(NAN), x, number(tag, "y2").value_or(NAN)};
+    }
+    for (const SequenceActor& actor : laid.model.actors) {
+        auto it = written.find(actor.id);
+        if (it != written.end()) roads[1].lifelines.push_back(it->second);
+    }
+    for (std::size_t at = 0; !tagAt(svg, "rect class=\"activation\"", at, &at).empty(); ++at) {
+        const std::string_view tag = tagAt(svg, "rect", at);
+        const double x = number(tag, "x").value_or(NAN), y = number(tag, "y").value_or(NAN);
+        roads[1].bars.push_back(
+            {text(tag, "data-actor"),
+             {x, y, x + number(tag, "width").value_or(NAN), y + number(tag, "height").value_or(NAN)}});
+    }
+    for (std::string_view group : groups(svg, "note")) {
+        const std::string_view rect = tagAt(group, "rect", 0);
+        const double x = number(rect, "x").value_or(NAN), y = number(rect, "y").value_or(NAN);
+        roads[1].notes.push_back(
+            {x, y, x + number(rect, "width").value_or(NAN), y + number(rect, "height").value_or(NAN)});
+    }
 
     // The drawing: lifelines are its vertical dashed strokes, in the actors'
-    // order; notes its outlines filled in the note colour, in the notes'.
+    // order; bars its rectangles filled in the node colour (participant
+    // boxes have rounded corners), in the layout's order; notes its outlines
+    // filled in the note colour, in the notes'.
+    roads[2].name = "drawing";
     const DiagramTheme theme = DiagramTheme::zincLight();
     RecordingContext context;
-    const PositionedSequenceDiagram& d = laid.diagram;
     DiagramRenderer(theme, RenderConfig())
         .drawSequenceContent(context, d.blocks, d.lifelines, d.messages, d.actors, d.activations, d.notes);
-    std::vector<double> drawnLines;
-    std::vector<Box> drawnNotes;
     for (const Recorded& op : context.paints()) {
         const std::vector<Point> points = op.devicePoints();
         if (op.kind == Recorded::Kind::stroke && op.state.dash == std::vector<double>{6, 4} && points.size() == 2 &&
             points[0].x == points[1].x)
-            drawnLines.push_back(points[0].x);
+            roads[2].lifelines.push_back(boxOf(points));
+        if (op.kind == Recorded::Kind::fill && op.state.fill == theme.nodeFillColor() && points.size() == 4 &&
+            roads[2].bars.size() < d.activations.size())
+            roads[2].bars.push_back({d.activations[roads[2].bars.size()].actorId, boxOf(points)});
         if (op.kind == Recorded::Kind::fill && op.state.fill == theme.groupHeaderColor() && points.size() == 5)
-            drawnNotes.push_back(boxOf(points));
+            roads[2].notes.push_back(boxOf(points));
     }
 
-    std::vector<std::string> faults;
-    if (svgNotes.size() != laid.model.notes.size() || drawnNotes.size() != laid.model.notes.size() ||
-        drawnLines.size() != actors.size()) {
-        faults.push_back(std::to_string(svgNotes.size()) + " notes written and " + std::to_string(drawnNotes.size()) +
-                         " drawn, with " + std::to_string(drawnLines.size()) + " lifelines, for " +
-                         std::to_string(laid.model.notes.size()) + " notes and " + std::to_string(actors.size()) +
-                         " actors");
-        return faults;
+    for (const NoteRoad& road : roads) {
+        if (road.lifelines.size() == d.lifelines.size() && road.bars.size() == d.activations.size() &&
+            road.notes.size() == d.notes.size())
+            continue;
+        faults.push_back(road.name + ": " + std::to_string(road.notes.size()) + " notes, " +
+                         std::to_string(road.lifelines.size()) + " lifelines and " + std::to_string(road.bars.size()) +
+                         " bars shown for " + std::to_string(d.notes.size()) + ", " +
+                         std::to_string(d.lifelines.size()) + " and " + std::to_string(d.activations.size()));
     }
-    for (std::size_t n = 0; n < laid.model.notes.size(); ++n) {
-        const SequenceNote& note = laid.model.notes[n];
-        if (note.position == "left" || note.position == "right") continue;
-        std::vector<bool> named(actors.size(), false);
-        std::size_t lo = actors.size(), hi = 0;
-        for (std::size_t a = 0; a < actors.size(); ++a) {
-            if (std::find(note.actorIds.begin(), note.actorIds.end(), actors[a].id) == note.actorIds.end()) continue;
-            named[a] = true;
-            lo = std::min(lo, a);
-            hi = std::max(hi, a);
+    return roads;
+}
+
+// The actors a note is written over, by their indices: the outer two it
+// names for a note over several, the one for a note over one (the first
+// actor when it names none), none for a note beside an actor.
+std::vector<std::size_t> actorsUnder(const SequenceNote& note, const std::vector<SequenceActor>& actors) {
+    if (note.position == "left" || note.position == "right") return {};
+    std::size_t lo = actors.size(), hi = 0;
+    for (std::size_t a = 0; a < actors.size(); ++a) {
+        if (std::find(note.actorIds.begin(), note.actorIds.end(), actors[a].id) == note.actorIds.end()) continue;
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+    }
+    if (lo == actors.size()) return {0};
+    return lo == hi ? std::vector<std::size_t>{lo} : std::vector<std::size_t>{lo, hi};
+}
+
+}  // namespace
+
+std::vector<std::map<std::string, std::string>> lifelinesUnderNotes(std::string_view source) {
+    const Laid laid = laidOut(source);
+    std::vector<std::string> faults;
+    const std::vector<NoteRoad> roads = noteRoads(laid, source, faults);
+    std::vector<std::map<std::string, std::string>> out(laid.model.notes.size());
+    for (const NoteRoad& road : roads) {
+        for (std::size_t n = 0; n < out.size(); ++n) {
+            std::string& under = out[n][road.name];
+            if (n >= road.notes.size()) {
+                under = "(not shown)";
+                continue;
+            }
+            for (std::size_t a = 0; a < road.lifelines.size(); ++a) {
+                const double x = road.lifelines[a].left;
+                if (road.notes[n].left < x && x < road.notes[n].right)
+                    under += (under.empty() ? "" : ",") + laid.model.actors[a].id;
+            }
         }
-        if (lo >= hi) continue;  // over one actor
-        const std::string name = "the note '" + note.text + "'";
-        const auto check = [&](const std::string& road, double left, double right, const auto& lifelineX) {
+    }
+    return out;
+}
+
+std::vector<std::string> notesOffTheirLifelines(std::string_view source) {
+    // Beside a note, a lifeline or a bar keeps at least this far from it.
+    constexpr double clearance = 5;
+    const Laid laid = laidOut(source);
+    const std::vector<SequenceActor>& actors = laid.model.actors;
+    std::vector<std::string> faults;
+    const std::vector<NoteRoad> roads = noteRoads(laid, source, faults);
+    if (!faults.empty()) return faults;
+
+    for (const NoteRoad& road : roads) {
+        double lowest = -INFINITY;
+        for (std::size_t n = 0; n < laid.model.notes.size(); ++n) {
+            const SequenceNote& note = laid.model.notes[n];
+            const Box& box = road.notes[n];
+            lowest = std::max(lowest, box.bottom);
+            const std::string name = road.name + ": the note '" + note.text + "' spans " + std::to_string(box.left) +
+                                     " to " + std::to_string(box.right);
+            const std::vector<std::size_t> under = actorsUnder(note, actors);
+            const auto over = [&](std::size_t a) { return !under.empty() && under.front() <= a && a <= under.back(); };
             for (std::size_t a = 0; a < actors.size(); ++a) {
-                const double x = lifelineX(a);
-                const bool under = left < x && x < right;
-                if (named[a] && !under)
-                    faults.push_back(road + ": " + name + " spans " + std::to_string(left) + " to " +
-                                     std::to_string(right) + ", off the lifeline of " + actors[a].id + " at " +
-                                     std::to_string(x));
-                if (!named[a] && (a < lo || a > hi) && under)
-                    faults.push_back(road + ": " + name + " spans " + std::to_string(left) + " to " +
-                                     std::to_string(right) + ", over the lifeline of " + actors[a].id + " at " +
+                const double x = road.lifelines[a].left;
+                const bool named = std::find(under.begin(), under.end(), a) != under.end();
+                if (named && !(box.left < x && x < box.right))
+                    faults.push_back(name + ", off the lifeline of " + actors[a].id + " at " + std::to_string(x));
+                if (!over(a) && box.left - clearance < x && x < box.right + clearance)
+                    faults.push_back(name + ", over or next to the lifeline of " + actors[a].id + " at " +
                                      std::to_string(x));
             }
-        };
-        const PositionedSequenceNote& laidNote = d.notes[n];
-        check("layout", laidNote.x, laidNote.x + laidNote.width, [&](std::size_t a) { return d.lifelines[a].x; });
-        const double textWidth = sequence::layout::widestLine(note.text, 11, 400);
-        if (laidNote.width < textWidth + 16)
-            faults.push_back("layout: " + name + " is " + std::to_string(laidNote.width) + " wide for a text of " +
-                             std::to_string(textWidth));
-        const std::string_view rect = tagAt(svgNotes[n], "rect", 0);
-        const double x = number(rect, "x").value_or(NAN);
-        check("svg", x, x + number(rect, "width").value_or(NAN), [&](std::size_t a) {
-            auto it = svgLines.find(actors[a].id);
-            return it == svgLines.end() ? NAN : it->second;
-        });
-        check("drawing", drawnNotes[n].left, drawnNotes[n].right, [&](std::size_t a) { return drawnLines[a]; });
+            for (const auto& [id, bar] : road.bars) {
+                const auto a = static_cast<std::size_t>(
+                    std::find_if(actors.begin(), actors.end(), [&](const SequenceActor& x) { return x.id == id; }) -
+                    actors.begin());
+                if (over(a) || bar.bottom <= box.top || bar.top >= box.bottom) continue;
+                if (box.left - clearance < bar.right && bar.left < box.right + clearance)
+                    faults.push_back(name + ", over or next to a bar of " + id + " at " + boxText(bar));
+            }
+            const double textWidth = sequence::layout::widestLine(note.text, 11, 400);
+            if (box.right - box.left < textWidth + 16 - 1e-6)
+                faults.push_back(name + ", too narrow for a text of " + std::to_string(textWidth));
+        }
+        for (std::size_t a = 0; a < actors.size(); ++a) {
+            if (road.lifelines[a].bottom < lowest + clearance)
+                faults.push_back(road.name + ": the lifeline of " + actors[a].id + " ends at " +
+                                 std::to_string(road.lifelines[a].bottom) + ", by the lowest note's bottom at " +
+                                 std::to_string(lowest));
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> textArtNotesApart(std::string_view source) {
+    const std::vector<std::map<std::string, std::string>> drawn = lifelinesUnderNotes(source);
+    const Laid laid = laidOut(source);
+    ascii::SequenceGeometry geometry;
+    const std::string art = ascii::renderSequenceAscii(source, ascii::AsciiConfig{}, geometry);
+    std::vector<std::string> faults;
+    if (geometry.lifelines.size() != laid.model.actors.size() || geometry.notes.size() != drawn.size()) {
+        faults.push_back("text art: " + std::to_string(geometry.notes.size()) + " notes and " +
+                         std::to_string(geometry.lifelines.size()) + " lifelines for " + std::to_string(drawn.size()) +
+                         " and " + std::to_string(laid.model.actors.size()));
+        return faults;
+    }
+    std::int64_t lowest = -1;
+    for (const ascii::SequenceGeometry::Note& note : geometry.notes) {
+        std::string under;
+        for (std::size_t a = 0; a < geometry.lifelines.size(); ++a) {
+            const std::int64_t x = geometry.lifelines[a];
+            if (note.rect.min.x <= x && x <= note.rect.max.x)
+                under += (under.empty() ? "" : ",") + laid.model.actors[a].id;
+        }
+        const std::string& picture = drawn.at(note.note).at("drawing");
+        if (under != picture)
+            faults.push_back("text art: the note '" + laid.model.notes.at(note.note).text + "' stands over '" + under +
+                             "', in the drawing over '" + picture + "'");
+        lowest = std::max(lowest, note.rect.max.y);
+    }
+    // Below the lowest note each lifeline shows as a line of its own before
+    // it meets its actor's box at the foot.
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, next = 0; at < art.size(); at = next + 1) {
+        next = std::min(art.find('\n', at), art.size());
+        rows.push_back(art.substr(at, next - at));
+    }
+    for (std::size_t a = 0; a < geometry.lifelines.size() && lowest >= 0; ++a) {
+        const auto x = static_cast<std::size_t>(geometry.lifelines[a]);
+        bool shown = false;
+        for (auto y = static_cast<std::size_t>(lowest) + 1; y < rows.size() && !shown; ++y) {
+            const std::vector<std::string> cells = ascii::lineCharacters(rows[y]);
+            if (x >= cells.size()) continue;
+            if (cells[x] == "┴") break;
+            shown = cells[x] == "│";
+        }
+        if (!shown)
+            faults.push_back("text art: the lifeline of " + laid.model.actors[a].id +
+                             " shows no line below the lowest note, on row " + std::to_string(lowest) + "\n" + art);
     }
     return faults;
 }
@@ -486,8 +622,8 @@ std::vector<std::string> sequenceTextsMeeting(std::string_view source) {
         for (std::size_t i = 0; i < texts.size(); ++i)
             for (std::size_t j = i + 1; j < texts.size(); ++j)
                 if (intersection(texts[i].second, texts[j].second))
-                    faults.push_back(road + ": '" + texts[i].first + "' at " + boxText(texts[i].second) +
-                                     " meets '" + texts[j].first + "' at " + boxText(texts[j].second));
+                    faults.push_back(road + ": '" + texts[i].first + "' at " + boxText(texts[i].second) + " meets '" +
+                                     texts[j].first + "' at " + boxText(texts[j].second));
     };
 
     const std::string svg = MermaidRenderer::renderSVG(source);

@@ -84,13 +84,17 @@ TEST(SequenceLayout, NotesPlacement) {
     EXPECT_EQ(d.actors[0].x, 70 + shift);
     EXPECT_EQ(d.lifelines[0].x, 70 + shift);
     EXPECT_EQ(d.messages[0].x1, 70 + shift);
-    EXPECT_EQ(d.notes[1].x, 210 + shift + 40 + 10);
-    EXPECT_EQ(d.notes[2].x, 70 + shift - 20);
-    EXPECT_EQ(d.notes[2].width, 140 + 2 * 20);
-    EXPECT_EQ(d.notes[2].actors, (std::vector<std::string>{"A", "B"}));
+    // The wide note over B alone keeps 10 clear of A's lifeline: B stands
+    // that much further right.
     const PositionedSequenceNote& over = d.notes[3];
     EXPECT_EQ(over.width, text_metrics::measureTextWidth(std::string(40, 'w'), 11, 400) + 16);
-    EXPECT_DOUBLE_EQ(over.x, 210 + shift - over.width / 2);
+    const double b = 70 + shift + over.width / 2 + 10;
+    EXPECT_DOUBLE_EQ(d.actors[1].x, b);
+    EXPECT_DOUBLE_EQ(over.x, b - over.width / 2);
+    EXPECT_DOUBLE_EQ(d.notes[1].x, b + 40 + 10);
+    EXPECT_EQ(d.notes[2].x, 70 + shift - 20);
+    EXPECT_DOUBLE_EQ(d.notes[2].width, b - (70 + shift) + 2 * 20);
+    EXPECT_EQ(d.notes[2].actors, (std::vector<std::string>{"A", "B"}));
     EXPECT_GE(d.width, over.x + over.width + 30);
 }
 
@@ -125,6 +129,55 @@ TEST(SequenceLayout, NotesOverSeveralActorsSpanThem) {
         positionNote({{"B", "A"}, text, "over", -1}, {}, {{"A", 0}, {"B", 1}}, {70, 210}, {80, 80}, 70);
     EXPECT_DOUBLE_EQ(alone.x + alone.width / 2, 140);
     EXPECT_DOUBLE_EQ(alone.width, need);
+}
+
+// A note over one actor, or beside one, keeps 10 clear of the next
+// lifeline, of the activation bars on it, and so do the sides of the frames
+// round the note (10 beyond it, each frame round another 10 further): the
+// gap between the two grows for it. A note right of A reached over B's
+// lifeline even at its least width: 40 + 10 + 120 = 170 from A's centre.
+TEST(SequenceLayout, NotesOverOrBesideOneActorKeepOffTheNextLifeline) {
+    const std::string text(50, 'w');
+    const double wide = text_metrics::measureTextWidth(text, 11, 400) + 16;
+    ASSERT_GT(wide, 300);
+    const struct {
+        std::vector<std::string> lines;
+        double gap;  // between the centres of A and B
+    } cases[] = {
+        {{"participant A", "participant B", "A->>B: hi"}, 140},
+        {{"A->>B: hi", "Note right of A: r"}, 40 + 10 + 120 + 10},
+        {{"A->>B: hi", "Note right of A: " + text}, 40 + 10 + wide + 10},
+        // B's bar stands 5 left of its lifeline.
+        {{"A->>+B: hi", "Note right of A: r", "B-->>-A: ok"}, 40 + 10 + 120 + 10 + 5},
+        {{"A->>B: hi", "Note left of B: l"}, 40 + 10 + 120 + 10},
+        // A's bar one deep stands 5 + 4 right of its lifeline.
+        {{"participant A", "B->>+A: x", "B->>+A: y", "Note left of B: l", "A-->>-B: a", "A-->>-B: b"},
+         40 + 10 + 120 + 10 + 9},
+        {{"A->>B: hi", "Note over A: short"}, 140},
+        {{"A->>B: hi", "Note over A: " + text}, wide / 2 + 10},
+        {{"A->>B: hi", "Note over B: " + text}, wide / 2 + 10},
+        {{"A->>B: hi", "Note over A,A: " + text}, wide / 2 + 10},
+        // Beside the outer actors the note has room without a gap.
+        {{"A->>B: hi", "Note left of A: " + text, "Note right of B: " + text}, 140},
+        {{"loop", "A->>B: hi", "Note right of A: r", "end"}, 40 + 10 + 120 + 10 + 10},
+        {{"loop", "alt", "A->>B: hi", "Note right of A: r", "end", "end"}, 40 + 10 + 120 + 10 + 20},
+        {{"loop", "A->>B: hi", "end", "Note right of A: r"}, 40 + 10 + 120 + 10},
+        {{"loop", "Note right of A: r", "A->>B: hi", "end"}, 40 + 10 + 120 + 10 + 10},
+    };
+    for (const auto& c : cases) {
+        const PositionedSequenceDiagram d = layout(c.lines);
+        std::string source;
+        for (const std::string& line : c.lines) source += line + "; ";
+        ASSERT_GE(d.actors.size(), 2u) << source;
+        EXPECT_DOUBLE_EQ(d.actors[1].x - d.actors[0].x, c.gap) << source;
+        // Frames round the notes keep clear of the lifelines too.
+        for (const PositionedSequenceBlock& block : d.blocks) {
+            for (const SequenceLifeline& lifeline : d.lifelines) {
+                EXPECT_GE(std::abs(block.x - lifeline.x), 10) << source;
+                EXPECT_GE(std::abs(block.x + block.width - lifeline.x), 10) << source;
+            }
+        }
+    }
 }
 
 TEST(SequenceLayout, Activations) {
@@ -506,11 +559,17 @@ TEST(SequenceLayout, LabelsAndNotesStayInsideTheDrawing) {
     EXPECT_DOUBLE_EQ(middle - half, 30);
     EXPECT_DOUBLE_EQ(d.width, middle + half + 30);
 
-    // A tall note after the last message reaches below the last row.
+    // A tall note after the last message reaches below the last row: the
+    // lifelines run on 9 below it, and the drawing 30 below them.
     const PositionedSequenceDiagram tall = layout({"A->>B: a", "Note over A: 1<br>2<br>3<br>4<br>5<br>6"});
     const PositionedSequenceNote& note = tall.notes[0];
-    EXPECT_GT(note.y + note.height, tall.lifelines[0].bottomY);
-    EXPECT_EQ(tall.height, note.y + note.height + 30);
+    ASSERT_GT(note.y + note.height, tall.messages[0].y + 40);
+    for (const SequenceLifeline& lifeline : tall.lifelines) EXPECT_EQ(lifeline.bottomY, note.y + note.height + 9);
+    EXPECT_EQ(tall.height, note.y + note.height + 9 + 30);
+    // A note of one line after the last message left them 9 as it was.
+    const PositionedSequenceDiagram one = layout({"A->>B: a", "Note over A: 1"});
+    EXPECT_EQ(one.lifelines[0].bottomY, one.messages[0].y + 40);
+    EXPECT_EQ(one.lifelines[0].bottomY, one.notes[0].y + one.notes[0].height + 9);
 }
 
 TEST(SequenceLayout, LabelsOfSeveralLinesGetTheRoomOfTheirLines) {
