@@ -1126,7 +1126,9 @@ std::vector<ReplacedRoute> shortenRoutes(std::vector<PositionedEdgePayload>& edg
     const Scene scene{edges, nodes, clearance, nodeById};
     Workspace space;
     std::size_t work = 0;
-    for (const auto& [excess, i] : candidates) {
+    for (const auto& candidate : candidates) {
+        // A plain name, not a structured binding: the lambda below takes it.
+        const std::size_t i = candidate.second;
         // The clearance's tests of the routes found count too.
         if (work + clearance.piecesExamined() > shorteningBudget) break;
         const double length = routeLength(edges[i].points);
