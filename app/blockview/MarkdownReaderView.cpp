@@ -111,6 +111,7 @@ MarkdownReaderView::MarkdownReaderView(MarkdownDocument document, ThemeManager& 
     searchBar_->setVisible(false);
     searchBar_->onPrevMatch = [this](int index) { scrollToMatch(index); };
     searchBar_->onNextMatch = [this](int index) { scrollToMatch(index); };
+    searchBar_->onDismiss = [this] { setShowSearch(false); };
     searchBar_->onClear = [this] {
         searchQuery_.clear();
         searchMatchLineNumbers_.clear();
@@ -349,11 +350,15 @@ void MarkdownReaderView::scrollToMatch(int index) {
 
 void MarkdownReaderView::setShowSearch(bool shown) {
     showSearch_ = shown;
+    // The typing goes back to the text when the bar that had it closes.
+    const bool typing = searchBar_->field()->hasFocus();
     searchBar_->setVisible(shown);
     if (shown) {
         placeSearchBar();
         searchBar_->raise();
         searchBar_->field()->setFocus();
+    } else if (typing) {
+        list_->setFocus();
     }
 }
 

@@ -7,11 +7,15 @@
 #include "platform/Units.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace folivo {
 
@@ -26,6 +30,15 @@ QToolButton* plainButton(QWidget* parent) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
     return button;
+}
+
+// The desktop's bindings of a find key, and the usual two where it gives
+// others (an offscreen or unknown desktop may give none).
+QList<QKeySequence> bindingsOf(QKeySequence::StandardKey key, std::initializer_list<QKeySequence> usual) {
+    QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    for (const QKeySequence& keys : usual)
+        if (!bindings.contains(keys)) bindings << keys;
+    return bindings;
 }
 
 }  // namespace
@@ -72,6 +85,26 @@ SearchBar::SearchBar(QWidget* parent)
         emit textChanged(text);
     });
     connect(field_, &QLineEdit::returnPressed, this, &SearchBar::submit);
+    // The field reports Return with Shift as Return: Shift+Return is taken
+    // before it.
+    field_->installEventFilter(this);
+    // The find keys answer wherever the focus is in the window (the text, a
+    // book's chapter list), and only while the bar shows: a hidden bar's
+    // shortcuts are off, so the window's other screens never share them.
+    auto* findNext = new QShortcut(this);
+    findNext->setKeys(bindingsOf(QKeySequence::FindNext, {Qt::Key_F3, Qt::CTRL | Qt::Key_G}));
+    findNext->setContext(Qt::WindowShortcut);
+    connect(findNext, &QShortcut::activated, this, &SearchBar::submit);
+    auto* findPrevious = new QShortcut(this);
+    findPrevious->setKeys(
+        bindingsOf(QKeySequence::FindPrevious, {Qt::SHIFT | Qt::Key_F3, Qt::CTRL | Qt::SHIFT | Qt::Key_G}));
+    findPrevious->setContext(Qt::WindowShortcut);
+    connect(findPrevious, &QShortcut::activated, this, &SearchBar::submitBackward);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (onDismiss) onDismiss();
+    });
     connect(previous_, &QToolButton::clicked, this, &SearchBar::previousMatch);
     connect(next_, &QToolButton::clicked, this, &SearchBar::nextMatch);
     connect(clear_, &QToolButton::clicked, this, &SearchBar::clear);
@@ -127,6 +160,13 @@ void SearchBar::submit() {
     if (onNextMatch) onNextMatch(index);
 }
 
+void SearchBar::submitBackward() {
+    if (totalMatches_ < 1) return;
+    const int index = currentMatchIndex_ < 1 ? totalMatches_ - 1 : std::min(currentMatchIndex_, totalMatches_) - 1;
+    writeIndex(index);
+    if (onPrevMatch) onPrevMatch(index);
+}
+
 void SearchBar::previousMatch() {
     if (currentMatchIndex_ < 1) return;
     const int index = currentMatchIndex_ - 1;
@@ -163,6 +203,17 @@ void SearchBar::refresh() {
     previous_->setEnabled(totalMatches_ != 0 && currentMatchIndex_ >= 1);
     next_->setEnabled(totalMatches_ != 0 && currentMatchIndex_ < totalMatches_ - 1);
     clear_->setVisible(!field_->text().isEmpty());
+}
+
+bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ShiftModifier)) {
+            submitBackward();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void SearchBar::paintEvent(QPaintEvent*) {

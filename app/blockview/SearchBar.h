@@ -1,7 +1,11 @@
 // The find bar of the document screens: a query field, the match counter and
 // buttons for the previous and next match and for clearing the query. It owns
 // no search: the screen owns the query, the current match and the count, and
-// is told of every step.
+// is told of every step. Its keys: Return and Shift+Return in the field step
+// forward and back, wrapping; so do the desktop's find-next and
+// find-previous keys (F3 and Shift+F3, Ctrl+G and Ctrl+Shift+G) wherever the
+// focus is in its window, while the bar is shown; Escape in the bar asks the
+// screen to close it.
 #pragma once
 
 #include <QFrame>
@@ -32,6 +36,8 @@ public:
     std::function<void(int)> onPrevMatch;
     std::function<void(int)> onNextMatch;
     std::function<void()> onClear;
+    // Escape in the bar; the screen hides it.
+    std::function<void()> onDismiss;
 
     // Colours for a light or dark document.
     void setColorScheme(bool dark);
@@ -45,6 +51,8 @@ public:
 public slots:
     // Return in the field: the next match, wrapping to the first.
     void submit();
+    // Shift+Return in the field: the previous match, wrapping to the last.
+    void submitBackward();
     // One match back or forward; neither wraps.
     void previousMatch();
     void nextMatch();
@@ -57,6 +65,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void writeIndex(int index);

@@ -83,9 +83,12 @@ QAction* DocumentToolbar::addItem(QWidget* shortcutHost, const QString& key, con
     item->setObjectName(key);
     item->setToolTip(helpKey.isEmpty() ? L10n::string(key) : L10n::string(helpKey));
     addAction(item);
-    // Its key works wherever the focus is in the screen.
+    // Its key works wherever the focus is in the window, also outside the
+    // screen (a book's chapter list): only while the bar or its screen is
+    // shown, so the screen a window hides (another chapter's, the other
+    // document screen) makes no key ambiguous.
     if (shortcutHost) shortcutHost->addAction(item);
-    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    item->setShortcutContext(Qt::WindowShortcut);
     items_.push_back(item);
     return item;
 }

@@ -4,7 +4,7 @@
 // document's own colour. Each item is an action named by its title key
 // ("toolbar.zoom_in"; the export menu's are "toolbar.export_pdf" and
 // "toolbar.export_html"); the screen connects what they do. Their keys work
-// wherever the focus is in the screen that holds the bar.
+// wherever the focus is in the window that shows the bar, while it shows it.
 #pragma once
 
 #include "app/shell/AppearanceTypes.h"
@@ -20,8 +20,9 @@ namespace folivo {
 class DocumentToolbar : public QToolBar {
     Q_OBJECT
 public:
-    // `shortcutHost` is the screen whose keys the items answer; with
-    // `speech` the read-aloud item ("toolbar.speech") stands after find.
+    // `shortcutHost` is the screen the items' keys belong to: they answer
+    // while it or the bar is shown. With `speech` the read-aloud item
+    // ("toolbar.speech") stands after find.
     DocumentToolbar(QWidget* shortcutHost, bool speech, QWidget* parent = nullptr);
 
     // An item by its key; null for a key it does not have.

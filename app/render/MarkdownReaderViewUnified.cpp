@@ -43,7 +43,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QThreadPool>
@@ -214,9 +213,7 @@ MarkdownReaderViewUnified::MarkdownReaderViewUnified(MarkdownDocument document, 
         // Typing finds the first match at once; Return and the arrows go on.
         if (!searchMatchLineNumbers_.empty()) goToSearchMatch(0);
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), searchBar_);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { setSearchVisible(false); });
+    searchBar_->onDismiss = [this] { setSearchVisible(false); };
 
     speechBar_ = new SpeechControlBar(*speechCoordinator_, textStack_);
     speechBar_->hide();

@@ -21,6 +21,8 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -200,6 +202,54 @@ TEST(MarkdownReaderView, SearchMatchesScrollToTheBlockThatHoldsThem) {
     ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
     EXPECT_TRUE(s.view->searchMatchLineNumbers().empty());
     EXPECT_EQ(s.view->searchCurrentIndex(), 0);
+}
+
+// The block view's find bar answers the keys the text view's does: Return
+// and Shift+Return in the field, the find-next and find-previous keys
+// wherever the focus is, each wrapping, and Escape, which gives the typing
+// back to the text. The block of the match reached comes to the top.
+TEST(MarkdownReaderView, FindBarKeysStepBothWays) {
+    std::string text = "# Start\n\n";
+    for (int i = 0; i < 300; ++i) {
+        text += (i == 50 || i == 150 || i == 250 ? "needle " : "") + std::string("paragraph ") + std::to_string(i);
+        text += "\n\n";
+    }
+    Screen s(text);
+    s.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    s.view->setShowSearch(true);
+    QTest::keyClicks(s.view->searchBar()->field(), "needle");
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    ASSERT_EQ(s.view->searchMatchLineNumbers(), (std::vector<std::int64_t>{102, 302, 502}));
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const struct Step {
+        bool inField;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int match;
+    } steps[] = {
+        {true, Qt::Key_Return, shift, 2},    {true, Qt::Key_Return, none, 0},     {true, Qt::Key_F3, none, 1},
+        {false, Qt::Key_G, ctrl | shift, 0}, {false, Qt::Key_G, ctrl | shift, 2}, {false, Qt::Key_F3, none, 0},
+    };
+    for (const Step& step : steps) {
+        if (!step.inField && s.view->searchBar()->field()->hasFocus()) {
+            QTest::mouseClick(s.view->blockList()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+            ASSERT_FALSE(s.view->searchBar()->field()->hasFocus());
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, step.key, step.modifiers);
+        const std::string name = QKeySequence(QKeyCombination(step.modifiers, step.key)).toString().toStdString();
+        EXPECT_EQ(s.view->searchCurrentIndex(), step.match) << name;
+        ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
+        const std::int64_t line = s.view->searchMatchLineNumbers()[std::size_t(step.match)];
+        ASSERT_NE(s.view->viewForLine(line), nullptr) << line;
+        EXPECT_EQ(s.view->viewForLine(line)->y(), 0) << line;
+    }
+    QTest::mouseClick(s.view->searchBar()->field(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(s.view->searchBar()->isVisible());
+    EXPECT_TRUE(s.view->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST(MarkdownReaderView, HeadingsAndAnchorsScrollToTheirBlock) {

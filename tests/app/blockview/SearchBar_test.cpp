@@ -1,4 +1,5 @@
-// The find bar: stepping through matches, wrapping on Return, clearing.
+// The find bar: stepping through matches, wrapping on Return and
+// Shift+Return, clearing.
 #include "app/blockview/SearchBar.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ TEST(SearchBar, WithoutMatchesNothingSteps) {
     EXPECT_FALSE(b.bar.previousButton()->isEnabled());
     EXPECT_FALSE(b.bar.nextButton()->isEnabled());
     QTest::keyClick(b.bar.field(), Qt::Key_Return);
+    QTest::keyClick(b.bar.field(), Qt::Key_Return, Qt::ShiftModifier);
     b.bar.nextMatch();
     b.bar.previousMatch();
     EXPECT_TRUE(b.calls.empty());
@@ -60,7 +62,8 @@ TEST(SearchBar, OneMatchAnswersReturnWithTheSameIndex) {
     EXPECT_FALSE(b.bar.nextButton()->isEnabled());
     b.bar.submit();
     b.bar.submit();
-    EXPECT_EQ(b.calls, (std::vector<std::pair<char, int>>{{'n', 0}, {'n', 0}}));
+    QTest::keyClick(b.bar.field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(b.calls, (std::vector<std::pair<char, int>>{{'n', 0}, {'n', 0}, {'p', 0}}));
 }
 
 TEST(SearchBar, ClearEmptiesTheQueryFirstAndKeepsItsPlaceWhileEmpty) {

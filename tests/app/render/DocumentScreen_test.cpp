@@ -22,7 +22,9 @@
 #include "tests/app/speech/SpeechTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -535,6 +537,81 @@ TEST_F(DocumentScreenLinks, FindBarListsMatchingLinesOfTheBody) {
     EXPECT_FALSE(text.findHighlight());
     screen->setSearchVisible(false);
     EXPECT_FALSE(screen->isSearchVisible());
+}
+
+// The find bar's keys against the match each one reaches, in the field and
+// with the focus in the text: Return and the find-next keys step forward,
+// Shift+Return and the find-previous keys back, each wrapping at the ends.
+// The match reached is marked and brought into view; with the bar closed
+// the find keys reach nothing.
+TEST_F(DocumentScreenLinks, FindBarKeysReachTheNextAndPreviousMatch) {
+    std::string body = "# Keys\nfirst needle\n";  // line 1
+    for (int i = 2; i < 200; ++i) body += "hay " + std::to_string(i) + "\n";
+    body += "second needle\n";  // line 200
+    for (int i = 201; i < 400; ++i) body += "hay " + std::to_string(i) + "\n";
+    body += "third needle\n";  // line 400
+    for (int i = 401; i < 460; ++i) body += "hay " + std::to_string(i) + "\n";
+    auto screen = open(body);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    platform::RichTextView& view = *screen->textView()->textView();
+    screen->setSearchVisible(true);
+    QTest::keyClicks(screen->searchBar()->field(), "needle");
+    ASSERT_EQ(screen->searchMatchLineNumbers(), (std::vector<std::int64_t>{1, 200, 400}));
+    // The line of the match marked; none when nothing is.
+    const auto markedLine = [&]() -> std::int64_t {
+        if (!view.findHighlight()) return -1;
+        return screen->textView()->lineAtPosition(view.findHighlight()->start).value_or(-2);
+    };
+    ASSERT_EQ(markedLine(), 1);
+    // Keys go where the keyboard is, as typed keys do.
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    };
+    enum Focus { field, inText };
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const struct Step {
+        Focus focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::int64_t line;
+    } steps[] = {
+        {field, Qt::Key_Return, none, 200},  {field, Qt::Key_Return, none, 400},
+        {field, Qt::Key_Return, none, 1},     // past the last: the first
+        {field, Qt::Key_Return, shift, 400},  // before the first: the last
+        {field, Qt::Key_Return, shift, 200}, {field, Qt::Key_Enter, shift | Qt::KeypadModifier, 1},
+        {field, Qt::Key_F3, none, 200},      {field, Qt::Key_F3, shift, 1},
+        {field, Qt::Key_G, ctrl, 200},       {field, Qt::Key_G, ctrl | shift, 1},
+        {inText, Qt::Key_F3, shift, 400},    {inText, Qt::Key_F3, none, 1},
+        {inText, Qt::Key_G, ctrl, 200},      {inText, Qt::Key_G, ctrl | shift, 1},
+    };
+    for (const Step& step : steps) {
+        const std::string name = QKeySequence(QKeyCombination(step.modifiers, step.key)).toString().toStdString() +
+                                 (step.focus == field ? " in the field" : " in the text");
+        if (step.focus == inText && !view.hasFocus()) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(view.viewport()->width() / 2, 5));
+            ASSERT_TRUE(view.hasFocus());
+        }
+        ASSERT_EQ(screen->searchBar()->field()->hasFocus(), step.focus == field) << name;
+        press(step.key, step.modifiers);
+        EXPECT_EQ(markedLine(), step.line) << name;
+        const QRectF marked = view.lineRect(view.findHighlight() ? view.findHighlight()->start : 0);
+        EXPECT_TRUE(marked.height() > 0 && marked.top() >= 0 && marked.bottom() <= view.viewport()->height()) << name;
+        EXPECT_TRUE(screen->isSearchVisible()) << name;
+    }
+    // Escape in the field closes the bar; the find keys then reach nothing.
+    QTest::mouseClick(screen->searchBar()->field(), Qt::LeftButton);
+    press(Qt::Key_Escape, none);
+    ASSERT_FALSE(screen->isSearchVisible());
+    ASSERT_EQ(markedLine(), -1);
+    const std::int64_t top = screen->firstVisibleLine();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F3, none}, {Qt::Key_G, ctrl}, {Qt::Key_G, ctrl | shift}}) {
+        press(key, modifiers);
+        EXPECT_EQ(markedLine(), -1);
+        EXPECT_EQ(screen->firstVisibleLine(), top);
+    }
 }
 
 // A line can hold the query where the text does not show it (a link's

@@ -1,6 +1,7 @@
 // What a user sees: the welcome window in two skins, a document window and a
 // book window, saved as PNGs under the test output folder; and alerts on top
 // of their windows with no window manager to raise them.
+#include "app/blockview/SearchBar.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/BookReaderView.h"
@@ -9,6 +10,7 @@
 #include "app/shell/SceneWindows.h"
 #include "app/shell/ThemeManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/text/RichTextView.h"
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -16,6 +18,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -82,9 +87,10 @@ xcb_window_t inputFocus() {
     return focus;
 }
 
-// Presses and releases Return where the X server sends the keyboard: to the
-// window with its focus, as a key typed would go.
-void pressReturn() {
+// Presses and releases a key (an X keysym, with modifiers as X state bits)
+// where the X server sends the keyboard: to the window with its focus, as a
+// key typed would go.
+void pressKey(xcb_keysym_t keysym, std::uint16_t modifiers = 0) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_TRUE(x11 && x11->connection());
     xcb_connection_t* connection = x11->connection();
@@ -93,13 +99,12 @@ void pressReturn() {
     xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
         connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, std::uint8_t(count)), nullptr);
     ASSERT_TRUE(mapping);
-    constexpr xcb_keysym_t kReturn = 0xff0d;
     const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
     xcb_keycode_t key = 0;
     for (int i = 0; i < count * mapping->keysyms_per_keycode && key == 0; ++i)
-        if (symbols[i] == kReturn) key = xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
+        if (symbols[i] == keysym) key = xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
     std::free(mapping);
-    ASSERT_NE(key, 0);
+    ASSERT_NE(key, 0) << std::hex << keysym;
     const xcb_window_t focus = inputFocus();
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
     for (const std::uint8_t type : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
@@ -109,12 +114,26 @@ void pressReturn() {
         event.time = XCB_CURRENT_TIME;
         event.root = root;
         event.event = focus;
+        event.state = modifiers;
         event.same_screen = 1;
         xcb_send_event(connection, 1, XCB_SEND_EVENT_DEST_ITEM_FOCUS,
                        type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                        reinterpret_cast<const char*>(&event));
     }
     xcb_flush(connection);
+}
+
+// X keysyms of the keys the tests press that are not letters or signs
+// (those are their Latin-1 codes).
+constexpr xcb_keysym_t kReturn = 0xff0d;
+constexpr xcb_keysym_t kEscape = 0xff1b;
+constexpr xcb_keysym_t kF3 = 0xffc0;
+constexpr xcb_keysym_t kDown = 0xff54;
+constexpr std::uint16_t kShift = XCB_MOD_MASK_SHIFT;
+constexpr std::uint16_t kControl = XCB_MOD_MASK_CONTROL;
+
+void typeText(const char* text) {
+    for (const char* c = text; *c; ++c) pressKey(xcb_keysym_t(*c));
 }
 
 class WindowsScreen : public ::testing::Test {
@@ -177,6 +196,77 @@ TEST_F(WindowsScreen, BookWindow) {
     app.start({folder.path()});
     ASSERT_EQ(app.bookWindows().size(), 1);
     shoot(app.bookWindows().front(), QStringLiteral("book.png"));
+}
+
+// Keys typed on the X server's keyboard after a click on a chapter, with
+// the chapter list holding the focus: the chapter's find and text-size keys
+// answer, the find bar's keys step through its matches, and the list's
+// arrow keys still move through the book.
+TEST_F(WindowsScreen, BookWindowKeysAfterAChapterIsChosen) {
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("README.md", "# Start\n\nThe first page.\n");
+    write("b.md", "# Second\n\nA needle here.\n\nText between.\n\nA needle there.\n");
+    write("c.md", "# Third\n\nThe last page.\n");
+    theme.setCurrentTheme(MarkdownTheme::githubLight);
+    FolivoApp app(theme, options());
+    app.start({folder.path()});
+    ASSERT_EQ(app.bookWindows().size(), 1);
+    BookWindow* window = app.bookWindows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(testing::waitFor([&] { return inputFocus() == xcb_window_t(window->winId()); }))
+        << "the keyboard is with window " << inputFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    BookReaderView* book = window->view();
+    QListWidget* list = book->chapterList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(book->currentChapter()->title, "Second");
+    ASSERT_TRUE(list->hasFocus());
+    MarkdownReaderViewUnified* screen = book->chapterScreen();
+    ASSERT_TRUE(testing::waitFor([&] { return screen->isTextShown(); }));
+
+    pressKey('=', kControl);
+    EXPECT_TRUE(testing::waitFor([&] { return theme.fontSize() == FontSize::large; }));
+    pressKey('-', kControl);
+    EXPECT_TRUE(testing::waitFor([&] { return theme.fontSize() == FontSize::medium; }));
+
+    pressKey('f', kControl);
+    ASSERT_TRUE(testing::waitFor([&] { return screen->searchBar()->field()->hasFocus(); }));
+    typeText("needle");
+    ASSERT_TRUE(testing::waitFor([&] { return screen->searchBar()->text() == "needle"; }));
+    ASSERT_EQ(screen->searchMatchLineNumbers(), (std::vector<std::int64_t>{2, 6}));
+    const struct {
+        xcb_keysym_t key;
+        std::uint16_t modifiers;
+        const char* counter;
+    } steps[] = {
+        {kReturn, 0, "2 of 2"}, {kReturn, 0, "1 of 2"},    {kReturn, kShift, "2 of 2"},        {kF3, kShift, "1 of 2"},
+        {kF3, 0, "2 of 2"},     {'g', kControl, "1 of 2"}, {'g', kControl | kShift, "2 of 2"},
+    };
+    for (const auto& step : steps) {
+        pressKey(step.key, step.modifiers);
+        EXPECT_TRUE(testing::waitFor([&] { return screen->searchBar()->counter()->text() == step.counter; }))
+            << std::hex << step.key << " " << step.modifiers << ": "
+            << screen->searchBar()->counter()->text().toStdString();
+    }
+    platform::RichTextView& text = *screen->textView()->textView();
+    ASSERT_TRUE(text.findHighlight());
+    EXPECT_EQ(screen->textView()->lineAtPosition(text.findHighlight()->start), 6);
+    shoot(window, QStringLiteral("book-find.png"));
+    pressKey(kEscape);
+    EXPECT_TRUE(testing::waitFor([&] { return !screen->isSearchVisible(); }));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(list->hasFocus());
+    pressKey(kDown);
+    EXPECT_TRUE(testing::waitFor([&] { return book->currentChapter()->title == "Third"; }));
+    pressKey('f', kControl);
+    EXPECT_TRUE(testing::waitFor([&] { return book->chapterScreen()->searchBar()->field()->hasFocus(); }));
 }
 
 TEST_F(WindowsScreen, EmptyBookInADarkTheme) {
@@ -258,7 +348,7 @@ TEST_F(WindowsScreen, StartAlertsTakeTheKeyboardOneAfterTheOther) {
         EXPECT_TRUE(testing::waitFor([&] { return inputFocus() == xcb_window_t(alert->winId()); }))
             << reason << ": the keyboard is with window " << inputFocus();
         EXPECT_GT(stackingPosition(alert), stackingPosition(window)) << reason;
-        pressReturn();
+        pressKey(kReturn);
         EXPECT_TRUE(testing::waitFor([&] { return !alert || !alert->isVisible(); })) << reason;
     }
     // Then the document window has the keyboard again, and no alert came

@@ -3,6 +3,7 @@
 // program, and what a file that cannot be read does.
 #include "ShellFixture.h"
 
+#include "app/blockview/SearchBar.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/settings/AboutWindowOpener.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -391,6 +393,71 @@ TEST_F(Windows, BooksOpenOncePerFolderAndCountUntilClosed) {
     // A book scene without a folder shows nothing.
     app->openWindow(SceneID::book, QUrl());
     EXPECT_TRUE(app->bookWindows().isEmpty());
+}
+
+// A click on a chapter leaves the keyboard in the chapter list: the
+// chapter's keys answer from there as from its text (find, larger and
+// smaller text), and the keys the list owns still move through the book.
+TEST_F(Windows, ABookWindowAnswersTheChapterKeysFromItsChapterList) {
+    Folder folder;
+    folder.write("book/README.md", "# Start\n\nThe first page.\n");
+    folder.write("book/b.md", "# Second\n\nA page with a needle in it.\n");
+    folder.write("book/c.md", "# Third\n\nThe last page.\n");
+    auto app = makeApp();
+    app->start({folder.file("book")});
+    ASSERT_EQ(app->bookWindows().size(), 1);
+    BookWindow* window = app->bookWindows().front();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    BookReaderView* book = window->view();
+    QListWidget* list = book->chapterList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(book->currentChapter()->title, "Second");
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    MarkdownReaderViewUnified* screen = book->chapterScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->isTextShown(); }));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    // The height of the page's line of text, as laid out.
+    platform::RichTextView& text = *screen->textView()->textView();
+    const auto lineHeight = [&] {
+        EXPECT_TRUE(waitFor([&] { return screen->isTextShown(); }));
+        return text.lineRect(screen->textView()->positionOfLine(2).value_or(0)).height();
+    };
+    const double medium = lineHeight();
+    ASSERT_GT(medium, 0);
+
+    press(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(theme.fontSize(), FontSize::large);
+    EXPECT_GT(lineHeight(), medium);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    press(Qt::Key_Minus, Qt::ControlModifier);
+    press(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(theme.fontSize(), FontSize::small);
+    EXPECT_LT(lineHeight(), medium);
+
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(screen->isSearchVisible());
+    EXPECT_TRUE(screen->searchBar()->field()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "needle");
+    EXPECT_EQ(screen->searchMatchLineNumbers(), std::vector<std::int64_t>{2});
+    ASSERT_TRUE(text.findHighlight());
+    EXPECT_EQ(text.document().plainText(text.findHighlight()->start, text.findHighlight()->end), "needle");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen->isSearchVisible());
+
+    // The list's own keys: the arrow moves to the next chapter, and the
+    // chapter's keys answer there again.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    press(Qt::Key_Down);
+    ASSERT_EQ(book->currentChapter()->title, "Third");
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(book->chapterScreen()->isSearchVisible());
+    EXPECT_TRUE(book->chapterScreen()->searchBar()->field()->hasFocus());
 }
 
 TEST_F(Windows, TableOfContentsCommandReachesEveryDocument) {
