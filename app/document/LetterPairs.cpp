@@ -131,12 +131,17 @@ Letter letterOf(UChar32 c) {
 // "_" standing for a word's edge ("_п" a word that begins with "п", "е_" one
 // that ends with "е"). A letter no pair names is weighed by itself alone,
 // and so are ASCII letters. A list need not be complete: the words of a
-// right reading hold few pairs outside it, those of a wrong one many.
+// right reading hold few pairs outside it, those of a wrong one many. Last,
+// the words of one letter the language writes: "Л faire", Mac OS Roman's
+// "À faire" read as Windows-1251, has a word no Russian writes, and "Œudia
+// z oddelenia" one no French writes. Hebrew and Arabic are not weighed by
+// them, their words of one letter being prefixes written apart.
 struct LanguageTable {
     Script script;
     std::uint8_t charsets;
     std::string_view letters;
     std::string_view pairs;
+    std::string_view oneLetterWords;
 };
 
 constexpr LanguageTable kLanguages[] = {
@@ -145,10 +150,11 @@ constexpr LanguageTable kLanguages[] = {
      "_ä _ö _ü hä nä wä zä lä rä tä fä bä gä kä mä sä dä pä äc äd äf äg "
      "äh äl äm än är äs ät äu äß äk äb äp äz hö lö mö kö sö rö gö bö nö "
      "tö zö dö fö wö pö öc ör ön öt öß ös öl öh öf ög ök öd öb öp öm öw "
-     "hü rü fü mü sü tü zü gü bü kü lü nü dü wü pü ür ün üc üs üt üb üh "
+     "hü rü fü mü sü tü zü gü bü kü lü nü dü wü pü jü ür ün üc üs üt üb üh "
      "ül üß üd üf üg ük üm üp üz ü_ ße ßt ß_ ßl aß eß iß oß uß fé ré té "
-     "é_"},
-    {Script::latin, kWestern, "éèàçê|âôîûùëïüœæÿ",  // French
+     "é_",
+     ""},
+    {Script::latin, kWestern, "éèàçêœ|âôîûùëïüæÿ",  // French
      "_é é_ éc éd éf ég él ém én ép ér és ét év éa ée éo éq éu éi éb éj "
      "té ré dé cé lé mé né pé sé vé fé gé bé hé ié ué yé rè mè pè iè lè "
      "tè cè dè vè sè nè gè fè hè uè èr ès èt èm èc èg èn èv èl èd èq èb "
@@ -157,7 +163,8 @@ constexpr LanguageTable kLanguages[] = {
      "âu _â hâ lâ pâ gâ tâ câ mâ râ vâ fâ ôt ôl ôm ôn ôp ôs ôd ô_ ôi hô "
      "cô rô tô pô lô dô mô nô aî oî _î îl ît în îm îs îc îd îe oû sû mû "
      "dû û_ ûr ût ûl ûc ûm ûe où ù_ aë oë ël ë_ ës aï oï ïf ïs ïe ïq ïc "
-     "ïd ïn ïv œu œi cœ sœ bœ vœ nœ mœ _œ"},
+     "ïd ïn ïv œu œi cœ sœ bœ vœ nœ mœ _œ",
+     "aàyô"},
     {Script::latin, kWestern, "áéíóñúªº|ü",  // Spanish
      "á_ é_ í_ ó_ ú_ _á _é _í _ú _ó tá cá rá lá má ná dá sá pá gá vá há "
      "bá zá já fá iá uá ár ás án ál ác ág ám áb áf áp át áq áx áv ád áu "
@@ -167,9 +174,10 @@ constexpr LanguageTable kLanguages[] = {
      "íb ió có dó ló mó nó pó ró só tó zó bó gó jó vó ón ós óm ól ór óc "
      "óg óp ót óx ód óv tú nú mú lú cú rú sú pú dú bú gú jú fú zú aú eú "
      "úa úb úc úl úm ún úr ús út úe úd úf úg úi úp añ eñ iñ oñ uñ ña ñe "
-     "ñi ño ñu gü üe üi _ª ª_ _º º_"},
+     "ñi ño ñu gü üe üi _ª ª_ _º º_",
+     "aeouy"},
     {Script::latin, kWestern, "ãçáéóíêúªº|âõàôü",  // Portuguese
-     "ão ãe ã_ ãs çã sã tã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
+     "ão ãe ã_ ãs çã sã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
      "çá ár ás án ál ác ág ám áb áf áp át áv áx áq ád áu ái é_ té ré cé "
      "dé lé mé né pé sé vé fé gé bé ué ié ér és én él éc ém ét éd éu éi "
@@ -179,11 +187,13 @@ constexpr LanguageTable kLanguages[] = {
      "mê nê dê lê pê vê ên ês êm êl êc êt úb úc úl úm ún úr ús út úd úv "
      "tú nú mú lú cú rú sú pú dú bú gú jú ân âm âr ât tâ câ râ lâ mâ nâ "
      "pâ vâ gâ bâ õe õs sõ põ mõ tõ rõ à_ _à às ôn ôm ôs ô_ tô vô pô mô "
-     "nô rô cô lô xô gü qü üe üi _ª ª_ _º º_"},
+     "nô rô cô lô xô gü qü üe üi _ª ª_ _º º_",
+     "aeoàé"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
-     "tì nì vì hé né sé ré té _ª ª_ _º º_"},
+     "tì nì vì hé né sé ré té _ª ª_ _º º_",
+     "aeioèé"},
     {Script::latin, kWestern, "àèéíòóúç|ïü",  // Catalan
      "_à à_ è_ é_ í_ ò_ ó_ ú_ tà là rà sà dà cà và mà pà nà gà fà tè rè "
      "lè mè pè cè sè dè vè nè gè ès èn èr èl èt èc èm èg èx té ré lé mé "
@@ -191,29 +201,35 @@ constexpr LanguageTable kLanguages[] = {
      "sí gí fí ví ía ís ín íc ít ím ír íl íf ió có dó ló mó nó pó ró só "
      "tó ós ón ór ól òr òs òp òm òn òl òc òd òg tò mò rò lò pò cò sò dò "
      "gò hò ç_ ça ço çu aç eç iç oç uç nç rç aï eï oï uï ïa ïe ïn ïs ït "
-     "gü qü üe üi ús ún úm úb úc úl tú nú mú lú cú rú sú pú dú"},
+     "gü qü üe üi ús ún úm úb úc úl tú nú mú lú cú rú sú pú dú",
+     "aioe"},
     {Script::latin, kWestern, "ëé|ïèöüáó",  // Dutch
      "ië eë oë uë ën ël ër ës ët ë_ éé _é é_ én fé ré té eï oï aï ïn ïs "
-     "ïe oö eö ör öp eü ün"},
+     "ïe oö eö ör öp eü ün",
+     "u"},
     {Script::latin, kWestern, "äåö|é",  // Swedish
      "_ä hä nä vä sä tä dä lä mä fä bä gä kä rä jä pä yä är än äl äm äs "
      "ät äk äg äd äv äc äp äx äf äj ä_ _å å_ på så vå då nå få gå må lå "
      "rå tå hå kå bå jå år ål ån åt ås åk åg åd åv åm åp åb åe _ö hö kö "
      "fö mö rö sö bö dö gö lö nö tö vö jö pö ör ön öt öm ös öd öl öv ök "
-     "öp öj ög öf ö_"},
+     "öp öj ög öf ö_",
+     "iå"},
     {Script::latin, kWestern, "æøå|éó",  // Danish and Norwegian
      "_æ hæ næ væ sæ tæ dæ læ mæ fæ bæ gæ kæ ræ jæ pæ ær æn æl æk æs æt "
      "æd æg æv æb æm æp _ø hø kø fø mø rø sø bø dø gø lø nø tø vø jø pø "
      "ør øn øt øm øs ød øl øv øk øj øg øb øf øe ø_ _å å_ på så vå då nå "
-     "få gå må lå rå tå hå kå bå år ål ån åt ås åk åg åd åv åm åp åb"},
+     "få gå må lå rå tå hå kå bå år ål ån åt ås åk åg åd åv åm åp åb",
+     "iåø"},
     {Script::latin, kWestern, "äö|åšž",  // Finnish
      "hä nä vä sä tä lä mä kä jä yä ää pä rä iä uä än äl ät äs äk äm äv "
      "är äh äp äi äy ä_ äj hö kö mö nö pö sö tö vö yö öö lö rö jö öt ön "
-     "ös ör öl öm ök öh öy ö_ öi"},
+     "ös ör öl öm ök öh öy ö_ öi",
+     ""},
     {Script::latin, kWestern, "áíóúæéö|ðþý",  // Icelandic
      "_þ þa þe þi þj þó þú þv þr þý þö lþ rþ að eð ið oð uð áð éð íð óð "
      "úð æð öð ýð yð ð_ ðu ða ði ðs ðr ðl ðj ðv ðk ðn ðm ðg ðb ðh ðf ðt "
-     "_ý ný fý rý lý dý tý hý sý bý mý ýr ýs ýn ýt ýk ýj ý_ ýl ým ýf"},
+     "_ý ný fý rý lý dý tý hý sý bý mý ýr ýs ýn ýt ýk ýj ý_ ýl ým ýf",
+     "áí"},
     // Central European languages.
     {Script::latin, kCentral, "ąęółśżćń|ź",  // Polish
      "są ją mą tą bą dą gą pą rą wą zą łą ką cą ną ią ćą lą ą_ ąc ąd ąg "
@@ -224,7 +240,8 @@ constexpr LanguageTable kLanguages[] = {
      "gł pł bł wł zł dł tł mł _ś ś_ śc śl śm śn śr św śp śt śi ść aś eś "
      "iś oś uś yś ąś _ż ż_ że ży ża żo żu żn żs żb żd żk rż aż eż iż oż "
      "uż yż dż _ć ć_ ćm ćw ći ać eć ić oć uć yć ń_ ńc ńs ńk ńa ań eń iń "
-     "oń uń yń _ź ź_ źd źl źn źr źw źe źc aź eź iź oź uź yź dź"},
+     "oń uń yń _ź ź_ źd źl źn źr źw źe źc aź eź iź oź uź yź dź",
+     "aiouwz"},
     {Script::latin, kCentral, "áíéýčřěšžů|úňťďó",  // Czech
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh áš áč áž ád áf ág "
      "tá má ná lá rá sá vá dá pá bá zá já ká há cá žá šá čá řá í_ _í íc "
@@ -238,22 +255,24 @@ constexpr LanguageTable kLanguages[] = {
      "še ši št šk šl šn ša šo šu šť šp aš eš iš oš uš yš rš _ž ž_ že ži "
      "žd žk žn ža žo žu až ež iž ož už yž rž dž ů_ ův ůj ůl ům ůž ůs ůr "
      "ůz ůd ůt dů mů bů pů vů ků tů sů hů lů nů rů zů ú_ _ú úk úl úp úč "
-     "úd úr ús út úz úv úh ňa ňo ňu ňe ň_ áň íň eň uň ťa ťo ťu ť_ ďa ďo "
-     "ďu ď_"},
-    {Script::latin, kCentral, "áíéýčšžúô|ľäňťďóĺŕ",  // Slovak
+     "úd úr ús út úz úv úh ňa ňo ňu ňe ň_ áň íň eň uň ťa ťo ťu ť_ _ť ďa ďo "
+     "ďu ď_",
+     "aikosuvz"},
+    {Script::latin, kCentral, "áíéýčšžúôľť|äňďóĺŕ",  // Slovak
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh áš áč áž ád áf ág "
      "tá má ná lá rá sá vá dá pá bá zá ká há cá žá šá čá ľá ňá í_ _í íc "
      "íd ík íl ím ín ír ís ít ív íz íh íš íč íž íj tí mí ní lí rí sí ví "
-     "dí pí bí zí ží ší čí hí kí ľí é_ ém éh ét én él ér és éd ék éc éž "
+     "dí pí bí zí ží ší čí hí kí é_ ém éh ét én él ér és éd ék éc éž "
      "éš éb té mé né lé ré sé vé dé pé bé zé žé šé čé cé hé ké ý_ ým ýc "
      "ýš ýt ýv ýd ýn ýs ýr tý mý ný lý rý sý vý dý pý bý zý ký hý _č č_ "
      "ča če či čk čn čo ču čt čl čs ač eč ič oč uč yč rč nč šč _š š_ še "
      "ši št šk šl šn ša šo šu šť šp aš eš iš oš uš yš rš _ž ž_ že ži žd "
      "žk žn ža žo žu až ež iž ož už yž rž dž ú_ _ú úk úl úp úč úd úr ús "
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
-     "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľe ľk ľs ľn ľ_ aľ eľ iľ oľ "
+     "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľk ľs ľn ľm ľ_ aľ eľ iľ oľ "
      "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
-     "ťo ťu ť_ _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc"},
+     "ťo ťu ť_ _ť ať iť eť uť úť äť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc",
+     "aikosuvzä"},
     {Script::latin, kCentral, "áéöőüóí|űú",  // Hungarian
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh ág ád tá má ná lá "
      "rá sá vá dá pá bá zá já ká há gá cá é_ _é ér és én él éd ék ét ép "
@@ -264,21 +283,24 @@ constexpr LanguageTable kLanguages[] = {
      "üz üs ür ük üt üd üb üv kü tü mü nü lü rü sü vü dü bü gü zü hü fü "
      "ó_ _ó ók ón ól ór ós ót óv óz ód ób óc óg óh tó mó nó ló ró só vó "
      "dó pó bó zó jó kó hó gó í_ _í ír ít ív ík ín íl ím ís íz íg íj tí "
-     "mí ní lí rí sí ví dí pí bí zí kí hí gí ű_ űz űn űs űr űk tű kű rű "
+     "mí ní lí rí sí ví dí pí bí zí kí hí gí ű_ űz űn űs űr űk űl űj tű kű rű yű "
      "mű lű nű sű hű ú_ _ú úg új ús út úr úl úz úk ún úv tú hú kú sú lú "
-     "mú bú jú"},
+     "mú bú jú",
+     "as"},
     {Script::latin, kCentral, "čšžćđ|",  // Croatian, Bosnian and Slovene
      "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč rč nč šč _š š_ "
      "še ši št šk šl šn ša šo šu šp šć aš eš iš oš uš rš _ž ž_ že ži žd "
      "žk žn ža žo žu žl žb žv až ež iž ož už rž dž ć_ će ći ćn ća ćo ću "
-     "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ"},
+     "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ",
+     "aiuvskozh"},
     {Script::latin, kCentral, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "
      "nă pă că dă bă fă gă vă ză ță ţă șă şă ân âi âr âm âl ât âs âd âc "
      "âu câ mâ pâ râ tâ lâ vâ gâ bâ zâ sâ _î î_ în îm îl îș îş ît îi îr "
      "îc îd îg îs îz _ș _ş și şi șa şa șe şe ș_ ş_ șt şt șu şu șc şc șo "
      "şo aș aş eș eş iș iş oș oş uș uş rș rş _ț _ţ ți ţi ța ţa țe ţe ț_ "
-     "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ"},
+     "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ lț lţ ță ţă",
+     "aoeș"},
     // Turkish.
     {Script::latin, kTurkish, "ıçşğüö|âîû",  // Turkish
      "ı_ ıl ın ır ız ıs ık ım ıt ıy ıd ıc ıp ış ığ ıb ıf ıg ıç lı nı rı "
@@ -288,7 +310,8 @@ constexpr LanguageTable kLanguages[] = {
      "ğu ğü ğl ğr ğd ğm ğn ğz ağ eğ iğ oğ öğ uğ üğ _ü ü_ ün ür üz üs ük "
      "üm üt ül üy üd üb üc üf üp gü dü sü bü yü tü rü lü mü nü kü zü hü "
      "cü pü fü vü _ö ö_ ön ör öz ös öl öt ök öy öd öb öm gö dö sö bö yö "
-     "tö rö lö mö nö kö zö hö cö pö fö kâ lâ hâ âr âl ân âm âk ât"},
+     "tö rö lö mö nö kö zö hö cö pö fö kâ lâ hâ âr âl ân âm âk ât",
+     "o"},
     {Script::cyrillic, kAnyCharset, "оеаинтсрвлкмдпуяыьгзбч|йхжшюцщэфъ",  // Russian
      "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _э _л _а _я _е _ш "
      "_х _ж е_ и_ а_ о_ й_ т_ я_ ь_ м_ х_ у_ ю_ в_ ы_ л_ с_ к_ н_ г_ д_ "
@@ -303,7 +326,8 @@ constexpr LanguageTable kLanguages[] = {
      "ку ло лу лы мы нд нс нт ну нь ня ож оз оп ох оч ош рт ры рь ря сн "
      "со ср су те тн ты уж чи ше ши ща ыв ые ым ья ье эт юб ющ яе ял ям "
      "ян яс аж жн жа же жи жд еж це цо ци ца ху хо ха хи фо фи фа эк ъе "
-     "шн чк шк ию ью бх зы му ее ои уп вп сд сж сх уг яю ощ ущ ащ ящ ещ"},
+     "шн чк шк ию ью бх зы му ее ои уп вп сд сж сх уг яю ощ ущ ащ ящ ещ",
+     "авжиксоуяб"},
     {Script::cyrillic, kAnyCharset, "оанивіртесклудмпязьбгч|хшйжюцщєїфґ",  // Ukrainian
      "_п _в _н _з _с _д _к _о _і _т _м _у _б _р _ц _щ _я _ї _а _г _л _ч "
      "_ж _х _ш _є _ф _й а_ и_ і_ о_ й_ ь_ у_ е_ в_ я_ м_ х_ т_ ю_ є_ ї_ "
@@ -313,13 +337,14 @@ constexpr LanguageTable kLanguages[] = {
      "им ис ік ій ія ле ло лі лю ля ме ми мо му не ну об ок ол он оп ос "
      "от ою пе пи пл пі ри ру рі са се си сл сп су сь те то тр ту ті уд "
      "ук ул ум ун ус ут ці це ча че чи ши ще що ща щі юч як ях ям ят ує "
-     "їх їн єм єт вн вс вж дн ед ез ей ек ел еж жа же жи зв зд зі зо кл "
+     "їх їн їж єм єт вн вс вж дн ед ез ей ек ел еж жа же жи зв зд зі зо кл "
      "кр ку кі мн нн нш нь оз ож ох оч рь ря ск сн со ха хо ць ше шо вл "
      "вд ги го гр да дж дв дя зу ин ир ич иц іл ім ір іс іт ів із ію ке "
      "мп рн сі тк тн уп ур аз ак ам ап ар ас ах ач аш ба бе би бл бо бр "
      "бу вз вч гл дл дс жн зб зм кт лк мл нд нк нт нц оє ош пу рт сц тв "
      "тт ув уж уз уч ци чн шк юв юд юр юс яв яг яд ял ян яс єд єн їд іє "
-     "ья ьо"},
+     "ья ьо св вя",
+     "авзійоуя"},
     {Script::cyrillic, kAnyCharset, "аиоентрсвлкдпмзъябуг|чжйшцщхфью",  // Bulgarian
      "_н _п _с _в _т _о _к _и _з _д _м _е _б _р _г _ч _а _щ _у _ж _я _л "
      "_х _ц _ф а_ и_ е_ о_ т_ я_ й_ н_ м_ к_ в_ р_ л_ с_ д_ х_ ш_ ж_ ч_ "
@@ -333,7 +358,8 @@ constexpr LanguageTable kLanguages[] = {
      "жк лк жд зв зд ам ан ар ас ав аз ак ай ач аш ая вр иг ид из ик ир "
      "иц ич иш кл лу му нц ну ту уб уд ук ул ум ун ус ут ци це ца чк чн "
      "ше шн що ъз ъч ъг ъб дн дя жн зе зо зу ив йн йс кт лю ля мя нщ оз "
-     "оч пу рв рж ръ сг сд тн тс уг шк щт юб юн яв яд яз як яс"},
+     "оч пу рв рж ръ сг сд тн тс уг шк щт юб юн яв яд яз як яс",
+     "авиосуя"},
     {Script::greek, kAnyCharset, "αοιετσνηυρπκμλωγ|δθχφβξζψ",  // Greek
      "_τ _κ _π _σ _α _ε _μ _ν _δ _ο _γ _η _θ _λ _χ _φ _υ _β _ξ _ζ _ρ _ι "
      "_ω σ_ ι_ α_ ο_ ε_ η_ ν_ υ_ ω_ το τα ου αι ει ησ ντ να στ ον ση ερ "
@@ -346,7 +372,8 @@ constexpr LanguageTable kLanguages[] = {
      "βε βλ βρ δη δρ ξη ξι ζη ηρ ητ ιε ιω υμ υχ ρω ρυ σθ σχ ττ τυ φε φρ "
      "χν ψη ψυ αζ ακ εα εδ εθ εο ζε ηγ ηθ ιγ ιζ ιχ κτ λγ λμ λτ μβ μμ μν "
      "νδ νθ νσ οβ οθ οξ οτ πλ πτ ρβ ρδ ρκ ρμ ρν ρπ ρσ ρτ σω ηλ ηχ υγ υκ "
-     "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ"},
+     "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ",
+     "οηωα"},
     {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחןפ|קסגזצטךףץ",  // Hebrew
      "_ה _ו _ב _ל _מ _ש _א _כ _י _ע _נ _ת _ד _ר _ח _ס _פ _ק _ז _צ _ג _ט "
      "ה_ ם_ ת_ ו_ י_ ן_ ר_ ל_ ך_ א_ ד_ ב_ ש_ ע_ ח_ ק_ ף_ ץ_ ס_ ז_ ג_ ט_ "
@@ -357,12 +384,13 @@ constexpr LanguageTable kLanguages[] = {
      "הק הר הש זה זו חל חמ טו טי יא יב יד יל ימ ינ יע יר יש כן כת לב לד "
      "לח למ לכ לע לפ לק לש מא מב מד מח מכ מל מנ מס מע מפ מק נא נג נח נס "
      "נע נפ סי סו עב עד עת עש פו פי פנ צא צו צי צר קב קד קט קי קל קצ רג "
-     "רח רכ רמ רס שא שב שג שנ שת תב תל תמ תנ תפ תק תר וב וי וכ ונ וע ופ "
+     "רח רכ רמ רס שא שב שג שנ שת תב תל תמ תנ תפ תק תר וב וי וכ ונ וע ופ יפ פה "
      "וק וצ וד וג וז וט וח וס הה הכ הג הד הז הח הט הס הצ בא בד בח בכ בל "
      "במ בנ בס בק בש גב גל גם גן דע זמ זכ חב חג חז חכ חש חת טב טל כא כב "
      "כד כך כם כמ כנ כס כר לג לז לט לן לס לצ לר מג מז מט מצ נב נד נט נכ "
      "נק נר נש סד סח סל סמ סר עז עכ ענ עצ עק פע פת צב צד צה צע קה קנ קש "
-     "רד רט רנ רע רפ רצ רק שח שכ שע שפ שק תא תד תג תש"},
+     "רד רט רנ רע רפ רצ רק שח שכ שע שפ שק תא תד תג תש",
+     ""},
     {Script::arabic, kAnyCharset, "اليمونهربتعدفقسكحةجشأصإط|خزضثغىذظآءئؤ",  // Arabic
      "_ا _و _ب _ف _م _ل _ع _ي _ت _ك _ه _أ _إ _ق _س _ح _ن _د _ر _ج _ش _خ "
      "_ص _ط _ذ _غ _آ _ث _ز _ض _ظ ا_ ة_ ي_ ن_ م_ ه_ ل_ ر_ ت_ د_ ع_ ب_ ى_ "
@@ -386,7 +414,8 @@ constexpr LanguageTable kLanguages[] = {
      "وط وظ وع وغ يث يخ يذ يض يظ يغ ئا ئق ؤد ؤم أب أت أث أج أخ أد أر أز "
      "أش أص أط أع أف أق أل أه إب إت إج إح إد إذ إر إص إط إع إق إم آخ آل "
      "آم بش بص بط بك بم به بو تج تد تر تس تش تص تض تط تف تك تل تن تو ثا "
-     "ثر ثل ثم ثن ثي جب جز جع جو جي"},
+     "ثر ثل ثم ثن ثي جب جز جع جو جي",
+     ""},
     {Script::arabic, kAnyCharset, "ايردنهومتبسلكشزخفگعقجحپچط|صضذثظغژآءئؤأ",  // Persian
      "_ا _م _ب _د _ك _ه _ي _و _ن _س _ت _ر _ش _خ _ج _گ _پ _ز _ف _ع _چ _ح "
      "_ق _ل _آ ا_ ي_ ن_ د_ ه_ ر_ ت_ م_ ش_ ب_ و_ ك_ س_ ز_ ل_ ف_ گ_ ع_ ق_ "
@@ -397,7 +426,8 @@ constexpr LanguageTable kLanguages[] = {
      "لا لي مه نت نس هر هم وس چه چي پر پي پس پا ژه يز يس يش يف يق يل آن "
      "آم اش اق اك اگ اپ اچ اع بد بز بل بن تخ تم تن جا جه حا حد خر دن دم "
      "دك رت رم رگ رك زم زن سب سپ سم سن شا شم شن صل عت عل فت قت كس كت گذ "
-     "گف لب لم مت مد مس مك نج نح نگ نك وب وت وز وم وه هد هن يت يج يخ يع"},
+     "گف لب لم مت مد مس مك نج نح نگ نك وب وت وز وم وه هد هن يت يج يخ يع",
+     ""},
 };
 
 // A language ready to score: each letter's cost, the letters its pairs
@@ -408,6 +438,7 @@ struct Language {
     std::array<std::uint8_t, kSlots> letterCost{};
     std::bitset<kSlots> paired;
     std::bitset<kSlots * kSlots> pairs;
+    std::bitset<kSlots> oneLetterWords;
 };
 
 std::vector<UChar32> codePoints(std::string_view utf8) {
@@ -453,6 +484,7 @@ std::vector<Language> buildLanguages() {
                     language.paired.set(slot);
             pair.clear();
         }
+        for (const UChar32 c : codePoints(table.oneLetterWords)) language.oneLetterWords.set(letterOf(c).slot);
         languages.push_back(language);
     }
     return languages;
@@ -514,13 +546,21 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     // The last letter of the word so far; no script between words.
     Letter previous;
     GreekWord greek;
+    // The letters of the word so far, and whether a sign beyond ASCII stands
+    // before it: a letter after "µ" or "°" is a unit, no word.
+    std::size_t wordLetters = 0;
+    bool afterSign = false;
+    UChar32 last = ' ';
     const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
         const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
+        const bool oneLetter =
+            to == 0 && wordLetters == 1 && !afterSign && script != Script::hebrew && script != Script::arabic;
         for (Scored& scored : byScript[std::size_t(script)]) {
             const Language& language = *scored.language;
             if (language.paired.test(from) || language.paired.test(to))
                 scored.cost += !language.pairs.test(std::size_t(from) * kSlots + to);
             scored.cost += unaccented;
+            if (oneLetter && !language.oneLetterWords.test(from)) scored.cost += script == Script::latin ? 1 : 2;
         }
     };
     // Each script in the language of it that fits best.
@@ -544,14 +584,18 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         U16_NEXT(text.data(), i, text.size(), c);
         if (throughWord(c)) continue;
         const Letter letter = letterOf(c);
+        const UChar32 before = last;
+        last = c;
         if (previous.script != Script::none && letter.script != previous.script) {
             pair(previous.script, previous.slot, 0);
             previous = {};
             greek = {};
+            wordLetters = 0;
         }
         if (letter.script == Script::none) continue;
         seen[std::size_t(letter.script)] = true;
         if (letter.script == Script::greek) greek.add(c);
+        if (wordLetters++ == 0) afterSign = before >= 0x80 && letterOf(before).script == Script::none;
         pair(letter.script, previous.slot, letter.slot);
         for (Scored& scored : byScript[std::size_t(letter.script)])
             scored.cost += scored.language->letterCost[letter.slot];

@@ -85,6 +85,8 @@ struct Utf8Census {
     std::size_t illFormed = 0;
     std::size_t wellFormedWide = 0;
     std::size_t cutShort = 0;
+    // The ill-formed bytes of the sequences cut short.
+    std::size_t cutShortBytes = 0;
 };
 
 Utf8Census utf8Census(std::string_view b) {
@@ -105,6 +107,7 @@ Utf8Census utf8Census(std::string_view b) {
             if (length == 0) {
                 run.illFormed += valid;
                 run.cutShort += valid > 1;
+                run.cutShortBytes += valid > 1 ? valid : 0;
                 i += valid;
             } else {
                 std::int32_t at = std::int32_t(i);
@@ -129,6 +132,7 @@ Utf8Census utf8Census(std::string_view b) {
         census.illFormed += run.illFormed;
         census.wellFormedWide += run.wellFormedWide;
         census.cutShort += run.cutShort;
+        census.cutShortBytes += run.cutShortBytes;
     }
     return census;
 }
@@ -422,7 +426,8 @@ bool western(std::string_view charset) {
 // Charsets of one byte a character that ASCII text reads the same in
 // (ICU's EBCDIC guesses are not).
 bool singleByte(std::string_view charset) {
-    return charset.starts_with("ISO-8859-") || charset.starts_with("windows-125") || charset == "KOI8-R";
+    return charset.starts_with("ISO-8859-") || charset.starts_with("windows-125") || charset == "KOI8-R" ||
+           charset == "KOI8-U";
 }
 
 // The guess ICU's detector is sure of: a good score well ahead of the next
@@ -459,6 +464,17 @@ std::optional<std::string_view> windowsSibling(std::string_view charset) {
     return std::nullopt;
 }
 
+// ISO-8859-16, the Latin charset of Romanian with its comma-below letters,
+// from 0xA0 on; ASCII and the C1 controls below. ICU builds without it.
+constexpr std::u16string_view kLatin10High =
+    u"\u00A0\u0104\u0105\u0141\u20AC\u201E\u0160\u00A7\u0161\u00A9\u0218\u00AB\u0179\u00AD\u017A\u017B"
+    u"\u00B0\u00B1\u010C\u0142\u017D\u201D\u00B6\u00B7\u017E\u010D\u0219\u00BB\u0152\u0153\u0178\u017C"
+    u"\u00C0\u00C1\u00C2\u0102\u00C4\u0106\u00C6\u00C7\u00C8\u00C9\u00CA\u00CB\u00CC\u00CD\u00CE\u00CF"
+    u"\u0110\u0143\u00D2\u00D3\u00D4\u0150\u00D6\u015A\u0170\u00D9\u00DA\u00DB\u00DC\u0118\u021A\u00DF"
+    u"\u00E0\u00E1\u00E2\u0103\u00E4\u0107\u00E6\u00E7\u00E8\u00E9\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF"
+    u"\u0111\u0144\u00F2\u00F3\u00F4\u0151\u00F6\u015B\u0171\u00F9\u00FA\u00FB\u00FC\u0119\u021B\u00FF";
+static_assert(kLatin10High.size() == 96);
+
 // The characters of the 256 bytes of a charset of one byte a character, a
 // byte the charset has none for being U+FFFD; nothing if ICU gives no such
 // table.
@@ -481,19 +497,33 @@ std::optional<std::array<char16_t, 256>> byteCharacters(UConverter* converter) {
     return table;
 }
 
+// The characters of the 256 bytes of a charset of one byte a character:
+// ICU's, or our own where ICU has not got the charset; nothing for other
+// charsets.
+std::optional<std::array<char16_t, 256>> byteCharacters(const std::string& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    if (U_SUCCESS(status)) return byteCharacters(converter.get());
+    if (charset != "ISO-8859-16") return std::nullopt;
+    std::array<char16_t, 256> table;
+    for (std::size_t k = 0; k < 0xA0; ++k) table[k] = char16_t(k);
+    std::copy(kLatin10High.begin(), kLatin10High.end(), table.begin() + 0xA0);
+    return table;
+}
+
 // The sample decoded in a charset of one byte a character; nothing if ICU
 // cannot. Through the table of its bytes where there is one: the readings
 // of many charsets are weighed, and ICU substitutes the bytes a charset has
 // no character for one by one.
 std::optional<std::u16string> decodeSample(std::string_view sample, const std::string& charset) {
-    UErrorCode status = U_ZERO_ERROR;
-    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
-    if (U_FAILURE(status)) return std::nullopt;
-    if (const auto table = byteCharacters(converter.get())) {
+    if (const auto table = byteCharacters(charset)) {
         std::u16string text(sample.size(), u'\0');
         for (std::size_t k = 0; k < sample.size(); ++k) text[k] = (*table)[byteAt(sample, k)];
         return text;
     }
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
     std::u16string text(sample.size() + 1, u'\0');
     const std::int32_t length =
         ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<std::int32_t>(text.size()),
@@ -508,20 +538,22 @@ bool letter(UChar32 c) {
 }
 
 // Signs other than ASCII that do not touch letters in a text: symbols,
-// superscripts and fractions, the pilcrow and the section sign. Quotes,
-// dashes and apostrophes do, and are no sign.
+// superscripts and fractions, the pilcrow, the section sign, daggers and the
+// bullet. Quotes, dashes and apostrophes do, and are no sign.
 bool loneSign(UChar32 c) {
     if (c < 0x80) return false;
-    if (c == 0xB6 || c == 0xA7) return true;
+    if (c == 0xB6 || c == 0xA7 || c == 0x2020 || c == 0x2021 || c == 0x2022) return true;
     return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK)) != 0;
 }
 
 // Signs other than ASCII that no word holds between two of its letters:
 // symbols, superscripts, fractions, punctuation such as "¿" and opening
-// quotes ("reuni‹o", Mac OS Roman's "reunião" read as Windows-1252).
+// quotes ("reuni‹o", Mac OS Roman's "reunião" read as Windows-1252), and
+// the micro sign ("Veµký", ISO-8859-2's "Veľký" read as Windows-1250).
 // Apostrophes, dashes, closing quotes, blanks, the soft hyphen and the
 // middle dot of "l·l" may stand there, and are no such sign.
 bool signInsideWord(UChar32 c) {
+    if (c == 0xB5) return true;
     if (c < 0x80 || c == 0xB7) return false;
     return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK | U_GC_PI_MASK | U_GC_PS_MASK)) != 0;
 }
@@ -540,10 +572,62 @@ bool vowelPoint(UChar32 c) {
     return (c >= 0x5B0 && c <= 0x5BB) || c == 0x5C7 || (c >= 0x64B && c <= 0x650) || c == 0x652;
 }
 
-// Signs that follow the word they mark: the trade mark and the registered
-// sign ("Acme™").
+// Signs that follow the word they mark: the trade mark, the registered sign
+// ("Acme™") and the daggers of a footnote.
 bool markAfterWord(UChar32 c) {
-    return c == 0x2122 || c == 0xAE;
+    return c == 0x2122 || c == 0xAE || c == 0x2020 || c == 0x2021;
+}
+
+// Whether a reading puts an invisible format mark in a word: a direction
+// mark or another format character between two letters, or a joiner beside
+// a letter of a script whose letters do not join. Nothing writes them there
+// ("v\u200Elet", Windows-1256's reading of the Slovak "výlet"), and the window
+// draws the word without its letter and without a sign that one is missing.
+// The soft hyphen stands inside words, and joiners between Arabic letters
+// (Persian writes "\u200C" inside words).
+bool formatMarkInWord(std::u16string_view text) {
+    const auto mark = [](UChar32 c) { return c >= 0x80 && c != 0xAD && u_charType(c) == U_FORMAT_CHAR; };
+    // The character before or after a run of marks.
+    const auto at = [&](std::size_t i, bool forward) -> UChar32 {
+        UChar32 c = ' ';
+        do {
+            if (forward ? i >= text.size() : i == 0) return ' ';
+            if (forward)
+                U16_NEXT(text.data(), i, text.size(), c);
+            else
+                U16_PREV(text.data(), 0, i, c);
+        } while (mark(c));
+        return c;
+    };
+    const auto arabic = [](UChar32 c) {
+        UErrorCode status = U_ZERO_ERROR;
+        return uscript_getScript(c, &status) == USCRIPT_ARABIC;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (!mark(c)) continue;
+        const UChar32 before = at(start, false), after = at(i, true);
+        const bool joiner = c == 0x200C || c == 0x200D;
+        if (joiner) {
+            if ((letter(before) && !arabic(before)) || (letter(after) && !arabic(after))) return true;
+        } else if (letter(before) && letter(after)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The letters beyond ASCII of a text.
+std::size_t lettersBeyondAscii(std::u16string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        count += c >= 0x80 && c != 0xB5 && u_isalpha(c);
+    }
+    return count;
 }
 
 // How little the text looks like words: characters the charset has not got
@@ -581,6 +665,8 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
             if (k.alpha) k.script = USCRIPT_LATIN;
             return k;
         }
+        // The micro sign is a letter to Unicode and a sign in a text.
+        if (c == 0xB5) return k;
         k.letter = letter(c);
         k.alpha = u_isalpha(c);
         k.lower = u_islower(c);
@@ -606,14 +692,14 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
         return apart(a, b) || apart(b, a);
     };
     std::size_t odd = 0;
-    Character previous;
-    // The word so far: its accented Latin letters, and whether it has
-    // letters of another kind.
-    std::size_t accented = 0;
+    Character previous, beforePrevious;
+    // The word so far: its accented Latin letters, whether it has letters of
+    // another kind, its letters and the capitals it begins with.
+    std::size_t accented = 0, wordLetters = 0, leadingCapitals = 0;
     bool otherLetters = false;
     const auto endWord = [&] {
         if (accented >= 2 && !otherLetters) odd += 2 * accented;
-        accented = 0;
+        accented = wordLetters = leadingCapitals = 0;
         otherLetters = false;
     };
     // Letters beyond ASCII by script, the few scripts a charset of one byte
@@ -622,8 +708,19 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
     // Vowel points on the last letter.
     std::size_t vowels = 0;
     // Whether the characters since the last letter are signs beyond ASCII,
-    // and whether one of them is a sign no word holds between its letters.
-    bool inWord = false, signInside = false;
+    // and whether one of them is a sign no word holds between its letters,
+    // or a dash.
+    bool inWord = false, signInside = false, dashInside = false;
+    // Signs beyond ASCII in a row, none of them a letter, quote or dash.
+    std::size_t signRun = 0;
+    // Double quotes, then guillemets and single guillemets pointing left
+    // and right: a text opens and closes them, so that double quotes come in
+    // pairs ("“…”", "„…“", "„…”"), and guillemets in pairs of one of each
+    // ("«…»", "»…«").
+    std::array<std::size_t, 5> quotes{};
+    const auto blank = [](UChar32 c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || (c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_ZS_MASK) != 0);
+    };
     for (std::size_t i = 0; i < text.size() && odd < enough;) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
@@ -641,14 +738,51 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
         }
         // Signs between two letters, one of them no word holds there
         // ("INFORMA«’ES", Windows-1252's "INFORMAÇÕES" read as Mac OS Roman).
+        // A dash between two letters joins words, seldom: it costs a little,
+        // as Mac OS Roman's "ó" and "ñ" read as Windows-1252 ("Reuni—n",
+        // "Ma–ana") do.
         if (k.letter) {
             if (inWord && signInside) odd += 4;
+            if (inWord && dashInside) odd += 1;
             inWord = true;
-            signInside = false;
+            signInside = dashInside = false;
         } else if (c >= 0x80 && inWord && (U_GET_GC_MASK(c) & U_GC_Z_MASK) == 0) {
             signInside = signInside || signInsideWord(c);
+            dashInside = dashInside || (U_GET_GC_MASK(c) & U_GC_PD_MASK) != 0;
         } else {
             inWord = false;
+        }
+        // So do a blank other than ASCII's between two letters ("G teborg",
+        // KOI8-R's reading of Mac OS Roman's "Göteborg") and an ellipsis
+        // that begins a word ("…ffnungszeiten").
+        if (k.letter && beforePrevious.letter && previous.c >= 0x80 && (U_GET_GC_MASK(previous.c) & U_GC_ZS_MASK) != 0)
+            odd += 1;
+        if (k.letter && previous.c == 0x2026 && !beforePrevious.letter) odd += 1;
+        // A dash stands between blanks or between letters, not with a letter
+        // on one side and a blank on the other ("Reuni— de", Mac OS Roman's
+        // Catalan "Reunió de" read as Windows-1252).
+        if (previous.c >= 0x80 && (U_GET_GC_MASK(previous.c) & U_GC_PD_MASK) != 0 &&
+            ((beforePrevious.letter && blank(c)) || (blank(beforePrevious.c) && k.letter)))
+            odd += 1;
+        // Signs seldom stand side by side ("²°¶½¾", ISO-8859-5's "ВАЖНО" read
+        // as Windows-1252).
+        signRun = c >= 0x80 && !k.letter && (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK)) != 0
+                      ? signRun + 1
+                      : 0;
+        if (signRun >= 2) odd += 2;
+        if (c == 0x201C || c == 0x201D || c == 0x201E) ++quotes[0];
+        if (c == 0xAB) ++quotes[1];
+        if (c == 0xBB) ++quotes[2];
+        if (c == 0x2039) ++quotes[3];
+        if (c == 0x203A) ++quotes[4];
+        // A word begun by two capitals, one of them beyond ASCII, goes on in
+        // capitals ("ÜBERSICHT"), not in small letters ("RŽunion",
+        // Windows-1250's reading of Mac OS Roman's "Réunion").
+        if (k.alpha) {
+            if (wordLetters == 2 && leadingCapitals == 2 && k.lower && (previous.c >= 0x80 || beforePrevious.c >= 0x80))
+                odd += 4;
+            leadingCapitals += k.upper && leadingCapitals == wordLetters;
+            ++wordLetters;
         }
         // Hebrew's final letters and Greek's final sigma end a word: Russian
         // read as Hebrew or Greek puts them inside ("ןנטגוע" for "привет").
@@ -674,9 +808,15 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
             if (k.script > USCRIPT_INHERITED && std::size_t(k.script) < scripts.size())
                 ++scripts[std::size_t(k.script)];
         }
+        beforePrevious = previous;
         previous = k;
     }
     endWord();
+    // Quotes without their partners: "lunedì" of Mac OS Roman read as
+    // Windows-1252's "luned“", the Slovak "urobiť" of ISO-8859-2 read as
+    // Windows-1250's "urobi»".
+    const auto apart = [](std::size_t a, std::size_t b) { return a > b ? a - b : b - a; };
+    odd += 2 * (quotes[0] % 2) + 2 * apart(quotes[1], quotes[2]) + 2 * apart(quotes[3], quotes[4]);
     std::size_t letters = 0, most = 0;
     for (const std::size_t count : scripts) {
         letters += count;
@@ -698,9 +838,15 @@ constexpr std::size_t kWeighedCharacters = 4096;
 // capitals are Windows-1251's small letters). The letters, on a bounded
 // head, are weighed first; the oddity is counted only until the reading is
 // no better than the best so far, and none beats one that costs nothing.
+// A reading that puts an invisible mark in a word never wins, and Mac OS
+// Roman, the last resort, only where it makes no fewer letters beyond ASCII
+// than the best other reading: its letters are others' signs, and its signs
+// others' letters ("’szi kir·ndul·s" for the Hungarian "Őszi kirándulás").
 std::optional<std::string> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
     std::optional<std::string> best;
     std::size_t bestOddity = std::numeric_limits<std::size_t>::max();
+    // The letters beyond ASCII of the best reading.
+    std::size_t bestLetters = 0;
     for (const std::string& charset : candidates) {
         if (bestOddity == 0) break;
         // One character a byte: the head is decoded alone, and the rest only
@@ -713,19 +859,24 @@ std::optional<std::string> mostWordlike(std::string_view sample, const std::vect
         const std::optional<std::u16string> text = head.size() < sample.size() ? decodeSample(sample, charset) : start;
         if (!text) continue;
         odd += oddity(*text, bestOddity - odd);
-        if (odd < bestOddity) {
-            best = charset;
-            bestOddity = odd;
-        }
+        if (odd >= bestOddity || formatMarkInWord(*text)) continue;
+        const std::size_t letters = lettersBeyondAscii(*text);
+        if (charset == "macintosh" && best && letters < bestLetters) continue;
+        best = charset;
+        bestOddity = odd;
+        bestLetters = letters;
     }
     return best;
 }
 
 // The charsets of one byte a character of desktops, in the order that wins
 // a tie: the words a wrong charset makes of a text's letters tell them apart.
-constexpr std::array<std::string_view, 10> kDesktopCharsets{
-    "windows-1252", "windows-1250", "windows-1251", "KOI8-R",       "windows-1253",
-    "ISO-8859-7",   "windows-1254", "windows-1255", "windows-1256", "ISO-8859-2"};
+// KOI8-U is KOI8-R with Ukrainian letters where KOI8-R draws boxes, and
+// ISO-8859-16 ISO-8859-2's Romanian letters with the comma below: each comes
+// after the charset that reads the same words alike.
+constexpr std::array<std::string_view, 13> kDesktopCharsets{
+    "windows-1252", "windows-1250", "windows-1251", "KOI8-R",     "KOI8-U",     "windows-1253", "ISO-8859-7",
+    "windows-1254", "windows-1255", "windows-1256", "ISO-8859-2", "ISO-8859-5", "ISO-8859-16"};
 
 // Whether the bytes hold one of the given bytes.
 bool holdsAny(std::string_view bytes, std::initializer_list<unsigned char> any) {
@@ -838,9 +989,9 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
 
 // Bytes of a charset of one byte a character to UTF-8 through a table of
 // the 256 bytes, sized exactly before it is written: a 128 MiB file is a
-// pass to measure and one to write. Nothing if ICU gives no table.
-std::optional<std::string> convertByTable(std::string_view bytes, UConverter* converter) {
-    const std::optional<std::array<char16_t, 256>> characters = byteCharacters(converter);
+// pass to measure and one to write. Nothing for a charset of more bytes.
+std::optional<std::string> convertByTable(std::string_view bytes, const std::string& charset) {
+    const std::optional<std::array<char16_t, 256>> characters = byteCharacters(charset);
     if (!characters) return std::nullopt;
     // Each byte's UTF-8, padded to four bytes, and its length.
     std::array<std::array<char, 4>, 256> table{};
@@ -866,10 +1017,10 @@ std::optional<std::string> convertByTable(std::string_view bytes, UConverter* co
 // The bytes converted from a legacy charset to UTF-8, in pieces; bytes the
 // charset has no character for become U+FFFD. Nothing if ICU cannot.
 std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& charset) {
+    if (std::optional<std::string> text = convertByTable(bytes, charset)) return text;
     UErrorCode status = U_ZERO_ERROR;
     Converter source(ucnv_open(charset.c_str(), &status), &ucnv_close);
     if (U_FAILURE(status)) return std::nullopt;
-    if (std::optional<std::string> text = convertByTable(bytes, source.get())) return text;
     Converter target(ucnv_open("UTF-8", &status), &ucnv_close);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out;
@@ -922,7 +1073,12 @@ Encoding judgeText(std::string_view bytes) {
     if (valid) return Encoding{Form::utf8, 0, true, {}};
     const std::string foreign = foreignSample(bytes);
     const Utf8Census census = utf8Census(foreign);
-    const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0 && census.cutShort == 0;
+    // Bytes with no well-formed sequence of UTF-8 beyond ASCII are no UTF-8
+    // file where stray bytes stand beside a sequence cut short
+    // ("P\xF8ihl\xE1\x9Aka", whose "\xE1\x9A" begins a sequence by chance);
+    // a sequence cut short alone is one damaged character.
+    const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0 &&
+                     (census.cutShort == 0 || census.illFormed > census.cutShortBytes);
     if (census.illFormed >= kLeastForeignBytes || few) {
         if (std::optional<std::string> charset = legacyCharset(foreign, census, few))
             return Encoding{Form::legacy, 0, false, std::move(*charset)};

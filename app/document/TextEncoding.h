@@ -42,12 +42,16 @@ inline constexpr std::size_t sampleBytes = std::size_t(64) * 1024;
 // signs that stand alone such as "€" ("a \x92 b"; "Caf\xE9" and "30 \x80"
 // are Windows-1252). Well-formed sequences among more bad bytes, or making
 // no word of one script, are another charset's bytes by chance ("ЧЁ" of
-// Windows-1251). Otherwise a legacy charset: a Chinese, Japanese or Korean
-// one ICU's detector is sure of, else the charset of one byte a character,
-// of the detector's guesses, those of desktops, ISO-8859-15 and Mac OS
-// Roman, whose reading looks most like words, their letters and pairs of
-// letters used as a language written in that charset uses them. The charset is judged on a bounded sample of the
-// stretches of bytes other than ASCII, drawn from the whole file.
+// Windows-1251); so are bytes with no well-formed sequence whose stray bytes
+// stand beside one cut short. Otherwise a legacy charset: a Chinese,
+// Japanese or Korean one ICU's detector is sure of, else the charset of one
+// byte a character, of the detector's guesses, those of desktops, KOI8-U,
+// ISO-8859-5, ISO-8859-15, ISO-8859-16 and Mac OS Roman, whose reading looks
+// most like words, their letters and pairs of letters and words of one
+// letter used as a language written in that charset uses them; never one
+// that puts an invisible format mark inside a word. The charset is judged on
+// a bounded sample of the stretches of bytes other than ASCII, drawn from
+// the whole file.
 Encoding judge(std::string_view bytes);
 
 // The bytes of the text: without the byte-order mark and the NUL tail.

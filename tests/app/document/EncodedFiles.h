@@ -5,7 +5,10 @@
 #pragma once
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
 #include <unicode/uscript.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -17,13 +20,15 @@
 namespace folivo::testing {
 
 struct EncodedFile {
-    const char* name;
+    std::string name;
     std::string bytes;
     // The first heading of the text read, in UTF-8; empty for a file that
     // is refused as no text.
     std::string heading;
     // How many U+FFFD the text read holds: the bytes that stand for nothing.
     int replaced = 0;
+    // The whole text read, where it is known.
+    std::string text = {};
 };
 
 inline std::string utf16Bytes(std::u16string_view text, bool little, bool mark) {
@@ -114,6 +119,184 @@ inline std::string wordOfTwoScripts(std::string_view utf8) {
     return {};
 }
 
+// The first word of the text that holds an invisible format mark where no
+// text puts one: a direction mark or another format character between two
+// letters, or a joiner beside a letter of a script whose letters do not join
+// (Persian writes joiners between Arabic letters). The soft hyphen may stand
+// inside a word. Empty when there is none: the window draws such a word
+// without a sign that a letter of it is missing.
+inline std::string wordWithFormatMark(std::string_view utf8) {
+    std::vector<UChar32> text;
+    for (std::int32_t i = 0, n = std::int32_t(utf8.size()); i < n;) {
+        UChar32 c;
+        U8_NEXT(utf8.data(), i, n, c);
+        text.push_back(c);
+    }
+    const auto mark = [](UChar32 c) { return c != 0xAD && u_charType(c) == U_FORMAT_CHAR; };
+    const auto letter = [](UChar32 c) { return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; };
+    const auto arabic = [](UChar32 c) {
+        UErrorCode status = U_ZERO_ERROR;
+        return uscript_getScript(c, &status) == USCRIPT_ARABIC;
+    };
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (!mark(text[k])) continue;
+        std::size_t from = k, to = k;
+        while (from > 0 && mark(text[from - 1])) --from;
+        while (to + 1 < text.size() && mark(text[to + 1])) ++to;
+        const UChar32 before = from > 0 ? text[from - 1] : ' ', after = to + 1 < text.size() ? text[to + 1] : ' ';
+        const bool joiner = text[k] == 0x200C || text[k] == 0x200D;
+        const bool inside = joiner ? (letter(before) && !arabic(before)) || (letter(after) && !arabic(after))
+                                   : letter(before) && letter(after);
+        if (!inside) continue;
+        while (from > 0 && (letter(text[from - 1]) || mark(text[from - 1]))) --from;
+        while (to + 1 < text.size() && (letter(text[to + 1]) || mark(text[to + 1]))) ++to;
+        std::string word;
+        for (std::size_t j = from; j <= to; ++j) {
+            char buffer[4];
+            std::int32_t length = 0;
+            U8_APPEND_UNSAFE(buffer, length, text[j]);
+            word.append(buffer, std::size_t(length));
+        }
+        return word;
+    }
+    return {};
+}
+
+// The UTF-8 text in a charset of ICU's; empty when the charset has no byte
+// for one of its characters, or ICU has not got the charset.
+inline std::string encodedIn(const char* charset, std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string text(utf8.size(), u'\0');
+    std::int32_t length = 0;
+    u_strFromUTF8(reinterpret_cast<UChar*>(text.data()), std::int32_t(text.size()), &length, utf8.data(),
+                  std::int32_t(utf8.size()), &status);
+    UConverter* converter = ucnv_open(charset, &status);
+    if (U_FAILURE(status)) return {};
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::string out(utf8.size() * 2 + 8, '\0');
+    const std::int32_t size = ucnv_fromUChars(converter, out.data(), std::int32_t(out.size()),
+                                              reinterpret_cast<const UChar*>(text.data()), length, &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status)) return {};
+    out.resize(std::size_t(size));
+    return out;
+}
+
+// Short notes of everyday life, a heading or a heading over a line, in the
+// code pages their languages are written in, each to be read with every
+// word right. A note's letters beyond ASCII are few, and most are letters
+// of another language in another code page too: the words decide.
+struct ShortNote {
+    // The charsets, apart by blanks.
+    std::string_view charsets;
+    std::string_view text;
+};
+
+inline std::vector<EncodedFile> shortNoteFiles() {
+    constexpr std::string_view central = "windows-1250 ISO-8859-2";
+    constexpr std::string_view western = "windows-1252 ISO-8859-1 ISO-8859-15 macintosh";
+    constexpr std::string_view turkish = "windows-1254 ISO-8859-9";
+    constexpr std::string_view greek = "windows-1253 ISO-8859-7";
+    constexpr std::string_view russian = "windows-1251 KOI8-R ISO-8859-5";
+    constexpr std::string_view ukrainian = "windows-1251 KOI8-U ISO-8859-5";
+    constexpr std::string_view hebrew = "windows-1255 ISO-8859-8";
+    const ShortNote notes[] = {
+        // Slovak's "ľ" and "ť" are other letters or signs in the other
+        // Central European code page; "ý" an invisible mark in Windows-1256.
+        {central, "# Stretnutie s dodávateľom"},
+        {central, "# Veľký nákup v sobotu"},
+        {central, "# Čo treba urobiť"},
+        {central, "# Žiadosť o opravu v byte"},
+        {central, "# Zajtra pôjdeme na výlet"},
+        {central, "# Hľadáme nový byt"},
+        {central, "# Poznámky z porady\n\nTreba zavolať účtovníčke a poslať faktúru.\n"},
+        {central, "# Päť vecí na víkend"},
+        // Bytes that begin UTF-8 sequences by chance, none of them whole.
+        {central, "# Väčšia izba pre deti"},
+        {central, "# Přihláška do kurzu"},
+        {central, "# Schůzka s ředitelem"},
+        {central, "# Ťukání na dveře"},
+        {central, "# Żółty samochód"},
+        {central, "# Prośba o zwrot pieniędzy"},
+        {central, "# Źródła do pracy dyplomowej"},
+        // Signs of Mac OS Roman, letters of no word.
+        {central, "# Őszi kirándulás a hegyekbe"},
+        {central, "# Nyári szabadság"},
+        {central, "# Nakupovalni seznam\n\nKruh, mleko, maslo in sveže sadje.\n"},
+        {central, "# Đački izlet"},
+        {central, "# Zahtjev za godišnji odmor"},
+        // Romanian as these code pages write it, with the cedilla.
+        {central, "# Mulţumiri pentru ajutor"},
+        {central, "# Ţara mea"},
+        {central, "# Vizită la medic"},
+        {western, "# Grüße aus München"},
+        {western, "# Öffnungszeiten"},
+        {western, "# Geburtstag von Jürgen"},
+        {western, "# Réunion de mardi"},
+        {western, "# Où est la clé ?"},
+        {western, "# Reunión del lunes"},
+        {western, "# Mañana por la tarde"},
+        {western, "# Información útil"},
+        {western, "# Informações úteis"},
+        {western, "# Riunione di lunedì"},
+        {western, "# Möte på måndag"},
+        {western, "# Møde på fredag"},
+        {western, "# Hyvää syntymäpäivää"},
+        {western, "# Reunió de dilluns"},
+        // Turkish letters are invisible marks in Windows-1255 and 1256.
+        {turkish, "# Alışveriş listesi"},
+        {turkish, "# Komşulara teşekkür"},
+        {turkish, "# Toplantı notları"},
+        {turkish, "# Öğretmenler günü"},
+        {turkish, "# İşe giriş belgeleri"},
+        {greek, "# Σημειώσεις συνάντησης"},
+        {greek, "# Ευχαριστώ πολύ"},
+        {greek, "# ΣΗΜΑΝΤΙΚΟ"},
+        {russian, "# Встреча в четверг"},
+        {russian, "# ВАЖНО"},
+        {russian, "# Счёт за электричество"},
+        {"windows-1251 KOI8-R", "# Бележки от срещата"},
+        // KOI8-U's Ukrainian letters are box-drawing signs in KOI8-R.
+        {ukrainian, "# Протокол зборів"},
+        {ukrainian, "# Їжа для свята"},
+        {ukrainian, "# Єдиний квиток"},
+        {"windows-1251 KOI8-U", "# Ґанок біля будинку"},
+        {"windows-1251 ISO-8859-5", "# Сустрэча ў чацвер"},
+        {hebrew, "# טיול לחיפה"},
+        {hebrew, "# תודה רבה"},
+        {hebrew, "# פגישה ביום חמישי"},
+        {"windows-1256", "# لقاء مع المعلمة"},
+        {"windows-1256", "# اجتماع يوم الخميس"},
+        // Persian joins no letters where it writes a joiner.
+        {"windows-1256", "# يادداشت\u200Cهاي جلسه"},
+    };
+    std::vector<EncodedFile> files;
+    for (const ShortNote& note : notes) {
+        std::string text(note.text);
+        if (!text.ends_with('\n')) text += '\n';
+        const std::string heading = text.substr(2, text.find('\n') - 2);
+        for (std::size_t at = 0; at < note.charsets.size();) {
+            const std::size_t end = std::min(note.charsets.find(' ', at), note.charsets.size());
+            const std::string charset(note.charsets.substr(at, end - at));
+            at = end + 1;
+            const std::string bytes = encodedIn(charset.c_str(), text);
+            if (bytes.empty()) continue;
+            files.push_back({charset + " " + heading, bytes, heading, 0, text});
+            files.push_back({charset + " " + heading + " over English", bytes + "\nSee the attached file.\n", heading,
+                             0, text + "\nSee the attached file.\n"});
+        }
+    }
+    // ISO-8859-16 (which ICU may not have), where its quotes and euro sign
+    // tell it from the code pages that give its Romanian letters with the
+    // cedilla.
+    files.push_back({"ISO-8859-16 quotes",
+                     "# \xCEnt\xE2lnire \xA5la cafea\xB5 cu \xAA"
+                     "tefan\n",
+                     "Întâlnire „la cafea” cu Ștefan"});
+    files.push_back({"ISO-8859-16 euro", "# Pre\xFEul: 20 \xA4 pe persoan\xE3\n", "Prețul: 20 € pe persoană"});
+    return files;
+}
+
 inline std::vector<EncodedFile> encodedFiles() {
     using namespace std::string_literals;
     // Two Russian pangrams, "# Заметки\n\nСъешь же ещё этих мягких
@@ -159,7 +342,7 @@ inline std::vector<EncodedFile> encodedFiles() {
         "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0"s;
     program += repeatedText("\0\x10\0\0\0\0\0\0# not a heading\n"s, 40);
 
-    return {
+    std::vector<EncodedFile> files{
         // UTF-8 a few bytes of another charset got into.
         {"UTF-8 with four Windows-1252 quotes", cafe, "Caf\u00E9 notes", 4},
         {"UTF-8 with an emoji and four stray bytes", "# Notes \xF0\x9F\x98\x80\n\n\x93one\x94 \x93two\x94\n",
@@ -331,6 +514,8 @@ inline std::vector<EncodedFile> encodedFiles() {
         {"UTF-16BE with a mark and nothing but NULs", utf16Bytes(u"\0\0\0\0"s, false, true), ""},
         {"UTF-16 without a mark, NULs inside and after", utf16Bytes(u"# Notes\n\0text\n\0\0\0\0"s, true, false), ""},
     };
+    for (EncodedFile& file : shortNoteFiles()) files.push_back(std::move(file));
+    return files;
 }
 
 }  // namespace folivo::testing

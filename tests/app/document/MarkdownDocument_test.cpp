@@ -146,8 +146,8 @@ TEST_F(MarkdownDocumentFiles, ReadsAndDecodes) {
 
 // Files of every encoding the reader meets open with their words, by the
 // window's road (read), by the summary's and in a book's chapter list, no
-// word of them made of two scripts; files that are no text are refused by
-// the window and the summary.
+// word of them made of two scripts or holding an invisible mark; files that
+// are no text are refused by the window and the summary.
 TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
     const std::vector<testing::EncodedFile> files = testing::encodedFiles();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -172,6 +172,10 @@ TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
         const std::vector<TableOfContentsItem> contents = doc.tableOfContents();
         EXPECT_EQ(contents.empty() ? "" : contents.front().title, file.heading) << doc.content.substr(0, 200);
         EXPECT_EQ(testing::wordOfTwoScripts(doc.content), "") << doc.content.substr(0, 200);
+        EXPECT_EQ(testing::wordWithFormatMark(doc.content), "") << doc.content.substr(0, 200);
+        if (!file.text.empty()) {
+            EXPECT_EQ(doc.content, file.text);
+        }
         EXPECT_EQ(BookLibrary::chapterTitle(path), file.heading);
         std::size_t replaced = 0;
         for (std::size_t at = doc.content.find("\uFFFD"); at != std::string::npos;
