@@ -486,6 +486,51 @@ void spacePictureLines(QTextDocument& document) {
     }
 }
 
+// Qt gives a line of text the height of a picture that did not fit beside
+// it and went on to the next line, and sets the text halfway down that
+// height: "The login screen: " before a screenshot stood in the middle of a
+// page of its own. A line break before each such picture leaves the text
+// its own height. The document must be laid out; it is laid out again where
+// a break goes in.
+void breakBeforeWrappedPictures(QTextDocument& document) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->blockBoundingRect(document.lastBlock());
+    std::vector<int> breaks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || lines->lineCount() < 2) continue;
+        // The pictures of the paragraph by where they stand in it, and
+        // their heights.
+        std::map<int, double> pictures;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat()) continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                pictures.emplace(fragment.position() - block.position() + i,
+                                 fragment.charFormat().toImageFormat().height());
+        }
+        if (pictures.empty()) continue;
+        const double text = lineHeight(block.charFormat().font());
+        for (int i = 0; i + 1 < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i), next = lines->lineAt(i + 1);
+            const auto wrapped = pictures.find(next.textStart());
+            if (wrapped == pictures.end() || wrapped->second <= 2 * text) continue;
+            const auto inside = pictures.lower_bound(line.textStart());
+            const bool holdsPicture = inside != pictures.end() && inside->first < line.textStart() + line.textLength();
+            if (!holdsPicture && line.height() >= wrapped->second - 1)
+                breaks.push_back(block.position() + wrapped->first);
+        }
+    }
+    if (breaks.empty()) return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.insertText(QString(QChar::LineSeparator));
+    }
+    cursor.endEditBlock();
+}
+
 // Where the code blocks start, as the HTML reader made them.
 std::vector<int> codeBlocks(QTextDocument& document) {
     std::vector<int> starts;
@@ -735,6 +780,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     // One unit of the document is one point of the page, in one column that
     // the pages are cut from.
     document.setTextWidth(kColumnWidth);
+    breakBeforeWrappedPictures(document);
     const std::optional<PdfPages> cut = PdfPages::cut(document, kColumnHeight, kMaxPages);
     if (!cut) throw tooLong();
     const std::vector<PdfPages::Page>& pages = cut->pages();

@@ -279,6 +279,32 @@ TEST(ExportPDF, ATallPictureLeavesOnlyTheLineSpacingBelowIt) {
     }
 }
 
+// Text before a picture too wide to stand beside it keeps the height of a
+// line of text, right above the picture, not halfway down a blank as tall
+// as the picture; a picture that fits beside the text stays beside it.
+TEST(ExportPDF, TextBeforeAPictureThatGoesOnToTheNextLineStaysAboveIt) {
+    QTemporaryDir folder;
+    QImage wide(450, 300, QImage::Format_RGB32), narrow(100, 300, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    narrow.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(folder.filePath("wide.png")));
+    ASSERT_TRUE(narrow.save(folder.filePath("narrow.png")));
+    const QByteArray file = pdf("The login screen: ![wide](wide.png)\n\nBeside ![narrow](narrow.png)\n",
+                                MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+    const std::vector<QImage> pages = pdfPages(file, 72);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto login = testing::pdfWord(words, "login"), beside = testing::pdfWord(words, "Beside");
+    ASSERT_TRUE(login && beside);
+    const QRect red = areaOf(pages.front(), Qt::red), blue = areaOf(pages.front(), Qt::blue);
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty());
+    EXPECT_GT(red.top(), login->top + login->height - 1);
+    EXPECT_LT(red.top() - (login->top + login->height), login->height);
+    // Beside it, on its baseline.
+    EXPECT_GT(blue.left(), beside->left + beside->width);
+    EXPECT_NEAR(blue.bottom(), beside->top + beside->height, login->height / 2);
+}
+
 // Without a folder a relative target names no file: nothing is read from
 // wherever the program happens to run.
 TEST(ExportPDF, RelativePicturesWithoutAFolderAreNotRead) {
