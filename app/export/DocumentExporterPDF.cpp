@@ -40,6 +40,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -338,22 +339,50 @@ void keepClustersWhole(QTextDocument& document) {
     reformat(document, changes);
 }
 
+// How far below its baseline Qt sets a line of text in the font.
+double descentOf(const QFont& font) {
+    QTextLayout layout(QStringLiteral("x"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(0.0, line.descent());
+}
+
+// The room a line of the paragraph leaves a picture on a page: the page,
+// less the descent of the paragraph's text, which stands on the picture's
+// baseline and would otherwise make the line taller than the page (cut at
+// the page's foot, its last few points a page of their own).
+double pictureRoom(const QTextBlock& block, std::map<QString, double>& descents) {
+    double descent = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (format.isImageFormat()) continue;
+        const QFont font = format.font();
+        auto found = descents.find(font.key());
+        if (found == descents.end()) found = descents.emplace(font.key(), descentOf(font)).first;
+        descent = std::max(descent, found->second);
+    }
+    return std::max(1.0, kColumnHeight - std::ceil(descent));
+}
+
 // The imported document made fit for paper: code in the monospaced face the
 // system has (Qt does not take the style sheet's generic "monospace" for one
 // and would set code proportionally); code lines wrapped at the column's edge
 // instead of running off the page; pictures no wider than the column (as the
-// style sheet's max-width asks) and no taller than a page, which cannot be
-// split. Every picture gets its size written out, so that laying it out
-// never needs the picture itself.
+// style sheet's max-width asks) and no taller than the room a page has for
+// their line, which cannot be split. Every picture gets its size written
+// out, so that laying it out never needs the picture itself.
 void fitForPaper(QTextDocument& document, const PdfPictures& pictures) {
     const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     std::vector<Reformat> changes;
+    std::map<QString, double> descents;  // by font
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block.blockFormat().nonBreakableLines()) {
             QTextBlockFormat format = block.blockFormat();
             format.setNonBreakableLines(false);
             QTextCursor(block).setBlockFormat(format);
         }
+        std::optional<double> room;  // measured when a picture asks
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
@@ -365,9 +394,10 @@ void fitForPaper(QTextDocument& document, const PdfPictures& pictures) {
                 const double width =
                     std::max(1.0, kColumnWidth - paragraph.leftMargin() - paragraph.rightMargin() -
                                       paragraph.textIndent() - paragraph.indent() * document.indentWidth());
-                const QSizeF fitted = size.isEmpty() || (size.width() <= width && size.height() <= kColumnHeight)
+                if (!room) room = pictureRoom(block, descents);
+                const QSizeF fitted = size.isEmpty() || (size.width() <= width && size.height() <= *room)
                                           ? size
-                                          : size.scaled(width, kColumnHeight, Qt::KeepAspectRatio);
+                                          : size.scaled(width, *room, Qt::KeepAspectRatio);
                 image.setWidth(fitted.width());
                 image.setHeight(fitted.height());
                 format = image;
@@ -454,6 +484,51 @@ void spacePictureLines(QTextDocument& document) {
         paragraph.setLineHeight((share - 1) * text, QTextBlockFormat::LineDistanceHeight);
         QTextCursor(block).setBlockFormat(paragraph);
     }
+}
+
+// Qt gives a line of text the height of a picture that did not fit beside
+// it and went on to the next line, and sets the text halfway down that
+// height: "The login screen: " before a screenshot stood in the middle of a
+// page of its own. A line break before each such picture leaves the text
+// its own height. The document must be laid out; it is laid out again where
+// a break goes in.
+void breakBeforeWrappedPictures(QTextDocument& document) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->blockBoundingRect(document.lastBlock());
+    std::vector<int> breaks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || lines->lineCount() < 2) continue;
+        // The pictures of the paragraph by where they stand in it, and
+        // their heights.
+        std::map<int, double> pictures;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat()) continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                pictures.emplace(fragment.position() - block.position() + i,
+                                 fragment.charFormat().toImageFormat().height());
+        }
+        if (pictures.empty()) continue;
+        const double text = lineHeight(block.charFormat().font());
+        for (int i = 0; i + 1 < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i), next = lines->lineAt(i + 1);
+            const auto wrapped = pictures.find(next.textStart());
+            if (wrapped == pictures.end() || wrapped->second <= 2 * text) continue;
+            const auto inside = pictures.lower_bound(line.textStart());
+            const bool holdsPicture = inside != pictures.end() && inside->first < line.textStart() + line.textLength();
+            if (!holdsPicture && line.height() >= wrapped->second - 1)
+                breaks.push_back(block.position() + wrapped->first);
+        }
+    }
+    if (breaks.empty()) return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.insertText(QString(QChar::LineSeparator));
+    }
+    cursor.endEditBlock();
 }
 
 // Where the code blocks start, as the HTML reader made them.
@@ -705,6 +780,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     // One unit of the document is one point of the page, in one column that
     // the pages are cut from.
     document.setTextWidth(kColumnWidth);
+    breakBeforeWrappedPictures(document);
     const std::optional<PdfPages> cut = PdfPages::cut(document, kColumnHeight, kMaxPages);
     if (!cut) throw tooLong();
     const std::vector<PdfPages::Page>& pages = cut->pages();
@@ -735,21 +811,25 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
             document.documentLayout()->draw(&painter, context);
             painter.restore();
         };
+        // The padding of a box a page goes on with or breaks off, in its
+        // background, as wide as the box, `below` points under the top of
+        // the page's text area.
+        const auto pad = [&](QTextFrame* frame, double below, double height) {
+            if (!frame || height <= 0) return;
+            const QTextFrameFormat format = frame->frameFormat();
+            const QRectF box = document.documentLayout()->frameBoundingRect(frame);
+            const double left = box.left() + format.leftMargin(), right = box.right() - format.rightMargin();
+            painter.fillRect(QRectF(kMargin + left, kMargin + below, right - left, height), format.background());
+        };
         for (std::size_t index = 0; index < pages.size(); ++index) {
             if (index > 0 && !writer.newPage()) throw Error(printFailed);
             painter.fillRect(QRectF(0, 0, kPaperWidth, kPaperHeight), page);
             const PdfPages::Page& shown = pages[index];
             if (shown.header.height() > 0) draw(int(index), shown.header, 0);
-            if (shown.box && shown.padding > 0) {
-                // The padding of the box the page goes on with, in its
-                // background, as wide as the box.
-                const QTextFrameFormat format = shown.box->frameFormat();
-                const QRectF box = document.documentLayout()->frameBoundingRect(shown.box);
-                const double left = box.left() + format.leftMargin(), right = box.right() - format.rightMargin();
-                painter.fillRect(QRectF(kMargin + left, kMargin + shown.header.height(), right - left, shown.padding),
-                                 format.background());
-            }
-            draw(int(index), shown.body, shown.header.height() + shown.padding);
+            pad(shown.box, shown.header.height(), shown.padding);
+            const double body = shown.header.height() + shown.padding;
+            if (shown.body.height() > 0) draw(int(index), shown.body, body);
+            pad(shown.footBox, body + shown.body.height(), shown.footPadding);
         }
         if (!painter.end()) throw Error(printFailed);
         // Text that was there to be drawn and never reached a page is a

@@ -46,22 +46,6 @@ std::vector<Part> linesOf(QTextDocument& document) {
     return lines;
 }
 
-// Where the document's content ends: empty paragraphs at the end (the
-// spacer of a final blank line) and the margin below a last box make no
-// page of their own.
-double contentBottom(QTextDocument& document) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    double bottom = 0;
-    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* frame = it.currentFrame()) {
-            bottom = std::max(bottom, layout->frameBoundingRect(frame).bottom() - frame->frameFormat().bottomMargin());
-        } else if (const QTextBlock block = it.currentBlock(); drawsSomething(block)) {
-            bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
-        }
-    }
-    return bottom;
-}
-
 // The rows of a table as pages must keep them: runs of rows that cells
 // spanning several rows hold together, each from the top of its cells'
 // boxes to the top of the next run (the last to its cells' bottom).
@@ -164,11 +148,12 @@ Frames framesOf(QTextDocument& document) {
 }
 
 // A box (a frame in no table) from its top to its bottom, its margins
-// aside, and the room above its first line.
+// aside, and the room above its first line and below its last.
 struct Box {
     QTextFrame* frame = nullptr;
     Part part;
     double padding = 0;
+    double bottomPadding = 0;
 };
 
 // The box of a frame (its margins aside) from its top to the foot of its
@@ -198,8 +183,26 @@ std::optional<Box> keepBoxEdges(QTextDocument& document, QTextFrame& frame, std:
     const std::optional<Part> last = edge(document.findBlock(frame.lastPosition()), false);
     if (first) keep.push_back({top, first->bottom});
     if (last) keep.push_back({last->top, bottom});
-    if (!first) return std::nullopt;
-    return Box{&frame, {top, bottom}, std::max(0.0, first->top - top)};
+    if (!first || !last) return std::nullopt;
+    return Box{&frame, {top, bottom}, std::max(0.0, first->top - top), std::max(0.0, bottom - last->bottom)};
+}
+
+// The lines of each heading, from the top of its first to the foot of its
+// last, in order.
+std::vector<Part> headingsOf(QTextDocument& document) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    std::vector<Part> headings;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = block.layout();
+        if (block.blockFormat().headingLevel() <= 0 || !block.isVisible() || !text || text->lineCount() == 0 ||
+            !drawsSomething(block))
+            continue;
+        const double top = layout->blockBoundingRect(block).top();
+        const QTextLine first = text->lineAt(0), last = text->lineAt(text->lineCount() - 1);
+        headings.push_back({top + first.y(), top + last.y() + last.height()});
+    }
+    std::sort(headings.begin(), headings.end(), [](const Part& a, const Part& b) { return a.top < b.top; });
+    return headings;
 }
 
 // Parts that no page break may cut, sorted and merged where they overlap.
@@ -254,6 +257,43 @@ double leastCut(const std::vector<Part>& lines, double start, double most) {
     return best;
 }
 
+// Where the page after one that ends at `y` starts: at y when a line is
+// cut there, else at the top of the first line below it, the spacing
+// between them dropped.
+double resumeAt(const std::vector<Part>& lines, double y, double reach) {
+    const auto byTop = [](const Part& line, double at) { return line.top < at; };
+    for (auto line = std::lower_bound(lines.begin(), lines.end(), y - reach, byTop);
+         line != lines.end() && line->top < y + kSame; ++line)
+        if (line->bottom > y + kSame) return y;
+    const auto below = std::lower_bound(lines.begin(), lines.end(), y, byTop);
+    return below == lines.end() ? y : below->top;
+}
+
+// The parts that no break may cut with each heading kept together with
+// what follows it (its first line, its box's first line, its table's first
+// row), unless the two are taller than a page: a heading never ends a page
+// whose next page starts with its text. Headings in a row keep together too,
+// as far as a page holds them.
+std::vector<Part> withHeadingsKept(std::vector<Part> unbroken, const std::vector<Part>& headings, double height) {
+    std::vector<Part> kept;
+    for (const Part& heading : headings) {
+        const auto next = std::lower_bound(unbroken.begin(), unbroken.end(), heading.bottom - kSame,
+                                           [](const Part& part, double y) { return part.top < y; });
+        if (next == unbroken.end()) continue;
+        const Part together{heading.top, next->bottom};
+        if (together.height() > height) continue;
+        if (!kept.empty() && together.top < kept.back().bottom - kSame) {
+            if (together.bottom - kept.back().top <= height)
+                kept.back().bottom = std::max(kept.back().bottom, together.bottom);
+            continue;
+        }
+        kept.push_back(together);
+    }
+    if (kept.empty()) return unbroken;
+    unbroken.insert(unbroken.end(), kept.begin(), kept.end());
+    return merged(std::move(unbroken));
+}
+
 }  // namespace
 
 std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, int maxPages) {
@@ -261,7 +301,6 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
     // before a line is looked at.
     document.documentLayout()->blockBoundingRect(document.lastBlock());
     const std::vector<Part> lines = linesOf(document);
-    const double end = contentBottom(document);
 
     std::vector<Part> keep = lines;
     std::vector<RepeatedHeader> headers;
@@ -287,11 +326,18 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
             keep.push_back(first.height() <= height ? first : header);
         }
     }
-    const std::vector<Part> unbroken = merged(std::move(keep));
+    const std::vector<Part> unbroken = withHeadingsKept(merged(std::move(keep)), headingsOf(document), height);
 
+    // Each page shows the parts it holds whole, from the top of the first to
+    // the foot of the last, and nothing of the spacing around them or of the
+    // parts before and after: a background that starts right at the next
+    // line's top (inline code, a table's header) is not drawn as a strip at
+    // the page's foot, and no page holds only spacing.
     PdfPages out;
+    std::size_t next = 0;  // the first part not yet shown to its end
+    double start = unbroken.empty() ? 0 : unbroken.front().top;
     std::size_t table = 0, box = 0;
-    for (double start = 0;;) {
+    while (next < unbroken.size()) {
         if (int(out.pages_.size()) >= maxPages) return std::nullopt;
         // A page that starts inside a table's body shows its header first.
         while (table < headers.size() && headers[table].bodyBottom - kSame <= start) ++table;
@@ -305,40 +351,52 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
         // Never so much padding that no line fits below it.
         const double padding = inside ? std::min(inside->padding, (height - header.height()) / 4) : 0;
         const double most = start + height - header.height() - padding;
-        const auto page = [&](double bottom) {
-            Page shown{header, {start, bottom}};
-            if (inside && padding > 0) {
-                shown.padding = padding;
-                shown.box = inside->frame;
-            }
-            out.pages_.push_back(shown);
-        };
-        if (most >= end - kSame) {
-            page(most);
-            break;
+
+        std::size_t last = next;
+        while (last < unbroken.size() && unbroken[last].bottom <= most + kSame) ++last;
+        double bottom = 0, following = 0;
+        if (last > next) {
+            bottom = unbroken[last - 1].bottom;
+            next = last;
+            following = next < unbroken.size() ? unbroken[next].top : bottom;
+        } else {
+            // A part taller than the page: cut where the fewest lines are.
+            bottom = leastCut(lines, start, most);
+            if (bottom <= start + kSame) bottom = most;
+            following = resumeAt(lines, bottom, 2 * height + 1);
+            if (unbroken[next].bottom <= following + kSame && ++next < unbroken.size())
+                following = std::max(bottom, std::min(following, unbroken[next].top));
         }
-        // The part that no break may cut which holds the page's last point.
-        double cut = most;
-        const auto after = std::upper_bound(unbroken.begin(), unbroken.end(), most,
-                                            [](double y, const Part& part) { return y < part.top; });
-        if (after != unbroken.begin() && std::prev(after)->bottom > most + kSame) {
-            const Part& across = *std::prev(after);
-            cut = across.top > start + kSame ? across.top : leastCut(lines, start, most);
+
+        Page shown{header, {start, bottom}};
+        if (inside && padding > 0) {
+            shown.padding = padding;
+            shown.box = inside->frame;
         }
-        if (cut <= start + kSame) cut = most;
-        page(cut);
-        start = cut;
+        // A page that ends inside a box, above its last line, closes it
+        // with as much of its bottom padding as the page has room for.
+        while (box < boxes.size() && boxes[box].part.bottom - kSame <= bottom) ++box;
+        if (box < boxes.size() && boxes[box].part.top + kSame < bottom) {
+            shown.footBox = boxes[box].frame;
+            shown.footPadding = std::max(0.0, std::min(boxes[box].bottomPadding, most - bottom));
+        }
+        out.pages_.push_back(shown);
+        start = following;
     }
+    if (out.pages_.empty()) out.pages_.push_back({});
     return out;
 }
 
 PdfPages::Place PdfPages::place(double y) const {
     const auto after = std::upper_bound(pages_.begin(), pages_.end(), y,
                                         [](double at, const Page& page) { return at < page.body.top; });
-    const std::size_t index = after == pages_.begin() ? 0 : std::size_t(after - pages_.begin()) - 1;
+    std::size_t index = after == pages_.begin() ? 0 : std::size_t(after - pages_.begin()) - 1;
     if (index >= pages_.size()) return {};
+    // A point in the spacing between two pages' parts stands at the top of
+    // the later page.
+    if (y > pages_[index].body.bottom + kSame && index + 1 < pages_.size()) ++index;
     const Page& page = pages_[index];
-    return {int(index), page.header.height() + page.padding + std::max(0.0, y - page.body.top)};
+    return {int(index), page.header.height() + page.padding + std::clamp(y - page.body.top, 0.0, page.body.height())};
 }
 
 }  // namespace folivo

@@ -10,11 +10,16 @@
 //
 // Here a page ends where no line is cut: between lines, and between the rows
 // of a table when the row fits on a page, so a row moves whole to the next
-// page. A table's header rows are shown again at the top of each page the
-// table runs on to, but only when they take no more than a third of a page;
-// a taller header stands once, as an ordinary row, and breaks like one.
+// page. A page shows only the lines it holds, from the top of its first to
+// the foot of its last: the spacing around them is dropped, and nothing of
+// the next line (the top edge of its background) shows at the page's foot.
+// A heading stays on the page of the line that follows it.
+// A table's header rows are shown again at the top of each page the table
+// runs on to, but only when they take no more than a third of a page; a
+// taller header stands once, as an ordinary row, and breaks like one.
 // A box (a code block's) that runs on to a page has its top padding again at
-// the top of that page, so its text never stands on the page's edge.
+// the top of that page, so its text never stands on the page's edge, and
+// as much of its bottom padding as fits at the foot of the page before.
 #pragma once
 
 #include <optional>
@@ -38,14 +43,19 @@ public:
 
     // What one page shows: a table's header rows (when the page continues
     // a table that repeats them), and below them the page's own part of the
-    // column; above that part, when it starts inside a box below the box's
-    // first line, `padding` points that the box's background fills (the
-    // room above the box's first line).
+    // column, from the top of the first line (or row, or box) it holds to
+    // the foot of the last; above that part, when it starts inside a box
+    // below the box's first line, `padding` points that the box's
+    // background fills (the room above the box's first line), and below it,
+    // when it ends inside a box above the box's last line, `footPadding`
+    // points of that box's background.
     struct Page {
         Part header;
         Part body;
         double padding = 0;
         QTextFrame* box = nullptr;
+        double footPadding = 0;
+        QTextFrame* footBox = nullptr;
 
         bool operator==(const Page&) const = default;
     };

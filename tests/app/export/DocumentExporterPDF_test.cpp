@@ -279,6 +279,32 @@ TEST(ExportPDF, ATallPictureLeavesOnlyTheLineSpacingBelowIt) {
     }
 }
 
+// Text before a picture too wide to stand beside it keeps the height of a
+// line of text, right above the picture, not halfway down a blank as tall
+// as the picture; a picture that fits beside the text stays beside it.
+TEST(ExportPDF, TextBeforeAPictureThatGoesOnToTheNextLineStaysAboveIt) {
+    QTemporaryDir folder;
+    QImage wide(450, 300, QImage::Format_RGB32), narrow(100, 300, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    narrow.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(folder.filePath("wide.png")));
+    ASSERT_TRUE(narrow.save(folder.filePath("narrow.png")));
+    const QByteArray file = pdf("The login screen: ![wide](wide.png)\n\nBeside ![narrow](narrow.png)\n",
+                                MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+    const std::vector<QImage> pages = pdfPages(file, 72);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto login = testing::pdfWord(words, "login"), beside = testing::pdfWord(words, "Beside");
+    ASSERT_TRUE(login && beside);
+    const QRect red = areaOf(pages.front(), Qt::red), blue = areaOf(pages.front(), Qt::blue);
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty());
+    EXPECT_GT(red.top(), login->top + login->height - 1);
+    EXPECT_LT(red.top() - (login->top + login->height), login->height);
+    // Beside it, on its baseline.
+    EXPECT_GT(blue.left(), beside->left + beside->width);
+    EXPECT_NEAR(blue.bottom(), beside->top + beside->height, login->height / 2);
+}
+
 // Without a folder a relative target names no file: nothing is read from
 // wherever the program happens to run.
 TEST(ExportPDF, RelativePicturesWithoutAFolderAreNotRead) {
@@ -379,6 +405,32 @@ TEST(ExportPDF, LinksToHeadingsJumpToTheirPages) {
     EXPECT_EQ(links["second Code"].page, pageOf("Code"));
 }
 
+// A heading that a page's foot sends on to the next page, with the line
+// after it, is where the links to it jump: on that page, not the one before.
+TEST(ExportPDF, LinksJumpToHeadingsWhereTheyNowStand) {
+    std::string links, sections;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "sec" + std::to_string(i);
+        links += "[to" + std::to_string(i) + "](#" + name + ") ";
+        // So many lines before each heading that the headings fall at every
+        // height of a page in turn.
+        for (int line = 0; line < 1 + i * 7 % 25; ++line) sections += "filler  \n";
+        sections += "\n\n## " + name + "\n\nfollows\n\n";
+    }
+    const QByteArray file = pdf(links + "\n\n" + sections, MarkdownTheme::githubLight);
+    const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    std::map<QString, int> jumps;
+    for (const testing::PdfLink& link : testing::pdfLinks(file)) jumps.emplace(link.text, link.page);
+    int atTop = 0;
+    for (int i = 0; i < 30; ++i) {
+        const auto heading = testing::pdfWord(words, QStringLiteral("sec%1").arg(i));
+        ASSERT_TRUE(heading) << i;
+        EXPECT_EQ(jumps[QStringLiteral("to%1").arg(i)], heading->page) << i;
+        atTop += heading->top < 36 + 1;
+    }
+    EXPECT_GT(atTop, 0) << "no heading stands at a page's top";
+}
+
 // The value after an empty cell stands under its own header, not under the
 // empty cell's.
 TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
@@ -393,6 +445,45 @@ TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
     EXPECT_NEAR(x("small"), x("Size"), 0.5);
     EXPECT_NEAR(x("dir"), x("Kind"), 0.5);
     EXPECT_GT(x("Size") - x("Kind"), 20);
+}
+
+// Whether a word is a heading's mark ("hd12"), which the tests put first in
+// each heading whose place on the pages they check.
+bool headingMark(const QString& word) {
+    static const QRegularExpression mark("^hd\\d+$");
+    return mark.match(word).hasMatch();
+}
+
+// Reads every page as a reader looks at it: each page shows something; no
+// ink stands apart below the page's lowest word or above its highest (the
+// edge of a line, or of a table's ground, that the page does not hold); and
+// no page but the last ends with a heading, its text on the next page.
+void expectPagesHoldWholeLines(const QByteArray& file, const std::vector<testing::PdfWord>& words) {
+    // At 72 dots per inch a pixel is a point.
+    const std::vector<QImage> pages = pdfPages(file, 72);
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const int page = int(index) + 1;
+        SCOPED_TRACE("page " + std::to_string(page));
+        EXPECT_TRUE(testing::hasInk(pages[index])) << "a blank page";
+        std::vector<testing::PdfWord> on;
+        for (const testing::PdfWord& word : words)
+            if (word.page == page) on.push_back(word);
+        if (on.empty()) continue;
+        double top = on.front().top, bottom = 0, lowest = 0;
+        for (const testing::PdfWord& word : on) {
+            top = std::min(top, word.top);
+            bottom = std::max(bottom, word.top + word.height);
+            lowest = std::max(lowest, word.top);
+        }
+        const std::optional<int> below = testing::strayInkBelow(pages[index], int(std::ceil(bottom)) + 1);
+        EXPECT_FALSE(below) << "ink at " << below.value_or(0) << " apart below the last line, at " << bottom;
+        const std::optional<int> above = testing::strayInkAbove(pages[index], int(std::floor(top)) - 1);
+        EXPECT_FALSE(above) << "ink at " << above.value_or(0) << " apart above the first line, at " << top;
+        if (page == int(pages.size())) continue;
+        for (const testing::PdfWord& word : on)
+            EXPECT_FALSE(std::abs(word.top - lowest) < 2 && headingMark(word.text))
+                << "the page ends with the heading " << word.text.toStdString();
+    }
 }
 
 // A Markdown table with a header row, a separator and the given rows.
@@ -585,6 +676,7 @@ TEST(ExportPDF, TableRowsStayWholeBelowTheRepeatedHeader) {
             headerBottoms[word.page].push_back(word.top + word.height);
         }
     }
+    expectPagesHoldWholeLines(file, testing::pdfWords(file));
     ASSERT_EQ(pagesOfRow.size(), 70u);
     for (const auto& [row, pages] : pagesOfRow) EXPECT_EQ(pages.size(), 1u) << "row " << row << " is cut";
     ASSERT_GE(firstRowTop.size(), 3u) << "the table runs over several pages";
@@ -1000,6 +1092,7 @@ TEST(ExportPDF, ALineAtAPageBreakIsOnOnePage) {
         markdown += "Line" + std::to_string(i) + " \U0001F600 end" + std::to_string(i) + "\n\n";
     const QByteArray file = pdf(markdown, MarkdownTheme::githubLight);
     const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+    expectPagesHoldWholeLines(file, words);
     std::map<QString, std::vector<int>> pages;
     for (const testing::PdfWord& word : words) pages[word.text].push_back(word.page);
     ASSERT_GE(pages["Line159"].size(), 1u);
@@ -1015,7 +1108,8 @@ TEST(ExportPDF, ALineAtAPageBreakIsOnOnePage) {
 
 // Blocks of many lines that run over page breaks: every word is in the text
 // layer once, on the page that shows it, and none in a page's margins (where
-// Qt's layout would write the last line of the page before, unseen).
+// Qt's layout would write the last line of the page before, unseen). Each
+// page shows the lines it holds and nothing of those it does not.
 TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
     struct Case {
         const char* name;
@@ -1041,14 +1135,49 @@ TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
     const auto add = [&](const char* name, const std::string& markdown, int pages) {
         cases.push_back({name, markdown, pages, std::exchange(made, {})});
     };
+    // Lines that a hard break ends, as many as asked, whatever the font:
+    // what follows so many of them falls at each height of a page in turn.
+    const auto lines = [&](int count) { return words(count, "  \n"); };
+    // A heading that starts with its mark ("hd1" and on).
+    int headingsMade = 0;
+    const auto heading = [&](const char* level, int count) {
+        const std::string mark = "hd" + std::to_string(++headingsMade);
+        made.insert(QString::fromStdString(mark));
+        return std::string(level) + " " + mark + " " + words(count) + "\n\n";
+    };
     add("a paragraph of 1,400 words", words(1'400), 9);
     add("a code block of 90 lines", "```\n" + words(90, "\n") + "\n```", 2);
     add("a list item of many lines", "- " + words(400) + "\n- " + words(400), 3);
     // Headings of one and of three lines, each after a paragraph of another
     // length: some stand at a page's foot.
     std::string headings;
-    for (int i = 0; i < 40; ++i) headings += "## " + words(i % 2 ? 3 : 14) + "\n\n" + words(12 + 9 * i % 50) + "\n\n";
+    for (int i = 0; i < 40; ++i) headings += heading("##", i % 2 ? 3 : 14) + words(12 + 9 * i % 50) + "\n\n";
     add("headings at pages' feet", headings, 4);
+    // Paragraphs that start with inline code, whose background Qt paints
+    // from the very top of their first line.
+    std::string inlineCode;
+    for (int i = 0; i < 40; ++i)
+        inlineCode += lines(1 + i * 7 % 23) + "\n\n`" + words(1) + "` " + words(5) + " `" + words(1) + "`\n\n";
+    add("inline code at pages' tops", inlineCode, 12);
+    // Small tables, their header rows in a ground of their own (a header
+    // row stays with the first row below it: these never break).
+    std::string tables;
+    for (int i = 0; i < 30; ++i)
+        tables += lines(1 + i * 5 % 19) + "\n\n" +
+                  markdownTable({{words(1), words(1), words(1)}, {words(3), words(2), words(1)}}) + "\n";
+    add("tables at pages' tops and feet", tables, 8);
+    // Headings followed by a paragraph, a code block or a table.
+    std::string headed;
+    for (int i = 0; i < 36; ++i) {
+        headed += lines(1 + i * 7 % 25) + "\n\n" + heading(i % 2 ? "##" : "###", 2);
+        if (i % 3 == 0)
+            headed += words(20) + "\n\n";
+        else if (i % 3 == 1)
+            headed += "```\n" + words(3, "\n") + "\n```\n\n";
+        else
+            headed += markdownTable({{words(1), words(1)}, {words(1), words(4)}}) + "\n";
+    }
+    add("headings before text, code and tables", headed, 12);
     // Code blocks of one or two lines, each followed by a paragraph of
     // another length: a few end within a line's descent of a page's foot,
     // after which Qt's own pages went on as if the page were the next one,
@@ -1084,7 +1213,8 @@ TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
         EXPECT_EQ(testing::qpdfCheck(file).exitCode, 0);
         std::map<QString, int> seen;
         int pages = 0;
-        for (const testing::PdfWord& word : testing::pdfWords(file)) {
+        const std::vector<testing::PdfWord> read = testing::pdfWords(file);
+        for (const testing::PdfWord& word : read) {
             // Han text has no blanks between its words: each character.
             if (std::any_of(word.text.begin(), word.text.end(),
                             [](QChar c) { return c.script() == QChar::Script_Han; })) {
@@ -1100,6 +1230,77 @@ TEST(ExportPDF, EveryLineOfABlockOverAPageBreakIsOnOnePage) {
         EXPECT_GE(pages, c.pages);
         for (const QString& word : c.words) EXPECT_EQ(seen[word], 1) << word.toStdString();
         EXPECT_EQ(seen.size(), c.words.size());
+        expectPagesHoldWholeLines(file, read);
+    }
+}
+
+// No page is left blank: not after a table that ends near a page's foot
+// (at each height in turn), nor after a picture as tall as a page, alone,
+// several in a row, after a line of text or with text on its line. Each
+// such picture stands whole on a page of its own, inside the margins, its
+// line's text too.
+TEST(ExportPDF, NoPageIsLeftBlank) {
+    for (int before = 0; before < 32; ++before) {
+        SCOPED_TRACE(std::to_string(before) + " lines before the table");
+        std::string markdown;
+        for (int line = 0; line < before; ++line) markdown += "line " + std::to_string(line) + "  \n";
+        std::vector<std::vector<std::string>> rows{{"Entity", "Field", "Kind"}};
+        for (int row = 0; row < 8; ++row) rows.push_back({"entity" + std::to_string(row), "field", "kind"});
+        const std::vector<QImage> pages =
+            pdfPages(pdf(markdown + "\n\n" + markdownTable(rows), MarkdownTheme::githubLight), 36);
+        ASSERT_FALSE(pages.empty());
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            EXPECT_TRUE(testing::hasInk(pages[page])) << "page " << page + 1 << " of " << pages.size() << " is blank";
+    }
+
+    QTemporaryDir folder;
+    // A phone's screen, taller than a page at one point a pixel.
+    const std::vector<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        QImage screen(360, 780, QImage::Format_RGB32);
+        screen.fill(colours[i]);
+        ASSERT_TRUE(screen.save(folder.filePath(QStringLiteral("screen%1.png").arg(i))));
+    }
+    const struct Case {
+        const char* name;
+        std::string markdown;
+        // What each page shows: the colour of its picture, or none.
+        std::vector<std::optional<QColor>> pages;
+    } cases[] = {
+        {"three screens, a paragraph each",
+         "Three screens.\n\n![one](screen0.png)\n\n![two](screen1.png)\n\n![three](screen2.png)\n",
+         {std::nullopt, Qt::red, Qt::green, Qt::blue}},
+        // Qt gives the text's line the height of the picture that does not
+        // fit beside it.
+        {"text, then a screen in the same paragraph",
+         "The login screen: ![login](screen0.png)\n\nAfter it.\n",
+         {std::nullopt, Qt::red, std::nullopt}},
+        {"a screen with text on its line", "![login](screen0.png) beside it\n\nAfter it.\n", {Qt::red, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file =
+            pdf(c.markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+        const std::vector<QImage> pages = pdfPages(file, 72);
+        ASSERT_EQ(pages.size(), c.pages.size());
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            EXPECT_TRUE(testing::hasInk(pages[page]));
+            for (const QColor& colour : colours) {
+                const QRect picture = areaOf(pages[page], colour);
+                if (c.pages[page] != colour) {
+                    EXPECT_TRUE(picture.isEmpty());
+                    continue;
+                }
+                // Whole: as tall as the page's room, less at most its line's
+                // descent, and inside the margins.
+                EXPECT_GE(picture.top(), 36 - 1);
+                EXPECT_LE(picture.bottom(), 842 - 36);
+                EXPECT_GE(picture.height(), 770 - 8);
+            }
+        }
+        for (const testing::PdfWord& word : testing::pdfWords(file))
+            EXPECT_LE(word.top + word.height, 842 - 36 + 0.5) << word.text.toStdString() << " in the bottom margin";
     }
 }
 

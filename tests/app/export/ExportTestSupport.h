@@ -38,6 +38,17 @@ std::vector<HtmlAddress> htmlAddresses(const std::string& html);
 // Every page of the PDF drawn at the given resolution, first page first.
 std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi);
 
+// Whether anything is drawn on the page: a pixel of another colour than
+// the paper's (that of its top-left corner, in the margin).
+bool hasInk(const QImage& page);
+
+// The first row of ink below (or above) row `y` of the page that a row
+// without ink parts from row y: ink that hangs together with row y (a
+// code box's background, a table's border reaching down from a row) is of
+// what stands there; none when there is no such ink.
+std::optional<int> strayInkBelow(const QImage& page, int y);
+std::optional<int> strayInkAbove(const QImage& page, int y);
+
 // A word poppler reads from a PDF, with its box in points on its page.
 struct PdfWord {
     QString text;

@@ -15,6 +15,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +125,53 @@ std::vector<QImage> pdfPages(const QByteArray& pdf, int dpi) {
     for (const QString& name : names)
         pages.push_back(QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32));
     return pages;
+}
+
+namespace {
+
+// Whether the row has a pixel of another colour than the paper.
+bool inkIn(const QImage& page, int y, QRgb paper) {
+    // Antialiasing leaves a line of a fraction of a pixel as a faint tint.
+    constexpr int kTint = 6;
+    const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x) {
+        if (std::abs(qRed(row[x]) - qRed(paper)) > kTint || std::abs(qGreen(row[x]) - qGreen(paper)) > kTint ||
+            std::abs(qBlue(row[x]) - qBlue(paper)) > kTint)
+            return true;
+    }
+    return false;
+}
+
+std::optional<int> strayInk(const QImage& page, int y, int step) {
+    if (page.isNull()) return std::nullopt;
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    const QRgb paper = rgb.pixel(0, 0);
+    bool parted = false;
+    for (y = std::clamp(y, 0, rgb.height() - 1); y >= 0 && y < rgb.height(); y += step) {
+        if (!inkIn(rgb, y, paper))
+            parted = true;
+        else if (parted)
+            return y;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool hasInk(const QImage& page) {
+    if (page.isNull()) return false;
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        if (inkIn(rgb, y, rgb.pixel(0, 0))) return true;
+    return false;
+}
+
+std::optional<int> strayInkBelow(const QImage& page, int y) {
+    return strayInk(page, y, 1);
+}
+
+std::optional<int> strayInkAbove(const QImage& page, int y) {
+    return strayInk(page, y, -1);
 }
 
 namespace {
