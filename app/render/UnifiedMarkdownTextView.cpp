@@ -870,6 +870,7 @@ public:
                     self.applyResolvedImage(attachment, failure->picture, work->generation, failure->toolTip);
                 } else if (self.applyResolvedImage(attachment, *image, work->generation)) {
                     shown = image->sizeInBytes();
+                    self.traceFirst(attachment, "first_diagram_picture", "first_diagram");
                 }
                 self.itemTried(*work, index, shown);
                 if (shown) self.trimPictures();
@@ -923,7 +924,7 @@ public:
                     const QImage picture = work->ink ? inkInColor(*result.image, *work->ink) : *result.image;
                     if (self.applyResolvedImage(item.attachment, picture, work->generation)) {
                         shown = picture.sizeInBytes();
-                        self.traceFirstFormula(item.attachment);
+                        self.traceFirst(item.attachment, "first_formula_picture", "first_formula");
                     }
                 } else if (!result.failure.isEmpty()) {
                     // A formula that cannot be typeset says so, and why,
@@ -940,13 +941,13 @@ public:
         });
     }
 
-    // The launch trace's first formula: when the picture goes in, and when
-    // the screen shows it where the formula stands.
-    void traceFirstFormula(const Builder::Attachment& attachment) {
+    // The launch trace's first formula or diagram: when the picture goes in,
+    // and when the screen shows it where it stands.
+    void traceFirst(const Builder::Attachment& attachment, const char* pictureMark, const char* screenMark) {
         if (!StartupTrace::enabled()) return;
-        StartupTrace::mark("first_formula_picture");
+        StartupTrace::mark(pictureMark);
         platform::RichTextView* text = view.textView_;
-        StartupTrace::markWhenOnScreen(text->viewport(), "first_formula",
+        StartupTrace::markWhenOnScreen(text->viewport(), screenMark,
                                        [text, weak = std::weak_ptr(attachment)]() -> std::optional<QRect> {
                                            const auto attachment = weak.lock();
                                            if (!attachment || attachment->positions().empty()) return std::nullopt;
