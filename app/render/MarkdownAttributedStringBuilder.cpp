@@ -520,6 +520,14 @@ struct Context {
         attachments.emplace(attachment->identity(), attachment);
         return attachment;
     }
+    // The place of a picture of that natural size still to come, showing
+    // the stand-in meanwhile.
+    Builder::Attachment makePlaceholder(QSizeF naturalSize, QImage standIn, std::optional<double> maxHeight) {
+        auto attachment =
+            std::make_shared<platform::FlexibleImageAttachment>(naturalSize, std::move(standIn), maxHeight);
+        attachments.emplace(attachment->identity(), attachment);
+        return attachment;
+    }
 
     // One object character showing the attachment, with the tooltip of its
     // alt text ("image" when there is none).
@@ -562,6 +570,17 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     }
     const auto url = URLResolver::resolve(target, context.baseURL);
     if (url && url->isLocalFile()) {
+        const QString path = url->toLocalFile();
+        const auto header = ImageDecodeUtilities::readPictureHeader(path, decodeLimit);
+        if (header && qint64(header->size.width()) * header->size.height() > Builder::buildDecodePixels) {
+            auto attachment =
+                context.makePlaceholder(QSizeF(header->decodedSize), context.placeholder(alt, size), heightLimit);
+            context.result.pendingLocalImages.push_back(
+                {path, decodeLimit, header->bytes, header->modified, attachment});
+            return context.attachmentString(attachment, alt, size);
+        }
+        // A small picture, or one whose header tells too little: decoded now
+        // (or found to be none, and shown as its link).
         if (auto image = ImageDecodeUtilities::downsampledImage(*url, decodeLimit)) {
             auto attachment = context.makeAttachment(std::move(*image), heightLimit);
             return context.attachmentString(attachment, alt, size);
@@ -988,6 +1007,8 @@ void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset,
               [](const Builder::Attachment& a, const Builder::Attachment& b) { return a->identity() < b->identity(); });
     std::move(part.pendingRemoteImages.begin(), part.pendingRemoteImages.end(),
               std::back_inserter(whole.pendingRemoteImages));
+    std::move(part.pendingLocalImages.begin(), part.pendingLocalImages.end(),
+              std::back_inserter(whole.pendingLocalImages));
     std::move(part.pendingMermaid.begin(), part.pendingMermaid.end(), std::back_inserter(whole.pendingMermaid));
     std::move(part.pendingMath.begin(), part.pendingMath.end(), std::back_inserter(whole.pendingMath));
 }
@@ -1061,6 +1082,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     if (result.cancelled) {
         result.blockPositions.clear();
         result.pendingRemoteImages.clear();
+        result.pendingLocalImages.clear();
         result.pendingMermaid.clear();
         result.pendingMath.clear();
         result.pendingCode.clear();

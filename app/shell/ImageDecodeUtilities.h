@@ -88,6 +88,32 @@ std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize)
 // The same for an image held in memory (a downloaded body).
 std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize);
 
+// What a picture file tells of itself before its pixels are read.
+struct PictureHeader {
+    // The whole picture's size, upright (its orientation tag applied).
+    QSize size;
+    // The size downsampledImage gives it at the bound asked for.
+    QSize decodedSize;
+    // The file's length and last change (nanoseconds since the epoch): a
+    // picture read again is the same while these are.
+    qint64 bytes = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const PictureHeader&, const PictureHeader&) = default;
+};
+
+// The header of the picture in the file, read (within `limit`, on the terms
+// of readPictureFile) without decoding its pixels: a few kilobytes of a
+// photograph that takes a tenth of a second to decode. None when the file is
+// not there, no picture, of a size its header does not give, or one that
+// downsampledImage would refuse; that answer then gives no picture or a
+// quick one.
+std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
+                                               std::chrono::milliseconds limit = pictureReadLimit);
+
+// The size downsampledImage gives a picture of `size` (upright) at that
+// bound: its longer side at most maxPixelSize, rounded as it rounds.
+QSize downsampledSize(QSize size, double maxPixelSize);
+
 // PNG bytes of the image redrawn into an 8-bit RGBA bitmap whose longer side
 // is at most maxPixelSize; none for an empty or degenerate size.
 std::optional<QByteArray> pngData(const QImage& image, double maxPixelSize);

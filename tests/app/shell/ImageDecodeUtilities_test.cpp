@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -80,6 +81,46 @@ TEST_F(ImageFiles, OrientationTagTurnsThePictureUpright) {
     const auto bounded = idu::downsampledImage(path, 300);
     ASSERT_TRUE(bounded);
     EXPECT_EQ(bounded->size(), QSize(200, 300));
+}
+
+// A picture's place is made from its header before its pixels are read: the
+// header must announce the very size the decode then gives, whatever the
+// format, the bound and the orientation tag, or the text would move when the
+// picture comes. What the decode refuses, the header refuses too.
+TEST_F(ImageFiles, TheHeaderTellsTheSizeTheDecodeGives) {
+    const struct {
+        const char* name;
+        QSize size;
+        const char* format;
+        QImageIOHandler::Transformations turn;
+        double bound;
+        QSize upright;
+    } cases[] = {
+        {"photo.jpg", {6000, 4000}, "jpg", QImageIOHandler::TransformationNone, 2048, {6000, 4000}},
+        {"tall.png", {999, 3001}, "png", QImageIOHandler::TransformationNone, 1024, {999, 3001}},
+        {"turned.jpg", {3000, 1999}, "jpg", QImageIOHandler::TransformationRotate90, 2048, {1999, 3000}},
+        {"small.png", {300, 200}, "png", QImageIOHandler::TransformationNone, 2048, {300, 200}},
+        {"tiny.png", {10, 6}, "png", QImageIOHandler::TransformationNone, 2.5, {10, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = save(c.name, c.size, c.format, c.turn);
+        const auto header = idu::readPictureHeader(path, c.bound);
+        const auto image = idu::downsampledImage(path, c.bound);
+        ASSERT_TRUE(header && image);
+        EXPECT_EQ(header->size, c.upright);
+        EXPECT_EQ(header->decodedSize, image->size());
+        EXPECT_EQ(idu::downsampledSize(header->size, c.bound), image->size());
+        EXPECT_EQ(header->bytes, QFileInfo(path).size());
+        EXPECT_GT(header->modified, 0);
+    }
+
+    const QString fifo = dir.path() + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& none : {saveBytes("notes.png", "just some text\n"), dir.path() + "/missing.png", fifo,
+                                dir.path(), saveBytes("bomb.png", testing::pngClaiming(100000, 100000))}) {
+        EXPECT_FALSE(idu::readPictureHeader(none, 2048)) << none.toStdString();
+    }
 }
 
 TEST_F(ImageFiles, BoundIsRoundedAndAtLeastOne) {
