@@ -410,21 +410,32 @@ std::vector<Paragraph> paragraphsOf(const AttributedString& text, const QTextBlo
     return paragraphs;
 }
 
-// Placeholders by label and size, shared by the pieces of one build: drawing
-// one takes milliseconds, a document of many diagrams, formulas or pictures
-// repeats a few looks, and every copy would hold its pixels apart.
+QImage blankPlaceholder(double size, MarkdownTheme theme);
+QImage labelledPlaceholder(QImage image, const QString& label, double size, MarkdownTheme theme,
+                           const QString& fontFamily);
+
+// Placeholders by label and size, shared by the pieces of one build: a
+// document of many diagrams, formulas or pictures repeats a few looks, and
+// every copy would hold its pixels apart. The box and symbol under the
+// label take most of the drawing (half a millisecond): they are drawn once
+// per size, and each label is written on a copy of them.
 class PlaceholderCache {
 public:
     QImage get(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
         std::lock_guard<std::mutex> guard(lock_);
         auto [found, added] = images_.try_emplace({label, size});
-        if (added) found->second = Builder::placeholderImage(label, size, theme, fontFamily);
+        if (added) {
+            auto [blank, drawn] = blanks_.try_emplace(size);
+            if (drawn) blank->second = blankPlaceholder(size, theme);
+            found->second = labelledPlaceholder(blank->second, label, size, theme, fontFamily);
+        }
         return found->second;
     }
 
 private:
     std::mutex lock_;
     std::map<std::pair<QString, double>, QImage> images_;
+    std::map<double, QImage> blanks_;
 };
 
 struct Context {
@@ -1205,8 +1216,11 @@ void drawPlaceholderSymbol(QPainter& painter, const QString& symbol, const QSize
 
 }  // namespace
 
-QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
-    const QFont font = placeholderFont(fontFamily, size);
+namespace {
+
+// The placeholder of an image without its label: the box and the photo
+// symbol, the costly part of it, drawn once per build and size.
+QImage blankPlaceholder(double size, MarkdownTheme theme) {
     const double width = 8 * size;
     const double height = 5 * size;
     return placeholderBox(width, height, theme, [&](QPainter& painter, const QColor& ink) {
@@ -1217,18 +1231,42 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
             const double y = height - (0.4 * size + (height - symbolSize.height()) / 2) - symbolSize.height();
             drawPlaceholderSymbol(painter, symbol, symbolSize, width, y, ink);
         }
-        if (!label.isEmpty()) {
-            painter.setFont(font);
-            painter.setPen(ink);
-            const QFontMetricsF metrics(font, painter.device());
-            const QString shown = metrics.elidedText(label, Qt::ElideRight, width - 8);
-            const double labelWidth = metrics.horizontalAdvance(shown);
-            const double lineHeight = metrics.height();
-            const QRectF box(QPointF((width - labelWidth) / 2, height - 0.4 * size - lineHeight),
-                             QSizeF(labelWidth + 1, lineHeight));
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
-        }
     });
+}
+
+// The label written into (a copy of) the blank placeholder of that size.
+QImage labelledPlaceholder(QImage image, const QString& label, double size, MarkdownTheme theme,
+                           const QString& fontFamily) {
+    if (label.isEmpty() || image.isNull()) return image;
+    const double ratio = kPlaceholderPixelRatio;
+    const double width = 8 * size;
+    const double height = 5 * size;
+    const QFont font = placeholderFont(fontFamily, size);
+    // Drawn in points on the pixels, as the box was.
+    image.setDevicePixelRatio(1);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(ratio, ratio);
+        painter.setFont(font);
+        painter.setPen(Builder::secondaryLabelColor(theme));
+        const QFontMetricsF metrics(font, painter.device());
+        const QString shown = metrics.elidedText(label, Qt::ElideRight, width - 8);
+        const double labelWidth = metrics.horizontalAdvance(shown);
+        const double lineHeight = metrics.height();
+        const QRectF box(QPointF((width - labelWidth) / 2, height - 0.4 * size - lineHeight),
+                         QSizeF(labelWidth + 1, lineHeight));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+}  // namespace
+
+QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
+    return labelledPlaceholder(blankPlaceholder(size, theme), label, size, theme, fontFamily);
 }
 
 QImage Builder::messageImage(const QString& title, const QString& detail, double size, MarkdownTheme theme,
