@@ -193,14 +193,27 @@ std::string sizeLabel(std::int64_t bytes) {
 }
 
 // A private folder for the run: the documents, and the settings the
-// program would otherwise read and write in the user's home.
+// program would otherwise read and write in the user's home. Removed when
+// the run ends: its documents and photographs take some 200 MB.
 const std::filesystem::path& scratch() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "folivo-launch-XXXXXX").string();
-        const char* made = ::mkdtemp(pattern.data());
-        return std::filesystem::path(made ? made : "/tmp");
-    }();
-    return folder;
+    struct Folder {
+        std::filesystem::path path = "/tmp";
+        bool made = false;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "folivo-launch-XXXXXX").string();
+            if (const char* folder = ::mkdtemp(pattern.data())) {
+                path = folder;
+                made = true;
+            }
+        }
+        // Only a folder of its own, never the fallback.
+        ~Folder() {
+            std::error_code ignored;
+            if (made) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // The document of a size, written once per run.

@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -125,9 +125,10 @@ BENCHMARK(BM_BuildPlaceholders)->Arg(300)->Unit(benchmark::kMillisecond);
 // (argument 1: 0 or 1): a photograph's place is measured from its file's
 // header, never decoded in the build.
 void BM_BuildWithPhotos(benchmark::State& state) {
+    // Removed when the run ends.
+    static const QTemporaryDir scratch;
     static const QString folder = [] {
-        const QString path = QDir::temp().filePath(QStringLiteral("folivo-build-photos"));
-        QDir().mkpath(path);
+        const QString path = scratch.path();
         QImage photo(4000, 3000, QImage::Format_RGB32);
         for (int y = 0; y < photo.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
