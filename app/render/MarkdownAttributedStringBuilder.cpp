@@ -526,6 +526,15 @@ struct Context {
 
     double cellWidth(const std::string& cell, int weight, const AttributedString& text);
 
+    // The headers of the piece's local pictures, read ahead; none: each is
+    // read when it comes.
+    ImageDecodeUtilities::PictureHeaderReader* headers;
+
+    std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit) {
+        return headers ? headers->header(path, decodeLimit)
+                       : ImageDecodeUtilities::readPictureHeader(path, decodeLimit);
+    }
+
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
         auto attachment = std::make_shared<platform::FlexibleImageAttachment>(std::move(image), maxHeight);
         attachments.emplace(attachment->identity(), attachment);
@@ -568,6 +577,15 @@ AttributedString imageLinkPiece(const QString& alt, const QString& target, Conte
     return AttributedString(QLatin1Char('[') + alt + QLatin1Char(']'), format);
 }
 
+// The local file an image's target names; none for a web address or a
+// target that names no file.
+std::optional<QString> localPicturePath(const QString& target, const std::optional<QUrl>& baseURL) {
+    if (URLResolver::isRemote(trimBlanks(target))) return std::nullopt;
+    const auto url = URLResolver::resolve(target, baseURL);
+    if (!url || !url->isLocalFile()) return std::nullopt;
+    return url->toLocalFile();
+}
+
 AttributedString imagePiece(const QString& alt, const QString& target, Context& context, double size,
                             double decodeLimit, std::optional<double> heightLimit) {
     if (context.policy == ImageLoadingPolicy::never) return imageLinkPiece(alt, target, context, size);
@@ -582,7 +600,7 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     const auto url = URLResolver::resolve(target, context.baseURL);
     if (url && url->isLocalFile()) {
         const QString path = url->toLocalFile();
-        const auto header = ImageDecodeUtilities::readPictureHeader(path, decodeLimit);
+        const auto header = context.pictureHeader(path, decodeLimit);
         if (header && qint64(header->size.width()) * header->size.height() > Builder::buildDecodePixels) {
             auto attachment =
                 context.makePlaceholder(QSizeF(header->decodedSize), context.placeholder(alt, size), heightLimit);
@@ -913,9 +931,47 @@ struct BuildInputs {
     PlaceholderCache& placeholders;
 };
 
+// The local pictures of the blocks, at their bounds, in the order the build
+// comes to them.
+std::vector<ImageDecodeUtilities::PictureHeaderReader::Wanted> localPictures(const std::vector<MarkdownBlock>& blocks,
+                                                                             std::size_t from, std::size_t to,
+                                                                             const BuildInputs& inputs) {
+    std::vector<ImageDecodeUtilities::PictureHeaderReader::Wanted> wanted;
+    if (inputs.imageLoadingPolicy == ImageLoadingPolicy::never) return wanted;
+    const auto add = [&](const std::string& target, double bound) {
+        if (auto path = localPicturePath(qs(target), inputs.baseURL)) wanted.push_back({std::move(*path), bound});
+    };
+    const auto addInline = [&](const std::string& text, double bound) {
+        if (text.find("![") == std::string::npos) return;
+        for (const InlineImages::Piece& piece : InlineImages::split(text)) {
+            if (const auto* image = std::get_if<InlineImages::Image>(&piece)) add(image->url, bound);
+        }
+    };
+    for (std::size_t i = from; i < to; ++i) {
+        std::visit(base::Overloaded{
+                       [&](const MarkdownBlock::Paragraph& b) { addInline(b.text, Builder::localImageDecodeLimit); },
+                       [&](const MarkdownBlock::RawLine& b) { addInline(b.text, Builder::localImageDecodeLimit); },
+                       [&](const MarkdownBlock::ListItem& b) { addInline(b.text, Builder::localImageDecodeLimit); },
+                       [&](const MarkdownBlock::Table& b) {
+                           for (const auto& row : b.rows) {
+                               for (const std::string& cell : row) addInline(cell, Builder::tableImageDecodeLimit);
+                           }
+                       },
+                       [&](const MarkdownBlock::Image& b) { add(b.url, Builder::localImageDecodeLimit); },
+                       [](const auto&) {},
+                   },
+                   blocks[i].value);
+    }
+    return wanted;
+}
+
 Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std::size_t to, bool endOfText,
                  const BuildInputs& inputs, const Builder::Environment& environment) {
     Piece piece;
+    // Read ahead on a thread of their own while the blocks before them are
+    // written.
+    std::optional<ImageDecodeUtilities::PictureHeaderReader> headers;
+    if (auto wanted = localPictures(blocks, from, to, inputs); !wanted.empty()) headers.emplace(std::move(wanted));
     Context context{inputs.theme,
                     inputs.codeTheme,
                     inputs.baseURL,
@@ -928,7 +984,8 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
                     {},
                     {},
                     inputs.placeholders,
-                    {}};
+                    {},
+                    headers ? &*headers : nullptr};
     DocumentWriter writer(environment, context.attachments);
     for (std::size_t i = from; i < to; ++i) {
         if (environment.isCancelled && environment.isCancelled()) {

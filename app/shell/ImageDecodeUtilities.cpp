@@ -334,6 +334,104 @@ std::optional<PictureHeader> readPictureHeader(const QString& filePath, double m
                                      [bound](const QByteArray& path) { return headerOf(path, bound); });
 }
 
+// The thread of a PictureHeaderReader and the headers it has read.
+struct PictureHeaderReader::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<QByteArray> paths;  // as the system names them
+    std::vector<QString> folders;
+    std::vector<int> bounds;
+    std::vector<std::optional<PictureHeader>> headers;
+    // Headers read so far (in order), and when the read of the next began.
+    std::size_t read = 0;
+    std::chrono::steady_clock::time_point began;
+    bool quit = false;
+    // Left to end by itself: the read of `read` ran over its limit, and its
+    // folder counts as stalled until it ends.
+    bool abandoned = false;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        while (!quit && read < paths.size()) {
+            const std::size_t index = read;
+            began = std::chrono::steady_clock::now();
+            lock.unlock();
+            std::optional<PictureHeader> header;
+            if (!isStalled(folders[index])) header = headerOf(paths[index], bounds[index]);
+            lock.lock();
+            headers[index] = std::move(header);
+            read = index + 1;
+            changed.notify_all();
+            if (abandoned) {
+                std::lock_guard stalled(stalledMutex);
+                stalledFolders().erase(stalledFolders().find(folders[index]));
+                break;
+            }
+        }
+        lock.unlock();
+        --readsRunning;
+    }
+};
+
+PictureHeaderReader::PictureHeaderReader(std::vector<Wanted> wanted, std::chrono::milliseconds limit)
+    : wanted_(std::move(wanted)), limit_(limit) {
+    if (wanted_.empty()) return;
+    // The thread counts as a read still running for as long as it lives.
+    if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
+        --readsRunning;
+        return;
+    }
+    auto worker = std::make_shared<Worker>();
+    for (const Wanted& file : wanted_) {
+        worker->paths.push_back(QFile::encodeName(file.path));
+        worker->folders.push_back(QFileInfo(file.path).absolutePath());
+        worker->bounds.push_back(thumbnailBound(file.maxPixelSize));
+    }
+    worker->headers.resize(wanted_.size());
+    // The first read's limit runs from now, however late the thread starts.
+    worker->began = std::chrono::steady_clock::now();
+    try {
+        std::thread([worker] { worker->run(); }).detach();
+    } catch (const std::system_error&) {
+        --readsRunning;
+        return;
+    }
+    worker_ = std::move(worker);
+}
+
+PictureHeaderReader::~PictureHeaderReader() {
+    if (!worker_) return;
+    std::lock_guard lock(worker_->mutex);
+    worker_->quit = true;
+}
+
+std::optional<PictureHeader> PictureHeaderReader::header(const QString& filePath, double maxPixelSize) {
+    std::size_t index = asked_;
+    while (index < wanted_.size() && (wanted_[index].path != filePath || wanted_[index].maxPixelSize != maxPixelSize)) {
+        ++index;
+    }
+    if (!worker_ || index == wanted_.size()) return readPictureHeader(filePath, maxPixelSize, limit_);
+    asked_ = index + 1;
+    std::unique_lock lock(worker_->mutex);
+    // Each read in turn has the limit from its own start.
+    while (worker_->read <= index) {
+        const std::size_t reading = worker_->read;
+        if (worker_->changed.wait_until(lock, worker_->began + limit_, [&] { return worker_->read != reading; }))
+            continue;
+        worker_->abandoned = true;
+        {
+            std::lock_guard stalled(stalledMutex);
+            stalledFolders().insert(worker_->folders[reading]);
+        }
+        lock.unlock();
+        worker_.reset();
+        // The file asked for was the one that stalled, or lies behind it.
+        if (reading == index) return std::nullopt;
+        return readPictureHeader(filePath, maxPixelSize, limit_);
+    }
+    return worker_->headers[index];
+}
+
 QSize downsampledSize(QSize size, double maxPixelSize) {
     // The bound applies to the longer side, whichever way up the picture is.
     return reducedSize(size, thumbnailBound(maxPixelSize)).value_or(size);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace folivo::ImageDecodeUtilities {
 
@@ -109,6 +110,39 @@ struct PictureHeader {
 // quick one.
 std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
                                                std::chrono::milliseconds limit = pictureReadLimit);
+
+// Reads picture headers as readPictureHeader does, ahead of a caller that
+// asks for them in a known order, one after another on one thread kept for
+// them: a build that meets a photograph every few lines would otherwise wait
+// for a thread of its own, twice woken, for each one (tens of milliseconds
+// for twenty photographs on a busy machine). A header asked for is waited
+// for while the read in hand (its own, or one listed before it) is within
+// the limit from its start; a read that runs over leaves its folder stalled
+// until it ends, and from then on every header is read as readPictureHeader
+// reads it. A file asked for out of the order, or not listed, is read that
+// way too. One caller at a time.
+class PictureHeaderReader {
+public:
+    struct Wanted {
+        QString path;
+        double maxPixelSize = 0;
+    };
+    // Starts reading the headers of `wanted`, in that order.
+    explicit PictureHeaderReader(std::vector<Wanted> wanted, std::chrono::milliseconds limit = pictureReadLimit);
+    // Reads no further ahead.
+    ~PictureHeaderReader();
+    PictureHeaderReader(const PictureHeaderReader&) = delete;
+    PictureHeaderReader& operator=(const PictureHeaderReader&) = delete;
+
+    std::optional<PictureHeader> header(const QString& filePath, double maxPixelSize);
+
+private:
+    struct Worker;
+    std::shared_ptr<Worker> worker_;
+    std::vector<Wanted> wanted_;
+    std::size_t asked_ = 0;
+    std::chrono::milliseconds limit_;
+};
 
 // The size downsampledImage gives a picture of `size` (upright) at that
 // bound: its longer side at most maxPixelSize, rounded as it rounds.

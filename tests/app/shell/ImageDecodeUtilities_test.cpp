@@ -123,6 +123,27 @@ TEST_F(ImageFiles, TheHeaderTellsTheSizeTheDecodeGives) {
     }
 }
 
+// Headers read ahead for a build answer as readPictureHeader does: those
+// listed, asked in order or with some passed over, and those asked out of
+// the order or never listed; a file that is no picture gives none.
+TEST_F(ImageFiles, AHeaderReaderAnswersAsEachReadWould) {
+    const QString wide = save("wide.jpg", {3000, 1000}, "jpg");
+    const QString tall = save("tall.png", {500, 1500}, "png", QImageIOHandler::TransformationNone);
+    const QString turned = save("turned.jpg", {1200, 800}, "jpg", QImageIOHandler::TransformationRotate90);
+    const QString text = saveBytes("text.png", "no picture");
+    idu::PictureHeaderReader reader({{wide, 2048}, {tall, 1024}, {text, 2048}, {turned, 300}, {wide, 1024}});
+    const std::pair<QString, double> asked[] = {
+        {wide, 2048}, {text, 2048}, {turned, 300}, {tall, 1024}, {save("late.png", {40, 30}, "png"), 2048},
+        {wide, 1024},
+    };
+    for (const auto& [path, bound] : asked) {
+        SCOPED_TRACE(path.toStdString() + " at " + std::to_string(bound));
+        EXPECT_EQ(reader.header(path, bound), idu::readPictureHeader(path, bound));
+    }
+    EXPECT_EQ(reader.header(turned, 300)->decodedSize, QSize(200, 300));
+    EXPECT_FALSE(reader.header(text, 2048));
+}
+
 TEST_F(ImageFiles, BoundIsRoundedAndAtLeastOne) {
     const QString path = save("tiny.png", {10, 6}, "png");
     EXPECT_EQ(idu::downsampledImage(path, 0.4)->size(), QSize(1, 1));
