@@ -9,5 +9,8 @@ namespace folivo::platform {
 // process's (a few nice steps on Linux), once per thread; a thread cannot
 // raise it again. Does nothing where threads have no priority of their own.
 void lowerCurrentThreadPriority();
+// The same, further below: for work that yields to the other background
+// work too (decoding photographs while diagrams are drawn).
+void lowestCurrentThreadPriority();
 
 }  // namespace folivo::platform

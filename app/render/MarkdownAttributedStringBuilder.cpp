@@ -410,21 +410,32 @@ std::vector<Paragraph> paragraphsOf(const AttributedString& text, const QTextBlo
     return paragraphs;
 }
 
-// Placeholders by label and size, shared by the pieces of one build: drawing
-// one takes milliseconds, a document of many diagrams, formulas or pictures
-// repeats a few looks, and every copy would hold its pixels apart.
+QImage blankPlaceholder(double size, MarkdownTheme theme);
+QImage labelledPlaceholder(QImage image, const QString& label, double size, MarkdownTheme theme,
+                           const QString& fontFamily);
+
+// Placeholders by label and size, shared by the pieces of one build: a
+// document of many diagrams, formulas or pictures repeats a few looks, and
+// every copy would hold its pixels apart. The box and symbol under the
+// label take most of the drawing (half a millisecond): they are drawn once
+// per size, and each label is written on a copy of them.
 class PlaceholderCache {
 public:
     QImage get(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
         std::lock_guard<std::mutex> guard(lock_);
         auto [found, added] = images_.try_emplace({label, size});
-        if (added) found->second = Builder::placeholderImage(label, size, theme, fontFamily);
+        if (added) {
+            auto [blank, drawn] = blanks_.try_emplace(size);
+            if (drawn) blank->second = blankPlaceholder(size, theme);
+            found->second = labelledPlaceholder(blank->second, label, size, theme, fontFamily);
+        }
         return found->second;
     }
 
 private:
     std::mutex lock_;
     std::map<std::pair<QString, double>, QImage> images_;
+    std::map<double, QImage> blanks_;
 };
 
 struct Context {
@@ -515,8 +526,25 @@ struct Context {
 
     double cellWidth(const std::string& cell, int weight, const AttributedString& text);
 
+    // The headers of the piece's local pictures, read ahead; none: each is
+    // read when it comes.
+    ImageDecodeUtilities::PictureHeaderReader* headers;
+
+    std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit) {
+        return headers ? headers->header(path, decodeLimit)
+                       : ImageDecodeUtilities::readPictureHeader(path, decodeLimit);
+    }
+
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
         auto attachment = std::make_shared<platform::FlexibleImageAttachment>(std::move(image), maxHeight);
+        attachments.emplace(attachment->identity(), attachment);
+        return attachment;
+    }
+    // The place of a picture of that natural size still to come, showing
+    // the stand-in meanwhile.
+    Builder::Attachment makePlaceholder(QSizeF naturalSize, QImage standIn, std::optional<double> maxHeight) {
+        auto attachment =
+            std::make_shared<platform::FlexibleImageAttachment>(naturalSize, std::move(standIn), maxHeight);
         attachments.emplace(attachment->identity(), attachment);
         return attachment;
     }
@@ -549,6 +577,15 @@ AttributedString imageLinkPiece(const QString& alt, const QString& target, Conte
     return AttributedString(QLatin1Char('[') + alt + QLatin1Char(']'), format);
 }
 
+// The local file an image's target names; none for a web address or a
+// target that names no file.
+std::optional<QString> localPicturePath(const QString& target, const std::optional<QUrl>& baseURL) {
+    if (URLResolver::isRemote(trimBlanks(target))) return std::nullopt;
+    const auto url = URLResolver::resolve(target, baseURL);
+    if (!url || !url->isLocalFile()) return std::nullopt;
+    return url->toLocalFile();
+}
+
 AttributedString imagePiece(const QString& alt, const QString& target, Context& context, double size,
                             double decodeLimit, std::optional<double> heightLimit) {
     if (context.policy == ImageLoadingPolicy::never) return imageLinkPiece(alt, target, context, size);
@@ -562,6 +599,17 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
     }
     const auto url = URLResolver::resolve(target, context.baseURL);
     if (url && url->isLocalFile()) {
+        const QString path = url->toLocalFile();
+        const auto header = context.pictureHeader(path, decodeLimit);
+        if (header && qint64(header->size.width()) * header->size.height() > Builder::buildDecodePixels) {
+            auto attachment =
+                context.makePlaceholder(QSizeF(header->decodedSize), context.placeholder(alt, size), heightLimit);
+            context.result.pendingLocalImages.push_back(
+                {path, decodeLimit, header->bytes, header->modified, attachment});
+            return context.attachmentString(attachment, alt, size);
+        }
+        // A small picture, or one whose header tells too little: decoded now
+        // (or found to be none, and shown as its link).
         if (auto image = ImageDecodeUtilities::downsampledImage(*url, decodeLimit)) {
             auto attachment = context.makeAttachment(std::move(*image), heightLimit);
             return context.attachmentString(attachment, alt, size);
@@ -883,9 +931,47 @@ struct BuildInputs {
     PlaceholderCache& placeholders;
 };
 
+// The local pictures of the blocks, at their bounds, in the order the build
+// comes to them.
+std::vector<ImageDecodeUtilities::PictureHeaderReader::Wanted> localPictures(const std::vector<MarkdownBlock>& blocks,
+                                                                             std::size_t from, std::size_t to,
+                                                                             const BuildInputs& inputs) {
+    std::vector<ImageDecodeUtilities::PictureHeaderReader::Wanted> wanted;
+    if (inputs.imageLoadingPolicy == ImageLoadingPolicy::never) return wanted;
+    const auto add = [&](const std::string& target, double bound) {
+        if (auto path = localPicturePath(qs(target), inputs.baseURL)) wanted.push_back({std::move(*path), bound});
+    };
+    const auto addInline = [&](const std::string& text, double bound) {
+        if (text.find("![") == std::string::npos) return;
+        for (const InlineImages::Piece& piece : InlineImages::split(text)) {
+            if (const auto* image = std::get_if<InlineImages::Image>(&piece)) add(image->url, bound);
+        }
+    };
+    for (std::size_t i = from; i < to; ++i) {
+        std::visit(base::Overloaded{
+                       [&](const MarkdownBlock::Paragraph& b) { addInline(b.text, Builder::localImageDecodeLimit); },
+                       [&](const MarkdownBlock::RawLine& b) { addInline(b.text, Builder::localImageDecodeLimit); },
+                       [&](const MarkdownBlock::ListItem& b) { addInline(b.text, Builder::localImageDecodeLimit); },
+                       [&](const MarkdownBlock::Table& b) {
+                           for (const auto& row : b.rows) {
+                               for (const std::string& cell : row) addInline(cell, Builder::tableImageDecodeLimit);
+                           }
+                       },
+                       [&](const MarkdownBlock::Image& b) { add(b.url, Builder::localImageDecodeLimit); },
+                       [](const auto&) {},
+                   },
+                   blocks[i].value);
+    }
+    return wanted;
+}
+
 Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std::size_t to, bool endOfText,
                  const BuildInputs& inputs, const Builder::Environment& environment) {
     Piece piece;
+    // Read ahead on a thread of their own while the blocks before them are
+    // written.
+    std::optional<ImageDecodeUtilities::PictureHeaderReader> headers;
+    if (auto wanted = localPictures(blocks, from, to, inputs); !wanted.empty()) headers.emplace(std::move(wanted));
     Context context{inputs.theme,
                     inputs.codeTheme,
                     inputs.baseURL,
@@ -898,7 +984,8 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
                     {},
                     {},
                     inputs.placeholders,
-                    {}};
+                    {},
+                    headers ? &*headers : nullptr};
     DocumentWriter writer(environment, context.attachments);
     for (std::size_t i = from; i < to; ++i) {
         if (environment.isCancelled && environment.isCancelled()) {
@@ -988,6 +1075,8 @@ void appendPiece(Builder::BuildResult& whole, Piece& piece, qsizetype offset,
               [](const Builder::Attachment& a, const Builder::Attachment& b) { return a->identity() < b->identity(); });
     std::move(part.pendingRemoteImages.begin(), part.pendingRemoteImages.end(),
               std::back_inserter(whole.pendingRemoteImages));
+    std::move(part.pendingLocalImages.begin(), part.pendingLocalImages.end(),
+              std::back_inserter(whole.pendingLocalImages));
     std::move(part.pendingMermaid.begin(), part.pendingMermaid.end(), std::back_inserter(whole.pendingMermaid));
     std::move(part.pendingMath.begin(), part.pendingMath.end(), std::back_inserter(whole.pendingMath));
 }
@@ -1061,6 +1150,7 @@ Builder::BuildResult Builder::build(std::string_view markdown, MarkdownTheme the
     if (result.cancelled) {
         result.blockPositions.clear();
         result.pendingRemoteImages.clear();
+        result.pendingLocalImages.clear();
         result.pendingMermaid.clear();
         result.pendingMath.clear();
         result.pendingCode.clear();
@@ -1183,8 +1273,11 @@ void drawPlaceholderSymbol(QPainter& painter, const QString& symbol, const QSize
 
 }  // namespace
 
-QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
-    const QFont font = placeholderFont(fontFamily, size);
+namespace {
+
+// The placeholder of an image without its label: the box and the photo
+// symbol, the costly part of it, drawn once per build and size.
+QImage blankPlaceholder(double size, MarkdownTheme theme) {
     const double width = 8 * size;
     const double height = 5 * size;
     return placeholderBox(width, height, theme, [&](QPainter& painter, const QColor& ink) {
@@ -1195,18 +1288,42 @@ QImage Builder::placeholderImage(const QString& label, double size, MarkdownThem
             const double y = height - (0.4 * size + (height - symbolSize.height()) / 2) - symbolSize.height();
             drawPlaceholderSymbol(painter, symbol, symbolSize, width, y, ink);
         }
-        if (!label.isEmpty()) {
-            painter.setFont(font);
-            painter.setPen(ink);
-            const QFontMetricsF metrics(font, painter.device());
-            const QString shown = metrics.elidedText(label, Qt::ElideRight, width - 8);
-            const double labelWidth = metrics.horizontalAdvance(shown);
-            const double lineHeight = metrics.height();
-            const QRectF box(QPointF((width - labelWidth) / 2, height - 0.4 * size - lineHeight),
-                             QSizeF(labelWidth + 1, lineHeight));
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
-        }
     });
+}
+
+// The label written into (a copy of) the blank placeholder of that size.
+QImage labelledPlaceholder(QImage image, const QString& label, double size, MarkdownTheme theme,
+                           const QString& fontFamily) {
+    if (label.isEmpty() || image.isNull()) return image;
+    const double ratio = kPlaceholderPixelRatio;
+    const double width = 8 * size;
+    const double height = 5 * size;
+    const QFont font = placeholderFont(fontFamily, size);
+    // Drawn in points on the pixels, as the box was.
+    image.setDevicePixelRatio(1);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(ratio, ratio);
+        painter.setFont(font);
+        painter.setPen(Builder::secondaryLabelColor(theme));
+        const QFontMetricsF metrics(font, painter.device());
+        const QString shown = metrics.elidedText(label, Qt::ElideRight, width - 8);
+        const double labelWidth = metrics.horizontalAdvance(shown);
+        const double lineHeight = metrics.height();
+        const QRectF box(QPointF((width - labelWidth) / 2, height - 0.4 * size - lineHeight),
+                         QSizeF(labelWidth + 1, lineHeight));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+}  // namespace
+
+QImage Builder::placeholderImage(const QString& label, double size, MarkdownTheme theme, const QString& fontFamily) {
+    return labelledPlaceholder(blankPlaceholder(size, theme), label, size, theme, fontFamily);
 }
 
 QImage Builder::messageImage(const QString& title, const QString& detail, double size, MarkdownTheme theme,

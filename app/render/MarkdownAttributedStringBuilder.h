@@ -1,7 +1,7 @@
 // Turns the Markdown body of a document into styled text for the read-only
 // text view: one pass over the block parser's blocks, one styled paragraph
-// per line, placeholders for what is finished later (remote images, Mermaid
-// diagrams, formulas), the character range of every heading, and the
+// per line, placeholders for what is finished later (remote images, large
+// local pictures, Mermaid diagrams, formulas), the character range of every heading, and the
 // code-block bands. The text is written as a row of chunks cut between
 // Markdown blocks (a ChunkedDocument), so that no document grows too tall to
 // lay out; a long text is built in several pieces at once. The chunks are
@@ -53,6 +53,18 @@ public:
         QUrl url;
         Attachment attachment;
     };
+    // A picture file whose decoding waits for the view: the attachment
+    // holds its place at the picture's size, from its file's header.
+    struct PendingLocalImage {
+        QString path;
+        // The bound its longer side is decoded to, in pixels.
+        double decodeLimit = 0;
+        // The file as its header found it: a new text's picture of the same
+        // file, unchanged, is the same picture.
+        qint64 fileBytes = 0;
+        std::int64_t modified = 0;
+        Attachment attachment;
+    };
     struct PendingMermaid {
         std::string code;
         MarkdownTheme theme = MarkdownTheme::sepia;
@@ -85,6 +97,8 @@ public:
         // the heading's text, its line break included.
         std::map<std::int64_t, TextRange> headingRangesByLine;
         std::vector<PendingRemoteImage> pendingRemoteImages;
+        // In text order.
+        std::vector<PendingLocalImage> pendingLocalImages;
         std::vector<PendingMermaid> pendingMermaid;
         std::vector<PendingMath> pendingMath;
         // Code left plain for later highlighting, in text order (only when
@@ -158,6 +172,11 @@ public:
     // Local images decode to at most this many pixels on the longer side.
     static constexpr double localImageDecodeLimit = 2048;
     static constexpr double tableImageDecodeLimit = 1024;
+    // A local image of at most this many pixels is decoded in the build (in
+    // a millisecond or so: icons and badges show with the text); a larger
+    // one is left to the view, in its place at its size, so that photographs
+    // further down never hold the text back.
+    static constexpr qint64 buildDecodePixels = qint64(1) << 18;
     // The room between two table columns, in units of the cells' font size.
     static constexpr double tableColumnGap = 1.5;
 

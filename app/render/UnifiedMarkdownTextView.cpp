@@ -155,6 +155,23 @@ QThreadPool& workPool() {
     return *QThreadPool::globalInstance();
 }
 
+// How many local pictures are decoded at once: half the processors, so that
+// diagrams and the window keep the others.
+int decodeThreads() {
+    return std::clamp(QThread::idealThreadCount() / 2, 1, UnifiedMarkdownTextView::maxConcurrentDecodes);
+}
+
+// Local pictures are decoded here, apart from the work pool: a diagram never
+// queues behind a photograph.
+QThreadPool& decodePool() {
+    static QThreadPool* const pool = platform::newApplicationWorkerPool(decodeThreads());
+    return *pool;
+}
+
+std::optional<QImage> decodeLocalImage(const Builder::PendingLocalImage& item) {
+    return ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+}
+
 // The grey and black ink of a picture on a transparent ground in another
 // colour, its coverage kept; coloured ink stays as it is.
 QImage inkInColor(const QImage& picture, const QColor& color) {
@@ -270,6 +287,7 @@ public:
           services(std::move(services)) {
         if (!this->services.imageFetcher) this->services.imageFetcher = platform::ImageFetchService::shared();
         if (!this->services.renderMermaid) this->services.renderMermaid = renderMermaidDiagram;
+        if (!this->services.decodeLocalImage) this->services.decodeLocalImage = decodeLocalImage;
         if (!this->services.makeFormulaTypesetter) {
             this->services.makeFormulaTypesetter = [] { return std::make_unique<KatexFormulaTypesetter>(); };
         }
@@ -398,9 +416,11 @@ public:
                 imageWork = makeWork(std::move(result.pendingRemoteImages), generation, std::nullopt);
             }
         }
+        auto localWork = makeLocalWork(std::move(result.pendingLocalImages), generation);
         auto diagramWork = makeDiagramWork(std::move(result.pendingMermaid), generation);
         auto mathWork = makeMathWork(std::move(result.pendingMath), generation);
         carryPictures(imageWork, images.lock(), *result.attributedString);
+        carryPictures(localWork, localImages.lock(), *result.attributedString);
         carryPictures(diagramWork, diagrams.lock(), *result.attributedString);
         carryPictures(mathWork, formulas.lock(), *result.attributedString);
 
@@ -427,8 +447,9 @@ public:
 
         // Every list is counted before any starts: one whose items all came
         // with the text ends as it starts.
-        openLists = int(bool(imageWork)) + int(bool(diagramWork)) + int(bool(mathWork));
+        openLists = int(bool(imageWork)) + int(bool(localWork)) + int(bool(diagramWork)) + int(bool(mathWork));
         heldImages.reset();
+        heldLocalImages.reset();
         heldDiagrams.reset();
         heldFormulas.reset();
         if (!consent.empty()) {
@@ -436,8 +457,11 @@ public:
             view.showImagePrompt();
         }
         if (imageWork) startRemoteImages(imageWork);
+        // Diagrams and formulas before pictures: a picture waits for those
+        // on screen.
         if (diagramWork) startMermaid(diagramWork);
         if (mathWork) startMath(mathWork);
+        if (localWork) startLocalImages(localWork);
         emit view.buildApplied(generation);
         if (openLists == 0) emit view.resolutionFinished(generation);
     }
@@ -553,16 +577,12 @@ public:
         if (--openLists == 0) emit view.resolutionFinished(generation);
     }
 
-    // The waiting item nearest the view among those of laid-out chunks and
-    // within the list's reach.
-    template <typename Item>
-    std::optional<std::size_t> nearestWaiting(const Work<Item>& work) const {
+    // Calls `visit` with the index of every item of laid-out chunks, in
+    // text order, until it answers true.
+    template <typename Item, typename Visit>
+    void visitLaidOut(const Work<Item>& work, Visit visit) const {
         const platform::RichTextView& text = *view.textView_;
         const platform::ChunkedDocument& document = text.document();
-        const double reach =
-            work.reach ? *work.reach * std::max(text.viewport()->height(), 1) : std::numeric_limits<double>::infinity();
-        std::optional<std::size_t> nearest;
-        double nearestDistance = std::numeric_limits<double>::infinity();
         for (int chunk = 0; chunk < document.chunkCount(); ++chunk) {
             if (!text.isChunkLaidOut(chunk)) continue;
             const qsizetype start = document.chunkStart(chunk);
@@ -570,22 +590,53 @@ public:
             auto it = std::lower_bound(work.items.begin(), work.items.end(), start,
                                        [](const Item& item, qsizetype p) { return positionOf(item) < p; });
             for (; it != work.items.end() && positionOf(*it) < end; ++it) {
-                const std::size_t index = std::size_t(it - work.items.begin());
-                if (work.states[index] != ItemState::waiting) continue;
-                const double distance = text.distanceFromView(positionOf(*it));
-                if (distance > reach || distance >= nearestDistance) continue;
-                nearest = index;
-                nearestDistance = distance;
+                if (visit(std::size_t(it - work.items.begin()))) return;
             }
         }
+    }
+
+    // The waiting item nearest the view among those of laid-out chunks and
+    // within the list's reach, and within `bound` pixels of the view.
+    template <typename Item>
+    std::optional<std::size_t> nearestWaiting(const Work<Item>& work, std::optional<double> bound) const {
+        const platform::RichTextView& text = *view.textView_;
+        double reach =
+            work.reach ? *work.reach * std::max(text.viewport()->height(), 1) : std::numeric_limits<double>::infinity();
+        if (bound) reach = std::min(reach, *bound);
+        std::optional<std::size_t> nearest;
+        double nearestDistance = std::numeric_limits<double>::infinity();
+        visitLaidOut(work, [&](std::size_t index) {
+            if (work.states[index] != ItemState::waiting) return false;
+            const double distance = text.distanceFromView(positionOf(work.items[index]));
+            if (distance > reach || distance >= nearestDistance) return false;
+            nearest = index;
+            nearestDistance = distance;
+            return false;
+        });
         return nearest;
     }
 
+    // Whether an item of the list on screen is still to come: waiting, or
+    // being made.
     template <typename Item>
-    std::optional<std::size_t> takeNext(Work<Item>& work) {
+    bool awaitedOnScreen(const Work<Item>& work) const {
+        if (work.generation != renderGeneration) return false;
+        const platform::RichTextView& text = *view.textView_;
+        bool awaited = false;
+        visitLaidOut(work, [&](std::size_t index) {
+            const ItemState state = work.states[index];
+            awaited = (state == ItemState::waiting || state == ItemState::inFlight) &&
+                      text.distanceFromView(positionOf(work.items[index])) <= 0;
+            return awaited;
+        });
+        return awaited;
+    }
+
+    template <typename Item>
+    std::optional<std::size_t> takeNext(Work<Item>& work, std::optional<double> bound = std::nullopt) {
         // A stale list starts nothing more: a newer build has its own.
         if (work.generation == renderGeneration) {
-            if (const auto index = nearestWaiting(work)) {
+            if (const auto index = nearestWaiting(work, bound)) {
                 work.states[*index] = ItemState::inFlight;
                 ++work.inFlight;
                 return index;
@@ -625,6 +676,7 @@ public:
     }
 
     using ImageWork = Work<Builder::PendingRemoteImage>;
+    using LocalImageWork = Work<Builder::PendingLocalImage>;
     using DiagramWork = Work<Builder::PendingMermaid>;
     struct MathWork : Work<Builder::PendingMath> {
         std::unique_ptr<FormulaTypesetter> typesetter;
@@ -642,6 +694,9 @@ public:
     // What tells a picture of the text shown apart: one of a new text with
     // the same key is the same picture.
     static const QUrl& pictureKey(const Builder::PendingRemoteImage& item) { return item.url; }
+    static auto pictureKey(const Builder::PendingLocalImage& item) {
+        return std::tie(item.path, item.decodeLimit, item.fileBytes, item.modified);
+    }
     static auto pictureKey(const Builder::PendingMermaid& item) {
         return std::tie(item.code, item.theme, item.fontSize, item.fontFamily);
     }
@@ -774,8 +829,11 @@ public:
 
     void fillAll() {
         if (auto work = images.lock()) fillImages(work);
+        // Diagrams and formulas before pictures: a picture waits for those
+        // on screen.
         if (auto work = diagrams.lock()) fillDiagrams(work);
         if (auto work = formulas.lock()) typesetNext(work);
+        if (auto work = localImages.lock()) fillLocalImages(work);
     }
 
     // Starts a list counted in openLists.
@@ -826,6 +884,71 @@ public:
         fillImages(work);
     }
 
+    std::shared_ptr<LocalImageWork> makeLocalWork(std::vector<Builder::PendingLocalImage> items,
+                                                  std::int64_t generation) {
+        if (items.empty()) return nullptr;
+        return makeWork(std::move(items), generation, std::nullopt);
+    }
+
+    void startLocalImages(const std::shared_ptr<LocalImageWork>& work) {
+        localImages = work;
+        heldLocalImages = work;
+        fillLocalImages(work);
+    }
+
+    // Whether a diagram or formula on screen is still to come.
+    bool diagramOrFormulaAwaitedOnScreen() const {
+        const auto diagramWork = diagrams.lock();
+        const auto mathWork = formulas.lock();
+        return (diagramWork && awaitedOnScreen(*diagramWork)) || (mathWork && awaitedOnScreen(*mathWork));
+    }
+
+    // Local pictures are decoded once no diagram or formula on screen waits
+    // (a photograph's decoding never holds one back), those on screen first:
+    // one off screen only once every picture on screen is in.
+    void fillLocalImages(const std::shared_ptr<LocalImageWork>& work) {
+        const int window = decodeThreads();
+        while (work->inFlight < window && decodeNext(work)) {
+        }
+    }
+
+    bool decodeNext(const std::shared_ptr<LocalImageWork>& work) {
+        std::optional<double> bound;
+        if (work->generation == renderGeneration) {
+            // Nothing is nearer than on screen: a bound below 0 takes none.
+            if (diagramOrFormulaAwaitedOnScreen()) {
+                bound = -1;
+            } else if (awaitedOnScreen(*work)) {
+                bound = 0;
+            }
+        }
+        const auto index = takeNext(*work, bound);
+        if (!index) return false;
+        // The worker gets the file, not the attachment: the text's objects
+        // stay with the GUI thread.
+        Builder::PendingLocalImage item = work->items[*index];
+        item.attachment.reset();
+        QPointer<UnifiedMarkdownTextView> guard(&view);
+        decodePool().start([guard, work, index = *index, item = std::move(item), decode = services.decodeLocalImage] {
+            platform::lowestCurrentThreadPriority();
+            std::optional<QImage> image = decode(item);
+            onGuiThread([guard, work, index, image = std::move(image)] {
+                if (!guard) return;
+                Coordinator& self = *guard->coordinator_;
+                std::optional<qsizetype> shown;
+                // A file that turned out no picture keeps its place and
+                // its placeholder, as a download that fails does.
+                if (image && !image->isNull() &&
+                    self.applyResolvedImage(work->items[index].attachment, *image, work->generation)) {
+                    shown = image->sizeInBytes();
+                }
+                self.itemTried(*work, index, shown);
+                self.fillLocalImages(work);
+            });
+        });
+        return true;
+    }
+
     std::shared_ptr<DiagramWork> makeDiagramWork(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
         if (items.empty()) return nullptr;
         return makeWork(std::move(items), generation, std::optional<double>(pictureReach));
@@ -870,10 +993,12 @@ public:
                     self.applyResolvedImage(attachment, failure->picture, work->generation, failure->toolTip);
                 } else if (self.applyResolvedImage(attachment, *image, work->generation)) {
                     shown = image->sizeInBytes();
+                    self.traceFirst(attachment, "first_diagram_picture", "first_diagram");
                 }
                 self.itemTried(*work, index, shown);
                 if (shown) self.trimPictures();
                 self.fillDiagrams(work);
+                if (auto pictures = self.localImages.lock()) self.fillLocalImages(pictures);
             });
         });
         return true;
@@ -923,7 +1048,7 @@ public:
                     const QImage picture = work->ink ? inkInColor(*result.image, *work->ink) : *result.image;
                     if (self.applyResolvedImage(item.attachment, picture, work->generation)) {
                         shown = picture.sizeInBytes();
-                        self.traceFirstFormula(item.attachment);
+                        self.traceFirst(item.attachment, "first_formula_picture", "first_formula");
                     }
                 } else if (!result.failure.isEmpty()) {
                     // A formula that cannot be typeset says so, and why,
@@ -936,17 +1061,18 @@ public:
                 self.itemTried(*work, index, shown);
                 if (shown) self.trimPictures();
                 self.typesetNext(work);
+                if (auto pictures = self.localImages.lock()) self.fillLocalImages(pictures);
             });
         });
     }
 
-    // The launch trace's first formula: when the picture goes in, and when
-    // the screen shows it where the formula stands.
-    void traceFirstFormula(const Builder::Attachment& attachment) {
+    // The launch trace's first formula or diagram: when the picture goes in,
+    // and when the screen shows it where it stands.
+    void traceFirst(const Builder::Attachment& attachment, const char* pictureMark, const char* screenMark) {
         if (!StartupTrace::enabled()) return;
-        StartupTrace::mark("first_formula_picture");
+        StartupTrace::mark(pictureMark);
         platform::RichTextView* text = view.textView_;
-        StartupTrace::markWhenOnScreen(text->viewport(), "first_formula",
+        StartupTrace::markWhenOnScreen(text->viewport(), screenMark,
                                        [text, weak = std::weak_ptr(attachment)]() -> std::optional<QRect> {
                                            const auto attachment = weak.lock();
                                            if (!attachment || attachment->positions().empty()) return std::nullopt;
@@ -1105,9 +1231,11 @@ public:
     // The lists of the text shown; older lists live on while their last
     // items are in flight.
     std::weak_ptr<ImageWork> images;
+    std::weak_ptr<LocalImageWork> localImages;
     std::weak_ptr<DiagramWork> diagrams;
     std::weak_ptr<MathWork> formulas;
     std::shared_ptr<ImageWork> heldImages;
+    std::shared_ptr<LocalImageWork> heldLocalImages;
     std::shared_ptr<DiagramWork> heldDiagrams;
     std::shared_ptr<MathWork> heldFormulas;
 
@@ -1302,7 +1430,7 @@ bool UnifiedMarkdownTextView::isMakingPictures() const {
         const auto work = weak.lock();
         return work && work->generation == c.renderGeneration && work->inFlight > 0;
     };
-    if (c.fillScheduled || busy(c.images) || busy(c.diagrams) || busy(c.formulas)) return true;
+    if (c.fillScheduled || busy(c.images) || busy(c.localImages) || busy(c.diagrams) || busy(c.formulas)) return true;
     const auto& pictures = textView_->document().pictures();
     return std::any_of(pictures.begin(), pictures.end(),
                        [](const auto& picture) { return picture && picture->isReducing(); });

@@ -3,9 +3,13 @@
 // changes (theme, font size, line height, code theme, image policy), shows
 // the newest build (the beginning of a long text first), then fills in remote
 // images (four downloads at a time; under the "ask" policy only once the
-// reader agrees), Mermaid diagrams (two at a time) and formulas (one at a
-// time), and highlights code as its part of the text comes on screen. Render
-// generations keep every late result of an older build out of the text.
+// reader agrees), large local pictures (decoded a few at a time), Mermaid
+// diagrams (two at a time) and formulas (one at a time), and highlights code
+// as its part of the text comes on screen. What is on screen is made first:
+// a local picture waits while a diagram or formula on screen is still to
+// come, and one off screen while any of those or a picture on screen is.
+// Render generations keep every late result of an older build out of the
+// text.
 #pragma once
 
 #include "app/render/FormulaPicture.h"
@@ -56,6 +60,9 @@ public:
     struct Services {
         std::shared_ptr<platform::ImageFetchService> imageFetcher;
         std::function<std::optional<QImage>(const MarkdownAttributedStringBuilder::PendingMermaid&)> renderMermaid;
+        // Decodes a local picture at its bound, off the GUI thread.
+        std::function<std::optional<QImage>(const MarkdownAttributedStringBuilder::PendingLocalImage&)>
+            decodeLocalImage;
         std::function<std::unique_ptr<FormulaTypesetter>()> makeFormulaTypesetter;
     };
 
@@ -63,6 +70,9 @@ public:
     static constexpr double remoteImageDecodeLimit = 4096;
     static constexpr int maxConcurrentDownloads = 4;
     static constexpr int maxConcurrentDiagrams = 2;
+    // Local pictures decoded at once, at most (fewer on a machine with fewer
+    // than eight processors: half of them, one at least).
+    static constexpr int maxConcurrentDecodes = 4;
     // Diagrams and formulas are made once they lie within this many view
     // heights of the view.
     static constexpr double pictureReach = 2;
@@ -137,8 +147,8 @@ public:
     std::int64_t appliedGeneration() const;
     // Whether remote images of the text shown wait for the reader's consent.
     bool isAwaitingImageConsent() const;
-    // Whether a picture of the text shown (a remote image, diagram or
-    // formula) is being made, or reduced for the size it is shown at, or a
+    // Whether a picture of the text shown (a remote image, local picture,
+    // diagram or formula) is being made, or reduced for the size it is shown at, or a
     // look for those that came near the view is due: while not, the text
     // shows all it will until the reader moves, once what the last of them
     // asked for is painted.

@@ -77,6 +77,15 @@ std::optional<QImage> loadWhole(MakeReader makeReader) {
     return finish(reader->read());
 }
 
+// A size of the picture's own orientation brought within the bound (on the
+// longer side); none when it is within it already.
+std::optional<QSize> reducedSize(QSize size, int bound) {
+    if (!size.isValid() || std::max(size.width(), size.height()) <= bound) return std::nullopt;
+    const double scale = double(bound) / double(std::max(size.width(), size.height()));
+    return size.width() >= size.height() ? QSize(bound, std::max(1, int(std::lround(size.height() * scale))))
+                                         : QSize(std::max(1, int(std::lround(size.width() * scale))), bound);
+}
+
 template <typename MakeReader>
 std::optional<QImage> decode(MakeReader makeReader, double maxPixelSize) {
     admitFullDecodes();
@@ -85,16 +94,10 @@ std::optional<QImage> decode(MakeReader makeReader, double maxPixelSize) {
     if (!reader->canRead()) return loadWhole(makeReader);
     reader->setAutoTransform(true);
     const QSize size = reader->size();
-    const bool reduce = size.isValid() && std::max(size.width(), size.height()) > bound;
+    const std::optional<QSize> scaled = reducedSize(size, bound);
     // Refused before anything is allocated.
-    if (absurdToDecode(size, reader->format(), reduce)) return std::nullopt;
-    if (reduce) {
-        const double scale = double(bound) / double(std::max(size.width(), size.height()));
-        const QSize scaled = size.width() >= size.height()
-                                 ? QSize(bound, std::max(1, int(std::lround(size.height() * scale))))
-                                 : QSize(std::max(1, int(std::lround(size.width() * scale))), bound);
-        reader->setScaledSize(scaled);
-    }
+    if (absurdToDecode(size, reader->format(), bool(scaled))) return std::nullopt;
+    if (scaled) reader->setScaledSize(*scaled);
     QImage image = reader->read();
     if (image.isNull()) return loadWhole(makeReader);
     return finish(std::move(image));
@@ -207,14 +210,14 @@ FileAnswer readRegularFile(const QByteArray& path, bool bytesWanted) {
 }
 
 // readWithin, telling a read that ran over the limit from one never started.
-std::optional<QByteArray> runWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit,
-                                    bool& timedOut) {
+template <typename T>
+std::optional<T> runWithin(std::function<std::optional<T>()> read, std::chrono::milliseconds limit, bool& timedOut) {
     timedOut = false;
     struct Shared {
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
-        std::optional<QByteArray> result;
+        std::optional<T> result;
     };
     if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
         --readsRunning;
@@ -223,7 +226,7 @@ std::optional<QByteArray> runWithin(std::function<std::optional<QByteArray>()> r
     auto shared = std::make_shared<Shared>();
     try {
         std::thread([shared, read = std::move(read)] {
-            std::optional<QByteArray> result = read();
+            std::optional<T> result = read();
             {
                 std::lock_guard lock(shared->mutex);
                 shared->result = std::move(result);
@@ -244,14 +247,12 @@ std::optional<QByteArray> runWithin(std::function<std::optional<QByteArray>()> r
     return std::move(shared->result);
 }
 
-}  // namespace
-
-std::optional<QByteArray> readWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit) {
-    bool timedOut = false;
-    return runWithin(std::move(read), limit, timedOut);
-}
-
-std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::milliseconds limit) {
+// What `look` finds in the file (named as the system names it), looked at
+// on a thread of its own within the limit; a look that runs over leaves
+// the file's folder stalled until it ends.
+template <typename T>
+std::optional<T> lookWithin(const QString& filePath, std::chrono::milliseconds limit,
+                            std::function<std::optional<T>(const QByteArray& path)> look) {
     if (filePath.isEmpty()) return std::nullopt;
     const QString folder = QFileInfo(filePath).absolutePath();
     if (isStalled(folder)) return std::nullopt;
@@ -260,9 +261,9 @@ std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::
     auto overrun = std::make_shared<std::atomic<int>>(0);
     const QByteArray path = QFile::encodeName(filePath);
     bool timedOut = false;
-    std::optional<QByteArray> bytes = runWithin(
-        [path, folder, overrun]() -> std::optional<QByteArray> {
-            std::optional<QByteArray> result = readRegularFile(path, true).bytes;
+    std::optional<T> found = runWithin<T>(
+        [path, folder, overrun, look = std::move(look)]() -> std::optional<T> {
+            std::optional<T> result = look(path);
             // 0: still waited for; 1: the caller gave up and marked the folder.
             if (overrun->exchange(2) == 1) {
                 std::lock_guard lock(stalledMutex);
@@ -278,7 +279,162 @@ std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::
             stalledFolders().insert(folder);
         }
     }
-    return bytes;
+    return found;
+}
+
+std::int64_t modifiedNs(const struct stat& status) {
+    return std::int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+// The header of a regular file's picture; a pipe or a device is never
+// opened, as in readRegularFile.
+std::optional<PictureHeader> headerOf(const QByteArray& path, int bound) {
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxPictureFileBytes)
+        return std::nullopt;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxPictureFileBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read as decode reads the file's bytes: the format from the content.
+    QImageReader reader(&file);
+    if (!reader.canRead()) return std::nullopt;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    const std::optional<QSize> scaled = reducedSize(size, bound);
+    if (absurdToDecode(size, reader.format(), bool(scaled))) return std::nullopt;
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const auto upright = [turned](QSize s) { return turned ? s.transposed() : s; };
+    return PictureHeader{upright(size), upright(scaled.value_or(size)), qint64(status.st_size), modifiedNs(status)};
+}
+
+}  // namespace
+
+std::optional<QByteArray> readWithin(std::function<std::optional<QByteArray>()> read, std::chrono::milliseconds limit) {
+    bool timedOut = false;
+    return runWithin<QByteArray>(std::move(read), limit, timedOut);
+}
+
+std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::milliseconds limit) {
+    return lookWithin<QByteArray>(filePath, limit,
+                                  [](const QByteArray& path) { return readRegularFile(path, true).bytes; });
+}
+
+std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
+                                               std::chrono::milliseconds limit) {
+    const int bound = thumbnailBound(maxPixelSize);
+    return lookWithin<PictureHeader>(filePath, limit,
+                                     [bound](const QByteArray& path) { return headerOf(path, bound); });
+}
+
+// The thread of a PictureHeaderReader and the headers it has read.
+struct PictureHeaderReader::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<QByteArray> paths;  // as the system names them
+    std::vector<QString> folders;
+    std::vector<int> bounds;
+    std::vector<std::optional<PictureHeader>> headers;
+    // Headers read so far (in order), and when the read of the next began.
+    std::size_t read = 0;
+    std::chrono::steady_clock::time_point began;
+    bool quit = false;
+    // Left to end by itself: the read of `read` ran over its limit, and its
+    // folder counts as stalled until it ends.
+    bool abandoned = false;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        while (!quit && read < paths.size()) {
+            const std::size_t index = read;
+            began = std::chrono::steady_clock::now();
+            lock.unlock();
+            std::optional<PictureHeader> header;
+            if (!isStalled(folders[index])) header = headerOf(paths[index], bounds[index]);
+            lock.lock();
+            headers[index] = std::move(header);
+            read = index + 1;
+            changed.notify_all();
+            if (abandoned) {
+                std::lock_guard stalled(stalledMutex);
+                stalledFolders().erase(stalledFolders().find(folders[index]));
+                break;
+            }
+        }
+        lock.unlock();
+        --readsRunning;
+    }
+};
+
+PictureHeaderReader::PictureHeaderReader(std::vector<Wanted> wanted, std::chrono::milliseconds limit)
+    : wanted_(std::move(wanted)), limit_(limit) {
+    if (wanted_.empty()) return;
+    // The thread counts as a read still running for as long as it lives.
+    if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
+        --readsRunning;
+        return;
+    }
+    auto worker = std::make_shared<Worker>();
+    for (const Wanted& file : wanted_) {
+        worker->paths.push_back(QFile::encodeName(file.path));
+        worker->folders.push_back(QFileInfo(file.path).absolutePath());
+        worker->bounds.push_back(thumbnailBound(file.maxPixelSize));
+    }
+    worker->headers.resize(wanted_.size());
+    // The first read's limit runs from now, however late the thread starts.
+    worker->began = std::chrono::steady_clock::now();
+    try {
+        std::thread([worker] { worker->run(); }).detach();
+    } catch (const std::system_error&) {
+        --readsRunning;
+        return;
+    }
+    worker_ = std::move(worker);
+}
+
+PictureHeaderReader::~PictureHeaderReader() {
+    if (!worker_) return;
+    std::lock_guard lock(worker_->mutex);
+    worker_->quit = true;
+}
+
+std::optional<PictureHeader> PictureHeaderReader::header(const QString& filePath, double maxPixelSize) {
+    std::size_t index = asked_;
+    while (index < wanted_.size() && (wanted_[index].path != filePath || wanted_[index].maxPixelSize != maxPixelSize)) {
+        ++index;
+    }
+    if (!worker_ || index == wanted_.size()) return readPictureHeader(filePath, maxPixelSize, limit_);
+    asked_ = index + 1;
+    std::unique_lock lock(worker_->mutex);
+    // Each read in turn has the limit from its own start.
+    while (worker_->read <= index) {
+        const std::size_t reading = worker_->read;
+        if (worker_->changed.wait_until(lock, worker_->began + limit_, [&] { return worker_->read != reading; }))
+            continue;
+        worker_->abandoned = true;
+        {
+            std::lock_guard stalled(stalledMutex);
+            stalledFolders().insert(worker_->folders[reading]);
+        }
+        lock.unlock();
+        worker_.reset();
+        // The file asked for was the one that stalled, or lies behind it.
+        if (reading == index) return std::nullopt;
+        return readPictureHeader(filePath, maxPixelSize, limit_);
+    }
+    return worker_->headers[index];
+}
+
+QSize downsampledSize(QSize size, double maxPixelSize) {
+    // The bound applies to the longer side, whichever way up the picture is.
+    return reducedSize(size, thumbnailBound(maxPixelSize)).value_or(size);
 }
 
 // The thread of a PictureFileReader and the one read it is given at a time.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace folivo::ImageDecodeUtilities {
 
@@ -87,6 +88,65 @@ std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelS
 std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize);
 // The same for an image held in memory (a downloaded body).
 std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize);
+
+// What a picture file tells of itself before its pixels are read.
+struct PictureHeader {
+    // The whole picture's size, upright (its orientation tag applied).
+    QSize size;
+    // The size downsampledImage gives it at the bound asked for.
+    QSize decodedSize;
+    // The file's length and last change (nanoseconds since the epoch): a
+    // picture read again is the same while these are.
+    qint64 bytes = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const PictureHeader&, const PictureHeader&) = default;
+};
+
+// The header of the picture in the file, read (within `limit`, on the terms
+// of readPictureFile) without decoding its pixels: a few kilobytes of a
+// photograph that takes a tenth of a second to decode. None when the file is
+// not there, no picture, of a size its header does not give, or one that
+// downsampledImage would refuse; that answer then gives no picture or a
+// quick one.
+std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
+                                               std::chrono::milliseconds limit = pictureReadLimit);
+
+// Reads picture headers as readPictureHeader does, ahead of a caller that
+// asks for them in a known order, one after another on one thread kept for
+// them: a build that meets a photograph every few lines would otherwise wait
+// for a thread of its own, twice woken, for each one (tens of milliseconds
+// for twenty photographs on a busy machine). A header asked for is waited
+// for while the read in hand (its own, or one listed before it) is within
+// the limit from its start; a read that runs over leaves its folder stalled
+// until it ends, and from then on every header is read as readPictureHeader
+// reads it. A file asked for out of the order, or not listed, is read that
+// way too. One caller at a time.
+class PictureHeaderReader {
+public:
+    struct Wanted {
+        QString path;
+        double maxPixelSize = 0;
+    };
+    // Starts reading the headers of `wanted`, in that order.
+    explicit PictureHeaderReader(std::vector<Wanted> wanted, std::chrono::milliseconds limit = pictureReadLimit);
+    // Reads no further ahead.
+    ~PictureHeaderReader();
+    PictureHeaderReader(const PictureHeaderReader&) = delete;
+    PictureHeaderReader& operator=(const PictureHeaderReader&) = delete;
+
+    std::optional<PictureHeader> header(const QString& filePath, double maxPixelSize);
+
+private:
+    struct Worker;
+    std::shared_ptr<Worker> worker_;
+    std::vector<Wanted> wanted_;
+    std::size_t asked_ = 0;
+    std::chrono::milliseconds limit_;
+};
+
+// The size downsampledImage gives a picture of `size` (upright) at that
+// bound: its longer side at most maxPixelSize, rounded as it rounds.
+QSize downsampledSize(QSize size, double maxPixelSize);
 
 // PNG bytes of the image redrawn into an 8-bit RGBA bitmap whose longer side
 // is at most maxPixelSize; none for an empty or degenerate size.

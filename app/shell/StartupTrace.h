@@ -4,6 +4,7 @@
 // window is painted ("window"), when the text of its first document is first
 // painted ("first_text"), when its first formula picture is put in the text
 // ("first_formula_picture") and when the screen shows it ("first_formula"),
+// the same for its first diagram ("first_diagram_picture", "first_diagram"),
 // and when that document's whole text is in the view and painted
 // ("whole_text"). That many milliseconds after the whole text it
 // writes the resident memory then and at its peak, the resident memory of the

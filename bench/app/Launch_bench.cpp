@@ -1,5 +1,4 @@
 // Launching the reader as a user does, on generated documents of 50 KB,
-// Launching the reader as a user does, on generated documents of 50 KB,
 // 1 MiB, 12 MiB and 48 MiB and on real Markdown of 12 MiB and 48 MiB (every
 // Markdown file that the npm packages of resources/ and /usr/share/doc hold,
 // concatenated, as often as it takes), under the offscreen platform: launch
@@ -10,7 +9,9 @@
 // waited; beside it cmark turning the same file into HTML. Then how long a
 // formula on the first screen takes to reach the screen (its pixels grabbed
 // from the screen where it stands), offscreen and on an X display (run the
-// benchmark under xvfb-run for that row), then
+// benchmark under xvfb-run for that row), and how long a first screen of a
+// heading, a line and a diagram takes with and without twenty photographs
+// further down, idle and with every processor busy; then
 // `folivo --summary` and `--version` beside cmark, and the Qt-free stages of
 // opening the same files, each apart.
 //
@@ -25,6 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <QString>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -33,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -188,14 +193,27 @@ std::string sizeLabel(std::int64_t bytes) {
 }
 
 // A private folder for the run: the documents, and the settings the
-// program would otherwise read and write in the user's home.
+// program would otherwise read and write in the user's home. Removed when
+// the run ends: its documents and photographs take some 200 MB.
 const std::filesystem::path& scratch() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "folivo-launch-XXXXXX").string();
-        const char* made = ::mkdtemp(pattern.data());
-        return std::filesystem::path(made ? made : "/tmp");
-    }();
-    return folder;
+    struct Folder {
+        std::filesystem::path path = "/tmp";
+        bool made = false;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "folivo-launch-XXXXXX").string();
+            if (const char* folder = ::mkdtemp(pattern.data())) {
+                path = folder;
+                made = true;
+            }
+        }
+        // Only a folder of its own, never the fallback.
+        ~Folder() {
+            std::error_code ignored;
+            if (made) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // The document of a size, written once per run.
@@ -367,6 +385,112 @@ void BM_FirstFormula(benchmark::State& state) {
     }
 }
 
+// Photographs of 4000 x 3000 pixels, written once per run: a gradient under
+// grain, so that decoding one is the work a real photograph's is (about
+// 3 MB each). The grain comes from a fixed sequence: every run writes the
+// same files.
+std::vector<std::string> photoFiles(int count) {
+    static std::vector<std::string> files;
+    while (int(files.size()) < count) {
+        const int index = int(files.size());
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        std::uint32_t noise = 0x9E3779B9u + std::uint32_t(index) * 7919u;
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) {
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                const int grain = int(noise & 31) - 16;
+                line[x] = qRgb(std::clamp(x / 16 + grain + index * 5, 0, 255), std::clamp(y / 12 + grain, 0, 255),
+                               std::clamp(160 + grain - x / 40, 0, 255));
+            }
+        }
+        const std::string name = "photo-" + std::to_string(index + 1) + ".jpg";
+        const std::string path = (scratch() / name).string();
+        if (!photo.save(QString::fromStdString(path), "JPEG", 85)) return {};
+        files.push_back(name);
+    }
+    return {files.begin(), files.begin() + count};
+}
+
+// Busy threads, one per processor, at the reader's own priority, while
+// alive: the "under load" of a machine that builds or indexes meanwhile.
+class Load {
+public:
+    explicit Load(bool on) {
+        if (!on) return;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            threads_.emplace_back([this] {
+                std::uint64_t spin = 1;
+                while (!stop_.load(std::memory_order_relaxed)) spin = spin * 6364136223846793005ull + 1;
+                benchmark::DoNotOptimize(spin);
+            });
+        }
+    }
+    ~Load() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// A document whose first screen holds a heading, a line of text and a short
+// flowchart, with twenty photographs of 4000 x 3000 pixels further down
+// (argument 0: 20 or 0 photographs), launched idle or with every processor
+// busy (argument 1: 1 or 0): from launch to its text, to its diagram on the
+// screen (pixels grabbed from the screen where it stands), and to both, the
+// first screen complete. The program is stopped once the diagram is drawn.
+void BM_FirstScreen(benchmark::State& state) {
+    const int photos = int(state.range(0));
+    const bool loaded = state.range(1) == 1;
+    const std::vector<std::string> files = photoFiles(photos);
+    if (int(files.size()) != photos) {
+        state.SkipWithError("the photographs could not be written");
+        return;
+    }
+    std::string text =
+        "# Trip notes\n\nThe route we took, harbour to island, and what we saw on the way.\n\n"
+        "```mermaid\nflowchart LR\n    A[Home] --> B[Harbour]\n    B --> C{Ferry?}\n    C -->|yes| D[Island]\n"
+        "    C -->|no| E[Wait]\n```\n\n";
+    for (int i = 0; i < 12; ++i) {
+        text += "Day " + std::to_string(i + 1) +
+                ": we walked along the shore in the morning, read in the shade after lunch and wrote these notes "
+                "in the evening, when the light over the water turned from white to gold and then to grey.\n\n";
+    }
+    for (int i = 0; i < photos; ++i) {
+        text += "![Photo " + std::to_string(i + 1) + "](" + files[std::size_t(i)] + ")\n\nPhoto " +
+                std::to_string(i + 1) + " of the trip.\n\n";
+    }
+    const std::string file = (scratch() / ("first-screen-" + std::to_string(photos) + ".md")).string();
+    std::ofstream(file, std::ios::binary) << text;
+    auto environment = programEnvironment();
+    environment["FOLIVO_STARTUP_TRACE"] = "30000";
+    for (auto _ : state) {
+        std::optional<ChildRun> folivo;
+        {
+            const Load load(loaded);
+            folivo = run({FOLIVO_PROGRAM, file}, environment, "folivo-trace first_diagram ");
+        }
+        const auto at = [&](const char* name) { return traced(folivo ? folivo->output : std::string(), name); };
+        if (!folivo || !at("first_text") || !at("first_diagram")) {
+            state.SkipWithError("the screen showed no diagram");
+            return;
+        }
+        const double textMs = double(*at("first_text") - folivo->startNs) / 1e6;
+        const double diagramMs = double(*at("first_diagram") - folivo->startNs) / 1e6;
+        const double firstScreenMs = std::max(textMs, diagramMs);
+        state.SetIterationTime(firstScreenMs / 1000.0);
+        state.counters["first_text_ms"] = textMs;
+        state.counters["first_diagram_ms"] = diagramMs;
+        state.counters["first_screen_ms"] = firstScreenMs;
+        state.SetLabel(std::to_string(photos) + " photos" + (loaded ? ", under load" : ""));
+    }
+}
+
 void BM_Summary(benchmark::State& state) {
     const std::int64_t bytes = state.range(0);
     const std::string& file = documentFile(bytes);
@@ -404,6 +528,15 @@ BENCHMARK(BM_Launch)->Apply(launches)->Repetitions(3);
 BENCHMARK(BM_FirstFormula)
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreen)
+    ->Args({0, 0})
+    ->Args({20, 0})
+    ->Args({0, 1})
+    ->Args({20, 1})
     ->Iterations(1)
     ->Repetitions(3)
     ->UseManualTime()

@@ -61,6 +61,17 @@ FlexibleImageAttachment::FlexibleImageAttachment(QImage image, std::optional<dou
     table.byIdentity.emplace(identity_, this);
 }
 
+FlexibleImageAttachment::FlexibleImageAttachment(QSizeF naturalSize, QImage standIn, std::optional<double> maxHeight)
+    : identity_(nextIdentity++),
+      image_(std::move(standIn)),
+      standIn_(true),
+      originalSize_(naturalSize),
+      maxHeight_(maxHeight) {
+    LiveAttachments& table = live();
+    std::lock_guard hold(table.lock);
+    table.byIdentity.emplace(identity_, this);
+}
+
 FlexibleImageAttachment::~FlexibleImageAttachment() {
     QImage last;
     {

@@ -47,6 +47,9 @@ public:
 
     // The image's size in points is its natural size; version 0.
     explicit FlexibleImageAttachment(QImage image, std::optional<double> maxHeight = std::nullopt);
+    // The place of a picture of that natural size still to come: `standIn`
+    // shows centred in it (as after releaseImage) until setImage; version 0.
+    FlexibleImageAttachment(QSizeF naturalSize, QImage standIn, std::optional<double> maxHeight = std::nullopt);
     ~FlexibleImageAttachment();
 
     FlexibleImageAttachment(const FlexibleImageAttachment&) = delete;

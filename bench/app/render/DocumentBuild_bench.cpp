@@ -3,7 +3,8 @@
 // code in named languages, blank lines): the builder alone, cold (every code
 // block new to the highlighter's cache) and warm (a rebuild after a settings
 // change); the time until a 1 MB document's first screen is painted in a
-// window; and what an update costs when nothing that shapes the text changed.
+// window; a document of photographs, idle and under load; and what an update
+// costs when nothing that shapes the text changed.
 #include "app/render/MarkdownAttributedStringBuilder.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/ThemeManager.h"
@@ -13,11 +14,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -114,6 +119,60 @@ void BM_BuildPlaceholders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildPlaceholders)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// A document of a heading, a line and N photographs of 4000 x 3000 pixels
+// (one file, named N times), built with every processor idle or busy
+// (argument 1: 0 or 1): a photograph's place is measured from its file's
+// header, never decoded in the build.
+void BM_BuildWithPhotos(benchmark::State& state) {
+    // Removed when the run ends.
+    static const QTemporaryDir scratch;
+    static const QString folder = [] {
+        const QString path = scratch.path();
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) line[x] = qRgb(x / 16, y / 12, (x ^ y) & 0xff);
+        }
+        photo.save(path + QStringLiteral("/photo.jpg"), "JPEG", 85);
+        return path;
+    }();
+    std::string text = "# Trip\n\nA line of text.\n\n";
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        text += "![Photo " + std::to_string(i) + "](photo.jpg)\n\nPhoto " + std::to_string(i) + ".\n\n";
+    }
+    const auto environment = MarkdownAttributedStringBuilder::Environment::current();
+    const QUrl base = QUrl::fromLocalFile(folder);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    if (state.range(1) == 1) {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            load.emplace_back([&stop] {
+                std::uint64_t spin = 1;
+                while (!stop.load(std::memory_order_relaxed)) spin = spin * 6364136223846793005ull + 1;
+                benchmark::DoNotOptimize(spin);
+            });
+        }
+    }
+    for (auto _ : state) {
+        auto result =
+            MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark", base, 16,
+                                                   1.5, folivo::ImageLoadingPolicy::always, environment);
+        if (result.pendingLocalImages.size() != std::size_t(state.range(0)))
+            state.SkipWithError("a photograph was not left for the view");
+        benchmark::DoNotOptimize(result.attributedString.get());
+    }
+    stop = true;
+    for (std::thread& thread : load) thread.join();
+    state.SetLabel(state.range(1) == 1 ? "under load" : "idle");
+}
+BENCHMARK(BM_BuildWithPhotos)
+    ->Args({0, 0})
+    ->Args({20, 0})
+    ->Args({0, 1})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // From handing the text to a new window's view to its first painted screen.
 void BM_FirstScreen(benchmark::State& state) {

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -395,6 +396,41 @@ TEST(Builder, LocalImagesDecodeOrBecomeLinks) {
     // In a table cell the picture is capped at max(64, 6F) points high.
     const QTextCharFormat cell = formatAt(doc, int(text.indexOf(kObject, 1)));
     EXPECT_EQ(cell.doubleProperty(FlexibleImageAttachment::MaxHeightProperty), 96);
+}
+
+// A large picture is not decoded in the build: its place stands in the text
+// at the size the view will decode it to, under a placeholder, and it is
+// listed for the view, in a table cell at the cell's bound.
+TEST(Builder, LargeLocalPicturesWaitForTheViewInAPlaceOfTheirSize) {
+    QTemporaryDir dir;
+    QImage photo(3000, 1500, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(dir.filePath("photo.png")));
+    const auto result = build("Before\n![Photo](photo.png)\n| ![cell](photo.png) |", MarkdownTheme::sepia,
+                              ImageLoadingPolicy::ask, QUrl::fromLocalFile(dir.path()));
+    const QTextDocument& doc = only(result);
+    EXPECT_EQ(textOf(doc), QStringLiteral("Before\n") + kObject + "\n" + kObject + "\n");
+    ASSERT_EQ(result.pendingLocalImages.size(), 2u);
+    const struct {
+        double decodeLimit;
+        QSizeF size;
+        qsizetype position;
+    } expected[] = {{Builder::localImageDecodeLimit, {2048, 1024}, 7},
+                    {Builder::tableImageDecodeLimit, {1024, 512}, 9}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Builder::PendingLocalImage& item = result.pendingLocalImages[i];
+        EXPECT_EQ(item.path, dir.filePath("photo.png"));
+        EXPECT_EQ(item.decodeLimit, expected[i].decodeLimit);
+        EXPECT_EQ(item.fileBytes, QFileInfo(item.path).size());
+        EXPECT_EQ(item.attachment->originalSize(), expected[i].size);
+        EXPECT_TRUE(item.attachment->showsStandIn());
+        EXPECT_EQ(item.attachment->version(), 0);
+        ASSERT_EQ(item.attachment->positions(), std::vector<qsizetype>{expected[i].position});
+        const QTextCharFormat format = formatAt(doc, int(expected[i].position));
+        EXPECT_EQ(FlexibleImageAttachment::identityOf(format), item.attachment->identity());
+        EXPECT_EQ(format.doubleProperty(FlexibleImageAttachment::OriginalWidthProperty), expected[i].size.width());
+    }
 }
 
 TEST(Builder, NeverLoadsNoImageAtAllAndCellPlaceholdersAreSmaller) {

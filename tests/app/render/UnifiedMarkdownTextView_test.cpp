@@ -6,6 +6,7 @@
 
 #include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/UnifiedTextScrollController.h"
+#include "app/shell/ImageDecodeUtilities.h"
 #include "diagrams/api/MermaidImageRenderer.h"
 #include "diagrams/draw/DiagramTheme.h"
 #include "platform/net/ImageFetchService.h"
@@ -14,6 +15,7 @@
 #include "tests/app/render/RenderTestSupport.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -548,6 +550,211 @@ TEST(UnifiedMarkdownTextView, FormulasFarFromTheViewAreLetGoAndTypesetAgain) {
     ASSERT_TRUE(waitUntil(
         [&] { return std::count(f.typesetting->formulas.begin(), f.typesetting->formulas.end(), "f0") == 2; }));
     EXPECT_GE(f.typesetting->created, 1);
+}
+
+// What the view took up to make, in order, from its diagram renderer, its
+// formula typesetter and its picture decoder (each item's name, and "-done"
+// after it once it is made); diagrams and photographs are held until the test
+// lets them go.
+struct MakingLog {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> entries;
+    bool holdDiagrams = false;
+    bool holdPhotos = false;
+
+    void note(const std::string& entry) {
+        std::lock_guard hold(lock);
+        entries.push_back(entry);
+    }
+    std::vector<std::string> taken() {
+        std::lock_guard hold(lock);
+        return entries;
+    }
+    bool has(const std::string& entry) {
+        const auto all = taken();
+        return std::find(all.begin(), all.end(), entry) != all.end();
+    }
+    std::ptrdiff_t indexOf(const std::string& entry) {
+        const auto all = taken();
+        return std::find(all.begin(), all.end(), entry) - all.begin();
+    }
+    // Waits while the flag holds, a minute at most (a test that never lets
+    // go fails on its own waits, not here).
+    void waitWhile(bool& flag) {
+        std::unique_lock hold(lock);
+        changed.wait_for(hold, std::chrono::seconds(60), [&] { return !flag; });
+    }
+    void letGo(bool& flag) {
+        {
+            std::lock_guard hold(lock);
+            flag = false;
+        }
+        changed.notify_all();
+    }
+};
+
+class LoggedTypesetter final : public FormulaTypesetter {
+public:
+    explicit LoggedTypesetter(std::shared_ptr<MakingLog> log) : log_(std::move(log)) {}
+    void snapshot(const QString& formula, Done done) override {
+        log_->note(formula.toStdString());
+        QImage image(360, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGreen);
+        QTimer::singleShot(0, QCoreApplication::instance(), [log = log_, done = std::move(done), image, formula] {
+            log->note(formula.toStdString() + "-done");
+            done({image});
+        });
+    }
+
+private:
+    std::shared_ptr<MakingLog> log_;
+};
+
+UnifiedMarkdownTextView::Services loggedMaking(const std::shared_ptr<MakingLog>& log) {
+    UnifiedMarkdownTextView::Services services;
+    services.renderMermaid = [log](const Builder::PendingMermaid& item) -> std::optional<QImage> {
+        log->note(item.code);
+        log->waitWhile(log->holdDiagrams);
+        QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::yellow);
+        image.setDevicePixelRatio(2);
+        log->note(item.code + "-done");
+        return image;
+    };
+    services.makeFormulaTypesetter = [log] { return std::make_unique<LoggedTypesetter>(log); };
+    services.decodeLocalImage = [log](const Builder::PendingLocalImage& item) {
+        const std::string name = QFileInfo(item.path).completeBaseName().toStdString();
+        log->note(name);
+        log->waitWhile(log->holdPhotos);
+        auto image = ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+        log->note(name + "-done");
+        return image;
+    };
+    return services;
+}
+
+// A JPEG of 800 x 600 pixels in one colour, in the folder; its path.
+std::string photoIn(const QTemporaryDir& folder, const QString& name, const QColor& color) {
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(color);
+    const QString path = folder.filePath(name + ".jpg");
+    EXPECT_TRUE(photo.save(path, "JPEG", 95));
+    return path.toStdString();
+}
+
+// The first screen's heading, line, diagram and formula are made first, and
+// then its photograph; photographs further down wait until all of that is
+// in. The photograph's place has its size from the start: the text below it
+// stays where it is when it comes, and the screen shows its pixels there. A
+// new text of the document shows the photographs at once, decoding none
+// again.
+TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) {
+    QTemporaryDir folder;
+    std::string text = "# Trip\n\nA line of text.\n\n```mermaid\nd0\n```\n\n```math\nf0\n```\n\n![near](" +
+                       photoIn(folder, "near", Qt::red) + ")\n\nBelow the first photograph.\n\n";
+    for (int i = 0; i < 30; ++i) text += "Filler " + std::to_string(i) + ".\n\n";
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("far%1").arg(i);
+        text += "![" + name.toStdString() + "](" + photoIn(folder, name, Qt::blue) + ")\n\n";
+    }
+    auto log = std::make_shared<MakingLog>();
+    log->holdDiagrams = true;
+    log->holdPhotos = true;
+    struct LetGo {
+        std::shared_ptr<MakingLog> log;
+        ~LetGo() {
+            log->letGo(log->holdDiagrams);
+            log->letGo(log->holdPhotos);
+        }
+    } letGo{log};
+    ViewFixture f;
+    auto& view = f.open(text, loggedMaking(log));
+    // The whole first photograph on the first screen.
+    view.resize(600, 1200);
+    platform::RichTextView& rich = *view.textView();
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 6u);
+    const auto& near = pictures[2];
+    ASSERT_EQ(near->originalSize(), QSizeF(800, 600));
+    ASSERT_TRUE(near->showsStandIn());
+
+    // While the diagram is drawn, no photograph is decoded.
+    ASSERT_TRUE(waitUntil([&] { return log->has("d0") && log->has("f0-done"); }));
+    EXPECT_FALSE(log->has("near"));
+    log->letGo(log->holdDiagrams);
+
+    // Then the photograph on screen, alone.
+    ASSERT_TRUE(waitUntil([&] { return log->has("near"); }));
+    EXPECT_GT(log->indexOf("near"), log->indexOf("d0-done"));
+    EXPECT_GT(log->indexOf("near"), log->indexOf("f0-done"));
+    EXPECT_EQ(log->taken().back(), "near");
+    // Its place is there at its size, with the placeholder in it.
+    QCoreApplication::processEvents();
+    const qsizetype below = shownText(view).indexOf("Below the first photograph.");
+    const QRectF place = rich.lineRect(near->positions().front());
+    const QRectF line = rich.lineRect(below);
+    ASSERT_GT(place.height(), 400);
+    ASSERT_LT(place.bottom(), rich.viewport()->height());
+    const QPoint middle = place.center().toPoint();
+    EXPECT_NE(rich.viewport()->grab().toImage().pixelColor(middle).red(), 255);
+
+    log->letGo(log->holdPhotos);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::none_of(pictures.begin(), pictures.end(), [](const auto& p) { return p->showsStandIn(); }) &&
+               !view.isMakingPictures();
+    }));
+    // Those further down only once the one on screen was in.
+    for (const char* far : {"far0", "far1", "far2"}) EXPECT_GT(log->indexOf(far), log->indexOf("near-done")) << far;
+    EXPECT_EQ(rich.lineRect(near->positions().front()), place);
+    EXPECT_EQ(rich.lineRect(below), line);
+    const QColor shown = rich.viewport()->grab().toImage().pixelColor(middle);
+    EXPECT_GT(shown.red(), 230);
+    EXPECT_LT(shown.blue(), 30);
+
+    // A new text of the document comes with its photographs.
+    const std::size_t made = log->taken().size();
+    view.setContent(text + "One more line.\n");
+    f.settle();
+    const auto again = picturesInOrder(view);
+    ASSERT_EQ(again.size(), 6u);
+    for (std::size_t i : {2u, 3u, 4u, 5u}) EXPECT_FALSE(again[i]->showsStandIn()) << i;
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+    EXPECT_EQ(log->taken().size(), made);
+}
+
+// When the reader moves, the photographs on the new screen come next,
+// before those the view passed on its way.
+TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
+    QTemporaryDir folder;
+    std::string text;
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QStringLiteral("p%1").arg(i);
+        text += "![" + name.toStdString() + "](" + photoIn(folder, name, Qt::darkCyan) + ")\n\n";
+        for (int j = 0; j < 40; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
+    }
+    auto log = std::make_shared<MakingLog>();
+    log->holdPhotos = true;
+    struct LetGo {
+        std::shared_ptr<MakingLog> log;
+        ~LetGo() { log->letGo(log->holdPhotos); }
+    } letGo{log};
+    ViewFixture f;
+    auto& view = f.open(text, loggedMaking(log));
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 5u);
+    ASSERT_TRUE(waitUntil([&] { return log->has("p0"); }));
+    view.textView()->scrollToPosition(pictures[4]->positions().front());
+    log->letGo(log->holdPhotos);
+    ASSERT_TRUE(waitUntil([&] { return !pictures[4]->showsStandIn(); }));
+    auto order = log->taken();
+    std::erase_if(order, [](const std::string& entry) { return entry.ends_with("-done"); });
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "p0");
+    EXPECT_EQ(order[1], "p4");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::none_of(pictures.begin(), pictures.end(), [](const auto& p) { return p->showsStandIn(); });
+    }));
 }
 
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {

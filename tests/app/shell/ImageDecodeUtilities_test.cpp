@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -80,6 +81,67 @@ TEST_F(ImageFiles, OrientationTagTurnsThePictureUpright) {
     const auto bounded = idu::downsampledImage(path, 300);
     ASSERT_TRUE(bounded);
     EXPECT_EQ(bounded->size(), QSize(200, 300));
+}
+
+// A picture's place is made from its header before its pixels are read: the
+// header must announce the very size the decode then gives, whatever the
+// format, the bound and the orientation tag, or the text would move when the
+// picture comes. What the decode refuses, the header refuses too.
+TEST_F(ImageFiles, TheHeaderTellsTheSizeTheDecodeGives) {
+    const struct {
+        const char* name;
+        QSize size;
+        const char* format;
+        QImageIOHandler::Transformations turn;
+        double bound;
+        QSize upright;
+    } cases[] = {
+        {"photo.jpg", {6000, 4000}, "jpg", QImageIOHandler::TransformationNone, 2048, {6000, 4000}},
+        {"tall.png", {999, 3001}, "png", QImageIOHandler::TransformationNone, 1024, {999, 3001}},
+        {"turned.jpg", {3000, 1999}, "jpg", QImageIOHandler::TransformationRotate90, 2048, {1999, 3000}},
+        {"small.png", {300, 200}, "png", QImageIOHandler::TransformationNone, 2048, {300, 200}},
+        {"tiny.png", {10, 6}, "png", QImageIOHandler::TransformationNone, 2.5, {10, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = save(c.name, c.size, c.format, c.turn);
+        const auto header = idu::readPictureHeader(path, c.bound);
+        const auto image = idu::downsampledImage(path, c.bound);
+        ASSERT_TRUE(header && image);
+        EXPECT_EQ(header->size, c.upright);
+        EXPECT_EQ(header->decodedSize, image->size());
+        EXPECT_EQ(idu::downsampledSize(header->size, c.bound), image->size());
+        EXPECT_EQ(header->bytes, QFileInfo(path).size());
+        EXPECT_GT(header->modified, 0);
+    }
+
+    const QString fifo = dir.path() + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& none : {saveBytes("notes.png", "just some text\n"), dir.path() + "/missing.png", fifo,
+                                dir.path(), saveBytes("bomb.png", testing::pngClaiming(100000, 100000))}) {
+        EXPECT_FALSE(idu::readPictureHeader(none, 2048)) << none.toStdString();
+    }
+}
+
+// Headers read ahead for a build answer as readPictureHeader does: those
+// listed, asked in order or with some passed over, and those asked out of
+// the order or never listed; a file that is no picture gives none.
+TEST_F(ImageFiles, AHeaderReaderAnswersAsEachReadWould) {
+    const QString wide = save("wide.jpg", {3000, 1000}, "jpg");
+    const QString tall = save("tall.png", {500, 1500}, "png", QImageIOHandler::TransformationNone);
+    const QString turned = save("turned.jpg", {1200, 800}, "jpg", QImageIOHandler::TransformationRotate90);
+    const QString text = saveBytes("text.png", "no picture");
+    idu::PictureHeaderReader reader({{wide, 2048}, {tall, 1024}, {text, 2048}, {turned, 300}, {wide, 1024}});
+    const std::pair<QString, double> asked[] = {
+        {wide, 2048}, {text, 2048}, {turned, 300}, {tall, 1024}, {save("late.png", {40, 30}, "png"), 2048},
+        {wide, 1024},
+    };
+    for (const auto& [path, bound] : asked) {
+        SCOPED_TRACE(path.toStdString() + " at " + std::to_string(bound));
+        EXPECT_EQ(reader.header(path, bound), idu::readPictureHeader(path, bound));
+    }
+    EXPECT_EQ(reader.header(turned, 300)->decodedSize, QSize(200, 300));
+    EXPECT_FALSE(reader.header(text, 2048));
 }
 
 TEST_F(ImageFiles, BoundIsRoundedAndAtLeastOne) {
