@@ -2,6 +2,7 @@
 // for a file that cannot be opened.
 #include "app/blockview/MarkdownReaderView.h"
 
+#include "app/document/MarkdownText.h"
 #include "app/render/AddressLinks.h"
 #include "app/render/HeadingExtractor.h"
 #include "app/render/LinkAccessAlert.h"
@@ -30,6 +31,8 @@ bool MarkdownReaderView::handleLink(const QUrl& url) {
     if (url.scheme() == u"folivo" && url.host() == u"anchor") {
         QString name = url.path(QUrl::FullyDecoded);
         if (name.startsWith(u'/')) name.remove(0, 1);
+        // "#caf%C3%A9" leads where "#café" does.
+        name = QString::fromStdString(markdown::decodedAnchor(name.toStdString()));
         if (!name.isEmpty()) scrollToAnchor(name);
         return true;
     }

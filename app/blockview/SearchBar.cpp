@@ -1,6 +1,7 @@
 // The find bar.
 #include "app/blockview/SearchBar.h"
 
+#include "app/render/BarButtons.h"
 #include "app/shell/L10n.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
@@ -141,6 +142,7 @@ void SearchBar::setColorScheme(bool dark) {
     previous_->setIcon(platform::SystemSymbols::icon(QStringLiteral("chevron.up"), kSymbolSize, label));
     next_->setIcon(platform::SystemSymbols::icon(QStringLiteral("chevron.down"), kSymbolSize, label));
     clear_->setIcon(platform::SystemSymbols::icon(QStringLiteral("xmark.circle.fill"), kSymbolSize, secondary));
+    for (QToolButton* button : {previous_, next_, clear_}) BarButtons::style(button, dark);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, label);
     palette.setColor(QPalette::Text, label);

@@ -316,6 +316,34 @@ std::string encodedAddress(std::string_view address) {
     return out;
 }
 
+std::string decodedAnchor(std::string_view name) {
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
+    };
+    std::string out;
+    out.reserve(name.size());
+    bool escaped = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%' && i + 2 < name.size() && digit(name[i + 1]) >= 0 && digit(name[i + 2]) >= 0) {
+            out += char(digit(name[i + 1]) * 16 + digit(name[i + 2]));
+            i += 2;
+            escaped = true;
+        } else {
+            out += name[i];
+        }
+    }
+    if (!escaped) return out;
+    for (std::size_t i = 0; i < out.size();) {
+        const std::size_t length = static_cast<unsigned char>(out[i]) < 0x80 ? 1 : base::utf8SequenceLength(out, i);
+        if (length == 0) return std::string(name);
+        i += length;
+    }
+    return out;
+}
+
 bool FenceTracker::isCode(std::string_view line) {
     if (isFenceLine(trimmed(line))) {
         open_ = !open_;

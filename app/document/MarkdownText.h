@@ -99,6 +99,14 @@ std::string_view withoutTitle(std::string_view target);
 // "caf%C3%A9"). Encoding the result again changes nothing.
 std::string encodedAddress(std::string_view address);
 
+// The name a "#name" link leads to, its percent escapes read as UTF-8 bytes
+// ("caf%C3%A9" is "café", "a%2Db" is "a-b"), as a browser reads a page's
+// fragment before it looks for the element. A "%" that starts no escape
+// stays as written ("100%", "%zz"); when the escapes spell no valid UTF-8
+// ("%C3%28", "%FF") the whole name stays as written. Names hold no escapes
+// of their own, so each link is decoded once, right where it is matched.
+std::string decodedAnchor(std::string_view name);
+
 // A code fence: a trimmed line that begins with three backticks.
 inline bool isFenceLine(std::string_view trimmedLine) {
     return startsWithMarker(trimmedLine, "```");

@@ -151,43 +151,6 @@ std::string resolvedStyle(std::string style, StyleValues& values) {
 // The start of a link to a name inside the document.
 constexpr std::string_view kLocalLink = R"(<a href="#)";
 
-// Every byte but letters, digits and "-._~" as "%XX".
-std::string percentEncoded(std::string_view text) {
-    constexpr std::string_view hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        }
-    }
-    return out;
-}
-
-std::string percentDecoded(std::string_view text) {
-    const auto digit = [](char c) {
-        return c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                      : -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && digit(text[i + 1]) >= 0 && digit(text[i + 2]) >= 0) {
-            out += char(digit(text[i + 1]) * 16 + digit(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // An attribute value as the HTML reader reads it: the exporter's escapes
 // undone.
 QString unescaped(std::string_view value) {
@@ -287,11 +250,18 @@ std::string htmlForQt(const std::string& html, StyleValues& values, PdfPictures&
             at += tableClose.size();
         } else if (rest.starts_with(kLocalLink)) {
             // Qt writes a link's target in Latin-1, anything else as "?":
-            // names inside the document go over percent-encoded, whole.
+            // names inside the document go over percent-encoded like other
+            // addresses, a "#" inside the name too, so that the jump finds
+            // the name again and one that no heading carries stays the
+            // address the link wrote.
             at += kLocalLink.size();
             const std::size_t end = std::min(html.find('"', at), html.size());
             out += kLocalLink;
-            out += percentEncoded(std::string_view(html).substr(at, end - at));
+            std::string name;
+            for (const char c :
+                 markdown::encodedAddress(unescaped(std::string_view(html).substr(at, end - at)).toStdString()))
+                name += c == '#' ? std::string_view("%23") : std::string_view(&c, 1);
+            out += DocumentExporter::escaped(name);
             at = end;
         } else if (rest.starts_with(kLink)) {
             at += kLink.size();
@@ -663,8 +633,7 @@ void withoutLigatures(QTextDocument& document) {
 
 // The first block that carries each anchor name (the exported headings'
 // ids), where it lands on the pages: its page (from 0) and its top, in
-// points below the paper's top edge. Keyed by the names as the exported HTML
-// writes them, before they were percent-encoded for Qt.
+// points below the paper's top edge. Keyed by the names themselves.
 std::map<std::string, PdfUpdate::Jump> anchorDestinations(QTextDocument& document, const PdfPages& pages) {
     std::map<std::string, PdfUpdate::Jump> destinations;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
@@ -679,17 +648,18 @@ std::map<std::string, PdfUpdate::Jump> anchorDestinations(QTextDocument& documen
         const double y = lines && lines->lineCount() > 0 ? top + lines->lineAt(0).y() : top;
         const PdfPages::Place place = pages.place(y);
         const PdfUpdate::Jump destination{place.page, kMargin + place.y};
-        for (const QString& name : names)
-            destinations.emplace(DocumentExporter::escaped(name.toStdString()), destination);
+        for (const QString& name : names) destinations.emplace(name.toStdString(), destination);
     }
     return destinations;
 }
 
-// Where a link to a name inside the document leads (the name as a link
-// writes it, percent-encoded); none for a name no heading carries.
+// Where a link to a name inside the document leads (the name as Qt's
+// writer carries it, percent-encoded); none for a name no heading carries.
+// Its escapes are read, those it was written with too: "#caf%C3%A9" leads
+// where "#café" does, as in a browser.
 std::optional<PdfUpdate::Jump> jumpTo(std::string_view name,
                                       const std::map<std::string, PdfUpdate::Jump>& destinations) {
-    const auto found = destinations.find(percentDecoded(name));
+    const auto found = destinations.find(markdown::decodedAnchor(name));
     if (found == destinations.end()) return std::nullopt;
     return found->second;
 }

@@ -29,7 +29,7 @@ constexpr double kPictureDecodeLimit = 4096;
 constexpr double kMissingPictureOpacity = 0.35;
 
 // The decoded picture, shared by every window, keyed by its file's path,
-// size and modification time.
+// size and modification time and by the store's revision.
 struct PictureStore {
     QString key;
     std::optional<QImage> image;
@@ -117,8 +117,10 @@ DocumentBackground::DocumentBackground(ThemeManager& themeManager, QWidget* pare
     connect(&themeManager_, &ThemeManager::contentOpacityChanged, this, changed);
     connect(&themeManager_, &ThemeManager::blurRadiusChanged, this, changed);
     connect(&themeManager_, &ThemeManager::backgroundImageDisplayModeChanged, this, changed);
-    // Turning the picture on, or any change of the settings, may find a new one.
+    // Turning the picture on may find a new one; a picture chosen or removed
+    // in the settings shows at once, in every window.
     connect(&themeManager_, &ThemeManager::useBackgroundImageChanged, this, [this] { refresh(); });
+    connect(&pictures_, &BackgroundImageManager::pictureChanged, this, [this] { refresh(); });
     lookUpPicture();
 }
 
@@ -141,7 +143,7 @@ void DocumentBackground::lookUpPicture() {
         return;
     }
     const QFileInfo file(url->toLocalFile());
-    const QString key = keyOf(file);
+    const QString key = keyOf(file) + QLatin1Char('|') + QString::number(pictures_.revision());
     if (key == pictureKey_ && !loading_) return;
     pictureKey_ = key;
     if (store.key == key && !store.loading) {

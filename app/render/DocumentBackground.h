@@ -10,7 +10,8 @@
 // The layers are painted together into one picture when a setting, the size
 // or the stored picture changes, so scrolling the text costs one copy. The
 // stored picture is decoded (at most 4096 pixels a side) on a worker thread,
-// once for every window, and again only when its file changes.
+// once for every window, and again only when its file changes or a picture
+// is chosen or removed in the settings.
 #pragma once
 
 #include "app/shell/AppearanceTypes.h"

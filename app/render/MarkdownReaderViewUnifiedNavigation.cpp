@@ -4,6 +4,7 @@
 #include "app/render/MarkdownReaderViewUnified.h"
 
 #include "app/blockview/SearchBar.h"
+#include "app/document/MarkdownText.h"
 #include "app/render/AddressLinks.h"
 #include "app/render/DocumentBackground.h"
 #include "app/render/HeadingExtractor.h"
@@ -73,8 +74,11 @@ QString MarkdownReaderViewUnified::headingSlug(const QString& title) {
 
 bool MarkdownReaderViewUnified::handleLink(const QUrl& url) {
     if (url.scheme() == u"folivo" && url.host() == u"anchor") {
-        QString name = QUrl::fromPercentEncoding(url.path(QUrl::FullyDecoded).toUtf8());
+        // The name as the link wrote it, its own escapes then read as the
+        // exports' readers read them.
+        QString name = url.path(QUrl::FullyDecoded);
         if (name.startsWith(u'/')) name.remove(0, 1);
+        name = QString::fromStdString(markdown::decodedAnchor(name.toStdString()));
         if (name.isEmpty()) return true;
         // Links written for a page on the web name headings by the web's
         // slug, where a repeated title is numbered: the heading is reached by

@@ -1,6 +1,7 @@
 // The speech bar of the document screen.
 #include "app/render/SpeechControlBar.h"
 
+#include "app/render/BarButtons.h"
 #include "app/shell/L10n.h"
 #include "app/speech/SpeechCoordinator.h"
 #include "platform/SystemColors.h"
@@ -118,6 +119,7 @@ void SpeechControlBar::setColorScheme(bool dark) {
     QPalette counterPalette = counter_->palette();
     counterPalette.setColor(QPalette::WindowText, secondary);
     counter_->setPalette(counterPalette);
+    for (QToolButton* button : {playPause_, stop_}) BarButtons::style(button, dark);
     stop_->setIcon(platform::SystemSymbols::icon(QStringLiteral("stop.fill"), kStopIconSize, label));
     stop_->setIconSize(QSize(int(kStopIconSize), int(kStopIconSize)));
     refresh();

@@ -112,6 +112,8 @@ bool BackgroundImageManager::importBackgroundImage(const QUrl& source) {
     }
     if (!QFileInfo(sourcePath).absoluteFilePath().contains(imagesDirectory())) saveBookmark(source);
     platform::logLine("Background image saved to: " + target);
+    ++revision_;
+    emit pictureChanged();
     return true;
 }
 
@@ -132,8 +134,12 @@ bool BackgroundImageManager::hasBackgroundImage() const {
 }
 
 void BackgroundImageManager::removeBackgroundImage() {
+    const bool had = hasBackgroundImage();
     QFile::remove(storedImagePath());
     defaults_->remove(bookmarkKey);
+    if (!had) return;
+    ++revision_;
+    emit pictureChanged();
 }
 
 // A bookmark here is the chosen file's URL: the desktop has no sandbox whose

@@ -18,7 +18,8 @@
 
 namespace folivo {
 
-class BackgroundImageManager {
+class BackgroundImageManager : public QObject {
+    Q_OBJECT
 public:
     // Asks the user for an image file; none when the user cancels.
     using FileChooser = std::function<std::optional<QUrl>(QWidget* parent)>;
@@ -62,8 +63,15 @@ public:
 
     // Why the last import failed, for the user; empty after a success.
     const QString& lastError() const { return lastError_; }
+    // Counts the pictures stored and removed: a picture stored again within
+    // the file's time resolution, at the same size, is still a new one.
+    quint64 revision() const { return revision_; }
     // Replaces the open panel (tests).
     void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
+signals:
+    // A picture was stored or removed: whatever shows it looks again.
+    void pictureChanged();
 
 private:
     QString storedImagePath() const;
@@ -73,6 +81,7 @@ private:
     std::shared_ptr<platform::UserDefaults> defaults_;
     FileChooser chooser_;
     QString lastError_;
+    quint64 revision_ = 0;
 };
 
 // Shows a picture behind its content, scaled to fill while keeping its aspect

@@ -275,6 +275,14 @@ TEST(MarkdownReaderView, HeadingsAndAnchorsScrollToTheirBlock) {
     EXPECT_TRUE(s.view->handleLink(QUrl("folivo://anchor/getting-started")));
     ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
     EXPECT_EQ(s.view->viewForLine(302)->y(), 0);
+    // A name written with escapes is read before it is matched.
+    s.view->tableOfContentsView()->onItemTapped(s.view->tableOfContents()[0]);
+    ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
+    ASSERT_TRUE(!s.view->viewForLine(302) || s.view->viewForLine(302)->y() != 0);
+    EXPECT_TRUE(s.view->handleLink(*InlineTextWithCodeView::linkURL("#getting%2Dstarted", std::nullopt)));
+    ASSERT_TRUE(testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); }));
+    ASSERT_NE(s.view->viewForLine(302), nullptr);
+    EXPECT_EQ(s.view->viewForLine(302)->y(), 0);
     const std::size_t top = s.view->blockList()->topItem();
     EXPECT_TRUE(s.view->handleLink(QUrl("folivo://anchor/Getting%20Started")));
     EXPECT_TRUE(s.view->handleLink(QUrl("folivo://anchor/")));

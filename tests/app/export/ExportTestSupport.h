@@ -87,6 +87,21 @@ struct PdfLinkArea {
 };
 std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight = 842);
 
+// A link annotation as qpdf reads it (rewritten with --qdf, no object
+// streams): its page (from 1), its area in points from that page's top-left
+// corner, and either the page it jumps to (from 1) with the height it
+// shows at the window's top, in points from that page's top, or the address
+// it opens (an action's /URI). `jumpPage` is 0 for a link that opens an
+// address.
+struct PdfLinkTarget {
+    int page = 0;
+    QRectF area;
+    int jumpPage = 0;
+    double jumpTop = 0;
+    QString address;
+};
+std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHeight = 842);
+
 // How many pictures the PDF draws (through pdfimages).
 int pdfImageCount(const QByteArray& pdf);
 // The size in pixels of each picture the PDF holds, in the order of the file

@@ -246,6 +246,71 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
     return links;
 }
 
+std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHeight) {
+    QTemporaryDir folder;
+    const QString in = writtenPdf(folder, pdf), out = folder.filePath("out.pdf");
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--qdf", "--object-streams=disable", in, out});
+    EXPECT_TRUE(qpdf.waitForFinished(60000)) << "qpdf did not run";
+    // 3 is qpdf's "done, with warnings".
+    EXPECT_TRUE(qpdf.exitCode() == 0 || qpdf.exitCode() == 3) << qpdf.readAllStandardError().toStdString();
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "qpdf wrote nothing";
+        return {};
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    // qpdf's QDF form: every object on lines of its own, a page's object
+    // after a "%% Page N" comment.
+    static const QRegularExpression objectPattern(R"re((?:^|\n)(\d+) 0 obj\n(.*?)\nendobj)re",
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression pagePattern(R"re(%% Page (\d+)\n(?:%%[^\n]*\n)*(\d+) 0 obj)re");
+    static const QRegularExpression reference(R"re((\d+) 0 R)re");
+    static const QRegularExpression annots(R"re(/Annots\s*(?:\[([^\]]*)\]|(\d+) 0 R))re");
+    static const QRegularExpression rect(R"re(/Rect\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\])re");
+    static const QRegularExpression dest(R"re(/Dest\s*\[\s*(\d+) 0 R\s*/XYZ\s+([-\d.]+|null)\s+([-\d.]+|null))re");
+    // A literal string: a backslash escapes the character after it.
+    static const QRegularExpression uri(R"re(/URI\s*\(((?:\\.|[^\\)])*)\))re");
+    static const QRegularExpression escape(R"re(\\(.))re");
+    std::map<int, QString> objects;
+    for (auto it = objectPattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        objects[match.captured(1).toInt()] = match.captured(2);
+    }
+    std::map<int, int> pageOfObject;
+    for (auto it = pagePattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        pageOfObject[match.captured(2).toInt()] = match.captured(1).toInt();
+    }
+    std::vector<PdfLinkTarget> links;
+    for (const auto& [object, page] : pageOfObject) {
+        const QRegularExpressionMatch list = annots.match(objects[object]);
+        if (!list.hasMatch()) continue;
+        const QString items = list.captured(1).isNull() ? objects[list.captured(2).toInt()] : list.captured(1);
+        for (auto it = reference.globalMatch(items); it.hasNext();) {
+            const QString body = objects[it.next().captured(1).toInt()];
+            if (!body.contains("/Subtype /Link")) continue;
+            PdfLinkTarget link;
+            link.page = page;
+            if (const QRegularExpressionMatch box = rect.match(body); box.hasMatch()) {
+                const double x1 = box.captured(1).toDouble(), y1 = box.captured(2).toDouble();
+                const double x2 = box.captured(3).toDouble(), y2 = box.captured(4).toDouble();
+                link.area = QRectF(QPointF(std::min(x1, x2), paperHeight - std::max(y1, y2)),
+                                   QPointF(std::max(x1, x2), paperHeight - std::min(y1, y2)));
+            }
+            if (const QRegularExpressionMatch jump = dest.match(body); jump.hasMatch()) {
+                const auto target = pageOfObject.find(jump.captured(1).toInt());
+                link.jumpPage = target == pageOfObject.end() ? -1 : target->second;
+                link.jumpTop = jump.captured(3) == "null" ? 0 : paperHeight - jump.captured(3).toDouble();
+            } else {
+                link.address = uri.match(body).captured(1).replace(escape, "\\1");
+            }
+            links.push_back(link);
+        }
+    }
+    return links;
+}
+
 std::optional<PdfWord> pdfWord(const std::vector<PdfWord>& words, const QString& text) {
     for (const PdfWord& word : words)
         if (word.text == text) return word;

@@ -13,6 +13,9 @@
 #include "tests/app/shell/ShellFixture.h"
 
 #include <QImage>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,120 @@ TEST_F(LinkAddresses, TheExportsAndTheWindowAgreeOnEveryAddress) {
             const QString word = QString(form == 0 ? 'L' : 'M') + QChar('a' + int(k));
             EXPECT_EQ(clicked(*screen, word).toStdString(), expected);
         }
+    }
+}
+
+// A link to a heading may write its name with percent escapes, as tools
+// that make contents lists write names in other scripts: the escapes are
+// read before the name is matched, by our slug and then the web's, so the
+// PDF (read back with qpdf) holds a jump to the heading's page, not an
+// address, and a click in the window scrolls to it. The HTML keeps the
+// name as written beside the heading's plain id, which a browser decodes.
+// Escapes that spell nothing, or a name no heading carries, lead nowhere
+// and stay the address they were written as.
+TEST_F(LinkAddresses, EscapedHeadingNamesLeadToTheirHeadings) {
+    const std::vector<std::string> headings = {
+        "Caf\u00e9 \u00dcberblick", "\u041e\u0431\u0437\u043e\u0440 \u0441\u0438\u0441\u0442\u0435\u043c\u044b",
+        "\u65e5\u672c\u8a9e\u306e\u898b\u51fa\u3057", "Gr\u00fc\u00dfe & Co.", "100% done"};
+    struct Case {
+        std::string written;  // after the "#"
+        int heading;          // the heading it leads to; -1 for none
+        std::string address;  // the PDF's address when it leads nowhere
+    };
+    const std::vector<Case> cases = {
+        {"caf%C3%A9-%C3%BCberblick", 0, ""},
+        {"caf%c3%a9-%c3%bcberblick", 0, ""},
+        {"caf\u00e9-\u00fcberblick", 0, ""},
+        {"caf%C3%A9%2D%C3%BCberblick", 0, ""},
+        {"%D0%BE%D0%B1%D0%B7%D0%BE%D1%80-%D1%81%D0%B8%D1%81%D1%82%D0%B5%D0%BC%D1%8B", 1, ""},
+        {"%E6%97%A5%E6%9C%AC%E8%AA%9E%E3%81%AE%E8%A6%8B%E5%87%BA%E3%81%97", 2, ""},
+        // The web's slug: "&" dropped, each blank a hyphen.
+        {"gr%C3%BC%C3%9Fe--co", 3, ""},
+        {"gr%C3%BC%C3%9Fe-co", 3, ""},
+        // "%" is no letter: neither slug holds it.
+        {"100-done", 4, ""},
+        {"100%25-done", -1, "#100%25-done"},
+        {"100%", -1, "#100%25"},
+        // No slug holds a blank.
+        {"caf%C3%A9%20%C3%BCberblick", -1, "#caf%C3%A9%20%C3%BCberblick"},
+        {"%zz", -1, "#%25zz"},
+        {"caf%C3%28", -1, "#caf%C3%28"},
+        {"%FF%FE", -1, "#%FF%FE"},
+        {"caf%C3%A9-%C3%BCberblick-2", -1, "#caf%C3%A9-%C3%BCberblick-2"},
+    };
+    std::string markdown;
+    std::int64_t line = 0;
+    const auto add = [&](const std::string& paragraph) {
+        markdown += paragraph + "\n\n";
+        line += 2;
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        add("[K" + std::string(1, char('a' + k)) + "](#" + cases[k].written + ")");
+    // Each heading on a page of its own, with room below it to reach the
+    // window's top.
+    std::vector<std::int64_t> headingLines;
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+        for (int i = 0; i < 40; ++i) add("Filler " + std::to_string(h) + "." + std::to_string(i));
+        headingLines.push_back(line);
+        add("## " + headings[h]);
+        add("Under" + std::to_string(h));
+    }
+    for (int i = 0; i < 40; ++i) add("Tail " + std::to_string(i));
+
+    const std::string html =
+        DocumentExporter::htmlDocument(markdown, "Names", std::nullopt, MarkdownTheme::githubLight, 16, "github");
+    const std::vector<testing::HtmlAddress> hrefs = testing::htmlAddresses(html);
+    ASSERT_GE(hrefs.size(), cases.size());
+    const QByteArray pdf = DocumentExporter::pdfData(html, MarkdownTheme::githubLight);
+    const testing::QpdfCheck check = testing::qpdfCheck(pdf);
+    EXPECT_EQ(check.exitCode, 0) << check.report.toStdString();
+    const std::vector<testing::PdfWord> words = testing::pdfWords(pdf);
+    const std::vector<testing::PdfLinkTarget> links = testing::pdfLinkTargets(pdf);
+
+    auto screen = std::make_unique<MarkdownReaderViewUnified>(MarkdownDocument(markdown), *settings, std::nullopt);
+    screen->resize(700, 400);
+    screen->show();
+    ASSERT_TRUE(testing::waitUntil([&] { return screen->isTextShown(); }));
+
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.written);
+        const QString word = QString("K") + QChar('a' + int(k));
+        // The HTML: the name as written, and the heading's id it decodes to.
+        EXPECT_EQ(hrefs[k].address, "#" + c.written);
+        const std::optional<testing::PdfWord> under =
+            c.heading >= 0 ? testing::pdfWord(words, "Under" + QString::number(c.heading)) : std::nullopt;
+        if (c.heading >= 0) {
+            const std::string id = QUrl::fromPercentEncoding(QByteArray::fromStdString(c.written)).toStdString();
+            EXPECT_NE(html.find("id=\"" + id + "\""), std::string::npos) << id;
+            ASSERT_TRUE(under);
+        }
+
+        // The PDF: the link over the word, a jump to the heading, just above
+        // the line under it, or the address it was written as.
+        const std::optional<testing::PdfWord> text = testing::pdfWord(words, word);
+        ASSERT_TRUE(text) << word.toStdString();
+        const QPointF centre(text->left + text->width / 2, text->top + text->height / 2);
+        const auto link = std::find_if(links.begin(), links.end(), [&](const testing::PdfLinkTarget& l) {
+            return l.page == text->page && l.area.contains(centre);
+        });
+        ASSERT_NE(link, links.end()) << "no link over " << word.toStdString();
+        if (c.heading >= 0) {
+            EXPECT_EQ(link->address, "") << "a jump, not an address";
+            EXPECT_EQ(link->jumpPage, under->page);
+            EXPECT_LT(link->jumpTop, under->top);
+            EXPECT_GT(link->jumpTop, under->top - 80);
+        } else {
+            EXPECT_EQ(link->jumpPage, 0);
+            EXPECT_EQ(link->address.toStdString(), c.address);
+        }
+
+        // The window: a click scrolls the heading to the top, or leaves the
+        // text where it was; nothing goes to the desktop.
+        screen->scrollToLine(0);
+        ASSERT_EQ(screen->firstVisibleLine(), 0);
+        EXPECT_EQ(clicked(*screen, word), "");
+        EXPECT_EQ(screen->firstVisibleLine(), c.heading >= 0 ? headingLines[std::size_t(c.heading)] : 0);
     }
 }
 

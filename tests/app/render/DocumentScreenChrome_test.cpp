@@ -10,10 +10,12 @@
 #include "app/render/DocumentToolbar.h"
 #include "app/render/LargeDocumentBanner.h"
 #include "app/render/MarkdownReaderViewUnified.h"
+#include "app/render/SpeechControlBar.h"
 #include "app/render/TableOfContentsView.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/BackgroundImageManager.h"
 #include "app/shell/BookReaderView.h"
+#include "app/shell/ColorSchemePalette.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/L10n.h"
 #include "app/speech/SpeechCoordinator.h"
@@ -24,25 +26,30 @@
 #include "platform/text/ChunkedDocument.h"
 #include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
+#include "tests/app/export/ExportTestSupport.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "tests/app/speech/SpeechTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -262,6 +269,123 @@ TEST_F(DocumentScreenChrome, TheFindBarKeepsClearOfTheImagePrompt) {
     load->click();
     EXPECT_FALSE(prompt->isVisible());
     EXPECT_EQ(screen->searchBar()->y(), 12);
+}
+
+// How a button's icon stands out from the ground right under it, as the
+// screen shows the button: for each pixel of the icon's square, the ground
+// is the pixel at the same height just left of the square (a style's
+// gradient runs top to bottom). `strong` counts the icon's pixels at a
+// contrast of 3:1 or more, `best` is the highest contrast found; `plate` is
+// the ground beside the icon's middle.
+struct IconContrast {
+    int strong = 0;
+    double best = 1;
+    QColor ground, icon, plate;
+};
+
+IconContrast iconContrast(QWidget& screen, QToolButton& button) {
+    const QImage shot = screen.grab().toImage();
+    const QRect area(button.mapTo(&screen, QPoint()), button.size());
+    const QSize side = button.iconSize().boundedTo(area.size() - QSize(4, 4));
+    QRect icon(QPoint(), side);
+    icon.moveCenter(area.center());
+    IconContrast found;
+    found.plate = shot.pixelColor(icon.left() - 2, icon.center().y());
+    for (int y = icon.top(); y <= icon.bottom(); ++y) {
+        const QColor ground = shot.pixelColor(icon.left() - 2, y);
+        for (int x = icon.left(); x <= icon.right(); ++x) {
+            const double ratio = testing::contrastRatio(shot.pixelColor(x, y), ground);
+            if (ratio >= 3) ++found.strong;
+            if (ratio > found.best) {
+                found.best = ratio;
+                found.ground = ground;
+                found.icon = shot.pixelColor(x, y);
+            }
+        }
+    }
+    return found;
+}
+
+// The buttons of the speech bar, the find bar and the toolbar keep their
+// icons visible under the pointer, pressed and not, in every document
+// theme, in a window on a light or a dark desktop and in a book's window
+// (whose palette follows the theme).
+TEST_F(DocumentScreenChrome, ButtonIconsStayVisibleUnderThePointer) {
+    QPalette lightDesktop = QApplication::palette();
+    const std::pair<const char*, std::function<QPalette(MarkdownTheme)>> surroundings[] = {
+        {"light desktop", [&](MarkdownTheme) { return lightDesktop; }},
+        {"dark desktop", [](MarkdownTheme) { return colorSchemePalette(ColorScheme::dark); }},
+        {"book", [](MarkdownTheme theme) { return colorSchemePalette(colorScheme(theme)); }},
+    };
+    for (const auto& [where, palette] : surroundings) {
+        for (MarkdownTheme theme : allMarkdownThemes) {
+            SCOPED_TRACE(std::string(where) + " " + rawValue(theme).toStdString());
+            settings->setCurrentTheme(theme);
+            QWidget window;
+            window.setPalette(palette(theme));
+            window.resize(800, 500);
+            auto* screen =
+                new MarkdownReaderViewUnified(MarkdownDocument("# One\n\nFirst text.\n\nMore text.\n\nLast text.\n"),
+                                              *settings, std::nullopt, &window);
+            screen->resize(window.size());
+            window.show();
+            ASSERT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
+            quietly(*screen);
+            screen->toggleSpeech();
+            ASSERT_TRUE(testing::waitForPreparation(*screen->speechCoordinator()));
+            screen->setSearchVisible(true);
+            screen->searchBar()->field()->setText("text");
+            // On the second of three matches both steps can be taken.
+            ASSERT_TRUE(waitUntil([&] { return screen->searchBar()->nextButton()->isEnabled(); }));
+            screen->searchBar()->nextButton()->click();
+            ASSERT_TRUE(screen->searchBar()->previousButton()->isEnabled());
+            ASSERT_TRUE(screen->searchBar()->nextButton()->isEnabled());
+            ASSERT_TRUE(screen->speechBar()->isVisible());
+
+            std::vector<std::pair<std::string, QToolButton*>> buttons = {
+                {"play", screen->speechBar()->playPauseButton()},    {"stop", screen->speechBar()->stopButton()},
+                {"previous", screen->searchBar()->previousButton()}, {"next", screen->searchBar()->nextButton()},
+                {"clear", screen->searchBar()->clearButton()},
+            };
+            for (QToolButton* item : screen->toolbar()->findChildren<QToolButton*>()) {
+                if (item->isVisible() && !item->icon().isNull())
+                    buttons.emplace_back(
+                        item->defaultAction() ? item->defaultAction()->objectName().toStdString() : "toolbar", item);
+            }
+            for (const auto& [name, button] : buttons) {
+                ASSERT_TRUE(button->isVisible()) << name;
+                // Enough of the icon to make out its shape.
+                const auto check = [&, name = name](const char* state, QToolButton& b) {
+                    const IconContrast c = iconContrast(*screen, b);
+                    EXPECT_GE(c.strong, 8) << name << " " << state << ": best " << c.best << " icon "
+                                           << c.icon.name().toStdString() << " on " << c.ground.name().toStdString();
+                    return c;
+                };
+                const IconContrast resting = check("resting", *button);
+                button->setAttribute(Qt::WA_UnderMouse, true);
+                button->update();
+                // The pointer still shows on the button.
+                EXPECT_NE(check("under the pointer", *button).plate, resting.plate) << name;
+                // A press on a menu's button opens the menu and waits in it:
+                // that button is only shown down.
+                const bool menu = button->menu() || (button->defaultAction() && button->defaultAction()->menu());
+                if (menu) {
+                    button->setDown(true);
+                } else {
+                    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+                }
+                check("pressed", *button);
+                // Released off the button: no click.
+                if (menu) {
+                    button->setDown(false);
+                } else {
+                    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
+                }
+                button->setAttribute(Qt::WA_UnderMouse, false);
+                button->update();
+            }
+        }
+    }
 }
 
 // What the settings put behind the text.

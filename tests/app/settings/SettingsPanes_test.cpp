@@ -3,6 +3,7 @@
 // limits; the previews; the background-image row; the panes' own stored
 // values and what they show with nothing stored.
 #include "app/embeds/CodeSyntaxHighlighter.h"
+#include "app/render/DocumentBackground.h"
 #include "app/render/MarkdownReaderViewUnified.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/settings/AppearanceSettings.h"
@@ -15,6 +16,7 @@
 #include "app/settings/StepperRules.h"
 #include "app/settings/ValueStepperRow.h"
 #include "app/settings/VisualSkinCard.h"
+#include "app/shell/BackgroundImageManager.h"
 #include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/settings/SettingsTestSupport.h"
 #include "tests/app/shell/ShellFixture.h"
@@ -31,6 +33,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace folivo {
 namespace {
@@ -402,6 +407,112 @@ TEST(SettingsPanes, BackgroundImageRowShowsWhatTheStoreHolds) {
     section.toggle()->click();
     EXPECT_FALSE(f.theme->useBackgroundImage());
     EXPECT_EQ(f.theme->blurRadius(), 40);
+}
+
+// A picture chosen or removed in the settings shows at once in every open
+// document, with the blur and opacities as they stand, and follows them
+// while it shows; a picture chosen again after its file changed shows the
+// file as it is now. Read from the document screens' painted ground below
+// their text.
+TEST(SettingsPanes, AChosenPictureShowsAtOnceInEveryOpenDocument) {
+    SettingsFixture f;
+    testing::EnvironmentScope scope;
+    // Document screens take their picture from the process's store.
+    BackgroundImageManager& store = BackgroundImageManager::shared();
+    store.removeBackgroundImage();
+    struct Cleanup {
+        BackgroundImageManager& store;
+        ~Cleanup() { store.removeBackgroundImage(); }
+    } cleanup{store};
+    f.imagesInUse = &store;
+
+    const auto picture = [&](const QString& name, QColor color) {
+        const QString path = f.folder.filePath(name);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(color);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    QString chosen;
+    store.setFileChooser([&](QWidget*) { return std::optional<QUrl>(QUrl::fromLocalFile(chosen)); });
+    struct Reset {
+        BackgroundImageManager& store;
+        ~Reset() {
+            store.setFileChooser([](QWidget*) { return std::optional<QUrl>(); });
+        }
+    } reset{store};
+
+    std::vector<std::unique_ptr<MarkdownReaderViewUnified>> screens;
+    for (int i = 0; i < 2; ++i) {
+        screens.push_back(std::make_unique<MarkdownReaderViewUnified>(MarkdownDocument("# Title\n\nText.\n"), *f.theme,
+                                                                      std::nullopt));
+        screens.back()->resize(500, 400);
+        screens.back()->show();
+        ASSERT_TRUE(testing::waitUntil([&] { return screens.back()->isTextShown(); }));
+    }
+    // The ground in the middle of the page, well below the text.
+    const auto ground = [](MarkdownReaderViewUnified& screen) {
+        const QImage shot = screen.background()->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() - 60);
+    };
+    const auto everyScreen = [&](const std::function<bool(QColor)>& shows) {
+        return testing::waitUntil([&] {
+            return std::all_of(screens.begin(), screens.end(), [&](const auto& s) { return shows(ground(*s)); });
+        });
+    };
+    const auto describe = [&] {
+        std::string out;
+        for (const auto& s : screens) out += ground(*s).name().toStdString() + " ";
+        return out;
+    };
+
+    f.showTab(f.view().appearance());
+    BackgroundImageControls& section = *f.view().appearance()->backgroundImageControls();
+    section.toggle()->click();
+    ASSERT_TRUE(f.theme->useBackgroundImage());
+    const QColor plain = ground(*screens.front());
+    // The ground leans to a primary colour: that channel rose against the
+    // plain ground by `by` more than either other channel.
+    const auto leans = [&](int channel, int by) {
+        return [&plain, channel, by](QColor c) {
+            const int delta[] = {c.red() - plain.red(), c.green() - plain.green(), c.blue() - plain.blue()};
+            return delta[channel] - std::max(delta[(channel + 1) % 3], delta[(channel + 2) % 3]) > by;
+        };
+    };
+
+    chosen = picture("red.png", Qt::red);
+    section.selectButton()->click();
+    ASSERT_TRUE(section.checkMark()->isVisible());
+    EXPECT_TRUE(everyScreen(leans(0, 30))) << describe();
+
+    // Fainter at a lower opacity, and changed by the blur.
+    const QColor red = ground(*screens.front());
+    for (int i = 0; i < 3; ++i) section.imageOpacityRow()->minusButton()->click();
+    EXPECT_TRUE(everyScreen([&](QColor c) { return c.red() - c.green() < red.red() - red.green() - 10; }))
+        << describe();
+    const QColor faint = ground(*screens.front());
+    for (int i = 0; i < 3; ++i) section.blurRow()->plusButton()->click();
+    EXPECT_TRUE(everyScreen([&](QColor c) { return c != faint; })) << describe();
+
+    chosen = picture("other.png", Qt::blue);
+    section.selectButton()->click();
+    EXPECT_TRUE(everyScreen(leans(2, 10))) << describe();
+
+    // The same file again, painted green since.
+    picture("other.png", Qt::green);
+    section.selectButton()->click();
+    EXPECT_TRUE(everyScreen(leans(1, 10))) << describe();
+
+    section.removeButton()->click();
+    EXPECT_FALSE(store.hasBackgroundImage());
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    // With the blur as it now stands: no picture at all.
+    f.theme->setBlurRadius(20);
+    f.theme->setBackgroundOpacity(0.5);
+    EXPECT_TRUE(everyScreen([&](QColor c) { return near(c, plain); })) << describe() << plain.name().toStdString();
 }
 
 TEST(SettingsPanes, TheViewKeepsItsSizeOnEveryTab) {

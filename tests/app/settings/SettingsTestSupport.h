@@ -33,6 +33,9 @@ struct SettingsFixture {
     std::unique_ptr<ThemeManager> theme = std::make_unique<ThemeManager>(defaults);
     QTemporaryDir folder;
     std::unique_ptr<BackgroundImageManager> images;
+    // When set before the view is made, the picture store the view uses
+    // instead of `images` (the process's own, which document screens use).
+    BackgroundImageManager* imagesInUse = nullptr;
     std::vector<SpeechVoice> systemVoices{{"espeak:en", "English", "en"}, {"espeak:de", "German", "de"}};
     int systemVoiceLoads = 0;
     // Every engine the previews made, and the configuration it was made for.

@@ -22,7 +22,7 @@ SettingsView& SettingsFixture::view() {
     if (!settings) {
         SettingsView::Options options;
         options.defaults = defaults;
-        options.appearance.images = images.get();
+        options.appearance.images = imagesInUse ? imagesInUse : images.get();
         options.speech.systemVoices = [this] {
             ++systemVoiceLoads;
             return systemVoices;
