@@ -309,13 +309,23 @@ void keepClustersWhole(QTextDocument& document) {
     reformat(document, changes);
 }
 
-// How far below its baseline Qt sets a line of text in the font.
-double descentOf(const QFont& font) {
+// The height and descent Qt gives a line of text in the font.
+struct LineMetrics {
+    double height = 0;
+    double descent = 0;
+};
+
+LineMetrics lineMetrics(const QFont& font) {
     QTextLayout layout(QStringLiteral("x"), font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    return std::max(0.0, line.descent());
+    return {line.height(), line.descent()};
+}
+
+// How far below its baseline Qt sets a line of text in the font.
+double descentOf(const QFont& font) {
+    return std::max(0.0, lineMetrics(font).descent);
 }
 
 // The room a line of the paragraph leaves a picture on a page: the page,
@@ -400,11 +410,7 @@ std::optional<QFont> bodyFont(QTextDocument& document, const std::vector<int>& c
 
 // The height Qt gives a line of text in the font.
 double lineHeight(const QFont& font) {
-    QTextLayout layout(QStringLiteral("x"), font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    return std::max(1.0, line.height());
+    return std::max(1.0, lineMetrics(font).height);
 }
 
 // The height Qt gives a line of text in the font before it applies a
