@@ -31,6 +31,11 @@ unsigned char byteAt(std::string_view b, std::size_t k) {
     return static_cast<unsigned char>(b[k]);
 }
 
+// A letter or a combining mark.
+bool letter(UChar32 c) {
+    return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
 // ---- UTF-8 ----
 
 // The position of the first byte from i on that is not ASCII, or the size.
@@ -113,7 +118,7 @@ Utf8Census utf8Census(std::string_view b) {
                 std::int32_t at = std::int32_t(i);
                 UChar32 c;
                 U8_NEXT(b.data(), at, std::int32_t(b.size()), c);
-                if (u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) {
+                if (letter(c)) {
                     UErrorCode status = U_ZERO_ERROR;
                     const UScriptCode own = uscript_getScript(c, &status);
                     chance = chance || own <= USCRIPT_INHERITED || (script != USCRIPT_INVALID_CODE && own != script);
@@ -531,10 +536,6 @@ std::optional<std::u16string> decodeSample(std::string_view sample, const std::s
     if (U_FAILURE(status)) return std::nullopt;
     text.resize(static_cast<std::size_t>(length));
     return text;
-}
-
-bool letter(UChar32 c) {
-    return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
 }
 
 // Signs other than ASCII that do not touch letters in a text: symbols,
