@@ -516,25 +516,14 @@ std::optional<std::array<char16_t, 256>> byteCharacters(const std::string& chars
     return table;
 }
 
-// The sample decoded in a charset of one byte a character; nothing if ICU
-// cannot. Through the table of its bytes where there is one: the readings
-// of many charsets are weighed, and ICU substitutes the bytes a charset has
-// no character for one by one.
+// The sample decoded in a charset of one byte a character, through the
+// table of its bytes: the readings of many charsets are weighed. Nothing
+// for a charset of which there is no such table.
 std::optional<std::u16string> decodeSample(std::string_view sample, const std::string& charset) {
-    if (const auto table = byteCharacters(charset)) {
-        std::u16string text(sample.size(), u'\0');
-        for (std::size_t k = 0; k < sample.size(); ++k) text[k] = (*table)[byteAt(sample, k)];
-        return text;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
-    if (U_FAILURE(status)) return std::nullopt;
-    std::u16string text(sample.size() + 1, u'\0');
-    const std::int32_t length =
-        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), static_cast<std::int32_t>(text.size()),
-                      sample.data(), static_cast<std::int32_t>(sample.size()), &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    text.resize(static_cast<std::size_t>(length));
+    const std::optional<std::array<char16_t, 256>> table = byteCharacters(charset);
+    if (!table) return std::nullopt;
+    std::u16string text(sample.size(), u'\0');
+    for (std::size_t k = 0; k < sample.size(); ++k) text[k] = (*table)[byteAt(sample, k)];
     return text;
 }
 
