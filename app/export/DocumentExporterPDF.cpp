@@ -309,10 +309,13 @@ void keepClustersWhole(QTextDocument& document) {
     reformat(document, changes);
 }
 
-// The height and descent Qt gives a line of text in the font.
+// The height Qt gives a line of text in the font, and the ascent, descent
+// and leading it is made of.
 struct LineMetrics {
     double height = 0;
+    double ascent = 0;
     double descent = 0;
+    double leading = 0;
 };
 
 LineMetrics lineMetrics(const QFont& font) {
@@ -320,7 +323,7 @@ LineMetrics lineMetrics(const QFont& font) {
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    return {line.height(), line.descent()};
+    return {line.height(), line.ascent(), line.descent(), line.leading()};
 }
 
 // How far below its baseline Qt sets a line of text in the font.
@@ -416,11 +419,8 @@ double lineHeight(const QFont& font) {
 // The height Qt gives a line of text in the font before it applies a
 // paragraph's line height (whole points, as Qt rounds it up).
 double rawLineHeight(const QFont& font) {
-    QTextLayout layout(QStringLiteral("x"), font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    return std::ceil(line.ascent() + line.descent() + std::max(0.0, line.leading()));
+    const LineMetrics line = lineMetrics(font);
+    return std::ceil(line.ascent + line.descent + std::max(0.0, line.leading));
 }
 
 // Qt spaces the lines of a paragraph whose line height is a share of its

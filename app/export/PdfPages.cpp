@@ -29,13 +29,20 @@ bool drawsSomething(const QTextBlock& block) {
            block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
 }
 
+// The laid-out lines of a paragraph that draws something; none for one
+// that is hidden, not laid out or draws nothing.
+const QTextLayout* drawnLines(const QTextBlock& block) {
+    const QTextLayout* text = block.layout();
+    return block.isVisible() && text && text->lineCount() > 0 && drawsSomething(block) ? text : nullptr;
+}
+
 // Every line the document draws, in points from the column's top.
 std::vector<Part> linesOf(QTextDocument& document) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     std::vector<Part> lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* text = block.layout();
-        if (!block.isVisible() || !text || text->lineCount() == 0 || !drawsSomething(block)) continue;
+        const QTextLayout* text = drawnLines(block);
+        if (!text) continue;
         const double top = layout->blockBoundingRect(block).top();
         for (int i = 0; i < text->lineCount(); ++i) {
             const QTextLine line = text->lineAt(i);
@@ -169,8 +176,7 @@ std::optional<Box> keepBoxEdges(QTextDocument& document, QTextFrame& frame, std:
         // Bounded by the frame's own paragraphs.
         while (block.isValid() && block.position() >= frame.firstPosition() &&
                block.position() <= frame.lastPosition()) {
-            const QTextLayout* text = block.layout();
-            if (block.isVisible() && text && text->lineCount() > 0 && drawsSomething(block)) {
+            if (const QTextLayout* text = drawnLines(block)) {
                 const double at = layout->blockBoundingRect(block).top();
                 const QTextLine line = text->lineAt(forward ? 0 : text->lineCount() - 1);
                 return Part{at + line.y(), at + line.y() + line.height()};
@@ -193,10 +199,8 @@ std::vector<Part> headingsOf(QTextDocument& document) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     std::vector<Part> headings;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* text = block.layout();
-        if (block.blockFormat().headingLevel() <= 0 || !block.isVisible() || !text || text->lineCount() == 0 ||
-            !drawsSomething(block))
-            continue;
+        const QTextLayout* text = drawnLines(block);
+        if (block.blockFormat().headingLevel() <= 0 || !text) continue;
         const double top = layout->blockBoundingRect(block).top();
         const QTextLine first = text->lineAt(0), last = text->lineAt(text->lineCount() - 1);
         headings.push_back({top + first.y(), top + last.y() + last.height()});
