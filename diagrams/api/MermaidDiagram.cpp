@@ -1,9 +1,7 @@
 // Preparing a diagram once for many drawings.
 #include "diagrams/api/MermaidDiagram.h"
 
-#include "diagrams/api/GraphLayout.h"
-#include "diagrams/model/DrawableContent.h"
-#include "diagrams/model/MermaidParser.h"
+#include "diagrams/api/MermaidImageRenderer.h"
 
 namespace dravix {
 
@@ -23,9 +21,7 @@ Preparation Preparation::of(const std::string& source, const DiagramTheme& theme
     Preparation out;
     if (source.empty()) return out;
     try {
-        const MermaidGraph graph = MermaidParser::parse(source);
-        drawable::check(graph);
-        out.prepared.emplace(GraphLayout(config).layout(graph), theme);
+        out.prepared.emplace(MermaidImageRenderer(theme, config).prepare(source));
     } catch (...) {
         out.error = DiagramError::current();
     }

@@ -3,8 +3,6 @@
 
 #include "diagrams/api/GraphLayout.h"
 #include "diagrams/api/MermaidImageRenderer.h"
-#include "diagrams/draw/CairoDrawingContext.h"
-#include "diagrams/model/DrawableContent.h"
 #include "diagrams/model/MermaidParser.h"
 
 #include <algorithm>
@@ -28,27 +26,14 @@ std::optional<DiagramImage> renderImageFitting(std::string_view source, const Di
     return MermaidImageRenderer::renderImageFitting(source, theme, size);
 }
 
-namespace {
-
-// The positioned graph a picture is drawn from; a diagram with nothing to
-// draw is refused, as on the image road.
-PositionedGraph drawnLayout(std::string_view source) {
-    const MermaidGraph parsed = MermaidParser::parse(source);
-    drawable::check(parsed);
-    return GraphLayout(documentLayoutConfig).layout(parsed);
-}
-
-}  // namespace
-
+// Prepared as on the image road, so a diagram with nothing to draw is
+// refused here too.
 void draw(std::string_view source, DrawingContext& context, const Rect& rect, const DiagramTheme& theme) {
-    const PositionedGraph graph = drawnLayout(source);
-    PreparedDiagram(graph, theme).render(context, rect);
+    MermaidImageRenderer(theme, documentLayoutConfig).prepare(source).render(context, rect);
 }
 
 void draw(std::string_view source, cairo_t* cairo, const Rect& rect, const DiagramTheme& theme) {
-    const PositionedGraph graph = drawnLayout(source);
-    CairoDrawingContext context(cairo);
-    PreparedDiagram(graph, theme).render(context, rect);
+    MermaidImageRenderer(theme, documentLayoutConfig).prepare(source).render(cairo, rect);
 }
 
 std::string renderSVG(std::string_view source, const DiagramTheme& theme) {

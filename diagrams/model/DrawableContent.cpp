@@ -70,10 +70,6 @@ void check(const MermaidGraph& graph) {
     if (hasNothingToDraw(graph)) throw NothingToDrawError(graph.type);
 }
 
-void check(const types::MermaidGraph& graph, DiagramType type) {
-    if (hasNothingToDraw(graph)) throw NothingToDrawError(type);
-}
-
 void check(const SequenceDiagram& diagram) {
     if (hasNothingToDraw(diagram)) throw NothingToDrawError(DiagramType::sequenceDiagram);
 }

@@ -37,7 +37,6 @@ bool hasNothingToDraw(const MermaidGraph& graph);
 
 // Throw NothingToDrawError when the diagram has nothing to draw.
 void check(const MermaidGraph& graph);
-void check(const types::MermaidGraph& graph, DiagramType type);
 void check(const SequenceDiagram& diagram);
 void check(const ClassDiagram& diagram);
 void check(const ErDiagram& diagram);

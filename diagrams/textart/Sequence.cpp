@@ -197,9 +197,7 @@ std::string renderSequenceAsciiDiagram(const AsciiSequenceDiagram& diagram, cons
     std::vector<std::int64_t> reachLeft(static_cast<std::size_t>(actorCount), 0);
     std::vector<std::int64_t> reachRight(static_cast<std::size_t>(actorCount), 0);
     for (const AsciiSequenceNote& note : diagram.notes) {
-        std::int64_t longest = 0;
-        for (const auto& line : splitLines(note.text)) longest = std::max(longest, characterCount(line));
-        const std::int64_t width = longest + 4;
+        const std::int64_t width = maxLineWidth(note.text) + 4;
         std::optional<std::int64_t> lo, hi;
         for (const std::string& id : note.actorIds) {
             if (const auto at = indexOf(id)) {

@@ -6,9 +6,9 @@
 #include "diagrams/model/MultilineUtils.h"
 #include "diagrams/model/TextMetrics.h"
 #include "diagrams/sequence_xy/SequenceLayout.h"
-#include "diagrams/textart/MultilineUtils.h"
 #include "diagrams/textart/Sequence.h"
 #include "tests/diagrams/draw/RecordingContext.h"
+#include "tests/diagrams/textart/TextCells.h"
 
 #include <algorithm>
 #include <charconv>
@@ -594,19 +594,14 @@ std::vector<std::string> textArtNotesApart(std::string_view source) {
     }
     // Below the lowest note each lifeline shows as a line of its own before
     // it meets its actor's box at the foot.
-    std::vector<std::string> rows;
-    for (std::size_t at = 0, next = 0; at < art.size(); at = next + 1) {
-        next = std::min(art.find('\n', at), art.size());
-        rows.push_back(art.substr(at, next - at));
-    }
+    const ascii::testing::TextCells cells(art);
     for (std::size_t a = 0; a < geometry.lifelines.size() && lowest >= 0; ++a) {
-        const auto x = static_cast<std::size_t>(geometry.lifelines[a]);
+        const std::int64_t x = geometry.lifelines[a];
         bool shown = false;
-        for (auto y = static_cast<std::size_t>(lowest) + 1; y < rows.size() && !shown; ++y) {
-            const std::vector<std::string> cells = ascii::lineCharacters(rows[y]);
-            if (x >= cells.size()) continue;
-            if (cells[x] == "┴") break;
-            shown = cells[x] == "│";
+        for (std::int64_t y = lowest + 1; y < cells.rowCount() && !shown; ++y) {
+            const std::string cell = cells.at(x, y);
+            if (cell == "┴") break;
+            shown = cell == "│";
         }
         if (!shown)
             faults.push_back("text art: the lifeline of " + laid.model.actors[a].id +

@@ -381,6 +381,9 @@ TEST(SequenceTextArt, NotesCoverTheLifelinesTheyNameAndNoOther) {
         "participant E\nA->>E: go\n";
     const std::string longText = "a long note that is far wider than the gap between two lifelines";
     const std::string other(80, 'm');
+    // Several notes at once: each keeps to its own.
+    const std::string several =
+        four + "Note over A: " + longText + "\nNote right of A: " + wide + "\nNote over C,D: " + other;
     const struct {
         std::string source;
         std::string text;
@@ -398,10 +401,9 @@ TEST(SequenceTextArt, NotesCoverTheLifelinesTheyNameAndNoOther) {
         {four + "Note right of B: " + longText, longText, ""},
         {four + "Note left of A: " + longText, longText, ""},
         {four + "Note right of D: " + longText, longText, ""},
-        // Several notes at once: each keeps to its own.
-        {four + "Note over A: " + longText + "\nNote right of A: " + wide + "\nNote over C,D: " + other, longText, "A"},
-        {four + "Note over A: " + longText + "\nNote right of A: " + wide + "\nNote over C,D: " + other, wide, ""},
-        {four + "Note over A: " + longText + "\nNote right of A: " + wide + "\nNote over C,D: " + other, other, "CD"},
+        {several, longText, "A"},
+        {several, wide, ""},
+        {several, other, "CD"},
     };
     for (const auto& c : cases) {
         const std::string drawn = render(c.source);
