@@ -532,7 +532,7 @@ struct Context {
 
     std::optional<ImageDecodeUtilities::PictureHeader> pictureHeader(const QString& path, double decodeLimit) {
         return headers ? headers->header(path, decodeLimit)
-                       : ImageDecodeUtilities::readPictureHeader(path, decodeLimit);
+                       : ImageDecodeUtilities::readPictureHeader(path, decodeLimit, Builder::buildDecodePixels);
     }
 
     Builder::Attachment makeAttachment(QImage image, std::optional<double> maxHeight) {
@@ -609,8 +609,12 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
             return context.attachmentString(attachment, alt, size);
         }
         // A small picture, or one whose header tells too little: decoded now
-        // (or found to be none, and shown as its link).
-        if (auto image = ImageDecodeUtilities::downsampledImage(*url, decodeLimit)) {
+        // (or found to be none, and shown as its link), from the bytes read
+        // with its header where they came with it.
+        auto image = header && !header->content.isEmpty()
+                         ? ImageDecodeUtilities::downsampledImage(header->content, decodeLimit)
+                         : ImageDecodeUtilities::downsampledImage(*url, decodeLimit);
+        if (image) {
             auto attachment = context.makeAttachment(std::move(*image), heightLimit);
             return context.attachmentString(attachment, alt, size);
         }
@@ -971,7 +975,9 @@ Piece buildPiece(const std::vector<MarkdownBlock>& blocks, std::size_t from, std
     // Read ahead on a thread of their own while the blocks before them are
     // written.
     std::optional<ImageDecodeUtilities::PictureHeaderReader> headers;
-    if (auto wanted = localPictures(blocks, from, to, inputs); !wanted.empty()) headers.emplace(std::move(wanted));
+    if (auto wanted = localPictures(blocks, from, to, inputs); !wanted.empty()) {
+        headers.emplace(std::move(wanted), Builder::buildDecodePixels);
+    }
     Context context{inputs.theme,
                     inputs.codeTheme,
                     inputs.baseURL,

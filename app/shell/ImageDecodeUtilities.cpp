@@ -286,9 +286,15 @@ std::int64_t modifiedNs(const struct stat& status) {
     return std::int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
 }
 
-// The header of a regular file's picture; a pipe or a device is never
-// opened, as in readRegularFile.
-std::optional<PictureHeader> headerOf(const QByteArray& path, int bound) {
+// The most bytes a header keeps of its file: a read ahead holds them until
+// they are asked for.
+constexpr qint64 kContentBytes = qint64(4) * 1024 * 1024;
+
+// The header of a regular file's picture, with the file's bytes when the
+// picture has at most `contentPixels` pixels and the file is at most
+// kContentBytes long; a pipe or a device is never opened, as in
+// readRegularFile.
+std::optional<PictureHeader> headerOf(const QByteArray& path, int bound, std::int64_t contentPixels) {
     struct stat status {};
     if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxPictureFileBytes)
         return std::nullopt;
@@ -312,7 +318,15 @@ std::optional<PictureHeader> headerOf(const QByteArray& path, int bound) {
     if (absurdToDecode(size, reader.format(), bool(scaled))) return std::nullopt;
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const auto upright = [turned](QSize s) { return turned ? s.transposed() : s; };
-    return PictureHeader{upright(size), upright(scaled.value_or(size)), qint64(status.st_size), modifiedNs(status)};
+    PictureHeader header{upright(size), upright(scaled.value_or(size)), qint64(status.st_size), modifiedNs(status),
+                         {}};
+    if (std::int64_t(size.width()) * size.height() <= contentPixels && status.st_size <= kContentBytes &&
+        file.seek(0)) {
+        // A file changed while it was read keeps none: the decode reads it.
+        QByteArray content = file.read(kContentBytes + 1);
+        if (content.size() == status.st_size) header.content = std::move(content);
+    }
+    return header;
 }
 
 }  // namespace
@@ -328,10 +342,11 @@ std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::
 }
 
 std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
-                                               std::chrono::milliseconds limit) {
+                                               std::int64_t contentPixels, std::chrono::milliseconds limit) {
     const int bound = thumbnailBound(maxPixelSize);
-    return lookWithin<PictureHeader>(filePath, limit,
-                                     [bound](const QByteArray& path) { return headerOf(path, bound); });
+    return lookWithin<PictureHeader>(filePath, limit, [bound, contentPixels](const QByteArray& path) {
+        return headerOf(path, bound, contentPixels);
+    });
 }
 
 // The thread of a PictureHeaderReader and the headers it has read.
@@ -342,6 +357,7 @@ struct PictureHeaderReader::Worker {
     std::vector<QString> folders;
     std::vector<int> bounds;
     std::vector<std::optional<PictureHeader>> headers;
+    std::int64_t contentPixels = 0;
     // Headers read so far (in order), and when the read of the next began.
     std::size_t read = 0;
     std::chrono::steady_clock::time_point began;
@@ -357,7 +373,7 @@ struct PictureHeaderReader::Worker {
             began = std::chrono::steady_clock::now();
             lock.unlock();
             std::optional<PictureHeader> header;
-            if (!isStalled(folders[index])) header = headerOf(paths[index], bounds[index]);
+            if (!isStalled(folders[index])) header = headerOf(paths[index], bounds[index], contentPixels);
             lock.lock();
             headers[index] = std::move(header);
             read = index + 1;
@@ -373,8 +389,9 @@ struct PictureHeaderReader::Worker {
     }
 };
 
-PictureHeaderReader::PictureHeaderReader(std::vector<Wanted> wanted, std::chrono::milliseconds limit)
-    : wanted_(std::move(wanted)), limit_(limit) {
+PictureHeaderReader::PictureHeaderReader(std::vector<Wanted> wanted, std::int64_t contentPixels,
+                                         std::chrono::milliseconds limit)
+    : wanted_(std::move(wanted)), contentPixels_(contentPixels), limit_(limit) {
     if (wanted_.empty()) return;
     // The thread counts as a read still running for as long as it lives.
     if (readsRunning.fetch_add(1) >= kMaxReadsRunning) {
@@ -388,6 +405,7 @@ PictureHeaderReader::PictureHeaderReader(std::vector<Wanted> wanted, std::chrono
         worker->bounds.push_back(thumbnailBound(file.maxPixelSize));
     }
     worker->headers.resize(wanted_.size());
+    worker->contentPixels = contentPixels;
     // The first read's limit runs from now, however late the thread starts.
     worker->began = std::chrono::steady_clock::now();
     try {
@@ -410,7 +428,7 @@ std::optional<PictureHeader> PictureHeaderReader::header(const QString& filePath
     while (index < wanted_.size() && (wanted_[index].path != filePath || wanted_[index].maxPixelSize != maxPixelSize)) {
         ++index;
     }
-    if (!worker_ || index == wanted_.size()) return readPictureHeader(filePath, maxPixelSize, limit_);
+    if (!worker_ || index == wanted_.size()) return readPictureHeader(filePath, maxPixelSize, contentPixels_, limit_);
     asked_ = index + 1;
     std::unique_lock lock(worker_->mutex);
     // Each read in turn has the limit from its own start.
@@ -427,9 +445,10 @@ std::optional<PictureHeader> PictureHeaderReader::header(const QString& filePath
         worker_.reset();
         // The file asked for was the one that stalled, or lies behind it.
         if (reading == index) return std::nullopt;
-        return readPictureHeader(filePath, maxPixelSize, limit_);
+        return readPictureHeader(filePath, maxPixelSize, contentPixels_, limit_);
     }
-    return worker_->headers[index];
+    // Asked for once: the bytes it may hold go to the caller alone.
+    return std::move(worker_->headers[index]);
 }
 
 QSize downsampledSize(QSize size, double maxPixelSize) {

@@ -99,6 +99,10 @@ struct PictureHeader {
     // picture read again is the same while these are.
     qint64 bytes = 0;
     std::int64_t modified = 0;
+    // The file's bytes, read with the header for a picture of at most the
+    // pixels asked for (from a file of at most a few megabytes), so that
+    // decoding it reads the file no more; empty otherwise.
+    QByteArray content;
     friend bool operator==(const PictureHeader&, const PictureHeader&) = default;
 };
 
@@ -107,8 +111,10 @@ struct PictureHeader {
 // photograph that takes a tenth of a second to decode. None when the file is
 // not there, no picture, of a size its header does not give, or one that
 // downsampledImage would refuse; that answer then gives no picture or a
-// quick one.
+// quick one. A picture of at most `contentPixels` pixels comes with the
+// file's content.
 std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
+                                               std::int64_t contentPixels = 0,
                                                std::chrono::milliseconds limit = pictureReadLimit);
 
 // Reads picture headers as readPictureHeader does, ahead of a caller that
@@ -127,8 +133,10 @@ public:
         QString path;
         double maxPixelSize = 0;
     };
-    // Starts reading the headers of `wanted`, in that order.
-    explicit PictureHeaderReader(std::vector<Wanted> wanted, std::chrono::milliseconds limit = pictureReadLimit);
+    // Starts reading the headers of `wanted`, in that order, each with its
+    // file's content when its picture has at most `contentPixels` pixels.
+    explicit PictureHeaderReader(std::vector<Wanted> wanted, std::int64_t contentPixels = 0,
+                                 std::chrono::milliseconds limit = pictureReadLimit);
     // Reads no further ahead.
     ~PictureHeaderReader();
     PictureHeaderReader(const PictureHeaderReader&) = delete;
@@ -141,6 +149,7 @@ private:
     std::shared_ptr<Worker> worker_;
     std::vector<Wanted> wanted_;
     std::size_t asked_ = 0;
+    std::int64_t contentPixels_;
     std::chrono::milliseconds limit_;
 };
 

@@ -113,6 +113,22 @@ TEST_F(ImageFiles, TheHeaderTellsTheSizeTheDecodeGives) {
         EXPECT_EQ(idu::downsampledSize(header->size, c.bound), image->size());
         EXPECT_EQ(header->bytes, QFileInfo(path).size());
         EXPECT_GT(header->modified, 0);
+        EXPECT_TRUE(header->content.isEmpty());
+
+        // Asked for, the file's bytes come with the header of a picture of
+        // at most that many pixels, and decode as the file does.
+        constexpr std::int64_t contentPixels = 1 << 20;
+        const auto withContent = idu::readPictureHeader(path, c.bound, contentPixels);
+        ASSERT_TRUE(withContent);
+        EXPECT_EQ(withContent->size, header->size);
+        if (std::int64_t(c.size.width()) * c.size.height() > contentPixels) {
+            EXPECT_TRUE(withContent->content.isEmpty());
+            continue;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(withContent->content, file.readAll());
+        EXPECT_TRUE(idu::downsampledImage(withContent->content, c.bound) == *image);
     }
 
     const QString fifo = dir.path() + "/pipe.jpg";
@@ -131,17 +147,27 @@ TEST_F(ImageFiles, AHeaderReaderAnswersAsEachReadWould) {
     const QString tall = save("tall.png", {500, 1500}, "png", QImageIOHandler::TransformationNone);
     const QString turned = save("turned.jpg", {1200, 800}, "jpg", QImageIOHandler::TransformationRotate90);
     const QString text = saveBytes("text.png", "no picture");
-    idu::PictureHeaderReader reader({{wide, 2048}, {tall, 1024}, {text, 2048}, {turned, 300}, {wide, 1024}});
-    const std::pair<QString, double> asked[] = {
-        {wide, 2048}, {text, 2048}, {turned, 300}, {tall, 1024}, {save("late.png", {40, 30}, "png"), 2048},
-        {wide, 1024},
-    };
-    for (const auto& [path, bound] : asked) {
-        SCOPED_TRACE(path.toStdString() + " at " + std::to_string(bound));
-        EXPECT_EQ(reader.header(path, bound), idu::readPictureHeader(path, bound));
+    const QString late = save("late.png", {40, 30}, "png");
+    // Without the files' content, and with it for pictures of up to a
+    // megapixel (all but the wide one).
+    for (const std::int64_t contentPixels : {std::int64_t(0), std::int64_t(1) << 20}) {
+        SCOPED_TRACE(contentPixels);
+        idu::PictureHeaderReader reader({{wide, 2048}, {tall, 1024}, {text, 2048}, {turned, 300}, {wide, 1024}},
+                                        contentPixels);
+        const std::pair<QString, double> asked[] = {
+            {wide, 2048}, {text, 2048}, {turned, 300}, {tall, 1024}, {late, 2048}, {wide, 1024},
+        };
+        for (const auto& [path, bound] : asked) {
+            SCOPED_TRACE(path.toStdString() + " at " + std::to_string(bound));
+            const auto header = reader.header(path, bound);
+            EXPECT_EQ(header, idu::readPictureHeader(path, bound, contentPixels));
+            if (header) {
+                EXPECT_EQ(header->content.isEmpty(), contentPixels == 0 || path == wide);
+            }
+        }
+        EXPECT_EQ(reader.header(turned, 300)->decodedSize, QSize(200, 300));
+        EXPECT_FALSE(reader.header(text, 2048));
     }
-    EXPECT_EQ(reader.header(turned, 300)->decodedSize, QSize(200, 300));
-    EXPECT_FALSE(reader.header(text, 2048));
 }
 
 TEST_F(ImageFiles, BoundIsRoundedAndAtLeastOne) {
