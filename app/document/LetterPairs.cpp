@@ -225,10 +225,18 @@ constexpr LanguageTable kLanguages[] = {
      "är äh äp äi äy ä_ äj hö kö mö nö pö sö tö vö yö öö lö rö jö öt ön "
      "ös ör öl öm ök öh öy ö_ öi",
      ""},
-    {Script::latin, kWestern, "áíóúæéö|ðþý",  // Icelandic
-     "_þ þa þe þi þj þó þú þv þr þý þö lþ rþ að eð ið oð uð áð éð íð óð "
-     "úð æð öð ýð yð ð_ ðu ða ði ðs ðr ðl ðj ðv ðk ðn ðm ðg ðb ðh ðf ðt "
-     "_ý ný fý rý lý dý tý hý sý bý mý ýr ýs ýn ýt ýk ýj ý_ ýl ým ýf",
+    {Script::latin, kWestern, "ðáíóúæéö|þý",  // Icelandic
+     "_þ þa þe þi þj þó þú þv þr þý þö þæ þí þá þé lþ rþ að eð ið oð uð "
+     "áð éð íð óð úð æð öð ýð yð ð_ ðu ða ði ðs ðr ðl ðj ðv ðk ðn ðm ðg "
+     "ðb ðh ðf ðt _ý ný fý rý lý dý tý hý sý bý mý ký gý ýr ýs ýn ýt ýk "
+     "ýj ý_ ýl ým ýf _á á_ má ná fá há sá rá lá tá vá gá bá dá já ká án "
+     "ár ál át ág ás ák áf áv ám áb áp _é é_ ég ét ér él én ék ém sé hé "
+     "fé vé lé mé té ré gé _í í_ ík íl ím ín ír ís ít íf ív íg lí sí tí "
+     "rí ví kí fí hí bí gí mí ní dí _ó ó_ ól ór ón ót ók óg óm ós óf óa "
+     "jó fó gó dó tó ló mó hó kó bó só ró nó vó _ú ú_ úr ún úm út úl úk "
+     "ús úf úg bú nú hú sú fú kú lú rú tú mú dú gú _ö ö_ ör öl ög ön öt "
+     "ök öf öm ös jö fö mö sö tö bö gö hö kö lö vö rö dö nö _æ æ_ æt æf "
+     "æl æk æn ær æs æm æv æj æg mæ fæ læ hæ væ sæ tæ bæ ræ gæ kæ næ dæ",
      "áí"},
     // Central European languages.
     {Script::latin, kCentral, "ąęółśżćń|ź",  // Polish
@@ -283,9 +291,9 @@ constexpr LanguageTable kLanguages[] = {
      "üz üs ür ük üt üd üb üv kü tü mü nü lü rü sü vü dü bü gü zü hü fü "
      "ó_ _ó ók ón ól ór ós ót óv óz ód ób óc óg óh tó mó nó ló ró só vó "
      "dó pó bó zó jó kó hó gó í_ _í ír ít ív ík ín íl ím ís íz íg íj tí "
-     "mí ní lí rí sí ví dí pí bí zí kí hí gí ű_ űz űn űs űr űk űl űj tű kű rű yű "
-     "mű lű nű sű hű ú_ _ú úg új ús út úr úl úz úk ún úv tú hú kú sú lú "
-     "mú bú jú",
+     "mí ní lí rí sí ví dí pí bí zí kí hí gí ű_ űz űn űs űr űk űl űj űt tű "
+     "kű rű yű fű zű mű lű nű sű hű ú_ _ú úg új ús út úr úl úz úk ún úv "
+     "tú hú kú sú lú mú bú jú",
      "as"},
     {Script::latin, kCentral, "čšžćđ|",  // Croatian, Bosnian and Slovene
      "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč rč nč šč _š š_ "

@@ -222,6 +222,8 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // Signs of Mac OS Roman, letters of no word.
         {central, "# Őszi kirándulás a hegyekbe"},
         {central, "# Nyári szabadság"},
+        // Hungarian "ű" is French "û" in Windows-1252.
+        {central, "# Fűtés"},
         {central, "# Nakupovalni seznam\n\nKruh, mleko, maslo in sveže sadje.\n"},
         {central, "# Đački izlet"},
         {central, "# Zahtjev za godišnji odmor"},
@@ -236,6 +238,8 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {western, "# Où est la clé ?"},
         {western, "# Reunión del lunes"},
         {western, "# Mañana por la tarde"},
+        // Mac OS Roman's "¿" opens a question where others read a letter.
+        {western, "# ¿Qué hacer el fin de semana?"},
         {western, "# Información útil"},
         {western, "# Informações úteis"},
         {western, "# Riunione di lunedì"},
@@ -243,6 +247,8 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {western, "# Møde på fredag"},
         {western, "# Hyvää syntymäpäivää"},
         {western, "# Reunió de dilluns"},
+        // Icelandic "ð" is Croatian "đ" in the Central European code pages.
+        {"windows-1252 ISO-8859-1", "# Innkaupalisti\n\nMjólk, brauð, smjör og kaffi.\n"},
         // Turkish letters are invisible marks in Windows-1255 and 1256.
         {turkish, "# Alışveriş listesi"},
         {turkish, "# Komşulara teşekkür"},
