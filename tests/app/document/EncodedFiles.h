@@ -268,6 +268,8 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {ukrainian, "# Єдиний квиток"},
         {"windows-1251 KOI8-U", "# Ґанок біля будинку"},
         {"windows-1251 ISO-8859-5", "# Сустрэча ў чацвер"},
+        // Serbian "љ" is a C1 byte of Windows-1251, a blank in KOI8-R.
+        {"windows-1251 ISO-8859-5", "# Љубљана у јуну"},
         {hebrew, "# טיול לחיפה"},
         {hebrew, "# תודה רבה"},
         {hebrew, "# פגישה ביום חמישי"},
