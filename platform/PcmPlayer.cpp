@@ -6,6 +6,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QBuffer>
 #include <QMediaDevices>
 
 namespace folivo::platform {
@@ -38,10 +39,13 @@ void PcmPlayer::play(const PcmAudio& audio) {
     format.setSampleRate(audio_.sampleRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    buffer_.setData(audio_.samples);
-    buffer_.open(QIODevice::ReadOnly);
-    sink_ = new QAudioSink(device, format, this);
+    // The sink holds the clip's bytes itself: a stopped sink is deleted on a
+    // later turn of the event loop, possibly after this player is gone.
+    sink_ = new QAudioSink(device, format);
     QAudioSink* sink = sink_;
+    auto* clip = new QBuffer(sink);
+    clip->setData(audio_.samples);
+    clip->open(QIODevice::ReadOnly);
     connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
         if (sink != sink_) return;
         if (state == QAudio::IdleState) {
@@ -50,7 +54,7 @@ void PcmPlayer::play(const PcmAudio& audio) {
             fail(QStringLiteral("The sound output went away while reading aloud."));
         }
     });
-    sink->start(&buffer_);
+    sink->start(clip);
     if (sink_ == sink && sink->state() == QAudio::StoppedState && sink->error() != QAudio::NoError) {
         fail(QStringLiteral("The sound output could not be opened for reading aloud."));
     }
@@ -103,9 +107,12 @@ void PcmPlayer::stop() {
         sink_ = nullptr;
         sink->disconnect(this);
         sink->stop();
+        // Deleted later only, never with this player: stop() may run inside
+        // one of the sink's own signals, and a sink's destructor turns the
+        // event loop, which may carry out that deferred deletion then (a
+        // chapter screen dropped while it reads aloud: a sink deleted twice).
         sink->deleteLater();
     }
-    buffer_.close();
 }
 
 qint64 PcmPlayer::positionMs() const {

@@ -7,7 +7,6 @@
 
 #include "platform/PcmAudio.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -54,7 +53,7 @@ private:
     bool active_ = false;
     bool suspended_ = false;
     PcmAudio audio_;
-    QBuffer buffer_;
+    // The clip's sound output while it plays; not a child of the player.
     QAudioSink* sink_ = nullptr;
     // Keeping time without a sound output.
     QTimer clock_;

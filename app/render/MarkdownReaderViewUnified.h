@@ -225,6 +225,9 @@ private:
     void updateSpeechItem();
     void updateSearchMatches(const QString& query);
     void goToSearchMatch(int index);
+    // Marks the match of that line in the text shown, if the text shows it
+    // there; whether it did.
+    bool markSearchMatch(std::int64_t line);
     void clearSearch();
     void placeSearchBar();
     void placeSpeechBar();

@@ -50,7 +50,16 @@ void MarkdownReaderViewUnified::scrollToLine(std::int64_t lineNumber) {
 void MarkdownReaderViewUnified::scrollToPendingLine() {
     if (!isTextShown()) return;
     if (pendingScrollLine_) scrollToLine(*pendingScrollLine_);
-    if (pendingSearchIndex_) goToSearchMatch(*pendingSearchIndex_);
+    if (pendingSearchIndex_) {
+        goToSearchMatch(*pendingSearchIndex_);
+    } else if (isSearchVisible()) {
+        // A new text of the same document (larger type, another theme) drops
+        // the mark: the match the bar counts is marked again where the
+        // reader's place left it, not brought into view anew.
+        const int current = searchBar_->currentMatchIndex();
+        if (current >= 0 && current < int(searchMatchLineNumbers_.size()))
+            markSearchMatch(searchMatchLineNumbers_[std::size_t(current)]);
+    }
 }
 
 std::int64_t MarkdownReaderViewUnified::firstVisibleLine() const {
@@ -191,21 +200,31 @@ void MarkdownReaderViewUnified::goToSearchMatch(int index) {
     pendingSearchIndex_.reset();
     platform::RichTextView* view = textView_->textView();
     const auto position = textView_->positionOfLine(line);
-    const auto end = textView_->positionAfterLine(line);
-    if (!position || !end) return;
-    // The match is looked for in the text of the matching line's block only:
-    // the line may hold the query where the text does not show it (a link's
-    // address), and then nothing is marked.
-    const auto found = view->document().find(searchBar_->text(), *position, *end);
-    view->setFindHighlight(found);
-    if (!found) {
+    if (!position || !textView_->positionAfterLine(line)) return;
+    if (!markSearchMatch(line)) {
         view->scrollToPosition(*position);
         return;
     }
     // The match a third of the way down, with the text above it in view;
     // near the end of the text, where the view stops short, it stays where
     // it came to rest.
-    view->scrollToPosition(found->start, view->viewport()->height() / 3.0);
+    view->scrollToPosition(view->findHighlight()->start, view->viewport()->height() / 3.0);
+}
+
+bool MarkdownReaderViewUnified::markSearchMatch(std::int64_t line) {
+    platform::RichTextView* view = textView_->textView();
+    const auto position = textView_->positionOfLine(line);
+    const auto end = textView_->positionAfterLine(line);
+    if (!position || !end) {
+        view->setFindHighlight(std::nullopt);
+        return false;
+    }
+    // The match is looked for in the text of the matching line's block only:
+    // the line may hold the query where the text does not show it (a link's
+    // address), and then nothing is marked.
+    const auto found = view->document().find(searchBar_->text(), *position, *end);
+    view->setFindHighlight(found);
+    return found.has_value();
 }
 
 void MarkdownReaderViewUnified::clearSearch() {

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace folivo {
 namespace {
 
@@ -612,6 +614,46 @@ TEST_F(DocumentScreenLinks, FindBarKeysReachTheNextAndPreviousMatch) {
         EXPECT_EQ(markedLine(), -1);
         EXPECT_EQ(screen->firstVisibleLine(), top);
     }
+}
+
+// A new text of the document (larger type, another theme, taller lines)
+// keeps the match the bar counts marked and in view: the mark was dropped
+// while the bar went on saying "2 of 3".
+TEST_F(DocumentScreenLinks, TheMarkedMatchStaysMarkedThroughANewText) {
+    std::string body = "# Marks\nfirst needle\n";  // line 1
+    for (int i = 2; i < 60; ++i) body += "hay " + std::to_string(i) + "\n";
+    body += "second needle\n";  // line 60
+    for (int i = 61; i < 200; ++i) body += "hay " + std::to_string(i) + "\n";
+    body += "third needle\n";  // line 200
+    auto screen = open(body);
+    platform::RichTextView& view = *screen->textView()->textView();
+    int builds = 0;
+    QObject::connect(screen->textView(), &UnifiedMarkdownTextView::buildApplied, [&] { ++builds; });
+    screen->setSearchVisible(true);
+    QTest::keyClicks(screen->searchBar()->field(), "needle");
+    QTest::keyClick(screen->searchBar()->field(), Qt::Key_Return);
+    ASSERT_EQ(screen->searchBar()->currentMatchIndex(), 1);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"larger type", [&] { settings->setFontSize(FontSize::large); }},
+        {"another theme", [&] { settings->setCurrentTheme(MarkdownTheme::githubDark); }},
+        {"taller lines", [&] { settings->setLineHeight(2.0); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const int before = builds;
+        change();
+        ASSERT_TRUE(testing::waitUntil([&] { return builds > before && screen->isTextShown(); }));
+        ASSERT_TRUE(view.findHighlight());
+        EXPECT_EQ(screen->textView()->lineAtPosition(view.findHighlight()->start), 60);
+        EXPECT_EQ(view.document().plainText(view.findHighlight()->start, view.findHighlight()->end), "needle");
+        const QRectF marked = view.lineRect(view.findHighlight()->start);
+        EXPECT_TRUE(marked.top() >= 0 && marked.bottom() <= view.viewport()->height());
+        EXPECT_EQ(screen->searchBar()->currentMatchIndex(), 1);
+    }
+    // The next match follows the one marked.
+    QTest::keyClick(screen->searchBar()->field(), Qt::Key_Return);
+    ASSERT_TRUE(view.findHighlight());
+    EXPECT_EQ(screen->textView()->lineAtPosition(view.findHighlight()->start), 200);
 }
 
 // A line can hold the query where the text does not show it (a link's

@@ -6,15 +6,19 @@
 #include "app/shell/BookReaderView.h"
 #include "app/shell/FolderAccessManager.h"
 #include "app/shell/OpenContentTracker.h"
+#include "app/speech/SpeechCoordinator.h"
+#include "platform/SoundOutput.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace folivo {
 namespace {
 
 using testing::EnvironmentScope;
 using testing::Folder;
+using testing::waitFor;
 
 class BookReader : public ::testing::Test {
 protected:
@@ -74,6 +78,46 @@ TEST_F(BookReader, ShowsTheFirstChapterAndGroupsTheRest) {
     view.hide();
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(scope.environment.calls.back(), "open welcome");
+}
+
+// A chapter being read aloud gives way to the chapter clicked next, or to
+// the page of one that cannot be shown: the reading ends with its screen, and
+// the book goes on. The screen that went away took its sound output with it
+// twice over, and the program ended.
+TEST_F(BookReader, AChapterReadAloudGivesWayToTheNextOne) {
+    if (!platform::SoundOutput::isAvailable()) GTEST_SKIP() << "no sound output on this machine";
+    Folder book;
+    book.write("a.md", "# Harbour\n\nThe lantern keeper walked along the wall. The gulls circled the mast.\n");
+    book.write("b.md", "# Tide\n\nThe tide came in across the sand.\n");
+    book.write("c.md", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20));
+    for (const auto& [row, shown] : {std::pair{1, "Tide"}, std::pair{2, ""}}) {
+        SCOPED_TRACE(row);
+        BookReaderView view(book.url(), theme);
+        view.resize(900, 600);
+        view.show();
+        MarkdownReaderViewUnified* reading = view.chapterScreen();
+        ASSERT_NE(reading, nullptr);
+        ASSERT_TRUE(waitFor([&] { return reading->isTextShown(); }));
+        reading->toggleSpeech();
+        // Well into the first sentence.
+        ASSERT_TRUE(waitFor(
+            [&] { return reading->speechCoordinator()->state() == SpeechCoordinator::PlaybackState::speaking; }));
+        QTest::qWait(300);
+        ASSERT_EQ(reading->speechCoordinator()->state(), SpeechCoordinator::PlaybackState::speaking);
+
+        QListWidget* list = view.chapterList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::qWait(200);
+        ASSERT_EQ(view.currentChapter(), &view.library().chapters[std::size_t(row)]);
+        if (*shown) {
+            ASSERT_NE(view.chapterScreen(), nullptr);
+            EXPECT_TRUE(view.chapterScreen()->displayedText().contains(shown));
+            EXPECT_FALSE(view.chapterScreen()->speechCoordinator()->isActive());
+        } else {
+            EXPECT_EQ(view.chapterScreen(), nullptr);
+            EXPECT_FALSE(view.shownFailure().isEmpty());
+        }
+    }
 }
 
 // Chapters are read as a window reads a file; one that is no text shows a
