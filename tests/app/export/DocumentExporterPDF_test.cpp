@@ -1304,6 +1304,54 @@ TEST(ExportPDF, NoPageIsLeftBlank) {
     }
 }
 
+// A heading of several lines that nothing can keep it company on its page
+// (it ends the document, or a picture as tall as a page follows it) stands
+// whole on one page wherever it falls: its last words never open the next
+// page alone. Every page shows something.
+TEST(ExportPDF, AHeadingThatKeepsWithNothingStaysWhole) {
+    QTemporaryDir folder;
+    QImage screen(360, 780, QImage::Format_RGB32);
+    screen.fill(Qt::red);
+    ASSERT_TRUE(screen.save(folder.filePath(QStringLiteral("screen.png"))));
+    std::string heading = "#";
+    std::set<QString> headingWords;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string word = "heading" + std::to_string(i);
+        heading += " " + word;
+        headingWords.insert(QString::fromStdString(word));
+    }
+    const struct Case {
+        const char* name;
+        std::string after;
+    } cases[] = {
+        {"at the end", ""},
+        {"before a page-tall picture", "![screen](screen.png)\n\nafter it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Lines before it, as many as it takes to bring the heading across
+        // a page's foot at each height.
+        bool onALaterPage = false;
+        for (int before = 24; before <= 44; ++before) {
+            SCOPED_TRACE(std::to_string(before) + " lines before the heading");
+            std::string markdown;
+            for (int line = 0; line < before; ++line) markdown += "line" + std::to_string(line) + "  \n";
+            const QByteArray file = pdf(markdown + "\n" + heading + "\n\n" + c.after, MarkdownTheme::githubLight,
+                                        "github", QUrl::fromLocalFile(folder.path()));
+            std::set<int> pages;
+            for (const testing::PdfWord& word : testing::pdfWords(file))
+                if (headingWords.count(word.text)) pages.insert(word.page);
+            ASSERT_EQ(pages.size(), 1u) << "the heading is cut between pages " << *pages.begin() << " and "
+                                        << *pages.rbegin();
+            onALaterPage = onALaterPage || *pages.begin() > 1;
+            const std::vector<QImage> shown = pdfPages(file, 36);
+            for (std::size_t page = 0; page < shown.size(); ++page)
+                EXPECT_TRUE(testing::hasInk(shown[page])) << "page " << page + 1 << " is blank";
+        }
+        EXPECT_TRUE(onALaterPage) << "the heading never reached a page's foot";
+    }
+}
+
 // A code block that runs on over several pages has its padding above its
 // lines at the top of each: its first line there stands as far below the
 // box's top edge as on the first page, and the box starts where the page's
