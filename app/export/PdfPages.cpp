@@ -277,19 +277,27 @@ double resumeAt(const std::vector<Part>& lines, double y, double reach) {
 // what follows it (its first line, its box's first line, its table's first
 // row), unless the two are taller than a page: a heading never ends a page
 // whose next page starts with its text. Headings in a row keep together too,
-// as far as a page holds them.
+// as far as a page holds them, the last one with what follows it first: a
+// run of headings taller than a page lets go of those at its top, each of
+// them whole. A heading that cannot keep with what follows (nothing does, or
+// a picture as tall as a page) still keeps its own lines together: its last
+// words never stand alone at the top of a page.
 std::vector<Part> withHeadingsKept(std::vector<Part> unbroken, const std::vector<Part>& headings, double height) {
-    std::vector<Part> kept;
-    for (const Part& heading : headings) {
-        const auto next = std::lower_bound(unbroken.begin(), unbroken.end(), heading.bottom - kSame,
+    std::vector<Part> kept;  // from the last heading up
+    for (auto heading = headings.rbegin(); heading != headings.rend(); ++heading) {
+        const auto next = std::lower_bound(unbroken.begin(), unbroken.end(), heading->bottom - kSame,
                                            [](const Part& part, double y) { return part.top < y; });
-        if (next == unbroken.end()) continue;
-        const Part together{heading.top, next->bottom};
+        Part together = *heading;
+        if (next != unbroken.end() && next->bottom - heading->top <= height) together.bottom = next->bottom;
         if (together.height() > height) continue;
-        if (!kept.empty() && together.top < kept.back().bottom - kSame) {
-            if (together.bottom - kept.back().top <= height)
-                kept.back().bottom = std::max(kept.back().bottom, together.bottom);
-            continue;
+        // What follows it is the start of the headings below, kept already.
+        if (!kept.empty() && kept.back().top < together.bottom - kSame) {
+            if (kept.back().bottom - heading->top <= height) {
+                kept.back().top = std::min(kept.back().top, heading->top);
+                continue;
+            }
+            together.bottom = heading->bottom;
+            if (kept.back().top < together.bottom - kSame) continue;
         }
         kept.push_back(together);
     }

@@ -13,7 +13,7 @@
 // page. A page shows only the lines it holds, from the top of its first to
 // the foot of its last: the spacing around them is dropped, and nothing of
 // the next line (the top edge of its background) shows at the page's foot.
-// A heading stays on the page of the line that follows it.
+// A heading stays whole, on the page of the line that follows it.
 // A table's header rows are shown again at the top of each page the table
 // runs on to, but only when they take no more than a third of a page; a
 // taller header stands once, as an ordinary row, and breaks like one.

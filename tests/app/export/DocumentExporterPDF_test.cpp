@@ -1304,6 +1304,63 @@ TEST(ExportPDF, NoPageIsLeftBlank) {
     }
 }
 
+// A heading of several lines that nothing can keep it company on its page
+// (it ends the document, a picture as tall as a page follows it, or it is
+// one of a run of headings taller than a page) stands whole on one page
+// wherever it falls: its last words never open the next page alone. Every
+// page shows something.
+TEST(ExportPDF, AHeadingThatKeepsWithNothingStaysWhole) {
+    QTemporaryDir folder;
+    QImage screen(360, 780, QImage::Format_RGB32);
+    screen.fill(Qt::red);
+    ASSERT_TRUE(screen.save(folder.filePath(QStringLiteral("screen.png"))));
+    const struct Case {
+        const char* name;
+        int headings;
+        std::string after;
+    } cases[] = {
+        {"at the end", 1, ""},
+        {"before a page-tall picture", 1, "![screen](screen.png)\n\nafter it\n"},
+        {"six in a row, taller than a page", 6, "after them\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Headings of twelve words each, "h1w1" to "h1w12" and on.
+        std::string headings;
+        for (int heading = 1; heading <= c.headings; ++heading) {
+            headings += "#";
+            for (int word = 1; word <= 12; ++word)
+                headings += " h" + std::to_string(heading) + "w" + std::to_string(word);
+            headings += "\n\n";
+        }
+        // Lines before them, as many as it takes to bring a heading across
+        // a page's foot at each height.
+        bool onALaterPage = false;
+        for (int before = 24; before <= 44; ++before) {
+            SCOPED_TRACE(std::to_string(before) + " lines before the headings");
+            std::string markdown;
+            for (int line = 0; line < before; ++line) markdown += "line" + std::to_string(line) + "  \n";
+            const QByteArray file = pdf(markdown + "\n" + headings + c.after, MarkdownTheme::githubLight, "github",
+                                        QUrl::fromLocalFile(folder.path()));
+            std::map<QString, std::set<int>> pages;  // by heading
+            static const QRegularExpression headingWord("^(h\\d+)w\\d+$");
+            for (const testing::PdfWord& word : testing::pdfWords(file))
+                if (const QRegularExpressionMatch match = headingWord.match(word.text); match.hasMatch())
+                    pages[match.captured(1)].insert(word.page);
+            ASSERT_EQ(pages.size(), std::size_t(c.headings));
+            for (const auto& [heading, on] : pages) {
+                EXPECT_EQ(on.size(), 1u) << heading.toStdString() << " is cut between pages " << *on.begin()
+                                         << " and " << *on.rbegin();
+                onALaterPage = onALaterPage || *on.begin() > 1;
+            }
+            const std::vector<QImage> shown = pdfPages(file, 36);
+            for (std::size_t page = 0; page < shown.size(); ++page)
+                EXPECT_TRUE(testing::hasInk(shown[page])) << "page " << page + 1 << " is blank";
+        }
+        EXPECT_TRUE(onALaterPage) << "no heading ever reached a page's foot";
+    }
+}
+
 // A code block that runs on over several pages has its padding above its
 // lines at the top of each: its first line there stands as far below the
 // box's top edge as on the first page, and the box starts where the page's
