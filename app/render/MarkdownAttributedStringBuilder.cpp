@@ -223,7 +223,11 @@ public:
         // break between two blocks that mark themselves as one paragraph, so
         // positions stay those of the whole paragraph and copy and find see
         // the space. Only the last piece keeps the paragraph's spacing below.
-        const std::vector<qsizetype> cuts = displayCuts(text);
+        // A line that never wraps (a table's row) is one line however long:
+        // it has no breaks to find, and a cut would move the rest of its
+        // cells to a line below.
+        const std::vector<qsizetype> cuts =
+            paragraph.blockFormat.nonBreakableLines() ? std::vector<qsizetype>{} : displayCuts(text);
         QTextBlockFormat pieceFormat = paragraph.blockFormat;
         if (!cuts.empty()) pieceFormat.setBottomMargin(0);
         // The break before a paragraph is written with it, so the new block
