@@ -223,7 +223,11 @@ public:
         // break between two blocks that mark themselves as one paragraph, so
         // positions stay those of the whole paragraph and copy and find see
         // the space. Only the last piece keeps the paragraph's spacing below.
-        const std::vector<qsizetype> cuts = displayCuts(text);
+        // A line that never wraps (a table's row) is one line however long:
+        // it has no breaks to find, and a cut would move the rest of its
+        // cells to a line below.
+        const std::vector<qsizetype> cuts =
+            paragraph.blockFormat.nonBreakableLines() ? std::vector<qsizetype>{} : displayCuts(text);
         QTextBlockFormat pieceFormat = paragraph.blockFormat;
         if (!cuts.empty()) pieceFormat.setBottomMargin(0);
         // The break before a paragraph is written with it, so the new block
@@ -701,14 +705,46 @@ double Context::cellWidth(const std::string& cell, int weight, const AttributedS
     return found->second;
 }
 
+// Whether a text holds a letter of a right-to-left script, or a mark that
+// opens right-to-left text.
+bool hasRightToLeft(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t point = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(point)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 // Each row one paragraph, its cells parted by tabs that stop where the
 // widest cell of the columns before ends, so every value stands under its
 // own header. A row never wraps: a table wider than the view keeps its
 // columns and the view scrolls sideways. A picture that arrives later wider
 // than its placeholder pushes the rest of its row on to the next stop.
+//
+// Qt measures each tab by walking the rest of its paragraph, so a row's
+// layout, painting and hit tests cost the square of its columns (a row of
+// 4,000 took seconds, one of 20,000 minutes). A row of a table wider than
+// Builder::tabbedColumnsLimit therefore parts its cells by spaces, each
+// widened by letter spacing to end exactly where its tab would stop: set in
+// the same 1/64 pixel steps as Qt's own positions, so the columns line up as
+// with tabs, at a cost that grows with the cells.
 void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& writer) {
     const double size = context.metrics.smallSize;
     std::vector<std::vector<AttributedString>> rows(block.rows.size());
+    std::vector<std::vector<double>> cellWidths(block.rows.size());
     std::vector<double> widths;
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
         const int weight = r == 0 ? QFont::DemiBold : QFont::Normal;
@@ -717,25 +753,61 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         for (std::size_t c = 0; c < cells.size(); ++c) {
             rows[r].push_back(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
                                                    context.metrics.tableImageHeightLimit));
-            widths[c] = std::max(widths[c], context.cellWidth(cells[c], weight, rows[r].back()));
+            cellWidths[r].push_back(context.cellWidth(cells[c], weight, rows[r].back()));
+            widths[c] = std::max(widths[c], cellWidths[r].back());
         }
     }
     QTextBlockFormat style = context.blockStyle(context.metrics.bodySpacing);
-    QList<QTextOption::Tab> stops;
+    std::vector<double> stops;
     double stop = 0;
     for (std::size_t c = 0; c + 1 < widths.size(); ++c) {
         stop += std::ceil(widths[c]) + Builder::tableColumnGap * size;
-        stops << QTextOption::Tab(stop, QTextOption::LeftTab);
+        stops.push_back(stop);
     }
-    style.setTabPositions(stops);
+    const bool tabbed = widths.size() <= Builder::tabbedColumnsLimit;
+    if (tabbed) {
+        QList<QTextOption::Tab> tabs;
+        for (const double at : stops) tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+        style.setTabPositions(tabs);
+    } else {
+        // Columns run from the left whatever the cells' script.
+        style.setLayoutDirection(Qt::LeftToRight);
+    }
     style.setNonBreakableLines(true);
+    // Qt places text in steps of 1/64 pixel.
+    const auto steps = [](double x) { return std::llround(x * 64); };
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const QTextCharFormat separatorFormat =
             context.coloredFont(Context::textLook, size, r == 0 ? QFont::DemiBold : QFont::Normal);
+        const long long space = tabbed ? 0 : steps(QFontMetricsF(separatorFormat.font()).horizontalAdvance(u' '));
+        // A spacer per width, shared by the cells that need that width.
+        std::unordered_map<long long, QTextCharFormat> spacers;
+        bool rightToLeft = false;
+        if (!tabbed) {
+            for (const AttributedString& cell : rows[r]) rightToLeft = rightToLeft || hasRightToLeft(cell.text());
+        }
         AttributedString row;
+        long long x = 0;
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (c > 0) row.append(u"\t", separatorFormat);
+            if (c > 0 && tabbed) {
+                row.append(u"\t", separatorFormat);
+            } else if (c > 0) {
+                // To the column's start, or no room at all when the cells
+                // before came out wider than measured.
+                const long long room = std::max(steps(stops[c - 1]) - x, 0LL);
+                auto [spacer, fresh] = spacers.try_emplace(room, separatorFormat);
+                if (fresh) {
+                    spacer->second.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                    spacer->second.setFontLetterSpacing(double(room - space) / 64);
+                }
+                row.append(u" ", spacer->second);
+                // A left-to-right mark keeps right-to-left cells beside each
+                // other in their columns' order.
+                if (rightToLeft) row.append(u"\u200E", separatorFormat);
+                x += room;
+            }
             row.append(rows[r][c]);
+            x += steps(cellWidths[r][c]);
         }
         writeInline(writer, std::move(row), style);
     }

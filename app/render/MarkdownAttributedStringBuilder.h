@@ -179,6 +179,10 @@ public:
     static constexpr qint64 buildDecodePixels = qint64(1) << 18;
     // The room between two table columns, in units of the cells' font size.
     static constexpr double tableColumnGap = 1.5;
+    // A table of more columns than this parts its cells by widened spaces,
+    // not tabs, which Qt sets in a time that grows with the square of a
+    // row's cells; the text of such a row copies with spaces between cells.
+    static constexpr std::size_t tabbedColumnsLimit = 32;
 
     // Builds with the desktop's environment (call on the GUI thread).
     static BuildResult build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,

@@ -144,6 +144,7 @@ BENCHMARK(BM_PdfWideTable)
     ->Args({1000, 26})
     ->Args({3, 1000})
     ->Args({3, 4000})
+    ->Args({1, 20000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -986,6 +987,101 @@ TEST(UnifiedMarkdownTextView, AWideTableKeepsItsColumnsAtAnyWidth) {
             EXPECT_FALSE(rich.horizontalScrollBar()->isVisible());
         }
     }
+}
+
+// A table of 1,000 columns, one row of right-to-left cells among them: each
+// row stays one line holding every cell's text in order, each cell stands in
+// its header's column (a left-to-right value at its start), and with the view
+// scrolled to the far right the last column is painted there.
+TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
+    constexpr int columns = 1000;
+    const auto cellText = [](int row, int c) {
+        if (row == 0) return QStringLiteral("h%1").arg(c);
+        if (row == 2) return QStringLiteral("\u05E9\u05DC\u05D5\u05DD %1").arg(c);
+        return c % 9 == 0 ? QStringLiteral("longer value %1").arg(c) : QString::number(c * 37 % 1000);
+    };
+    constexpr int rows = 4;
+    std::string text = "# Readings\n\n";
+    for (int r = 0; r < rows; ++r) {
+        text += "|";
+        for (int c = 0; c < columns; ++c) text += " " + cellText(r, c).toStdString() + " |";
+        text += "\n";
+        if (r == 0) {
+            text += "|";
+            for (int c = 0; c < columns; ++c) text += "---|";
+            text += "\n";
+        }
+    }
+    ViewFixture f;
+    auto& view = f.open(text);
+    platform::RichTextView& rich = *view.textView();
+    const QString shown = shownText(view);
+    // Where a character is set, in the text's own coordinates, and on which
+    // line of its paragraph.
+    const auto spot = [&](qsizetype at) {
+        const platform::ChunkedDocument& document = rich.document();
+        const int chunk = document.chunkAt(at);
+        QTextDocument& part = document.chunk(chunk);
+        const int local = int(at - document.chunkStart(chunk));
+        const QTextBlock block = part.findBlock(local);
+        const QTextLine line = block.layout()->lineForTextPosition(local - block.position());
+        EXPECT_TRUE(line.isValid()) << at;
+        return std::pair{line.isValid() ? block.layout()->position().x() + line.cursorToX(local - block.position())
+                                        : -1.0,
+                         line.isValid() ? line.lineNumber() : -1};
+    };
+
+    std::vector<double> headerX;
+    qsizetype at = shown.indexOf("h0");
+    ASSERT_GE(at, 0);
+    for (int r = 0; r < rows; ++r) {
+        SCOPED_TRACE(r);
+        for (int c = 0; c < columns; ++c) {
+            const QString cell = cellText(r, c);
+            const qsizetype start = shown.indexOf(cell, at);
+            ASSERT_GE(start, at) << c;
+            // Nothing but the room between cells (or the row's break) lies
+            // before it.
+            ASSERT_LE(start - at, 2) << c;
+            const qsizetype end = start + cell.size();
+            EXPECT_EQ(spot(start).second, 0) << c;
+            EXPECT_EQ(spot(end).second, 0) << c;
+            if (r == 0) {
+                headerX.push_back(spot(start).first);
+            } else if (r != 2) {
+                EXPECT_NEAR(spot(start).first, headerX[std::size_t(c)], 0.5) << c;
+            } else {
+                // Right-to-left text runs from its column's right: both of its
+                // ends lie inside the column.
+                const double right =
+                    c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
+                for (const qsizetype edge : {start, end}) {
+                    EXPECT_GE(spot(edge).first, headerX[std::size_t(c)] - 0.5) << c;
+                    EXPECT_LT(spot(edge).first, right) << c;
+                }
+            }
+            at = end;
+        }
+    }
+
+    // Painted at the far right: the last header's text in the view.
+    QScrollBar* sideways = rich.horizontalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return sideways->maximum() > 0; }));
+    sideways->setValue(sideways->maximum());
+    const qsizetype last = shown.indexOf(cellText(0, columns - 1));
+    const QRectF line = rich.lineRect(last);
+    const double left = spot(last).first - rich.contentX();
+    const double right = spot(last + cellText(0, columns - 1).size()).first - rich.contentX();
+    ASSERT_GE(left, 0);
+    ASSERT_LE(right, rich.viewport()->width());
+    const QImage screen = rich.viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = int(line.top()); y < int(line.bottom()); ++y) {
+        for (int x = int(left); x < int(right); ++x) {
+            if (screen.rect().contains(x, y) && screen.pixelColor(x, y).lightness() < 128) ++ink;
+        }
+    }
+    EXPECT_GT(ink, 20);
 }
 
 // A rebuild (the file changed further down, or another theme) keeps the
