@@ -4,7 +4,6 @@
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/embeds/Vesperin.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -85,13 +84,3 @@ void BM_HighlighterStartUp(benchmark::State& state) {
 BENCHMARK(BM_HighlighterStartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

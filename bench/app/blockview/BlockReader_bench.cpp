@@ -7,7 +7,6 @@
 #include "app/shell/ThemeManager.h"
 #include "platform/UserDefaults.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -64,13 +63,3 @@ void BM_OpenUnbrokenLine(benchmark::State& state) {
 BENCHMARK(BM_OpenUnbrokenLine)->Arg(256 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 // layout. Tables far wider than the page grow with their cells.
 #include "app/export/DocumentExporter.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -177,12 +176,3 @@ void BM_PdfSixtyPhotos(benchmark::State& state) {
 BENCHMARK(BM_PdfSixtyPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

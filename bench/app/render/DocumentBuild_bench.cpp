@@ -11,7 +11,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/text/RichTextView.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -232,15 +231,6 @@ BENCHMARK(BM_UpdateWithoutChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
 namespace {
 void BM_ShowBuiltDocument(benchmark::State& state) {
     const std::string& text = document(std::size_t(state.range(0)));

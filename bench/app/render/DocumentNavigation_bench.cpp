@@ -7,7 +7,6 @@
 #include "app/render/TOCRow.h"
 #include "tests/support/LargeMarkdown.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -54,12 +53,3 @@ void BM_FindMatches(benchmark::State& state) {
 BENCHMARK(BM_FindMatches)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

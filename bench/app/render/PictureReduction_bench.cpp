@@ -6,8 +6,10 @@
 // a point, a photo as decoded, and a diagram at the widest bitmap drawn.
 #include "platform/ReducedPicture.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QObject>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -91,12 +93,3 @@ void BM_PaintReducedCopy(benchmark::State& state) {
 BENCHMARK(BM_PaintReducedCopy)->Apply(sizes);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
