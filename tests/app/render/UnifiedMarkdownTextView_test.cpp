@@ -912,6 +912,25 @@ TEST(UnifiedMarkdownTextView, FormulasThatCannotBeTypesetSayWhy) {
 // pixels: every row stays one line, every value starts where its header
 // does, and a table wider than the view scrolls sideways until its last
 // column is in view, while the text around it still wraps at the view.
+// Where a character is set, in the text's own coordinates, and on which
+// line of its paragraph.
+struct Spot {
+    double x = -1;
+    int line = -1;
+};
+
+Spot spotOf(platform::RichTextView& rich, qsizetype at) {
+    const platform::ChunkedDocument& document = rich.document();
+    const int chunk = document.chunkAt(at);
+    QTextDocument& part = document.chunk(chunk);
+    const int local = int(at - document.chunkStart(chunk));
+    const QTextBlock block = part.findBlock(local);
+    const QTextLine line = block.layout()->lineForTextPosition(local - block.position());
+    EXPECT_TRUE(line.isValid()) << at;
+    if (!line.isValid()) return Spot{};
+    return Spot{block.layout()->position().x() + line.cursorToX(local - block.position()), line.lineNumber()};
+}
+
 TEST(UnifiedMarkdownTextView, AWideTableKeepsItsColumnsAtAnyWidth) {
     const QStringList headers{"Algorithm",  "generateKey", "sign verify digest", "encrypt",
                               "decrypt",    "wrapKey",     "unwrapKey",          "deriveKey",
@@ -933,23 +952,7 @@ TEST(UnifiedMarkdownTextView, AWideTableKeepsItsColumnsAtAnyWidth) {
     const QString shown = shownText(view);
     const qsizetype headerRow = shown.indexOf("Algorithm");
     ASSERT_GE(headerRow, 0);
-    // Where a character is set, in the text's own coordinates, and on which
-    // line of its paragraph.
-    struct Spot {
-        double x = -1;
-        int line = -1;
-    };
-    const auto spot = [&](qsizetype at) {
-        const platform::ChunkedDocument& document = rich.document();
-        const int chunk = document.chunkAt(at);
-        QTextDocument& part = document.chunk(chunk);
-        const int local = int(at - document.chunkStart(chunk));
-        const QTextBlock block = part.findBlock(local);
-        const QTextLine line = block.layout()->lineForTextPosition(local - block.position());
-        EXPECT_TRUE(line.isValid()) << at;
-        if (!line.isValid()) return Spot{};
-        return Spot{block.layout()->position().x() + line.cursorToX(local - block.position()), line.lineNumber()};
-    };
+    const auto spot = [&](qsizetype at) { return spotOf(rich, at); };
     // Where the cell of a column begins in a row.
     const auto cell = [&](qsizetype row, int column) {
         for (int c = 0; c < column; ++c) row = shown.indexOf('\t', row) + 1;
@@ -1016,20 +1019,7 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
     auto& view = f.open(text);
     platform::RichTextView& rich = *view.textView();
     const QString shown = shownText(view);
-    // Where a character is set, in the text's own coordinates, and on which
-    // line of its paragraph.
-    const auto spot = [&](qsizetype at) {
-        const platform::ChunkedDocument& document = rich.document();
-        const int chunk = document.chunkAt(at);
-        QTextDocument& part = document.chunk(chunk);
-        const int local = int(at - document.chunkStart(chunk));
-        const QTextBlock block = part.findBlock(local);
-        const QTextLine line = block.layout()->lineForTextPosition(local - block.position());
-        EXPECT_TRUE(line.isValid()) << at;
-        return std::pair{line.isValid() ? block.layout()->position().x() + line.cursorToX(local - block.position())
-                                        : -1.0,
-                         line.isValid() ? line.lineNumber() : -1};
-    };
+    const auto spot = [&](qsizetype at) { return spotOf(rich, at); };
 
     std::vector<double> headerX;
     qsizetype at = shown.indexOf("h0");
@@ -1044,20 +1034,20 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
             // before it.
             ASSERT_LE(start - at, 2) << c;
             const qsizetype end = start + cell.size();
-            EXPECT_EQ(spot(start).second, 0) << c;
-            EXPECT_EQ(spot(end).second, 0) << c;
+            EXPECT_EQ(spot(start).line, 0) << c;
+            EXPECT_EQ(spot(end).line, 0) << c;
             if (r == 0) {
-                headerX.push_back(spot(start).first);
+                headerX.push_back(spot(start).x);
             } else if (r != 2) {
-                EXPECT_NEAR(spot(start).first, headerX[std::size_t(c)], 0.5) << c;
+                EXPECT_NEAR(spot(start).x, headerX[std::size_t(c)], 0.5) << c;
             } else {
                 // Right-to-left text runs from its column's right: both of its
                 // ends lie inside the column.
                 const double right =
                     c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
                 for (const qsizetype edge : {start, end}) {
-                    EXPECT_GE(spot(edge).first, headerX[std::size_t(c)] - 0.5) << c;
-                    EXPECT_LT(spot(edge).first, right) << c;
+                    EXPECT_GE(spot(edge).x, headerX[std::size_t(c)] - 0.5) << c;
+                    EXPECT_LT(spot(edge).x, right) << c;
                 }
             }
             at = end;
@@ -1070,8 +1060,8 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
     sideways->setValue(sideways->maximum());
     const qsizetype last = shown.indexOf(cellText(0, columns - 1));
     const QRectF line = rich.lineRect(last);
-    const double left = spot(last).first - rich.contentX();
-    const double right = spot(last + cellText(0, columns - 1).size()).first - rich.contentX();
+    const double left = spot(last).x - rich.contentX();
+    const double right = spot(last + cellText(0, columns - 1).size()).x - rich.contentX();
     ASSERT_GE(left, 0);
     ASSERT_LE(right, rich.viewport()->width());
     const QImage screen = rich.viewport()->grab().toImage();
