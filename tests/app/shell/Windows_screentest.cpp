@@ -136,6 +136,16 @@ void typeText(const char* text) {
     for (const char* c = text; *c; ++c) pressKey(xcb_keysym_t(*c));
 }
 
+// Writes a file of a test's folder (its subfolders made as needed) and
+// gives its path.
+QString writeInto(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(folder.filePath(name)).path());
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(bytes);
+    return folder.filePath(name);
+}
+
 class WindowsScreen : public ::testing::Test {
 protected:
     ThemeManager theme{std::make_shared<platform::MemoryUserDefaults>()};
@@ -181,12 +191,7 @@ TEST_F(WindowsScreen, DocumentWindow) {
 
 TEST_F(WindowsScreen, BookWindow) {
     QTemporaryDir folder;
-    auto write = [&](const QString& name, const QByteArray& text) {
-        QDir().mkpath(QFileInfo(folder.filePath(name)).path());
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
+    const auto write = [&](const QString& name, const QByteArray& bytes) { return writeInto(folder, name, bytes); };
     write("README.md", "# A Field Guide to Folivo\n\nEvery Markdown file of this folder is a chapter.\n");
     write("setup.md", "# Setting up\n\nInstall and open a folder.\n");
     write("guide/reading.md", "# Reading comfortably, with themes, sizes and a table of contents\n");
@@ -204,11 +209,7 @@ TEST_F(WindowsScreen, BookWindow) {
 // arrow keys still move through the book.
 TEST_F(WindowsScreen, BookWindowKeysAfterAChapterIsChosen) {
     QTemporaryDir folder;
-    const auto write = [&](const QString& name, const QByteArray& text) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
+    const auto write = [&](const QString& name, const QByteArray& bytes) { return writeInto(folder, name, bytes); };
     write("README.md", "# Start\n\nThe first page.\n");
     write("b.md", "# Second\n\nA needle here.\n\nText between.\n\nA needle there.\n");
     write("c.md", "# Third\n\nThe last page.\n");
@@ -321,12 +322,7 @@ TEST_F(WindowsScreen, StartAlertsTakeTheKeyboardOneAfterTheOther) {
     o.alert = nullptr;
     FolivoApp app(theme, o);
     QTemporaryDir folder;
-    const auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return folder.filePath(name);
-    };
+    const auto write = [&](const QString& name, const QByteArray& bytes) { return writeInto(folder, name, bytes); };
     QByteArray noise;
     for (int i = 0; i < 4096; ++i) noise += char((i * 7919 + 13) % 251);
     app.start({write("doc.md", "# Doc\n\nText.\n"), folder.filePath("missing.md"), write("random.md", noise)});
