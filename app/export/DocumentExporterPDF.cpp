@@ -257,11 +257,8 @@ std::string htmlForQt(const std::string& html, StyleValues& values, PdfPictures&
             at += kLocalLink.size();
             const std::size_t end = std::min(html.find('"', at), html.size());
             out += kLocalLink;
-            std::string name;
-            for (const char c :
-                 markdown::encodedAddress(unescaped(std::string_view(html).substr(at, end - at)).toStdString()))
-                name += c == '#' ? std::string_view("%23") : std::string_view(&c, 1);
-            out += DocumentExporter::escaped(name);
+            const std::string name = unescaped(std::string_view(html).substr(at, end - at)).toStdString();
+            out += DocumentExporter::escaped(base::replaceAll(markdown::encodedAddress(name), "#", "%23"));
             at = end;
         } else if (rest.starts_with(kLink)) {
             at += kLink.size();

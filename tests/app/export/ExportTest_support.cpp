@@ -183,6 +183,15 @@ QByteArray popplerOutput(const QByteArray& pdf, const QString& program, const QS
     return run.output;
 }
 
+// A link's /Rect (its corners' x and y in the match's first four captures,
+// from the page's foot up) as an area from the page's top-left corner.
+QRectF linkArea(const QRegularExpressionMatch& rect, double paperHeight) {
+    const double x1 = rect.captured(1).toDouble(), y1 = rect.captured(2).toDouble();
+    const double x2 = rect.captured(3).toDouble(), y2 = rect.captured(4).toDouble();
+    return QRectF(QPointF(std::min(x1, x2), paperHeight - std::max(y1, y2)),
+                  QPointF(std::max(x1, x2), paperHeight - std::min(y1, y2)));
+}
+
 }  // namespace
 
 std::vector<PdfWord> pdfWords(const QByteArray& pdf) {
@@ -235,10 +244,7 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
         const QString body = match.captured(2);
         const QRegularExpressionMatch box = rect.match(body);
         if (!box.hasMatch()) continue;
-        const double x1 = box.captured(1).toDouble(), y1 = box.captured(2).toDouble();
-        const double x2 = box.captured(3).toDouble(), y2 = box.captured(4).toDouble();
-        byObject[match.captured(1).toInt()] = {QRectF(QPointF(std::min(x1, x2), paperHeight - std::max(y1, y2)),
-                                                      QPointF(std::max(x1, x2), paperHeight - std::min(y1, y2))),
+        byObject[match.captured(1).toInt()] = {linkArea(box, paperHeight),
                                                address.match(body).captured(1).replace(escape, "\\1")};
     }
     std::vector<PdfLinkArea> links;
@@ -247,19 +253,11 @@ std::vector<PdfLinkArea> pdfLinkAreas(const QByteArray& pdf, double paperHeight)
 }
 
 std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHeight) {
-    QTemporaryDir folder;
-    const QString in = writtenPdf(folder, pdf), out = folder.filePath("out.pdf");
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--qdf", "--object-streams=disable", in, out});
-    EXPECT_TRUE(qpdf.waitForFinished(60000)) << "qpdf did not run";
+    // Written to standard output ("-").
+    const ToolRun qpdf = runOnPdf(pdf, "qpdf", {"--qdf", "--object-streams=disable"}, {"-"});
     // 3 is qpdf's "done, with warnings".
-    EXPECT_TRUE(qpdf.exitCode() == 0 || qpdf.exitCode() == 3) << qpdf.readAllStandardError().toStdString();
-    QFile file(out);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "qpdf wrote nothing";
-        return {};
-    }
-    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(qpdf.exitCode == 0 || qpdf.exitCode == 3) << qpdf.complaints.toStdString();
+    const QString text = QString::fromLatin1(qpdf.output);
     // qpdf's QDF form: every object on lines of its own, a page's object
     // after a "%% Page N" comment.
     static const QRegularExpression objectPattern(R"re((?:^|\n)(\d+) 0 obj\n(.*?)\nendobj)re",
@@ -292,12 +290,8 @@ std::vector<PdfLinkTarget> pdfLinkTargets(const QByteArray& pdf, double paperHei
             if (!body.contains("/Subtype /Link")) continue;
             PdfLinkTarget link;
             link.page = page;
-            if (const QRegularExpressionMatch box = rect.match(body); box.hasMatch()) {
-                const double x1 = box.captured(1).toDouble(), y1 = box.captured(2).toDouble();
-                const double x2 = box.captured(3).toDouble(), y2 = box.captured(4).toDouble();
-                link.area = QRectF(QPointF(std::min(x1, x2), paperHeight - std::max(y1, y2)),
-                                   QPointF(std::max(x1, x2), paperHeight - std::min(y1, y2)));
-            }
+            if (const QRegularExpressionMatch box = rect.match(body); box.hasMatch())
+                link.area = linkArea(box, paperHeight);
             if (const QRegularExpressionMatch jump = dest.match(body); jump.hasMatch()) {
                 const auto target = pageOfObject.find(jump.captured(1).toInt());
                 link.jumpPage = target == pageOfObject.end() ? -1 : target->second;
