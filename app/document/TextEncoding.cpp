@@ -611,16 +611,21 @@ bool formatMarkInWord(std::u16string_view text) {
 
 // The letters beyond ASCII of a text, and the inverted marks that open a
 // Spanish question or exclamation ("¿Qué ...?"): where Mac OS Roman reads
-// "¿" and others a letter ("ŔQuŽ"), the mark is no letter lost.
+// "¿" and others a letter ("ŔQuŽ"), the mark is no letter lost. The last
+// "?" and "!" are found once: Ukrainian read as Windows-1252 opens many words
+// with "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersBeyondAscii(std::u16string_view text) {
+    const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     std::size_t count = 0;
     UChar32 previous = ' ';
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
         count += c >= 0x80 && c != 0xB5 && u_isalpha(c);
-        if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i]))
-            count += text.find(c == 0xBF ? u'?' : u'!', i) != std::u16string_view::npos;
+        if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
+            const std::size_t closing = c == 0xBF ? lastQuestion : lastExclamation;
+            count += closing != std::u16string_view::npos && closing >= i;
+        }
         previous = c;
     }
     return count;
