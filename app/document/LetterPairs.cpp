@@ -577,10 +577,18 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     std::size_t wordLetters = 0;
     bool afterSign = false;
     UChar32 last = ' ';
+    // ASCII letters, and a word's edge, cost nothing in a Latin language and
+    // are in none of its pairs (see buildLanguages): a pair of them counts
+    // only as a word of one letter, and most pairs of a Latin text pass
+    // without a look at the tables.
+    const auto weightless = [](Script script, std::uint8_t slot) {
+        return script == Script::latin && slot < kFirstLatinLetterBeyondAscii;
+    };
     const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
         const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
         const bool oneLetter =
             to == 0 && wordLetters == 1 && !afterSign && script != Script::hebrew && script != Script::arabic;
+        if (weightless(script, from) && weightless(script, to) && !oneLetter) return;
         for (Scored& scored : byScript[std::size_t(script)]) {
             const Language& language = *scored.language;
             if (language.paired.test(from) || language.paired.test(to))
@@ -623,8 +631,9 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         if (letter.script == Script::greek) greek.add(c);
         if (wordLetters++ == 0) afterSign = before >= 0x80 && letterOf(before).script == Script::none;
         pair(letter.script, previous.slot, letter.slot);
-        for (Scored& scored : byScript[std::size_t(letter.script)])
-            scored.cost += scored.language->letterCost[letter.slot];
+        if (!weightless(letter.script, letter.slot))
+            for (Scored& scored : byScript[std::size_t(letter.script)])
+                scored.cost += scored.language->letterCost[letter.slot];
         previous = letter;
     }
     if (previous.script != Script::none) pair(previous.script, previous.slot, 0);
