@@ -279,7 +279,7 @@ constexpr LanguageTable kLanguages[] = {
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
      "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľk ľs ľn ľm ľ_ aľ eľ iľ oľ "
      "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
-     "ťo ťu ť_ _ť ať iť eť uť úť äť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc",
+     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc",
      "aikosuvzä"},
     {Script::latin, kCentral, "áéöőüóí|űú",  // Hungarian
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh ág ád tá má ná lá "
@@ -307,7 +307,7 @@ constexpr LanguageTable kLanguages[] = {
      "âu câ mâ pâ râ tâ lâ vâ gâ bâ zâ sâ _î î_ în îm îl îș îş ît îi îr "
      "îc îd îg îs îz _ș _ş și şi șa şa șe şe ș_ ş_ șt şt șu şu șc şc șo "
      "şo aș aş eș eş iș iş oș oş uș uş rș rş _ț _ţ ți ţi ța ţa țe ţe ț_ "
-     "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ lț lţ ță ţă",
+     "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ lț lţ",
      "aoeș"},
     // Turkish.
     {Script::latin, kTurkish, "ıçşğüö|âîû",  // Turkish
