@@ -279,7 +279,7 @@ constexpr LanguageTable kLanguages[] = {
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
      "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľk ľs ľn ľm ľ_ aľ eľ iľ oľ "
      "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
-     "ťo ťu ť_ _ť ať iť eť uť úť äť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc",
+     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc",
      "aikosuvzä"},
     {Script::latin, kCentral, "áéöőüóí|űú",  // Hungarian
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh ág ád tá má ná lá "
@@ -307,7 +307,7 @@ constexpr LanguageTable kLanguages[] = {
      "âu câ mâ pâ râ tâ lâ vâ gâ bâ zâ sâ _î î_ în îm îl îș îş ît îi îr "
      "îc îd îg îs îz _ș _ş și şi șa şa șe şe ș_ ş_ șt şt șu şu șc şc șo "
      "şo aș aş eș eş iș iş oș oş uș uş rș rş _ț _ţ ți ţi ța ţa țe ţe ț_ "
-     "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ lț lţ ță ţă",
+     "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ lț lţ",
      "aoeș"},
     // Turkish.
     {Script::latin, kTurkish, "ıçşğüö|âîû",  // Turkish
@@ -577,10 +577,18 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     std::size_t wordLetters = 0;
     bool afterSign = false;
     UChar32 last = ' ';
+    // ASCII letters, and a word's edge, cost nothing in a Latin language and
+    // are in none of its pairs (see buildLanguages): a pair of them counts
+    // only as a word of one letter, and most pairs of a Latin text pass
+    // without a look at the tables.
+    const auto weightless = [](Script script, std::uint8_t slot) {
+        return script == Script::latin && slot < kFirstLatinLetterBeyondAscii;
+    };
     const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
         const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
         const bool oneLetter =
             to == 0 && wordLetters == 1 && !afterSign && script != Script::hebrew && script != Script::arabic;
+        if (weightless(script, from) && weightless(script, to) && !oneLetter) return;
         for (Scored& scored : byScript[std::size_t(script)]) {
             const Language& language = *scored.language;
             if (language.paired.test(from) || language.paired.test(to))
@@ -623,8 +631,9 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         if (letter.script == Script::greek) greek.add(c);
         if (wordLetters++ == 0) afterSign = before >= 0x80 && letterOf(before).script == Script::none;
         pair(letter.script, previous.slot, letter.slot);
-        for (Scored& scored : byScript[std::size_t(letter.script)])
-            scored.cost += scored.language->letterCost[letter.slot];
+        if (!weightless(letter.script, letter.slot))
+            for (Scored& scored : byScript[std::size_t(letter.script)])
+                scored.cost += scored.language->letterCost[letter.slot];
         previous = letter;
     }
     if (previous.script != Script::none) pair(previous.script, previous.slot, 0);

@@ -516,15 +516,12 @@ std::optional<std::array<char16_t, 256>> byteCharacters(const std::string& chars
     return table;
 }
 
-// The sample decoded in a charset of one byte a character, through the
-// table of its bytes: the readings of many charsets are weighed. Nothing
-// for a charset of which there is no such table.
-std::optional<std::u16string> decodeSample(std::string_view sample, const std::string& charset) {
-    const std::optional<std::array<char16_t, 256>> table = byteCharacters(charset);
-    if (!table) return std::nullopt;
-    std::u16string text(sample.size(), u'\0');
-    for (std::size_t k = 0; k < sample.size(); ++k) text[k] = (*table)[byteAt(sample, k)];
-    return text;
+// The bytes read through the table of a charset of one byte a character,
+// added to the text: the readings of many charsets are weighed.
+void appendDecoded(std::u16string& text, std::string_view bytes, const std::array<char16_t, 256>& table) {
+    const std::size_t from = text.size();
+    text.resize(from + bytes.size());
+    for (std::size_t k = 0; k < bytes.size(); ++k) text[from + k] = table[byteAt(bytes, k)];
 }
 
 // Signs other than ASCII that do not touch letters in a text: symbols,
@@ -611,16 +608,21 @@ bool formatMarkInWord(std::u16string_view text) {
 
 // The letters beyond ASCII of a text, and the inverted marks that open a
 // Spanish question or exclamation ("¿Qué ...?"): where Mac OS Roman reads
-// "¿" and others a letter ("ŔQuŽ"), the mark is no letter lost.
+// "¿" and others a letter ("ŔQuŽ"), the mark is no letter lost. The last
+// "?" and "!" are found once: Ukrainian read as Windows-1252 opens many words
+// with "¿" ("їх"), and a search on from each would be quadratic.
 std::size_t lettersBeyondAscii(std::u16string_view text) {
+    const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     std::size_t count = 0;
     UChar32 previous = ' ';
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
         count += c >= 0x80 && c != 0xB5 && u_isalpha(c);
-        if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i]))
-            count += text.find(c == 0xBF ? u'?' : u'!', i) != std::u16string_view::npos;
+        if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
+            const std::size_t closing = c == 0xBF ? lastQuestion : lastExclamation;
+            count += closing != std::u16string_view::npos && closing >= i;
+        }
         previous = c;
     }
     return count;
@@ -827,8 +829,14 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
 // reading, and a bounded cost.
 constexpr std::size_t kWeighedCharacters = 4096;
 
-// The charset of one byte a character that reads most like words, of the
-// candidates in order; the first on a tie. A reading costs its oddity and
+// A charset's reading of the sample.
+struct Reading {
+    std::string charset;
+    std::u16string text;
+};
+
+// The charset of one byte a character that reads most like words, with its
+// reading, of the candidates in order; the first on a tie. A reading costs its oddity and
 // the cost of its words' letters (see letterPairCost), which tells apart
 // code pages that make letters of one script of the same bytes (KOI8-R's
 // capitals are Windows-1251's small letters). The letters, on a bounded
@@ -838,29 +846,26 @@ constexpr std::size_t kWeighedCharacters = 4096;
 // Roman, the last resort, only where it makes no fewer letters beyond ASCII
 // than the best other reading: its letters are others' signs, and its signs
 // others' letters ("’szi kir·ndul·s" for the Hungarian "Őszi kirándulás").
-std::optional<std::string> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
-    std::optional<std::string> best;
+// Those letters are counted only when it gets that far.
+std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
+    std::optional<Reading> best;
     std::size_t bestOddity = std::numeric_limits<std::size_t>::max();
-    // The letters beyond ASCII of the best reading.
-    std::size_t bestLetters = 0;
     for (const std::string& charset : candidates) {
         if (bestOddity == 0) break;
-        // One character a byte: the head is decoded alone, and the rest only
+        const std::optional<std::array<char16_t, 256>> table = byteCharacters(charset);
+        if (!table) continue;
+        // One character a byte: the head is read first, and the rest only
         // for a reading still in the running.
-        const std::string_view head = sample.substr(0, kWeighedCharacters);
-        const std::optional<std::u16string> start = decodeSample(head, charset);
-        if (!start) continue;
-        std::size_t odd = letterPairCost(*start, charset, bestOddity);
+        std::u16string text;
+        appendDecoded(text, sample.substr(0, kWeighedCharacters), *table);
+        std::size_t odd = letterPairCost(text, charset, bestOddity);
         if (odd >= bestOddity) continue;
-        const std::optional<std::u16string> text = head.size() < sample.size() ? decodeSample(sample, charset) : start;
-        if (!text) continue;
-        odd += oddity(*text, bestOddity - odd);
-        if (odd >= bestOddity || formatMarkInWord(*text)) continue;
-        const std::size_t letters = lettersBeyondAscii(*text);
-        if (charset == "macintosh" && best && letters < bestLetters) continue;
-        best = charset;
+        appendDecoded(text, sample.substr(text.size()), *table);
+        odd += oddity(text, bestOddity - odd);
+        if (odd >= bestOddity || formatMarkInWord(text)) continue;
+        if (charset == "macintosh" && best && lettersBeyondAscii(text) < lettersBeyondAscii(best->text)) continue;
+        best = Reading{charset, std::move(text)};
         bestOddity = odd;
-        bestLetters = letters;
     }
     return best;
 }
@@ -975,12 +980,9 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
         if (singleByte(guess.charset) && guess.confidence > 0) addWithSibling(guess.charset);
     for (const std::string_view charset : kDesktopCharsets) add(charset);
     add("macintosh");
-    std::optional<std::string> best = mostWordlike(sample, candidates);
-    if (few && best) {
-        const std::optional<std::u16string> text = decodeSample(sample, *best);
-        if (!text || !readsAsLettersOfWords(*text)) return std::nullopt;
-    }
-    return best;
+    std::optional<Reading> best = mostWordlike(sample, candidates);
+    if (!best || (few && !readsAsLettersOfWords(best->text))) return std::nullopt;
+    return std::move(best->charset);
 }
 
 // Bytes of a charset of one byte a character to UTF-8 through a table of
