@@ -22,6 +22,7 @@
 #include "app/document/MarkdownBlockParser.h"
 #include "app/document/MarkdownContentParser.h"
 #include "app/document/MarkdownDocument.h"
+#include "bench/app/ProcessorLoad.h"
 #include "tests/support/LargeMarkdown.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +38,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -414,30 +414,6 @@ std::vector<std::string> photoFiles(int count) {
     return {files.begin(), files.begin() + count};
 }
 
-// Busy threads, one per processor, at the reader's own priority, while
-// alive: the "under load" of a machine that builds or indexes meanwhile.
-class Load {
-public:
-    explicit Load(bool on) {
-        if (!on) return;
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-            threads_.emplace_back([this] {
-                std::uint64_t spin = 1;
-                while (!stop_.load(std::memory_order_relaxed)) spin = spin * 6364136223846793005ull + 1;
-                benchmark::DoNotOptimize(spin);
-            });
-        }
-    }
-    ~Load() {
-        stop_ = true;
-        for (std::thread& thread : threads_) thread.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
-
 // A document whose first screen holds a heading, a line of text and a short
 // flowchart, with twenty photographs of 4000 x 3000 pixels further down
 // (argument 0: 20 or 0 photographs), launched idle or with every processor
@@ -472,7 +448,7 @@ void BM_FirstScreen(benchmark::State& state) {
     for (auto _ : state) {
         std::optional<ChildRun> folivo;
         {
-            const Load load(loaded);
+            const folivo::bench::ProcessorLoad load(loaded);
             folivo = run({FOLIVO_PROGRAM, file}, environment, "folivo-trace first_diagram ");
         }
         const auto at = [&](const char* name) { return traced(folivo ? folivo->output : std::string(), name); };

@@ -8,6 +8,7 @@
 #include "app/render/MarkdownAttributedStringBuilder.h"
 #include "app/render/UnifiedMarkdownTextView.h"
 #include "app/shell/ThemeManager.h"
+#include "bench/app/ProcessorLoad.h"
 #include "platform/UserDefaults.h"
 #include "platform/text/RichTextView.h"
 
@@ -18,10 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -142,17 +140,7 @@ void BM_BuildWithPhotos(benchmark::State& state) {
     }
     const auto environment = MarkdownAttributedStringBuilder::Environment::current();
     const QUrl base = QUrl::fromLocalFile(folder);
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> load;
-    if (state.range(1) == 1) {
-        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
-            load.emplace_back([&stop] {
-                std::uint64_t spin = 1;
-                while (!stop.load(std::memory_order_relaxed)) spin = spin * 6364136223846793005ull + 1;
-                benchmark::DoNotOptimize(spin);
-            });
-        }
-    }
+    const folivo::bench::ProcessorLoad load(state.range(1) == 1);
     for (auto _ : state) {
         auto result =
             MarkdownAttributedStringBuilder::build(text, folivo::MarkdownTheme::githubLight, "atom-one-dark", base, 16,
@@ -161,8 +149,6 @@ void BM_BuildWithPhotos(benchmark::State& state) {
             state.SkipWithError("a photograph was not left for the view");
         benchmark::DoNotOptimize(result.attributedString.get());
     }
-    stop = true;
-    for (std::thread& thread : load) thread.join();
     state.SetLabel(state.range(1) == 1 ? "under load" : "idle");
 }
 BENCHMARK(BM_BuildWithPhotos)

@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace folivo {
@@ -98,16 +99,19 @@ TEST_F(BookReader, AChapterReadAloudGivesWayToTheNextOne) {
         MarkdownReaderViewUnified* reading = view.chapterScreen();
         ASSERT_NE(reading, nullptr);
         ASSERT_TRUE(waitFor([&] { return reading->isTextShown(); }));
+        // The start puts the reading at its first sentence; the voice puts it
+        // there again once that sentence sounds.
+        QSignalSpy sentence(reading->speechCoordinator(), &SpeechCoordinator::currentIndexChanged);
         reading->toggleSpeech();
-        // Well into the first sentence.
-        ASSERT_TRUE(waitFor(
-            [&] { return reading->speechCoordinator()->state() == SpeechCoordinator::PlaybackState::speaking; }));
-        QTest::qWait(300);
-        ASSERT_EQ(reading->speechCoordinator()->state(), SpeechCoordinator::PlaybackState::speaking);
+        ASSERT_TRUE(waitFor([&] {
+            return reading->speechCoordinator()->state() == SpeechCoordinator::PlaybackState::speaking &&
+                   sentence.count() >= 2;
+        }));
 
         QListWidget* list = view.chapterList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        QTest::qWait(200);
+        // The sound output the old screen left to be deleted later goes now.
+        testing::flushDeletes();
         ASSERT_EQ(view.currentChapter(), &view.library().chapters[std::size_t(row)]);
         if (*shown) {
             ASSERT_NE(view.chapterScreen(), nullptr);
