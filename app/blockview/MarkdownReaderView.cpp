@@ -2,6 +2,7 @@
 // its search.
 #include "app/blockview/MarkdownReaderView.h"
 
+#include "app/blockview/BlockFindMark.h"
 #include "app/blockview/BlockListView.h"
 #include "app/blockview/SearchBar.h"
 #include "app/document/LargeDocumentLimits.h"
@@ -117,9 +118,18 @@ MarkdownReaderView::MarkdownReaderView(MarkdownDocument document, ThemeManager& 
         searchMatchLineNumbers_.clear();
         searchCurrentIndex_ = 0;
         searchBar_->setTotalMatches(0);
+        markSearchMatch();
     };
     connect(searchBar_, &SearchBar::textChanged, this, &MarkdownReaderView::setSearchQuery);
-    connect(searchBar_, &SearchBar::currentMatchIndexChanged, this, [this](int index) { searchCurrentIndex_ = index; });
+    connect(searchBar_, &SearchBar::currentMatchIndexChanged, this, [this](int index) {
+        searchCurrentIndex_ = index;
+        markSearchMatch();
+    });
+    // Views are made as they come near the view, and made anew by a new
+    // text or new settings: the one that holds the match gets its mark then.
+    connect(list_, &BlockListView::itemMade, this, [this](std::size_t index, QWidget* view) {
+        if (markedBlock() == index) markSearchMatchIn(index, view);
+    });
 
     connect(&themeManager_, &ThemeManager::currentThemeChanged, this, &MarkdownReaderView::applySettings);
     connect(&themeManager_, &ThemeManager::fontSizeChanged, this, &MarkdownReaderView::applySettings);
@@ -322,9 +332,13 @@ void MarkdownReaderView::performSearch() {
         searchMatchLineNumbers_.clear();
         searchBar_->setTotalMatches(0);
         searchDone_ = true;
+        searchBar_->setSearching(false);
+        markSearchMatch();
         return;
     }
     searchDone_ = false;
+    searchBar_->setSearching(true);
+    markSearchMatch();
     inBackground<std::vector<std::int64_t>>(
         this,
         [document = document_, query = searchQuery_] { return LineSearch::matchingLines(document->content, query); },
@@ -335,21 +349,60 @@ void MarkdownReaderView::performSearch() {
             searchBar_->setTotalMatches(int(searchMatchLineNumbers_.size()));
             searchBar_->setCurrentMatchIndex(0);
             searchDone_ = true;
+            searchBar_->setSearching(false);
+            markSearchMatch();
         });
+}
+
+std::optional<std::size_t> MarkdownReaderView::blockHolding(std::int64_t line) const {
+    // The last block that starts at or before the line.
+    const auto& blocks = parse_->blocks;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                        [](std::int64_t l, const MarkdownBlock& b) { return l < b.lineNumber; });
+    if (after == blocks.begin()) return std::nullopt;
+    return std::size_t(after - blocks.begin()) - 1;
 }
 
 void MarkdownReaderView::scrollToMatch(int index) {
     if (index < 0 || index >= int(searchMatchLineNumbers_.size())) return;
-    const std::int64_t line = searchMatchLineNumbers_[std::size_t(index)];
-    // The block that holds the line: the last one that starts at or before it.
-    const auto& blocks = parse_->blocks;
-    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
-                                        [](std::int64_t l, const MarkdownBlock& b) { return l < b.lineNumber; });
-    setScrollTargetLineNumber(after == blocks.begin() ? 0 : std::prev(after)->lineNumber);
+    const auto block = blockHolding(searchMatchLineNumbers_[std::size_t(index)]);
+    setScrollTargetLineNumber(block ? parse_->blocks[*block].lineNumber : 0);
+}
+
+std::optional<std::size_t> MarkdownReaderView::markedBlock() const {
+    // The matches of a query still being looked for belong to the query
+    // before it.
+    if (!showSearch_ || !searchDone_ || searchCurrentIndex_ < 0 ||
+        std::size_t(searchCurrentIndex_) >= searchMatchLineNumbers_.size())
+        return std::nullopt;
+    return blockHolding(searchMatchLineNumbers_[std::size_t(searchCurrentIndex_)]);
+}
+
+void MarkdownReaderView::markSearchMatch() {
+    if (markedView_) BlockFindMark::clear(markedView_);
+    markedView_ = nullptr;
+    const std::optional<std::size_t> block = markedBlock();
+    if (QWidget* view = block ? list_->itemWidget(*block) : nullptr) markSearchMatchIn(*block, view);
+}
+
+void MarkdownReaderView::markSearchMatchIn(std::size_t block, QWidget* view) {
+    if (markedView_ && markedView_ != view) BlockFindMark::clear(markedView_);
+    const MarkdownBlock& holder = parse_->blocks[block];
+    const std::int64_t line = searchMatchLineNumbers_[std::size_t(searchCurrentIndex_)];
+    // The matches of the block before this one: a table's rows are counted
+    // by them.
+    const auto first =
+        std::lower_bound(searchMatchLineNumbers_.begin(), searchMatchLineNumbers_.end(), holder.lineNumber);
+    const std::int64_t before = (searchMatchLineNumbers_.begin() + searchCurrentIndex_) - first;
+    BlockFindMark::mark(holder, view, searchQuery_, line - holder.lineNumber, before);
+    markedView_ = view;
 }
 
 void MarkdownReaderView::setShowSearch(bool shown) {
     showSearch_ = shown;
+    // Closed, the bar marks nothing; opened again, it marks the match it
+    // counts.
+    markSearchMatch();
     // The typing goes back to the text when the bar that had it closes.
     const bool typing = searchBar_->field()->hasFocus();
     searchBar_->setVisible(shown);

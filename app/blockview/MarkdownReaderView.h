@@ -24,6 +24,7 @@
 #include "app/document/MarkdownDocument.h"
 #include "app/shell/AppearanceTypes.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -111,7 +112,8 @@ public:
 
     // Search: the lines (0-based, ascending, each once) that hold the query,
     // ignoring case. Matches of a new query arrive from a worker; the screen
-    // scrolls only on a step of the bar.
+    // scrolls only on a step of the bar. While the bar shows, the match it
+    // counts is marked in its block's view, whenever that view is made.
     void setSearchQuery(const QString& query);
     const QString& searchQuery() const { return searchQuery_; }
     const std::vector<std::int64_t>& searchMatchLineNumbers() const { return searchMatchLineNumbers_; }
@@ -185,6 +187,15 @@ private:
     void scrollToLine(std::int64_t lineNumber);
     void performSearch();
     void placeSearchBar();
+    // The block a line belongs to.
+    std::optional<std::size_t> blockHolding(std::int64_t line) const;
+    // The block that holds the match the bar counts; none while the bar is
+    // closed or without matches.
+    std::optional<std::size_t> markedBlock() const;
+    // Marks the match the bar counts in its block's view, if made; takes
+    // any other mark away.
+    void markSearchMatch();
+    void markSearchMatchIn(std::size_t block, QWidget* view);
     void presentLinkAccessAlert(const QString& fileName);
     void openLocalFile(const QString& path);
     void buildToolbar();
@@ -207,6 +218,7 @@ private:
     int searchCurrentIndex_ = 0;
     std::uint64_t searchGeneration_ = 0;
     bool searchDone_ = true;
+    QPointer<QWidget> markedView_;
     std::optional<QString> failedLinkPath_;
     std::shared_ptr<platform::ImageFetchService> imageFetcher_;
 

@@ -110,7 +110,6 @@ SearchBar::SearchBar(QWidget* parent)
     connect(next_, &QToolButton::clicked, this, &SearchBar::nextMatch);
     connect(clear_, &QToolButton::clicked, this, &SearchBar::clear);
     setColorScheme(false);
-    refresh();
 }
 
 QString SearchBar::text() const {
@@ -133,6 +132,16 @@ void SearchBar::setTotalMatches(int total) {
     refresh();
 }
 
+void SearchBar::setSearching(bool searching) {
+    if (searching == searching_) return;
+    searching_ = searching;
+    refresh();
+}
+
+bool SearchBar::showsNoMatch() const {
+    return totalMatches_ < 1 && !searching_ && !field_->text().isEmpty();
+}
+
 void SearchBar::setColorScheme(bool dark) {
     dark_ = dark;
     const QColor secondary = platform::SystemColors::secondaryLabelColor(dark);
@@ -149,9 +158,7 @@ void SearchBar::setColorScheme(bool dark) {
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::PlaceholderText, secondary);
     setPalette(palette);
-    QPalette counterPalette = counter_->palette();
-    counterPalette.setColor(QPalette::WindowText, secondary);
-    counter_->setPalette(counterPalette);
+    refresh();
     update();
 }
 
@@ -197,11 +204,20 @@ void SearchBar::writeIndex(int index) {
 }
 
 void SearchBar::refresh() {
-    counter_->setVisible(totalMatches_ >= 1);
+    // The position among the matches is a side note; that the query finds
+    // nothing is the answer itself, written in the text's own colour.
+    const bool noMatch = showsNoMatch();
     if (totalMatches_ >= 1) {
         counter_->setText(
             L10n::format(QStringLiteral("search.match_format"), {}, {currentMatchIndex_ + 1, totalMatches_}));
+    } else if (noMatch) {
+        counter_->setText(L10n::string(QStringLiteral("search.no_results")));
     }
+    QPalette counterPalette = counter_->palette();
+    counterPalette.setColor(QPalette::WindowText, noMatch ? platform::SystemColors::labelColor(dark_)
+                                                          : platform::SystemColors::secondaryLabelColor(dark_));
+    counter_->setPalette(counterPalette);
+    counter_->setVisible(totalMatches_ >= 1 || noMatch);
     previous_->setEnabled(totalMatches_ != 0 && currentMatchIndex_ >= 1);
     next_->setEnabled(totalMatches_ != 0 && currentMatchIndex_ < totalMatches_ - 1);
     clear_->setVisible(!field_->text().isEmpty());

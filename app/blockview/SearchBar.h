@@ -5,7 +5,8 @@
 // forward and back, wrapping; so do the desktop's find-next and
 // find-previous keys (F3 and Shift+F3, Ctrl+G and Ctrl+Shift+G) wherever the
 // focus is in its window, while the bar is shown; Escape in the bar asks the
-// screen to close it.
+// screen to close it. A query that finds nothing is answered in the
+// counter's place: the bar says there is no match.
 #pragma once
 
 #include <QFrame>
@@ -31,6 +32,11 @@ public:
     void setCurrentMatchIndex(int index);
     int totalMatches() const { return totalMatches_; }
     void setTotalMatches(int total);
+    // While the screen is still counting the matches of the query, the bar
+    // does not yet say that there are none.
+    void setSearching(bool searching);
+    // Whether the bar says that the query finds nothing.
+    bool showsNoMatch() const;
 
     // Called with the new index after it has been written.
     std::function<void(int)> onPrevMatch;
@@ -79,6 +85,7 @@ private:
     QToolButton* clear_;
     int currentMatchIndex_ = 0;
     int totalMatches_ = 0;
+    bool searching_ = false;
     bool dark_ = false;
 };
 

@@ -228,6 +228,8 @@ private:
     // Marks the match of that line in the text shown, if the text shows it
     // there; whether it did.
     bool markSearchMatch(std::int64_t line);
+    // Marks the match the find bar counts.
+    void markCurrentSearchMatch();
     void clearSearch();
     void placeSearchBar();
     void placeSpeechBar();

@@ -54,12 +54,16 @@ void MarkdownReaderViewUnified::scrollToPendingLine() {
         goToSearchMatch(*pendingSearchIndex_);
     } else if (isSearchVisible()) {
         // A new text of the same document (larger type, another theme) drops
-        // the mark: the match the bar counts is marked again where the
-        // reader's place left it, not brought into view anew.
-        const int current = searchBar_->currentMatchIndex();
-        if (current >= 0 && current < int(searchMatchLineNumbers_.size()))
-            markSearchMatch(searchMatchLineNumbers_[std::size_t(current)]);
+        // the mark.
+        markCurrentSearchMatch();
     }
+}
+
+void MarkdownReaderViewUnified::markCurrentSearchMatch() {
+    // Marked where the reader's place left it, not brought into view anew.
+    const int current = searchBar_->currentMatchIndex();
+    if (current >= 0 && current < int(searchMatchLineNumbers_.size()))
+        markSearchMatch(searchMatchLineNumbers_[std::size_t(current)]);
 }
 
 std::int64_t MarkdownReaderViewUnified::firstVisibleLine() const {
@@ -153,6 +157,9 @@ void MarkdownReaderViewUnified::setSearchVisible(bool visible) {
         searchBar_->raise();
         searchBar_->field()->setFocus();
         searchBar_->field()->selectAll();
+        // Closing took the mark away; the bar opens again on the match it
+        // counts.
+        markCurrentSearchMatch();
     } else {
         textView_->textView()->setFindHighlight(std::nullopt);
         textView_->textView()->setFocus();

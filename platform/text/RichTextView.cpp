@@ -2,6 +2,7 @@
 #include "platform/text/RichTextView.h"
 
 #include "platform/BackgroundDisposal.h"
+#include "platform/text/FindHighlight.h"
 #include "platform/text/FlexibleImageAttachment.h"
 
 #include <QApplication>
@@ -31,13 +32,6 @@ namespace {
 
 int clampToInt(double value) {
     return int(std::clamp(std::floor(value), 0.0, double(INT_MAX)));
-}
-
-QTextCharFormat findFormat() {
-    QTextCharFormat format;
-    format.setBackground(QColor(255, 214, 10));
-    format.setForeground(QColor(20, 20, 20));
-    return format;
 }
 
 }  // namespace
@@ -704,7 +698,7 @@ std::vector<QAbstractTextDocumentLayout::Selection> RichTextView::selectionsIn(i
         format.setForeground(palette().brush(QPalette::HighlightedText));
         add(selected, format);
     }
-    if (findHighlight_) add(*findHighlight_, findFormat());
+    if (findHighlight_) add(*findHighlight_, findHighlightFormat());
     return selections;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/text/TextBlockView.h"
 
 #include "platform/Units.h"
+#include "platform/text/FindHighlight.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -66,6 +67,25 @@ void TextBlockView::setAttributedString(const AttributedString& text, double lin
                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
     measuredWidth_ = -1;
     updateGeometry();
+    showFindHighlight();
+}
+
+void TextBlockView::setFindHighlight(std::optional<ChunkedDocument::Range> found) {
+    if (found && found->start >= found->end) found.reset();
+    findHighlight_ = found;
+    showFindHighlight();
+}
+
+void TextBlockView::showFindHighlight() {
+    QList<ExtraSelection> marks;
+    // The last position is the document's closing break, no character.
+    if (findHighlight_ && findHighlight_->end < document()->characterCount()) {
+        QTextCursor cursor(document());
+        cursor.setPosition(int(findHighlight_->start));
+        cursor.setPosition(int(findHighlight_->end), QTextCursor::KeepAnchor);
+        marks.push_back({cursor, findHighlightFormat()});
+    }
+    setExtraSelections(marks);
 }
 
 int TextBlockView::heightForWidth(int width) const {

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/ChunkedDocument.h"
 
 #include <QTextBrowser>
+
+#include <optional>
 
 namespace folivo::platform {
 
@@ -22,6 +25,12 @@ public:
     const AttributedString& attributedString() const { return text_; }
     double lineSpacing() const { return lineSpacing_; }
 
+    // Marks found text (character positions) the way the reader marks find
+    // results. The mark stays through a new text that reaches that far: the
+    // highlighted code that replaces the same code shown plain.
+    void setFindHighlight(std::optional<ChunkedDocument::Range> found);
+    const std::optional<ChunkedDocument::Range>& findHighlight() const { return findHighlight_; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -33,7 +42,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void showFindHighlight();
+
     AttributedString text_;
+    std::optional<ChunkedDocument::Range> findHighlight_;
     double lineSpacing_ = 0;
     mutable int measuredWidth_ = -1;
     mutable int measuredHeight_ = 0;

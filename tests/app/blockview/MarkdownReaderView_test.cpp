@@ -14,6 +14,7 @@
 #include "app/render/LargeDocumentBanner.h"
 #include "app/render/TableOfContentsView.h"
 #include "app/shell/Alerts.h"
+#include "app/shell/L10n.h"
 #include "diagrams/qt/MermaidView.h"
 #include "platform/FakeDesktopServices.h"
 #include "platform/text/TextBlockView.h"
@@ -28,6 +29,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -204,17 +208,23 @@ TEST(MarkdownReaderView, SearchMatchesScrollToTheBlockThatHoldsThem) {
     EXPECT_EQ(s.view->searchCurrentIndex(), 0);
 }
 
-// The block view's find bar answers the keys the text view's does: Return
-// and Shift+Return in the field, the find-next and find-previous keys
-// wherever the focus is, each wrapping, and Escape, which gives the typing
-// back to the text. The block of the match reached comes to the top.
-TEST(MarkdownReaderView, FindBarKeysStepBothWays) {
+// Three hundred paragraphs under a heading, "needle" in three of them, on
+// lines 102, 302 and 502.
+std::string threeNeedles() {
     std::string text = "# Start\n\n";
     for (int i = 0; i < 300; ++i) {
         text += (i == 50 || i == 150 || i == 250 ? "needle " : "") + std::string("paragraph ") + std::to_string(i);
         text += "\n\n";
     }
-    Screen s(text);
+    return text;
+}
+
+// The block view's find bar answers the keys the text view's does: Return
+// and Shift+Return in the field, the find-next and find-previous keys
+// wherever the focus is, each wrapping, and Escape, which gives the typing
+// back to the text. The block of the match reached comes to the top.
+TEST(MarkdownReaderView, FindBarKeysStepBothWays) {
+    Screen s(threeNeedles());
     s.view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
     s.view->setShowSearch(true);
@@ -250,6 +260,170 @@ TEST(MarkdownReaderView, FindBarKeysStepBothWays) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(s.view->searchBar()->isVisible());
     EXPECT_TRUE(s.view->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The text views of the blocks shown that carry a find mark, each with the
+// line of its block and the text marked.
+std::vector<std::pair<std::int64_t, QString>> marks(const MarkdownReaderView& view) {
+    std::vector<std::pair<std::int64_t, QString>> found;
+    for (auto* text : view.blockList()->findChildren<platform::TextBlockView*>()) {
+        if (!text->isVisible() || !text->findHighlight()) continue;
+        QWidget* block = text;
+        while (block && !block->objectName().startsWith("line-")) block = block->parentWidget();
+        QTextCursor marked(text->document());
+        marked.setPosition(int(text->findHighlight()->start));
+        marked.setPosition(int(text->findHighlight()->end), QTextCursor::KeepAnchor);
+        found.emplace_back(block ? block->objectName().mid(5).toLongLong() : -1, marked.selectedText());
+    }
+    return found;
+}
+
+// A word the text does not hold: once counted, the bar says so in its
+// counter's place, and Return and the find keys move nothing.
+TEST(MarkdownReaderView, FindSaysWhenNothingIsFound) {
+    Screen s(longDocument());
+    s.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    s.view->setShowSearch(true);
+    SearchBar& bar = *s.view->searchBar();
+    QTest::keyClicks(bar.field(), "zebra");
+    // Still being counted: nothing said yet.
+    EXPECT_FALSE(s.view->isSearchDone());
+    EXPECT_FALSE(bar.counter()->isVisible());
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                         {Qt::Key_F3, Qt::KeyboardModifiers()},
+                                         {Qt::Key_F3, Qt::ShiftModifier}}) {
+        QTest::keyClick(bar.field(), key, modifiers);
+        EXPECT_TRUE(bar.counter()->isVisible());
+        EXPECT_EQ(bar.counter()->text(), L10n::string(QStringLiteral("search.no_results")));
+        EXPECT_EQ(s.view->blockList()->topItem(), 0u);
+        EXPECT_FALSE(s.view->blockList()->isScrolling());
+    }
+    EXPECT_TRUE(bar.rect().contains(bar.counter()->geometry()));
+    EXPECT_GE(bar.counter()->width(), bar.counter()->sizeHint().width());
+}
+
+// The match the bar counts is marked in the view of its block, and stays
+// the one marked when the bar is closed and opened again (Ctrl+F or the
+// toolbar's item): the bar said "3 of 3" with nothing marked. Closed, the
+// bar marks nothing.
+TEST(MarkdownReaderView, TheBarMarksTheMatchItCounts) {
+    Screen s(threeNeedles());
+    s.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    SearchBar& bar = *s.view->searchBar();
+    QTest::keyClick(s.view->blockList()->viewport(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar.isVisible());
+    QTest::keyClicks(bar.field(), "needle");
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    ASSERT_EQ(s.view->searchMatchLineNumbers(), (std::vector<std::int64_t>{102, 302, 502}));
+    const auto markedOn = [&](std::int64_t line) {
+        using Marks = std::vector<std::pair<std::int64_t, QString>>;
+        if (line < 0) return marks(*s.view) == Marks{};
+        if (!testing::waitUntil([&] { return !s.view->blockList()->isScrolling(); })) return false;
+        QWidget* block = s.view->viewForLine(line);
+        return marks(*s.view) == Marks{{line, "needle"}} && block && !testing::findMarkedArea(*block).isEmpty();
+    };
+    // The first match is counted, and marked once its block is made.
+    EXPECT_EQ(bar.counter()->text(), "1 of 3");
+    s.view->scrollToMatch(0);
+    EXPECT_TRUE(markedOn(102));
+    QTest::keyClick(bar.field(), Qt::Key_Return);
+    QTest::keyClick(bar.field(), Qt::Key_Return);
+    ASSERT_EQ(bar.counter()->text(), "3 of 3");
+    EXPECT_TRUE(markedOn(502));
+
+    QTest::keyClick(bar.field(), Qt::Key_Escape);
+    ASSERT_FALSE(bar.isVisible());
+    EXPECT_TRUE(markedOn(-1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.counter()->text(), "3 of 3");
+    EXPECT_TRUE(markedOn(502));
+
+    s.view->toolbarAction("toolbar.search")->trigger();
+    EXPECT_TRUE(markedOn(-1));
+    s.view->toolbarAction("toolbar.search")->trigger();
+    EXPECT_TRUE(markedOn(502));
+    // Larger type makes every view anew; the mark comes with them.
+    s.settings->setFontSize(FontSize::large);
+    s.view->blockList()->layoutNow();
+    EXPECT_TRUE(markedOn(502));
+    QTest::keyClick(bar.field(), Qt::Key_Return);
+    EXPECT_EQ(bar.counter()->text(), "1 of 3");
+    EXPECT_TRUE(markedOn(102));
+    // Clearing the query takes the mark away.
+    bar.clearButton()->click();
+    EXPECT_TRUE(markedOn(-1));
+}
+
+// Each kind of block marks the match in what it shows of the matching line:
+// a heading, a paragraph, a list item, the line of a code block (also once
+// the code is highlighted), the row of a table, a link's text. A line that
+// holds the word only in a link's address marks nothing.
+TEST(MarkdownReaderView, EachKindOfBlockMarksItsMatch) {
+    Screen s(
+        "# Apple heading\n\nAn apple paragraph\n\n- apple in a list\n\n"
+        "```python\nx = 1  # apple one\ny = 2  # apple two\n```\n\n"
+        "| Fruit | Count |\n|---|---|\n| apple | 3 |\n| pear | 4 |\n| big apple | 5 |\n\n"
+        "[apple link](https://example.org/)\n\n[Read](https://example.org/apple)\n");
+    s.view->setShowSearch(true);
+    QTest::keyClicks(s.view->searchBar()->field(), "APPLE");
+    ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
+    ASSERT_EQ(s.view->searchMatchLineNumbers(), (std::vector<std::int64_t>{0, 2, 4, 7, 8, 13, 15, 17, 19}));
+    auto* table = s.at<MarkdownTableView>(11);
+    auto* code = s.at<CodeBlockView>(6);
+    ASSERT_TRUE(table && code);
+    const auto markedCell = [&]() -> std::pair<int, int> {
+        for (std::size_t row = 0; row < table->rows().size(); ++row)
+            for (std::size_t column = 0; column < 2; ++column)
+                if (!testing::findMarkedArea(*table->cell(row, column)).isEmpty()) return {int(row), int(column)};
+        return {-1, -1};
+    };
+    const struct Case {
+        std::int64_t block;
+        QString text;  // marked in the block's text view; empty: in none
+        std::pair<int, int> cell;
+        bool painted;
+    } cases[] = {
+        {0, "Apple", {-1, -1}, true}, {2, "apple", {-1, -1}, true}, {4, "apple", {-1, -1}, true},
+        {6, "apple", {-1, -1}, true}, {6, "apple", {-1, -1}, true}, {11, "", {1, 0}, true},
+        {11, "", {3, 0}, true},       {17, "", {-1, -1}, true},     {19, "", {-1, -1}, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::int64_t line = s.view->searchMatchLineNumbers()[i];
+        SCOPED_TRACE("match on line " + std::to_string(line));
+        if (i > 0) QTest::keyClick(s.view->searchBar()->field(), Qt::Key_Return);
+        ASSERT_EQ(s.view->searchCurrentIndex(), int(i));
+        const auto shown = marks(*s.view);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            EXPECT_EQ(shown, (std::vector<std::pair<std::int64_t, QString>>{{c.block, c.text}}));
+        }
+        EXPECT_EQ(markedCell(), c.cell);
+        EXPECT_EQ(!testing::findMarkedArea(*s.view->viewForLine(c.block)).isEmpty(), c.painted);
+        if (line == 7 || line == 8) {
+            // In the code's own line: the first or the second.
+            const QTextBlock marked =
+                code->codeText()->document()->findBlock(int(code->codeText()->findHighlight()->start));
+            EXPECT_EQ(marked.blockNumber(), line - 7);
+        }
+    }
+    // Code shown plain, then highlighted in a code theme not seen before,
+    // keeps the mark of its line.
+    for (int i = 0; i < 4; ++i) s.view->searchBar()->submitBackward();
+    ASSERT_EQ(s.view->searchCurrentIndex(), 4);
+    s.settings->setCodeTheme(QStringLiteral("nord"));
+    s.view->blockList()->layoutNow();
+    code = s.at<CodeBlockView>(6);
+    ASSERT_NE(code, nullptr);
+    ASSERT_TRUE(testing::waitUntil([&] { return code->isHighlighted(); }));
+    ASSERT_TRUE(code->codeText()->findHighlight());
+    EXPECT_EQ(code->codeText()->document()->findBlock(int(code->codeText()->findHighlight()->start)).blockNumber(), 1);
+    EXPECT_FALSE(testing::findMarkedArea(*code).isEmpty());
 }
 
 TEST(MarkdownReaderView, HeadingsAndAnchorsScrollToTheirBlock) {

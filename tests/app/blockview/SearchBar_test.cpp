@@ -1,6 +1,7 @@
 // The find bar: stepping through matches, wrapping on Return and
-// Shift+Return, clearing.
+// Shift+Return, clearing, and its answer to a query that finds nothing.
 #include "app/blockview/SearchBar.h"
+#include "app/shell/L10n.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,56 @@ TEST(SearchBar, WithoutMatchesNothingSteps) {
     b.bar.nextMatch();
     b.bar.previousMatch();
     EXPECT_TRUE(b.calls.empty());
+}
+
+// A query that finds nothing is answered in the counter's place, once the
+// screen has counted its matches; the answer goes with the query or the
+// first match. Nothing steps meanwhile.
+TEST(SearchBar, AQueryThatFindsNothingSaysSo) {
+    const QString noMatch = L10n::string(QStringLiteral("search.no_results"));
+    ASSERT_NE(noMatch, "search.no_results");
+    const struct Case {
+        const char* name;
+        QString query;
+        int total;
+        bool searching;
+        QString shown;  // empty: no counter
+    } cases[] = {
+        {"no query", "", 0, false, ""},
+        {"nothing found", "zebra", 0, false, noMatch},
+        {"a blank found nowhere", " ", 0, false, noMatch},
+        {"still counting", "zebra", 0, true, ""},
+        {"matches", "apple", 3, false, "1 of 3"},
+        {"matches of the query before, while counting anew", "apples", 3, true, "1 of 3"},
+    };
+    for (const Case& c : cases) {
+        Bar b(0, 0);
+        b.bar.setText(c.query);
+        b.bar.setTotalMatches(c.total);
+        b.bar.setSearching(c.searching);
+        EXPECT_EQ(b.bar.counter()->isVisible(), !c.shown.isEmpty()) << c.name;
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(b.bar.counter()->text(), c.shown) << c.name;
+        }
+        EXPECT_EQ(b.bar.showsNoMatch(), c.shown == noMatch) << c.name;
+        if (c.total == 0) {
+            QTest::keyClick(b.bar.field(), Qt::Key_Return);
+            QTest::keyClick(b.bar.field(), Qt::Key_Return, Qt::ShiftModifier);
+            EXPECT_TRUE(b.calls.empty()) << c.name;
+        }
+    }
+
+    // Typing on from a query that found something to one that finds nothing.
+    Bar b(0, 0);
+    QObject::connect(&b.bar, &SearchBar::textChanged, [&](const QString& query) {
+        b.bar.setTotalMatches(!query.isEmpty() && query.size() < 4 ? 2 : 0);
+    });
+    QTest::keyClicks(b.bar.field(), "app");
+    EXPECT_EQ(b.bar.counter()->text(), "1 of 2");
+    QTest::keyClicks(b.bar.field(), "x");
+    EXPECT_EQ(b.bar.counter()->text(), noMatch);
+    b.bar.clearButton()->click();
+    EXPECT_FALSE(b.bar.counter()->isVisible());
 }
 
 TEST(SearchBar, ReturnWrapsAndTheChevronsDoNot) {

@@ -86,6 +86,32 @@ protected:
             std::make_unique<testing::FakeSpeechEngine>(std::make_shared<testing::FakeSpeechEngine::Log>()), {});
     }
 
+    // Runs `check` on a screen of `text`, once its text shows, in every
+    // document theme: in a window on a light and on a dark desktop, and in a
+    // book's window (whose palette follows the theme).
+    void inEverySurrounding(const std::string& text, const std::function<void(MarkdownReaderViewUnified&)>& check) {
+        const QPalette lightDesktop = QApplication::palette();
+        const std::pair<const char*, std::function<QPalette(MarkdownTheme)>> surroundings[] = {
+            {"light desktop", [&](MarkdownTheme) { return lightDesktop; }},
+            {"dark desktop", [](MarkdownTheme) { return colorSchemePalette(ColorScheme::dark); }},
+            {"book", [](MarkdownTheme theme) { return colorSchemePalette(colorScheme(theme)); }},
+        };
+        for (const auto& [where, palette] : surroundings) {
+            for (MarkdownTheme theme : allMarkdownThemes) {
+                SCOPED_TRACE(std::string(where) + " " + rawValue(theme).toStdString());
+                settings->setCurrentTheme(theme);
+                QWidget window;
+                window.setPalette(palette(theme));
+                window.resize(800, 500);
+                auto* screen = new MarkdownReaderViewUnified(MarkdownDocument(text), *settings, std::nullopt, &window);
+                screen->resize(window.size());
+                window.show();
+                ASSERT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
+                check(*screen);
+            }
+        }
+    }
+
     std::unique_ptr<ThemeManager> settings = testing::makeThemeManager();
     testing::EnvironmentScope scope;
     std::shared_ptr<platform::FakeDesktopServices> desktop = std::make_shared<platform::FakeDesktopServices>();
@@ -311,81 +337,80 @@ IconContrast iconContrast(QWidget& screen, QToolButton& button) {
 // theme, in a window on a light or a dark desktop and in a book's window
 // (whose palette follows the theme).
 TEST_F(DocumentScreenChrome, ButtonIconsStayVisibleUnderThePointer) {
-    QPalette lightDesktop = QApplication::palette();
-    const std::pair<const char*, std::function<QPalette(MarkdownTheme)>> surroundings[] = {
-        {"light desktop", [&](MarkdownTheme) { return lightDesktop; }},
-        {"dark desktop", [](MarkdownTheme) { return colorSchemePalette(ColorScheme::dark); }},
-        {"book", [](MarkdownTheme theme) { return colorSchemePalette(colorScheme(theme)); }},
-    };
-    for (const auto& [where, palette] : surroundings) {
-        for (MarkdownTheme theme : allMarkdownThemes) {
-            SCOPED_TRACE(std::string(where) + " " + rawValue(theme).toStdString());
-            settings->setCurrentTheme(theme);
-            QWidget window;
-            window.setPalette(palette(theme));
-            window.resize(800, 500);
-            auto* screen =
-                new MarkdownReaderViewUnified(MarkdownDocument("# One\n\nFirst text.\n\nMore text.\n\nLast text.\n"),
-                                              *settings, std::nullopt, &window);
-            screen->resize(window.size());
-            window.show();
-            ASSERT_TRUE(waitUntil([&] { return screen->isTextShown(); }));
-            quietly(*screen);
-            screen->toggleSpeech();
-            ASSERT_TRUE(testing::waitForPreparation(*screen->speechCoordinator()));
-            screen->setSearchVisible(true);
-            screen->searchBar()->field()->setText("text");
-            // On the second of three matches both steps can be taken.
-            ASSERT_TRUE(waitUntil([&] { return screen->searchBar()->nextButton()->isEnabled(); }));
-            screen->searchBar()->nextButton()->click();
-            ASSERT_TRUE(screen->searchBar()->previousButton()->isEnabled());
-            ASSERT_TRUE(screen->searchBar()->nextButton()->isEnabled());
-            ASSERT_TRUE(screen->speechBar()->isVisible());
+    inEverySurrounding("# One\n\nFirst text.\n\nMore text.\n\nLast text.\n", [&](MarkdownReaderViewUnified& screen) {
+        quietly(screen);
+        screen.toggleSpeech();
+        ASSERT_TRUE(testing::waitForPreparation(*screen.speechCoordinator()));
+        screen.setSearchVisible(true);
+        screen.searchBar()->field()->setText("text");
+        // On the second of three matches both steps can be taken.
+        ASSERT_TRUE(waitUntil([&] { return screen.searchBar()->nextButton()->isEnabled(); }));
+        screen.searchBar()->nextButton()->click();
+        ASSERT_TRUE(screen.searchBar()->previousButton()->isEnabled());
+        ASSERT_TRUE(screen.searchBar()->nextButton()->isEnabled());
+        ASSERT_TRUE(screen.speechBar()->isVisible());
 
-            std::vector<std::pair<std::string, QToolButton*>> buttons = {
-                {"play", screen->speechBar()->playPauseButton()},    {"stop", screen->speechBar()->stopButton()},
-                {"previous", screen->searchBar()->previousButton()}, {"next", screen->searchBar()->nextButton()},
-                {"clear", screen->searchBar()->clearButton()},
-            };
-            for (QToolButton* item : screen->toolbar()->findChildren<QToolButton*>()) {
-                if (item->isVisible() && !item->icon().isNull())
-                    buttons.emplace_back(
-                        item->defaultAction() ? item->defaultAction()->objectName().toStdString() : "toolbar", item);
-            }
-            for (const auto& [name, button] : buttons) {
-                ASSERT_TRUE(button->isVisible()) << name;
-                // Enough of the icon to make out its shape.
-                const auto check = [&, name = name](const char* state, QToolButton& b) {
-                    const IconContrast c = iconContrast(*screen, b);
-                    EXPECT_GE(c.strong, 8) << name << " " << state << ": best " << c.best << " icon "
-                                           << c.icon.name().toStdString() << " on " << c.ground.name().toStdString();
-                    return c;
-                };
-                const IconContrast resting = check("resting", *button);
-                button->setAttribute(Qt::WA_UnderMouse, true);
-                button->update();
-                // The pointer still shows on the button.
-                EXPECT_NE(check("under the pointer", *button).plate, resting.plate) << name;
-                // A press on a menu's button opens the menu and waits in it:
-                // that button is only shown down.
-                const bool menu = button->menu() || (button->defaultAction() && button->defaultAction()->menu());
-                if (menu) {
-                    button->setDown(true);
-                } else {
-                    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-                }
-                check("pressed", *button);
-                // Released off the button: no click.
-                if (menu) {
-                    button->setDown(false);
-                } else {
-                    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
-                }
-                button->setAttribute(Qt::WA_UnderMouse, false);
-                button->update();
-            }
+        std::vector<std::pair<std::string, QToolButton*>> buttons = {
+            {"play", screen.speechBar()->playPauseButton()},    {"stop", screen.speechBar()->stopButton()},
+            {"previous", screen.searchBar()->previousButton()}, {"next", screen.searchBar()->nextButton()},
+            {"clear", screen.searchBar()->clearButton()},
+        };
+        for (QToolButton* item : screen.toolbar()->findChildren<QToolButton*>()) {
+            if (item->isVisible() && !item->icon().isNull())
+                buttons.emplace_back(
+                    item->defaultAction() ? item->defaultAction()->objectName().toStdString() : "toolbar", item);
         }
-    }
+        for (const auto& [name, button] : buttons) {
+            ASSERT_TRUE(button->isVisible()) << name;
+            // Enough of the icon to make out its shape.
+            const auto check = [&, name = name](const char* state, QToolButton& b) {
+                const IconContrast c = iconContrast(screen, b);
+                EXPECT_GE(c.strong, 8) << name << " " << state << ": best " << c.best << " icon "
+                                       << c.icon.name().toStdString() << " on " << c.ground.name().toStdString();
+                return c;
+            };
+            const IconContrast resting = check("resting", *button);
+            button->setAttribute(Qt::WA_UnderMouse, true);
+            button->update();
+            // The pointer still shows on the button.
+            EXPECT_NE(check("under the pointer", *button).plate, resting.plate) << name;
+            // A press on a menu's button opens the menu and waits in it:
+            // that button is only shown down.
+            const bool menu = button->menu() || (button->defaultAction() && button->defaultAction()->menu());
+            if (menu) {
+                button->setDown(true);
+            } else {
+                QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+            }
+            check("pressed", *button);
+            // Released off the button: no click.
+            if (menu) {
+                button->setDown(false);
+            } else {
+                QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
+            }
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            button->update();
+        }
+    });
+}
+
+// The find bar's answer to a word the text does not hold reads clearly in
+// every document theme, in a window on a light or a dark desktop and in a
+// book's window: its letters stand out from the bar's ground at 4.5:1.
+TEST_F(DocumentScreenChrome, TheNoMatchAnswerIsLegibleInEveryTheme) {
+    inEverySurrounding("# One\n\nSome text.\n", [](MarkdownReaderViewUnified& screen) {
+        screen.setSearchVisible(true);
+        screen.searchBar()->field()->setText("zebra");
+        QLabel* answer = screen.searchBar()->counter();
+        ASSERT_TRUE(answer->isVisible());
+        ASSERT_EQ(answer->text(), L10n::string(QStringLiteral("search.no_results")));
+        const QImage shot = screen.grab().toImage();
+        const QRect area(answer->mapTo(&screen, QPoint()), answer->size());
+        // The ground: the bar just before the answer, at its middle.
+        const QColor ground = shot.pixelColor(area.left() - 3, area.center().y());
+        EXPECT_GE(testing::highestContrast(shot, area, ground), 4.5) << "on " << ground.name().toStdString();
+    });
 }
 
 // What the settings put behind the text.

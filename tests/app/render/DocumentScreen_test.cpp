@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -614,6 +615,116 @@ TEST_F(DocumentScreenLinks, FindBarKeysReachTheNextAndPreviousMatch) {
         EXPECT_EQ(markedLine(), -1);
         EXPECT_EQ(screen->firstVisibleLine(), top);
     }
+}
+
+// A word the text does not hold: the bar says so in its counter's place,
+// whole, and Return and the find keys keep the reader's place and mark
+// nothing. Emptied, the bar says nothing; a word the text holds is counted.
+TEST_F(DocumentScreenLinks, FindSaysWhenNothingIsFound) {
+    auto screen = open(longDocument());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    platform::RichTextView& view = *screen->textView()->textView();
+    screen->scrollToLine(200);
+    const std::int64_t top = screen->firstVisibleLine();
+    ASSERT_GT(top, 150);
+    screen->setSearchVisible(true);
+    SearchBar& bar = *screen->searchBar();
+    QTest::keyClicks(bar.field(), "zebra");
+    const QString noMatch = L10n::string(QStringLiteral("search.no_results"));
+    const Qt::KeyboardModifiers none;
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, none},
+                                         {Qt::Key_Return, Qt::ShiftModifier},
+                                         {Qt::Key_F3, none},
+                                         {Qt::Key_F3, Qt::ShiftModifier},
+                                         {Qt::Key_G, Qt::ControlModifier}}) {
+        QTest::keyClick(bar.field(), key, modifiers);
+        const std::string name = QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString();
+        ASSERT_TRUE(bar.counter()->isVisible()) << name;
+        EXPECT_EQ(bar.counter()->text(), noMatch) << name;
+        EXPECT_FALSE(view.findHighlight()) << name;
+        EXPECT_EQ(screen->firstVisibleLine(), top) << name;
+    }
+    // The answer shows whole, inside the bar, and the bar inside the text's
+    // area.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(bar.rect().contains(bar.counter()->geometry()));
+    EXPECT_GE(bar.counter()->width(), bar.counter()->sizeHint().width());
+    EXPECT_TRUE(bar.parentWidget()->rect().contains(bar.geometry()));
+    EXPECT_TRUE(testing::findMarkedArea(*view.viewport()).isEmpty());
+
+    for (int i = 0; i < 5; ++i) QTest::keyClick(bar.field(), Qt::Key_Backspace);
+    EXPECT_FALSE(bar.counter()->isVisible());
+    QTest::keyClicks(bar.field(), "more 1");
+    EXPECT_EQ(bar.counter()->text(), "1 of 61");
+    EXPECT_TRUE(view.findHighlight());
+}
+
+// Closed and opened again (Ctrl+F, or the toolbar's item), the bar still
+// counts the match it was on, and that match is the one marked, where it
+// is: the counter said "3 of 50" over a text with no mark. The next step
+// goes on from it.
+TEST_F(DocumentScreenLinks, TheBarOpenedAgainMarksTheMatchItCounts) {
+    std::string body = "# Marks\n";
+    for (int i = 1; i <= 200; ++i) body += (i % 4 == 0 ? "needle " : "hay ") + std::to_string(i) + "\n";
+    auto screen = open(body);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    platform::RichTextView& view = *screen->textView()->textView();
+    SearchBar& bar = *screen->searchBar();
+    QTest::keyClick(view.viewport(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(screen->isSearchVisible());
+    QTest::keyClicks(bar.field(), "needle");
+    QTest::keyClick(bar.field(), Qt::Key_Return);
+    QTest::keyClick(bar.field(), Qt::Key_Return);
+    ASSERT_EQ(bar.counter()->text(), "3 of 50");
+    const auto markedLine = [&]() -> std::int64_t {
+        if (!view.findHighlight()) return -1;
+        return screen->textView()->lineAtPosition(view.findHighlight()->start).value_or(-2);
+    };
+    // The mark as the view paints it: on the match's word, in its line.
+    const auto paintedOn = [&](std::int64_t line) {
+        const QRect area = testing::findMarkedArea(*view.viewport());
+        const auto start = screen->textView()->positionOfLine(line);
+        if (area.isEmpty() || !start) return false;
+        return view.lineRect(*start).toAlignedRect().adjusted(0, -1, 0, 1).contains(area);
+    };
+    ASSERT_EQ(markedLine(), 12);
+    EXPECT_TRUE(paintedOn(12));
+
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"Escape, then Ctrl+F",
+         [&] {
+             QTest::keyClick(bar.field(), Qt::Key_Escape);
+             ASSERT_FALSE(screen->isSearchVisible());
+             EXPECT_EQ(markedLine(), -1);
+             EXPECT_TRUE(testing::findMarkedArea(*view.viewport()).isEmpty());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+         }},
+        {"the toolbar's item twice",
+         [&] {
+             screen->toolbarAction("toolbar.search")->trigger();
+             ASSERT_FALSE(screen->isSearchVisible());
+             EXPECT_EQ(markedLine(), -1);
+             screen->toolbarAction("toolbar.search")->trigger();
+         }},
+    };
+    std::int64_t line = 12;
+    for (const auto& [name, closeAndOpen] : closings) {
+        SCOPED_TRACE(name);
+        const std::int64_t top = screen->firstVisibleLine();
+        const QString counted = bar.counter()->text();
+        closeAndOpen();
+        ASSERT_TRUE(screen->isSearchVisible());
+        EXPECT_EQ(bar.counter()->text(), counted);
+        EXPECT_EQ(markedLine(), line);
+        EXPECT_TRUE(paintedOn(line));
+        EXPECT_EQ(screen->firstVisibleLine(), top);
+        QTest::keyClick(bar.field(), Qt::Key_Return);
+        line += 4;
+        EXPECT_EQ(markedLine(), line);
+    }
+    EXPECT_EQ(bar.counter()->text(), "5 of 50");
 }
 
 // A new text of the document (larger type, another theme, taller lines)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -34,6 +35,10 @@ QByteArray pngBytes(int width, int height, const QColor& color);
 // The right edge of the rightmost `size` x `size` block of dark pixels in
 // `image`, or -1: a filled square, which no letter's stroke makes.
 int rightmostSolidBlock(const QImage& image, int size);
+
+// Where a widget, as grabbed, shows the colour that marks found text;
+// empty when nowhere.
+QRect findMarkedArea(QWidget& widget);
 
 // TeX of a sum of `terms` terms that ends in a filled square (a glyph easy
 // to find in a picture).

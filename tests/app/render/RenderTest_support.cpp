@@ -3,6 +3,7 @@
 
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
+#include "platform/text/FindHighlight.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <QTimer>
+#include <QWidget>
 
 #include <map>
 #include <vector>
@@ -74,6 +76,16 @@ int rightmostSolidBlock(const QImage& image, int size) {
         }
     }
     return -1;
+}
+
+QRect findMarkedArea(QWidget& widget) {
+    const QImage shot = widget.grab().toImage();
+    const QColor mark = platform::findHighlightFormat().background().color();
+    QRect area;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == mark) area |= QRect(x, y, 1, 1);
+    return area;
 }
 
 QString sumEndingInASquare(int terms) {
