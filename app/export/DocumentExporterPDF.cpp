@@ -754,6 +754,7 @@ QByteArray laidOutPdf(const std::string& html, MarkdownTheme theme, PdfPictures&
     // the pages are cut from.
     document.setTextWidth(kColumnWidth);
     breakBeforeWrappedPictures(document);
+    PdfPages::fitPictures(document, kColumnHeight);
     const std::optional<PdfPages> cut = PdfPages::cut(document, kColumnHeight, kMaxPages);
     if (!cut) throw tooLong();
     const std::vector<PdfPages::Page>& pages = cut->pages();

@@ -1,10 +1,15 @@
 // Page breaks of the PDF export (see PdfPages.h).
 #include "app/export/PdfPages.h"
 
+#include "app/export/Reformat.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
@@ -12,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace folivo {
 
@@ -58,6 +65,8 @@ std::vector<Part> linesOf(QTextDocument& document) {
 // boxes to the top of the next run (the last to its cells' bottom).
 struct TableRows {
     std::vector<Part> runs;
+    // The first and last row of each run.
+    std::vector<std::pair<int, int>> rows;
     int headerRuns = 0;  // how many runs the header rows make; 0 for none
 };
 
@@ -109,6 +118,7 @@ TableRows rowsOf(QTextDocument& document, const QTextTable& table) {
         if (std::isfinite(top)) {
             if (!out.runs.empty()) out.runs.back().bottom = top;
             out.runs.push_back({top, top});
+            out.rows.emplace_back(row, end);
         }
         row = end + 1;
         if (row == header) out.headerRuns = int(out.runs.size());
@@ -118,6 +128,15 @@ TableRows rowsOf(QTextDocument& document, const QTextTable& table) {
     if (!out.runs.empty()) out.runs.back().bottom = std::max(out.runs.back().top, bottom);
     if (out.headerRuns < 0 || out.headerRuns >= int(out.runs.size())) out.headerRuns = 0;
     return out;
+}
+
+// The header rows of a table that the pages it runs on to show again: only
+// those that take at most a share of a page; none for a table without.
+std::optional<Part> repeatedHeaderOf(const TableRows& rows, double height) {
+    if (rows.headerRuns <= 0) return std::nullopt;
+    const Part header{rows.runs.front().top, rows.runs[std::size_t(rows.headerRuns - 1)].bottom};
+    if (header.height() > PdfPages::repeatedHeaderShare * height) return std::nullopt;
+    return header;
 }
 
 // A table with header rows that the pages it runs on to show again.
@@ -306,6 +325,204 @@ std::vector<Part> withHeadingsKept(std::vector<Part> unbroken, const std::vector
     return merged(std::move(unbroken));
 }
 
+// The pictures that stand on one line of a paragraph: each one's place in
+// the document and height, and the tallest one's height.
+struct LinePictures {
+    std::vector<std::pair<int, double>> pictures;
+    double tallest = 0;
+    double height = 0;  // the line's
+};
+
+LinePictures picturesOn(const QTextBlock& block, const QTextLine& line) {
+    LinePictures out;
+    const int from = block.position() + line.textStart(), to = from + line.textLength();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = std::max(from, fragment.position());
+        const int end = std::min(to, fragment.position() + fragment.length());
+        if (end <= start || !fragment.charFormat().isImageFormat()) continue;
+        const double height = fragment.charFormat().toImageFormat().height();
+        for (int at = start; at < end; ++at) out.pictures.emplace_back(at, height);
+        out.tallest = std::max(out.tallest, height);
+    }
+    out.height = line.height();
+    return out;
+}
+
+// The heights pictures are to shrink to, by their places in the document.
+using Shrinks = std::map<int, double>;
+
+// The pictures of a line made `by` points shorter: each no taller than the
+// tallest less that, which makes the line as much shorter.
+void shrinkLine(const LinePictures& line, double by, Shrinks& shrinks) {
+    const double most = std::max(1.0, line.tallest - by);
+    for (const auto& [at, height] : line.pictures) {
+        if (height <= most) continue;
+        const auto [found, added] = shrinks.emplace(at, most);
+        if (!added) found->second = std::min(found->second, most);
+    }
+}
+
+// The top of the headings that stand right above `y`, no line between the
+// last of them and y, as many of them from the last one up as leave `least`
+// points of a page's `height` below them; none when no heading stands there
+// or the last one leaves too little.
+std::optional<double> headingsAbove(const std::vector<Part>& lines, const std::vector<Part>& headings, double y,
+                                    double height, double least) {
+    const auto byTop = [](const Part& part, double at) { return part.top < at; };
+    std::optional<double> top;
+    for (double at = y;;) {
+        const auto below = std::lower_bound(lines.begin(), lines.end(), at - kSame, byTop);
+        if (below == lines.begin()) return top;
+        const Part& line = *std::prev(below);
+        // The heading whose lines reach down to it, if the line is a
+        // heading's last.
+        const auto after = std::upper_bound(headings.begin(), headings.end(), line.top + kSame,
+                                            [](double at, const Part& part) { return at < part.top; });
+        if (after == headings.begin()) return top;
+        const Part& heading = *std::prev(after);
+        if (std::abs(heading.bottom - line.bottom) > kSame || y - heading.top + least > height + kSame) return top;
+        top = at = heading.top;
+    }
+}
+
+// Pictures never shrink below this share of their height to stand with
+// what must stand above them: a page of their own shows them larger.
+constexpr double kLeastPictureShare = 0.5;
+// What a picture shrinks by beyond what it must, for Qt's rounding of the
+// lines it sets.
+constexpr double kShrinkMargin = 0.5;
+
+// The line of a picture right below headings, and what the page must hold
+// together: the headings and the picture's line. Its pictures shrink when
+// that is more than a page.
+void fitBelowHeadings(QTextDocument& document, const std::vector<Part>& lines, const std::vector<Part>& headings,
+                      double height, Shrinks& shrinks) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = drawnLines(block);
+        if (!text || block.blockFormat().headingLevel() > 0) continue;
+        const QTextLine first = text->lineAt(0);
+        const LinePictures pictures = picturesOn(block, first);
+        // Rows of tables are fitted as rows.
+        if (pictures.tallest <= 0 || QTextCursor(block).currentTable()) continue;
+        const double top = layout->blockBoundingRect(block).top() + first.y();
+        const double least = first.height() - (1 - kLeastPictureShare) * pictures.tallest;
+        const std::optional<double> heading = headingsAbove(lines, headings, top, height, least);
+        const double excess = heading ? top + first.height() - *heading - height : 0;
+        if (excess > kSame) shrinkLine(pictures, excess + kShrinkMargin, shrinks);
+    }
+}
+
+// A cell of a table row as its pictures can make room: how far down it
+// reaches, and the lines in it that hold pictures.
+struct PictureCell {
+    double bottom = 0;
+    std::vector<LinePictures> lines;
+    double pictures = 0;  // the tallest picture of each line, together
+    double padding = 0;   // above its first line
+};
+
+// The runs of each table's rows that a page holds whole below the header it
+// repeats (and the first one below a heading right above the table too):
+// their pictures shrink when a run is taller than that room.
+void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const std::vector<Part>& headings,
+                  double height, Shrinks& shrinks) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextTable* table : framesOf(document).tables) {
+        const TableRows rows = rowsOf(document, *table);
+        if (rows.runs.empty()) continue;
+        const std::optional<Part> header = repeatedHeaderOf(rows, height);
+        const std::size_t firstRun = header ? std::size_t(rows.headerRuns) : 0;
+        for (std::size_t run = firstRun; run < rows.runs.size(); ++run) {
+            const Part& part = rows.runs[run];
+            std::vector<PictureCell> cells;
+            double lowest = part.top;
+            for (int row = rows.rows[run].first; row <= rows.rows[run].second; ++row) {
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    if (!cell.isValid() || cell.row() != row || cell.column() != column) continue;
+                    PictureCell seen{cellBottom(document, *table, cell), {}, 0, 0};
+                    lowest = std::max(lowest, seen.bottom);
+                    const QTextBlock first = document.findBlock(cell.firstPosition());
+                    seen.padding = layout->blockBoundingRect(first).top() - cellTop(document, *table, cell);
+                    for (QTextBlock block = first; block.isValid() && block.position() <= cell.lastPosition();
+                         block = block.next()) {
+                        const QTextLayout* text = drawnLines(block);
+                        for (int i = 0; text && i < text->lineCount(); ++i) {
+                            LinePictures pictures = picturesOn(block, text->lineAt(i));
+                            if (pictures.tallest <= 0) continue;
+                            seen.pictures += pictures.tallest;
+                            seen.lines.push_back(std::move(pictures));
+                        }
+                    }
+                    cells.push_back(std::move(seen));
+                }
+            }
+            // Each cell that reaches below where the run must end gives up
+            // that much of its pictures' height, shared out among them: all
+            // of the cells, or none when one cannot.
+            const auto fit = [&](double room) {
+                const double end = lowest - (part.height() - room);
+                const auto over = [end](const PictureCell& cell) { return cell.bottom - end; };
+                if (!std::all_of(cells.begin(), cells.end(), [&](const PictureCell& cell) {
+                        return over(cell) <= kSame || over(cell) <= (1 - kLeastPictureShare) * cell.pictures;
+                    }))
+                    return false;
+                for (const PictureCell& cell : cells) {
+                    if (over(cell) <= kSame) continue;
+                    for (const LinePictures& line : cell.lines)
+                        shrinkLine(line, over(cell) * line.tallest / cell.pictures + kShrinkMargin, shrinks);
+                }
+                return true;
+            };
+            const double room = height - (header ? header->height() : 0);
+            if (run == firstRun) {
+                // The table's top, its header and this run, from the
+                // headings above on.
+                const double top = rows.runs.front().top;
+                const double least = part.top - top + kLeastPictureShare * part.height();
+                const std::optional<double> heading = headingsAbove(lines, headings, top, height, least);
+                if (heading && part.bottom - *heading > height + kSame && fit(height - (part.top - *heading))) continue;
+            }
+            if (part.height() <= room + kSame || fit(room)) continue;
+            // A row taller than a page whatever its pictures do breaks
+            // between lines: each picture's line fits a page below the
+            // header, as a picture outside a table fits a page.
+            for (const PictureCell& cell : cells) {
+                for (const LinePictures& line : cell.lines) {
+                    const double over = line.height - (room - cell.padding);
+                    if (over > kSame) shrinkLine(line, over + kShrinkMargin, shrinks);
+                }
+            }
+        }
+    }
+}
+
+// Pictures shrunk where they are taller than the room a page leaves them
+// below what it must hold with them; how many changed.
+std::size_t fitPicturesOnce(QTextDocument& document, double height) {
+    document.documentLayout()->blockBoundingRect(document.lastBlock());
+    const std::vector<Part> lines = linesOf(document);
+    const std::vector<Part> headings = headingsOf(document);
+    Shrinks shrinks;
+    fitBelowHeadings(document, lines, headings, height, shrinks);
+    fitTableRows(document, lines, headings, height, shrinks);
+    std::vector<Reformat> changes;
+    for (const auto& [at, most] : shrinks) {
+        QTextCursor cursor(&document);
+        // A cursor's format is that of the character before it.
+        cursor.setPosition(at + 1);
+        QTextImageFormat picture = cursor.charFormat().toImageFormat();
+        if (!picture.isValid() || picture.height() <= most) continue;
+        picture.setWidth(picture.width() * most / picture.height());
+        picture.setHeight(most);
+        changes.push_back({at, 1, picture});
+    }
+    reformat(document, changes);
+    return changes.size();
+}
+
 }  // namespace
 
 std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, int maxPages) {
@@ -323,8 +540,9 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
     for (QTextTable* table : frames.tables) {
         const TableRows rows = rowsOf(document, *table);
         if (rows.runs.empty()) continue;
-        Part header{rows.runs.front().top, rows.runs[std::size_t(std::max(0, rows.headerRuns - 1))].bottom};
-        const bool repeated = rows.headerRuns > 0 && header.height() <= repeatedHeaderShare * height;
+        const std::optional<Part> repeatedHeader = repeatedHeaderOf(rows, height);
+        const bool repeated = repeatedHeader.has_value();
+        const Part header = repeatedHeader.value_or(Part{});
         if (repeated) headers.push_back({header, rows.runs.back().bottom});
         // Each run of rows that fits on a page stays on one; a repeated
         // header stays with the first row below it.
@@ -397,6 +615,20 @@ std::optional<PdfPages> PdfPages::cut(QTextDocument& document, double height, in
     }
     if (out.pages_.empty()) out.pages_.push_back({});
     return out;
+}
+
+void PdfPages::fitPictures(QTextDocument& document, double height) {
+    bool pictures = false;
+    for (QTextBlock block = document.begin(); block.isValid() && !pictures; block = block.next())
+        for (auto it = block.begin(); !it.atEnd() && !pictures; ++it)
+            pictures = it.fragment().charFormat().isImageFormat();
+    if (!pictures) return;
+    // Each round lays the document out again: a line whose pictures shrank
+    // may come out a little taller than they made room for (text that moved
+    // up beside them), and is fitted again.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round)
+        if (fitPicturesOnce(document, height) == 0) break;
 }
 
 PdfPages::Place PdfPages::place(double y) const {

@@ -13,7 +13,9 @@
 // page. A page shows only the lines it holds, from the top of its first to
 // the foot of its last: the spacing around them is dropped, and nothing of
 // the next line (the top edge of its background) shows at the page's foot.
-// A heading stays whole, on the page of the line that follows it.
+// A heading stays whole, on the page of the line that follows it; a picture
+// below a heading, or in a table row, is made to fit a page with what must
+// stand above it.
 // A table's header rows are shown again at the top of each page the table
 // runs on to, but only when they take no more than a third of a page; a
 // taller header stands once, as an ordinary row, and breaks like one.
@@ -75,6 +77,15 @@ public:
     // is made if it is not there yet), into pages with `height` points of
     // text each. None when that makes more than `maxPages` pages.
     static std::optional<PdfPages> cut(QTextDocument& document, double height, int maxPages);
+
+    // Shrinks the pictures that no page of `height` points could hold with
+    // what it must hold together with them (the document laid out as for
+    // `cut`): a picture right below a heading to the room the heading leaves
+    // it, and a picture in a table row to the room a page leaves the row
+    // below the repeated header (and below a heading right above the
+    // table, for its first row). A picture shrinks to no less than half its
+    // height for that: one that would stays as it is.
+    static void fitPictures(QTextDocument& document, double height);
 
     const std::vector<Page>& pages() const { return pages_; }
 

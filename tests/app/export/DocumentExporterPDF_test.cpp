@@ -1304,9 +1304,173 @@ TEST(ExportPDF, NoPageIsLeftBlank) {
     }
 }
 
+// Phone screenshots ("screen0.png" on, 360 by 780 pixels: taller than a
+// page at a point a pixel), each in a colour of its own; their colours.
+std::vector<QColor> savePhoneScreens(const QTemporaryDir& folder, int count) {
+    std::vector<QColor> colours;
+    for (int i = 0; i < count; ++i) {
+        QImage screen(360, 780, QImage::Format_RGB32);
+        colours.push_back(QColor::fromHsv(i * 360 / count, 255, 230));
+        screen.fill(colours.back());
+        EXPECT_TRUE(screen.save(folder.filePath(QStringLiteral("screen%1.png").arg(i))));
+    }
+    return colours;
+}
+
+// Where each picture of the given colours shows: the pages (from 1) and the
+// area it takes on each, at 72 dots per inch. Compressed pictures stay near
+// their colour.
+std::vector<std::map<int, QRect>> picturesShown(const std::vector<QImage>& pages, const std::vector<QColor>& colours) {
+    std::vector<std::map<int, QRect>> shown(colours.size());
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const QImage page = pages[index].convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < page.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+            for (int x = 0; x < page.width(); ++x) {
+                for (std::size_t c = 0; c < colours.size(); ++c) {
+                    if (std::abs(qRed(row[x]) - colours[c].red()) <= 12 &&
+                        std::abs(qGreen(row[x]) - colours[c].green()) <= 12 &&
+                        std::abs(qBlue(row[x]) - colours[c].blue()) <= 12)
+                        shown[c][int(index) + 1] |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+    }
+    return shown;
+}
+
+// Tables of phone screenshots: every screenshot lies whole on one page, in
+// its own proportions, inside the margins, below the header row that the
+// page repeats; a row of a screenshot alone fills the room below the header
+// (fitted to it, as a picture outside a table fits a page), and one below a
+// heading the room below the heading. No page holds the header row alone.
+TEST(ExportPDF, ScreenshotsInTableCellsLieWholeOnOnePage) {
+    QTemporaryDir folder;
+    const std::vector<QColor> colours = savePhoneScreens(folder, 6);
+    const auto screen = [](int i) { return "![screen" + std::to_string(i) + "](screen" + std::to_string(i) + ".png)"; };
+    const std::string longText = numberedWords("w", 260);
+    const struct Case {
+        const char* name;
+        std::string markdown;
+        int screens;
+        bool fillsTheRoom;  // a screenshot alone in its row
+    } cases[] = {
+        {"one column of screens",
+         "Intro.\n\n" + markdownTable({{"Screen"}, {screen(0)}, {screen(1)}, {screen(2)}}) + "\nAfter.\n", 3, true},
+        {"a heading right above the table",
+         "# hd1 Screens\n\n" + markdownTable({{"Screen"}, {screen(0)}, {screen(1)}}) + "\nAfter.\n", 2, true},
+        {"screens beside short notes",
+         markdownTable({{"Screen", "Notes"}, {screen(0), "Login"}, {screen(1), "Home"}, {screen(2), "Settings"}}), 3,
+         false},
+        {"two screens in one cell", markdownTable({{"Screen"}, {screen(0) + " " + screen(1)}, {screen(2)}}), 3, false},
+        // Rows taller than a page whatever their pictures do break between
+        // lines, never across a picture.
+        {"a screen and a long text in one cell",
+         markdownTable({{"Screen"}, {screen(0) + " " + longText}, {longText + " " + screen(1)}}), 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file =
+            pdf(c.markdown, MarkdownTheme::githubLight, "github", QUrl::fromLocalFile(folder.path()));
+        const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+        const std::vector<QImage> pages = pdfPages(file, 72);
+        const std::vector<std::map<int, QRect>> shown = picturesShown(pages, colours);
+        for (int i = 0; i < c.screens; ++i) {
+            SCOPED_TRACE("screen " + std::to_string(i));
+            ASSERT_EQ(shown[std::size_t(i)].size(), 1u) << "on " << shown[std::size_t(i)].size() << " pages";
+            const auto& [page, area] = *shown[std::size_t(i)].begin();
+            EXPECT_GE(area.top(), 36 - 1);
+            EXPECT_LE(area.bottom(), 842 - 36);
+            EXPECT_NEAR(area.height(), area.width() * 780.0 / 360.0, 3) << "cut, or out of proportion";
+            // Below the header on its page.
+            std::optional<testing::PdfWord> header;
+            for (const testing::PdfWord& word : words)
+                if (word.text == "Screen" && word.page == page) header = word;
+            ASSERT_TRUE(header) << "no header on page " << page;
+            EXPECT_LT(header->top + header->height, area.top());
+            // The page's room below the header, less the cell's padding
+            // above and below, its line's descent and the border below.
+            if (c.fillsTheRoom) {
+                EXPECT_GE(area.bottom(), 842 - 36 - 30);
+                EXPECT_LT(area.top() - (header->top + header->height), 36);
+            }
+        }
+        for (const testing::PdfWord& word : words) {
+            if (word.text != "Screen") continue;
+            const bool below = std::any_of(shown.begin(), shown.end(),
+                                           [&](const std::map<int, QRect>& on) { return on.count(word.page) > 0; });
+            const bool text = std::any_of(words.begin(), words.end(), [&](const testing::PdfWord& other) {
+                return other.page == word.page && other.top > word.top + word.height;
+            });
+            EXPECT_TRUE(below || text) << "page " << word.page << " holds the header row alone";
+        }
+        expectPagesHoldWholeLines(file, words);
+    }
+}
+
+// A picture right below a heading stands with it on one page, fitted to the
+// room the heading leaves it: the heading never ends a page above a blank
+// with the picture on the next, wherever the heading falls, for one picture,
+// several under headings of their own, and with text after. A heading that
+// would leave a picture less than half its height stands on a page of its
+// own, the picture whole on the next.
+TEST(ExportPDF, APictureRightBelowAHeadingStandsWithIt) {
+    QTemporaryDir folder;
+    const std::vector<QColor> colours = savePhoneScreens(folder, 3);
+    const struct Case {
+        const char* name;
+        std::string markdown;
+        int screens;
+        bool withHeading;
+    } cases[] = {
+        {"one screen", "# hd1 Login\n\n![s](screen0.png)\n\nafter it\n", 1, true},
+        {"screens under headings of their own",
+         "## hd1 Login\n\n![s](screen0.png)\n\n## hd2 Home\n\n![s](screen1.png)\n\n## hd3 End\n\n![s](screen2.png)\n",
+         3, true},
+        {"a screen, then text", "### hd1 Login\n\n![s](screen0.png)\n\n" + numberedWords("x", 300) + "\n", 1, true},
+        {"a heading taller than half a page", "# hd1 " + numberedWords("t", 60) + "\n\n![s](screen0.png)\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int before : {0, 13, 29}) {
+            SCOPED_TRACE(std::to_string(before) + " lines before");
+            std::string markdown;
+            for (int line = 0; line < before; ++line) markdown += "line" + std::to_string(line) + "  \n";
+            const QByteArray file = pdf(markdown + "\n" + c.markdown, MarkdownTheme::githubLight, "github",
+                                        QUrl::fromLocalFile(folder.path()));
+            const std::vector<testing::PdfWord> words = testing::pdfWords(file);
+            const std::vector<QImage> pages = pdfPages(file, 72);
+            const std::vector<std::map<int, QRect>> shown = picturesShown(pages, colours);
+            for (int i = 0; i < c.screens; ++i) {
+                SCOPED_TRACE("screen " + std::to_string(i));
+                ASSERT_EQ(shown[std::size_t(i)].size(), 1u);
+                const auto& [page, area] = *shown[std::size_t(i)].begin();
+                EXPECT_GE(area.top(), 36 - 1);
+                EXPECT_LE(area.bottom(), 842 - 36);
+                EXPECT_NEAR(area.height(), area.width() * 780.0 / 360.0, 3);
+                // The last heading mark above the picture: on its page, and
+                // the picture down to the page's foot, less its line's
+                // descent.
+                const auto mark = testing::pdfWord(words, QString("hd%1").arg(i + 1));
+                ASSERT_TRUE(mark);
+                if (c.withHeading) {
+                    EXPECT_EQ(mark->page, page);
+                    EXPECT_GT(area.top(), mark->top + mark->height);
+                    EXPECT_GE(area.bottom(), 842 - 36 - 8);
+                } else {
+                    EXPECT_EQ(mark->page + 1, page);
+                    EXPECT_GE(area.height(), 770 - 8);
+                }
+            }
+            for (std::size_t page = 0; page < pages.size(); ++page)
+                EXPECT_TRUE(testing::hasInk(pages[page])) << "page " << page + 1 << " is blank";
+        }
+    }
+}
+
 // A heading of several lines that nothing can keep it company on its page
-// (it ends the document, a picture as tall as a page follows it, or it is
-// one of a run of headings taller than a page) stands whole on one page
+// (it ends the document, or it is one of a run of headings taller than a
+// page), or that a page-tall picture follows, stands whole on one page
 // wherever it falls: its last words never open the next page alone. Every
 // page shows something.
 TEST(ExportPDF, AHeadingThatKeepsWithNothingStaysWhole) {
@@ -1349,8 +1513,8 @@ TEST(ExportPDF, AHeadingThatKeepsWithNothingStaysWhole) {
                     pages[match.captured(1)].insert(word.page);
             ASSERT_EQ(pages.size(), std::size_t(c.headings));
             for (const auto& [heading, on] : pages) {
-                EXPECT_EQ(on.size(), 1u) << heading.toStdString() << " is cut between pages " << *on.begin()
-                                         << " and " << *on.rbegin();
+                EXPECT_EQ(on.size(), 1u) << heading.toStdString() << " is cut between pages " << *on.begin() << " and "
+                                         << *on.rbegin();
                 onALaterPage = onALaterPage || *on.begin() > 1;
             }
             const std::vector<QImage> shown = pdfPages(file, 36);
