@@ -278,7 +278,7 @@ constexpr LanguageTable kLanguages[] = {
     {Script::latin, kWestern, "êëéô|îûèáó",  // Afrikaans
      "sê lê wê nê gê hê ê_ êr ên êl ês êt êk eë oë ië ën ër ës ë_ mô ôr "
      "ôl ôn ôi é_ ée",
-     "ê", 1},
+     "ê"},
     // Central European languages.
     {Script::latin, kCentral, "ąęółśżćń|ź",  // Polish
      "są ją mą tą bą dą gą pą rą wą zą łą ką cą ną ią ćą lą ą_ ąc ąd ąg "
