@@ -4,6 +4,8 @@
 // whatever the machine has installed.
 #pragma once
 
+#include "base/Unicode.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -119,6 +121,24 @@ inline std::string wordOfTwoScripts(std::string_view utf8) {
     return {};
 }
 
+inline std::vector<UChar32> codePoints(std::string_view utf8) {
+    std::vector<UChar32> text;
+    for (std::size_t i = 0; i < utf8.size();) text.push_back(UChar32(base::nextCodePoint(utf8, i)));
+    return text;
+}
+
+// The characters from `from` up to `to` as UTF-8.
+inline std::string utf8Of(const std::vector<UChar32>& text, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t j = from; j < to; ++j) {
+        char buffer[4];
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(buffer, length, text[j]);
+        out.append(buffer, std::size_t(length));
+    }
+    return out;
+}
+
 // The first word of the text that holds an invisible format mark where no
 // text puts one: a direction mark or another format character between two
 // letters, or a joiner beside a letter of a script whose letters do not join
@@ -126,12 +146,7 @@ inline std::string wordOfTwoScripts(std::string_view utf8) {
 // inside a word. Empty when there is none: the window draws such a word
 // without a sign that a letter of it is missing.
 inline std::string wordWithFormatMark(std::string_view utf8) {
-    std::vector<UChar32> text;
-    for (std::int32_t i = 0, n = std::int32_t(utf8.size()); i < n;) {
-        UChar32 c;
-        U8_NEXT(utf8.data(), i, n, c);
-        text.push_back(c);
-    }
+    const std::vector<UChar32> text = codePoints(utf8);
     const auto mark = [](UChar32 c) { return c != 0xAD && u_charType(c) == U_FORMAT_CHAR; };
     const auto letter = [](UChar32 c) { return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; };
     const auto arabic = [](UChar32 c) {
@@ -150,14 +165,7 @@ inline std::string wordWithFormatMark(std::string_view utf8) {
         if (!inside) continue;
         while (from > 0 && (letter(text[from - 1]) || mark(text[from - 1]))) --from;
         while (to + 1 < text.size() && (letter(text[to + 1]) || mark(text[to + 1]))) ++to;
-        std::string word;
-        for (std::size_t j = from; j <= to; ++j) {
-            char buffer[4];
-            std::int32_t length = 0;
-            U8_APPEND_UNSAFE(buffer, length, text[j]);
-            word.append(buffer, std::size_t(length));
-        }
-        return word;
+        return utf8Of(text, from, to + 1);
     }
     return {};
 }
@@ -170,12 +178,7 @@ inline std::string wordWithFormatMark(std::string_view utf8) {
 // and gershayim between Hebrew letters. Empty when there is none: a wrong
 // charset makes such words of a right one's.
 inline std::string wordWithSignBetweenLetters(std::string_view utf8) {
-    std::vector<UChar32> text;
-    for (std::int32_t i = 0, n = std::int32_t(utf8.size()); i < n;) {
-        UChar32 c;
-        U8_NEXT(utf8.data(), i, n, c);
-        text.push_back(c);
-    }
+    const std::vector<UChar32> text = codePoints(utf8);
     const auto letter = [](UChar32 c) { return c != 0xB5 && (u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0); };
     // Chinese and Japanese part their words by their punctuation alone.
     const auto blank = [](UChar32 c) {
@@ -200,14 +203,7 @@ inline std::string wordWithSignBetweenLetters(std::string_view utf8) {
         if (from == to && fits(k)) continue;
         while (from > 0 && !blank(text[from - 1])) --from;
         while (to + 1 < text.size() && !blank(text[to + 1])) ++to;
-        std::string word;
-        for (std::size_t j = from; j <= to; ++j) {
-            char buffer[4];
-            std::int32_t length = 0;
-            U8_APPEND_UNSAFE(buffer, length, text[j]);
-            word.append(buffer, std::size_t(length));
-        }
-        return word;
+        return utf8Of(text, from, to + 1);
     }
     return {};
 }
