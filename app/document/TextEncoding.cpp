@@ -769,20 +769,22 @@ std::size_t signsInWords(std::u16string_view text) {
         [&](std::size_t k) { return placesOf(characters[k]); });
 }
 
-// The letters beyond ASCII of a text, the middle dot of Catalan's "l·l" and
-// the inverted marks that open a Spanish question or exclamation ("¿Qué
-// ...?"): where Mac OS Roman reads "¿" or "·" and others a letter ("ŔQuŽ",
-// "COLáLECCIî"), the mark is no letter lost. The last
-// "?" and "!" are found once: Ukrainian read as Windows-1252 opens many words
-// with "¿" ("їх"), and a search on from each would be quadratic.
-std::size_t lettersBeyondAscii(std::u16string_view text) {
+// The letters beyond ASCII of a text that stand beside another letter in a
+// word, the middle dot of Catalan's "l·l" and the inverted marks that open a
+// Spanish question or exclamation ("¿Qué ...?"): where Mac OS Roman reads
+// "¿" or "·" and others a letter ("ŔQuŽ", "COLáLECCIî"), the mark is no
+// letter lost. A letter alone is no sure letter of a word ("abc í" for a
+// stray quote). The last "?" and "!" are found once: Ukrainian read as
+// Windows-1252 opens many words with "¿" ("їх"), and a search on from each
+// would be quadratic.
+std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     std::size_t count = 0;
     UChar32 previous = ' ';
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
-        count += c >= 0x80 && c != 0xB5 && u_isalpha(c);
+        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) && (letter(previous) || (i < text.size() && letter(text[i])));
         count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
         if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
             const std::size_t closing = c == 0xBF ? lastQuestion : lastExclamation;
@@ -1016,14 +1018,14 @@ std::size_t desktopWeight(std::string_view charset) {
 // the cost of its words' letters (see letterPairCost), which tells apart
 // code pages that make letters of one script of the same bytes (KOI8-R's
 // capitals are Windows-1251's small letters). The first wins a tie, but
-// between two candidates whose texts the same languages weigh, where the
-// reading more write wins (see below). The letters, on a bounded head, are
-// weighed first; the oddity is counted only until the reading is no better
-// than the best so far. Mac OS Roman, the last resort, wins only where it
-// makes no fewer letters beyond ASCII than the best other reading: its
-// letters are others' signs where words hold them (Windows-1252's "’" for
-// its "í"), and its signs others' letters ("’szi" for the Hungarian
-// "Őszi"). Those letters are counted only when it gets that far.
+// within one family of code pages the reading more write (see below). Mac
+// OS Roman, the last resort, is weighed by the letters of words it makes
+// beside the best other reading: it never wins with fewer, and wins a tie
+// with more. Its letters are others' signs where words hold them
+// (Windows-1252's "’" for its "í" in "Reykjav’k"), and its signs others'
+// letters ("’szi" for the Hungarian "Őszi"). The letters of a reading, on a
+// bounded head, are weighed first; its oddity is counted only until the
+// reading is no better than the best so far.
 std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates,
                                     std::vector<Reading> contenders = {}) {
     std::optional<Reading> best;
@@ -1045,7 +1047,9 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
     }
     for (const std::string& charset : candidates) {
         // Past a reading that costs nothing only a tie is left to break.
-        if (bestSigns == 0 && bestOddity == 0 && (bestContends || !sameLanguages(charset, best->charset))) continue;
+        if (bestSigns == 0 && bestOddity == 0 &&
+            (bestContends || (charset != "macintosh" && !sameLanguages(charset, best->charset))))
+            continue;
         const std::optional<std::array<char16_t, 256>> table = byteCharacters(charset);
         if (!table) continue;
         std::array<std::uint8_t, 256> places;
@@ -1060,9 +1064,10 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         // On as many signs, the letters, then the oddity, each counted only
         // until the reading is no better than the best so far; counted to
         // a tie where the languages that weigh both readings are the same.
-        const bool family = best && !bestContends && signs == bestSigns && sameLanguages(charset, best->charset);
+        const bool tie = best && !bestContends && signs == bestSigns;
+        const bool family = tie && charset != "macintosh" && sameLanguages(charset, best->charset);
         const std::size_t enough = signs < bestSigns ? std::numeric_limits<std::size_t>::max()
-                                   : family          ? bestOddity + 1
+                                   : tie             ? bestOddity + 1
                                                      : bestOddity;
         std::u16string text;
         appendDecoded(text, head, *table);
@@ -1072,14 +1077,18 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         appendDecoded(text, sample.substr(text.size()), *table);
         odd += oddity(text, enough - odd);
         if (odd >= enough) continue;
-        // A tie goes to the reading more write: its letters written in more
-        // of the languages of the code page ("položnico" in ISO-8859-2 has
-        // "ž" of six languages, Windows-1250's "poloľnico" the "ľ" of Slovak
-        // alone), the code page of desktops counting thrice its ISO sibling.
-        if (family && odd == bestOddity &&
-            breadth * desktopWeight(charset) <= bestBreadth * desktopWeight(best->charset))
-            continue;
-        if (charset == "macintosh" && best && lettersBeyondAscii(text) < lettersBeyondAscii(best->text)) continue;
+        // Within a family a tie goes to the reading more write: its letters
+        // written in more of the languages of the code page ("položnico" in
+        // ISO-8859-2 has "ž" of six languages, Windows-1250's "poloľnico" the
+        // "ľ" of Slovak alone), the code page of desktops counting thrice its
+        // ISO sibling.
+        const bool lastResort = charset == "macintosh";
+        const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
+        if (lastResort && best && letters < lettersInWords(best->text)) continue;
+        if (tie && odd == bestOddity) {
+            const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
+            if (!wider && !(lastResort && letters > lettersInWords(best->text))) continue;
+        }
         best = Reading{charset, std::move(text)};
         bestOddity = odd;
         bestSigns = signs;
