@@ -1055,12 +1055,16 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         std::array<std::uint8_t, 256> places;
         for (std::size_t k = 0; k < places.size(); ++k) places[k] = placesOf((*table)[k]);
         // Signs in words come first: the head is read first, and the rest
-        // only for a reading still in the running.
+        // only for a reading still in the running, before its cost where it
+        // has fewer than the best in its head, else after.
         const std::string_view head = sample.substr(0, kWeighedCharacters);
+        const bool whole = head.size() == sample.size();
         std::size_t signs = signsInWords(head, *table, places);
         if (signs > bestSigns) continue;
-        if (head.size() < sample.size()) signs = signsInWords(sample, *table, places);
-        if (signs > bestSigns) continue;
+        if (signs < bestSigns && !whole) {
+            signs = signsInWords(sample, *table, places);
+            if (signs > bestSigns) continue;
+        }
         // On as many signs, the letters, then the oddity, each counted only
         // until the reading is no better than the best so far; counted to
         // a tie where the languages that weigh both readings are the same.
@@ -1074,6 +1078,7 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         std::size_t breadth = 0;
         std::size_t odd = letterPairCost(text, charset, enough, &breadth);
         if (odd >= enough) continue;
+        if (signs == bestSigns && !whole && signsInWords(sample, *table, places) > bestSigns) continue;
         appendDecoded(text, sample.substr(text.size()), *table);
         odd += oddity(text, enough - odd);
         if (odd >= enough) continue;
