@@ -100,6 +100,11 @@ struct Utf8Census {
     std::size_t cutShort = 0;
     // The ill-formed bytes of the sequences cut short.
     std::size_t cutShortBytes = 0;
+
+    // Whether more than half, or a quarter at least, of the bytes counted
+    // are in well-formed sequences.
+    bool mostlyWellFormed() const { return wellFormedWide * 2 > illFormed + wellFormedWide; }
+    bool aQuarterWellFormed() const { return wellFormedWide * 4 >= illFormed + wellFormedWide; }
 };
 
 Utf8Census utf8Census(std::string_view b) {
@@ -681,8 +686,8 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
 // two "l" ("col·lecció"), Hebrew's geresh and gershayim between Hebrew
 // letters, and joiners between Arabic letters (Persian writes "\u200C"
 // inside words).
-template <typename CharAt, typename PlaceAt>
-std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt) {
+template <typename CharAt, typename PlaceAt, typename ScriptAt>
+std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
     std::size_t signs = 0;
     // The nearest character from k on, one way, that is no format mark; a
     // blank past the word's ends.
@@ -718,8 +723,7 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt) {
                 // A letter beside one of another script.
                 const UChar32 c = charAt(k);
                 if (c >= 0x80 && k > start && (placeAt(k - 1) & kLetterHere) != 0) {
-                    const UScriptCode own = writtenScript(c);
-                    const UScriptCode other = charAt(k - 1) < 0x80 ? USCRIPT_LATIN : writtenScript(charAt(k - 1));
+                    const UScriptCode own = scriptAt(k), other = scriptAt(k - 1);
                     signs += own > USCRIPT_INHERITED && other > USCRIPT_INHERITED && own != other;
                 }
                 continue;
@@ -746,13 +750,33 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt) {
     return signs;
 }
 
+// The script of a character for signsInWords: Latin for ASCII letters.
+UScriptCode scriptInWord(UChar32 c) {
+    return c < 0x80 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? USCRIPT_LATIN : USCRIPT_COMMON) : writtenScript(c);
+}
+
+// What signsInWords asks of each of the 256 characters of a charset of one
+// byte a character, looked up once.
+struct ByteCharacters {
+    std::array<char16_t, 256> characters;
+    std::array<std::uint8_t, 256> places;
+    std::array<UScriptCode, 256> scripts;
+
+    explicit ByteCharacters(const std::array<char16_t, 256>& table) : characters(table) {
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            places[k] = placesOf(table[k]);
+            scripts[k] = scriptInWord(table[k]);
+        }
+    }
+};
+
 // The signs in words of bytes read through the table of a charset of one
-// byte a character, and what placesOf says of each of its characters.
-std::size_t signsInWords(std::string_view bytes, const std::array<char16_t, 256>& table,
-                         const std::array<std::uint8_t, 256>& places) {
+// byte a character.
+std::size_t signsInWords(std::string_view bytes, const ByteCharacters& table) {
     return signsInWords(
-        bytes.size(), [&](std::size_t k) -> UChar32 { return table[byteAt(bytes, k)]; },
-        [&](std::size_t k) { return places[byteAt(bytes, k)]; });
+        bytes.size(), [&](std::size_t k) -> UChar32 { return table.characters[byteAt(bytes, k)]; },
+        [&](std::size_t k) { return table.places[byteAt(bytes, k)]; },
+        [&](std::size_t k) { return table.scripts[byteAt(bytes, k)]; });
 }
 
 // The signs in words of a text.
@@ -766,7 +790,8 @@ std::size_t signsInWords(std::u16string_view text) {
     }
     return signsInWords(
         characters.size(), [&](std::size_t k) { return characters[k]; },
-        [&](std::size_t k) { return placesOf(characters[k]); });
+        [&](std::size_t k) { return placesOf(characters[k]); },
+        [&](std::size_t k) { return scriptInWord(characters[k]); });
 }
 
 // The letters beyond ASCII of a text that stand beside another letter in a
@@ -1052,44 +1077,45 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             continue;
         const std::optional<std::array<char16_t, 256>> table = byteCharacters(charset);
         if (!table) continue;
-        std::array<std::uint8_t, 256> places;
-        for (std::size_t k = 0; k < places.size(); ++k) places[k] = placesOf((*table)[k]);
+        const ByteCharacters characters(*table);
         // Signs in words come first: the head is read first, and the rest
         // only for a reading still in the running, before its cost where it
         // has fewer than the best in its head, else after.
         const std::string_view head = sample.substr(0, kWeighedCharacters);
-        const bool whole = head.size() == sample.size();
-        std::size_t signs = signsInWords(head, *table, places);
+        bool counted = head.size() == sample.size();
+        std::size_t signs = signsInWords(head, characters);
         if (signs > bestSigns) continue;
-        if (signs < bestSigns && !whole) {
-            signs = signsInWords(sample, *table, places);
+        if (signs < bestSigns && !counted) {
+            signs = signsInWords(sample, characters);
+            counted = true;
             if (signs > bestSigns) continue;
         }
         // On as many signs, the letters, then the oddity, each counted only
-        // until the reading is no better than the best so far; counted to
-        // a tie where the languages that weigh both readings are the same.
+        // until the reading is no better than the best so far, or to
+        // a tie where it may be broken: by Mac OS Roman's letters, or
+        // within a family of code pages.
+        const bool lastResort = charset == "macintosh";
         const bool tie = best && !bestContends && signs == bestSigns;
-        const bool family = tie && charset != "macintosh" && sameLanguages(charset, best->charset);
-        const std::size_t enough = signs < bestSigns ? std::numeric_limits<std::size_t>::max()
-                                   : tie             ? bestOddity + 1
-                                                     : bestOddity;
+        const bool family = tie && !lastResort && sameLanguages(charset, best->charset);
+        const std::size_t enough = signs < bestSigns               ? std::numeric_limits<std::size_t>::max()
+                                   : tie && (family || lastResort) ? bestOddity + 1
+                                                                   : bestOddity;
         std::u16string text;
         appendDecoded(text, head, *table);
         std::size_t breadth = 0;
         std::size_t odd = letterPairCost(text, charset, enough, &breadth);
         if (odd >= enough) continue;
-        if (signs == bestSigns && !whole && signsInWords(sample, *table, places) > bestSigns) continue;
+        if (!counted && signsInWords(sample, characters) > bestSigns) continue;
         appendDecoded(text, sample.substr(text.size()), *table);
         odd += oddity(text, enough - odd);
         if (odd >= enough) continue;
+        const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
+        if (lastResort && best && letters < lettersInWords(best->text)) continue;
         // Within a family a tie goes to the reading more write: its letters
         // written in more of the languages of the code page ("položnico" in
         // ISO-8859-2 has "ž" of six languages, Windows-1250's "poloľnico" the
         // "ľ" of Slovak alone), the code page of desktops counting thrice its
         // ISO sibling.
-        const bool lastResort = charset == "macintosh";
-        const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
-        if (lastResort && best && letters < lettersInWords(best->text)) continue;
         if (tie && odd == bestOddity) {
             const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
             if (!wider && !(lastResort && letters > lettersInWords(best->text))) continue;
@@ -1220,24 +1246,22 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     // its own characters read right. Where fewer but a quarter are, its
     // reading, with the replacement characters of the rest, is weighed
     // beside the others; where fewer still, they are chance.
-    if (!wide && census.wellFormedWide * 2 > census.illFormed + census.wellFormedWide) return std::nullopt;
+    if (!wide && census.mostlyWellFormed()) return std::nullopt;
     std::vector<Reading> contenders;
     if (wide) {
         if (std::optional<std::u16string> text = decodeWide(sample, *sure))
             contenders.push_back({*sure, std::move(*text)});
     }
-    if (census.wellFormedWide * 4 >= census.illFormed + census.wellFormedWide)
-        contenders.push_back({std::string(), repairedUtf16(sample)});
+    if (census.aQuarterWellFormed()) contenders.push_back({std::string(), repairedUtf16(sample)});
 
     // Here the replacement road would lose every word: better a charset of
     // one byte a character, the one whose decoding reads most like words.
     // The detector's guesses come first, a sure one before the others, then
     // the charsets of desktops: it weighs byte frequencies, which a few
     // words do not show (a Russian heading over English lines looks like
-    // Latin-1 to it). Mac OS Roman comes last, taken only where it reads
-    // better than all of them: its letters between 0x80 and 0x9F are
-    // Windows-1252's quotes and dashes, and Windows-1252's letters are its
-    // signs.
+    // Latin-1 to it). Mac OS Roman comes last, the last resort (see
+    // mostWordlike): its letters between 0x80 and 0x9F are Windows-1252's
+    // quotes and dashes, and Windows-1252's letters are its signs.
     std::vector<std::string> candidates;
     const bool latin9 = maybeLatin9(sample);
     const auto add = [&](std::string_view charset) {
@@ -1355,8 +1379,7 @@ Encoding judgeText(std::string_view bytes) {
     // Nor are bytes most of whose bytes beyond ASCII are no UTF-8, the few
     // well-formed among them by chance ("PÄŤ VECÍ", whose "ÄŤ" of
     // Windows-1250 is the UTF-8 of "č"): their readings are weighed.
-    const bool mostlyForeign =
-        census.wellFormedWide != 0 && census.wellFormedWide * 2 <= census.illFormed + census.wellFormedWide;
+    const bool mostlyForeign = census.wellFormedWide != 0 && !census.mostlyWellFormed();
     if (census.illFormed >= kLeastForeignBytes || few || mostlyForeign) {
         if (std::optional<std::string> charset = legacyCharset(foreign, census, few))
             return Encoding{Form::legacy, 0, false, std::move(*charset)};
