@@ -24,12 +24,14 @@ constexpr std::size_t kScripts = 6;
 // The charsets a language is written in, as far as they tell languages of
 // one script apart: Czech is never written in Windows-1252, which has not
 // got its letters, nor Turkish in Windows-1250.
-enum Charsets : std::uint8_t { kWestern = 1, kCentral = 2, kTurkish = 4, kAnyCharset = 7 };
+enum Charsets : std::uint8_t { kWestern = 1, kCentral = 2, kTurkish = 4, kRomanian = 8, kAnyCharset = 15 };
 
 std::uint8_t charsetsOf(std::string_view charset) {
     if (charset == "windows-1252" || charset == "ISO-8859-1" || charset == "ISO-8859-15" || charset == "macintosh")
         return kWestern;
     if (charset == "windows-1250" || charset == "ISO-8859-2") return kCentral;
+    // ISO-8859-16 was made for Romanian, and is written for nothing else.
+    if (charset == "ISO-8859-16") return kRomanian;
     // Windows-1254 is Windows-1252 with Turkish letters in a few places.
     if (charset == "windows-1254" || charset == "ISO-8859-9") return kTurkish | kWestern;
     return kAnyCharset;
@@ -47,7 +49,7 @@ struct Letter {
 
 // The Latin letters beyond ASCII of the tables, in their places after
 // those of ASCII.
-constexpr std::u16string_view kLatinLetters = u"äöüßéèàçêâôîûùëïÿœæáíóñúãõìòðþýåøąęłśżćńźčřěšžůňťďľĺŕőűđăşţșțığªº";
+constexpr std::u16string_view kLatinLetters = u"äöüßéèàçêâôîûùëïÿœæáíóñúãõìòðþýåøąęłśżćńźčřěšžůňťďľĺŕőűđăşţșțığªºİ";
 constexpr std::uint8_t kFirstLatinLetterBeyondAscii = 27;
 static_assert(kFirstLatinLetterBeyondAscii + kLatinLetters.size() < kUnknownSlot);
 
@@ -56,10 +58,12 @@ static_assert(kFirstLatinLetterBeyondAscii + kLatinLetters.size() < kUnknownSlot
 constexpr std::array<char16_t, 11> kArabicExtras{0x67E, 0x686, 0x698, 0x6AF, 0x6C1, 0x6D2,
                                                  0x6BA, 0x679, 0x688, 0x691, 0x6BE};
 
-// The letter the tables write for c: small, without Greek accents, "е" for
-// "ё", and one Arabic yeh for Persian yeh and alef maksura, and one kaf for
-// Persian keheh, which the same words are written with in either.
+// The letter the tables write for c: small (but the Turkish "İ", which is no
+// "i" of another language), without Greek accents, "е" for "ё", and one
+// Arabic yeh for Persian yeh and alef maksura, and one kaf for Persian
+// keheh, which the same words are written with in either.
 UChar32 folded(UChar32 c) {
+    if (c == 0x130) return c;
     c = u_tolower(c);
     switch (c) {
         case 0x451:
@@ -142,6 +146,14 @@ struct LanguageTable {
     std::string_view letters;
     std::string_view pairs;
     std::string_view oneLetterWords;
+    // What the language's words cost before their letters are weighed: 1
+    // for a language few write in these code pages (most Estonian is written
+    // in the Baltic ones, most Belarusian beside Russian), so that a word
+    // that reads as well in a language many write in the code page's
+    // neighbour wins ("időpont", not the Estonian-looking "idõpont").
+    std::uint8_t few = 0;
+    // The languages written as the table says.
+    std::uint8_t languages = 1;
 };
 
 constexpr LanguageTable kLanguages[] = {
@@ -191,7 +203,7 @@ constexpr LanguageTable kLanguages[] = {
      "aeoàé"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
-     "cè iè hè lè rè iù tù rù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
+     "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
      "tì nì vì hé né sé ré té _ª ª_ _º º_",
      "aeioèé"},
     {Script::latin, kWestern, "àèéíòóúç|ïü",  // Catalan
@@ -217,16 +229,16 @@ constexpr LanguageTable kLanguages[] = {
     {Script::latin, kWestern, "æøå|éó",  // Danish and Norwegian
      "_æ hæ næ væ sæ tæ dæ læ mæ fæ bæ gæ kæ ræ jæ pæ ær æn æl æk æs æt "
      "æd æg æv æb æm æp _ø hø kø fø mø rø sø bø dø gø lø nø tø vø jø pø "
-     "ør øn øt øm øs ød øl øv øk øj øg øb øf øe ø_ _å å_ på så vå då nå "
+     "ør øn øt øm øs ød øl øv øk øj øg øb øf øe øy ø_ _å å_ på så vå då nå "
      "få gå må lå rå tå hå kå bå år ål ån åt ås åk åg åd åv åm åp åb",
-     "iåø"},
+     "iåø", 0, 2},
     {Script::latin, kWestern, "äö|åšž",  // Finnish
      "hä nä vä sä tä lä mä kä jä yä ää pä rä iä uä än äl ät äs äk äm äv "
      "är äh äp äi äy ä_ äj hö kö mö nö pö sö tö vö yö öö lö rö jö öt ön "
      "ös ör öl öm ök öh öy ö_ öi",
      ""},
     {Script::latin, kWestern, "ðáíóúæéö|þý",  // Icelandic
-     "_þ þa þe þi þj þó þú þv þr þý þö þæ þí þá þé lþ rþ að eð ið oð uð "
+     "_þ þa þe þi þj þó þú þv þr þý þö þæ þí þá þé lþ rþ að eð ið oð uð rð gð "
      "áð éð íð óð úð æð öð ýð yð ð_ ðu ða ði ðs ðr ðl ðj ðv ðk ðn ðm ðg "
      "ðb ðh ðf ðt _ý ný fý rý lý dý tý hý sý bý mý ký gý ýr ýs ýn ýt ýk "
      "ýj ý_ ýl ým ýf _á á_ má ná fá há sá rá lá tá vá gá bá dá já ká án "
@@ -238,6 +250,35 @@ constexpr LanguageTable kLanguages[] = {
      "ök öf öm ös jö fö mö sö tö bö gö hö kö lö vö rö dö nö _æ æ_ æt æf "
      "æl æk æn ær æs æm æv æj æg mæ fæ læ hæ væ sæ tæ bæ ræ gæ kæ næ dæ",
      "áí"},
+    {Script::latin, kWestern, "ðáíóúøæ|ý",  // Faroese
+     "_á á_ bá dá fá gá há já ká lá má ná pá rá sá tá vá ár ál án át ás "
+     "ág ák áf áv ám áð áa áb _í í_ bí dí fí hí kí lí mí ní rí sí tí ví "
+     "ír íl ín ít ís ík íg íð ív íf íd ím _ó ó_ bó dó fó gó hó jó kó ló "
+     "mó nó ró só tó vó ór ól ón ót ós ók óg óð óm óv óf ód óa _ú ú_ bú "
+     "dú fú hú kú lú mú nú rú sú tú úr úl ún út ús úk úg úð úv úm úf úa "
+     "úd ný dý lý fý sý bý hý rý ýr ýn ýt ýs ýð ýk ýl ý_ _ø bø dø fø gø "
+     "hø jø kø lø mø nø rø sø tø vø ør øn øk øl øg øt øð øf øs øm øv ød "
+     "øj øb _æ hæ kæ læ mæ sæ tæ væ fæ ræ gæ bæ næ æl ær æt æg æð æs æk "
+     "æv æn æm ð_ að eð ið oð uð yð áð íð óð úð æð øð rð gð lð ða ði ðu "
+     "ðr ðs ðl ðn ðk ðv ðj ðg ðm ðt ðb ðf",
+     "áí", 1},
+    {Script::latin, kWestern, "äõöü|šž",  // Estonian
+     "_ä tä vä pä kä lä mä nä jä sä hä rä dä ää är äi äe än äd äh äg äl "
+     "äm äs ät äk äb äv äj äp ä_ _õ võ kõ põ tõ mõ lõ jõ sõ nõ rõ hõ dõ "
+     "õi õu õp õh õn õt õr õd õl õs õk õm õe õg õb õv õj õ_ _ö tö kö sö "
+     "pö lö mö nö rö jö vö hö öö öd ök öl öm ön ör ös öt öv öp öh ög öa "
+     "öe _ü kü sü tü pü lü mü nü rü jü hü vü üü üh ük ül üm ün ür üs üt "
+     "üp üg üd üb üa üj _š šo ša še ši šu _ž ža že ži žo žu",
+     "a", 1},
+    {Script::latin, kWestern | kCentral, "ëç|",  // Albanian
+     "ë_ _ë të në më rë së pë lë jë bë fë vë kë dë gë xë hë që zë çë yë "
+     "ës ën ër ët ëj ëm ël ëp ëd ëk ëv ëz ëh ëg ëb ëc ëf ëq ëx _ç ça çe "
+     "çi ço çu çd çm çk çf çl çn çt çs çë aç eç iç oç uç ëç rç nç lç ç_",
+     "aeiou", 1},
+    {Script::latin, kWestern, "êëéô|îûèáó",  // Afrikaans
+     "sê lê wê nê gê hê ê_ êr ên êl ês êt êk eë oë ië ën ër ës ë_ mô ôr "
+     "ôl ôn ôi é_ ée",
+     "ê"},
     // Central European languages.
     {Script::latin, kCentral, "ąęółśżćń|ź",  // Polish
      "są ją mą tą bą dą gą pą rą wą zą łą ką cą ną ią ćą lą ą_ ąc ąd ąg "
@@ -256,8 +297,8 @@ constexpr LanguageTable kLanguages[] = {
      "íd ík íl ím ín ír ís ít ív íz íh íš íč íž íj tí mí ní lí rí sí ví "
      "dí pí bí zí ží ší čí ří hí kí é_ ém éh ét én él ér és éd ék éc éž "
      "éš éb té mé né lé ré sé vé dé pé bé zé žé šé čé řé cé hé ké ý_ ým "
-     "ýc ýš ýt ýv ýd ýn ýs ýr tý mý ný lý rý sý vý dý pý bý zý ký hý _č "
-     "č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč yč rč nč šč ři ře "
+     "ýc ýš ýt ýv ýd ýn ýs ýr ýl tý mý ný lý rý sý vý dý pý bý zý ký hý "
+     "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč yč rč nč šč ři ře "
      "řo řu řs řk řd řm řn ř_ př tř dř hř kř bř vř zř mř ař eř oř uř ář "
      "ě_ ět ěk ěl ěm ěn ěs ěc ěd ěj ěž ěš ěř tě mě ně dě pě bě vě _š š_ "
      "še ši št šk šl šn ša šo šu šť šp aš eš iš oš uš yš rš _ž ž_ že ži "
@@ -272,8 +313,8 @@ constexpr LanguageTable kLanguages[] = {
      "íd ík íl ím ín ír ís ít ív íz íh íš íč íž íj tí mí ní lí rí sí ví "
      "dí pí bí zí ží ší čí hí kí é_ ém éh ét én él ér és éd ék éc éž "
      "éš éb té mé né lé ré sé vé dé pé bé zé žé šé čé cé hé ké ý_ ým ýc "
-     "ýš ýt ýv ýd ýn ýs ýr tý mý ný lý rý sý vý dý pý bý zý ký hý _č č_ "
-     "ča če či čk čn čo ču čt čl čs ač eč ič oč uč yč rč nč šč _š š_ še "
+     "ýš ýt ýv ýd ýn ýs ýr ýl tý mý ný lý rý sý vý dý pý bý zý ký hý _č "
+     "č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč yč rč nč šč _š š_ še "
      "ši št šk šl šn ša šo šu šť šp aš eš iš oš uš yš rš _ž ž_ že ži žd "
      "žk žn ža žo žu až ež iž ož už yž rž dž ú_ _ú úk úl úp úč úd úr ús "
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
@@ -286,7 +327,7 @@ constexpr LanguageTable kLanguages[] = {
      "rá sá vá dá pá bá zá já ká há gá cá é_ _é ér és én él éd ék ét ép "
      "ég éb éz év éh ém ée éj éf té mé né lé ré sé vé dé pé bé zé ké hé "
      "gé cé jé fé _ö ö_ öl ön ör ös öt öv öz öd ök öb öm ög öh kö tö mö "
-     "nö lö rö sö vö dö bö gö zö hö fö ő_ ől őr ős őt őd ők őn őz őb őg "
+     "nö lö rö sö vö dö bö gö zö hö fö ő_ ől őr ős őt őd ők őn őz őb őg őp "
      "őv tő kő vő lő nő mő rő gő hő ző dő cő fő jő bő pő _ü ü_ ül ün üg "
      "üz üs ür ük üt üd üb üv kü tü mü nü lü rü sü vü dü bü gü zü hü fü "
      "ó_ _ó ók ón ól ór ós ót óv óz ód ób óc óg óh tó mó nó ló ró só vó "
@@ -300,8 +341,8 @@ constexpr LanguageTable kLanguages[] = {
      "še ši št šk šl šn ša šo šu šp šć aš eš iš oš uš rš _ž ž_ že ži žd "
      "žk žn ža žo žu žl žb žv až ež iž ož už rž dž ć_ će ći ćn ća ćo ću "
      "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ",
-     "aiuvskozh"},
-    {Script::latin, kCentral, "ăâîşţșț|",  // Romanian
+     "aiuvskozh", 0, 3},
+    {Script::latin, kCentral | kRomanian, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "
      "nă pă că dă bă fă gă vă ză ță ţă șă şă ân âi âr âm âl ât âs âd âc "
      "âu câ mâ pâ râ tâ lâ vâ gâ bâ zâ sâ _î î_ în îm îl îș îş ît îi îr "
@@ -310,7 +351,7 @@ constexpr LanguageTable kLanguages[] = {
      "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ lț lţ",
      "aoeș"},
     // Turkish.
-    {Script::latin, kTurkish, "ıçşğüö|âîû",  // Turkish
+    {Script::latin, kTurkish, "ıçşğüöİ|âîû",  // Turkish
      "ı_ ıl ın ır ız ıs ık ım ıt ıy ıd ıc ıp ış ığ ıb ıf ıg ıç lı nı rı "
      "tı sı zı kı dı yı mı cı bı ğı şı çı hı gı pı fı vı _ç ç_ ça çe çi "
      "ço çö çu çü çk çl çt çm aç eç iç oç öç uç üç nç rç lç _ş ş_ şa şe "
@@ -320,6 +361,16 @@ constexpr LanguageTable kLanguages[] = {
      "cü pü fü vü _ö ö_ ön ör öz ös öl öt ök öy öd öb öm gö dö sö bö yö "
      "tö rö lö mö nö kö zö hö cö pö fö kâ lâ hâ âr âl ân âm âk ât",
      "o"},
+    {Script::latin, kTurkish, "êîşûçİ|",  // Kurdish
+     "ê_ _ê rê dê lê tê nê mê kê bê hê jê yê wê vê zê sê çê şê gê xê pê "
+     "qê fê êr ên êl êm êt ês êk êz êj êd êb êw êv êh êç êş êy î_ _î rî "
+     "lî dî tî nî mî kî bî hî jî wî vî zî sî çî şî gî xî pî qî yî fî în "
+     "îr îs îk îz îm îl îd ît îv îy îj îb îç îş îh û_ _û rû dû lû tû nû "
+     "mû kû bû hû jû çû şû zû sû gû xû pû qû ûr ûn ûs ûk ûz ûm ûl ûd ût "
+     "ûv ûç ûş ûb ûj _ş ş_ şa şe şi şo şu şî şê şû şt şk şm şn şr aş eş "
+     "iş oş uş îş êş ûş rş nş _ç ç_ ça çe çi ço çu çî çê çû çk çn aç eç "
+     "iç oç uç îç êç ûç rç nç lç",
+     "êûe", 1},
     {Script::cyrillic, kAnyCharset, "оеаинтсрвлкмдпуяыьгзбч|йхжшюцщэфъ",  // Russian
      "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _э _л _а _я _е _ш "
      "_х _ж е_ и_ а_ о_ й_ т_ я_ ь_ м_ х_ у_ ю_ в_ ы_ л_ с_ к_ н_ г_ д_ "
@@ -353,6 +404,25 @@ constexpr LanguageTable kLanguages[] = {
      "тт ув уж уз уч ци чн шк юв юд юр юс яв яг яд ял ян яс єд єн їд іє "
      "ья ьо св вя",
      "авзійоуя"},
+    {Script::cyrillic, kAnyCharset, "аніредмыоязвуктслцпбьгчўэ|шхйжюф",  // Belarusian
+     "а_ і_ ра на _п е_ у_ _з _в ы_ я_ _н дз _м ка _с _д ь_ _а ам та па "
+     "_б м_ ць ад _і ні ў_ ры мі за ар _к не ла ма ва зе да ал з_ іц _я "
+     "ак ав лі _у _р ца й_ _г ве ач чы пр аў ае ба аб ня ан га ны ск ая "
+     "вя ел ін ро од ле ат ст _ш хо _л оў ку бу ля нн ын ул _т ец кі аг "
+     "ац во ль мы ем мо _ў ен ай зі к_ са дн вы ся ко ьм х_ ас по ор о_ "
+     "ча ер уд _х ві ым тр бр то ос ці ру ож іх ых д_ оз ме ху ес _е бо "
+     "гу яе цц жы ус ха ну _ц _ч ты мн гр бл пл рэ ыб шт чн лю ю_ ік зя "
+     "яц ол яр бі ой ах ыц сн ап нт сц цы се т_ до яд ят _ж аз бы шы ыя "
+     "лы яс эб тэ ыг сь др жн ўн св ву уч дв но зь це аш ог ім рш ч_ ял "
+     "пе ду ір кр ет ту рк го н_ об бе эн ыл эй ыд іл яб ык бя сп тн ўт "
+     "зд дж жа эр ьц см яч чэ шк лу ця аі р_ оч чу му уй як ут ша ум с_ "
+     "еч ух рт пі іш чо шо ую юц от он ыв ев ід ур ун нк тл ло ед аю цу "
+     "зн уе ом кн іс ов ўк іў цэ ыш шэ йш ц_ нс яз кв гч зр нь рп ів юб "
+     "яў йд чч ўд эл еф фа йц тч бн ек ьк аж ш_ шч ўц дэ эс г_ шн ям оц "
+     "цн жд ж_ ьс аа лк дс іб ія эк дч яв су уб ян ез нц кс гэ эт еж зл "
+     "ўс рн ые дп гл яю юд ўр ьн ях _ф фу тб л_ ню шм яг зб жу ок кл юч "
+     "_о оф фі зу сх дб цв кт бм мя цо юс ыт іг гі сл",
+     "аезуяіў", 1},
     {Script::cyrillic, kAnyCharset, "аиоенртсјвдклупмзгбч|шцћжљњхђфџѓќѕ",  // Serbian and Macedonian
      "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _л _а _е _ш _х _ж е_ "
      "и_ а_ о_ т_ м_ х_ у_ в_ л_ с_ к_ н_ г_ д_ р_ ж_ ш_ з_ ч_ ст но то на "
@@ -370,7 +440,7 @@ constexpr LanguageTable kLanguages[] = {
      "шћ ђе ђа ђи ђу ђо ађ еђ ођ иђ уђ рђ _ђ џе џа џи џу џо _џ нџ ѓа ѓе ѓу "
      "ѓи ѓо ѓ_ аѓ еѓ оѓ рѓ _ѓ ќе ќа ќи ќу ќо ќ_ _ќ аќ еќ оќ иќ уќ _ѕ ѕв ѕи "
      "ѕе ѕа",
-     "аиоуск"},
+     "аиоуск", 0, 2},
     {Script::cyrillic, kAnyCharset, "аиоентрсвлкдпмзъябуг|чжйшцщхфью",  // Bulgarian
      "_н _п _с _в _т _о _к _и _з _д _м _е _б _р _г _ч _а _щ _у _ж _я _л "
      "_х _ц _ф а_ и_ е_ о_ т_ я_ й_ н_ м_ к_ в_ р_ л_ с_ д_ х_ ш_ ж_ ч_ "
@@ -415,7 +485,11 @@ constexpr LanguageTable kLanguages[] = {
      "במ בנ בס בק בש גב גל גם גן דע זמ זכ חב חג חז חכ חש חת טב טל כא כב "
      "כד כך כם כמ כנ כס כר לג לז לט לן לס לצ לר מג מז מט מצ נב נד נט נכ "
      "נק נר נש סד סח סל סמ סר עז עכ ענ עצ עק פע פת צב צד צה צע קה קנ קש "
-     "רד רט רנ רע רפ רצ רק שח שכ שע שפ שק תא תד תג תש",
+     "רד רט רנ רע רפ רצ רק שח שכ שע שפ שק תא תד תג תש "
+     "או יי עם יך ספ ום וף בב ון אב סב יק דש סג גר חנ אש גי לנ פש הם קח "
+     "זר בג עה טע אכ צפ אז תת אפ שם כפ יח לם כח פא תם תן נם שט נצ זג וו "
+     "אה יכ דם שצ דג גת גש בט שש לל טן אג יץ סע עג פפ צת כה קפ יג רם גנ "
+     "חס סן גז זי טנ בצ רץ חק סת פט טר כש אס גג פס רז גה",
      ""},
     {Script::arabic, kAnyCharset, "اليمونهربتعدفقسكحةجشأصإط|خزضثغىذظآءئؤ",  // Arabic
      "_ا _و _ب _ف _م _ل _ع _ي _ت _ك _ه _أ _إ _ق _س _ح _ن _د _ر _ج _ش _خ "
@@ -461,6 +535,8 @@ constexpr LanguageTable kLanguages[] = {
 struct Language {
     Script script = Script::none;
     std::uint8_t charsets = kAnyCharset;
+    std::uint8_t few = 0;
+    std::uint8_t languages = 1;
     std::array<std::uint8_t, kSlots> letterCost{};
     std::bitset<kSlots> paired;
     std::bitset<kSlots * kSlots> pairs;
@@ -483,6 +559,8 @@ std::vector<Language> buildLanguages() {
         Language language;
         language.script = table.script;
         language.charsets = table.charsets;
+        language.few = table.few;
+        language.languages = table.languages;
         language.letterCost.fill(3);
         language.letterCost[0] = 0;
         if (table.script == Script::latin)
@@ -563,11 +641,18 @@ struct Scored {
 
 }  // namespace
 
-std::size_t letterPairCost(std::u16string_view text, std::string_view charset, std::size_t enough) {
+bool sameLanguages(std::string_view charset, std::string_view other) {
+    return charsetsOf(charset) == charsetsOf(other);
+}
+
+std::size_t letterPairCost(std::u16string_view text, std::string_view charset, std::size_t enough,
+                           std::size_t* breadth) {
+    if (breadth) *breadth = 0;
     const std::uint8_t charsets = charsetsOf(charset);
     std::array<std::vector<Scored>, kScripts> byScript;
     for (const Language& language : languages())
-        if ((language.charsets & charsets) != 0) byScript[std::size_t(language.script)].push_back({&language});
+        if ((language.charsets & charsets) != 0)
+            byScript[std::size_t(language.script)].push_back({&language, language.few});
     std::array<bool, kScripts> seen{};
     // The last letter of the word so far; no script between words.
     Letter previous;
@@ -577,6 +662,10 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     std::size_t wordLetters = 0;
     bool afterSign = false;
     UChar32 last = ' ';
+    // A letter after an apostrophe is the end of a word clipped
+    // ("Müller's"), not a word of one letter.
+    const auto apostrophe = [](UChar32 c) { return c == '\'' || c == 0x2019 || c == 0xB4; };
+    bool clipped = false;
     // ASCII letters, and a word's edge, cost nothing in a Latin language and
     // are in none of its pairs (see buildLanguages): a pair of them counts
     // only as a word of one letter, and most pairs of a Latin text pass
@@ -586,8 +675,8 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     };
     const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
         const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
-        const bool oneLetter =
-            to == 0 && wordLetters == 1 && !afterSign && script != Script::hebrew && script != Script::arabic;
+        const bool oneLetter = to == 0 && wordLetters == 1 && !afterSign && !clipped && script != Script::hebrew &&
+                               script != Script::arabic;
         if (weightless(script, from) && weightless(script, to) && !oneLetter) return;
         for (Scored& scored : byScript[std::size_t(script)]) {
             const Language& language = *scored.language;
@@ -629,7 +718,10 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         if (letter.script == Script::none) continue;
         seen[std::size_t(letter.script)] = true;
         if (letter.script == Script::greek) greek.add(c);
-        if (wordLetters++ == 0) afterSign = before >= 0x80 && letterOf(before).script == Script::none;
+        if (wordLetters++ == 0) {
+            afterSign = before >= 0x80 && letterOf(before).script == Script::none;
+            clipped = apostrophe(before);
+        }
         pair(letter.script, previous.slot, letter.slot);
         if (!weightless(letter.script, letter.slot))
             for (Scored& scored : byScript[std::size_t(letter.script)])
@@ -637,6 +729,19 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         previous = letter;
     }
     if (previous.script != Script::none) pair(previous.script, previous.slot, 0);
+    if (breadth) {
+        // The languages that write each script seen at its least cost, the
+        // fewest of any script.
+        *breadth = std::numeric_limits<std::size_t>::max();
+        for (std::size_t s = 1; s < kScripts; ++s) {
+            if (!seen[s] || byScript[s].empty()) continue;
+            std::size_t least = std::numeric_limits<std::size_t>::max(), writers = 0;
+            for (const Scored& scored : byScript[s]) least = std::min(least, scored.cost);
+            for (const Scored& scored : byScript[s]) writers += scored.cost == least ? scored.language->languages : 0;
+            *breadth = std::min(*breadth, writers);
+        }
+        if (*breadth == std::numeric_limits<std::size_t>::max()) *breadth = 0;
+    }
     return total();
 }
 

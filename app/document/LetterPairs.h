@@ -21,10 +21,18 @@ namespace folivo::encoding {
 // when the language's words often hold them so, else 1, and 2 for a Greek
 // word of small letters without the accent its syllables want. Each script
 // is scored in the language of it, of those written in the charset, that
-// costs least over the whole text. The cost of a text of a few words in its
-// right reading is a few units at most. Linear in the text's length; the
-// count may stop once it reaches `enough`.
+// costs least over the whole text, a language few write in these code
+// pages costing one more. The cost of a text of a few words in its right
+// reading is a few units at most. `breadth`, where given, is told how many
+// languages write the text at that least cost (of the script with the
+// fewest): where two readings cost as much, the one more write is the more
+// likely. Linear in the text's length; the count may stop once it reaches
+// `enough`, and `breadth` is then zero.
 std::size_t letterPairCost(std::u16string_view text, std::string_view charset,
-                           std::size_t enough = std::numeric_limits<std::size_t>::max());
+                           std::size_t enough = std::numeric_limits<std::size_t>::max(),
+                           std::size_t* breadth = nullptr);
+
+// Whether texts read in the two charsets are weighed by the same languages.
+bool sameLanguages(std::string_view charset, std::string_view other);
 
 }  // namespace folivo::encoding

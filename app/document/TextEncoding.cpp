@@ -36,6 +36,14 @@ bool letter(UChar32 c) {
     return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
 }
 
+// The script of a character as texts write it: Japanese writes its kana
+// among Chinese characters, in one word.
+UScriptCode writtenScript(UChar32 c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    return script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ? USCRIPT_HAN : script;
+}
+
 // ---- UTF-8 ----
 
 // The position of the first byte from i on that is not ASCII, or the size.
@@ -92,6 +100,11 @@ struct Utf8Census {
     std::size_t cutShort = 0;
     // The ill-formed bytes of the sequences cut short.
     std::size_t cutShortBytes = 0;
+
+    // Whether more than half, or a quarter at least, of the bytes counted
+    // are in well-formed sequences.
+    bool mostlyWellFormed() const { return wellFormedWide * 2 > illFormed + wellFormedWide; }
+    bool aQuarterWellFormed() const { return wellFormedWide * 4 >= illFormed + wellFormedWide; }
 };
 
 Utf8Census utf8Census(std::string_view b) {
@@ -110,17 +123,20 @@ Utf8Census utf8Census(std::string_view b) {
             std::size_t valid = 0;
             const std::size_t length = base::utf8SequenceLength(b, i, &valid);
             if (length == 0) {
+                // A sequence cut short, of a character texts hold: of the
+                // planes past the first four, most of them unassigned or
+                // private, none ("Protok\xF3\xB3 z", Windows-1250's "ół").
+                const bool cut = valid > 1 && byteAt(b, i) <= 0xF0;
                 run.illFormed += valid;
-                run.cutShort += valid > 1;
-                run.cutShortBytes += valid > 1 ? valid : 0;
+                run.cutShort += cut;
+                run.cutShortBytes += cut ? valid : 0;
                 i += valid;
             } else {
                 std::int32_t at = std::int32_t(i);
                 UChar32 c;
                 U8_NEXT(b.data(), at, std::int32_t(b.size()), c);
                 if (letter(c)) {
-                    UErrorCode status = U_ZERO_ERROR;
-                    const UScriptCode own = uscript_getScript(c, &status);
+                    const UScriptCode own = writtenScript(c);
                     chance = chance || own <= USCRIPT_INHERITED || (script != USCRIPT_INVALID_CODE && own != script);
                     script = own;
                 }
@@ -130,7 +146,7 @@ Utf8Census utf8Census(std::string_view b) {
         }
         touchesWord = touchesWord || asciiLetter(i);
         chance = chance || (touchesWord && script != USCRIPT_INVALID_CODE && script != USCRIPT_LATIN);
-        if (run.illFormed != 0 && (chance || run.illFormed >= run.wellFormedWide)) {
+        if (chance || (run.illFormed != 0 && run.illFormed >= run.wellFormedWide)) {
             run.illFormed += run.wellFormedWide;
             run.wellFormedWide = 0;
         }
@@ -565,60 +581,236 @@ bool markAfterWord(UChar32 c) {
     return c == 0x2122 || c == 0xAE || c == 0x2020 || c == 0x2021;
 }
 
-// Whether a reading puts an invisible format mark in a word: a direction
-// mark or another format character between two letters, or a joiner beside
-// a letter of a script whose letters do not join. Nothing writes them there
-// ("v\u200Elet", Windows-1256's reading of the Slovak "výlet"), and the window
-// draws the word without its letter and without a sign that one is missing.
-// The soft hyphen stands inside words, and joiners between Arabic letters
-// (Persian writes "\u200C" inside words).
-bool formatMarkInWord(std::u16string_view text) {
-    const auto mark = [](UChar32 c) { return c >= 0x80 && c != 0xAD && u_charType(c) == U_FORMAT_CHAR; };
-    // The character before or after a run of marks.
-    const auto at = [&](std::size_t i, bool forward) -> UChar32 {
-        UChar32 c = ' ';
-        do {
-            if (forward ? i >= text.size() : i == 0) return ' ';
-            if (forward)
-                U16_NEXT(text.data(), i, text.size(), c);
-            else
-                U16_PREV(text.data(), 0, i, c);
-        } while (mark(c));
-        return c;
-    };
-    const auto arabic = [](UChar32 c) {
-        UErrorCode status = U_ZERO_ERROR;
-        return uscript_getScript(c, &status) == USCRIPT_ARABIC;
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t start = i;
-        UChar32 c;
-        U16_NEXT(text.data(), i, text.size(), c);
-        if (!mark(c)) continue;
-        const UChar32 before = at(start, false), after = at(i, true);
-        const bool joiner = c == 0x200C || c == 0x200D;
-        if (joiner) {
-            if ((letter(before) && !arabic(before)) || (letter(after) && !arabic(after))) return true;
-        } else if (letter(before) && letter(after)) {
-            return true;
-        }
+// Where a character other than a letter may stand in a word, the run of
+// characters between blanks that holds a letter: before its first letter,
+// after its last, between two letters, or directly before a letter as a
+// unit's prefix ("µm", "°C"); or where its neighbours say.
+enum Place : std::uint8_t {
+    kLetterHere = 1,
+    kBlankHere = 2,
+    kLeading = 4,
+    kTrailing = 8,
+    kInside = 16,
+    kPrefix = 32,
+    kByNeighbours = 64,
+    // A combining mark only the letters of some scripts take.
+    kMarkOfScripts = 128,
+};
+
+std::uint8_t placesOf(UChar32 c) {
+    constexpr std::uint8_t kAnywhere = kLeading | kTrailing | kInside;
+    if (c < 0x80) {
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return kLetterHere;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return kBlankHere;
+        return kAnywhere;
     }
-    return false;
+    // Chinese and Japanese put no blanks between words: their punctuation,
+    // full-width forms among it, parts them.
+    if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF65 && !letter(c)) || c == 0x30FB) return kBlankHere;
+    // The micro sign, the florin and the spacing circumflex and tilde of
+    // Windows-1252 are letters to Unicode and signs in a text.
+    if (c == 0xB5) return kPrefix;
+    if (c == 0x192 || c == 0x2C6 || c == 0x2DC) return 0;
+    // Ligatures are forms of type, which no one types ("Straﬂenfest", Mac OS
+    // Roman's reading of Windows-1252's "Straßenfest").
+    if (c >= 0xFB00 && c <= 0xFB06) return 0;
+    // A character that stands for bytes no charset reads is damage, as a
+    // stray quote is, at a word's edge; inside a word it breaks it.
+    if (c == 0xFFFD) return kByNeighbours;
+    if ((U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 && !uscript_hasScript(c, USCRIPT_INHERITED) &&
+        !uscript_hasScript(c, USCRIPT_COMMON))
+        return kLetterHere | kMarkOfScripts;
+    if (letter(c)) return kLetterHere;
+    // The soft hyphen, and the acute accent some write for an apostrophe
+    // ("don´t").
+    if (c == 0xAD || c == 0xB4 || c == 0x2019) return kAnywhere;
+    // The middle dot of "l·l", Hebrew's geresh and gershayim, and joiners.
+    if (c == 0xB7 || c == 0x5F3 || c == 0x5F4) return kTrailing | kByNeighbours;
+    if (c == 0x200C || c == 0x200D) return kByNeighbours;
+    switch (u_charType(c)) {
+        case U_SPACE_SEPARATOR:
+            return kBlankHere;
+        case U_FORMAT_CHAR:
+            return kLeading | kTrailing;
+        case U_DASH_PUNCTUATION:
+            return kAnywhere;
+        case U_INITIAL_PUNCTUATION:
+        case U_FINAL_PUNCTUATION:
+            return kLeading | kTrailing;
+        case U_START_PUNCTUATION:
+            return kLeading;
+        case U_END_PUNCTUATION:
+            return kTrailing;
+        case U_OTHER_PUNCTUATION:
+            if (c == 0xBF || c == 0xA1) return kLeading;
+            if (c == 0x2026) return kLeading | kTrailing;
+            if (c == 0xA7 || c == 0xB6 || c == 0x2022) return 0;
+            return kTrailing;
+        case U_OTHER_NUMBER:
+            // Superscripts follow a word ("m²"); fractions stand alone.
+            return c == 0xB9 || c == 0xB2 || c == 0xB3 ? kTrailing : 0;
+        case U_OTHER_SYMBOL:
+            if (c == 0xB0) return kTrailing | kPrefix;
+            // Pictographs and dingbats may follow a word ("Thanks☺").
+            return markAfterWord(c) || (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000 ? kTrailing : 0;
+        default:
+            return markAfterWord(c) ? kTrailing : 0;
+    }
 }
 
-// The letters beyond ASCII of a text, and the inverted marks that open a
+// Whether a character whose place its neighbours say may stand between
+// `before` and `after`, the nearest characters that are no format marks.
+bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
+    const auto hebrew = [](UChar32 x) { return x >= 0x5D0 && x <= 0x5EA; };
+    const auto arabicOrNone = [](UChar32 x) {
+        if (!letter(x)) return true;
+        UErrorCode status = U_ZERO_ERROR;
+        return uscript_getScript(x, &status) == USCRIPT_ARABIC;
+    };
+    if (c == 0xB7) return (before | 0x20) == 'l' && (after | 0x20) == 'l';
+    if (c == 0x5F3 || c == 0x5F4) return hebrew(before) && hebrew(after);
+    return arabicOrNone(before) && arabicOrNone(after);
+}
+
+// The characters other than letters that a reading puts in words where no
+// text writes them: signs between two letters ("Za¿ó³æ", Windows-1252's
+// reading of the Polish "Zażółć"; "Veµký"), before a word's first letter
+// ("¾µaby" for the Slovak "žľaby"; "״ystein" for "Øystein") or after its
+// last ("£ód¼" for "Łódź"), an invisible format mark between letters
+// ("v\u200Elet", Windows-1256's reading of the Slovak "výlet", which the
+// window draws without its letter and without a sign that one is missing),
+// and a joiner beside a letter of a script whose letters do not join. Words
+// hold apostrophes, dashes and the soft hyphen anywhere; quotes, brackets,
+// "¿" and "¡" before them; punctuation, "™", "®", daggers and superscripts
+// after them; "µ" and "°" directly before a letter; the middle dot between
+// two "l" ("col·lecció"), Hebrew's geresh and gershayim between Hebrew
+// letters, and joiners between Arabic letters (Persian writes "\u200C"
+// inside words).
+template <typename CharAt, typename PlaceAt, typename ScriptAt>
+std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
+    std::size_t signs = 0;
+    // The nearest character from k on, one way, that is no format mark; a
+    // blank past the word's ends.
+    const auto neighbour = [&](std::size_t k, std::size_t from, std::size_t to, bool forward) -> UChar32 {
+        while (forward ? k < to : k > from) {
+            const UChar32 c = charAt(forward ? k : k - 1);
+            if (c < 0x80 || u_charType(c) != U_FORMAT_CHAR) return c;
+            forward ? ++k : --k;
+        }
+        return ' ';
+    };
+    std::size_t start = 0;
+    while (start < size) {
+        while (start < size && (placeAt(start) & kBlankHere) != 0) ++start;
+        std::size_t end = start, first = size, last = 0;
+        for (; end < size && (placeAt(end) & kBlankHere) == 0; ++end) {
+            if ((placeAt(end) & kLetterHere) == 0) continue;
+            first = std::min(first, end);
+            last = end;
+        }
+        for (std::size_t k = start; first < end && k < end; ++k) {
+            const std::uint8_t place = placeAt(k);
+            if ((place & kMarkOfScripts) != 0) {
+                // On the last letter before it, of one of its scripts.
+                std::size_t base = k;
+                while (base > start && (placeAt(base - 1) & kMarkOfScripts) != 0) --base;
+                UErrorCode status = U_ZERO_ERROR;
+                signs += base == start || (placeAt(base - 1) & kLetterHere) == 0 ||
+                         !uscript_hasScript(charAt(k), uscript_getScript(charAt(base - 1), &status));
+                continue;
+            }
+            if ((place & kLetterHere) != 0) {
+                // A letter beside one of another script.
+                const UChar32 c = charAt(k);
+                if (c >= 0x80 && k > start && (placeAt(k - 1) & kLetterHere) != 0) {
+                    const UScriptCode own = scriptAt(k), other = scriptAt(k - 1);
+                    signs += own > USCRIPT_INHERITED && other > USCRIPT_INHERITED && own != other;
+                }
+                continue;
+            }
+            const UChar32 c = charAt(k);
+            const bool inside = k > first && k < last;
+            if (c == 0xFFFD) {
+                // Damage at a word's edge beside ASCII letters, as a stray
+                // quote of another charset stands ("\uFFFDhello\uFFFD").
+                signs += inside || charAt(k < first ? first : last) >= 0x80;
+                continue;
+            }
+            bool fits = k < first  ? (place & kLeading) != 0 || ((place & kPrefix) != 0 && k + 1 == first)
+                        : k > last ? (place & kTrailing) != 0
+                                   : (place & kInside) != 0;
+            // Joiners are weighed wherever they stand, the others between
+            // letters.
+            if ((place & kByNeighbours) != 0 && (inside || c == 0x200C || c == 0x200D))
+                fits = fits || fitsBetween(c, neighbour(k, start, end, false), neighbour(k + 1, start, end, true));
+            signs += !fits;
+        }
+        start = end;
+    }
+    return signs;
+}
+
+// The script of a character for signsInWords: Latin for ASCII letters.
+UScriptCode scriptInWord(UChar32 c) {
+    return c < 0x80 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? USCRIPT_LATIN : USCRIPT_COMMON) : writtenScript(c);
+}
+
+// What signsInWords asks of each of the 256 characters of a charset of one
+// byte a character, looked up once.
+struct ByteCharacters {
+    std::array<char16_t, 256> characters;
+    std::array<std::uint8_t, 256> places;
+    std::array<UScriptCode, 256> scripts;
+
+    explicit ByteCharacters(const std::array<char16_t, 256>& table) : characters(table) {
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            places[k] = placesOf(table[k]);
+            scripts[k] = scriptInWord(table[k]);
+        }
+    }
+};
+
+// The signs in words of bytes read through the table of a charset of one
+// byte a character.
+std::size_t signsInWords(std::string_view bytes, const ByteCharacters& table) {
+    return signsInWords(
+        bytes.size(), [&](std::size_t k) -> UChar32 { return table.characters[byteAt(bytes, k)]; },
+        [&](std::size_t k) { return table.places[byteAt(bytes, k)]; },
+        [&](std::size_t k) { return table.scripts[byteAt(bytes, k)]; });
+}
+
+// The signs in words of a text.
+std::size_t signsInWords(std::u16string_view text) {
+    std::vector<UChar32> characters;
+    characters.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, text.size(), c);
+        characters.push_back(c);
+    }
+    return signsInWords(
+        characters.size(), [&](std::size_t k) { return characters[k]; },
+        [&](std::size_t k) { return placesOf(characters[k]); },
+        [&](std::size_t k) { return scriptInWord(characters[k]); });
+}
+
+// The letters beyond ASCII of a text that stand beside another letter in a
+// word, the middle dot of Catalan's "l·l" and the inverted marks that open a
 // Spanish question or exclamation ("¿Qué ...?"): where Mac OS Roman reads
-// "¿" and others a letter ("ŔQuŽ"), the mark is no letter lost. The last
-// "?" and "!" are found once: Ukrainian read as Windows-1252 opens many words
-// with "¿" ("їх"), and a search on from each would be quadratic.
-std::size_t lettersBeyondAscii(std::u16string_view text) {
+// "¿" or "·" and others a letter ("ŔQuŽ", "COLáLECCIî"), the mark is no
+// letter lost. A letter alone is no sure letter of a word ("abc í" for a
+// stray quote). The last "?" and "!" are found once: Ukrainian read as
+// Windows-1252 opens many words with "¿" ("їх"), and a search on from each
+// would be quadratic.
+std::size_t lettersInWords(std::u16string_view text) {
     const std::size_t lastQuestion = text.rfind(u'?'), lastExclamation = text.rfind(u'!');
     std::size_t count = 0;
     UChar32 previous = ' ';
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
-        count += c >= 0x80 && c != 0xB5 && u_isalpha(c);
+        count += c >= 0x80 && c != 0xB5 && u_isalpha(c) && (letter(previous) || (i < text.size() && letter(text[i])));
+        count += c == 0xB7 && (previous | 0x20) == 'l' && i < text.size() && (text[i] | 0x20) == 'l';
         if ((c == 0xBF || c == 0xA1) && !letter(previous) && i < text.size() && u_isalpha(text[i])) {
             const std::size_t closing = c == 0xBF ? lastQuestion : lastExclamation;
             count += closing != std::u16string_view::npos && closing >= i;
@@ -643,7 +835,7 @@ std::size_t lettersBeyondAscii(std::u16string_view text) {
 // page also has. Each of these counts however few words the text has; a word
 // in capitals is a word. The count stops once it reaches `enough`: a reading
 // no better than another need not be read to its end.
-std::size_t oddity(std::u16string_view text, std::size_t enough) {
+std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = false) {
     // What the rules ask of a character, looked up once.
     struct Character {
         UChar32 c = ' ';
@@ -670,8 +862,7 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
         k.lower = u_islower(c);
         k.upper = u_isupper(c);
         k.modifier = (U_GET_GC_MASK(c) & U_GC_LM_MASK) != 0;
-        UErrorCode status = U_ZERO_ERROR;
-        k.script = uscript_getScript(c, &status);
+        k.script = writtenScript(c);
         return k;
     };
     // Letters of two scripts side by side in a word. A modifier letter of no
@@ -722,6 +913,9 @@ std::size_t oddity(std::u16string_view text, std::size_t enough) {
     for (std::size_t i = 0; i < text.size() && odd < enough;) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
+        // The bytes a reading of damaged UTF-8 replaces are weighed by
+        // where they stand (see signsInWords), as blanks here.
+        if (c == 0xFFFD && damage) c = ' ';
         const Character k = lookUp(c);
         if (c == 0xFFFD || c == 0x1A || (c >= 0x80 && c <= 0x9F)) {
             odd += 8;
@@ -835,37 +1029,102 @@ struct Reading {
     std::u16string text;
 };
 
-// The charset of one byte a character that reads most like words, with its
-// reading, of the candidates in order; the first on a tie. A reading costs its oddity and
+// How much more the charsets of desktops are written than the ISO charsets
+// beside them.
+std::size_t desktopWeight(std::string_view charset) {
+    return charset.starts_with("windows-") || charset == "KOI8-R" ? 3 : 1;
+}
+
+// The reading that looks most like words: of the contenders (readings of
+// the sample made otherwise, such as that of UTF-8 with its damage
+// replaced), first, then of the candidates, charsets of one byte a
+// character, in order. Every reading is judged by one measure: first the
+// signs it puts in words (see signsInWords), then its cost, its oddity and
 // the cost of its words' letters (see letterPairCost), which tells apart
 // code pages that make letters of one script of the same bytes (KOI8-R's
-// capitals are Windows-1251's small letters). The letters, on a bounded
-// head, are weighed first; the oddity is counted only until the reading is
-// no better than the best so far, and none beats one that costs nothing.
-// A reading that puts an invisible mark in a word never wins, and Mac OS
-// Roman, the last resort, only where it makes no fewer letters beyond ASCII
-// than the best other reading: its letters are others' signs, and its signs
-// others' letters ("’szi kir·ndul·s" for the Hungarian "Őszi kirándulás").
-// Those letters are counted only when it gets that far.
-std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates) {
+// capitals are Windows-1251's small letters). The first wins a tie, but
+// within one family of code pages the reading more write (see below). Mac
+// OS Roman, the last resort, is weighed by the letters of words it makes
+// beside the best other reading: it never wins with fewer, and wins a tie
+// with more. Its letters are others' signs where words hold them
+// (Windows-1252's "’" for its "í" in "Reykjav’k"), and its signs others'
+// letters ("’szi" for the Hungarian "Őszi"). The letters of a reading, on a
+// bounded head, are weighed first; its oddity is counted only until the
+// reading is no better than the best so far.
+std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates,
+                                    std::vector<Reading> contenders = {}) {
     std::optional<Reading> best;
     std::size_t bestOddity = std::numeric_limits<std::size_t>::max();
+    std::size_t bestSigns = std::numeric_limits<std::size_t>::max(), bestBreadth = 0;
+    // Whether the best is one of the contenders, whose ties no reading of
+    // the candidates breaks.
+    bool bestContends = false;
+    for (Reading& contender : contenders) {
+        const std::u16string_view text = contender.text;
+        const std::size_t signs = signsInWords(text);
+        const std::size_t odd = letterPairCost(text.substr(0, kWeighedCharacters), contender.charset) +
+                                oddity(text, std::numeric_limits<std::size_t>::max(), contender.charset.empty());
+        if (best && (signs > bestSigns || (signs == bestSigns && odd >= bestOddity))) continue;
+        best = std::move(contender);
+        bestSigns = signs;
+        bestOddity = odd;
+        bestContends = true;
+    }
     for (const std::string& charset : candidates) {
-        if (bestOddity == 0) break;
+        // Past a reading that costs nothing only a tie is left to break.
+        if (bestSigns == 0 && bestOddity == 0 &&
+            (bestContends || (charset != "macintosh" && !sameLanguages(charset, best->charset))))
+            continue;
         const std::optional<std::array<char16_t, 256>> table = byteCharacters(charset);
         if (!table) continue;
-        // One character a byte: the head is read first, and the rest only
-        // for a reading still in the running.
+        const ByteCharacters characters(*table);
+        // Signs in words come first: the head is read first, and the rest
+        // only for a reading still in the running, before its cost where it
+        // has fewer than the best in its head, else after.
+        const std::string_view head = sample.substr(0, kWeighedCharacters);
+        bool counted = head.size() == sample.size();
+        std::size_t signs = signsInWords(head, characters);
+        if (signs > bestSigns) continue;
+        if (signs < bestSigns && !counted) {
+            signs = signsInWords(sample, characters);
+            counted = true;
+            if (signs > bestSigns) continue;
+        }
+        // On as many signs, the letters, then the oddity, each counted only
+        // until the reading is no better than the best so far, or to
+        // a tie where it may be broken: by Mac OS Roman's letters, or
+        // within a family of code pages.
+        const bool lastResort = charset == "macintosh";
+        const bool tie = best && !bestContends && signs == bestSigns;
+        const bool family = tie && !lastResort && sameLanguages(charset, best->charset);
+        const std::size_t enough = signs < bestSigns               ? std::numeric_limits<std::size_t>::max()
+                                   : tie && (family || lastResort) ? bestOddity + 1
+                                                                   : bestOddity;
         std::u16string text;
-        appendDecoded(text, sample.substr(0, kWeighedCharacters), *table);
-        std::size_t odd = letterPairCost(text, charset, bestOddity);
-        if (odd >= bestOddity) continue;
+        appendDecoded(text, head, *table);
+        std::size_t breadth = 0;
+        std::size_t odd = letterPairCost(text, charset, enough, &breadth);
+        if (odd >= enough) continue;
+        if (!counted && signsInWords(sample, characters) > bestSigns) continue;
         appendDecoded(text, sample.substr(text.size()), *table);
-        odd += oddity(text, bestOddity - odd);
-        if (odd >= bestOddity || formatMarkInWord(text)) continue;
-        if (charset == "macintosh" && best && lettersBeyondAscii(text) < lettersBeyondAscii(best->text)) continue;
+        odd += oddity(text, enough - odd);
+        if (odd >= enough) continue;
+        const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
+        if (lastResort && best && letters < lettersInWords(best->text)) continue;
+        // Within a family a tie goes to the reading more write: its letters
+        // written in more of the languages of the code page ("položnico" in
+        // ISO-8859-2 has "ž" of six languages, Windows-1250's "poloľnico" the
+        // "ľ" of Slovak alone), the code page of desktops counting thrice its
+        // ISO sibling.
+        if (tie && odd == bestOddity) {
+            const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
+            if (!wider && !(lastResort && letters > lettersInWords(best->text))) continue;
+        }
         best = Reading{charset, std::move(text)};
         bestOddity = odd;
+        bestSigns = signs;
+        bestBreadth = breadth;
+        bestContends = false;
     }
     return best;
 }
@@ -934,6 +1193,41 @@ bool readsAsLettersOfWords(std::u16string_view text) {
     return !waiting && asciiLetters;
 }
 
+// The bytes as UTF-16, read as UTF-8 with each maximal ill-formed subpart
+// replaced by U+FFFD.
+std::u16string repairedUtf16(std::string_view bytes) {
+    std::string repaired;
+    repairUtf8(bytes, &repaired);
+    std::u16string text;
+    text.reserve(repaired.size());
+    for (std::int32_t i = 0, n = std::int32_t(repaired.size()); i < n;) {
+        UChar32 c;
+        U8_NEXT(repaired.data(), i, n, c);
+        if (U_IS_BMP(c)) {
+            text += char16_t(c);
+        } else {
+            text += U16_LEAD(c);
+            text += U16_TRAIL(c);
+        }
+    }
+    return text;
+}
+
+// The bytes as UTF-16, read in a charset of more bytes a character through
+// ICU; nothing if ICU cannot.
+std::optional<std::u16string> decodeWide(std::string_view bytes, const std::string& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter converter(ucnv_open(charset.c_str(), &status), &ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::u16string text(bytes.size() + 1, u'\0');
+    const std::int32_t length =
+        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), std::int32_t(text.size()), bytes.data(),
+                      std::int32_t(bytes.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    text.resize(std::size_t(length));
+    return text;
+}
+
 // The legacy charset of bytes most of whose bytes other than ASCII are no
 // UTF-8; nothing when the bytes are UTF-8 with damage after all. `few`: the
 // bytes hold fewer than kLeastForeignBytes of them, each on its own, and no
@@ -944,25 +1238,30 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     const std::vector<Guess> guesses = detectorGuesses(sample);
     const std::optional<std::string> sure = sureGuess(guesses);
     // Chinese, Japanese and Korean charsets make well-formed UTF-8 of many
-    // of their characters by chance: a sure guess of one comes first. A
-    // guess on a byte or two is no guess.
-    if (sure && !singleByte(*sure)) {
-        if (few) return std::nullopt;
-        return sure;
-    }
+    // of their characters by chance: a sure guess of one is weighed first,
+    // and wins a tie. A guess on a byte or two is no guess.
+    const bool wide = sure && !singleByte(*sure) && !few;
     // UTF-8 that a few bytes of another charset got into, which the
-    // detector may well name: its own characters read right.
-    if (census.wellFormedWide * 4 >= census.illFormed + census.wellFormedWide) return std::nullopt;
+    // detector may well name: most of its bytes beyond ASCII are UTF-8, and
+    // its own characters read right. Where fewer but a quarter are, its
+    // reading, with the replacement characters of the rest, is weighed
+    // beside the others; where fewer still, they are chance.
+    if (!wide && census.mostlyWellFormed()) return std::nullopt;
+    std::vector<Reading> contenders;
+    if (wide) {
+        if (std::optional<std::u16string> text = decodeWide(sample, *sure))
+            contenders.push_back({*sure, std::move(*text)});
+    }
+    if (census.aQuarterWellFormed()) contenders.push_back({std::string(), repairedUtf16(sample)});
 
     // Here the replacement road would lose every word: better a charset of
     // one byte a character, the one whose decoding reads most like words.
     // The detector's guesses come first, a sure one before the others, then
     // the charsets of desktops: it weighs byte frequencies, which a few
     // words do not show (a Russian heading over English lines looks like
-    // Latin-1 to it). Mac OS Roman comes last, taken only where it reads
-    // better than all of them: its letters between 0x80 and 0x9F are
-    // Windows-1252's quotes and dashes, and Windows-1252's letters are its
-    // signs.
+    // Latin-1 to it). Mac OS Roman comes last, the last resort (see
+    // mostWordlike): its letters between 0x80 and 0x9F are Windows-1252's
+    // quotes and dashes, and Windows-1252's letters are its signs.
     std::vector<std::string> candidates;
     const bool latin9 = maybeLatin9(sample);
     const auto add = [&](std::string_view charset) {
@@ -980,8 +1279,8 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
         if (singleByte(guess.charset) && guess.confidence > 0) addWithSibling(guess.charset);
     for (const std::string_view charset : kDesktopCharsets) add(charset);
     add("macintosh");
-    std::optional<Reading> best = mostWordlike(sample, candidates);
-    if (!best || (few && !readsAsLettersOfWords(best->text))) return std::nullopt;
+    std::optional<Reading> best = mostWordlike(sample, candidates, std::move(contenders));
+    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text))) return std::nullopt;
     return std::move(best->charset);
 }
 
@@ -1077,7 +1376,11 @@ Encoding judgeText(std::string_view bytes) {
     // a sequence cut short alone is one damaged character.
     const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0 &&
                      (census.cutShort == 0 || census.illFormed > census.cutShortBytes);
-    if (census.illFormed >= kLeastForeignBytes || few) {
+    // Nor are bytes most of whose bytes beyond ASCII are no UTF-8, the few
+    // well-formed among them by chance ("PÄŤ VECÍ", whose "ÄŤ" of
+    // Windows-1250 is the UTF-8 of "č"): their readings are weighed.
+    const bool mostlyForeign = census.wellFormedWide != 0 && !census.mostlyWellFormed();
+    if (census.illFormed >= kLeastForeignBytes || few || mostlyForeign) {
         if (std::optional<std::string> charset = legacyCharset(foreign, census, few))
             return Encoding{Form::legacy, 0, false, std::move(*charset)};
     }

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,29 @@ std::string windows1251Document(std::size_t bytes) {
         for (std::size_t i = 0; i < section.size();) {
             const char32_t c = base::nextCodePoint(section, i);
             text += c == U'ё' ? '\xB8' : c >= U'А' && c <= U'я' ? char(0xC0 + (c - U'А')) : char(c);
+        }
+    }
+    return text;
+}
+
+// Czech notes written in Windows-1250, whose bytes ISO-8859-2 reads as the
+// same words but for "š", "ť" and "ž".
+std::string windows1250Document(std::size_t bytes) {
+    const std::string_view section =
+        "# Zápis z porady\n\nNa poradě jsme probrali plán prací na příští čtvrtletí. Obchodní oddělení "
+        "představilo výsledky za minulý měsíc a účtárna připravila rozpočet výdajů.\n\n"
+        "- první bod s `kódem`\n- druhý **bod**\n\n| Jméno | Hodnota |\n|---|---|\n| ž | 1 |\n\n";
+    constexpr std::pair<char32_t, char> kLetters[] = {{U'á', '\xE1'}, {U'č', '\xE8'}, {U'ě', '\xEC'}, {U'é', '\xE9'},
+                                                      {U'í', '\xED'}, {U'ó', '\xF3'}, {U'ř', '\xF8'}, {U'š', '\x9A'},
+                                                      {U'ú', '\xFA'}, {U'ů', '\xF9'}, {U'ý', '\xFD'}, {U'ž', '\x9E'}};
+    std::string text;
+    while (text.size() < bytes) {
+        for (std::size_t i = 0; i < section.size();) {
+            const char32_t c = base::nextCodePoint(section, i);
+            char byte = char(c);
+            for (const auto& [letter, code] : kLetters)
+                if (letter == c) byte = code;
+            text += byte;
         }
     }
     return text;
@@ -180,6 +204,7 @@ BENCHMARK(BM_Decode)->Apply(sizes);
 // Valid UTF-8 of the largest size: what any decoding of it costs in memory.
 BENCHMARK(BM_Decode)->Arg(std::int64_t(128) << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeEncoding<windows1251Document>)->Name("BM_DecodeWindows1251")->Apply(encodingSizes);
+BENCHMARK(BM_DecodeEncoding<windows1250Document>)->Name("BM_DecodeWindows1250")->Apply(encodingSizes);
 BENCHMARK(BM_DecodeEncoding<utf8WithStrayBytes>)->Name("BM_DecodeUtf8WithStrayBytes")->Apply(encodingSizes);
 BENCHMARK(BM_DecodeEncoding<utf16WithoutMark>)->Name("BM_DecodeUtf16WithoutMark")->Apply(encodingSizes);
 BENCHMARK(BM_ContentParser)->Apply(sizes);

@@ -4,6 +4,8 @@
 // whatever the machine has installed.
 #pragma once
 
+#include "base/Unicode.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -119,6 +121,24 @@ inline std::string wordOfTwoScripts(std::string_view utf8) {
     return {};
 }
 
+inline std::vector<UChar32> codePoints(std::string_view utf8) {
+    std::vector<UChar32> text;
+    for (std::size_t i = 0; i < utf8.size();) text.push_back(UChar32(base::nextCodePoint(utf8, i)));
+    return text;
+}
+
+// The characters from `from` up to `to` as UTF-8.
+inline std::string utf8Of(const std::vector<UChar32>& text, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t j = from; j < to; ++j) {
+        char buffer[4];
+        std::int32_t length = 0;
+        U8_APPEND_UNSAFE(buffer, length, text[j]);
+        out.append(buffer, std::size_t(length));
+    }
+    return out;
+}
+
 // The first word of the text that holds an invisible format mark where no
 // text puts one: a direction mark or another format character between two
 // letters, or a joiner beside a letter of a script whose letters do not join
@@ -126,12 +146,7 @@ inline std::string wordOfTwoScripts(std::string_view utf8) {
 // inside a word. Empty when there is none: the window draws such a word
 // without a sign that a letter of it is missing.
 inline std::string wordWithFormatMark(std::string_view utf8) {
-    std::vector<UChar32> text;
-    for (std::int32_t i = 0, n = std::int32_t(utf8.size()); i < n;) {
-        UChar32 c;
-        U8_NEXT(utf8.data(), i, n, c);
-        text.push_back(c);
-    }
+    const std::vector<UChar32> text = codePoints(utf8);
     const auto mark = [](UChar32 c) { return c != 0xAD && u_charType(c) == U_FORMAT_CHAR; };
     const auto letter = [](UChar32 c) { return u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; };
     const auto arabic = [](UChar32 c) {
@@ -150,14 +165,45 @@ inline std::string wordWithFormatMark(std::string_view utf8) {
         if (!inside) continue;
         while (from > 0 && (letter(text[from - 1]) || mark(text[from - 1]))) --from;
         while (to + 1 < text.size() && (letter(text[to + 1]) || mark(text[to + 1]))) ++to;
-        std::string word;
-        for (std::size_t j = from; j <= to; ++j) {
-            char buffer[4];
-            std::int32_t length = 0;
-            U8_APPEND_UNSAFE(buffer, length, text[j]);
-            word.append(buffer, std::size_t(length));
-        }
-        return word;
+        return utf8Of(text, from, to + 1);
+    }
+    return {};
+}
+
+// The first word of the text that holds a sign that is no letter between
+// two of its letters: a symbol, a fraction, the micro sign, punctuation
+// ("Za¿ó³æ", "Veµký") or a character that stands for bytes no charset reads
+// ("P\uFFFDTOMNI"). Words hold apostrophes, dashes and the soft hyphen
+// there, the middle dot between two "l" ("col·lecció") and Hebrew's geresh
+// and gershayim between Hebrew letters. Empty when there is none: a wrong
+// charset makes such words of a right one's.
+inline std::string wordWithSignBetweenLetters(std::string_view utf8) {
+    const std::vector<UChar32> text = codePoints(utf8);
+    const auto letter = [](UChar32 c) { return c != 0xB5 && (u_isalpha(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0); };
+    // Chinese and Japanese part their words by their punctuation alone.
+    const auto blank = [](UChar32 c) {
+        if (c < 0x80) return c <= ' ';
+        return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF65) || c == 0x30FB ||
+               (U_GET_GC_MASK(c) & (U_GC_Z_MASK | U_GC_CF_MASK)) != 0;
+    };
+    const auto sign = [&](UChar32 c) { return c >= 0x80 && !letter(c) && !blank(c); };
+    const auto fits = [&](std::size_t k) {
+        const UChar32 c = text[k], before = text[k - 1], after = text[k + 1];
+        const auto hebrew = [](UChar32 x) { return x >= 0x5D0 && x <= 0x5EA; };
+        if ((U_GET_GC_MASK(c) & U_GC_PD_MASK) != 0 || c == 0x2019 || c == 0xB4 || c == 0xAD) return true;
+        if (c == 0xB7) return (before | 0x20) == 'l' && (after | 0x20) == 'l';
+        return (c == 0x5F3 || c == 0x5F4) && hebrew(before) && hebrew(after);
+    };
+    for (std::size_t k = 1; k + 1 < text.size(); ++k) {
+        if (!sign(text[k])) continue;
+        std::size_t from = k, to = k;
+        while (from > 0 && sign(text[from - 1])) --from;
+        while (to + 1 < text.size() && sign(text[to + 1])) ++to;
+        if (from == 0 || to + 1 == text.size() || !letter(text[from - 1]) || !letter(text[to + 1])) continue;
+        if (from == to && fits(k)) continue;
+        while (from > 0 && !blank(text[from - 1])) --from;
+        while (to + 1 < text.size() && !blank(text[to + 1])) ++to;
+        return utf8Of(text, from, to + 1);
     }
     return {};
 }
@@ -227,6 +273,25 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {central, "# Nakupovalni seznam\n\nKruh, mleko, maslo in sveže sadje.\n"},
         {central, "# Đački izlet"},
         {central, "# Zahtjev za godišnji odmor"},
+        // ISO-8859-2's "ž" is Windows-1250's Slovak "ľ": where it is the
+        // only letter that tells them apart, the letter of the more
+        // languages wins, unless the desktop's code page makes a word as
+        // likely ("Veľký" above).
+        {"ISO-8859-2", "# Plačati položnico za vodo"},
+        {"ISO-8859-2", "# Zamijeniti žarulju u kuhinji"},
+        {central, "# Kúpiť žemle"},
+        {central, "# Otázky pre majiteľa"},
+        // Signs no word holds: Windows-1252's "¾µaby", Windows-1250's "®µab".
+        {"ISO-8859-2", "# Nové žľaby na dome"},
+        {"ISO-8859-2", "# Žľab je upchatý"},
+        // "ŮŽ" and "ÄŤ" are whole UTF-8 sequences by chance among the bytes
+        // that are none.
+        {central, "# PŘÍTOMNI BYLI JIŘÍ, RŮŽENA A TOMÁŠ."},
+        {central, "# PÄŤ VECÍ NA VÍKEND"},
+        // Windows-1254 reads "ý" as Turkish "ı".
+        {central, "# Výlet do Vysokých Tatier"},
+        // Estonian's "õ" is Hungarian "ő" in these code pages.
+        {central, "# Fogorvosi időpont"},
         // Romanian as these code pages write it, with the cedilla.
         {central, "# Mulţumiri pentru ajutor"},
         {central, "# Ţara mea"},
@@ -247,6 +312,23 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {western, "# Møde på fredag"},
         {western, "# Hyvää syntymäpäivää"},
         {western, "# Reunió de dilluns"},
+        {"macintosh", "# COL·LECCIÓ DE LLIBRES"},
+        {western, "# FESTA DELLA CITTÀ"},
+        // Albanian capitals, whose "Ë" is Mac OS Roman's "À", and Albanian in
+        // the Central European code pages.
+        {"windows-1252 ISO-8859-1 ISO-8859-15 windows-1250 ISO-8859-2", "# NJOFTIM I RËNDËSISHËM PËR BANORËT"},
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# Njoftim i rëndësishëm për banorët"},
+        // ISO-8859-16's "ű" is "ø": it is weighed by Romanian alone.
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# Résumé tips for Søren"},
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# Müller's Kaffee für Søren"},
+        // Windows-1255's "״" is "Ø".
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# Dinner with Øystein"},
+        // Faroese and Icelandic "ð" is Croatian "đ" in the Central European
+        // code pages; Afrikaans "ê" is Polish "ę".
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# Ferð til Suðuroyar"},
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# Fundargerð"},
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# Hy sê dat die kos gereed is"},
+        {"windows-1252 ISO-8859-15", "# Jõulukingid lastele"},
         // Icelandic "ð" is Croatian "đ" in the Central European code pages.
         {"windows-1252 ISO-8859-1", "# Innkaupalisti\n\nMjólk, brauð, smjör og kaffi.\n"},
         // Turkish letters are invisible marks in Windows-1255 and 1256.
@@ -255,6 +337,8 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {turkish, "# Toplantı notları"},
         {turkish, "# Öğretmenler günü"},
         {turkish, "# İşe giriş belgeleri"},
+        {turkish, "# HATIRLATMA: ELEKTRİK FATURASI"},
+        {turkish, "# Civîna roja duşemê"},
         {greek, "# Σημειώσεις συνάντησης"},
         {greek, "# Ευχαριστώ πολύ"},
         {greek, "# ΣΗΜΑΝΤΙΚΟ"},
@@ -268,11 +352,17 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {ukrainian, "# Єдиний квиток"},
         {"windows-1251 KOI8-U", "# Ґанок біля будинку"},
         {"windows-1251 ISO-8859-5", "# Сустрэча ў чацвер"},
+        {"windows-1251 ISO-8859-5", "# Рэцэпт дранікаў"},
+        // A Chinese or Korean charset reads a few Cyrillic words as its own.
+        {"windows-1251 ISO-8859-5", "# Списък за пазаруване\n\nНе забравяй чадъра.\n"},
+        {"windows-1251 ISO-8859-5", "# Список за купување\n\nНе заборавај чадор.\n"},
         // Serbian "љ" is a C1 byte of Windows-1251, a blank in KOI8-R.
         {"windows-1251 ISO-8859-5", "# Љубљана у јуну"},
         {hebrew, "# טיול לחיפה"},
         {hebrew, "# תודה רבה"},
         {hebrew, "# פגישה ביום חמישי"},
+        // KOI8-R reads it as Russian capitals.
+        {hebrew, "# ניקיון המחסן"},
         {"windows-1256", "# لقاء مع المعلمة"},
         {"windows-1256", "# اجتماع يوم الخميس"},
         // Persian joins no letters where it writes a joiner.

@@ -2,6 +2,7 @@
 #include "app/document/BookLibrary.h"
 #include "app/document/DocumentSummary.h"
 #include "app/document/LargeDocumentLimits.h"
+#include "app/document/TextEncoding.h"
 #include "tests/app/document/EncodedFiles.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,19 @@ TEST(MarkdownDocumentDecoding, ChoosesTheEncoding) {
         EXPECT_EQ(MarkdownDocument::decodeText(c.bytes), c.text) << c.name;
         // Taking the bytes over decodes them the same.
         EXPECT_EQ(MarkdownDocument::decodeOwnedBytes(std::string(c.bytes)), c.text) << c.name;
+    }
+}
+
+// Windows-1250 capitals whose pairs "ŮŽ", "ÚŤ" and "ÄŤ" happen to be whole
+// UTF-8 sequences (an Arabic vowel mark on a Latin letter, an Arabic letter,
+// a small "č" among capitals) among bytes that are none: no damaged UTF-8,
+// every word read.
+TEST(MarkdownDocumentDecoding, CapitalsWithChanceUtf8AreWindows1250) {
+    for (const std::string_view text : {"# PŘÍTOMNI BYLI JIŘÍ, RŮŽENA A TOMÁŠ.\n", "# MŮŽE PŘIJÍT\n",
+                                        "# PÚŤ DO LEVOČE\n", "# PÄŤ VECÍ NA VÍKEND\n"}) {
+        const std::string bytes = testing::encodedIn("windows-1250", text);
+        EXPECT_EQ(encoding::judge(bytes).charset, "windows-1250") << text;
+        EXPECT_EQ(MarkdownDocument::decodeText(bytes), text);
     }
 }
 
@@ -146,8 +160,9 @@ TEST_F(MarkdownDocumentFiles, ReadsAndDecodes) {
 
 // Files of every encoding the reader meets open with their words, by the
 // window's road (read), by the summary's and in a book's chapter list, no
-// word of them made of two scripts or holding an invisible mark; files that
-// are no text are refused by the window and the summary.
+// word of them made of two scripts or holding an invisible mark or a sign
+// between its letters; files that are no text are refused by the window and
+// the summary.
 TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
     const std::vector<testing::EncodedFile> files = testing::encodedFiles();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -173,6 +188,7 @@ TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
         EXPECT_EQ(contents.empty() ? "" : contents.front().title, file.heading) << doc.content.substr(0, 200);
         EXPECT_EQ(testing::wordOfTwoScripts(doc.content), "") << doc.content.substr(0, 200);
         EXPECT_EQ(testing::wordWithFormatMark(doc.content), "") << doc.content.substr(0, 200);
+        EXPECT_EQ(testing::wordWithSignBetweenLetters(doc.content), "") << doc.content.substr(0, 200);
         if (!file.text.empty()) {
             EXPECT_EQ(doc.content, file.text);
         }

@@ -204,6 +204,7 @@ TEST_F(Windows, OpensTextFilesOfEveryEncodingWithTheirWords) {
             }
         EXPECT_EQ(testing::wordOfTwoScripts(text.toStdString()), "") << text.left(200).toStdString();
         EXPECT_EQ(testing::wordWithFormatMark(text.toStdString()), "") << text.left(200).toStdString();
+        EXPECT_EQ(testing::wordWithSignBetweenLetters(text.toStdString()), "") << text.left(200).toStdString();
         EXPECT_EQ(text.count(QChar(0xFFFD)), file.replaced) << text.left(200).toStdString();
         close(window);
     }
