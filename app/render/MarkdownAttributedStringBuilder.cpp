@@ -608,8 +608,11 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
         if (header && qint64(header->size.width()) * header->size.height() > Builder::buildDecodePixels) {
             auto attachment =
                 context.makePlaceholder(QSizeF(header->decodedSize), context.placeholder(alt, size), heightLimit);
-            context.result.pendingLocalImages.push_back(
-                {path, decodeLimit, header->bytes, header->modified, attachment});
+            const AttributedString link = imageLinkPiece(alt, target, context, size);
+            const QTextCharFormat linkFormat = link.formatAt(0);
+            context.result.pendingLocalImages.push_back({path, decodeLimit, header->bytes, header->modified, attachment,
+                                                         link.text(), linkFormat.foreground().color(),
+                                                         linkFormat.anchorHref()});
             return context.attachmentString(attachment, alt, size);
         }
         // A small picture, or one whose header tells too little: decoded now

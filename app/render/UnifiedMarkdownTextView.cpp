@@ -934,19 +934,34 @@ public:
             std::optional<QImage> image = decode(item);
             onGuiThread([guard, work, index, image = std::move(image)] {
                 if (!guard) return;
-                Coordinator& self = *guard->coordinator_;
-                std::optional<qsizetype> shown;
-                // A file that turned out no picture keeps its place and
-                // its placeholder, as a download that fails does.
-                if (image && !image->isNull() &&
-                    self.applyResolvedImage(work->items[index].attachment, *image, work->generation)) {
-                    shown = image->sizeInBytes();
-                }
-                self.itemTried(*work, index, shown);
-                self.fillLocalImages(work);
+                guard->coordinator_->localImageDecoded(work, index, image);
             });
         });
         return true;
+    }
+
+    void localImageDecoded(const std::shared_ptr<LocalImageWork>& work, std::size_t index,
+                           const std::optional<QImage>& image) {
+        std::optional<qsizetype> shown;
+        if (image && !image->isNull()) {
+            if (applyResolvedImage(work->items[index].attachment, *image, work->generation))
+                shown = image->sizeInBytes();
+        } else {
+            showLinkText(*work, index);
+        }
+        itemTried(*work, index, shown);
+        fillLocalImages(work);
+    }
+
+    // A file that turned out to hold no whole picture (cut short, replaced,
+    // gone) gives its place back to its link, as one found so while the
+    // text was built.
+    void showLinkText(const LocalImageWork& work, std::size_t index) {
+        if (work.generation != renderGeneration) return;
+        const Builder::PendingLocalImage& item = work.items[index];
+        item.attachment->showText(item.linkText, item.linkColor, item.linkTarget);
+        item.attachment->refresh(view.textView_->document());
+        emit view.attachmentResolved(work.generation);
     }
 
     std::shared_ptr<DiagramWork> makeDiagramWork(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {

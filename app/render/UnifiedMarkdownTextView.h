@@ -3,9 +3,10 @@
 // changes (theme, font size, line height, code theme, image policy), shows
 // the newest build (the beginning of a long text first), then fills in remote
 // images (four downloads at a time; under the "ask" policy only once the
-// reader agrees), large local pictures (decoded a few at a time), Mermaid
-// diagrams (two at a time) and formulas (one at a time), and highlights code
-// as its part of the text comes on screen. What is on screen is made first:
+// reader agrees), large local pictures (decoded a few at a time; one whose
+// file turns out to hold no whole picture shows its link text instead),
+// Mermaid diagrams (two at a time) and formulas (one at a time), and
+// highlights code as its part of the text comes on screen. What is on screen is made first:
 // a local picture waits while a diagram or formula on screen is still to
 // come, and one off screen while any of those or a picture on screen is.
 // Render generations keep every late result of an older build out of the

@@ -13,6 +13,7 @@
 #include "platform/text/AttributedString.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -724,6 +725,91 @@ TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) 
     EXPECT_EQ(log->taken().size(), made);
 }
 
+// A picture whose file turns out to hold no whole picture when its turn
+// comes (a download that stopped, a file removed or replaced since the text
+// was built) gives its place back: its link text stands there as it does for
+// a picture missing when the text is built, and the text after it follows
+// right below, instead of a placeholder of the picture's size for good.
+TEST(UnifiedMarkdownTextView, APictureThatCannotBeDecodedShowsItsLinkTextInPlace) {
+    testing::Folder folder;
+    const QByteArray png = testing::noisyPicture({1000, 800}, "png");
+    const QByteArray jpeg = testing::noisyPicture({1000, 800}, "jpeg");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        // Done to the file before its decoding.
+        std::function<void(const QString& path)> late;
+    } cases[] = {
+        {"a PNG with 20 KB of its bytes", png.left(20 * 1024), {}},
+        {"a JPEG cut half way", jpeg.left(jpeg.size() / 2), {}},
+        {"a photograph removed", jpeg, [](const QString& path) { QFile::remove(path); }},
+        {"a photograph replaced by text", jpeg,
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("not a picture any more");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.write("holiday.png", c.bytes);
+        // The file on a line of its own and among words, and a file missing
+        // when the text is built, the same ways.
+        const auto uses = [](const QString& file) {
+            const std::string target = file.toStdString();
+            return "![holiday photo](" + target + ")\n\nRight below.\n\nOn the beach ![holiday photo](" + target +
+                   ") in July.\n\n";
+        };
+        const std::string text = "Before the photo.\n\n" + uses(path) + uses(folder.file("gone.png")) + "The end.\n";
+        UnifiedMarkdownTextView::Services services;
+        services.decodeLocalImage = [late = c.late](const Builder::PendingLocalImage& item) {
+            if (late) late(item.path);
+            return ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+        };
+        ViewFixture f;
+        auto& view = f.open(text, services);
+        const auto pictures = picturesInOrder(view);
+        ASSERT_EQ(pictures.size(), 2u);
+        ASSERT_TRUE(waitUntil(
+            [&] { return pictures[0]->showsText() && pictures[1]->showsText() && !view.isMakingPictures(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pictures[0]->text(), QStringLiteral("[holiday photo]"));
+
+        platform::RichTextView& rich = *view.textView();
+        const QString shown = shownText(view);
+        const qsizetype missing = shown.indexOf("[holiday photo]");
+        const qsizetype missingAmongWords = shown.indexOf("[holiday photo]", missing + 1);
+        ASSERT_GE(missingAmongWords, 0);
+        const QImage screen = rich.viewport()->grab().toImage();
+        const auto ink = [&](const QRectF& box) {
+            const QImage part = screen.copy(box.toAlignedRect());
+            QRect bounds;
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x)
+                    if (qGray(part.pixel(x, y)) < 200) bounds |= QRect(x, y, 1, 1);
+            return bounds;
+        };
+        // Each line as tall as the missing picture's, with the same words in
+        // the same places, and the text after it as far below.
+        const qsizetype below[] = {shown.indexOf("Right below."), shown.lastIndexOf("Right below.")};
+        const std::pair<qsizetype, qsizetype> lines[] = {{pictures[0]->positions().front(), missing},
+                                                         {pictures[1]->positions().front(), missingAmongWords}};
+        for (const auto& [at, was] : lines) {
+            const QRectF line = rich.lineRect(at);
+            const QRectF wasLine = rich.lineRect(was);
+            EXPECT_EQ(line.height(), wasLine.height());
+            ASSERT_FALSE(ink(line).isEmpty());
+            EXPECT_EQ(ink(line), ink(wasLine));
+        }
+        EXPECT_EQ(rich.lineRect(below[0]).top() - rich.lineRect(lines[0].first).bottom(),
+                  rich.lineRect(below[1]).top() - rich.lineRect(missing).bottom());
+        // A click there opens the file, as on the missing picture's text.
+        const QRectF line = rich.lineRect(lines[0].first);
+        EXPECT_EQ(rich.anchorAt(QPoint(int(line.left()) + ink(line).center().x(), int(line.center().y()))),
+                  QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    }
+}
+
 // When the reader moves, the photographs on the new screen come next,
 // before those the view passed on its way.
 TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
@@ -1043,8 +1129,7 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
             } else {
                 // Right-to-left text runs from its column's right: both of its
                 // ends lie inside the column.
-                const double right =
-                    c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
+                const double right = c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
                 for (const qsizetype edge : {start, end}) {
                     EXPECT_GE(spot(edge).x, headerX[std::size_t(c)] - 0.5) << c;
                     EXPECT_LT(spot(edge).x, right) << c;
