@@ -94,6 +94,8 @@ public:
     // Whether a copy of the picture reduced to a size it is shown at is
     // being made off the paint: the picture is painted again when it comes.
     bool isReducing() const { return reduced_.isMaking(); }
+    // The bytes of those copies.
+    qsizetype copyBytes() const { return reduced_.bytes(); }
     // What the characters tell on hover from the next refresh on (a picture
     // that says why it is not the one wanted); empty keeps the text's own.
     void setToolTip(QString toolTip) { toolTip_ = std::move(toolTip); }
