@@ -5,6 +5,7 @@
 #include "app/embeds/CodeSyntaxHighlighter.h"
 #include "app/pictures/PictureBudget.h"
 #include "app/pictures/PictureDecoding.h"
+#include "app/pictures/PictureFiles.h"
 #include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/MathSnapshotter.h"
 #include "app/render/UnifiedTextScrollController.h"
@@ -669,10 +670,7 @@ public:
     // Local pictures: places that show one file at one bound share its
     // decoded pixels, decoded once.
     struct LocalImageWork : Work<Builder::PendingLocalImage> {
-        // Each item's file, numbered in the order first met.
-        std::vector<std::uint32_t> keys;
-        // Files being decoded: their other places wait for them.
-        std::vector<bool> keyInFlight;
+        PictureFiles files;
     };
 
     // Whether an item waits for the same picture to be made for another.
@@ -680,9 +678,7 @@ public:
     static bool awaitsItsFile(const W&, std::size_t) {
         return false;
     }
-    static bool awaitsItsFile(const LocalImageWork& work, std::size_t index) {
-        return work.keyInFlight[work.keys[index]];
-    }
+    static bool awaitsItsFile(const LocalImageWork& work, std::size_t index) { return work.files.isDecoding(index); }
 
     using DiagramWork = Work<Builder::PendingMermaid>;
     struct MathWork : Work<Builder::PendingMath> {
@@ -786,7 +782,7 @@ public:
         return place;
     }
     static std::uint64_t heldKey(const LocalImageWork& work, std::size_t index, std::size_t) {
-        return work.keys[index];
+        return work.files.fileOf(index);
     }
 
     HeldPictures heldDiagramsAndFormulas() const {
@@ -896,10 +892,9 @@ public:
         static_cast<Work<Builder::PendingLocalImage>&>(*work) =
             std::move(*makeWork(std::move(items), generation, std::optional<double>(pictureReach)));
         using Key = std::decay_t<decltype(pictureKey(work->items.front()))>;
-        std::map<Key, std::uint32_t> files;
-        for (const Builder::PendingLocalImage& item : work->items)
-            work->keys.push_back(files.try_emplace(Key(pictureKey(item)), std::uint32_t(files.size())).first->second);
-        work->keyInFlight.assign(files.size(), false);
+        std::vector<Key> keys;
+        for (const Builder::PendingLocalImage& item : work->items) keys.emplace_back(pictureKey(item));
+        work->files = PictureFiles(keys);
         return work;
     }
 
@@ -939,22 +934,22 @@ public:
         if (!index) return false;
         // A file another place shows already is shown from the same pixels;
         // one found to hold no picture is no picture here either.
-        const std::uint32_t key = work->keys[*index];
-        for (std::size_t other = 0; other < work->items.size(); ++other) {
-            const ItemState state = work->states[other];
-            if (work->keys[other] != key || (state != ItemState::shown && state != ItemState::failed)) continue;
+        const auto other = work->files.otherPlace(*index, [&](std::size_t place) {
+            return work->states[place] == ItemState::shown || work->states[place] == ItemState::failed;
+        });
+        if (other) {
             --work->inFlight;
-            if (state == ItemState::failed) {
+            std::optional<qsizetype> shown;
+            if (work->states[*other] == ItemState::failed) {
                 showLinkText(*work, *index);
-            } else if (applyResolvedImage(work->items[*index].attachment, work->items[other].attachment->image(),
+            } else if (applyResolvedImage(work->items[*index].attachment, work->items[*other].attachment->image(),
                                           work->generation)) {
-                noteTried(*work, *index, work->bytes[other]);
-                return true;
+                shown = work->bytes[*other];
             }
-            noteTried(*work, *index, std::nullopt);
+            noteTried(*work, *index, shown);
             return true;
         }
-        work->keyInFlight[key] = true;
+        work->files.setDecoding(*index, true);
         // The worker gets the file, not the attachment: the text's objects
         // stay with the GUI thread.
         Builder::PendingLocalImage item = work->items[*index];
@@ -973,7 +968,7 @@ public:
 
     void localImageDecoded(const std::shared_ptr<LocalImageWork>& work, std::size_t index,
                            const std::optional<QImage>& image) {
-        work->keyInFlight[work->keys[index]] = false;
+        work->files.setDecoding(index, false);
         std::optional<qsizetype> shown;
         if (image && !image->isNull()) {
             if (applyResolvedImage(work->items[index].attachment, *image, work->generation))
