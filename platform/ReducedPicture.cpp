@@ -120,6 +120,13 @@ bool ReducedPicture::isMaking() const {
     return state_->working;
 }
 
+qsizetype ReducedPicture::bytes() const {
+    std::lock_guard hold(state_->lock);
+    qsizetype total = 0;
+    for (const State::Copy& copy : state_->copies) total += copy.image.sizeInBytes();
+    return total;
+}
+
 void ReducedPicture::clear() const {
     std::lock_guard hold(state_->lock);
     state_->copies.clear();

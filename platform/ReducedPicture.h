@@ -46,6 +46,8 @@ public:
     // Whether a copy is being made on a worker: the place will be painted
     // again when it comes.
     bool isMaking() const;
+    // The bytes of the copies kept.
+    qsizetype bytes() const;
 
     // Lets the copies go (the picture was replaced or let go); a copy still
     // being made for it is dropped when it comes.

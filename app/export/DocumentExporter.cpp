@@ -134,6 +134,8 @@ QString reasonText(const DocumentExporter::LeftOutPicture& picture) {
                     std::chrono::duration_cast<std::chrono::seconds>(ImageDecodeUtilities::pictureReadLimit).count())});
         case Reason::notAPicture:
             return L10n::string(QStringLiteral("export.picture.not_a_picture"));
+        case Reason::cutShort:
+            return L10n::string(QStringLiteral("export.picture.cut_short"));
         case Reason::tooManyPixels:
             return L10n::format(QStringLiteral("export.picture.too_many_pixels"), {},
                                 {qint64(picture.pixels.width()), qint64(picture.pixels.height())});

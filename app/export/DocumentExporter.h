@@ -95,6 +95,7 @@ public:
             unreadable,     // not to be opened or read
             noAnswer,       // its disk did not answer in time
             notAPicture,    // bytes no picture format reads
+            cutShort,       // a picture whose file ends before the picture does
             tooManyPixels,  // more pixels than are ever decoded
             gone,           // read before the layout, no longer when its page was drawn
         };

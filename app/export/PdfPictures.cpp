@@ -2,6 +2,8 @@
 // with its reason when it cannot be drawn.
 #include "app/export/PdfPictures.h"
 
+#include "app/pictures/WholePicture.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -151,6 +153,8 @@ std::optional<QImage> PdfPictures::decoded(Picture& picture) {
         std::int64_t(claimed.width()) * claimed.height() > ImageDecodeUtilities::maxFullDecodePixels) {
         picture.reason = Reason::tooManyPixels;
         picture.pixels = claimed;
+    } else if (WholePicture::isCutShort(*bytes)) {
+        picture.reason = Reason::cutShort;
     } else {
         picture.reason = Reason::notAPicture;
     }

@@ -6,6 +6,7 @@
 #include "app/shell/FolivoApp.h"
 #include "app/shell/StartupTrace.h"
 #include "app/shell/ThemeManager.h"
+#include "platform/BackgroundDisposal.h"
 #include "platform/Resources.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ extern "C" __attribute__((visibility("default"))) int folivo_reader_main(int arg
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
+    folivo::platform::returnLargeBlocksAtOnce();
     QApplication application(argc, argv);
     folivo::StartupTrace::install();
     QApplication::setOrganizationName(QStringLiteral("Folivo"));

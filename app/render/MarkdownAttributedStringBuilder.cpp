@@ -606,10 +606,16 @@ AttributedString imagePiece(const QString& alt, const QString& target, Context& 
         const QString path = url->toLocalFile();
         const auto header = context.pictureHeader(path, decodeLimit);
         if (header && qint64(header->size.width()) * header->size.height() > Builder::buildDecodePixels) {
+            // Its stand-in bears no label: one picture serves every place
+            // (a text of hundreds of photographs would hold a label's
+            // picture for each), and the alt text shows on hover.
             auto attachment =
-                context.makePlaceholder(QSizeF(header->decodedSize), context.placeholder(alt, size), heightLimit);
-            context.result.pendingLocalImages.push_back(
-                {path, decodeLimit, header->bytes, header->modified, attachment});
+                context.makePlaceholder(QSizeF(header->decodedSize), context.placeholder({}, size), heightLimit);
+            const AttributedString link = imageLinkPiece(alt, target, context, size);
+            const QTextCharFormat linkFormat = link.formatAt(0);
+            context.result.pendingLocalImages.push_back({path, decodeLimit, header->bytes, header->modified, attachment,
+                                                         link.text(), linkFormat.foreground().color(),
+                                                         linkFormat.anchorHref()});
             return context.attachmentString(attachment, alt, size);
         }
         // A small picture, or one whose header tells too little: decoded now

@@ -64,6 +64,11 @@ public:
         qint64 fileBytes = 0;
         std::int64_t modified = 0;
         Attachment attachment;
+        // What the picture's place shows when the file turns out to hold no
+        // picture: the image's link text, its colour and its target.
+        QString linkText;
+        QColor linkColor;
+        QString linkTarget;
     };
     struct PendingMermaid {
         std::string code;

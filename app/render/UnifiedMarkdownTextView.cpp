@@ -3,6 +3,9 @@
 
 #include "app/document/RevisedBlock.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
+#include "app/pictures/PictureBudget.h"
+#include "app/pictures/PictureDecoding.h"
+#include "app/pictures/PictureFiles.h"
 #include "app/render/MarkdownMermaidDiagramView.h"
 #include "app/render/MathSnapshotter.h"
 #include "app/render/UnifiedTextScrollController.h"
@@ -33,6 +36,7 @@
 #include <atomic>
 #include <limits>
 #include <map>
+#include <set>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -153,19 +157,6 @@ constexpr qsizetype kCodeBatchLength = 8 * 1024;
 // Decoding of downloaded images and drawing of diagrams.
 QThreadPool& workPool() {
     return *QThreadPool::globalInstance();
-}
-
-// How many local pictures are decoded at once: half the processors, so that
-// diagrams and the window keep the others.
-int decodeThreads() {
-    return std::clamp(QThread::idealThreadCount() / 2, 1, UnifiedMarkdownTextView::maxConcurrentDecodes);
-}
-
-// Local pictures are decoded here, apart from the work pool: a diagram never
-// queues behind a photograph.
-QThreadPool& decodePool() {
-    static QThreadPool* const pool = platform::newApplicationWorkerPool(decodeThreads());
-    return *pool;
 }
 
 std::optional<QImage> decodeLocalImage(const Builder::PendingLocalImage& item) {
@@ -523,12 +514,12 @@ public:
 
     // One list of pending items worked through a window of a few at a time.
     // An item is taken up once its part of the text is laid out (on screen
-    // or next to it) and, for diagrams and formulas, lies within `reach` of
-    // the view: a long text holds far more pictures than it is worth making
-    // before the reader gets there. The item nearest the view goes first (in
-    // text order among those on screen). A diagram or formula whose picture
-    // was let go to keep memory bounded waits again, and is made again once
-    // the reader comes near it.
+    // or next to it) and, for diagrams, formulas and local pictures, lies
+    // within `reach` of the view: a long text holds far more pictures than it
+    // is worth making before the reader gets there. The item nearest the
+    // view goes first (in text order among those on screen). An item whose
+    // picture was let go to keep memory bounded waits again, and is made
+    // again once the reader comes near it.
     enum class ItemState : std::uint8_t { waiting, inFlight, shown, failed };
 
     template <typename Item>
@@ -597,8 +588,8 @@ public:
 
     // The waiting item nearest the view among those of laid-out chunks and
     // within the list's reach, and within `bound` pixels of the view.
-    template <typename Item>
-    std::optional<std::size_t> nearestWaiting(const Work<Item>& work, std::optional<double> bound) const {
+    template <typename W>
+    std::optional<std::size_t> nearestWaiting(const W& work, std::optional<double> bound) const {
         const platform::RichTextView& text = *view.textView_;
         double reach =
             work.reach ? *work.reach * std::max(text.viewport()->height(), 1) : std::numeric_limits<double>::infinity();
@@ -606,7 +597,7 @@ public:
         std::optional<std::size_t> nearest;
         double nearestDistance = std::numeric_limits<double>::infinity();
         visitLaidOut(work, [&](std::size_t index) {
-            if (work.states[index] != ItemState::waiting) return false;
+            if (work.states[index] != ItemState::waiting || awaitsItsFile(work, index)) return false;
             const double distance = text.distanceFromView(positionOf(work.items[index]));
             if (distance > reach || distance >= nearestDistance) return false;
             nearest = index;
@@ -632,8 +623,8 @@ public:
         return awaited;
     }
 
-    template <typename Item>
-    std::optional<std::size_t> takeNext(Work<Item>& work, std::optional<double> bound = std::nullopt) {
+    template <typename W>
+    std::optional<std::size_t> takeNext(W& work, std::optional<double> bound = std::nullopt) {
         // A stale list starts nothing more: a newer build has its own.
         if (work.generation == renderGeneration) {
             if (const auto index = nearestWaiting(work, bound)) {
@@ -676,7 +667,19 @@ public:
     }
 
     using ImageWork = Work<Builder::PendingRemoteImage>;
-    using LocalImageWork = Work<Builder::PendingLocalImage>;
+    // Local pictures: places that show one file at one bound share its
+    // decoded pixels, decoded once.
+    struct LocalImageWork : Work<Builder::PendingLocalImage> {
+        PictureFiles files;
+    };
+
+    // Whether an item waits for the same picture to be made for another.
+    template <typename W>
+    static bool awaitsItsFile(const W&, std::size_t) {
+        return false;
+    }
+    static bool awaitsItsFile(const LocalImageWork& work, std::size_t index) { return work.files.isDecoding(index); }
+
     using DiagramWork = Work<Builder::PendingMermaid>;
     struct MathWork : Work<Builder::PendingMath> {
         std::unique_ptr<FormulaTypesetter> typesetter;
@@ -748,61 +751,59 @@ public:
         }
     }
 
-    // What the pictures of this text's diagrams and formulas hold.
-    qsizetype heldPictureBytes() const {
-        qsizetype held = 0;
-        if (auto work = diagrams.lock(); work && work->generation == renderGeneration) held += work->shownBytes;
-        if (auto work = formulas.lock(); work && work->generation == renderGeneration) held += work->shownBytes;
-        return held;
+    // The places of this text's pictures of one budget that hold one, each
+    // with what lets it go (its placeholder keeps the picture's size).
+    struct HeldPictures {
+        std::vector<PictureBudget::Held> held;
+        std::vector<std::function<void()>> letGo;
+    };
+
+    template <typename W>
+    void collectHeld(const std::shared_ptr<W>& work, HeldPictures& out) const {
+        if (!work || work->generation != renderGeneration) return;
+        const platform::RichTextView& text = *view.textView_;
+        for (std::size_t i = 0; i < work->items.size(); ++i) {
+            if (work->states[i] != ItemState::shown) continue;
+            const qsizetype position = positionOf(work->items[i]);
+            out.held.push_back({text.distanceFromView(position), position, heldKey(*work, i, out.held.size()),
+                                work->bytes[i], work->items[i].attachment->copyBytes()});
+            out.letGo.push_back([work, i] {
+                work->items[i].attachment->releaseImage(work->standIns[i]);
+                work->states[i] = ItemState::waiting;
+                work->shownBytes -= work->bytes[i];
+                work->bytes[i] = 0;
+            });
+        }
+    }
+    // Diagrams and formulas hold a picture each; places of one local file
+    // share theirs.
+    template <typename W>
+    static std::uint64_t heldKey(const W&, std::size_t, std::size_t place) {
+        return place;
+    }
+    static std::uint64_t heldKey(const LocalImageWork& work, std::size_t index, std::size_t) {
+        return work.files.fileOf(index);
     }
 
-    // Lets the pictures of diagrams and formulas farthest from the view go
-    // while they hold more than the budget, never one within `keepReach`
-    // view heights of it; their placeholders keep the pictures' size.
+    HeldPictures heldDiagramsAndFormulas() const {
+        HeldPictures out;
+        collectHeld(diagrams.lock(), out);
+        collectHeld(formulas.lock(), out);
+        return out;
+    }
+    HeldPictures heldPhotos() const {
+        HeldPictures out;
+        collectHeld(localImages.lock(), out);
+        return out;
+    }
+
+    // Lets the pictures farthest from the view go while those of a budget
+    // hold more than it, never one within `keepReach` view heights of it.
     void trimPictures() {
-        qsizetype held = heldPictureBytes();
-        if (held <= pictureBudget) return;
-        auto diagramWork = diagrams.lock();
-        auto mathWork = formulas.lock();
-        if (diagramWork && diagramWork->generation != renderGeneration) diagramWork.reset();
-        if (mathWork && mathWork->generation != renderGeneration) mathWork.reset();
-        const platform::RichTextView& text = *view.textView_;
-        const double keep = keepReach * std::max(text.viewport()->height(), 1);
-        struct Held {
-            double distance;
-            qsizetype position;
-            bool formula;
-            std::size_t index;
-        };
-        std::vector<Held> far;
-        const auto collect = [&](const auto& work, bool formula) {
-            for (std::size_t i = 0; i < work.items.size(); ++i) {
-                if (work.states[i] != ItemState::shown) continue;
-                const qsizetype position = positionOf(work.items[i]);
-                const double distance = text.distanceFromView(position);
-                if (distance > keep) far.push_back({distance, position, formula, i});
-            }
-        };
-        if (diagramWork) collect(*diagramWork, false);
-        if (mathWork) collect(*mathWork, true);
-        // Farthest first; at equal distance the one further down the text.
-        std::sort(far.begin(), far.end(), [](const Held& a, const Held& b) {
-            return a.distance != b.distance ? a.distance > b.distance : a.position > b.position;
-        });
-        const auto release = [&](auto& work, std::size_t index) {
-            work.items[index].attachment->releaseImage(work.standIns[index]);
-            work.states[index] = ItemState::waiting;
-            work.shownBytes -= work.bytes[index];
-            held -= work.bytes[index];
-            work.bytes[index] = 0;
-        };
-        for (const Held& picture : far) {
-            if (held <= pictureBudget) break;
-            if (picture.formula) {
-                release(*mathWork, picture.index);
-            } else {
-                release(*diagramWork, picture.index);
-            }
+        const double keep = keepReach * std::max(view.textView_->viewport()->height(), 1);
+        for (auto [pictures, budget] :
+             {std::pair(heldDiagramsAndFormulas(), pictureBudget), std::pair(heldPhotos(), photoBudget)}) {
+            for (const std::size_t i : PictureBudget::toLetGo(pictures.held, budget, keep)) pictures.letGo[i]();
         }
     }
 
@@ -887,7 +888,14 @@ public:
     std::shared_ptr<LocalImageWork> makeLocalWork(std::vector<Builder::PendingLocalImage> items,
                                                   std::int64_t generation) {
         if (items.empty()) return nullptr;
-        return makeWork(std::move(items), generation, std::nullopt);
+        auto work = std::make_shared<LocalImageWork>();
+        static_cast<Work<Builder::PendingLocalImage>&>(*work) =
+            std::move(*makeWork(std::move(items), generation, std::optional<double>(pictureReach)));
+        using Key = std::decay_t<decltype(pictureKey(work->items.front()))>;
+        std::vector<Key> keys;
+        for (const Builder::PendingLocalImage& item : work->items) keys.emplace_back(pictureKey(item));
+        work->files = PictureFiles(keys);
+        return work;
     }
 
     void startLocalImages(const std::shared_ptr<LocalImageWork>& work) {
@@ -907,9 +915,9 @@ public:
     // (a photograph's decoding never holds one back), those on screen first:
     // one off screen only once every picture on screen is in.
     void fillLocalImages(const std::shared_ptr<LocalImageWork>& work) {
-        const int window = decodeThreads();
-        while (work->inFlight < window && decodeNext(work)) {
+        while (work->inFlight < PictureDecoding::threads() && decodeNext(work)) {
         }
+        trimPictures();
     }
 
     bool decodeNext(const std::shared_ptr<LocalImageWork>& work) {
@@ -924,29 +932,63 @@ public:
         }
         const auto index = takeNext(*work, bound);
         if (!index) return false;
+        // A file another place shows already is shown from the same pixels;
+        // one found to hold no picture is no picture here either.
+        const auto other = work->files.otherPlace(*index, [&](std::size_t place) {
+            return work->states[place] == ItemState::shown || work->states[place] == ItemState::failed;
+        });
+        if (other) {
+            --work->inFlight;
+            std::optional<qsizetype> shown;
+            if (work->states[*other] == ItemState::failed) {
+                showLinkText(*work, *index);
+            } else if (applyResolvedImage(work->items[*index].attachment, work->items[*other].attachment->image(),
+                                          work->generation)) {
+                shown = work->bytes[*other];
+            }
+            noteTried(*work, *index, shown);
+            return true;
+        }
+        work->files.setDecoding(*index, true);
         // The worker gets the file, not the attachment: the text's objects
         // stay with the GUI thread.
         Builder::PendingLocalImage item = work->items[*index];
         item.attachment.reset();
         QPointer<UnifiedMarkdownTextView> guard(&view);
-        decodePool().start([guard, work, index = *index, item = std::move(item), decode = services.decodeLocalImage] {
-            platform::lowestCurrentThreadPriority();
-            std::optional<QImage> image = decode(item);
-            onGuiThread([guard, work, index, image = std::move(image)] {
-                if (!guard) return;
-                Coordinator& self = *guard->coordinator_;
-                std::optional<qsizetype> shown;
-                // A file that turned out no picture keeps its place and
-                // its placeholder, as a download that fails does.
-                if (image && !image->isNull() &&
-                    self.applyResolvedImage(work->items[index].attachment, *image, work->generation)) {
-                    shown = image->sizeInBytes();
-                }
-                self.itemTried(*work, index, shown);
-                self.fillLocalImages(work);
+        PictureDecoding::start(
+            [guard, work, index = *index, item = std::move(item), decode = services.decodeLocalImage] {
+                std::optional<QImage> image = decode(item);
+                onGuiThread([guard, work, index, image = std::move(image)] {
+                    if (!guard) return;
+                    guard->coordinator_->localImageDecoded(work, index, image);
+                });
             });
-        });
         return true;
+    }
+
+    void localImageDecoded(const std::shared_ptr<LocalImageWork>& work, std::size_t index,
+                           const std::optional<QImage>& image) {
+        work->files.setDecoding(index, false);
+        std::optional<qsizetype> shown;
+        if (image && !image->isNull()) {
+            if (applyResolvedImage(work->items[index].attachment, *image, work->generation))
+                shown = image->sizeInBytes();
+        } else {
+            showLinkText(*work, index);
+        }
+        itemTried(*work, index, shown);
+        fillLocalImages(work);
+    }
+
+    // A file that turned out to hold no whole picture (cut short, replaced,
+    // gone) gives its place back to its link, as one found so while the
+    // text was built.
+    void showLinkText(const LocalImageWork& work, std::size_t index) {
+        if (work.generation != renderGeneration) return;
+        const Builder::PendingLocalImage& item = work.items[index];
+        item.attachment->showText(item.linkText, item.linkColor, item.linkTarget);
+        item.attachment->refresh(view.textView_->document());
+        emit view.attachmentResolved(work.generation);
     }
 
     std::shared_ptr<DiagramWork> makeDiagramWork(std::vector<Builder::PendingMermaid> items, std::int64_t generation) {
@@ -1240,6 +1282,7 @@ public:
     std::shared_ptr<MathWork> heldFormulas;
 
     qsizetype pictureBudget = defaultPictureBudget;
+    qsizetype photoBudget = defaultPhotoBudget;
     bool fillScheduled = false;
     bool remoteImagesApproved = false;
     // The reader's place in a longer text, kept across one that stops short
@@ -1405,7 +1448,22 @@ void UnifiedMarkdownTextView::setPictureBudget(qsizetype bytes) {
 }
 
 qsizetype UnifiedMarkdownTextView::pictureBytes() const {
-    return coordinator_->heldPictureBytes();
+    return PictureBudget::bytesHeld(coordinator_->heldDiagramsAndFormulas().held);
+}
+
+void UnifiedMarkdownTextView::setPhotoBudget(qsizetype bytes) {
+    coordinator_->photoBudget = std::max<qsizetype>(bytes, 0);
+    coordinator_->trimPictures();
+}
+
+qsizetype UnifiedMarkdownTextView::photoBytes() const {
+    return PictureBudget::bytesHeld(coordinator_->heldPhotos().held);
+}
+
+int UnifiedMarkdownTextView::photosHeld() const {
+    std::set<std::uint64_t> files;
+    for (const PictureBudget::Held& place : coordinator_->heldPhotos().held) files.insert(place.key);
+    return int(files.size());
 }
 
 std::int64_t UnifiedMarkdownTextView::renderGeneration() const {

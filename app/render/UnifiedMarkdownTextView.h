@@ -3,13 +3,16 @@
 // changes (theme, font size, line height, code theme, image policy), shows
 // the newest build (the beginning of a long text first), then fills in remote
 // images (four downloads at a time; under the "ask" policy only once the
-// reader agrees), large local pictures (decoded a few at a time), Mermaid
-// diagrams (two at a time) and formulas (one at a time), and highlights code
-// as its part of the text comes on screen. What is on screen is made first:
-// a local picture waits while a diagram or formula on screen is still to
-// come, and one off screen while any of those or a picture on screen is.
-// Render generations keep every late result of an older build out of the
-// text.
+// reader agrees), large local pictures (decoded a few at a time as they come
+// near, each file once; one whose file turns out to hold no whole picture
+// shows its link text instead), Mermaid diagrams (two at a time) and
+// formulas (one at a time), and highlights code as its part of the text
+// comes on screen. What is on screen is made first: a local picture waits
+// while a diagram or formula on screen is still to come, and one off screen
+// while any of those or a picture on screen is. Pictures far from the view
+// are let go to keep within budgets of memory, and made again when the
+// reader comes back. Render generations keep every late result of an older
+// build out of the text.
 #pragma once
 
 #include "app/render/FormulaPicture.h"
@@ -70,17 +73,16 @@ public:
     static constexpr double remoteImageDecodeLimit = 4096;
     static constexpr int maxConcurrentDownloads = 4;
     static constexpr int maxConcurrentDiagrams = 2;
-    // Local pictures decoded at once, at most (fewer on a machine with fewer
-    // than eight processors: half of them, one at least).
-    static constexpr int maxConcurrentDecodes = 4;
-    // Diagrams and formulas are made once they lie within this many view
-    // heights of the view.
+    // Diagrams, formulas and local pictures are made once they lie within
+    // this many view heights of the view.
     static constexpr double pictureReach = 2;
-    // Their pictures together are held up to a budget of bytes; past it
-    // those farthest away are let go, never one within this many view
-    // heights of the view.
+    // The pictures of diagrams and formulas together are held up to a
+    // budget of bytes, and the decoded local pictures (photographs, each
+    // file once) up to one of their own; past it those farthest away are let
+    // go, never one within this many view heights of the view.
     static constexpr double keepReach = 3;
     static constexpr qsizetype defaultPictureBudget = qsizetype(64) << 20;
+    static constexpr qsizetype defaultPhotoBudget = qsizetype(160) << 20;
 
     // Starts building `content` at once. The link handler is the view's for
     // its lifetime.
@@ -135,8 +137,14 @@ public:
 
     // The budget of bytes for the pictures of diagrams and formulas.
     void setPictureBudget(qsizetype bytes);
-    // What the pictures of diagrams and formulas of the text shown hold now.
+    // What the pictures of diagrams and formulas of the text shown hold now,
+    // with the copies made of them for the sizes they are shown at.
     qsizetype pictureBytes() const;
+    // The same for the local pictures: their budget, what they hold, and
+    // how many decoded pictures that is (each file once).
+    void setPhotoBudget(qsizetype bytes);
+    qsizetype photoBytes() const;
+    int photosHeld() const;
 
     std::int64_t renderGeneration() const;
     // Whether a build of this view is still running or has its result on

@@ -4,6 +4,7 @@
 #include "app/settings/SettingsFormSection.h"
 #include "app/settings/StepperRules.h"
 #include "app/settings/ValueStepperRow.h"
+#include "app/shell/Alerts.h"
 #include "app/shell/BackgroundImageManager.h"
 #include "app/shell/L10n.h"
 #include "app/shell/ThemeManager.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -93,9 +95,18 @@ BackgroundImageControls::BackgroundImageControls(ThemeManager& themeManager, Bac
 
     connect(toggle_, &QCheckBox::toggled, this, [this](bool on) { themeManager_.setUseBackgroundImage(on); });
     connect(select_, &QPushButton::clicked, this, [this] {
-        images_.selectBackgroundImage(select_->window());
+        const bool stored = images_.selectBackgroundImage(select_->window());
         // The row shows the new picture at once, not only at the next redraw.
         refresh();
+        // A file that could not be used is refused aloud; the picture before
+        // it stays.
+        if (!stored && !images_.lastError().isEmpty()) {
+            QMessageBox* alert = Alerts::make(select_->window(), "backgroundImageRefused", QMessageBox::Warning,
+                                              QStringLiteral("bg_panel.error_title"));
+            alert->setInformativeText(images_.lastError());
+            alert->addButton(L10n::string(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
+            Alerts::present(alert);
+        }
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
         images_.removeBackgroundImage();

@@ -1,6 +1,7 @@
 // The background-image section of the appearance pane: the switch, and while
-// it is on, the row that chooses or removes the picture, how the picture is
-// fitted, the two opacities and the blur. The picture itself belongs to
+// it is on, the row that chooses or removes the picture (a file that cannot
+// be used is refused in an alert that says why), how the picture is fitted,
+// the two opacities and the blur. The picture itself belongs to
 // BackgroundImageManager; the rest are settings of ThemeManager.
 #pragma once
 

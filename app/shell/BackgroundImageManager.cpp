@@ -1,6 +1,7 @@
 // The background picture's store and view.
 #include "app/shell/BackgroundImageManager.h"
 
+#include "app/pictures/WholePicture.h"
 #include "app/shell/ImageDecodeUtilities.h"
 #include "app/shell/L10n.h"
 #include "platform/Log.h"
@@ -72,6 +73,7 @@ void BackgroundImageManager::ensureImagesDirectory() const {
 }
 
 bool BackgroundImageManager::selectBackgroundImage(QWidget* parent) {
+    lastError_.clear();
     const auto chosen = chooser_ ? chooser_(parent) : std::nullopt;
     if (!chosen || chosen->isEmpty()) return false;
     return importBackgroundImage(*chosen);
@@ -89,25 +91,22 @@ bool BackgroundImageManager::importBackgroundImage(const QUrl& source) {
     const QString sourcePath = source.toLocalFile();
     ensureImagesDirectory();
 
-    // Nothing is written unless the source really is a picture.
-    const auto image = ImageDecodeUtilities::downsampledImage(sourcePath, kMaxPixelSize);
-    if (!image) return fail(L10n::format("bg_panel.error_not_image", {}, {QFileInfo(sourcePath).fileName()}));
-    QByteArray bytes;
-    if (auto png = ImageDecodeUtilities::pngData(*image, kMaxPixelSize)) {
-        bytes = std::move(*png);
-    } else {
-        // It decodes but cannot be re-encoded: keep the original bytes, which
-        // the decoder recognises by content whatever the name says.
-        QFile original(sourcePath);
-        if (!original.open(QIODevice::ReadOnly)) return fail(original.errorString());
-        bytes = original.readAll();
-    }
+    // Nothing is written unless the source really is a whole picture: one
+    // cut short would show a grey field or nothing.
+    const QString name = QFileInfo(sourcePath).fileName();
+    std::optional<QByteArray> bytes = ImageDecodeUtilities::readPictureFile(sourcePath);
+    if (bytes && WholePicture::isCutShort(*bytes)) return fail(L10n::format("bg_panel.error_cut_short", {}, {name}));
+    const auto image = bytes ? ImageDecodeUtilities::downsampledImage(*bytes, kMaxPixelSize) : std::nullopt;
+    if (!image) return fail(L10n::format("bg_panel.error_not_image", {}, {name}));
+    // One that decodes but cannot be re-encoded keeps its original bytes,
+    // which the decoder recognises by content whatever the name says.
+    if (auto png = ImageDecodeUtilities::pngData(*image, kMaxPixelSize)) bytes = std::move(*png);
 
     // A temporary file renamed over the old copy: a failed write leaves the
     // previous picture whole.
     const QString target = storedImagePath();
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
         return fail(file.errorString());
     }
     if (!QFileInfo(sourcePath).absoluteFilePath().contains(imagesDirectory())) saveBookmark(source);

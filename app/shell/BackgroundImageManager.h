@@ -47,8 +47,8 @@ public:
     // Stores the picture as a PNG at most 4096 pixels on its longer side,
     // replacing any earlier one through a temporary file, and remembers the
     // chosen file (unless it lies in the images folder). A source that is no
-    // image, or a failed write, leaves everything as it was and returns false
-    // with lastError() set.
+    // image or no whole one (cut short), or a failed write, leaves
+    // everything as it was and returns false with lastError() set.
     bool importBackgroundImage(const QUrl& source);
     // The stored picture, at most 4096 pixels on its longer side.
     std::optional<QImage> loadBackgroundImage() const;
@@ -61,7 +61,8 @@ public:
     void ensureImagesDirectory() const;
     void saveBookmark(const QUrl& url);
 
-    // Why the last import failed, for the user; empty after a success.
+    // Why the last import failed, for the user; empty after a success or a
+    // choice cancelled.
     const QString& lastError() const { return lastError_; }
     // Counts the pictures stored and removed: a picture stored again within
     // the file's time resolution, at the same size, is still a new one.

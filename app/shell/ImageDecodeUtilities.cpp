@@ -1,6 +1,7 @@
 // Bounded, upright image decoding on QImageReader.
 #include "app/shell/ImageDecodeUtilities.h"
 
+#include "app/pictures/WholePicture.h"
 #include "platform/ReducedPicture.h"
 
 #include <QBuffer>
@@ -318,8 +319,7 @@ std::optional<PictureHeader> headerOf(const QByteArray& path, int bound, std::in
     if (absurdToDecode(size, reader.format(), bool(scaled))) return std::nullopt;
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const auto upright = [turned](QSize s) { return turned ? s.transposed() : s; };
-    PictureHeader header{upright(size), upright(scaled.value_or(size)), qint64(status.st_size), modifiedNs(status),
-                         {}};
+    PictureHeader header{upright(size), upright(scaled.value_or(size)), qint64(status.st_size), modifiedNs(status), {}};
     if (std::int64_t(size.width()) * size.height() <= contentPixels && status.st_size <= kContentBytes &&
         file.seek(0)) {
         // A file changed while it was read keeps none: the decode reads it.
@@ -341,8 +341,8 @@ std::optional<QByteArray> readPictureFile(const QString& filePath, std::chrono::
                                   [](const QByteArray& path) { return readRegularFile(path, true).bytes; });
 }
 
-std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize,
-                                               std::int64_t contentPixels, std::chrono::milliseconds limit) {
+std::optional<PictureHeader> readPictureHeader(const QString& filePath, double maxPixelSize, std::int64_t contentPixels,
+                                               std::chrono::milliseconds limit) {
     const int bound = thumbnailBound(maxPixelSize);
     return lookWithin<PictureHeader>(filePath, limit, [bound, contentPixels](const QByteArray& path) {
         return headerOf(path, bound, contentPixels);
@@ -567,7 +567,8 @@ std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelS
 }
 
 std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize) {
-    if (data.isEmpty()) return std::nullopt;
+    // A picture cut short is none: some decoders would fill what is missing.
+    if (data.isEmpty() || WholePicture::isCutShort(data)) return std::nullopt;
     return decode([&] { return std::make_unique<BufferReader>(data); }, maxPixelSize);
 }
 

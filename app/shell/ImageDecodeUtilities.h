@@ -83,7 +83,8 @@ std::optional<QByteArray> readWithin(std::function<std::optional<QByteArray>()> 
 // The image in the file, turned upright by its orientation tag, its longer
 // side at most maxPixelSize (rounded half away from zero, at least 1); a
 // smaller image keeps its size. One point per pixel. None when the file is no
-// image, cannot be read (see readPictureFile), or is absurdly large.
+// image, one cut short (see WholePicture), cannot be read (see
+// readPictureFile), or is absurdly large.
 std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelSize);
 std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize);
 // The same for an image held in memory (a downloaded body).

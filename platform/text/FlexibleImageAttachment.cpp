@@ -5,6 +5,7 @@
 #include "platform/text/ChunkedDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -96,7 +97,15 @@ void FlexibleImageAttachment::setImage(QImage image) {
         reduced_.clear();
     }
     originalSize_ = naturalSize(image_);
+    text_.clear();
     ++version_;
+}
+
+void FlexibleImageAttachment::showText(QString text, QColor color, QString link) {
+    setImage(QImage());
+    text_ = std::move(text);
+    textColor_ = std::move(color);
+    textLink_ = std::move(link);
 }
 
 void FlexibleImageAttachment::takePicture(const FlexibleImageAttachment& other) {
@@ -108,6 +117,9 @@ void FlexibleImageAttachment::takePicture(const FlexibleImageAttachment& other) 
     }
     setImage(other.image());
     setToolTip(other.toolTip());
+    text_ = other.text_;
+    textColor_ = other.textColor_;
+    textLink_ = other.textLink_;
     reduced_.takeCopies(copies);
 }
 
@@ -146,6 +158,22 @@ QTextCharFormat FlexibleImageAttachment::charFormat(const QTextCharFormat& base)
     format.setProperty(IdentityProperty, qint64(identity_));
     format.setProperty(VersionProperty, qint64(version_));
     if (!toolTip_.isEmpty()) format.setToolTip(toolTip_);
+    if (text_.isEmpty()) {
+        format.clearProperty(TextProperty);
+        format.clearProperty(TextColorProperty);
+        // A link given by a text shown before goes with it.
+        if (!textLink_.isEmpty() && format.anchorHref() == textLink_) {
+            format.setAnchor(false);
+            format.clearProperty(QTextFormat::AnchorHref);
+        }
+        return format;
+    }
+    format.setProperty(TextProperty, text_);
+    format.setProperty(TextColorProperty, textColor_);
+    if (!format.isAnchor() && !textLink_.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(textLink_);
+    }
     return format;
 }
 
@@ -233,9 +261,33 @@ double containerWidth(QTextDocument* document) {
     return std::max(width - 2 * document->documentMargin(), 0.0);
 }
 
+// Whether the character is its paragraph's only one. An object stands on
+// the baseline with nothing below it: text shown in one's place is as tall
+// as its line of text would be when it stands alone (its descent below the
+// baseline inside it), and reaches no higher than the words beside it
+// otherwise, its descenders in their line's descent.
+bool standsAlone(QTextDocument* document, int position) {
+    const QTextBlock block = document ? document->findBlock(position) : QTextBlock();
+    return block.isValid() && block.length() == 2;
+}
+
+// The metrics of the characters' font on the layout's paint device.
+QFontMetricsF textMetrics(QTextDocument* document, const QTextFormat& format) {
+    const QFont font = format.toCharFormat().font();
+    QPaintDevice* device = document ? document->documentLayout()->paintDevice() : nullptr;
+    return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
 }  // namespace
 
-QSizeF FlexibleImageObjectHandler::intrinsicSize(QTextDocument* document, int, const QTextFormat& format) {
+QSizeF FlexibleImageObjectHandler::intrinsicSize(QTextDocument* document, int positionInDocument,
+                                                 const QTextFormat& format) {
+    if (format.hasProperty(FlexibleImageAttachment::TextProperty)) {
+        const QFontMetricsF metrics = textMetrics(document, format);
+        const double width = metrics.horizontalAdvance(format.stringProperty(FlexibleImageAttachment::TextProperty));
+        return {width,
+                standsAlone(document, positionInDocument) ? metrics.ascent() + metrics.descent() : metrics.ascent()};
+    }
     const double scale = deviceScale(document);
     const QSizeF original(format.doubleProperty(FlexibleImageAttachment::OriginalWidthProperty),
                           format.doubleProperty(FlexibleImageAttachment::OriginalHeightProperty));
@@ -246,10 +298,21 @@ QSizeF FlexibleImageObjectHandler::intrinsicSize(QTextDocument* document, int, c
     return FlexibleImageAttachment::displaySize(original, maxHeight, containerWidth(document) / scale) * scale;
 }
 
-void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
-                                            const QTextFormat& format) {
+void FlexibleImageObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document,
+                                            int positionInDocument, const QTextFormat& format) {
     const auto identity = FlexibleImageAttachment::identityOf(format);
     if (!identity || rect.isEmpty()) return;
+    if (format.hasProperty(FlexibleImageAttachment::TextProperty)) {
+        painter->save();
+        painter->setFont(format.toCharFormat().font());
+        painter->setPen(format.colorProperty(FlexibleImageAttachment::TextColorProperty));
+        const double baseline = standsAlone(document, positionInDocument)
+                                    ? rect.top() + textMetrics(document, format).ascent()
+                                    : rect.bottom();
+        painter->drawText(QPointF(rect.left(), baseline), format.stringProperty(FlexibleImageAttachment::TextProperty));
+        painter->restore();
+        return;
+    }
     QImage image;
     bool standIn = false;
     ReducedPicture reduced;

@@ -11,6 +11,7 @@
 
 #include "platform/ReducedPicture.h"
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -43,6 +44,10 @@ public:
         MaxHeightProperty,
         IdentityProperty,
         VersionProperty,
+        // The text shown in place of a picture that cannot be shown, and its
+        // colour; the characters' own font sets it.
+        TextProperty,
+        TextColorProperty,
     };
 
     // The image's size in points is its natural size; version 0.
@@ -78,9 +83,19 @@ public:
     void releaseImage(QImage standIn);
     // Whether the picture was let go for a stand-in.
     bool showsStandIn() const;
+    // Shows `text` in `color` instead of a picture, as wide and tall as the
+    // text is set in the characters' font, and links the characters to
+    // `link` unless they are a link already (a picture inside a link): a
+    // picture that turned out not to be one gives its place back to words.
+    // The picture goes; the version rises.
+    void showText(QString text, QColor color, QString link);
+    bool showsText() const { return !text_.isEmpty(); }
+    const QString& text() const { return text_; }
     // Whether a copy of the picture reduced to a size it is shown at is
     // being made off the paint: the picture is painted again when it comes.
     bool isReducing() const { return reduced_.isMaking(); }
+    // The bytes of those copies.
+    qsizetype copyBytes() const { return reduced_.bytes(); }
     // What the characters tell on hover from the next refresh on (a picture
     // that says why it is not the one wanted); empty keeps the text's own.
     void setToolTip(QString toolTip) { toolTip_ = std::move(toolTip); }
@@ -133,6 +148,10 @@ private:
     QSizeF originalSize_;
     std::optional<double> maxHeight_;
     QString toolTip_;
+    // Shown instead of a picture when not empty.
+    QString text_;
+    QColor textColor_;
+    QString textLink_;
     std::int64_t version_ = 0;
     std::vector<qsizetype> positions_;
 };

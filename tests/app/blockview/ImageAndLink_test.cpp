@@ -4,6 +4,7 @@
 #include "app/blockview/MarkdownLinkView.h"
 #include "platform/net/ImageFetchService.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -69,6 +70,15 @@ TEST(MarkdownImageView, AFailedPictureTakesTheEarlierOneWithIt) {
     view->setURLString("good.png");
     ASSERT_TRUE(testing::waitUntil([&] { return view->content() == Content::image; }));
     view->setURLString("broken.png");
+    ASSERT_TRUE(testing::waitUntil([&] { return view->content() == Content::placeholder; }));
+    EXPECT_FALSE(view->image());
+
+    // A photograph cut off half way, which Qt alone would show half grey.
+    const QByteArray jpeg = testing::noisyPicture({400, 300}, "jpeg");
+    writeFile(f.folder.filePath("cut.jpg"), jpeg.left(jpeg.size() / 2));
+    view->setURLString("good.png");
+    ASSERT_TRUE(testing::waitUntil([&] { return view->content() == Content::image; }));
+    view->setURLString("cut.jpg");
     ASSERT_TRUE(testing::waitUntil([&] { return view->content() == Content::placeholder; }));
     EXPECT_FALSE(view->image());
 }

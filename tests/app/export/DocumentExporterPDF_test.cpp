@@ -942,18 +942,22 @@ TEST(ExportPDF, PicturesThatCannotBeDrawnAreNamedWithTheirReasons) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("x.png"));
     folder.write("huge.png", testing::pngClaiming(30'000, 30'000));
     folder.write("text.png", "no picture at all");
+    // A download that stopped: the header whole, the rest missing.
+    const QByteArray photo = testing::noisyPicture({400, 300}, "jpeg");
+    folder.write("cut.jpg", photo.left(photo.size() / 2));
     const DocumentExporter::Pdf made =
         DocumentExporter::pdf(DocumentExporter::htmlDocument(
                                   "Good ![good one](good.png) here\n\nEmpty ![empty one](empty.png) here\n\n"
                                   "Folder ![folder one](x.png) here\n\nHuge ![huge one](huge.png) here\n\n"
-                                  "Text ![text one](text.png) here\n\nMissing ![missing one](gone.png) here\n\n"
+                                  "Text ![text one](text.png) here\n\nCut ![cut one](cut.jpg) here\n\n"
+                                  "Missing ![missing one](gone.png) here\n\n"
                                   "Web ![web one](https://example.com/p.png) here\n\nAgain ![empty again](empty.png)",
                                   "Doc", folder.url(), MarkdownTheme::githubLight, 16, "github"),
                               MarkdownTheme::githubLight);
     const QString layer = testing::pdfText(made.data).simplified();
     for (const char* line :
          {"Empty [empty one] here", "Folder [folder one] here", "Huge [huge one] here", "Text [text one] here",
-          "Missing [missing one] here", "Web [web one] here", "Again [empty again]"})
+          "Cut [cut one] here", "Missing [missing one] here", "Web [web one] here", "Again [empty again]"})
         EXPECT_TRUE(layer.contains(QString::fromUtf8(line))) << line << "\nin: " << layer.toStdString();
     EXPECT_EQ(testing::pdfImageCount(made.data), 1);
     EXPECT_EQ(testing::qpdfCheck(made.data).exitCode, 0);
@@ -962,6 +966,7 @@ TEST(ExportPDF, PicturesThatCannotBeDrawnAreNamedWithTheirReasons) {
         {folder.file("x.png"), Reason::folder, {}},
         {folder.file("huge.png"), Reason::tooManyPixels, {30'000, 30'000}},
         {folder.file("text.png"), Reason::notAPicture, {}},
+        {folder.file("cut.jpg"), Reason::cutShort, {}},
         {folder.file("gone.png"), Reason::missing, {}},
         {"https://example.com/p.png", Reason::remote, {}},
     };

@@ -16,6 +16,7 @@
 #include "platform/text/FlexibleImageAttachment.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -489,6 +490,48 @@ TEST(DocumentScreen, BackgroundPictureBlurredBehindText) {
     ASSERT_TRUE(testing::waitUntil([&] { return background.picture().has_value(); }));
     QCoreApplication::processEvents();
     shoot(&background, QStringLiteral("document-background-picture.png"));
+}
+
+// A picture whose file was cut short (a PNG with 20 KB of its bytes, as a
+// download that stopped leaves it) shows in the window as a missing one
+// does: its link text in place, the text after it right below, where a
+// placeholder of the picture's size stood for good; the whole photograph
+// beside it shows.
+TEST(DocumentScreen, ACutOffPictureShowsItsTextAndTheTextAfterItRightBelow) {
+    auto settings = testing::makeThemeManager(MarkdownTheme::githubLight);
+    testing::Folder folder;
+    folder.write("cut.png", testing::noisyPicture({1000, 800}, "png").left(20 * 1024));
+    folder.write("whole.jpg", testing::noisyPicture({1000, 800}, "jpeg"));
+    const std::string text =
+        "# Holiday\n\n![holiday photo](cut.png)\n\nRight below the cut one.\n\n![holiday photo](missing.png)\n\n"
+        "Right below the missing one.\n\n![whole photo](whole.jpg)\n\nThe end.\n";
+    QWidget window;
+    window.resize(900, 1100);
+    MarkdownReaderViewUnified screen(MarkdownDocument(text), *settings, folder.url("holiday.md"), &window);
+    ASSERT_TRUE(showFilling(window, screen));
+    ASSERT_TRUE(settled(screen));
+    const QImage shown = window.grab().toImage();
+    shoot(&window, QStringLiteral("document-cut-off-picture.png"));
+
+    platform::RichTextView& rich = *screen.textView()->textView();
+    const std::vector<qsizetype> pictures = picturePositions(rich);
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto at = [&](const char* words) {
+        const auto found = rich.document().find(QString::fromUtf8(words), 0, rich.document().characterCount());
+        EXPECT_TRUE(found) << words;
+        return found ? found->start : 0;
+    };
+    const auto below = [&](const char* words) { return rich.lineRect(at(words)); };
+    const qsizetype missing = at("[holiday photo]");
+    // The same words, drawn alike, and the text after each as near.
+    const QImage cutLine = lineShown(shown, window, rich, pictures[0]);
+    const QImage missingLine = lineShown(shown, window, rich, missing);
+    EXPECT_EQ(cutLine, missingLine);
+    EXPECT_EQ(below("Right below the cut one.").top() - rich.lineRect(pictures[0]).bottom(),
+              below("Right below the missing one.").top() - rich.lineRect(missing).bottom());
+    EXPECT_EQ(inkBands(cutLine), 1);
+    // The whole photograph stands at its size.
+    EXPECT_GT(rich.lineRect(pictures[1]).height(), 400);
 }
 
 // Remote pictures under the "ask" policy: placeholders and the prompt, with

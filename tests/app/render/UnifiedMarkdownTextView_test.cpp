@@ -13,6 +13,7 @@
 #include "platform/text/AttributedString.h"
 #include "platform/text/RichTextView.h"
 #include "tests/app/render/RenderTestSupport.h"
+#include "tests/app/shell/ShellFixture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -646,10 +647,9 @@ std::string photoIn(const QTemporaryDir& folder, const QString& name, const QCol
 
 // The first screen's heading, line, diagram and formula are made first, and
 // then its photograph; photographs further down wait until all of that is
-// in. The photograph's place has its size from the start: the text below it
-// stays where it is when it comes, and the screen shows its pixels there. A
-// new text of the document shows the photographs at once, decoding none
-// again.
+// in, and one beyond reach until the reader comes near. The photograph's place has its size from the start: the text
+// below it stays where it is when it comes, and the screen shows its pixels there. A new text of the document shows the
+// photographs at once, decoding none again.
 TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) {
     QTemporaryDir folder;
     std::string text = "# Trip\n\nA line of text.\n\n```mermaid\nd0\n```\n\n```math\nf0\n```\n\n![near](" +
@@ -701,17 +701,23 @@ TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) 
     EXPECT_NE(rich.viewport()->grab().toImage().pixelColor(middle).red(), 255);
 
     log->letGo(log->holdPhotos);
-    ASSERT_TRUE(waitUntil([&] {
-        return std::none_of(pictures.begin(), pictures.end(), [](const auto& p) { return p->showsStandIn(); }) &&
+    // Those within reach of the view come next; the farthest waits for the
+    // reader.
+    const auto in = [&](std::initializer_list<std::size_t> which) {
+        return std::none_of(which.begin(), which.end(), [&](std::size_t i) { return pictures[i]->showsStandIn(); }) &&
                !view.isMakingPictures();
-    }));
+    };
+    ASSERT_TRUE(waitUntil([&] { return in({2, 3, 4}); }));
+    EXPECT_TRUE(pictures[5]->showsStandIn());
     // Those further down only once the one on screen was in.
-    for (const char* far : {"far0", "far1", "far2"}) EXPECT_GT(log->indexOf(far), log->indexOf("near-done")) << far;
+    for (const char* far : {"far0", "far1"}) EXPECT_GT(log->indexOf(far), log->indexOf("near-done")) << far;
     EXPECT_EQ(rich.lineRect(near->positions().front()), place);
     EXPECT_EQ(rich.lineRect(below), line);
     const QColor shown = rich.viewport()->grab().toImage().pixelColor(middle);
     EXPECT_GT(shown.red(), 230);
     EXPECT_LT(shown.blue(), 30);
+    rich.scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return in({2, 3, 4, 5}); }));
 
     // A new text of the document comes with its photographs.
     const std::size_t made = log->taken().size();
@@ -722,6 +728,178 @@ TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) 
     for (std::size_t i : {2u, 3u, 4u, 5u}) EXPECT_FALSE(again[i]->showsStandIn()) << i;
     ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
     EXPECT_EQ(log->taken().size(), made);
+}
+
+// How many times the log shows a photograph's decoding begun.
+std::size_t decodingsOf(MakingLog& log, const std::string& name) {
+    const auto taken = log.taken();
+    return std::size_t(std::count(taken.begin(), taken.end(), name));
+}
+
+// Places that show one photograph share its decoded pixels: each file is
+// decoded once, however often the text shows it, and held once.
+TEST(UnifiedMarkdownTextView, PlacesOfOnePhotographShareItsPixels) {
+    QTemporaryDir folder;
+    const std::string files[] = {photoIn(folder, "a", Qt::red), photoIn(folder, "b", Qt::blue)};
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "Part " + std::to_string(i) + ".\n\n![p](" + files[i % 2] + ")\n\n";
+    auto log = std::make_shared<MakingLog>();
+    ViewFixture f;
+    auto& view = f.open(text, loggedMaking(log));
+    for (int part = 0; part < 20; part += 3) {
+        view.textView()->scrollToPosition(positionOfPart(view, part));
+        ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+    }
+    view.textView()->scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+    EXPECT_EQ(decodingsOf(*log, "a"), 1u);
+    EXPECT_EQ(decodingsOf(*log, "b"), 1u);
+    EXPECT_EQ(view.photosHeld(), 2);
+    // Every place shown shows its file's one copy of the pixels.
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), 20u);
+    const QImage screen = view.textView()->viewport()->grab().toImage();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i]->showsStandIn()) continue;
+        EXPECT_EQ(pictures[i]->image().cacheKey(), pictures[i % 2]->image().cacheKey()) << i;
+    }
+    // The last place on screen shows its colour.
+    const QRectF last = view.textView()->lineRect(pictures.back()->positions().front());
+    EXPECT_GT(screen.pixelColor(last.center().toPoint()).blue(), 200);
+}
+
+// Decoded photographs are held within their budget: as the reader goes down
+// a text of photographs, those left far behind are let go for their
+// placeholder (keeping their size), while the one on screen, and those
+// around it, are in; coming back decodes one again.
+TEST(UnifiedMarkdownTextView, PhotographsAreHeldWithinTheirBudget) {
+    QTemporaryDir folder;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::magenta};
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) files.push_back(photoIn(folder, QStringLiteral("p%1").arg(i), colours[i]));
+    std::string text;
+    constexpr int kParts = 12;
+    for (int i = 0; i < kParts; ++i) {
+        text += "Part " + std::to_string(i) + ".\n\n![p](" + files[std::size_t(i % 4)] + ")\n\n";
+        for (int j = 0; j < 60; ++j) text += "Filler " + std::to_string(i) + "." + std::to_string(j) + ".\n\n";
+    }
+    auto log = std::make_shared<MakingLog>();
+    ViewFixture f;
+    auto& view = f.open(text, loggedMaking(log));
+    constexpr qsizetype kDecoded = 800 * 600 * 4;
+    view.setPhotoBudget(kDecoded);
+    const auto pictures = picturesInOrder(view);
+    ASSERT_EQ(pictures.size(), std::size_t(kParts));
+    platform::RichTextView& rich = *view.textView();
+    for (int part = 0; part < kParts; ++part) {
+        SCOPED_TRACE(part);
+        rich.scrollToPosition(positionOfPart(view, part));
+        ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
+        // What is on screen is in, and shows.
+        const auto& picture = pictures[std::size_t(part)];
+        EXPECT_FALSE(picture->showsStandIn());
+        const QRectF place = rich.lineRect(picture->positions().front());
+        const QColor seen = rich.viewport()->grab().toImage().pixelColor(place.center().toPoint());
+        const QColor wanted = colours[part % 4];
+        EXPECT_LE(std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
+                            std::abs(seen.blue() - wanted.blue())}),
+                  8);
+        // Past the budget, only the pictures near the view are held: the
+        // part's and its neighbours'.
+        EXPECT_LE(view.photosHeld(), 3);
+        for (int far = 0; far + 1 < part; ++far) EXPECT_TRUE(pictures[std::size_t(far)]->showsStandIn()) << far;
+    }
+    EXPECT_EQ(pictures.front()->originalSize(), QSizeF(800, 600));
+    // Back at the start, the first photograph is decoded once more.
+    const std::size_t before = decodingsOf(*log, "p0");
+    rich.scrollToStart();
+    ASSERT_TRUE(waitUntil([&] { return !pictures.front()->showsStandIn() && !view.isMakingPictures(); }));
+    EXPECT_EQ(decodingsOf(*log, "p0"), before + 1);
+}
+
+// A picture whose file turns out to hold no whole picture when its turn
+// comes (a download that stopped, a file removed or replaced since the text
+// was built) gives its place back: its link text stands there as it does for
+// a picture missing when the text is built, and the text after it follows
+// right below, instead of a placeholder of the picture's size for good.
+TEST(UnifiedMarkdownTextView, APictureThatCannotBeDecodedShowsItsLinkTextInPlace) {
+    testing::Folder folder;
+    const QByteArray png = testing::noisyPicture({1000, 800}, "png");
+    const QByteArray jpeg = testing::noisyPicture({1000, 800}, "jpeg");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        // Done to the file before its decoding.
+        std::function<void(const QString& path)> late;
+    } cases[] = {
+        {"a PNG with 20 KB of its bytes", png.left(20 * 1024), {}},
+        {"a JPEG cut half way", jpeg.left(jpeg.size() / 2), {}},
+        {"a photograph removed", jpeg, [](const QString& path) { QFile::remove(path); }},
+        {"a photograph replaced by text", jpeg,
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("not a picture any more");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.write("holiday.png", c.bytes);
+        // The file on a line of its own and among words, and a file missing
+        // when the text is built, the same ways.
+        const auto uses = [](const QString& file) {
+            const std::string target = file.toStdString();
+            return "![holiday photo](" + target + ")\n\nRight below.\n\nOn the beach ![holiday photo](" + target +
+                   ") in July.\n\n";
+        };
+        const std::string text = "Before the photo.\n\n" + uses(path) + uses(folder.file("gone.png")) + "The end.\n";
+        UnifiedMarkdownTextView::Services services;
+        services.decodeLocalImage = [late = c.late](const Builder::PendingLocalImage& item) {
+            if (late) late(item.path);
+            return ImageDecodeUtilities::downsampledImage(item.path, item.decodeLimit);
+        };
+        ViewFixture f;
+        auto& view = f.open(text, services);
+        const auto pictures = picturesInOrder(view);
+        ASSERT_EQ(pictures.size(), 2u);
+        ASSERT_TRUE(waitUntil(
+            [&] { return pictures[0]->showsText() && pictures[1]->showsText() && !view.isMakingPictures(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pictures[0]->text(), QStringLiteral("[holiday photo]"));
+
+        platform::RichTextView& rich = *view.textView();
+        const QString shown = shownText(view);
+        const qsizetype missing = shown.indexOf("[holiday photo]");
+        const qsizetype missingAmongWords = shown.indexOf("[holiday photo]", missing + 1);
+        ASSERT_GE(missingAmongWords, 0);
+        const QImage screen = rich.viewport()->grab().toImage();
+        const auto ink = [&](const QRectF& box) {
+            const QImage part = screen.copy(box.toAlignedRect());
+            QRect bounds;
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x)
+                    if (qGray(part.pixel(x, y)) < 200) bounds |= QRect(x, y, 1, 1);
+            return bounds;
+        };
+        // Each line as tall as the missing picture's, with the same words in
+        // the same places, and the text after it as far below.
+        const qsizetype below[] = {shown.indexOf("Right below."), shown.lastIndexOf("Right below.")};
+        const std::pair<qsizetype, qsizetype> lines[] = {{pictures[0]->positions().front(), missing},
+                                                         {pictures[1]->positions().front(), missingAmongWords}};
+        for (const auto& [at, was] : lines) {
+            const QRectF line = rich.lineRect(at);
+            const QRectF wasLine = rich.lineRect(was);
+            EXPECT_EQ(line.height(), wasLine.height());
+            ASSERT_FALSE(ink(line).isEmpty());
+            EXPECT_EQ(ink(line), ink(wasLine));
+        }
+        EXPECT_EQ(rich.lineRect(below[0]).top() - rich.lineRect(lines[0].first).bottom(),
+                  rich.lineRect(below[1]).top() - rich.lineRect(missing).bottom());
+        // A click there opens the file, as on the missing picture's text.
+        const QRectF line = rich.lineRect(lines[0].first);
+        EXPECT_EQ(rich.anchorAt(QPoint(int(line.left()) + ink(line).center().x(), int(line.center().y()))),
+                  QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    }
 }
 
 // When the reader moves, the photographs on the new screen come next,
@@ -753,9 +931,7 @@ TEST(UnifiedMarkdownTextView, PhotographsFollowTheReader) {
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order[0], "p0");
     EXPECT_EQ(order[1], "p4");
-    ASSERT_TRUE(waitUntil([&] {
-        return std::none_of(pictures.begin(), pictures.end(), [](const auto& p) { return p->showsStandIn(); });
-    }));
+    ASSERT_TRUE(waitUntil([&] { return !view.isMakingPictures(); }));
 }
 
 TEST(UnifiedMarkdownTextView, UnderAskNothingDownloadsUntilTheReaderAgrees) {
@@ -1043,8 +1219,7 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
             } else {
                 // Right-to-left text runs from its column's right: both of its
                 // ends lie inside the column.
-                const double right =
-                    c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
+                const double right = c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
                 for (const qsizetype edge : {start, end}) {
                     EXPECT_GE(spot(edge).x, headerX[std::size_t(c)] - 0.5) << c;
                     EXPECT_LT(spot(edge).x, right) << c;

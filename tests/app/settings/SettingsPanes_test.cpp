@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -407,6 +408,59 @@ TEST(SettingsPanes, BackgroundImageRowShowsWhatTheStoreHolds) {
     section.toggle()->click();
     EXPECT_FALSE(f.theme->useBackgroundImage());
     EXPECT_EQ(f.theme->blurRadius(), 40);
+}
+
+// A file that is not a whole picture (text named .png, a JPEG cut off half
+// way, which Qt would take and paint grey) is refused with a message the
+// user sees, naming the file and why; the picture before it stays.
+TEST(SettingsPanes, AFileThatIsNotAWholePictureIsRefusedAloud) {
+    SettingsFixture f;
+    QString chosen = f.folder.filePath("first.png");
+    QImage first(64, 48, QImage::Format_RGB32);
+    first.fill(Qt::red);
+    ASSERT_TRUE(first.save(chosen));
+    f.images->setFileChooser([&](QWidget*) { return std::optional<QUrl>(QUrl::fromLocalFile(chosen)); });
+    f.showTab(f.view().appearance());
+    BackgroundImageControls& section = *f.view().appearance()->backgroundImageControls();
+    section.toggle()->click();
+    section.selectButton()->click();
+    const QString stored = f.images->backgroundImageURL()->toLocalFile();
+    const auto storedBytes = [&] {
+        QFile file(stored);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = storedBytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    const QByteArray jpeg = testing::noisyPicture({640, 480}, "jpeg");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } refused[] = {
+        {"notes.png", "plain text, not a picture", "is not an image"},
+        {"cut.jpg", jpeg.left(jpeg.size() / 2), "ends before its picture does"},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        chosen = f.folder.filePath(file.name);
+        QFile out(chosen);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.bytes);
+        out.close();
+        section.selectButton()->click();
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(testing::waitUntil([&] {
+            alert = f.view().window()->findChild<QMessageBox*>(QStringLiteral("backgroundImageRefused"));
+            return alert && alert->isVisible();
+        }));
+        EXPECT_TRUE(alert->informativeText().contains(file.name)) << alert->informativeText().toStdString();
+        EXPECT_TRUE(alert->informativeText().contains(file.why)) << alert->informativeText().toStdString();
+        alert->close();
+        testing::flushDeletes();
+        EXPECT_EQ(storedBytes(), before);
+        EXPECT_TRUE(section.checkMark()->isVisible());
+    }
 }
 
 // A picture chosen or removed in the settings shows at once in every open

@@ -22,6 +22,9 @@ namespace folivo::testing {
 // The bytes of an RGBA PNG file that claims the size in its header, with
 // next to no pixel data: refused before anything of that size is allocated.
 QByteArray pngClaiming(int width, int height);
+// A picture file's bytes in a format Qt writes: a picture of that size in
+// noisy colours, so that it takes about the bytes a photograph does.
+QByteArray noisyPicture(QSize size, const char* format);
 
 // A temporary folder that writes files by relative path.
 class Folder {
