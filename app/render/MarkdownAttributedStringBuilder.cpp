@@ -705,9 +705,10 @@ double Context::cellWidth(const std::string& cell, int weight, const AttributedS
     return found->second;
 }
 
-// Whether a text holds a letter of a right-to-left script, or a mark that
-// opens right-to-left text.
-bool hasRightToLeft(const QString& text) {
+// Whether a text holds a letter of a right-to-left script (or a mark that
+// opens right-to-left text), or with `rightToLeft` false one of a
+// left-to-right script.
+bool hasLettersOf(const QString& text, bool rightToLeft) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t point = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -720,7 +721,14 @@ bool hasRightToLeft(const QString& text) {
             case QChar::DirRLE:
             case QChar::DirRLO:
             case QChar::DirRLI:
-                return true;
+                if (rightToLeft) return true;
+                break;
+            case QChar::DirL:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirLRI:
+                if (!rightToLeft) return true;
+                break;
             default:
                 break;
         }
@@ -734,15 +742,25 @@ bool hasRightToLeft(const QString& text) {
 // columns and the view scrolls sideways. A picture that arrives later wider
 // than its placeholder pushes the rest of its row on to the next stop.
 //
+// Every row is laid out in the table's direction (its first column on the
+// right when the table reads from right to left), never in the one its own
+// first letter would give it; a cell's right-to-left words still read from
+// right to left. A tab parts the text on either side for the bidirectional
+// algorithm, so no cell's words run into the next cell's.
+//
 // Qt measures each tab by walking the rest of its paragraph, so a row's
 // layout, painting and hit tests cost the square of its columns (a row of
 // 4,000 took seconds, one of 20,000 minutes). A row of a table wider than
 // Builder::tabbedColumnsLimit therefore parts its cells by spaces, each
 // widened by letter spacing to end exactly where its tab would stop: set in
 // the same 1/64 pixel steps as Qt's own positions, so the columns line up as
-// with tabs, at a cost that grows with the cells.
+// with tabs, at a cost that grows with the cells. A space does not part the
+// text as a tab does: a row holding letters against the table's direction
+// gets a mark of the table's direction after each space, which only the
+// layout sees (copy and find leave it out).
 void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& writer) {
     const double size = context.metrics.smallSize;
+    const bool rightToLeft = block.isRightToLeft();
     std::vector<std::vector<AttributedString>> rows(block.rows.size());
     std::vector<std::vector<double>> cellWidths(block.rows.size());
     std::vector<double> widths;
@@ -765,49 +783,68 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         stops.push_back(stop);
     }
     const bool tabbed = widths.size() <= Builder::tabbedColumnsLimit;
+    style.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     if (tabbed) {
+        // Qt counts a right-to-left paragraph's stops from its right edge and
+        // turns each tab's side there: a stop where the text after it starts
+        // is a right tab to it.
+        const auto side = rightToLeft ? QTextOption::RightTab : QTextOption::LeftTab;
         QList<QTextOption::Tab> tabs;
-        for (const double at : stops) tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+        for (const double at : stops) tabs << QTextOption::Tab(at, side);
         style.setTabPositions(tabs);
-    } else {
-        // Columns run from the left whatever the cells' script.
-        style.setLayoutDirection(Qt::LeftToRight);
     }
     style.setNonBreakableLines(true);
     // Qt places text in steps of 1/64 pixel.
     const auto steps = [](double x) { return std::llround(x * 64); };
+    const long long tableWidth =
+        steps(stops.empty() ? std::ceil(widths.empty() ? 0 : widths.back()) : stops.back() + std::ceil(widths.back()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const QTextCharFormat separatorFormat =
             context.coloredFont(Context::textLook, size, r == 0 ? QFont::DemiBold : QFont::Normal);
-        const long long space = tabbed ? 0 : steps(QFontMetricsF(separatorFormat.font()).horizontalAdvance(u' '));
+        const long long space = steps(QFontMetricsF(separatorFormat.font()).horizontalAdvance(u' '));
         // A spacer per width, shared by the cells that need that width.
         std::unordered_map<long long, QTextCharFormat> spacers;
-        bool rightToLeft = false;
+        const auto spacer = [&](long long room) -> const QTextCharFormat& {
+            auto [found, fresh] = spacers.try_emplace(room, separatorFormat);
+            if (fresh) {
+                found->second.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                found->second.setFontLetterSpacing(double(room - space) / 64);
+            }
+            return found->second;
+        };
+        bool against = false;
         if (!tabbed) {
-            for (const AttributedString& cell : rows[r]) rightToLeft = rightToLeft || hasRightToLeft(cell.text());
+            for (const AttributedString& cell : rows[r]) against = against || hasLettersOf(cell.text(), !rightToLeft);
         }
+        QTextCharFormat markFormat = separatorFormat;
+        markFormat.setProperty(platform::ChunkedDocument::layoutOnlyKey, true);
+        const QString mark = rightToLeft ? QStringLiteral("\u200F") : QStringLiteral("\u200E");
         AttributedString row;
         long long x = 0;
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             if (c > 0 && tabbed) {
                 row.append(u"\t", separatorFormat);
+                x = std::max(x, steps(stops[c - 1]));
             } else if (c > 0) {
                 // To the column's start, or no room at all when the cells
                 // before came out wider than measured.
                 const long long room = std::max(steps(stops[c - 1]) - x, 0LL);
-                auto [spacer, fresh] = spacers.try_emplace(room, separatorFormat);
-                if (fresh) {
-                    spacer->second.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                    spacer->second.setFontLetterSpacing(double(room - space) / 64);
-                }
-                row.append(u" ", spacer->second);
-                // A left-to-right mark keeps right-to-left cells beside each
-                // other in their columns' order.
-                if (rightToLeft) row.append(u"\u200E", separatorFormat);
+                row.append(u" ", spacer(room));
+                if (against) row.append(mark, markFormat);
                 x += room;
             }
             row.append(rows[r][c]);
             x += steps(cellWidths[r][c]);
+        }
+        // A line wider than the view starts at its left edge, so the rows of
+        // a right-to-left table line up there only when they are all as
+        // wide as the table: a shorter one ends in room to its width (the
+        // mark after it keeps that room from being a line's trailing space).
+        if (rightToLeft && x < tableWidth) {
+            QTextCharFormat filler = spacer(tableWidth - x);
+            filler.setProperty(platform::ChunkedDocument::layoutOnlyKey, true);
+            row.append(u" ", filler);
+            row.append(mark, markFormat);
         }
         writeInline(writer, std::move(row), style);
     }

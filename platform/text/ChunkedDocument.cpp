@@ -317,6 +317,66 @@ QString ChunkedDocument::rawTextWithCuts(int chunk) const {
     return raw;
 }
 
+std::vector<qsizetype> ChunkedDocument::layoutOnlyPositions(int chunk) const {
+    std::vector<qsizetype> positions;
+    const auto layoutOnly = [](const QTextFormat& format) { return format.boolProperty(layoutOnlyKey); };
+    const Chunk& part = chunks_[std::size_t(chunk)];
+    if (part.document) {
+        const QList<QTextFormat> formats = part.document->allFormats();
+        if (std::none_of(formats.begin(), formats.end(), layoutOnly)) return positions;
+        for (QTextBlock block = part.document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid() || !layoutOnly(fragment.charFormat())) continue;
+                for (int k = 0; k < fragment.length(); ++k) positions.push_back(fragment.position() + k);
+            }
+        }
+        return positions;
+    }
+    const Text& text = *part.text;
+    if (std::none_of(text.formats.begin(), text.formats.end(), layoutOnly)) return positions;
+    qsizetype at = 0;
+    std::size_t run = 0;
+    for (const Text::Block& block : text.blocks) {
+        for (std::uint32_t k = 0; k < block.runs; ++k, ++run) {
+            const Text::Run& piece = text.runs[run];
+            if (layoutOnly(text.formats[piece.format])) {
+                for (std::uint32_t c = 0; c < piece.length; ++c) positions.push_back(at + c);
+            }
+            at += piece.length;
+        }
+        ++at;  // the break after the block
+    }
+    return positions;
+}
+
+ChunkedDocument::ReadText ChunkedDocument::readText(int chunk) const {
+    ReadText read;
+    read.text = rawTextWithCuts(chunk);
+    read.dropped = layoutOnlyPositions(chunk);
+    if (read.dropped.empty()) return read;
+    QString kept;
+    kept.reserve(read.text.size());
+    qsizetype from = 0;
+    for (const qsizetype at : read.dropped) {
+        kept += QStringView(read.text).mid(from, at - from);
+        from = at + 1;
+    }
+    kept += QStringView(read.text).mid(from);
+    read.text = std::move(kept);
+    return read;
+}
+
+qsizetype ChunkedDocument::ReadText::chunkPosition(qsizetype at) const {
+    std::size_t before = 0;
+    while (before < dropped.size() && dropped[before] <= at + qsizetype(before)) ++before;
+    return at + qsizetype(before);
+}
+
+qsizetype ChunkedDocument::ReadText::textPosition(qsizetype position) const {
+    return position - qsizetype(std::lower_bound(dropped.begin(), dropped.end(), position) - dropped.begin());
+}
+
 QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
     from = std::clamp<qsizetype>(from, 0, characterCount());
     to = std::clamp<qsizetype>(to, from, characterCount());
@@ -327,7 +387,9 @@ QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
         const qsizetype localFrom = std::max<qsizetype>(from - chunkStart(i), 0);
         const qsizetype localTo = std::min<qsizetype>(to - chunkStart(i), count);
         if (localFrom < std::min(localTo, last)) {
-            text += QStringView(rawTextWithCuts(i)).mid(localFrom, std::min(localTo, last) - localFrom);
+            const ReadText read = readText(i);
+            const qsizetype start = read.textPosition(localFrom);
+            text += QStringView(read.text).mid(start, read.textPosition(std::min(localTo, last)) - start);
         }
         // The break that ends the chunk, when the range runs over it.
         if (localTo > last && i + 1 < chunkCount())
@@ -402,12 +464,12 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
         flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // The characters of the chunk after the one searched, when a cut
     // paragraph goes on there; kept for that chunk's own turn.
-    std::optional<QString> next;
+    std::optional<ReadText> next;
     for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
         const int localFrom = int(std::max<qsizetype>(from - chunkStart(i), 0));
         std::optional<Range> local;
         const bool nextContinues = i + 1 < chunkCount() && isContinuation(i + 1, 0);
-        std::optional<QString> own = std::exchange(next, std::nullopt);
+        std::optional<ReadText> own = std::exchange(next, std::nullopt);
         if (ownSearch && !chunks_[std::size_t(i)].continues && !nextContinues) {
             const QTextCursor found = chunk(i).find(text, localFrom, flags);
             if (!found.isNull()) local = Range{found.selectionStart(), found.selectionEnd()};
@@ -415,14 +477,23 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
             // Blocks of a cut paragraph are searched as the one line they
             // are, on into the next chunk when the paragraph goes on there;
             // a match never spans other breaks (a query holds none).
-            QString raw = own ? std::move(*own) : rawTextWithCuts(i);
+            if (!own) own = readText(i);
+            QString raw = own->text;
             const qsizetype ownLength = raw.size() + 1;
             if (nextContinues) {
-                next = rawTextWithCuts(i + 1);
-                raw += u' ' + next->left(text.size() - 1);
+                next = readText(i + 1);
+                raw += u' ' + next->text.left(text.size() - 1);
             }
-            const qsizetype at = raw.indexOf(text, localFrom, sensitivity);
-            if (at >= 0 && at < ownLength) local = Range{at, at + text.size()};
+            // A place in `raw` as a position in the chunk: its own
+            // characters, the break after them, or on in the next chunk.
+            const qsizetype breakAt = own->text.size() + qsizetype(own->dropped.size());
+            const auto inChunk = [&](qsizetype at) {
+                if (at < own->text.size()) return own->chunkPosition(at);
+                if (at == own->text.size()) return breakAt;
+                return breakAt + 1 + next->chunkPosition(at - own->text.size() - 1);
+            };
+            const qsizetype at = raw.indexOf(text, own->textPosition(localFrom), sensitivity);
+            if (at >= 0 && at < ownLength) local = Range{inChunk(at), inChunk(at + text.size() - 1) + 1};
         }
         if (!local) continue;
         const Range range{chunkStart(i) + local->start, chunkStart(i) + local->end};

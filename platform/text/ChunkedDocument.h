@@ -56,6 +56,10 @@ public:
     // long to lay out in one go). The break between them is that space:
     // plain text, find and the joined document see a space there.
     static constexpr int continuesParagraphKey = QTextFormat::UserProperty + 0x30;
+    // A character format property: the character is there for the layout
+    // alone (a direction mark that keeps a table's cells in their columns),
+    // not part of the text: plain text and find leave it out.
+    static constexpr int layoutOnlyKey = QTextFormat::UserProperty + 0x31;
 
     // A chunk's bare text: what a QTextDocument would be made of, in the
     // order a cursor writes it. Each block has its formats and its number of
@@ -214,6 +218,21 @@ private:
         // Whether a block of it goes on the paragraph before.
         bool continues = false;
     };
+    // A chunk's text as plain text and find read it: its cut breaks as
+    // spaces (other breaks stay), without the characters only the layout
+    // sees, whose positions in the chunk `dropped` holds in order.
+    struct ReadText {
+        QString text;
+        std::vector<qsizetype> dropped;
+        // The position in the chunk of a character of `text`.
+        qsizetype chunkPosition(qsizetype at) const;
+        // Where in `text` the characters from a position in the chunk on
+        // begin.
+        qsizetype textPosition(qsizetype position) const;
+    };
+    ReadText readText(int chunk) const;
+    // The positions of a chunk's characters that only the layout sees.
+    std::vector<qsizetype> layoutOnlyPositions(int chunk) const;
     bool isContinuation(int chunk, qsizetype localPosition) const;
     // A chunk's characters, its cut breaks as spaces (other breaks stay).
     QString rawTextWithCuts(int chunk) const;

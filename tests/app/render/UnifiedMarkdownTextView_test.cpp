@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QThreadPool>
 
 #include <atomic>
@@ -1043,8 +1045,7 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
             } else {
                 // Right-to-left text runs from its column's right: both of its
                 // ends lie inside the column.
-                const double right =
-                    c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
+                const double right = c + 1 < columns ? headerX[std::size_t(c + 1)] : std::numeric_limits<double>::max();
                 for (const qsizetype edge : {start, end}) {
                     EXPECT_GE(spot(edge).x, headerX[std::size_t(c)] - 0.5) << c;
                     EXPECT_LT(spot(edge).x, right) << c;
@@ -1072,6 +1073,163 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
         }
     }
     EXPECT_GT(ink, 20);
+}
+
+// Every row stands in the table's columns, in the table's direction, whatever
+// script its cells hold: rows that start with a number and an Arabic or
+// Hebrew name, right-to-left and Latin values side by side, empty cells,
+// under a Latin header (columns from the left) and under an Arabic one
+// (columns from the right), tabbed (up to 32 columns) and spaced (more).
+// Each cell's text lies inside its column; on the screen each row's ink lies
+// within the table, ink in every column a row has a value in. Copying a row
+// gives its cells with no direction marks between them.
+TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirection) {
+    const QString sara = QStringLiteral("\u0633\u0627\u0631\u0629"),
+                  shalom = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+    const QString cairo = QStringLiteral("\u0627\u0644\u0642\u0627\u0647\u0631\u0629"),
+                  ali = QStringLiteral("\u0639\u0644\u064a");
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows;
+        bool rightToLeft;
+    };
+    std::vector<Case> cases = {
+        {"latin header",
+         {{"#", "Name", "City"},
+          {"1", sara, "Cairo"},
+          {"2", "Omar", cairo},
+          {"3", shalom + " " + shalom, "Tel Aviv"},
+          {"", "empty", ""},
+          {"4", ali + " 12", sara + " " + ali}},
+         false},
+        {"arabic header",
+         {{QStringLiteral("\u0631\u0642\u0645"), QStringLiteral("\u0627\u0644\u0627\u0633\u0645"), cairo},
+          {"1", "Omar", "Cairo"},
+          {"2", sara, cairo},
+          {"3", "", "Tel Aviv"}},
+         true},
+    };
+    // The same with more columns than tabs serve: values of both directions
+    // side by side.
+    for (int c = 0; c < 2; ++c) {
+        Case wide = cases[std::size_t(c)];
+        wide.name = c == 0 ? "latin header, 40 columns" : "arabic header, 40 columns";
+        for (int extra = 3; extra < 40; ++extra) {
+            for (std::size_t r = 0; r < wide.rows.size(); ++r) {
+                wide.rows[r] << (r == 0 ? (c == 0 ? QStringLiteral("h%1").arg(extra) : ali + QString::number(extra))
+                                 : extra % 2 == 0 ? ali
+                                                  : QString::number(extra * r));
+            }
+        }
+        cases.push_back(std::move(wide));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "Before.\n\n";
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            text += "|";
+            for (const QString& cell : c.rows[r]) text += " " + cell.toStdString() + " |";
+            text += r == 0 ? "\n|" + std::string(c.rows[r].size() * 4, '-') + "|\n" : "\n";
+        }
+        text += "\nAfter.\n";
+        ViewFixture f;
+        auto& view = f.open(text);
+        platform::RichTextView& rich = *view.textView();
+        view.resize(3000, 800);
+        ASSERT_TRUE(waitUntil([&] { return rich.viewport()->width() > 2800; }));
+        QCoreApplication::processEvents();
+        const QString shown = shownText(view);
+        // Each cell's start and its text's extent on the screen.
+        struct Cell {
+            qsizetype start = 0;
+            double left = 0, right = 0;
+        };
+        std::vector<std::vector<Cell>> cells;
+        qsizetype at = shown.indexOf(c.rows[0][0]);
+        for (const QStringList& row : c.rows) {
+            if (!cells.empty()) at = shown.indexOf('\n', at) + 1;
+            cells.emplace_back();
+            for (const QString& value : row) {
+                const qsizetype start = value.isEmpty() ? at : shown.indexOf(value, at);
+                ASSERT_GE(start, at) << value.toStdString();
+                Cell cell{start, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+                // The glyphs of its characters, wherever the bidirectional
+                // order puts them.
+                const platform::ChunkedDocument& document = rich.document();
+                const int chunk = document.chunkAt(start);
+                const int local = int(start - document.chunkStart(chunk));
+                const QTextBlock block = document.chunk(chunk).findBlock(local);
+                for (const QGlyphRun& run : block.layout()->glyphRuns(local - block.position(), int(value.size()))) {
+                    const QRectF box = run.boundingRect().translated(block.layout()->position());
+                    cell.left = std::min(cell.left, box.left());
+                    cell.right = std::max(cell.right, box.right());
+                }
+                cells.back().push_back(cell);
+                at = start + value.size();
+            }
+        }
+        // The columns' bounds, from the header's cells: each column runs from
+        // where its header begins to where the next one's does.
+        const std::size_t columns = c.rows[0].size();
+        const auto column = [&](std::size_t index) {
+            const double outer =
+                c.rightToLeft ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
+            const double start = c.rightToLeft ? cells[0][index].right : cells[0][index].left;
+            const double next =
+                index + 1 < columns ? (c.rightToLeft ? cells[0][index + 1].right : cells[0][index + 1].left) : outer;
+            return c.rightToLeft ? std::pair{next, start} : std::pair{start, next};
+        };
+        double tableLeft = std::numeric_limits<double>::max(), tableRight = std::numeric_limits<double>::lowest();
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            for (std::size_t k = 0; k < columns; ++k) {
+                if (c.rows[r][int(k)].isEmpty()) continue;
+                const auto [left, right] = column(k);
+                EXPECT_GE(cells[r][k].left, left - 0.5) << k;
+                EXPECT_LE(cells[r][k].right, right + 0.5) << k;
+                tableLeft = std::min(tableLeft, cells[r][k].left);
+                tableRight = std::max(tableRight, cells[r][k].right);
+            }
+        }
+        ASSERT_LT(tableRight - rich.contentX(), rich.viewport()->width());
+
+        const QImage screen = rich.viewport()->grab().toImage();
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            const QRectF line = rich.lineRect(cells[r][0].start);
+            ASSERT_FALSE(line.isEmpty());
+            std::vector<int> inColumn(columns, 0);
+            int outside = 0;
+            for (int y = int(line.top()); y < int(line.bottom()); ++y) {
+                for (int x = 0; x < screen.width(); ++x) {
+                    if (screen.pixelColor(x, y).lightness() >= 128) continue;
+                    const double textX = x + rich.contentX();
+                    if (textX < tableLeft - 4 || textX > tableRight + 4) ++outside;
+                    for (std::size_t k = 0; k < columns; ++k) {
+                        const auto [left, right] = column(k);
+                        if (textX >= left - 1 && textX <= std::min(right, tableRight) + 1) ++inColumn[k];
+                    }
+                }
+            }
+            EXPECT_EQ(outside, 0);
+            if (outside) {
+                screen.save(QString("/tmp/tw/dbg%1.png").arg(r));
+                for (auto& cc : cells[r])
+                    fprintf(stderr, "DBG %g %g\n", cc.left - rich.contentX(), cc.right - rich.contentX());
+                fprintf(stderr, "DBG table %g %g line %g %g\n", tableLeft, tableRight, line.top(), line.bottom());
+            }
+            for (std::size_t k = 0; k < columns; ++k) {
+                if (!c.rows[r][int(k)].isEmpty()) {
+                    EXPECT_GT(inColumn[k], 0) << k;
+                }
+            }
+            // Copied, the row is its values and what parts them.
+            rich.setSelection(cells[r][0].start, shown.indexOf('\n', cells[r][0].start));
+            const QString copied = rich.selectedText();
+            EXPECT_FALSE(copied.contains(QChar(0x200E)) || copied.contains(QChar(0x200F))) << copied.toStdString();
+            EXPECT_EQ(copied, c.rows[r].join(columns <= 32 ? "\t" : " ")) << copied.toStdString();
+        }
+    }
 }
 
 // A rebuild (the file changed further down, or another theme) keeps the
