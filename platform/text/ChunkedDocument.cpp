@@ -272,21 +272,43 @@ int ChunkedDocument::chunkAt(qsizetype position) const {
     return std::max(0, int(after - chunks_.begin()) - 1);
 }
 
-bool ChunkedDocument::isContinuation(int chunk, qsizetype localPosition) const {
+QString ChunkedDocument::cutText(const QTextBlockFormat& format) {
+    if (!format.hasProperty(cutCharacterKey)) return QStringLiteral(" ");
+    const int character = format.intProperty(cutCharacterKey);
+    return character > 0 ? QString(QChar(char16_t(character))) : QString();
+}
+
+std::optional<QString> ChunkedDocument::cutBreakBefore(int chunk) const {
     const Chunk& part = chunks_[std::size_t(chunk)];
-    if (!part.continues) return false;
+    if (!part.continues) return std::nullopt;
+    const QTextBlockFormat format =
+        part.document ? part.document->begin().blockFormat()
+                      : (part.text->blocks.empty() ? QTextBlockFormat() : part.text->blockFormat(part.text->blocks[0]));
+    if (!format.boolProperty(continuesParagraphKey)) return std::nullopt;
+    return cutText(format);
+}
+
+std::vector<std::pair<qsizetype, QString>> ChunkedDocument::cutBreaks(int chunk) const {
+    std::vector<std::pair<qsizetype, QString>> breaks;
+    const Chunk& part = chunks_[std::size_t(chunk)];
+    if (!part.continues) return breaks;
     if (part.document) {
-        const QTextBlock block = part.document->findBlock(int(localPosition));
-        return block.isValid() && block.position() == localPosition &&
-               block.blockFormat().boolProperty(continuesParagraphKey);
+        for (QTextBlock block = part.document->begin().next(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (format.boolProperty(continuesParagraphKey)) breaks.emplace_back(block.position() - 1, cutText(format));
+        }
+        return breaks;
     }
     qsizetype at = 0;
-    for (const Text::Block& block : part.text->blocks) {
-        if (at == localPosition) return part.text->blockFormat(block).boolProperty(continuesParagraphKey);
-        if (at > localPosition) return false;
+    for (std::size_t b = 0; b < part.text->blocks.size(); ++b) {
+        const Text::Block& block = part.text->blocks[b];
+        if (b > 0) {
+            const QTextBlockFormat format = part.text->blockFormat(block);
+            if (format.boolProperty(continuesParagraphKey)) breaks.emplace_back(at - 1, cutText(format));
+        }
         at += block.length + 1;
     }
-    return false;
+    return breaks;
 }
 
 QString ChunkedDocument::rawText(int chunk) const {
@@ -301,18 +323,6 @@ QString ChunkedDocument::rawText(int chunk) const {
         if (b > 0) raw += QChar(QChar::ParagraphSeparator);
         raw += QStringView(characters).mid(at, text.blocks[b].length);
         at += text.blocks[b].length;
-    }
-    return raw;
-}
-
-QString ChunkedDocument::rawTextWithCuts(int chunk) const {
-    QString raw = rawText(chunk);
-    if (!chunks_[std::size_t(chunk)].continues) return raw;
-    QChar* characters = raw.data();
-    const QChar* const end = characters + raw.size();
-    for (QChar* c = characters; (c = std::find(c, const_cast<QChar*>(end), QChar(QChar::ParagraphSeparator))) != end;
-         ++c) {
-        if (isContinuation(chunk, c - characters + 1)) *c = u' ';
     }
     return raw;
 }
@@ -352,8 +362,19 @@ std::vector<qsizetype> ChunkedDocument::layoutOnlyPositions(int chunk) const {
 
 ChunkedDocument::ReadText ChunkedDocument::readText(int chunk) const {
     ReadText read;
-    read.text = rawTextWithCuts(chunk);
+    read.text = rawText(chunk);
     read.dropped = layoutOnlyPositions(chunk);
+    // The breaks of a cut paragraph read as what they stand for.
+    bool dropsBreaks = false;
+    for (const auto& [at, text] : cutBreaks(chunk)) {
+        if (text.isEmpty()) {
+            read.dropped.push_back(at);
+            dropsBreaks = true;
+        } else {
+            read.text[at] = text.front();
+        }
+    }
+    if (dropsBreaks) std::sort(read.dropped.begin(), read.dropped.end());
     if (read.dropped.empty()) return read;
     QString kept;
     kept.reserve(read.text.size());
@@ -393,7 +414,7 @@ QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
         }
         // The break that ends the chunk, when the range runs over it.
         if (localTo > last && i + 1 < chunkCount())
-            text += isContinuation(i + 1, 0) ? QChar(u' ') : QChar(QChar::ParagraphSeparator);
+            text += cutBreakBefore(i + 1).value_or(QString(QChar(QChar::ParagraphSeparator)));
     }
     QString plain;
     plain.reserve(text.size());
@@ -468,7 +489,8 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
     for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
         const int localFrom = int(std::max<qsizetype>(from - chunkStart(i), 0));
         std::optional<Range> local;
-        const bool nextContinues = i + 1 < chunkCount() && isContinuation(i + 1, 0);
+        const std::optional<QString> joint = i + 1 < chunkCount() ? cutBreakBefore(i + 1) : std::nullopt;
+        const bool nextContinues = joint.has_value();
         std::optional<ReadText> own = std::exchange(next, std::nullopt);
         if (ownSearch && !chunks_[std::size_t(i)].continues && !nextContinues) {
             const QTextCursor found = chunk(i).find(text, localFrom, flags);
@@ -482,15 +504,16 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
             const qsizetype ownLength = raw.size() + 1;
             if (nextContinues) {
                 next = readText(i + 1);
-                raw += u' ' + next->text.left(text.size() - 1);
+                raw += *joint + next->text.left(text.size() - 1);
             }
             // A place in `raw` as a position in the chunk: its own
             // characters, the break after them, or on in the next chunk.
             const qsizetype breakAt = own->text.size() + qsizetype(own->dropped.size());
+            const qsizetype jointLength = joint ? joint->size() : 1;
             const auto inChunk = [&](qsizetype at) {
                 if (at < own->text.size()) return own->chunkPosition(at);
-                if (at == own->text.size()) return breakAt;
-                return breakAt + 1 + next->chunkPosition(at - own->text.size() - 1);
+                if (at < own->text.size() + jointLength) return breakAt;
+                return breakAt + 1 + next->chunkPosition(at - own->text.size() - jointLength);
             };
             const qsizetype at = raw.indexOf(text, own->textPosition(localFrom), sensitivity);
             if (at >= 0 && at < ownLength) local = Range{inChunk(at), inChunk(at + text.size() - 1) + 1};
@@ -521,7 +544,7 @@ std::unique_ptr<QTextDocument> ChunkedDocument::joined() const {
                 first = false;
             } else if (block.blockFormat().boolProperty(continuesParagraphKey)) {
                 // One paragraph again, with the spacing of its last piece.
-                cursor.insertText(QStringLiteral(" "), block.charFormat());
+                cursor.insertText(cutText(block.blockFormat()), block.charFormat());
                 cursor.setBlockFormat(block.blockFormat());
             } else {
                 cursor.insertBlock(block.blockFormat(), block.charFormat());

@@ -1075,6 +1075,141 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
     EXPECT_GT(ink, 20);
 }
 
+// A row too long to lay out as one line (a pasted log of a third of a
+// megabyte in one cell, a run of letters with no space, tens of thousands of
+// columns) goes on in lines below it: each a line that does not wrap, of a
+// few thousand characters, starting where the column of its first character
+// starts (from the right in a right-to-left table), the cells after a long
+// one still in their columns; copy and find read the row as it was written,
+// over every place it goes on below.
+TEST(UnifiedMarkdownTextView, ARowTooLongForOneLineGoesOnInItsColumns) {
+    const auto words = [](const QString& first, qsizetype length) {
+        QString text = first;
+        for (int word = 0; text.size() < length; ++word) text += QStringLiteral(" w%1").arg(word * 7919 % 100000);
+        return text;
+    };
+    QString blob;
+    for (int i = 0; blob.size() < Builder::longestTableRow + 1000; ++i) blob += QChar(u'A' + i * 7 % 26);
+    const QString alef = QStringLiteral("\u0627\u0644\u0641");
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows;
+        bool rightToLeft = false;
+    };
+    std::vector<Case> cases = {
+        {"a long cell between two",
+         {{"#", "Notes", "End"}, {"r1", words("log", Builder::longestTableRow + 5000), "end"}}},
+        {"a long cell of letters", {{"#", "Data"}, {"r1", blob}}},
+        {"a right-to-left table",
+         {{alef, QStringLiteral("\u0628\u0627\u0621")},
+          {QStringLiteral("\u0635\u0641"), words(alef, Builder::longestTableRow + 10)}},
+         true},
+    };
+    {
+        Case many{"many columns", {{}, {}}};
+        for (int c = 0; c < 40000; ++c) {
+            many.rows[0] << QStringLiteral("h%1").arg(c);
+            many.rows[1] << QString::number(c * 7919 % 100000);
+        }
+        cases.push_back(std::move(many));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "Before.\n\n";
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            text += "|";
+            for (const QString& cell : c.rows[r]) text += " " + cell.toStdString() + " |";
+            text += r == 0 ? "\n|" + std::string(c.rows[r].size() * 4, '-') + "|\n" : "\n";
+        }
+        text += "\nAfter.\n";
+        ViewFixture f;
+        auto& view = f.open(text);
+        platform::RichTextView& rich = *view.textView();
+        const platform::ChunkedDocument& document = rich.document();
+        const QString shown = shownText(view);
+        const QString separator = std::size_t(c.rows[0].size()) <= Builder::tabbedColumnsLimit ? "\t" : " ";
+        // Where each column starts: where its header's text starts.
+        std::vector<qsizetype> headers;
+        qsizetype at = shown.indexOf(c.rows[0][0]);
+        for (const QString& header : c.rows[0]) {
+            at = shown.indexOf(header, at);
+            headers.push_back(at);
+            at += header.size();
+        }
+        const auto column = [&](std::size_t index) {
+            rich.scrollToPosition(headers[index]);
+            return spotOf(rich, headers[index]).x;
+        };
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            const QStringList& cells = c.rows[r];
+            const qsizetype start = shown.indexOf(cells[0], r == 0 ? 0 : shown.indexOf(c.rows[r - 1].back()));
+            ASSERT_GE(start, 0);
+            // Where the row's lines start, in order, and where it ends.
+            const int chunk = document.chunkAt(start);
+            QTextBlock block = document.chunk(chunk).findBlock(int(start - document.chunkStart(chunk)));
+            std::vector<qsizetype> lines{start};
+            qsizetype end = start + block.length() - 1;
+            for (int part = chunk; part < document.chunkCount();) {
+                block = block.next();
+                if (!block.isValid()) {
+                    if (++part == document.chunkCount()) break;
+                    block = document.chunk(part).begin();
+                }
+                if (!block.blockFormat().boolProperty(platform::ChunkedDocument::continuesParagraphKey)) break;
+                lines.push_back(document.chunkStart(part) + block.position());
+                end = lines.back() + block.length() - 1;
+            }
+            const QString row = cells.join(separator);
+            EXPECT_EQ(lines.size() > 1, row.size() > Builder::longestTableRow) << lines.size();
+            rich.setSelection(start, end);
+            EXPECT_EQ(rich.selectedText(), row);
+            // Each line stays one line, starts where the column of its first
+            // character starts, and holds that column's text.
+            std::size_t cell = 0;
+            for (const qsizetype position : lines) {
+                QString first = document.plainText(position, position + 12);
+                if (first.startsWith(separator)) first.remove(0, 1);
+                first = first.section(separator, 0, 0).left(6);
+                while (cell < std::size_t(cells.size()) && cells[int(cell)] != first &&
+                       !(first.size() == 6 && cells[int(cell)].contains(first))) {
+                    ++cell;
+                }
+                ASSERT_LT(cell, std::size_t(cells.size())) << first.toStdString();
+                const double columnX = column(cell);
+                rich.scrollToPosition(position);
+                const int part = document.chunkAt(position);
+                ASSERT_TRUE(rich.isChunkLaidOut(part));
+                const QTextBlock line = document.chunk(part).findBlock(int(position - document.chunkStart(part)));
+                ASSERT_EQ(line.layout()->lineCount(), 1);
+                if (lines.size() > 1) {
+                    EXPECT_LE(line.length(), 2 * Builder::tableRowPiece + 4);
+                }
+                // A right-to-left line starts at its right, however its words
+                // run.
+                const double x =
+                    c.rightToLeft
+                        ? line.layout()->position().x() + line.layout()->lineAt(0).naturalTextRect().right()
+                        : spotOf(rich, position + (document.plainText(position, position + 1) == separator)).x;
+                EXPECT_NEAR(x, columnX, 0.5) << first.toStdString();
+            }
+            if (r > 0 && cells.size() == 3) {
+                const qsizetype last = shown.lastIndexOf(cells.back(), end);
+                const double columnX = column(headers.size() - 1);
+                rich.scrollToPosition(last);
+                EXPECT_NEAR(spotOf(rich, last).x, columnX, 0.5);
+            }
+            // Found wherever it goes on below.
+            for (qsizetype from = 0; from + 40 < row.size(); from += 997) {
+                const QString query = row.mid(from, 40);
+                const auto found = document.find(query, start, end + 1);
+                ASSERT_TRUE(found) << from;
+                EXPECT_EQ(document.plainText(found->start, found->end), query) << from;
+            }
+        }
+    }
+}
+
 // Every row stands in the table's columns, in the table's direction, whatever
 // script its cells hold: rows that start with a number and an Arabic or
 // Hebrew name, right-to-left and Latin values side by side, empty cells,
