@@ -1075,6 +1075,17 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
     EXPECT_GT(ink, 20);
 }
 
+// A table of these rows (the first its header) between two lines of text.
+std::string tableBetweenLines(const std::vector<QStringList>& rows) {
+    std::string text = "Before.\n\n";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        text += "|";
+        for (const QString& cell : rows[r]) text += " " + cell.toStdString() + " |";
+        text += r == 0 ? "\n|" + std::string(rows[r].size() * 4, '-') + "|\n" : "\n";
+    }
+    return text + "\nAfter.\n";
+}
+
 // A row too long to lay out as one line (a pasted log of a third of a
 // megabyte in one cell, a run of letters with no space, tens of thousands of
 // columns) goes on in lines below it: each a line that does not wrap, of a
@@ -1115,15 +1126,8 @@ TEST(UnifiedMarkdownTextView, ARowTooLongForOneLineGoesOnInItsColumns) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string text = "Before.\n\n";
-        for (std::size_t r = 0; r < c.rows.size(); ++r) {
-            text += "|";
-            for (const QString& cell : c.rows[r]) text += " " + cell.toStdString() + " |";
-            text += r == 0 ? "\n|" + std::string(c.rows[r].size() * 4, '-') + "|\n" : "\n";
-        }
-        text += "\nAfter.\n";
         ViewFixture f;
-        auto& view = f.open(text);
+        auto& view = f.open(tableBetweenLines(c.rows));
         platform::RichTextView& rich = *view.textView();
         const platform::ChunkedDocument& document = rich.document();
         const QString shown = shownText(view);
@@ -1260,15 +1264,8 @@ TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirectio
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string text = "Before.\n\n";
-        for (std::size_t r = 0; r < c.rows.size(); ++r) {
-            text += "|";
-            for (const QString& cell : c.rows[r]) text += " " + cell.toStdString() + " |";
-            text += r == 0 ? "\n|" + std::string(c.rows[r].size() * 4, '-') + "|\n" : "\n";
-        }
-        text += "\nAfter.\n";
         ViewFixture f;
-        auto& view = f.open(text);
+        auto& view = f.open(tableBetweenLines(c.rows));
         platform::RichTextView& rich = *view.textView();
         view.resize(3000, 800);
         ASSERT_TRUE(waitUntil([&] { return rich.viewport()->width() > 2800; }));
