@@ -543,9 +543,13 @@ std::unique_ptr<QTextDocument> ChunkedDocument::joined() const {
                 cursor.setBlockCharFormat(block.charFormat());
                 first = false;
             } else if (block.blockFormat().boolProperty(continuesParagraphKey)) {
-                // One paragraph again, with the spacing of its last piece.
+                // One paragraph again, in the format of its first piece (a
+                // later line of a cut table row stands indented) with the
+                // spacing of its last.
                 cursor.insertText(cutText(block.blockFormat()), block.charFormat());
-                cursor.setBlockFormat(block.blockFormat());
+                QTextBlockFormat format = cursor.blockFormat();
+                format.setBottomMargin(block.blockFormat().bottomMargin());
+                cursor.setBlockFormat(format);
             } else {
                 cursor.insertBlock(block.blockFormat(), block.charFormat());
             }

@@ -1203,6 +1203,13 @@ TEST(UnifiedMarkdownTextView, ARowTooLongForOneLineGoesOnInItsColumns) {
                 rich.scrollToPosition(last);
                 EXPECT_NEAR(spotOf(rich, last).x, columnX, 0.5);
             }
+            // Joined for printing, one paragraph again, not indented.
+            if (!c.rightToLeft && separator == "\t") {
+                const auto joined = document.joined();
+                const QTextBlock whole = joined->findBlock(int(start));
+                EXPECT_EQ(whole.text(), row);
+                EXPECT_EQ(whole.blockFormat().leftMargin(), 0);
+            }
             // Found wherever it goes on below.
             for (qsizetype from = 0; from + 40 < row.size(); from += 997) {
                 const QString query = row.mid(from, 40);
