@@ -34,6 +34,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -1298,10 +1299,23 @@ TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirectio
                 const int chunk = document.chunkAt(start);
                 const int local = int(start - document.chunkStart(chunk));
                 const QTextBlock block = document.chunk(chunk).findBlock(local);
-                for (const QGlyphRun& run : block.layout()->glyphRuns(local - block.position(), int(value.size()))) {
-                    const QRectF box = run.boundingRect().translated(block.layout()->position());
-                    cell.left = std::min(cell.left, box.left());
-                    cell.right = std::max(cell.right, box.right());
+                // Where the characters [from, from + length) of the cell stand.
+                const auto extent = [&](qsizetype from, qsizetype length) {
+                    std::pair<double, double> span{std::numeric_limits<double>::max(),
+                                                   std::numeric_limits<double>::lowest()};
+                    for (const QGlyphRun& run :
+                         block.layout()->glyphRuns(int(local - block.position() + from), int(length))) {
+                        const QRectF box = run.boundingRect().translated(block.layout()->position());
+                        span = {std::min(span.first, box.left()), std::max(span.second, box.right())};
+                    }
+                    return span;
+                };
+                std::tie(cell.left, cell.right) = extent(0, value.size());
+                // Its right-to-left words still read from right to left: the
+                // first stands right of the last.
+                const qsizetype space = value.lastIndexOf(' ');
+                if (space > 0 && value.isRightToLeft()) {
+                    EXPECT_GT(extent(0, 1).first, extent(space + 1, 1).second) << value.toStdString();
                 }
                 cells.back().push_back(cell);
                 at = start + value.size();
