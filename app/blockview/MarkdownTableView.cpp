@@ -1,6 +1,7 @@
 // A table block as a bordered grid.
 #include "app/blockview/MarkdownTableView.h"
 
+#include "app/document/MarkdownBlock.h"
 #include "platform/Units.h"
 
 #include <QApplication>
@@ -27,15 +28,17 @@ bool isDark(MarkdownTheme theme) {
 }
 
 // A cell: its text as written, with its separators drawn over its edges.
+// The text starts at the cell's edge that leads in the table's direction,
+// not in the direction its own first letter would give it.
 class TableCell : public QLabel {
 public:
-    TableCell(const QString& text, bool header, bool trailingSeparator, double fontSize, MarkdownTheme theme,
-              QWidget* parent)
+    TableCell(const QString& text, bool header, bool trailingSeparator, bool rightToLeft, double fontSize,
+              MarkdownTheme theme, QWidget* parent)
         : QLabel(parent), trailingSeparator_(trailingSeparator), border_(MarkdownTableView::borderColor(theme)) {
         setTextFormat(Qt::PlainText);
         setText(text);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
         const int vertical = header ? 14 : 12;
         setContentsMargins(16, vertical, 16, vertical);
         QFont font(QApplication::font().family());
@@ -101,6 +104,10 @@ MarkdownTableView::MarkdownTableView(std::vector<std::vector<std::string>> rows,
       theme_(theme),
       scroll_(new QScrollArea(this)),
       grid_(new Grid(theme, nullptr)) {
+    // The grid's columns, each cell's text and the scroll area run in the
+    // table's direction, whatever the application's.
+    const bool rightToLeft = MarkdownBlock::Table::isRightToLeft(rows_);
+    setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -119,8 +126,8 @@ MarkdownTableView::MarkdownTableView(std::vector<std::vector<std::string>> rows,
     cells_.resize(rows_.size());
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         for (std::size_t c = 0; c < rows_[r].size(); ++c) {
-            auto* cell =
-                new TableCell(QString::fromStdString(rows_[r][c]), r == 0, c + 1 < columns, fontSize_, theme_, grid_);
+            auto* cell = new TableCell(QString::fromStdString(rows_[r][c]), r == 0, c + 1 < columns, rightToLeft,
+                                       fontSize_, theme_, grid_);
             layout->addWidget(cell, int(r), int(c));
             cells_[r].push_back(cell);
         }

@@ -5,7 +5,41 @@
 #include "base/Overloaded.h"
 #include "base/Unicode.h"
 
+#include <unicode/uchar.h>
+
 namespace folivo {
+
+bool MarkdownBlock::Table::isRightToLeft(const std::vector<std::vector<std::string>>& rows) {
+    for (const auto& row : rows) {
+        for (const std::string& cell : row) {
+            // Text between an isolate's start and its end has no say, as in
+            // the bidirectional algorithm's choice of a paragraph's direction.
+            int isolates = 0;
+            for (std::size_t i = 0; i < cell.size();) {
+                switch (u_charDirection(UChar32(base::nextCodePoint(cell, i)))) {
+                    case U_LEFT_TO_RIGHT:
+                        if (isolates == 0) return false;
+                        break;
+                    case U_RIGHT_TO_LEFT:
+                    case U_RIGHT_TO_LEFT_ARABIC:
+                        if (isolates == 0) return true;
+                        break;
+                    case U_LEFT_TO_RIGHT_ISOLATE:
+                    case U_RIGHT_TO_LEFT_ISOLATE:
+                    case U_FIRST_STRONG_ISOLATE:
+                        ++isolates;
+                        break;
+                    case U_POP_DIRECTIONAL_ISOLATE:
+                        if (isolates > 0) --isolates;
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 std::string MarkdownBlock::id() const {
     const std::string line = base::formatInteger(lineNumber);

@@ -26,6 +26,14 @@ struct MarkdownBlock {
     };
     struct Table {
         std::vector<std::vector<std::string>> rows;  // the header is the first row
+        // Whether the table reads from right to left, its first column on the
+        // right: the first letter of its text that has a direction (the
+        // header's, then the other rows', cell by cell) is of a right-to-left
+        // script. Every row takes the table's direction, whatever script its
+        // own cells begin with; a table without such a letter reads from
+        // left to right.
+        bool isRightToLeft() const { return isRightToLeft(rows); }
+        static bool isRightToLeft(const std::vector<std::vector<std::string>>& rows);
         bool operator==(const Table&) const = default;
     };
     struct CodeBlock {

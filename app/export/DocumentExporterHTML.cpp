@@ -100,6 +100,13 @@ constexpr std::string_view kStyleRules = R"(        body {
         video { max-width: 100%; border-radius: 6px; }
         .muted { color: var(--muted); })";
 
+// A table that reads from right to left starts each cell's text at the
+// cell's right and draws its separators on the cells' left. Written only
+// for a document that holds such a table.
+constexpr std::string_view kRightToLeftTableRules =
+    R"(        table[dir="rtl"] th, table[dir="rtl"] td { text-align: right; border-right: none; border-left: 0.5px solid var(--table-border); }
+        table[dir="rtl"] tr th:last-child, table[dir="rtl"] tr td:last-child { border-left: none; })";
+
 // The type sizes: the font size times a factor, rounded half away from zero.
 constexpr std::pair<std::string_view, double> kTypeSizes[] = {
     {"--fs", 1.0}, {"--h1", 2.0},      {"--h2", 1.8},
@@ -171,7 +178,8 @@ std::string imageElement(std::string_view url, std::string_view alt, const std::
     return R"(<img src=")" + attributeTarget(url, baseURL) + R"(" alt=")" + DocumentExporter::escaped(alt) + R"(">)";
 }
 
-std::string tablePiece(const std::vector<std::vector<std::string>>& rows, const std::optional<QUrl>& baseURL) {
+std::string tablePiece(const MarkdownBlock::Table& table, const std::optional<QUrl>& baseURL) {
+    const auto& rows = table.rows;
     if (rows.empty()) return R"(<div class="table-wrap"></div>)";
     auto row = [&](const std::vector<std::string>& cells, std::string_view cell) {
         std::string out;
@@ -183,8 +191,10 @@ std::string tablePiece(const std::vector<std::vector<std::string>>& rows, const 
         if (i > 1) body += '\n';
         body += row(rows[i], "td");
     }
-    const std::string table = element("thead", row(rows.front(), "th")) + element("tbody", body);
-    return R"(<div class="table-wrap">)" + element("table", table) + "</div>";
+    const std::string content = element("thead", row(rows.front(), "th")) + element("tbody", body);
+    // Its columns in the table's direction, as the screen shows them.
+    if (table.isRightToLeft()) return R"(<div class="table-wrap"><table dir="rtl">)" + content + "</table></div>";
+    return R"(<div class="table-wrap">)" + element("table", content) + "</div>";
 }
 
 // `ids` are the heading's anchor names: the first is the heading's id, the
@@ -206,7 +216,7 @@ std::string blockPiece(const MarkdownBlock& block, const std::optional<QUrl>& ba
     if (const auto* paragraph = block.as<MarkdownBlock::Paragraph>()) return element("p", inlineOf(paragraph->text));
     if (const auto* raw = block.as<MarkdownBlock::RawLine>()) return element("p", inlineOf(raw->text));
     if (const auto* item = block.as<MarkdownBlock::ListItem>()) return element("li", inlineOf(item->text));
-    if (const auto* table = block.as<MarkdownBlock::Table>()) return tablePiece(table->rows, baseURL);
+    if (const auto* table = block.as<MarkdownBlock::Table>()) return tablePiece(*table, baseURL);
     if (const auto* code = block.as<MarkdownBlock::CodeBlock>()) {
         std::string open = "<code";
         if (code->lang && !code->lang->empty())
@@ -244,7 +254,8 @@ std::vector<std::pair<std::int64_t, std::vector<std::string>>> headingIDs(std::s
 
 // Appends the body's pieces joined by line feeds, consecutive list items
 // inside one list.
-void appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
+// Whether it wrote a table that reads from right to left.
+bool appendBody(std::string& out, std::string_view markdown, const std::optional<QUrl>& baseURL) {
     const std::vector<std::pair<std::int64_t, std::vector<std::string>>> ids = headingIDs(markdown);
     const std::vector<std::string> none;
     std::size_t nextID = 0;
@@ -255,7 +266,9 @@ void appendBody(std::string& out, std::string_view markdown, const std::optional
         first = false;
     };
     bool insideList = false;
+    bool rightToLeft = false;
     for (const MarkdownBlock& block : MarkdownBlockParser::parse(markdown)) {
+        if (const auto* table = block.as<MarkdownBlock::Table>()) rightToLeft = rightToLeft || table->isRightToLeft();
         const bool item = block.is<MarkdownBlock::ListItem>();
         if (item && !insideList) add("<ul>");
         if (!item && insideList) add("</ul>");
@@ -268,6 +281,7 @@ void appendBody(std::string& out, std::string_view markdown, const std::optional
         add(blockPiece(block, baseURL, *id));
     }
     if (insideList) add("</ul>");
+    return rightToLeft;
 }
 
 // The scheme a browser reads at the start of a target, in lower case, or none
@@ -348,9 +362,12 @@ std::string DocumentExporter::htmlDocument(std::string_view markdown, std::strin
     const std::optional<CodeBlockColors> code = codeThemeColors(codeTheme);
 
     const std::string body = FrontMatterParser::parse(markdown).body;
-    std::string out;
+    std::string pieces;
     // Markup and escapes make the body about a third longer than its text.
-    out.reserve(kStyleRules.size() + 2048 + body.size() + body.size() / 2);
+    pieces.reserve(body.size() + body.size() / 2);
+    const bool rightToLeftTables = appendBody(pieces, body, baseURL);
+    std::string out;
+    out.reserve(kStyleRules.size() + kRightToLeftTableRules.size() + 2048 + pieces.size());
     const auto line = [&out](int indent, std::string_view text) {
         if (!out.empty()) out += '\n';
         out.append(std::size_t(indent), ' ');
@@ -382,11 +399,12 @@ std::string DocumentExporter::htmlDocument(std::string_view markdown, std::strin
     for (const auto& [name, factor] : kTypeSizes) variable(name, pixels(fontSize, factor));
     line(8, "}");
     line(0, kStyleRules);
+    if (rightToLeftTables) line(0, kRightToLeftTableRules);
     line(4, "</style>");
     line(0, "</head>");
     line(0, "<body>");
     line(4, "");
-    appendBody(out, body, baseURL);
+    out += pieces;
     line(0, "</body>");
     line(0, "</html>");
     return out;

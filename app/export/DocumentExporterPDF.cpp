@@ -217,7 +217,8 @@ std::string htmlForQt(const std::string& html, StyleValues& values, PdfPictures&
         out += resolvedStyle(html.substr(styleStart, styleEnd - styleStart), values);
         at = styleEnd;
     }
-    constexpr std::string_view tableOpen = R"(<div class="table-wrap"><table>)";
+    // The start of a table's tag, whatever its attributes.
+    constexpr std::string_view tableOpen = R"(<div class="table-wrap"><table)";
     constexpr std::string_view tableClose = "</table></div>";
     constexpr std::string_view pictureOpen = R"(<img src=")", pictureAlt = R"(" alt=")";
     bool insidePre = false;
@@ -243,7 +244,7 @@ std::string htmlForQt(const std::string& html, StyleValues& values, PdfPictures&
             }
             at += end;
         } else if (rest.starts_with(tableOpen)) {
-            out += "<table>";
+            out += "<table";
             at += tableOpen.size();
         } else if (rest.starts_with(tableClose)) {
             out += "</table>";

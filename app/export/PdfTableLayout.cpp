@@ -418,6 +418,30 @@ void setWidths(QTextDocument& document, QTextTable& table, const std::vector<dou
     reformat(document, changes);
 }
 
+// A table that reads from right to left with its columns in that order,
+// made anew in its place: Qt lays a table's columns out from the left
+// whatever its direction. Each cell's text starts at the cell's right, and
+// Qt's own "right" in a right-to-left paragraph is its left.
+void mirror(QTextDocument& document, QTextTable& table) {
+    std::vector<int> columns(std::size_t(table.columns()));
+    for (int i = 0; i < table.columns(); ++i) columns[std::size_t(i)] = table.columns() - 1 - i;
+    QTextTable* mirrored = sliceAfter(document, table, columns, table);
+    QTextTableFormat format = table.format();
+    QList<QTextLength> widths = format.columnWidthConstraints();
+    std::reverse(widths.begin(), widths.end());
+    format.setColumnWidthConstraints(widths);
+    mirrored->setFormat(format);
+    forEachCell(*mirrored, [&](const QTextTableCell& cell, int) {
+        forEachParagraph(document, cell, [&](const QTextBlock& block) {
+            QTextBlockFormat paragraph = block.blockFormat();
+            paragraph.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+            QTextCursor(block).setBlockFormat(paragraph);
+        });
+    });
+    // Removing every row removes the table.
+    table.removeRows(0, table.rows());
+}
+
 void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
     if (table.columns() <= 0 || table.rows() <= 0) return;
     const double room = columnWidth - frameWidth(table.format(), table.columns());
@@ -435,6 +459,9 @@ void fitTable(QTextDocument& document, QTextTable& table, double columnWidth) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const double sliceRoom = columnWidth - frameWidth(tables[i]->format(), int(parts[i].size()));
         setWidths(document, *tables[i], columnWidths(columns, parts[i], sliceRoom));
+    }
+    if (table.format().layoutDirection() == Qt::RightToLeft) {
+        for (QTextTable* slice : tables) mirror(document, *slice);
     }
 }
 

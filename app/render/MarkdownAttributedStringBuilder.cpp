@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlockFormat>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextFrame>
 #include <QThread>
@@ -186,11 +187,19 @@ void appendStyledRun(AttributedString& out, const InlineTextSegment& segment, co
 }
 
 // One paragraph of output: its characters (no line break), the format of the
-// line break that ends it and its block format.
+// line break that ends it and its block format; for a line that never wraps
+// but is too long to lay out in one go, where it goes on below.
 struct Paragraph {
+    // The character at `at` becomes the break before a line of the
+    // paragraph's own, in `format`.
+    struct Cut {
+        qsizetype at = 0;
+        QTextBlockFormat format;
+    };
     AttributedString text;
     QTextCharFormat newlineFormat;
     QTextBlockFormat blockFormat;
+    std::vector<Cut> cuts = {};
 };
 
 // Appends paragraphs through one cursor to a row of chunk documents, counting
@@ -223,11 +232,11 @@ public:
         // break between two blocks that mark themselves as one paragraph, so
         // positions stay those of the whole paragraph and copy and find see
         // the space. Only the last piece keeps the paragraph's spacing below.
-        // A line that never wraps (a table's row) is one line however long:
-        // it has no breaks to find, and a cut would move the rest of its
-        // cells to a line below.
-        const std::vector<qsizetype> cuts =
-            paragraph.blockFormat.nonBreakableLines() ? std::vector<qsizetype>{} : displayCuts(text);
+        // A line that never wraps (a table's row) has no breaks to find: it
+        // is cut only where its writer says.
+        std::vector<qsizetype> cuts;
+        for (const Paragraph::Cut& cut : paragraph.cuts) cuts.push_back(cut.at);
+        if (paragraph.cuts.empty() && !paragraph.blockFormat.nonBreakableLines()) cuts = displayCuts(text);
         QTextBlockFormat pieceFormat = paragraph.blockFormat;
         if (!cuts.empty()) pieceFormat.setBottomMargin(0);
         // The break before a paragraph is written with it, so the new block
@@ -256,12 +265,16 @@ public:
             position_ += pieceEnd + 1 - pieceStart;
             pieceStart = pieceEnd + 1;
             QTextBlockFormat continuation = c + 1 < cuts.size() ? pieceFormat : paragraph.blockFormat;
+            if (!paragraph.cuts.empty()) {
+                continuation = paragraph.cuts[c].format;
+                if (c + 1 < cuts.size()) continuation.setBottomMargin(0);
+            }
             continuation.setProperty(platform::ChunkedDocument::continuesParagraphKey, true);
             if (chunkIsLongEnough()) {
                 closeChunk();
                 startChunk();
             }
-            beginBlock(continuation, runFormatAt(runs, pieceStart, blockCharFormat));
+            beginBlock(continuation, runFormatAt(runs, run, pieceStart, blockCharFormat));
         }
         lastNewlineFormat_ = paragraph.newlineFormat;
         position_ += text.size() + 1 - pieceStart;
@@ -305,10 +318,12 @@ private:
         return cuts;
     }
 
-    static const QTextCharFormat& runFormatAt(const std::vector<AttributedString::Run>& runs, qsizetype at,
-                                              const QTextCharFormat& fallback) {
-        for (const auto& run : runs) {
-            if (run.start <= at && at < run.end()) return run.format;
+    // The format of the run that holds a position, looked for from the run
+    // `from` on (the runs before end before it).
+    static const QTextCharFormat& runFormatAt(const std::vector<AttributedString::Run>& runs, std::size_t from,
+                                              qsizetype at, const QTextCharFormat& fallback) {
+        for (std::size_t run = from; run < runs.size(); ++run) {
+            if (runs[run].start <= at && at < runs[run].end()) return runs[run].format;
         }
         return fallback;
     }
@@ -711,9 +726,10 @@ double Context::cellWidth(const std::string& cell, int weight, const AttributedS
     return found->second;
 }
 
-// Whether a text holds a letter of a right-to-left script, or a mark that
-// opens right-to-left text.
-bool hasRightToLeft(const QString& text) {
+// Whether a text holds a letter of a right-to-left script (or a mark that
+// opens right-to-left text), or with `rightToLeft` false one of a
+// left-to-right script.
+bool hasLettersOf(const QString& text, bool rightToLeft) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t point = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -726,12 +742,62 @@ bool hasRightToLeft(const QString& text) {
             case QChar::DirRLE:
             case QChar::DirRLO:
             case QChar::DirRLI:
-                return true;
+                if (rightToLeft) return true;
+                break;
+            case QChar::DirL:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirLRI:
+                if (!rightToLeft) return true;
+                break;
             default:
                 break;
         }
     }
     return false;
+}
+
+// A stretch of a cell's text that a row cut into lines shows on one line:
+// [start, end), and whether the character before it (a space) parts it
+// from the stretch before, or nothing does (two letters).
+struct CellLine {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool afterSpace = false;
+    double width = 0;
+};
+
+// A cell's text in stretches of at most Builder::tableRowPiece characters,
+// cut at the last space each may end at, or between two letters where there
+// is none.
+std::vector<CellLine> cellLines(const AttributedString& cell, const Context& context) {
+    std::vector<CellLine> lines;
+    const QString& text = cell.text();
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    bool afterSpace = false;
+    while (true) {
+        qsizetype end = text.size();
+        qsizetype next = end;
+        bool space = false;
+        if (end - start > Builder::tableRowPiece) {
+            const qsizetype last = text.lastIndexOf(u' ', start + Builder::tableRowPiece);
+            if (last > start) {
+                end = last;
+                next = last + 1;
+                space = true;
+            } else {
+                letters.setPosition(start + Builder::tableRowPiece);
+                end = letters.isAtBoundary() ? letters.position() : letters.toPreviousBoundary();
+                if (end <= start) end = start + Builder::tableRowPiece;
+                next = end;
+            }
+        }
+        lines.push_back({start, end, afterSpace, widthOf(cell.mid(start, end - start), context)});
+        if (end == text.size()) return lines;
+        start = next;
+        afterSpace = space;
+    }
 }
 
 // Each row one paragraph, its cells parted by tabs that stop where the
@@ -740,27 +806,67 @@ bool hasRightToLeft(const QString& text) {
 // columns and the view scrolls sideways. A picture that arrives later wider
 // than its placeholder pushes the rest of its row on to the next stop.
 //
+// Every row is laid out in the table's direction (its first column on the
+// right when the table reads from right to left), never in the one its own
+// first letter would give it; a cell's right-to-left words still read from
+// right to left. A tab parts the text on either side for the bidirectional
+// algorithm, so no cell's words run into the next cell's.
+//
 // Qt measures each tab by walking the rest of its paragraph, so a row's
 // layout, painting and hit tests cost the square of its columns (a row of
 // 4,000 took seconds, one of 20,000 minutes). A row of a table wider than
 // Builder::tabbedColumnsLimit therefore parts its cells by spaces, each
 // widened by letter spacing to end exactly where its tab would stop: set in
 // the same 1/64 pixel steps as Qt's own positions, so the columns line up as
-// with tabs, at a cost that grows with the cells.
+// with tabs, at a cost that grows with the cells. A space does not part the
+// text as a tab does: a row holding letters against the table's direction
+// gets a mark of the table's direction after each space, which only the
+// layout sees (copy and find leave it out).
+//
+// Even so, Qt lays out, paints and hit-tests a line as a whole, in a time
+// that grows with its length: a row longer than Builder::longestTableRow
+// (a megabyte of pasted log in one cell) goes on in lines below it, each
+// one indented to the start of the column it begins in, so that every cell
+// still stands in its column and only the lines near the view cost time.
 void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& writer) {
     const double size = context.metrics.smallSize;
+    const bool rightToLeft = block.isRightToLeft();
     std::vector<std::vector<AttributedString>> rows(block.rows.size());
+    // The width of each cell's last line (its only one unless its row is
+    // cut into lines), and the lines of a cell that its row cuts.
     std::vector<std::vector<double>> cellWidths(block.rows.size());
+    std::vector<std::vector<std::vector<CellLine>>> cellCuts(block.rows.size());
+    std::vector<bool> cutRows(block.rows.size(), false);
+    // Whether a row holds letters against the table's direction.
+    std::vector<bool> against(block.rows.size(), false);
+    std::size_t columns = 0;
+    for (const auto& cells : block.rows) columns = std::max(columns, cells.size());
+    const bool tabbed = columns <= Builder::tabbedColumnsLimit;
     std::vector<double> widths;
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
         const int weight = r == 0 ? QFont::DemiBold : QFont::Normal;
         const auto& cells = block.rows[r];
         if (widths.size() < cells.size()) widths.resize(cells.size(), 0.0);
+        qsizetype length = rightToLeft ? 2 : 0;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             rows[r].push_back(inlineTextWithImages(cells[c], context, size, weight, Builder::tableImageDecodeLimit,
                                                    context.metrics.tableImageHeightLimit));
-            cellWidths[r].push_back(context.cellWidth(cells[c], weight, rows[r].back()));
-            widths[c] = std::max(widths[c], cellWidths[r].back());
+            length += rows[r].back().length() + (c > 0 ? 1 : 0);
+            if (!tabbed) against[r] = against[r] || hasLettersOf(rows[r].back().text(), !rightToLeft);
+        }
+        if (against[r] && cells.size() > 1) length += qsizetype(cells.size()) - 1;
+        cutRows[r] = length > Builder::longestTableRow;
+        cellCuts[r].resize(cells.size());
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const AttributedString& cell = rows[r][c];
+            if (cutRows[r] && cell.length() > Builder::tableRowPiece) {
+                cellCuts[r][c] = cellLines(cell, context);
+                for (const CellLine& line : cellCuts[r][c]) widths[c] = std::max(widths[c], line.width);
+                cellWidths[r].push_back(cellCuts[r][c].back().width);
+            } else {
+                cellWidths[r].push_back(context.cellWidth(cells[c], weight, cell));
+                widths[c] = std::max(widths[c], cellWidths[r].back());
+            }
         }
     }
     QTextBlockFormat style = context.blockStyle(context.metrics.bodySpacing);
@@ -770,52 +876,134 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         stop += std::ceil(widths[c]) + Builder::tableColumnGap * size;
         stops.push_back(stop);
     }
-    const bool tabbed = widths.size() <= Builder::tabbedColumnsLimit;
+    style.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    // Qt counts a right-to-left paragraph's stops from its right edge and
+    // turns each tab's side there: a stop where the text after it starts is
+    // a right tab to it.
+    const auto side = rightToLeft ? QTextOption::RightTab : QTextOption::LeftTab;
     if (tabbed) {
         QList<QTextOption::Tab> tabs;
-        for (const double at : stops) tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+        for (const double at : stops) tabs << QTextOption::Tab(at, side);
         style.setTabPositions(tabs);
-    } else {
-        // Columns run from the left whatever the cells' script.
-        style.setLayoutDirection(Qt::LeftToRight);
     }
     style.setNonBreakableLines(true);
     // Qt places text in steps of 1/64 pixel.
     const auto steps = [](double x) { return std::llround(x * 64); };
+    const long long tableWidth =
+        steps(stops.empty() ? std::ceil(widths.empty() ? 0 : widths.back()) : stops.back() + std::ceil(widths.back()));
+    // The format of a line of a cut row that starts `indent` into the row:
+    // its margin on the table's leading side, and the stops after it counted
+    // from there.
+    const auto lineStyle = [&](long long indent, int cutCharacter) {
+        QTextBlockFormat format = style;
+        const double at = double(indent) / 64;
+        if (rightToLeft) {
+            format.setRightMargin(at);
+        } else {
+            format.setLeftMargin(at);
+        }
+        if (tabbed) {
+            QList<QTextOption::Tab> tabs;
+            for (const double position : stops) {
+                if (steps(position) > indent) tabs << QTextOption::Tab(position - at, side);
+            }
+            format.setTabPositions(tabs);
+        }
+        if (cutCharacter != ' ') format.setProperty(platform::ChunkedDocument::cutCharacterKey, cutCharacter);
+        return format;
+    };
+    // The width of a space in the header's weight and in the others', once
+    // one is widened.
+    std::optional<long long> spaces[2];
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const QTextCharFormat separatorFormat =
             context.coloredFont(Context::textLook, size, r == 0 ? QFont::DemiBold : QFont::Normal);
-        const long long space = tabbed ? 0 : steps(QFontMetricsF(separatorFormat.font()).horizontalAdvance(u' '));
+        std::optional<long long>& space = spaces[r == 0 ? 0 : 1];
         // A spacer per width, shared by the cells that need that width.
         std::unordered_map<long long, QTextCharFormat> spacers;
-        bool rightToLeft = false;
-        if (!tabbed) {
-            for (const AttributedString& cell : rows[r]) rightToLeft = rightToLeft || hasRightToLeft(cell.text());
-        }
-        AttributedString row;
-        long long x = 0;
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (c > 0 && tabbed) {
-                row.append(u"\t", separatorFormat);
-            } else if (c > 0) {
-                // To the column's start, or no room at all when the cells
-                // before came out wider than measured.
-                const long long room = std::max(steps(stops[c - 1]) - x, 0LL);
-                auto [spacer, fresh] = spacers.try_emplace(room, separatorFormat);
-                if (fresh) {
-                    spacer->second.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                    spacer->second.setFontLetterSpacing(double(room - space) / 64);
-                }
-                row.append(u" ", spacer->second);
-                // A left-to-right mark keeps right-to-left cells beside each
-                // other in their columns' order.
-                if (rightToLeft) row.append(u"\u200E", separatorFormat);
-                x += room;
+        const auto spacer = [&](long long room) -> const QTextCharFormat& {
+            auto [found, fresh] = spacers.try_emplace(room, separatorFormat);
+            if (fresh) {
+                if (!space) space = steps(QFontMetricsF(separatorFormat.font()).horizontalAdvance(u' '));
+                found->second.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                found->second.setFontLetterSpacing(double(room - *space) / 64);
             }
-            row.append(rows[r][c]);
-            x += steps(cellWidths[r][c]);
+            return found->second;
+        };
+        QTextCharFormat markFormat = separatorFormat;
+        markFormat.setProperty(platform::ChunkedDocument::layoutOnlyKey, true);
+        const QString mark = rightToLeft ? QStringLiteral("\u200F") : QStringLiteral("\u200E");
+        Paragraph row{AttributedString(), QTextCharFormat(), style, {}};
+        AttributedString& text = row.text;
+        // Where the text is set, from the row's start; where its line began.
+        long long x = 0;
+        qsizetype lineStart = 0;
+        // A line wider than the view starts at its left edge, so the lines of
+        // a right-to-left table line up there only when they all reach the
+        // table's far side: a shorter one ends in room to it (the mark after
+        // it keeps that room from being a line's trailing space).
+        const auto endLine = [&] {
+            if (!rightToLeft || x >= tableWidth) return;
+            QTextCharFormat filler = spacer(tableWidth - x);
+            filler.setProperty(platform::ChunkedDocument::layoutOnlyKey, true);
+            text.append(u" ", filler);
+            text.append(mark, markFormat);
+        };
+        // The character just written becomes the break before a line that
+        // starts `indent` into the row.
+        const auto cut = [&](long long indent, int cutCharacter) {
+            row.cuts.push_back({text.length() - 1, lineStyle(indent, cutCharacter)});
+            lineStart = text.length();
+            x = indent;
+        };
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const AttributedString& cell = rows[r][c];
+            const std::vector<CellLine>& lines = cellCuts[r][c];
+            const long long column = c == 0 ? 0 : steps(stops[c - 1]);
+            if (c > 0) {
+                // A cell that would make its line too long starts a line of
+                // its own; a cell cut into lines goes on with its first.
+                if (cutRows[r] && lines.empty() && text.length() > lineStart &&
+                    text.length() - lineStart + cell.length() >= Builder::tableRowPiece) {
+                    endLine();
+                    text.append(tabbed ? u"\t" : u" ", separatorFormat);
+                    cut(column, tabbed ? '\t' : ' ');
+                } else if (tabbed) {
+                    text.append(u"\t", separatorFormat);
+                    x = std::max(x, column);
+                } else {
+                    // To the column's start, or no room at all when the cells
+                    // before came out wider than measured.
+                    const long long room = std::max(column - x, 0LL);
+                    text.append(u" ", spacer(room));
+                    if (against[r]) text.append(mark, markFormat);
+                    x += room;
+                }
+            }
+            if (lines.empty()) {
+                text.append(cell);
+                x += steps(cellWidths[r][c]);
+                continue;
+            }
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                if (k > 0) {
+                    endLine();
+                    if (lines[k].afterSpace) {
+                        text.appendRange(cell, lines[k].start - 1, 1);
+                        cut(column, ' ');
+                    } else {
+                        // A character of no meaning the break takes the place
+                        // of, standing for nothing.
+                        text.append(u"\u200B", markFormat);
+                        cut(column, 0);
+                    }
+                }
+                text.appendRange(cell, lines[k].start, lines[k].end - lines[k].start);
+                x = (k > 0 ? column : x) + steps(lines[k].width);
+            }
         }
-        writeInline(writer, std::move(row), style);
+        endLine();
+        writer.write(row);
     }
 }
 

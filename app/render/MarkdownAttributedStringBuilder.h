@@ -188,6 +188,14 @@ public:
     // not tabs, which Qt sets in a time that grows with the square of a
     // row's cells; the text of such a row copies with spaces between cells.
     static constexpr std::size_t tabbedColumnsLimit = 32;
+    // A table row of more characters than this, which Qt would lay out,
+    // paint and hit-test as one line in a time that grows with its length,
+    // goes on in lines below, each of at most tableRowPiece characters and
+    // starting where the column of its first character starts: between two
+    // cells, or at a space inside a longer cell (between two letters where
+    // a cell has no space).
+    static constexpr qsizetype longestTableRow = qsizetype(1) << 18;
+    static constexpr qsizetype tableRowPiece = 4096;
 
     // Builds with the desktop's environment (call on the GUI thread).
     static BuildResult build(std::string_view markdown, MarkdownTheme theme, const QString& codeTheme,

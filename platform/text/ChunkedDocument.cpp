@@ -272,21 +272,43 @@ int ChunkedDocument::chunkAt(qsizetype position) const {
     return std::max(0, int(after - chunks_.begin()) - 1);
 }
 
-bool ChunkedDocument::isContinuation(int chunk, qsizetype localPosition) const {
+QString ChunkedDocument::cutText(const QTextBlockFormat& format) {
+    if (!format.hasProperty(cutCharacterKey)) return QStringLiteral(" ");
+    const int character = format.intProperty(cutCharacterKey);
+    return character > 0 ? QString(QChar(char16_t(character))) : QString();
+}
+
+std::optional<QString> ChunkedDocument::cutBreakBefore(int chunk) const {
     const Chunk& part = chunks_[std::size_t(chunk)];
-    if (!part.continues) return false;
+    if (!part.continues) return std::nullopt;
+    const QTextBlockFormat format =
+        part.document ? part.document->begin().blockFormat()
+                      : (part.text->blocks.empty() ? QTextBlockFormat() : part.text->blockFormat(part.text->blocks[0]));
+    if (!format.boolProperty(continuesParagraphKey)) return std::nullopt;
+    return cutText(format);
+}
+
+std::vector<std::pair<qsizetype, QString>> ChunkedDocument::cutBreaks(int chunk) const {
+    std::vector<std::pair<qsizetype, QString>> breaks;
+    const Chunk& part = chunks_[std::size_t(chunk)];
+    if (!part.continues) return breaks;
     if (part.document) {
-        const QTextBlock block = part.document->findBlock(int(localPosition));
-        return block.isValid() && block.position() == localPosition &&
-               block.blockFormat().boolProperty(continuesParagraphKey);
+        for (QTextBlock block = part.document->begin().next(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (format.boolProperty(continuesParagraphKey)) breaks.emplace_back(block.position() - 1, cutText(format));
+        }
+        return breaks;
     }
     qsizetype at = 0;
-    for (const Text::Block& block : part.text->blocks) {
-        if (at == localPosition) return part.text->blockFormat(block).boolProperty(continuesParagraphKey);
-        if (at > localPosition) return false;
+    for (std::size_t b = 0; b < part.text->blocks.size(); ++b) {
+        const Text::Block& block = part.text->blocks[b];
+        if (b > 0) {
+            const QTextBlockFormat format = part.text->blockFormat(block);
+            if (format.boolProperty(continuesParagraphKey)) breaks.emplace_back(at - 1, cutText(format));
+        }
         at += block.length + 1;
     }
-    return false;
+    return breaks;
 }
 
 QString ChunkedDocument::rawText(int chunk) const {
@@ -305,16 +327,75 @@ QString ChunkedDocument::rawText(int chunk) const {
     return raw;
 }
 
-QString ChunkedDocument::rawTextWithCuts(int chunk) const {
-    QString raw = rawText(chunk);
-    if (!chunks_[std::size_t(chunk)].continues) return raw;
-    QChar* characters = raw.data();
-    const QChar* const end = characters + raw.size();
-    for (QChar* c = characters; (c = std::find(c, const_cast<QChar*>(end), QChar(QChar::ParagraphSeparator))) != end;
-         ++c) {
-        if (isContinuation(chunk, c - characters + 1)) *c = u' ';
+std::vector<qsizetype> ChunkedDocument::layoutOnlyPositions(int chunk) const {
+    std::vector<qsizetype> positions;
+    const auto layoutOnly = [](const QTextFormat& format) { return format.boolProperty(layoutOnlyKey); };
+    const Chunk& part = chunks_[std::size_t(chunk)];
+    if (part.document) {
+        const QList<QTextFormat> formats = part.document->allFormats();
+        if (std::none_of(formats.begin(), formats.end(), layoutOnly)) return positions;
+        for (QTextBlock block = part.document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid() || !layoutOnly(fragment.charFormat())) continue;
+                for (int k = 0; k < fragment.length(); ++k) positions.push_back(fragment.position() + k);
+            }
+        }
+        return positions;
     }
-    return raw;
+    const Text& text = *part.text;
+    if (std::none_of(text.formats.begin(), text.formats.end(), layoutOnly)) return positions;
+    qsizetype at = 0;
+    std::size_t run = 0;
+    for (const Text::Block& block : text.blocks) {
+        for (std::uint32_t k = 0; k < block.runs; ++k, ++run) {
+            const Text::Run& piece = text.runs[run];
+            if (layoutOnly(text.formats[piece.format])) {
+                for (std::uint32_t c = 0; c < piece.length; ++c) positions.push_back(at + c);
+            }
+            at += piece.length;
+        }
+        ++at;  // the break after the block
+    }
+    return positions;
+}
+
+ChunkedDocument::ReadText ChunkedDocument::readText(int chunk) const {
+    ReadText read;
+    read.text = rawText(chunk);
+    read.dropped = layoutOnlyPositions(chunk);
+    // The breaks of a cut paragraph read as what they stand for.
+    bool dropsBreaks = false;
+    for (const auto& [at, text] : cutBreaks(chunk)) {
+        if (text.isEmpty()) {
+            read.dropped.push_back(at);
+            dropsBreaks = true;
+        } else {
+            read.text[at] = text.front();
+        }
+    }
+    if (dropsBreaks) std::sort(read.dropped.begin(), read.dropped.end());
+    if (read.dropped.empty()) return read;
+    QString kept;
+    kept.reserve(read.text.size());
+    qsizetype from = 0;
+    for (const qsizetype at : read.dropped) {
+        kept += QStringView(read.text).mid(from, at - from);
+        from = at + 1;
+    }
+    kept += QStringView(read.text).mid(from);
+    read.text = std::move(kept);
+    return read;
+}
+
+qsizetype ChunkedDocument::ReadText::chunkPosition(qsizetype at) const {
+    std::size_t before = 0;
+    while (before < dropped.size() && dropped[before] <= at + qsizetype(before)) ++before;
+    return at + qsizetype(before);
+}
+
+qsizetype ChunkedDocument::ReadText::textPosition(qsizetype position) const {
+    return position - qsizetype(std::lower_bound(dropped.begin(), dropped.end(), position) - dropped.begin());
 }
 
 QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
@@ -327,11 +408,13 @@ QString ChunkedDocument::plainText(qsizetype from, qsizetype to) const {
         const qsizetype localFrom = std::max<qsizetype>(from - chunkStart(i), 0);
         const qsizetype localTo = std::min<qsizetype>(to - chunkStart(i), count);
         if (localFrom < std::min(localTo, last)) {
-            text += QStringView(rawTextWithCuts(i)).mid(localFrom, std::min(localTo, last) - localFrom);
+            const ReadText read = readText(i);
+            const qsizetype start = read.textPosition(localFrom);
+            text += QStringView(read.text).mid(start, read.textPosition(std::min(localTo, last)) - start);
         }
         // The break that ends the chunk, when the range runs over it.
         if (localTo > last && i + 1 < chunkCount())
-            text += isContinuation(i + 1, 0) ? QChar(u' ') : QChar(QChar::ParagraphSeparator);
+            text += cutBreakBefore(i + 1).value_or(QString(QChar(QChar::ParagraphSeparator)));
     }
     QString plain;
     plain.reserve(text.size());
@@ -402,12 +485,13 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
         flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // The characters of the chunk after the one searched, when a cut
     // paragraph goes on there; kept for that chunk's own turn.
-    std::optional<QString> next;
+    std::optional<ReadText> next;
     for (int i = chunkAt(from); i < chunkCount() && chunkStart(i) < to; ++i) {
         const int localFrom = int(std::max<qsizetype>(from - chunkStart(i), 0));
         std::optional<Range> local;
-        const bool nextContinues = i + 1 < chunkCount() && isContinuation(i + 1, 0);
-        std::optional<QString> own = std::exchange(next, std::nullopt);
+        const std::optional<QString> joint = i + 1 < chunkCount() ? cutBreakBefore(i + 1) : std::nullopt;
+        const bool nextContinues = joint.has_value();
+        std::optional<ReadText> own = std::exchange(next, std::nullopt);
         if (ownSearch && !chunks_[std::size_t(i)].continues && !nextContinues) {
             const QTextCursor found = chunk(i).find(text, localFrom, flags);
             if (!found.isNull()) local = Range{found.selectionStart(), found.selectionEnd()};
@@ -415,14 +499,24 @@ std::optional<ChunkedDocument::Range> ChunkedDocument::find(const QString& text,
             // Blocks of a cut paragraph are searched as the one line they
             // are, on into the next chunk when the paragraph goes on there;
             // a match never spans other breaks (a query holds none).
-            QString raw = own ? std::move(*own) : rawTextWithCuts(i);
+            if (!own) own = readText(i);
+            QString raw = own->text;
             const qsizetype ownLength = raw.size() + 1;
             if (nextContinues) {
-                next = rawTextWithCuts(i + 1);
-                raw += u' ' + next->left(text.size() - 1);
+                next = readText(i + 1);
+                raw += *joint + next->text.left(text.size() - 1);
             }
-            const qsizetype at = raw.indexOf(text, localFrom, sensitivity);
-            if (at >= 0 && at < ownLength) local = Range{at, at + text.size()};
+            // A place in `raw` as a position in the chunk: its own
+            // characters, the break after them, or on in the next chunk.
+            const qsizetype breakAt = own->text.size() + qsizetype(own->dropped.size());
+            const qsizetype jointLength = joint ? joint->size() : 1;
+            const auto inChunk = [&](qsizetype at) {
+                if (at < own->text.size()) return own->chunkPosition(at);
+                if (at < own->text.size() + jointLength) return breakAt;
+                return breakAt + 1 + next->chunkPosition(at - own->text.size() - jointLength);
+            };
+            const qsizetype at = raw.indexOf(text, own->textPosition(localFrom), sensitivity);
+            if (at >= 0 && at < ownLength) local = Range{inChunk(at), inChunk(at + text.size() - 1) + 1};
         }
         if (!local) continue;
         const Range range{chunkStart(i) + local->start, chunkStart(i) + local->end};
@@ -449,9 +543,13 @@ std::unique_ptr<QTextDocument> ChunkedDocument::joined() const {
                 cursor.setBlockCharFormat(block.charFormat());
                 first = false;
             } else if (block.blockFormat().boolProperty(continuesParagraphKey)) {
-                // One paragraph again, with the spacing of its last piece.
-                cursor.insertText(QStringLiteral(" "), block.charFormat());
-                cursor.setBlockFormat(block.blockFormat());
+                // One paragraph again, in the format of its first piece (a
+                // later line of a cut table row stands indented) with the
+                // spacing of its last.
+                cursor.insertText(cutText(block.blockFormat()), block.charFormat());
+                QTextBlockFormat format = cursor.blockFormat();
+                format.setBottomMargin(block.blockFormat().bottomMargin());
+                cursor.setBlockFormat(format);
             } else {
                 cursor.insertBlock(block.blockFormat(), block.charFormat());
             }

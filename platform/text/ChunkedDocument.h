@@ -53,9 +53,19 @@ public:
 
     // A block format property: the block goes on the paragraph of the block
     // before it, of which it was cut for display at a space (a paragraph too
-    // long to lay out in one go). The break between them is that space:
-    // plain text, find and the joined document see a space there.
+    // long to lay out in one go, or a table's row too long for one line).
+    // The break between them is that space: plain text, find and the joined
+    // document see a space there.
     static constexpr int continuesParagraphKey = QTextFormat::UserProperty + 0x30;
+    // A block format property beside it: the character that break stands for
+    // when not a space (a tab, between two cells of a table's row cut into
+    // lines), or 0 when it stands for nothing (a line cut between two
+    // letters).
+    static constexpr int cutCharacterKey = QTextFormat::UserProperty + 0x32;
+    // A character format property: the character is there for the layout
+    // alone (a direction mark that keeps a table's cells in their columns),
+    // not part of the text: plain text and find leave it out.
+    static constexpr int layoutOnlyKey = QTextFormat::UserProperty + 0x31;
 
     // A chunk's bare text: what a QTextDocument would be made of, in the
     // order a cursor writes it. Each block has its formats and its number of
@@ -214,9 +224,30 @@ private:
         // Whether a block of it goes on the paragraph before.
         bool continues = false;
     };
-    bool isContinuation(int chunk, qsizetype localPosition) const;
-    // A chunk's characters, its cut breaks as spaces (other breaks stay).
-    QString rawTextWithCuts(int chunk) const;
+    // A chunk's text as plain text and find read it: its cut breaks as what
+    // they stand for (other breaks stay), without the characters only the
+    // layout sees, whose positions in the chunk `dropped` holds in order.
+    struct ReadText {
+        QString text;
+        std::vector<qsizetype> dropped;
+        // The position in the chunk of a character of `text`.
+        qsizetype chunkPosition(qsizetype at) const;
+        // Where in `text` the characters from a position in the chunk on
+        // begin.
+        qsizetype textPosition(qsizetype position) const;
+    };
+    ReadText readText(int chunk) const;
+    // The positions of a chunk's characters that only the layout sees.
+    std::vector<qsizetype> layoutOnlyPositions(int chunk) const;
+    // What the break before a block that goes on with the paragraph before
+    // it stands for in the text.
+    static QString cutText(const QTextBlockFormat& format);
+    // That of the break before a chunk, when its first block goes on with
+    // the paragraph before; none when it does not.
+    std::optional<QString> cutBreakBefore(int chunk) const;
+    // The breaks inside a chunk that part a cut paragraph, with what each
+    // stands for, in order.
+    std::vector<std::pair<qsizetype, QString>> cutBreaks(int chunk) const;
     // A chunk's characters with its breaks (U+2029) between blocks.
     QString rawText(int chunk) const;
     void addChunk(std::unique_ptr<QTextDocument> document, std::optional<Text> text, qsizetype count, HeightHint hint,

@@ -218,9 +218,11 @@ void RichTextView::ensureLaidOut(int chunk) {
     view.lastUse = ++useCounter_;
     if (view.laidOut) return;
     QTextDocument& document = document_->chunk(chunk);
-    // Making the layout lays out a first piece at once, before the picture
-    // handler is there; setting the width then lays the whole chunk out again
-    // with pictures at their size.
+    // Making the layout would lay out a first piece at once (a whole long
+    // paragraph), before the picture handler is there and at no width; a
+    // document without a page size is not laid out then, so the chunk is
+    // laid out once, when its width is set, with pictures at their size.
+    document.setPageSize(QSizeF(0, 0));
     FlexibleImageObjectHandler::install(document);
     document.setTextWidth(textWidth());
     view.bands.setBands(document_->bands(chunk));

@@ -1,5 +1,6 @@
 // Code blocks (highlighting off the GUI thread, the theme's ground, the copy
-// button and its confirmation) and tables (columns, fillers, separators).
+// button and its confirmation) and tables (columns, fillers, separators,
+// direction).
 #include "app/blockview/CodeBlockView.h"
 #include "app/blockview/MarkdownTableView.h"
 #include "app/embeds/CodeSyntaxHighlighter.h"
@@ -132,6 +133,62 @@ TEST(MarkdownTableView, ShortRowsAreFilledOutAndOnlyRealColumnsHaveSeparators) {
     EXPECT_EQ(table.cell(2, 1)->width(), table.cell(0, 1)->width());
     EXPECT_EQ(table.cell(0, 0)->palette().color(QPalette::Window),
               MarkdownTableView::headerBackgroundColor(MarkdownTheme::sepia));
+}
+
+// The columns run in the table's direction, taken from its header, and each
+// row's cells stand in them whatever script the row starts with: a row of a
+// number and an Arabic name under a Latin header keeps its cells from the
+// left, a table whose header reads from right to left has its first column
+// on the right and each cell's text at its cell's right.
+TEST(MarkdownTableView, EveryRowStandsInTheColumnsInTheTablesDirection) {
+    struct Case {
+        std::vector<std::vector<std::string>> rows;
+        bool rightToLeft;
+    };
+    const std::vector<Case> cases = {
+        {{{"#", "Name", "City"}, {"1", "\u0633\u0627\u0631\u0629", "Cairo"}, {"2", "Omar", "\u05e9\u05dc\u05d5\u05dd"}},
+         false},
+        {{{"\u0631\u0642\u0645", "\u0627\u0644\u0627\u0633\u0645", "City"}, {"1", "Omar", "Cairo"}, {"22", "Ann", "x"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rightToLeft);
+        MarkdownTableView table(c.rows, 16, MarkdownTheme::githubLight);
+        table.resize(800, table.heightForWidth(800));
+        table.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            for (std::size_t col = 0; col < c.rows[r].size(); ++col) {
+                SCOPED_TRACE(c.rows[r][col]);
+                QLabel* cell = table.cell(r, col);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->geometry().left(), table.cell(0, col)->geometry().left());
+                if (col > 0) {
+                    const int before = table.cell(0, col - 1)->geometry().left();
+                    EXPECT_EQ(cell->geometry().left() < before, c.rightToLeft);
+                }
+                // The text's ink (dark and opaque on the cell's clear
+                // ground) starts at the cell's leading edge, past its
+                // padding of 16.
+                const QImage shown = cell->grab().toImage();
+                int left = shown.width(), right = -1;
+                for (int y = 0; y < shown.height(); ++y) {
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const QColor pixel = shown.pixelColor(x, y);
+                        if (pixel.alpha() < 128 || pixel.lightness() >= 128) continue;
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+                ASSERT_GE(right, left);
+                if (c.rightToLeft) {
+                    EXPECT_NEAR(right, shown.width() / shown.devicePixelRatio() - 16, 3);
+                } else {
+                    EXPECT_NEAR(left, 16, 3);
+                }
+            }
+        }
+    }
 }
 
 TEST(MarkdownTableView, AWideTableScrollsSidewaysAndAnEmptyOneIsABorderedBox) {

@@ -227,6 +227,33 @@ TEST(ExportHTML, BlocksInTheirMarkup) {
                   "<tr><td>2</td></tr></tbody></table></div>"}));
 }
 
+// A table takes its direction from its first letter that has one, the
+// header's first: one whose header reads from right to left is marked so,
+// and its cells start at their right with their separators on the left; a
+// row starting with a number and a right-to-left name changes nothing.
+TEST(ExportHTML, ATableReadsInTheDirectionOfItsHeader) {
+    const std::string rtlRule = "table[dir=\"rtl\"] th, table[dir=\"rtl\"] td { text-align: right;";
+    struct Case {
+        const char* markdown;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"| # | Name | City |\n|---|---|---|\n| 1 | \u0633\u0627\u0631\u0629 | Cairo |", false},
+        {"| # | \u0627\u0644\u0627\u0633\u0645 | City |\n|---|---|---|\n| 1 | Sara | Cairo |", true},
+        {"| \u05e9\u05dd | Age |\n|---|---|\n| Dan | 30 |", true},
+        // No letter in the header: the rows' first letter decides.
+        {"| # | 1 |\n|---|---|\n| 1 | \u0633\u0627\u0631\u0629 |", true},
+        {"| # | 1 |\n|---|---|\n| 2 | 3 |", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        const std::string document = html(c.markdown);
+        const std::string first = bodyLines(document).front();
+        EXPECT_EQ(first.starts_with("<div class=\"table-wrap\"><table dir=\"rtl\"><thead>"), c.rightToLeft) << first;
+        EXPECT_EQ(document.find(rtlRule) != std::string::npos, c.rightToLeft);
+    }
+}
+
 // Each kind of run the inline parser makes, and the pictures found inside a
 // line, in the HTML and in the text of the PDF made from it.
 TEST(ExportHTML, EveryInlineRunReachesTheExport) {

@@ -447,6 +447,59 @@ TEST(ExportPDF, TableValuesStandUnderTheirHeaders) {
     EXPECT_GT(x("Size") - x("Kind"), 20);
 }
 
+// Every row stands in the table's columns, in the table's direction, whatever
+// script its first cell holds: a row that starts with a number and a
+// right-to-left name keeps its values under the header's columns from the
+// left; a table whose header reads from right to left has its first column
+// on the right, every cell's text starting at its cell's right edge.
+TEST(ExportPDF, TableRowsStandInTheTablesColumnsInItsDirection) {
+    const QString sara = QStringLiteral("\u0633\u0627\u0631\u0629");
+    {
+        const std::vector<testing::PdfWord> words = testing::pdfWords(
+            pdf("| # | Name | City |\n|---|---|---|\n| 1 | " + sara.toStdString() + " | Cairo |\n| 2 | Omar | Paris |",
+                MarkdownTheme::docc));
+        const auto word = [&](const QString& text) {
+            const auto found = testing::pdfWord(words, text);
+            EXPECT_TRUE(found) << text.toStdString();
+            return found.value_or(testing::PdfWord{});
+        };
+        EXPECT_NEAR(word("Cairo").left, word("City").left, 0.5);
+        EXPECT_NEAR(word("Paris").left, word("City").left, 0.5);
+        EXPECT_NEAR(word("1").left, word("#").left, 0.5);
+        // The name (poppler reads it as pieces, letter by letter) in its
+        // column: every piece on the first row beside the number and city.
+        const testing::PdfWord one = word("1");
+        double left = std::numeric_limits<double>::max(), right = 0;
+        for (const testing::PdfWord& piece : words) {
+            if (std::abs(piece.top - one.top) > 1 || piece.text == "1" || piece.text == "Cairo") continue;
+            left = std::min(left, piece.left);
+            right = std::max(right, piece.left + piece.width);
+        }
+        EXPECT_GE(left, word("Name").left - 0.5);
+        EXPECT_GT(right, left + 20);
+        EXPECT_LT(right, word("City").left);
+    }
+    {
+        // "Name" stands in the middle column of a right-to-left table.
+        const std::vector<testing::PdfWord> words = testing::pdfWords(
+            pdf("| \u0631\u0642\u0645 | Name | \u0627\u0644\u0645\u062f\u064a\u0646\u0629 |\n|---|---|---|\n"
+                "| 1 | Omar | Cairo |\n| 22 | Ann | Tel-Aviv |",
+                MarkdownTheme::docc));
+        const auto word = [&](const char* text) {
+            const auto found = testing::pdfWord(words, text);
+            EXPECT_TRUE(found) << text;
+            return found.value_or(testing::PdfWord{});
+        };
+        const auto right = [](const testing::PdfWord& w) { return w.left + w.width; };
+        EXPECT_GT(word("1").left, right(word("Omar")));
+        EXPECT_GT(word("Omar").left, right(word("Cairo")));
+        EXPECT_NEAR(right(word("Omar")), right(word("Name")), 0.5);
+        EXPECT_NEAR(right(word("Ann")), right(word("Name")), 0.5);
+        EXPECT_NEAR(right(word("22")), right(word("1")), 0.5);
+        EXPECT_NEAR(right(word("Tel-Aviv")), right(word("Cairo")), 0.5);
+    }
+}
+
 // Whether a word is a heading's mark ("hd12"), which the tests put first in
 // each heading whose place on the pages they check.
 bool headingMark(const QString& word) {

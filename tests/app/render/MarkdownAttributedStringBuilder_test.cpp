@@ -694,9 +694,10 @@ TEST(Builder, LongParagraphIsCutForDisplayAtSpacesOnly) {
         EXPECT_EQ(text.plainText(found->start, found->end), phrase);
     }
 
-    // Joined for printing, it is one paragraph again.
+    // Joined for printing, it is one paragraph again, with its spacing.
     const auto joined = text.joined();
     EXPECT_EQ(joined->findBlockByNumber(1).text(), paragraph);
+    EXPECT_EQ(joined->findBlockByNumber(1).blockFormat().bottomMargin(), lastMargin);
     EXPECT_EQ(joined->findBlockByNumber(3).text(), "After.");
 }
 

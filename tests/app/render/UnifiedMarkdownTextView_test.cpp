@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QThreadPool>
 
 #include <atomic>
@@ -33,6 +35,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -1247,6 +1250,315 @@ TEST(UnifiedMarkdownTextView, AThousandColumnTableShowsEveryCellInItsColumn) {
         }
     }
     EXPECT_GT(ink, 20);
+}
+
+// A table of these rows (the first its header) between two lines of text.
+std::string tableBetweenLines(const std::vector<QStringList>& rows) {
+    std::string text = "Before.\n\n";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        text += "|";
+        for (const QString& cell : rows[r]) text += " " + cell.toStdString() + " |";
+        text += r == 0 ? "\n|" + std::string(rows[r].size() * 4, '-') + "|\n" : "\n";
+    }
+    return text + "\nAfter.\n";
+}
+
+// A row too long to lay out as one line (a pasted log of a third of a
+// megabyte in one cell, a run of letters with no space, tens of thousands of
+// columns) goes on in lines below it: each a line that does not wrap, of a
+// few thousand characters, starting where the column of its first character
+// starts (from the right in a right-to-left table), the cells after a long
+// one still in their columns; copy and find read the row as it was written,
+// over every place it goes on below.
+TEST(UnifiedMarkdownTextView, ARowTooLongForOneLineGoesOnInItsColumns) {
+    const auto words = [](const QString& first, qsizetype length) {
+        QString text = first;
+        for (int word = 0; text.size() < length; ++word) text += QStringLiteral(" w%1").arg(word * 7919 % 100000);
+        return text;
+    };
+    QString blob;
+    for (int i = 0; blob.size() < Builder::longestTableRow + 1000; ++i) blob += QChar(u'A' + i * 7 % 26);
+    const QString alef = QStringLiteral("\u0627\u0644\u0641");
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows;
+        bool rightToLeft = false;
+    };
+    std::vector<Case> cases = {
+        {"a long cell between two",
+         {{"#", "Notes", "End"}, {"r1", words("log", Builder::longestTableRow + 5000), "end"}}},
+        {"a long cell of letters", {{"#", "Data"}, {"r1", blob}}},
+        {"a right-to-left table",
+         {{alef, QStringLiteral("\u0628\u0627\u0621")},
+          {QStringLiteral("\u0635\u0641"), words(alef, Builder::longestTableRow + 10)}},
+         true},
+    };
+    {
+        Case many{"many columns", {{}, {}}};
+        for (int c = 0; c < 40000; ++c) {
+            many.rows[0] << QStringLiteral("h%1").arg(c);
+            many.rows[1] << QString::number(c * 7919 % 100000);
+        }
+        cases.push_back(std::move(many));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture f;
+        auto& view = f.open(tableBetweenLines(c.rows));
+        platform::RichTextView& rich = *view.textView();
+        const platform::ChunkedDocument& document = rich.document();
+        const QString shown = shownText(view);
+        const QString separator = std::size_t(c.rows[0].size()) <= Builder::tabbedColumnsLimit ? "\t" : " ";
+        // Where each column starts: where its header's text starts.
+        std::vector<qsizetype> headers;
+        qsizetype at = shown.indexOf(c.rows[0][0]);
+        for (const QString& header : c.rows[0]) {
+            at = shown.indexOf(header, at);
+            headers.push_back(at);
+            at += header.size();
+        }
+        const auto column = [&](std::size_t index) {
+            rich.scrollToPosition(headers[index]);
+            return spotOf(rich, headers[index]).x;
+        };
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            const QStringList& cells = c.rows[r];
+            const qsizetype start = shown.indexOf(cells[0], r == 0 ? 0 : shown.indexOf(c.rows[r - 1].back()));
+            ASSERT_GE(start, 0);
+            // Where the row's lines start, in order, and where it ends.
+            const int chunk = document.chunkAt(start);
+            QTextBlock block = document.chunk(chunk).findBlock(int(start - document.chunkStart(chunk)));
+            std::vector<qsizetype> lines{start};
+            qsizetype end = start + block.length() - 1;
+            for (int part = chunk; part < document.chunkCount();) {
+                block = block.next();
+                if (!block.isValid()) {
+                    if (++part == document.chunkCount()) break;
+                    block = document.chunk(part).begin();
+                }
+                if (!block.blockFormat().boolProperty(platform::ChunkedDocument::continuesParagraphKey)) break;
+                lines.push_back(document.chunkStart(part) + block.position());
+                end = lines.back() + block.length() - 1;
+            }
+            const QString row = cells.join(separator);
+            EXPECT_EQ(lines.size() > 1, row.size() > Builder::longestTableRow) << lines.size();
+            rich.setSelection(start, end);
+            EXPECT_EQ(rich.selectedText(), row);
+            // Each line stays one line, starts where the column of its first
+            // character starts, and holds that column's text.
+            std::size_t cell = 0;
+            for (const qsizetype position : lines) {
+                QString first = document.plainText(position, position + 12);
+                if (first.startsWith(separator)) first.remove(0, 1);
+                first = first.section(separator, 0, 0).left(6);
+                while (cell < std::size_t(cells.size()) && cells[int(cell)] != first &&
+                       !(first.size() == 6 && cells[int(cell)].contains(first))) {
+                    ++cell;
+                }
+                ASSERT_LT(cell, std::size_t(cells.size())) << first.toStdString();
+                const double columnX = column(cell);
+                rich.scrollToPosition(position);
+                const int part = document.chunkAt(position);
+                ASSERT_TRUE(rich.isChunkLaidOut(part));
+                const QTextBlock line = document.chunk(part).findBlock(int(position - document.chunkStart(part)));
+                ASSERT_EQ(line.layout()->lineCount(), 1);
+                if (lines.size() > 1) {
+                    EXPECT_LE(line.length(), 2 * Builder::tableRowPiece + 4);
+                }
+                // A right-to-left line starts at its right, however its words
+                // run.
+                const double x =
+                    c.rightToLeft
+                        ? line.layout()->position().x() + line.layout()->lineAt(0).naturalTextRect().right()
+                        : spotOf(rich, position + (document.plainText(position, position + 1) == separator)).x;
+                EXPECT_NEAR(x, columnX, 0.5) << first.toStdString();
+            }
+            if (r > 0 && cells.size() == 3) {
+                const qsizetype last = shown.lastIndexOf(cells.back(), end);
+                const double columnX = column(headers.size() - 1);
+                rich.scrollToPosition(last);
+                EXPECT_NEAR(spotOf(rich, last).x, columnX, 0.5);
+            }
+            // Joined for printing, one paragraph again, not indented.
+            if (!c.rightToLeft && separator == "\t") {
+                const auto joined = document.joined();
+                const QTextBlock whole = joined->findBlock(int(start));
+                EXPECT_EQ(whole.text(), row);
+                EXPECT_EQ(whole.blockFormat().leftMargin(), 0);
+            }
+            // Found wherever it goes on below.
+            for (qsizetype from = 0; from + 40 < row.size(); from += 997) {
+                const QString query = row.mid(from, 40);
+                const auto found = document.find(query, start, end + 1);
+                ASSERT_TRUE(found) << from;
+                EXPECT_EQ(document.plainText(found->start, found->end), query) << from;
+            }
+        }
+    }
+}
+
+// Every row stands in the table's columns, in the table's direction, whatever
+// script its cells hold: rows that start with a number and an Arabic or
+// Hebrew name, right-to-left and Latin values side by side, empty cells,
+// under a Latin header (columns from the left) and under an Arabic one
+// (columns from the right), tabbed (up to 32 columns) and spaced (more).
+// Each cell's text lies inside its column; on the screen each row's ink lies
+// within the table, ink in every column a row has a value in. Copying a row
+// gives its cells with no direction marks between them.
+TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirection) {
+    const QString sara = QStringLiteral("\u0633\u0627\u0631\u0629"),
+                  shalom = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+    const QString cairo = QStringLiteral("\u0627\u0644\u0642\u0627\u0647\u0631\u0629"),
+                  ali = QStringLiteral("\u0639\u0644\u064a");
+    struct Case {
+        const char* name;
+        std::vector<QStringList> rows;
+        bool rightToLeft;
+    };
+    std::vector<Case> cases = {
+        {"latin header",
+         {{"#", "Name", "City"},
+          {"1", sara, "Cairo"},
+          {"2", "Omar", cairo},
+          {"3", shalom + " " + shalom, "Tel Aviv"},
+          {"", "empty", ""},
+          {"4", ali + " 12", sara + " " + ali}},
+         false},
+        {"arabic header",
+         {{QStringLiteral("\u0631\u0642\u0645"), QStringLiteral("\u0627\u0644\u0627\u0633\u0645"), cairo},
+          {"1", "Omar", "Cairo"},
+          {"2", sara, cairo},
+          {"3", "", "Tel Aviv"}},
+         true},
+    };
+    // The same with more columns than tabs serve: values of both directions
+    // side by side.
+    for (int c = 0; c < 2; ++c) {
+        Case wide = cases[std::size_t(c)];
+        wide.name = c == 0 ? "latin header, 40 columns" : "arabic header, 40 columns";
+        for (int extra = 3; extra < 40; ++extra) {
+            for (std::size_t r = 0; r < wide.rows.size(); ++r) {
+                wide.rows[r] << (r == 0 ? (c == 0 ? QStringLiteral("h%1").arg(extra) : ali + QString::number(extra))
+                                 : extra % 2 == 0 ? ali
+                                                  : QString::number(extra * r));
+            }
+        }
+        cases.push_back(std::move(wide));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture f;
+        auto& view = f.open(tableBetweenLines(c.rows));
+        platform::RichTextView& rich = *view.textView();
+        view.resize(3000, 800);
+        ASSERT_TRUE(waitUntil([&] { return rich.viewport()->width() > 2800; }));
+        QCoreApplication::processEvents();
+        const QString shown = shownText(view);
+        // Each cell's start and its text's extent on the screen.
+        struct Cell {
+            qsizetype start = 0;
+            double left = 0, right = 0;
+        };
+        std::vector<std::vector<Cell>> cells;
+        qsizetype at = shown.indexOf(c.rows[0][0]);
+        for (const QStringList& row : c.rows) {
+            if (!cells.empty()) at = shown.indexOf('\n', at) + 1;
+            cells.emplace_back();
+            for (const QString& value : row) {
+                const qsizetype start = value.isEmpty() ? at : shown.indexOf(value, at);
+                ASSERT_GE(start, at) << value.toStdString();
+                Cell cell{start, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+                // The glyphs of its characters, wherever the bidirectional
+                // order puts them.
+                const platform::ChunkedDocument& document = rich.document();
+                const int chunk = document.chunkAt(start);
+                const int local = int(start - document.chunkStart(chunk));
+                const QTextBlock block = document.chunk(chunk).findBlock(local);
+                // Where the characters [from, from + length) of the cell stand.
+                const auto extent = [&](qsizetype from, qsizetype length) {
+                    std::pair<double, double> span{std::numeric_limits<double>::max(),
+                                                   std::numeric_limits<double>::lowest()};
+                    for (const QGlyphRun& run :
+                         block.layout()->glyphRuns(int(local - block.position() + from), int(length))) {
+                        const QRectF box = run.boundingRect().translated(block.layout()->position());
+                        span = {std::min(span.first, box.left()), std::max(span.second, box.right())};
+                    }
+                    return span;
+                };
+                std::tie(cell.left, cell.right) = extent(0, value.size());
+                // Its right-to-left words still read from right to left: the
+                // first stands right of the last.
+                const qsizetype space = value.lastIndexOf(' ');
+                if (space > 0 && value.isRightToLeft()) {
+                    EXPECT_GT(extent(0, 1).first, extent(space + 1, 1).second) << value.toStdString();
+                }
+                cells.back().push_back(cell);
+                at = start + value.size();
+            }
+        }
+        // The columns' bounds, from the header's cells: each column runs from
+        // where its header begins to where the next one's does.
+        const std::size_t columns = c.rows[0].size();
+        const auto column = [&](std::size_t index) {
+            const double outer =
+                c.rightToLeft ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
+            const double start = c.rightToLeft ? cells[0][index].right : cells[0][index].left;
+            const double next =
+                index + 1 < columns ? (c.rightToLeft ? cells[0][index + 1].right : cells[0][index + 1].left) : outer;
+            return c.rightToLeft ? std::pair{next, start} : std::pair{start, next};
+        };
+        double tableLeft = std::numeric_limits<double>::max(), tableRight = std::numeric_limits<double>::lowest();
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            for (std::size_t k = 0; k < columns; ++k) {
+                if (c.rows[r][int(k)].isEmpty()) continue;
+                const auto [left, right] = column(k);
+                EXPECT_GE(cells[r][k].left, left - 0.5) << k;
+                EXPECT_LE(cells[r][k].right, right + 0.5) << k;
+                tableLeft = std::min(tableLeft, cells[r][k].left);
+                tableRight = std::max(tableRight, cells[r][k].right);
+            }
+        }
+        ASSERT_LT(tableRight - rich.contentX(), rich.viewport()->width());
+
+        const QImage screen = rich.viewport()->grab().toImage();
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            const QRectF line = rich.lineRect(cells[r][0].start);
+            ASSERT_FALSE(line.isEmpty());
+            std::vector<int> inColumn(columns, 0);
+            int outside = 0;
+            for (int y = int(line.top()); y < int(line.bottom()); ++y) {
+                for (int x = 0; x < screen.width(); ++x) {
+                    if (screen.pixelColor(x, y).lightness() >= 128) continue;
+                    const double textX = x + rich.contentX();
+                    if (textX < tableLeft - 4 || textX > tableRight + 4) ++outside;
+                    for (std::size_t k = 0; k < columns; ++k) {
+                        const auto [left, right] = column(k);
+                        if (textX >= left - 1 && textX <= std::min(right, tableRight) + 1) ++inColumn[k];
+                    }
+                }
+            }
+            EXPECT_EQ(outside, 0);
+            if (outside) {
+                screen.save(QString("/tmp/tw/dbg%1.png").arg(r));
+                for (auto& cc : cells[r])
+                    fprintf(stderr, "DBG %g %g\n", cc.left - rich.contentX(), cc.right - rich.contentX());
+                fprintf(stderr, "DBG table %g %g line %g %g\n", tableLeft, tableRight, line.top(), line.bottom());
+            }
+            for (std::size_t k = 0; k < columns; ++k) {
+                if (!c.rows[r][int(k)].isEmpty()) {
+                    EXPECT_GT(inColumn[k], 0) << k;
+                }
+            }
+            // Copied, the row is its values and what parts them.
+            rich.setSelection(cells[r][0].start, shown.indexOf('\n', cells[r][0].start));
+            const QString copied = rich.selectedText();
+            EXPECT_FALSE(copied.contains(QChar(0x200E)) || copied.contains(QChar(0x200F))) << copied.toStdString();
+            EXPECT_EQ(copied, c.rows[r].join(columns <= 32 ? "\t" : " ")) << copied.toStdString();
+        }
+    }
 }
 
 // A rebuild (the file changed further down, or another theme) keeps the

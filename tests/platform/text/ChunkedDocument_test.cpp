@@ -1,7 +1,8 @@
 // A text held in chunks: positions counted over the whole text, plain text
 // across chunk ends, bounded find, and the whole text in one document; the
 // same of chunks held as bare text, and of chunks let go and made again; link
-// destinations of a bare text held apart from their looks.
+// destinations of a bare text held apart from their looks; characters only
+// the layout sees.
 #include "platform/text/ChunkedDocument.h"
 
 #include "platform/text/AttributedString.h"
@@ -139,6 +140,51 @@ TEST(ChunkedDocument, ChunksLetGoReadTheSameAndKeepTheirChanges) {
     EXPECT_EQ(written.characterCount(), made->chunkEnd(1) - made->chunkStart(1));
     EXPECT_EQ(written.plainText(0, 18), made->plainText(11, 29));
     EXPECT_EQ(AttributedString::fromDocument(written.chunk(0)), AttributedString::fromDocument(made->chunk(1)));
+}
+
+// Characters only the layout sees (direction marks between a table's cells)
+// are no part of the text: plain text and find pass over them, find's
+// matches still giving the positions shown, in documents and in bare text,
+// and on over a paragraph cut between two chunks.
+TEST(ChunkedDocument, LayoutOnlyCharactersAreNotText) {
+    QTextCharFormat mark;
+    mark.setProperty(ChunkedDocument::layoutOnlyKey, true);
+    QTextBlockFormat continues;
+    continues.setProperty(ChunkedDocument::continuesParagraphKey, true);
+    // "1 \u200Ea2\u200E" | "b3 \u200Ec4", the second chunk going on with the
+    // first's paragraph (the break between them a space).
+    const auto bare = [&](bool second) {
+        ChunkedDocument::Text text;
+        text.beginBlock(second ? continues : QTextBlockFormat(), {});
+        text.append(second ? u"b3 " : u"1 ", {});
+        text.append(u"\u200E", mark);
+        text.append(second ? u"c4" : u"a2", {});
+        if (!second) text.append(u"\u200E", mark);
+        text.squeeze();
+        return text;
+    };
+    std::vector<ChunkedDocument::Text> texts;
+    texts.push_back(bare(false));
+    texts.push_back(bare(true));
+    ChunkedDocument text(std::move(texts));
+    ASSERT_EQ(text.chunkStart(1), 7);
+    ASSERT_EQ(text.characterCount(), 7 + 7);
+    using Range = ChunkedDocument::Range;
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made);
+        if (made) {
+            text.chunk(0);
+            text.chunk(1);
+        }
+        EXPECT_EQ(text.plainText(0, text.characterCount()), "1 a2 b3 c4");
+        EXPECT_EQ(text.plainText(3, 9), "a2 b3");
+        EXPECT_EQ(text.find("a2", 0, text.characterCount()), (Range{3, 5}));
+        EXPECT_EQ(text.find("1 a2", 0, text.characterCount()), (Range{0, 5}));
+        // Over the cut, between the chunks.
+        EXPECT_EQ(text.find("a2 b3", 0, text.characterCount()), (Range{3, 9}));
+        EXPECT_EQ(text.find("b3 c4", 0, text.characterCount()), (Range{7, 13}));
+        EXPECT_EQ(text.find("c4", 4, text.characterCount()), (Range{11, 13}));
+    }
 }
 
 // A bare text holds a link's destination apart from its look: a thousand
