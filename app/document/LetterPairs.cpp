@@ -139,13 +139,19 @@ Letter letterOf(UChar32 c) {
 // the words of one letter the language writes: "Л faire", Mac OS Roman's
 // "À faire" read as Windows-1251, has a word no Russian writes, and "Œudia
 // z oddelenia" one no French writes. Hebrew and Arabic are not weighed by
-// them, their words of one letter being prefixes written apart.
+// them, their words of one letter being prefixes written apart. Then, for a
+// Latin language, common words of everyday life that hold its letters
+// beyond ASCII: the triples of letters they are made of tell apart readings
+// whose letters and pairs cost alike by the letters of ASCII around them too
+// ("mléko" and "chléb" are Czech, where Slovak writes "mlieko" and
+// "chlieb"; "città" is Italian, "cittë" no Albanian word).
 struct LanguageTable {
     Script script;
     std::uint8_t charsets;
     std::string_view letters;
     std::string_view pairs;
     std::string_view oneLetterWords;
+    std::string_view words = {};
     // What the language's words cost before their letters are weighed: 1
     // for a language few write in these code pages (most Estonian is written
     // in the Baltic ones, most Belarusian beside Russian), so that a word
@@ -165,7 +171,25 @@ constexpr LanguageTable kLanguages[] = {
      "hü rü fü mü sü tü zü gü bü kü lü nü dü wü pü jü ür ün üc üs üt üb üh "
      "ül üß üd üf üg ük üm üp üz ü_ ße ßt ß_ ßl aß eß iß oß uß fé ré té "
      "é_",
-     ""},
+     "",
+     "für über können müssen würde würden hätte hätten wäre wären später früher früh größe "
+     "größer größte grüße grüßen straße straßen weiß heiß heißt heißen schön schöne schönen "
+     "hören gehören möchte möchten mögen möglich möglichst nächste nächsten nächstes "
+     "natürlich gegenüber während zurück glück glücklich gemüse käse äpfel öffnen geöffnet "
+     "tür türen schlüssel küche küchen bücher büro büros übermorgen übung müde müll mütter "
+     "mädchen männer länder häuser städte bäcker bäckerei frühstück fünf zwölf dreißig "
+     "fußball fuß füße süß süße grün grüne höher höchste lösung lösen erklären erklärt "
+     "ähnlich ändern änderung ärger ärztin ärzte dürfen dürfte täglich ungefähr wählen "
+     "wünsche wünschen zählen gefährlich erzählen geschäft geschäfte gespräch gespräche "
+     "schließen schließlich außen außer draußen fleißig gemütlich gewöhnlich ständig überall "
+     "übrigens äußerst öl österreich häufig hübsch jährlich jünger könig könnte körper köln "
+     "löffel lücke mühe nördlich südlich östlich zürich prüfung prüfen rücken schüler "
+     "schülerin stück stücke übernachtung überweisung verfügbar vergnügen wärme wäsche "
+     "zuverlässig zuständig zusätzlich zähne zahnärztin einkäufe getränke kühlschrank flüge "
+     "gebühr gebühren führen führung führerschein gefühl fühlen muß daß lächeln nämlich "
+     "größtenteils überraschung übersicht überstunden björn günter jörg käthe mär märz fähre "
+     "fährt fällt gefällt hält erhält lässt läuft trägt schläft schläfst wäscht bäume träume "
+     "häuschen fräulein gärten"},
     {Script::latin, kWestern, "éèàçêœ|âôîûùëïüæÿ",  // French
      "_é é_ éc éd éf ég él ém én ép ér és ét év éa ée éo éq éu éi éb éj "
      "té ré dé cé lé mé né pé sé vé fé gé bé hé ié ué yé rè mè pè iè lè "
@@ -176,7 +200,25 @@ constexpr LanguageTable kLanguages[] = {
      "cô rô tô pô lô dô mô nô aî oî _î îl ît în îm îs îc îd îe oû sû mû "
      "dû û_ ûr ût ûl ûc ûm ûe où ù_ aë oë ël ë_ ës aï oï ïf ïs ïe ïq ïc "
      "ïd ïn ïv œu œi cœ sœ bœ vœ nœ mœ _œ",
-     "aàyô"},
+     "aàyô",
+     "été était étaient déjà après très où là voilà à côté être même mêmes fête fêtes tête "
+     "fenêtre forêt prêt prête hôtel hôpital château gâteau âge âgé pâtes théâtre élève "
+     "élèves école écoles étude études étudiant étudiante café cafés thé idée idées année "
+     "années journée soirée matinée réunion réunions réponse répondre représentation "
+     "référence préparer préparé préféré préférée première dernière deuxième troisième "
+     "quatrième cinquième mère père frère sœur cœur œuf œufs œuvre œuvres bœuf noël français "
+     "française ça garçon leçon reçu reçue façon commençons ménage médecin médecins téléphone "
+     "télévision numéro numéros vérifier vérité sécurité société électricité santé beauté "
+     "liberté qualité quantité activité université clé clés pièce pièces problème problèmes "
+     "système thème règle règles achète achètent lève lèvent mène près exprès succès accès "
+     "procès août goût coût croûte sûr sûre mûr dû plaît connaître naître maître maîtresse "
+     "île îles boîte boîtes chaîne aîné dîner dîners naïf maïs égoïste hérité général "
+     "générale également écrire écrit écrite écouter élevé éteindre éviter événement "
+     "évidemment étranger étrangère étage étagère équipe état états détail détails décembre "
+     "février désolé désolée réserver réservation présenter présent prévu prévoir récupérer "
+     "répéter régler réparer réparation rémi andré hélène élodie jérôme josé léa gaëlle "
+     "noémie ménagère collègue collègues intéressant intéressante dépenses déjeuner "
+     "déménagement désert"},
     {Script::latin, kWestern, "áéíóñúªº|ü",  // Spanish
      "á_ é_ í_ ó_ ú_ _á _é _í _ú _ó tá cá rá lá má ná dá sá pá gá vá há "
      "bá zá já fá iá uá ár ás án ál ác ág ám áb áf áp át áq áx áv ád áu "
@@ -187,7 +229,21 @@ constexpr LanguageTable kLanguages[] = {
      "óg óp ót óx ód óv tú nú mú lú cú rú sú pú dú bú gú jú fú zú aú eú "
      "úa úb úc úl úm ún úr ús út úe úd úf úg úi úp añ eñ iñ oñ uñ ña ñe "
      "ñi ño ñu gü üe üi _ª ª_ _º º_",
-     "aeouy"},
+     "aeouy",
+     "más está están también además después través allí aquí así aún sí tú él mí qué cómo "
+     "cuándo dónde quién cuál cuánto cuánta sábado miércoles día días mañana año años niño "
+     "niña niños niñas señor señora español española españa compañero compañera compañía "
+     "pequeño pequeña sueño baño cumpleaños otoño montaña campaña enseñar información reunión "
+     "canción habitación estación atención situación educación dirección relación opción "
+     "lección corazón razón jamón limón camión avión salón fútbol árbol lápiz fácil difícil "
+     "útil último última público pública música médico médica teléfono número página práctica "
+     "rápido rápida sólo café mamá papá película películas kilómetro kilómetros vehículo "
+     "crédito débito económico política históricos tráfico sábados jóvenes exámenes imágenes "
+     "orígenes volúmenes análisis séptimo décimo género régimen héroe interés inglés francés "
+     "japonés portugués según algún ningún jardín jesús josé maría garcía rodríguez martínez "
+     "gonzález pérez sánchez gómez fernández lópez díaz álvaro ángel inés sofía lucía raúl "
+     "andrés tomás nicolás joaquín iván óscar ramón agustín almería málaga córdoba cádiz león "
+     "jaén ávila cáceres"},
     {Script::latin, kWestern, "ãçáéóíêúªº|âõàôü",  // Portuguese
      "ão ãe ã_ ãs çã sã nã mã lã rã pã dã vã gã cã hã ça ço çõ çú aç "
      "eç iç oç uç nç rç á_ tá já lá vá pá rá cá dá fá gá há má ná sá bá "
@@ -200,12 +256,32 @@ constexpr LanguageTable kLanguages[] = {
      "tú nú mú lú cú rú sú pú dú bú gú jú ân âm âr ât tâ câ râ lâ mâ nâ "
      "pâ vâ gâ bâ õe õs sõ põ mõ tõ rõ à_ _à às ôn ôm ôs ô_ tô vô pô mô "
      "nô rô cô lô xô gü qü üe üi _ª ª_ _º º_",
-     "aeoàé"},
+     "aeoàé",
+     "não são estão então também até já lá cá só mãe mães pão pães irmão irmãos irmã mão mãos "
+     "cão alemão coração lição lições informação informações reunião reuniões atenção "
+     "situação educação relação opção canção função questão estação ação ações eleição manhã "
+     "amanhã maçã maçãs cabeça começar começa começo almoço almoços preço preços serviço "
+     "serviços espaço força doença criança crianças caçar você vocês três mês português "
+     "inglês francês café é à às está saúde saída média médico médica número números página "
+     "público pública música último última fácil difícil possível impossível disponível "
+     "incrível horário salário calendário dicionário escritório relatório secretário "
+     "aniversário necessário notícia notícias farmácia família famílias água árvore avó avô "
+     "após pôr pôde ônibus vovô negócio negócios sábado próximo próxima rápido rápida lâmpada "
+     "câmara câmera pêssego bebê férias açúcar órgão órgãos bênção joão joões antónio antônio "
+     "josé conceição luís sebastião estêvão simões guimarães magalhães brasília amazônia "
+     "paraná maranhão"},
     {Script::latin, kWestern, "àèùòìé|íóúîªº",  // Italian
      "_è à_ è_ ù_ ò_ ì_ é_ tà là ià rà sà dà fà và mà pà nà cà gà zà tè "
      "cè iè hè lè rè iù tù rù sù uò iò rò sò lò dò tò fò nò mò sì lì dì rì "
      "tì nì vì hé né sé ré té _ª ª_ _º º_",
-     "aeioèé"},
+     "aeioèé",
+     "è perché però più già giù può così città università società età verità qualità attività "
+     "libertà novità felicità lunedì martedì mercoledì giovedì venerdì caffè tè né sé cioè "
+     "poiché finché affinché benché ventitré trentatré perciò ciò quaggiù lassù laggiù virtù "
+     "gioventù bambù oblò falò comò papà là sì dì pietà carità bontà comodità necessità "
+     "possibilità difficoltà opportunità specialità sarà farà avrà andrà verrà dovrà potrà "
+     "vorrà saprà starà darà vedrà mangerò farò sarò andrò potrò dovrò vorrò avrò verrò "
+     "partirò tornerò chiamerò metà parità perù nicolò niccolò gesù totò"},
     {Script::latin, kWestern, "àèéíòóúç|ïü",  // Catalan
      "_à à_ è_ é_ í_ ò_ ó_ ú_ tà là rà sà dà cà và mà pà nà gà fà tè rè "
      "lè mè pè cè sè dè vè nè gè ès èn èr èl èt èc èm èg èx té ré lé mé "
@@ -214,29 +290,73 @@ constexpr LanguageTable kLanguages[] = {
      "tó ós ón ór ól òr òs òp òm òn òl òc òd òg tò mò rò lò pò cò sò dò "
      "gò hò ç_ ça ço çu aç eç iç oç uç nç rç aï eï oï uï ïa ïe ïn ïs ït "
      "gü qü üe üi ús ún úm úb úc úl tú nú mú lú cú rú sú pú dú",
-     "aioe"},
+     "aioe",
+     "és què perquè però també més així això aquí allà després mà pàgina música família "
+     "català avió informació reunió cançó estació lliçó raó opció relació situació atenció "
+     "educació direcció sessió professió televisió decisió divisió visió pròxim pròxima últim "
+     "última públic pública fàcil difícil útil mòbil telèfon número càmera època pèsol cèntim "
+     "ciència història església escòcia mèxic àvia àpat col·legi col·lecció il·lusió cèl·lula "
+     "paral·lel intel·ligent vés anàvem érem éreu fóssim dóna dónes vénen sé té fórmula només "
+     "dinàmic elèctric metàl·lic pàrquing menú cafè bé núria mònica àlex país països"},
     {Script::latin, kWestern, "ëé|ïèöüáó",  // Dutch
      "ië eë oë uë ën ël ër ës ët ë_ éé _é é_ én fé ré té eï oï aï ïn ïs "
      "ïe oö eö ör öp eü ün",
-     "u"},
+     "u",
+     "één ééns hé hè café cafés ideeën zeeën knieën ruïne ruïnes coöperatie naïef naïeve "
+     "egoïst egoïsme geïnteresseerd geïnformeerd geïnstalleerd beïnvloeden geëerd "
+     "geëxporteerd geërgerd tweeëntwintig drieëntwintig financiële officiële italië australië "
+     "indonesië ruïneren zoë noë skiën kanoën geëmigreerd geüpdatet geüpload creëren creëer "
+     "gecreëerd poëzie poëet"},
     {Script::latin, kWestern, "äåö|é",  // Swedish
      "_ä hä nä vä sä tä dä lä mä fä bä gä kä rä jä pä yä är än äl äm äs "
      "ät äk äg äd äv äc äp äx äf äj ä_ _å å_ på så vå då nå få gå må lå "
      "rå tå hå kå bå jå år ål ån åt ås åk åg åd åv åm åp åb åe _ö hö kö "
      "fö mö rö sö bö dö gö lö nö tö vö jö pö ör ön öt öm ös öd öl öv ök "
      "öp öj ög öf ö_",
-     "iå"},
+     "iå",
+     "är år åt på så då nå få gå må står går får här där när även ännu både mål måndag lördag "
+     "söndag möte möten möjligt möjlighet mötet färg färger fönster född födelsedag förälder "
+     "föräldrar första förra förr för före först förstå förstår förlåt förening företag hälsa "
+     "hälsningar häst hästar kärlek köpa köper köket kök köra kör kött mjölk bröd smör ägg "
+     "äta äter äpple äpplen ö öl öga ögon öppen öppet öppna örebro göteborg malmö västerås "
+     "jönköping umeå gävle växjö lärare läsa läser läkare läxa läxor länge långt lång långa "
+     "många mörk mörkt nästa nästan nöjd påsk räkna räkning sällan skön skönt sköta skåne "
+     "stänga stängt stäng svår svårt säga säger sätt säng sjö sjön större störst söt tåg "
+     "tänka tänker tröja trött tävling väg vägen vän vänner vänta väntar värld väder vår "
+     "våren vårt våra äldre åka åker återkomma återkommer åtta ålder öster söder väster höst "
+     "hösten björn göran åsa märta örjan jönsson"},
     {Script::latin, kWestern, "æøå|éó",  // Danish and Norwegian
      "_æ hæ næ væ sæ tæ dæ læ mæ fæ bæ gæ kæ ræ jæ pæ ær æn æl æk æs æt "
      "æd æg æv æb æm æp _ø hø kø fø mø rø sø bø dø gø lø nø tø vø jø pø "
      "ør øn øt øm øs ød øl øv øk øj øg øb øf øe øy ø_ _å å_ på så vå då nå "
      "få gå må lå rå tå hå kå bå år ål ån åt ås åk åg åd åv åm åp åb",
-     "iåø", 0, 2},
+     "iåø",
+     "på så nå få gå må går får står år året både blå små lår mål være været kære køre kører "
+     "købe køber købt københavn møde møder mødet mødes møte møtet møter hjørne dør døren sø "
+     "søn søster søndag lørdag først første førstkommende før føre fører følge følger følelse "
+     "føler føle fødselsdag født gøre gør gjøre gjør bør børn brød smør mælk øl øre øje øjne "
+     "øye øyne økonomi ønske ønsker høre hører høst høyt højt lønn løn løse løsning løb løp "
+     "mørk mørkt nøgle nøkkel nødt nødvendig skønt skøn sjø sjøen søke søge søker stø større "
+     "størst søt sød tøj tøy tømmer trøtt træt værelse vært vær æble ære ærlig æske lære "
+     "lærer læge læse længe næste nær næsten sæt sætte sæson tænke tænker hæl kæreste "
+     "kjæreste kjøre kjører kjøpe kjøper kjøkken køkken kjære kjøtt kød måned måneder måltid "
+     "ås åpen åben åpne åbne åtte tromsø ålesund århus ærø jørgen bjørn jørn ørjan åse kåre "
+     "håkon bård pål hådkon",
+     0, 2},
     {Script::latin, kWestern, "äö|åšž",  // Finnish
      "hä nä vä sä tä lä mä kä jä yä ää pä rä iä uä än äl ät äs äk äm äv "
      "är äh äp äi äy ä_ äj hö kö mö nö pö sö tö vö yö öö lö rö jö öt ön "
      "ös ör öl öm ök öh öy ö_ öi",
-     ""},
+     "",
+     "että jälkeen päivä päivää päivät hyvää syntymäpäivää tänään yö yöllä työ työt työssä "
+     "työpaikka töissä töihin kävellä käydä käy kävin käyttää käyttö lähteä lähden lähtö "
+     "lähellä lämmin lämpö mäki mökki mökillä näin nähdä näkee näkemiin päälle pää pääsiäinen "
+     "pöytä pöydällä pöydän sää sään sähkö sähkölasku sisällä tämä tässä tätä tähän tänne "
+     "täällä täytyy tärkeä tärkeää väri värit vähän vähemmän väliin yhtä yhä ystävä ystävät "
+     "äiti äidin ääni äänestys öljy höyry kyllä kylä kylässä hyvä hyvät jäätelö järvi "
+     "järvellä kesä kesällä kesäloma kenkä käsi kädet käsitellä käsityö ehkä mitä mikä missä "
+     "mistä myöhemmin myöhässä mäkelä hämeenlinna jyväskylä järvenpää seinäjoki hyvinkää "
+     "pääkaupunki lääkäri lääke lääkkeet hammaslääkäri määrä"},
     {Script::latin, kWestern, "ðáíóúæéö|þý",  // Icelandic
      "_þ þa þe þi þj þó þú þv þr þý þö þæ þí þá þé lþ rþ að eð ið oð uð rð gð "
      "áð éð íð óð úð æð öð ýð yð ð_ ðu ða ði ðs ðr ðl ðj ðv ðk ðn ðm ðg "
@@ -249,7 +369,16 @@ constexpr LanguageTable kLanguages[] = {
      "ús úf úg bú nú hú sú fú kú lú rú tú mú dú gú _ö ö_ ör öl ög ön öt "
      "ök öf öm ös jö fö mö sö tö bö gö hö kö lö vö rö dö nö _æ æ_ æt æf "
      "æl æk æn ær æs æm æv æj æg mæ fæ læ hæ væ sæ tæ bæ ræ gæ kæ næ dæ",
-     "áí"},
+     "áí",
+     "að það því þetta þessi þessa þessu þar þá þú þið þeir þær þau þegar þó þurfa þarf þarft "
+     "þakka með við frá á í úr sér hér þér mér ég verið fór farið komið gerði gerð góður góð "
+     "góðan góðir kvöld kvöldið kvöldmatur gær mánudagur þriðjudagur miðvikudagur föstudagur "
+     "mánuður ár árið íslensku íslenska ísland reykjavík húsið hús búð búðin búðina mjólk "
+     "brauð smjör kjöt síminn sími símanúmer borða borðaði ferð ferðin ferðalag náttúra næsta "
+     "næst nú núna sjá sá séð fá fékk fengið gefið skóli skólann skólinn nám námið þvottur "
+     "þvo bíll bílinn bílnum börn börnin fjölskylda fjölskyldan bróðir afmæli afmælið jól "
+     "jólin páskar veður veðrið hlýtt læknir læknis tannlæknir opnunartími opið lokað lóð "
+     "guðrún sigríður þórður halldór björk ásta þóra kristín sólveig óskar ágúst áslaug"},
     {Script::latin, kWestern, "ðáíóúøæ|ý",  // Faroese
      "_á á_ bá dá fá gá há já ká lá má ná pá rá sá tá vá ár ál án át ás "
      "ág ák áf áv ám áð áa áb _í í_ bí dí fí hí kí lí mí ní rí sí tí ví "
@@ -261,7 +390,15 @@ constexpr LanguageTable kLanguages[] = {
      "øj øb _æ hæ kæ læ mæ sæ tæ væ fæ ræ gæ bæ næ æl ær æt æg æð æs æk "
      "æv æn æm ð_ að eð ið oð uð yð áð íð óð úð æð øð rð gð lð ða ði ðu "
      "ðr ðs ðl ðn ðk ðv ðj ðg ðm ðt ðb ðf",
-     "áí", 1},
+     "áí",
+     "á í ú tú hjá við frá tá tí mánadagur týsdagur hósdagur fríggjadagur kvøld kvøldið "
+     "náttúra ferð ferðin ferðing føroyar føroyskt føroyskur føroysk tórshavn klaksvík "
+     "runavík norðoyggjar vágar hús húsið búð búðin mjólk breyð smør kjøt skúli skúlin læra "
+     "lærari lærarin arbeiði arbeiðið arbeiða góður góð góðan fínt stórur stór stórt lítið "
+     "nýggjur nýggj nýtt vár jól jólini páskir føðingardagur ár árið veður veðrið børn "
+     "børnini pápi ábending lækni lækna tannlækni svimjihøll opið sjúrður bárður guðrun "
+     "ólavur hjørdis",
+     1},
     {Script::latin, kWestern, "äõöü|šž",  // Estonian
      "_ä tä vä pä kä lä mä nä jä sä hä rä dä ää är äi äe än äd äh äg äl "
      "äm äs ät äk äb äv äj äp ä_ _õ võ kõ põ tõ mõ lõ jõ sõ nõ rõ hõ dõ "
@@ -269,16 +406,46 @@ constexpr LanguageTable kLanguages[] = {
      "pö lö mö nö rö jö vö hö öö öd ök öl öm ön ör ös öt öv öp öh ög öa "
      "öe _ü kü sü tü pü lü mü nü rü jü hü vü üü üh ük ül üm ün ür üs üt "
      "üp üg üd üb üa üj _š šo ša še ši šu _ž ža že ži žo žu",
-     "a", 1},
+     "a",
+     "või kõik kõige kõrval kõrge kõne kõnelema kõndima mõni mõned mõnikord mõte mõtlema "
+     "mõista mõistma sõber sõbrad sõna sõnad sõit sõitma sõidu sõprus sööma söök sööki sõin "
+     "õhtu õhtul õhtusöök õde õed õnn õnnelik õpetaja õpilane õppima õpik õun õunad õue õues "
+     "õige õigus õieti õlu õli tõsi tõesti tõusma tõttu põld põhjus põhja põrand põnev võtma "
+     "võtmed võib võiks võimalik võimalus võistlus võõras nõud nõudma nõu nõustuma täna tänan "
+     "tänu täis täiesti täpselt tähtis tähtaeg tööl töö tööd töötama töötab tööpäev pärast "
+     "päev päeva päevad päike pärnu pärit pääse päriselt mängima mäng mängu mälu mägi "
+     "järgmine järgi järel järv järve jätma jääma jää jäätis käsi käed käik käima käin käib "
+     "kätte kärbes kääridega väga väike väikese välja väljas värv värske vähe vähem vähemalt "
+     "vähi väsinud ärkama äri ära ärge äkki ämber ühe üks ükski ülikool üle ülejärgmine üldse "
+     "ümber ütlema ütles üritus üür üürima öö ööd öösel ööbima öelda öeldud köök köögis "
+     "söögituba sööklas müük müüma müüja lõuna lõunasöök lõpp lõppes lõbus lõhn külas küla "
+     "külm külalised küpsised küsimus küsima tühi tüdruk tüüpiline süda sügis sünnipäev "
+     "sünnipäevaks süüa šokolaad šampoon garaaž žürii jõulud jõgi jõud jõuda jõusaal",
+     1},
     {Script::latin, kWestern | kCentral, "ëç|",  // Albanian
      "ë_ _ë të në më rë së pë lë jë bë fë vë kë dë gë xë hë që zë çë yë "
      "ës ën ër ët ëj ëm ël ëp ëd ëk ëv ëz ëh ëg ëb ëc ëf ëq ëx _ç ça çe "
      "çi ço çu çd çm çk çf çl çn çt çs çë aç eç iç oç uç ëç rç nç lç ç_",
-     "aeiou", 1},
+     "aeiou",
+     "në të për një është më së që ç çdo çfarë çka çmim çmimet çmimi çelës çelësi çaj çanta "
+     "ditë ditën ditët javë javën mëngjes mëngjesi drekë darkë natë nesër këtu këtë këta këto "
+     "kësaj këtij unë janë kanë bëj bëjmë bëni bën bëri bërë bëhet bëjë nëse shumë mirë "
+     "mirëdita shtëpi shtëpia shtëpinë shkollë shkollën mësues mësuese mësuesja nxënës "
+     "nxënësit fëmijë fëmijët vëlla vëllai motër nënë nëna ditëlindje ditëlindja rrugë rrugën "
+     "ilaçe ilaç blerë bukë bukën qumësht djathë mollë ujë vezë gjellë lëvizje lëvizim makinë "
+     "makinën biçikletë udhëtim udhëtimi dimër pranverë vjeshtë ftohtë ngrohtë tiranë durrës "
+     "durrësi shkodër vlorë korçë korça gjirokastër kukës prishtinë kosovë shqipëri shqipëria "
+     "shqiptarë gëzuar përshëndetje përgjigje punë punën punëtor zyrë zyrën pagesë faturë "
+     "rrymë energjisë pagesën kohë kohën orë orën minutë vetë vetëm gjithë gjithçka asgjë "
+     "diçka kurrë gjithmonë ndonjë ndërsa megjithëse"},
     {Script::latin, kWestern, "êëéô|îûèáó",  // Afrikaans
      "sê lê wê nê gê hê ê_ êr ên êl ês êt êk eë oë ië ën ër ës ë_ mô ôr "
      "ôl ôn ôi é_ ée",
-     "ê"},
+     "ê",
+     "sê gesê nê wêreld môre dié ná reën gereën kêrel kêrels hê lê gelê seë weë knieë ideë "
+     "môrester gedeë geëet geëer geëis beëindig geïnteresseerd geïnspireer geïnformeer naïef "
+     "tweeë drieë skêr brûe môreoggend vanmôre wêreldwyd teë teëkom teëgekom teësin toesê "
+     "belê rêrig"},
     // Central European languages.
     {Script::latin, kCentral, "ąęółśżćń|ź",  // Polish
      "są ją mą tą bą dą gą pą rą wą zą łą ką cą ną ią ćą lą ą_ ąc ąd ąg "
@@ -290,7 +457,16 @@ constexpr LanguageTable kLanguages[] = {
      "iś oś uś yś ąś _ż ż_ że ży ża żo żu żn żs żb żd żk rż aż eż iż oż "
      "uż yż dż _ć ć_ ćm ćw ći ać eć ić oć uć yć ń_ ńc ńs ńk ńa ań eń iń "
      "oń uń yń _ź ź_ źd źl źn źr źw źe źc aź eź iź oź uź yź dź",
-     "aiouwz"},
+     "aiouwz",
+     "są ją mą tą się będę będzie będą będziemy był była było były jeśli już też może można "
+     "mogę muszę chcę proszę dziękuję dzień dziś poniedziałek środa środę piątek niedzielę "
+     "tydzień miesiąc miesiącu jesień jesienią święta świąteczne ślub ślubu mąż żona córka "
+     "sąsiad sąsiadka sąsiadami sąsiadów przyjaciółka koleżanka uczeń zakupów masło mięso "
+     "kiełbasa jabłka ogórki sól pieniądze opłata opłaty prąd prądu pokój łazienka łóżko stół "
+     "krzesło pociąg pociągu podróż podróży wieś gdańsk kraków wrocław poznań toruń "
+     "częstochowa rzeszów biały biała duży duża mały mała ważny ważne ważna źle piękny piękna "
+     "dużo mało każdy każda coś ktoś gdzieś kiedyś często później wcześniej odpowiedź zdjęcie "
+     "zdjęcia wiadomość wiadomości książka książki przeziębienie"},
     {Script::latin, kCentral, "áíéýčřěšžů|úňťďó",  // Czech
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh áš áč áž ád áf ág "
      "tá má ná lá rá sá vá dá pá bá zá já ká há cá žá šá čá řá í_ _í íc "
@@ -306,7 +482,22 @@ constexpr LanguageTable kLanguages[] = {
      "ůz ůd ůt dů mů bů pů vů ků tů sů hů lů nů rů zů ú_ _ú úk úl úp úč "
      "úd úr ús út úz úv úh ňa ňo ňu ňe ň_ áň íň eň uň ťa ťo ťu ť_ _ť ďa ďo "
      "ďu ď_",
-     "aikosuvz"},
+     "aikosuvz",
+     "že už až též ještě není být může můžeš můžu musí musím musíme prosím děkuji děkujeme "
+     "dobrý dobrá dobré zítra včera pondělí úterý středa středu čtvrtek pátek neděle neděli "
+     "týden týdne měsíc měsíce léto létě vánoce vánoční manžel manželka dítě děti babička "
+     "dědeček přítel přítelkyně kamarád kamarádka škole učitel učitelka žák žáci úkol úkoly "
+     "nákup nákupní chléb mléko máslo sýr salám rajčata káva čaj sůl peníze peněz účet účty "
+     "elektřina elektřinu nájem nájemné kuchyně stůl židle dveře klíč klíče letiště nádraží "
+     "výlet výletu dovolená moře plzeň české čechy česky čeština budějovice králové šumava "
+     "ústí žlutý žlutá zelený červený modrý bílý černý velký velká malý malá nový nová starý "
+     "stará důležitý důležitá důležité dobře špatně hezký krásný krásná hodně málo všechno "
+     "všichni každý každá něco někdo někde někdy vždy často teď později dříve schůzka schůze "
+     "schůzky zápis otázka otázky odpověď žádost žádný žádná přihláška zpráva zprávy balík "
+     "lékař lékaře zubař zubaře lékárna lék léky zdraví nachlazení pracovní práce práci úřad "
+     "úřadu úklid připomínka připomenout přijít přijde přijdu odejít jít vidět vidím mluvím "
+     "říct řekl řekla řeka tři čtyři pět šest devět třicet tisíc půl čtvrt ráno večer večeře "
+     "oběd snídaně jídlo pít víno věra"},
     {Script::latin, kCentral, "áíéýčšžúôľť|äňďóĺŕ",  // Slovak
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh áš áč áž ád áf ág "
      "tá má ná lá rá sá vá dá pá bá zá ká há cá žá šá čá ľá ňá í_ _í íc "
@@ -320,8 +511,23 @@ constexpr LanguageTable kLanguages[] = {
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
      "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľk ľs ľn ľm ľ_ aľ eľ iľ oľ "
      "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
-     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ŕt ŕš ŕc",
-     "aikosuvzä"},
+     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ĺb ĺp ĺt ŕt ŕš ŕc "
+     "ŕm ŕň ŕb ŕh bĺ dĺ hĺ kĺ tĺ vĺ žĺ kŕ tŕ vŕ hŕ",
+     "aikosuvzä",
+     "že už až tiež ešte sú byť môže môžeš môžem musí musím musíme prosím ďakujem ďakujeme "
+     "dobrý dobrá dobré deň včera štvrtok nedeľa nedeľu týždeň týždňa jeseň vianočné veľká "
+     "manžel manželka dieťa dcéra starý stará priateľ priateľka kamarát kamarátka škole "
+     "učiteľ učiteľka žiak žiaci úloha úlohy nákup nákupný mäso saláma cibuľa jablká káva čaj "
+     "soľ peňazí účet účty nájom kuchyňa kúpeľňa posteľ stôl stoličky kľúč kľúče výlet výletu "
+     "košice košíc žilina prešov banská žltý žltá zelený červený modrý čierny veľký veľké "
+     "malý malá nový nová dôležitý dôležitá dôležité pekný pekná krásny krásna rýchlo veľa "
+     "málo všetko všetci každý každá nič niečo vždy často neskôr skôr schôdza schôdze "
+     "zápisnica otázka otázky odpoveď žiadosť žiadny prihláška správa správy balík lekár "
+     "lekára zubár zubára lekáreň pracovný práca prácu úrad úradu opraviť zaplatiť prísť "
+     "príde prídem ísť vidieť vidím hovoriť hovorím povedať štyri päť šesť deväť desať "
+     "dvadsať tridsať tisíc minúta štvrť ráno večer večera raňajky piť víno rožky ľudia ľudí "
+     "ďalší ďalšia veľmi vôbec však keď čo čí prečo koľko hľadať ťažký ťažko ľahký ľahko ľavý "
+     "mäkký"},
     {Script::latin, kCentral, "áéöőüóí|űú",  // Hungarian
      "á_ _á ár ás án ál ác áj ák ám áb áp át áv áz áh ág ád tá má ná lá "
      "rá sá vá dá pá bá zá já ká há gá cá é_ _é ér és én él éd ék ét ép "
@@ -335,13 +541,36 @@ constexpr LanguageTable kLanguages[] = {
      "mí ní lí rí sí ví dí pí bí zí kí hí gí ű_ űz űn űs űr űk űl űj űt tű "
      "kű rű yű fű zű mű lű nű sű hű ú_ _ú úg új ús út úr úl úz úk ún úv "
      "tú hú kú sú lú mú bú jú",
-     "as"},
+     "as",
+     "én ő ők önök ön így úgy hová miért köszönöm köszönjük kérem kérlek szívesen jól szép "
+     "szépen új régi sürgős hétfő csütörtök péntek vasárnap hét hónap hónapban év évben nyár "
+     "nyáron tél télen ősz ősszel karácsony húsvét születésnap születésnapja esküvő család "
+     "családi férj feleség lány fiú testvér nővér öcs báty szomszéd szomszédok barát barátnő "
+     "iskolában tanár tanárnő diák diákok bevásárlás bevásárlólista kenyér tojás hús kolbász "
+     "répa víz kávé só pénz számla számlák fizetés gáz lakbér lakás fürdőszoba ágy szék ajtó "
+     "autó kerékpár repülőtér pályaudvar állomás utazás szabadság tó város pécs győr sárga "
+     "zöld kék fehér később korábban találkozó értekezlet jegyzőkönyv kérdés kérdések válasz "
+     "kérés kérvény jelentkezés üzenet levél kórház gyógyszertár gyógyszer egészség betegség "
+     "nátha takarítás javítás emlékeztető jönni jön látni látom beszélni beszél folyó kettő "
+     "három négy öt tíz húsz száz óra órakor fél ebéd étel sör idő téli főzés főzni ünnep "
+     "ünnepi tűz tűzoltó szülők szülő ügyfél ügyintézés jövő jövőre múlt"},
     {Script::latin, kCentral, "čšžćđ|",  // Croatian, Bosnian and Slovene
      "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč rč nč šč _š š_ "
      "še ši št šk šl šn ša šo šu šp šć aš eš iš oš uš rš _ž ž_ že ži žd "
      "žk žn ža žo žu žl žb žv až ež iž ož už rž dž ć_ će ći ćn ća ćo ću "
      "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ",
-     "aiuvskozh", 0, 3},
+     "aiuvskozh",
+     "što šta će ćemo ćete ću ćeš već još čak čim čiji čija čije zašto jučer juče četvrtak "
+     "proljeće božić rođendan rođendanu vjenčanje muž žena kći kćer školi učitelj učiteljica "
+     "učenik učenici dućan rajčica čaj šećer račun računi plaćanje plaćati ključ ključevi "
+     "zračna godišnji niš žuta žuti važno važan važna loše ništa nešto često tečaj pošta "
+     "liječnik čišćenje večera đak đaci gospođa gospođe međutim između smeđa smeđi rođak "
+     "rođaka vođa vođenje anđela đurđa đorđe đuro đakovo čakovec varaždin šibenik požega "
+     "ćevapi pečenje štrudla dođi dođite doći pođi posuđe slažem dečki nećemo neću nećeš "
+     "možemo može moraš trebaš vidiš že še čez več hiša šola življenje ženska moški čas "
+     "včeraj četrtek čebula letališče rdeč črn počasi vprašanje sporočilo bolnišnica služba "
+     "čestitke čevlji košara žlica nož škatla ščetka",
+     0, 3},
     {Script::latin, kCentral | kRomanian, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "
      "nă pă că dă bă fă gă vă ză ță ţă șă şă ân âi âr âm âl ât âs âd âc "
@@ -349,7 +578,20 @@ constexpr LanguageTable kLanguages[] = {
      "îc îd îg îs îz _ș _ş și şi șa şa șe şe ș_ ş_ șt şt șu şu șc şc șo "
      "şo aș aş eș eş iș iş oș oş uș uş rș rş _ț _ţ ți ţi ța ţa țe ţe ț_ "
      "ţ_ țu ţu aț aţ eț eţ iț iţ oț oţ uț uţ âț âţ rț rţ nț nţ lț lţ",
-     "aoeș"},
+     "aoeș",
+     "și şi să în îți îmi își într într-o într-un încă când cât câte câți câteva câțiva până "
+     "mâine astăzi marți sâmbătă duminică săptămână săptămâna lună vară iarnă primăvară "
+     "primăvara toamnă crăciun paște paşte naștere nuntă soț soție fiică soră bunică vecină "
+     "prietenă școală şcoală școala profesoară temă cumpărături listă pâine ouă brânză "
+     "cârnați ceapă roșii castraveți apă zahăr factură plată cameră bucătărie masă ușă uşă "
+     "fereastră mașină maşină bicicletă gară călătorie munți oraș oraşul stradă bucurești "
+     "bucureşti iași iaşi timișoara timişoara constanța constanţa brașov braşov galați "
+     "ploiești bacău pitești roșu mică nouă importantă rău frumoasă încet puțin puţin toți "
+     "toţi cândva întotdeauna niciodată după târziu întâlnire întâlnirea ședință şedinţă "
+     "întrebare întrebări răspuns înscriere poștă sănătate boală răceală muncă curățenie "
+     "curăţenie pivniță reparație reparaţie plăti văd râu șase şase șapte şapte douăzeci sută "
+     "oră jumătate dimineață dimineaţa seară cină prânz mâncare mulțumesc mulţumesc vă "
+     "mulțumim"},
     // Turkish.
     {Script::latin, kTurkish, "ıçşğüöİ|âîû",  // Turkish
      "ı_ ıl ın ır ız ıs ık ım ıt ıy ıd ıc ıp ış ığ ıb ıf ıg ıç lı nı rı "
@@ -360,7 +602,19 @@ constexpr LanguageTable kLanguages[] = {
      "üm üt ül üy üd üb üc üf üp gü dü sü bü yü tü rü lü mü nü kü zü hü "
      "cü pü fü vü _ö ö_ ön ör öz ös öl öt ök öy öd öb öm gö dö sö bö yö "
      "tö rö lö mö nö kö zö hö cö pö fö kâ lâ hâ âr âl ân âm âk ât",
-     "o"},
+     "o",
+     "için çok değil şey şimdi güzel gün günü bugün yarın dün akşam öğle öğleden öğretmen "
+     "öğrenci öğrenciler öğrenmek çalışmak çalışma çalışıyorum iş işe işi işler kişi kişiler "
+     "başka başla başlamak başladı aşağı yukarı hayır yapılacak yapılacaklar doğalgaz kirası "
+     "ödeme ödemesi ödendi yazı kadın kız kızı kızım ayrıca artık çünkü değer eğer göre hiç "
+     "hiçbir şimdiye birşey niçin nasıl kaç kaçta salı çarşamba perşembe haftası ayı yıl yılı "
+     "yazın kış kışın bayramı yılbaşı doğum düğün karı çocuk çocuklar kardeş ağabey komşu "
+     "komşular arkadaş arkadaşlar sınıf ödev ödevler dükkan süt tereyağı soğan havuç "
+     "salatalık çay şeker kapı otobüs havalimanı havaalanı dağ göl köy eskişehir diyarbakır "
+     "muğla sarı yeşil kırmızı büyük küçük önemli kötü hızlı yavaş tüm bütün herşey sık önce "
+     "ilaç sağlık hastalık başvuru dilekçe giriş çıkış teşekkür teşekkürler lütfen günaydın "
+     "akşamlar görüşürüz hoşça türkiye türkçe türk öğretmenim müdür müdürü müşteri müşteriler "
+     "görüşme görüşmesi ürün ürünler şirket şirketi"},
     {Script::latin, kTurkish, "êîşûçİ|",  // Kurdish
      "ê_ _ê rê dê lê tê nê mê kê bê hê jê yê wê vê zê sê çê şê gê xê pê "
      "qê fê êr ên êl êm êt ês êk êz êj êd êb êw êv êh êç êş êy î_ _î rî "
@@ -370,7 +624,17 @@ constexpr LanguageTable kLanguages[] = {
      "ûv ûç ûş ûb ûj _ş ş_ şa şe şi şo şu şî şê şû şt şk şm şn şr aş eş "
      "iş oş uş îş êş ûş rş nş _ç ç_ ça çe çi ço çu çî çê çû çk çn aç eç "
      "iç oç uç îç êç ûç rç nç lç",
-     "êûe", 1},
+     "êûe",
+     "û jî ê î hûn wê vê wî vî çi çima çawa çend çendî kengê kengî kî belê rojê rojên îro "
+     "sibê şev şevê êvar êvarê danê nîvro hefteyê mehê salê havîn payîz malê mêr mêrê zarokên "
+     "keç dê xwişk xwişka dapîr bapîr cîran cîranê cîranên hevalê hevalên dibistanê mamosteyê "
+     "nivîsandin dersên karê karên kirîn bazarê şîr rûn hêk penîr goşt pîvaz sêv çay şekir "
+     "xwê fatûre elektrîk kirê xanî serşok nivîn kursî derî trên otobûs rêwîtî çiya hewlêr "
+     "silêmanî qamişlo mêrdîn êlih spî reş şîn biçûk nû girîng baş xweş hêdî zêde kêm hemû "
+     "hemî tiştek tiştekî paşê berê civîn nameyê nexweşxane bijîşk tenduristî nexweşî dixwazî "
+     "diçim diçe tê têm tên bê bêje dibêje dibînim dibîne kurdî zimanê şahî dawetê rojbûn "
+     "rojbûna pîroz sêşem çarşem pêncşem şemî yekşem",
+     1},
     {Script::cyrillic, kAnyCharset, "оеаинтсрвлкмдпуяыьгзбч|йхжшюцщэфъ",  // Russian
      "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _э _л _а _я _е _ш "
      "_х _ж е_ и_ а_ о_ й_ т_ я_ ь_ м_ х_ у_ ю_ в_ ы_ л_ с_ к_ н_ г_ д_ "
@@ -422,7 +686,7 @@ constexpr LanguageTable kLanguages[] = {
      "цн жд ж_ ьс аа лк дс іб ія эк дч яв су уб ян ез нц кс гэ эт еж зл "
      "ўс рн ые дп гл яю юд ўр ьн ях _ф фу тб л_ ню шм яг зб жу ок кл юч "
      "_о оф фі зу сх дб цв кт бм мя цо юс ыт іг гі сл",
-     "аезуяіў", 1},
+     "аезуяіў", "", 1},
     {Script::cyrillic, kAnyCharset, "аиоенртсјвдклупмзгбч|шцћжљњхђфџѓќѕ",  // Serbian and Macedonian
      "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _л _а _е _ш _х _ж е_ "
      "и_ а_ о_ т_ м_ х_ у_ в_ л_ с_ к_ н_ г_ д_ р_ ж_ ш_ з_ ч_ ст но то на "
@@ -440,7 +704,7 @@ constexpr LanguageTable kLanguages[] = {
      "шћ ђе ђа ђи ђу ђо ађ еђ ођ иђ уђ рђ _ђ џе џа џи џу џо _џ нџ ѓа ѓе ѓу "
      "ѓи ѓо ѓ_ аѓ еѓ оѓ рѓ _ѓ ќе ќа ќи ќу ќо ќ_ _ќ аќ еќ оќ иќ уќ _ѕ ѕв ѕи "
      "ѕе ѕа",
-     "аиоуск", 0, 2},
+     "аиоуск", "", 0, 2},
     {Script::cyrillic, kAnyCharset, "аиоентрсвлкдпмзъябуг|чжйшцщхфью",  // Bulgarian
      "_н _п _с _в _т _о _к _и _з _д _м _е _б _р _г _ч _а _щ _у _ж _я _л "
      "_х _ц _ф а_ и_ е_ о_ т_ я_ й_ н_ м_ к_ в_ р_ л_ с_ д_ х_ ш_ ж_ ч_ "
@@ -454,7 +718,8 @@ constexpr LanguageTable kLanguages[] = {
      "жк лк жд зв зд ам ан ар ас ав аз ак ай ач аш ая вр иг ид из ик ир "
      "иц ич иш кл лу му нц ну ту уб уд ук ул ум ун ус ут ци це ца чк чн "
      "ше шн що ъз ъч ъг ъб дн дя жн зе зо зу ив йн йс кт лю ля мя нщ оз "
-     "оч пу рв рж ръ сг сд тн тс уг шк щт юб юн яв яд яз як яс",
+     "оч пу рв рж ръ сг сд тн тс уг шк щт юб юн яв яд яз як яс ец ба пт ад ху "
+     "еч ап хо аб па яб ещ ож ог кв вт ев",
      "авиосуя"},
     {Script::greek, kAnyCharset, "αοιετσνηυρπκμλωγ|δθχφβξζψ",  // Greek
      "_τ _κ _π _σ _α _ε _μ _ν _δ _ο _γ _η _θ _λ _χ _φ _υ _β _ξ _ζ _ρ _ι "
@@ -468,7 +733,7 @@ constexpr LanguageTable kLanguages[] = {
      "βε βλ βρ δη δρ ξη ξι ζη ηρ ητ ιε ιω υμ υχ ρω ρυ σθ σχ ττ τυ φε φρ "
      "χν ψη ψυ αζ ακ εα εδ εθ εο ζε ηγ ηθ ιγ ιζ ιχ κτ λγ λμ λτ μβ μμ μν "
      "νδ νθ νσ οβ οθ οξ οτ πλ πτ ρβ ρδ ρκ ρμ ρν ρπ ρσ ρτ σω ηλ ηχ υγ υκ "
-     "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ",
+     "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ ξο δα βο συ πη οη εβ δω ρφ ιρ χο υβ",
      "οηωα"},
     {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחןפ|קסגזצטךףץ",  // Hebrew
      "_ה _ו _ב _ל _מ _ש _א _כ _י _ע _נ _ת _ד _ר _ח _ס _פ _ק _ז _צ _ג _ט "
@@ -489,7 +754,7 @@ constexpr LanguageTable kLanguages[] = {
      "או יי עם יך ספ ום וף בב ון אב סב יק דש סג גר חנ אש גי לנ פש הם קח "
      "זר בג עה טע אכ צפ אז תת אפ שם כפ יח לם כח פא תם תן נם שט נצ זג וו "
      "אה יכ דם שצ דג גת גש בט שש לל טן אג יץ סע עג פפ צת כה קפ יג רם גנ "
-     "חס סן גז זי טנ בצ רץ חק סת פט טר כש אס גג פס רז גה",
+     "חס סן גז זי טנ בצ רץ חק סת פט טר כש אס גג פס רז גה יס סה וץ חם",
      ""},
     {Script::arabic, kAnyCharset, "اليمونهربتعدفقسكحةجشأصإط|خزضثغىذظآءئؤ",  // Arabic
      "_ا _و _ب _ف _م _ل _ع _ي _ت _ك _ه _أ _إ _ق _س _ح _ن _د _ر _ج _ش _خ "
@@ -531,7 +796,8 @@ constexpr LanguageTable kLanguages[] = {
 };
 
 // A language ready to score: each letter's cost, the letters its pairs
-// name, and those pairs.
+// name, and those pairs; a Latin language's own bit in the masks of the
+// triples of its words (see Triples).
 struct Language {
     Script script = Script::none;
     std::uint8_t charsets = kAnyCharset;
@@ -541,7 +807,24 @@ struct Language {
     std::bitset<kSlots> paired;
     std::bitset<kSlots * kSlots> pairs;
     std::bitset<kSlots> oneLetterWords;
+    std::uint32_t wordsBit = 0;
 };
+
+// A triple of letters by their places, a word's edge being 0.
+std::uint32_t tripleKey(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+    return (std::uint32_t(a) * kSlots + b) * kSlots + c;
+}
+
+// The place of a Latin letter in a triple: the Turkish "İ" is the "i" of its
+// small letters there.
+std::uint8_t tripleSlot(Letter letter) {
+    static const std::uint8_t dottedCapital = letterOf(0x130).slot;
+    return letter.slot == dottedCapital ? std::uint8_t(letterOf('i').slot) : letter.slot;
+}
+
+// The triples of letters of the common words of the Latin languages, each
+// with the mask of the languages whose words hold it, sorted by key.
+using Triples = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 std::vector<UChar32> codePoints(std::string_view utf8) {
     std::vector<UChar32> out;
@@ -553,10 +836,51 @@ std::vector<UChar32> codePoints(std::string_view utf8) {
     return out;
 }
 
-std::vector<Language> buildLanguages() {
+// Adds the triples of the words of a Latin language, each word read between
+// its edges and cut at anything that is no letter ("col·legi", "foto's").
+void addTriples(std::string_view words, std::uint32_t bit, Triples& triples) {
+    std::vector<std::uint8_t> word{0};
+    const auto endWord = [&] {
+        word.push_back(0);
+        if (std::any_of(word.begin(), word.end(),
+                        [](std::uint8_t slot) { return slot >= kFirstLatinLetterBeyondAscii; }))
+            for (std::size_t k = 2; k < word.size(); ++k)
+                triples.push_back({tripleKey(word[k - 2], word[k - 1], word[k]), bit});
+        word.assign(1, 0);
+    };
+    for (const UChar32 c : codePoints(words)) {
+        const Letter letter = letterOf(c);
+        if (letter.script == Script::latin)
+            word.push_back(tripleSlot(letter));
+        else
+            endWord();
+    }
+    endWord();
+}
+
+// Sorts the triples and merges the masks of each.
+Triples merged(Triples triples) {
+    std::sort(triples.begin(), triples.end());
+    Triples out;
+    for (const auto& [key, bit] : triples) {
+        if (!out.empty() && out.back().first == key)
+            out.back().second |= bit;
+        else
+            out.push_back({key, bit});
+    }
+    return out;
+}
+
+std::vector<Language> buildLanguages(Triples& triples) {
     std::vector<Language> languages;
+    std::uint32_t nextBit = 1;
     for (const LanguageTable& table : kLanguages) {
         Language language;
+        if (!table.words.empty()) {
+            language.wordsBit = nextBit;
+            nextBit <<= 1;
+            addTriples(table.words, language.wordsBit, triples);
+        }
         language.script = table.script;
         language.charsets = table.charsets;
         language.few = table.few;
@@ -591,13 +915,30 @@ std::vector<Language> buildLanguages() {
         for (const UChar32 c : codePoints(table.oneLetterWords)) language.oneLetterWords.set(letterOf(c).slot);
         languages.push_back(language);
     }
+    triples = merged(std::move(triples));
     return languages;
 }
 
+struct Tables {
+    Triples triples;
+    std::vector<Language> languages = buildLanguages(triples);
+};
+
 // Built on first use; read-only afterwards.
-const std::vector<Language>& languages() {
-    static const std::vector<Language> built = buildLanguages();
+const Tables& tables() {
+    static const Tables built;
     return built;
+}
+
+const std::vector<Language>& languages() {
+    return tables().languages;
+}
+
+// The mask of the languages whose common words hold a triple.
+std::uint32_t wordsHolding(std::uint32_t key) {
+    const Triples& triples = tables().triples;
+    const auto at = std::lower_bound(triples.begin(), triples.end(), std::make_pair(key, std::uint32_t(0)));
+    return at != triples.end() && at->first == key ? at->second : 0;
 }
 
 // Signs on or between letters that a word goes on through: vowel points and
@@ -637,22 +978,32 @@ struct GreekWord {
 struct Scored {
     const Language* language;
     std::size_t cost = 0;
+    WordFit fit;
 };
 
 }  // namespace
 
-bool sameLanguages(std::string_view charset, std::string_view other) {
-    return charsetsOf(charset) == charsetsOf(other);
+bool oneFamily(std::string_view charset, std::string_view other) {
+    // The script of a charset's letters beyond ASCII.
+    const auto script = [](std::string_view name) {
+        if (name == "windows-1251" || name.starts_with("KOI8-") || name == "ISO-8859-5") return Script::cyrillic;
+        if (name == "windows-1253" || name == "ISO-8859-7") return Script::greek;
+        if (name == "windows-1255" || name.starts_with("ISO-8859-8")) return Script::hebrew;
+        if (name == "windows-1256" || name == "ISO-8859-6") return Script::arabic;
+        return Script::latin;
+    };
+    return charsetsOf(charset) == charsetsOf(other) && script(charset) == script(other);
 }
 
-std::size_t letterPairCost(std::u16string_view text, std::string_view charset, std::size_t enough,
-                           std::size_t* breadth) {
+std::size_t letterPairCost(std::u16string_view text, std::string_view charset, std::size_t enough, std::size_t* breadth,
+                           WordFit* fit) {
     if (breadth) *breadth = 0;
+    if (fit) *fit = {};
     const std::uint8_t charsets = charsetsOf(charset);
     std::array<std::vector<Scored>, kScripts> byScript;
     for (const Language& language : languages())
         if ((language.charsets & charsets) != 0)
-            byScript[std::size_t(language.script)].push_back({&language, language.few});
+            byScript[std::size_t(language.script)].push_back({&language, language.few, {}});
     std::array<bool, kScripts> seen{};
     // The last letter of the word so far; no script between words.
     Letter previous;
@@ -672,6 +1023,24 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     // without a look at the tables.
     const auto weightless = [](Script script, std::uint8_t slot) {
         return script == Script::latin && slot < kFirstLatinLetterBeyondAscii;
+    };
+    // The places of the letters of a Latin word so far, after its edge,
+    // for its triples, and whether one is beyond ASCII (the Turkish "İ"
+    // taking the place of "i"). Only the words that hold one are weighed:
+    // the others read alike in every reading.
+    std::vector<std::uint8_t> latinWord;
+    bool wordBeyondAscii = false;
+    const auto endLatinWord = [&] {
+        if (fit && wordBeyondAscii) {
+            latinWord.push_back(0);
+            for (std::size_t k = 2; k < latinWord.size(); ++k) {
+                const std::uint32_t holders = wordsHolding(tripleKey(latinWord[k - 2], latinWord[k - 1], latinWord[k]));
+                for (Scored& scored : byScript[std::size_t(Script::latin)])
+                    scored.fit.known += (scored.language->wordsBit & holders) != 0;
+            }
+        }
+        latinWord.assign(1, 0);
+        wordBeyondAscii = false;
     };
     const auto pair = [&](Script script, std::uint8_t from, std::uint8_t to) {
         const std::size_t unaccented = to == 0 && script == Script::greek ? greek.cost() : 0;
@@ -711,6 +1080,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         last = c;
         if (previous.script != Script::none && letter.script != previous.script) {
             pair(previous.script, previous.slot, 0);
+            if (previous.script == Script::latin) endLatinWord();
             previous = {};
             greek = {};
             wordLetters = 0;
@@ -723,12 +1093,28 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
             clipped = apostrophe(before);
         }
         pair(letter.script, previous.slot, letter.slot);
+        if (letter.script == Script::latin && fit) {
+            if (wordLetters == 1) latinWord.assign(1, 0);
+            latinWord.push_back(tripleSlot(letter));
+            wordBeyondAscii = wordBeyondAscii || letter.slot >= kFirstLatinLetterBeyondAscii;
+        }
         if (!weightless(letter.script, letter.slot))
             for (Scored& scored : byScript[std::size_t(letter.script)])
                 scored.cost += scored.language->letterCost[letter.slot];
         previous = letter;
     }
     if (previous.script != Script::none) pair(previous.script, previous.slot, 0);
+    if (previous.script == Script::latin) endLatinWord();
+    if (fit && seen[std::size_t(Script::latin)]) {
+        // The language that reads the Latin words best.
+        bool first = true;
+        for (Scored& scored : byScript[std::size_t(Script::latin)]) {
+            scored.fit.cost = scored.cost;
+            if (!first && !scored.fit.betterThan(*fit)) continue;
+            *fit = scored.fit;
+            first = false;
+        }
+    }
     if (breadth) {
         // The languages that write each script seen at its least cost, the
         // fewest of any script.

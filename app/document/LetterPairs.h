@@ -26,13 +26,37 @@ namespace folivo::encoding {
 // reading is a few units at most. `breadth`, where given, is told how many
 // languages write the text at that least cost (of the script with the
 // fewest): where two readings cost as much, the one more write is the more
-// likely. Linear in the text's length; the count may stop once it reaches
-// `enough`, and `breadth` is then zero.
+// likely. `fit`, where given, is told how the Latin words of the text read
+// as a whole (see WordFit). Linear in the text's length; the count may stop
+// once it reaches `enough`, and `breadth` and `fit` are then zero.
+struct WordFit;
 std::size_t letterPairCost(std::u16string_view text, std::string_view charset,
-                           std::size_t enough = std::numeric_limits<std::size_t>::max(),
-                           std::size_t* breadth = nullptr);
+                           std::size_t enough = std::numeric_limits<std::size_t>::max(), std::size_t* breadth = nullptr,
+                           WordFit* fit = nullptr);
 
-// Whether texts read in the two charsets are weighed by the same languages.
-bool sameLanguages(std::string_view charset, std::string_view other);
+// How the Latin words of a text read as a whole, letters of ASCII
+// included, in the language of its charset that reads them best: the cost of
+// their letters and pairs in it (see letterPairCost), and the triples of
+// letters (a word's edges counting as one) of its words that hold a letter
+// beyond ASCII which that language's common words hold too. Where two
+// readings' letters cost alike, the words around the letters tell which is
+// a text of its language: "Mléko, chléb a žampiony" reads as Czech, its
+// "ľampiony" as a Slovak word among Czech ones; "CITTÀ" as Italian, its
+// "CITTË" as no Albanian word.
+struct WordFit {
+    std::size_t cost = 0;
+    std::size_t known = 0;
+
+    // Whether this reads better than `other` by `margin`: its known triples
+    // less its cost come to `margin` more than the other's.
+    bool betterThan(const WordFit& other, std::size_t margin = 1) const {
+        return cost + other.known + margin <= other.cost + known;
+    }
+    bool operator==(const WordFit&) const = default;
+};
+
+// Whether two charsets are of one family: they give letters of one script
+// beside ASCII, and texts read in them are weighed by the same languages.
+bool oneFamily(std::string_view charset, std::string_view other);
 
 }  // namespace folivo::encoding

@@ -88,10 +88,11 @@ bool repairUtf8(std::string_view b, std::string* out) {
 // bytes other than ASCII that holds ill-formed bytes counts as ill-formed
 // whole when no fewer of its bytes are ill-formed than well-formed, when the
 // letters and marks of its well-formed sequences are not letters of one
-// script, or when it touches an ASCII letter and they are not Latin: those
-// sequences are bytes of another charset that happen to make UTF-8 ("ЧЁ" of
-// Windows-1251 is the UTF-8 of "ר", "ÓŁ" of Windows-1250 that of "ӣ" in
-// "ŻÓŁTY", ISO-8859-5 capitals make Greek letters, "µ" and combining
+// script, when it touches an ASCII letter and they are not Latin, or when
+// it makes a small letter go on from two capitals: those sequences are bytes
+// of another charset that happen to make UTF-8 ("ЧЁ" of Windows-1251 is the
+// UTF-8 of "ר", "ÓŁ" of Windows-1250 that of "ӣ" in "ŻÓŁTY", "ÄŤ" that of
+// "č" in "DEVÄŤ", ISO-8859-5 capitals make Greek letters, "µ" and combining
 // marks). Damaged UTF-8 keeps most of a word's sequences, letters of the
 // word's script.
 struct Utf8Census {
@@ -112,9 +113,14 @@ Utf8Census utf8Census(std::string_view b) {
     const auto asciiLetter = [&](std::size_t k) {
         return k < b.size() && (byteAt(b, k) | 0x20) >= 'a' && (byteAt(b, k) | 0x20) <= 'z';
     };
+    const auto asciiCapital = [&](std::size_t k) { return byteAt(b, k) >= 'A' && byteAt(b, k) <= 'Z'; };
     for (std::size_t i = nextNonAscii(b, 0); i < b.size(); i = nextNonAscii(b, i)) {
         Utf8Census run;
         bool touchesWord = i > 0 && asciiLetter(i - 1);
+        // Whether the run goes on from a word begun by two capitals, which
+        // goes on in capitals (see oddity).
+        const bool inCapitals = i >= 2 && asciiCapital(i - 1) && asciiCapital(i - 2);
+        const std::size_t runStart = i;
         // The script of the letters of the run's well-formed sequences;
         // chance, once they make no word of one script.
         UScriptCode script = USCRIPT_INVALID_CODE;
@@ -137,7 +143,8 @@ Utf8Census utf8Census(std::string_view b) {
                 U8_NEXT(b.data(), at, std::int32_t(b.size()), c);
                 if (letter(c)) {
                     const UScriptCode own = writtenScript(c);
-                    chance = chance || own <= USCRIPT_INHERITED || (script != USCRIPT_INVALID_CODE && own != script);
+                    chance = chance || own <= USCRIPT_INHERITED || (script != USCRIPT_INVALID_CODE && own != script) ||
+                             (inCapitals && i == runStart && u_islower(c) && c != 0xDF);
                     script = own;
                 }
                 run.wellFormedWide += length;
@@ -624,8 +631,10 @@ std::uint8_t placesOf(UChar32 c) {
     // The soft hyphen, and the acute accent some write for an apostrophe
     // ("don´t").
     if (c == 0xAD || c == 0xB4 || c == 0x2019) return kAnywhere;
-    // The middle dot of "l·l", Hebrew's geresh and gershayim, and joiners.
-    if (c == 0xB7 || c == 0x5F3 || c == 0x5F4) return kTrailing | kByNeighbours;
+    // The middle dot of "l·l", Hebrew's geresh and gershayim, which follow a
+    // Hebrew letter, and joiners.
+    if (c == 0xB7) return kTrailing | kByNeighbours;
+    if (c == 0x5F3 || c == 0x5F4) return kByNeighbours;
     if (c == 0x200C || c == 0x200D) return kByNeighbours;
     switch (u_charType(c)) {
         case U_SPACE_SEPARATOR:
@@ -668,7 +677,7 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
         return uscript_getScript(x, &status) == USCRIPT_ARABIC;
     };
     if (c == 0xB7) return (before | 0x20) == 'l' && (after | 0x20) == 'l';
-    if (c == 0x5F3 || c == 0x5F4) return hebrew(before) && hebrew(after);
+    if (c == 0x5F3 || c == 0x5F4) return hebrew(before) && (hebrew(after) || !letter(after));
     return arabicOrNone(before) && arabicOrNone(after);
 }
 
@@ -683,9 +692,9 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
 // hold apostrophes, dashes and the soft hyphen anywhere; quotes, brackets,
 // "¿" and "¡" before them; punctuation, "™", "®", daggers and superscripts
 // after them; "µ" and "°" directly before a letter; the middle dot between
-// two "l" ("col·lecció"), Hebrew's geresh and gershayim between Hebrew
-// letters, and joiners between Arabic letters (Persian writes "\u200C"
-// inside words).
+// two "l" ("col·lecció"), Hebrew's geresh and gershayim after a Hebrew
+// letter (not "BOD״", Windows-1255's reading of "BODØ"), and joiners between
+// Arabic letters (Persian writes "\u200C" inside words).
 template <typename CharAt, typename PlaceAt, typename ScriptAt>
 std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
     std::size_t signs = 0;
@@ -741,7 +750,7 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
                                    : (place & kInside) != 0;
             // Joiners are weighed wherever they stand, the others between
             // letters.
-            if ((place & kByNeighbours) != 0 && (inside || c == 0x200C || c == 0x200D))
+            if ((place & kByNeighbours) != 0 && (inside || k > last || c == 0x200C || c == 0x200D))
                 fits = fits || fitsBetween(c, neighbour(k, start, end, false), neighbour(k + 1, start, end, true));
             signs += !fits;
         }
@@ -967,11 +976,14 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         if (c == 0xBB) ++quotes[2];
         if (c == 0x2039) ++quotes[3];
         if (c == 0x203A) ++quotes[4];
-        // A word begun by two capitals, one of them beyond ASCII, goes on in
-        // capitals ("ÜBERSICHT"), not in small letters ("RŽunion",
-        // Windows-1250's reading of Mac OS Roman's "Réunion").
+        // A word begun by two capitals goes on in capitals ("ÜBERSICHT"), not
+        // in small letters where one of those capitals or the small letter is
+        // beyond ASCII ("RŽunion", Windows-1250's reading of Mac OS Roman's
+        // "Réunion"; "CAFFé", Windows-1252's of its "CAFFÈ"). The "ß" has no
+        // capital in everyday writing ("STRAßE").
         if (k.alpha) {
-            if (wordLetters == 2 && leadingCapitals == 2 && k.lower && (previous.c >= 0x80 || beforePrevious.c >= 0x80))
+            if (wordLetters >= 2 && leadingCapitals == wordLetters && k.lower && c != 0xDF &&
+                (c >= 0x80 || (wordLetters == 2 && (previous.c >= 0x80 || beforePrevious.c >= 0x80))))
                 odd += 4;
             leadingCapitals += k.upper && leadingCapitals == wordLetters;
             ++wordLetters;
@@ -1029,6 +1041,11 @@ struct Reading {
     std::u16string text;
 };
 
+// How much better the words of a reading must read as a whole to break a
+// tie (see WordFit): two triples, as one a short list of common words may
+// lack by chance.
+constexpr std::size_t kClearFit = 2;
+
 // How much more the charsets of desktops are written than the ISO charsets
 // beside them.
 std::size_t desktopWeight(std::string_view charset) {
@@ -1042,19 +1059,25 @@ std::size_t desktopWeight(std::string_view charset) {
 // signs it puts in words (see signsInWords), then its cost, its oddity and
 // the cost of its words' letters (see letterPairCost), which tells apart
 // code pages that make letters of one script of the same bytes (KOI8-R's
-// capitals are Windows-1251's small letters). The first wins a tie, but
-// within one family of code pages the reading more write (see below). Mac
-// OS Roman, the last resort, is weighed by the letters of words it makes
+// capitals are Windows-1251's small letters). A tie goes to the reading
+// whose words, letters of ASCII included, read clearly better as a whole in
+// the language that reads them best (see WordFit): that tells Czech's
+// "žampiony" among "Mléko, chléb" from Slovak's "ľampiony", Albanian
+// capitals ("DASMA NË VERË") from Mac OS Roman's Italian ("NÀ VERÀ"), and
+// Croatian's "rođendan" from Turkish's "roğendan". Else the first wins it,
+// but within one family of code pages the reading more write (see below).
+// Mac OS Roman, the last resort, is weighed by the letters of words it makes
 // beside the best other reading: it never wins with fewer, and wins a tie
 // with more. Its letters are others' signs where words hold them
 // (Windows-1252's "’" for its "í" in "Reykjav’k"), and its signs others'
 // letters ("’szi" for the Hungarian "Őszi"). The letters of a reading, on a
 // bounded head, are weighed first; its oddity is counted only until the
-// reading is no better than the best so far.
+// reading is no better than the best so far, or ties with it; how its words
+// read as a whole only at a tie.
 std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<std::string>& candidates,
                                     std::vector<Reading> contenders = {}) {
     std::optional<Reading> best;
-    std::size_t bestOddity = std::numeric_limits<std::size_t>::max();
+    std::size_t bestOddity = std::numeric_limits<std::size_t>::max(), bestPlainOddity = 0;
     std::size_t bestSigns = std::numeric_limits<std::size_t>::max(), bestBreadth = 0;
     // Whether the best is one of the contenders, whose ties no reading of
     // the candidates breaks.
@@ -1070,11 +1093,17 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         bestOddity = odd;
         bestContends = true;
     }
+    // How the words of the best reading read as a whole, once a tie asks.
+    std::optional<WordFit> bestFit;
+    const auto fitOf = [](std::u16string_view text, const std::string& charset) {
+        WordFit fit;
+        letterPairCost(text.substr(0, kWeighedCharacters), charset, std::numeric_limits<std::size_t>::max(), nullptr,
+                       &fit);
+        return fit;
+    };
     for (const std::string& charset : candidates) {
-        // Past a reading that costs nothing only a tie is left to break.
-        if (bestSigns == 0 && bestOddity == 0 &&
-            (bestContends || (charset != "macintosh" && !sameLanguages(charset, best->charset))))
-            continue;
+        // A contender that costs nothing leaves the candidates nothing to win.
+        if (bestContends && bestSigns == 0 && bestOddity == 0) break;
         const std::optional<std::array<char16_t, 256>> table = byteCharacters(charset);
         if (!table) continue;
         const ByteCharacters characters(*table);
@@ -1091,37 +1120,51 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             if (signs > bestSigns) continue;
         }
         // On as many signs, the letters, then the oddity, each counted only
-        // until the reading is no better than the best so far, or to
-        // a tie where it may be broken: by Mac OS Roman's letters, or
-        // within a family of code pages.
+        // until the reading is no better than the best so far, or to a tie,
+        // which the words as a whole may break.
         const bool lastResort = charset == "macintosh";
         const bool tie = best && !bestContends && signs == bestSigns;
-        const bool family = tie && !lastResort && sameLanguages(charset, best->charset);
-        const std::size_t enough = signs < bestSigns               ? std::numeric_limits<std::size_t>::max()
-                                   : tie && (family || lastResort) ? bestOddity + 1
-                                                                   : bestOddity;
+        const bool family = tie && !lastResort && oneFamily(charset, best->charset);
+        const std::size_t enough = signs < bestSigns ? std::numeric_limits<std::size_t>::max()
+                                   : tie             ? bestOddity + 1
+                                                     : bestOddity;
         std::u16string text;
         appendDecoded(text, head, *table);
         std::size_t breadth = 0;
         std::size_t odd = letterPairCost(text, charset, enough, &breadth);
         if (odd >= enough) continue;
-        if (!counted && signsInWords(sample, characters) > bestSigns) continue;
         appendDecoded(text, sample.substr(text.size()), *table);
-        odd += oddity(text, enough - odd);
-        if (odd >= enough) continue;
+        // Signs in words and the oddity are the text's alone: a reading the
+        // same as the best's (Windows-1254's of a German text is
+        // Windows-1252's) has the best's, and breaks no tie.
+        const bool same = best && !bestContends && text == best->text;
+        if (!same && !counted && signsInWords(sample, characters) > bestSigns) continue;
+        const std::size_t plain = same ? bestPlainOddity : oddity(text, enough - odd);
+        odd += plain;
+        if (odd >= enough || (same && odd == bestOddity)) continue;
         const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
         if (lastResort && best && letters < lettersInWords(best->text)) continue;
-        // Within a family a tie goes to the reading more write: its letters
+        // A tie goes to the reading whose words read clearly better as a
+        // whole, then within a family to the reading more write: its letters
         // written in more of the languages of the code page ("položnico" in
         // ISO-8859-2 has "ž" of six languages, Windows-1250's "poloľnico" the
         // "ľ" of Slovak alone), the code page of desktops counting thrice its
-        // ISO sibling.
+        // ISO sibling; then to Mac OS Roman where it makes more letters of
+        // words.
+        std::optional<WordFit> fit;
         if (tie && odd == bestOddity) {
+            fit = fitOf(text, charset);
+            if (!bestFit) bestFit = fitOf(best->text, best->charset);
+            if (bestFit->betterThan(*fit, kClearFit)) continue;
             const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
-            if (!wider && !(lastResort && letters > lettersInWords(best->text))) continue;
+            if (!fit->betterThan(*bestFit, kClearFit) && !wider &&
+                !(lastResort && letters > lettersInWords(best->text)))
+                continue;
         }
+        bestFit = fit;
         best = Reading{charset, std::move(text)};
         bestOddity = odd;
+        bestPlainOddity = plain;
         bestSigns = signs;
         bestBreadth = breadth;
         bestContends = false;

@@ -208,6 +208,31 @@ inline std::string wordWithSignBetweenLetters(std::string_view utf8) {
     return {};
 }
 
+// The first word begun by two capitals that goes on in a small letter
+// beyond ASCII ("CAFFé", Windows-1252's reading of Mac OS Roman's "CAFFÈ";
+// "DEVč", UTF-8's of Windows-1250's "DEVÄŤ"); the "ß" has no capital in
+// everyday writing. Empty when there is none.
+inline std::string wordOfCapitalsInSmallLetters(std::string_view utf8) {
+    const std::vector<UChar32> text = codePoints(utf8);
+    std::size_t start = 0, capitals = 0, letters = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const UChar32 c = text[k];
+        if (!u_isalpha(c)) {
+            start = k + 1;
+            capitals = letters = 0;
+            continue;
+        }
+        if (capitals >= 2 && capitals == letters && c >= 0x80 && u_islower(c) && c != 0xDF) {
+            std::size_t end = k;
+            while (end < text.size() && u_isalpha(text[end])) ++end;
+            return utf8Of(text, start, end);
+        }
+        capitals += u_isupper(c) && capitals == letters;
+        ++letters;
+    }
+    return {};
+}
+
 // The UTF-8 text in a charset of ICU's; empty when the charset has no byte
 // for one of its characters, or ICU has not got the charset.
 inline std::string encodedIn(const char* charset, std::string_view utf8) {
@@ -273,12 +298,16 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {central, "# Nakupovalni seznam\n\nKruh, mleko, maslo in sveže sadje.\n"},
         {central, "# Đački izlet"},
         {central, "# Zahtjev za godišnji odmor"},
+        // Croatian "đ" is Turkish "ğ" in Windows-1254.
+        {central, "# Bakin rođendan"},
         // ISO-8859-2's "ž" is Windows-1250's Slovak "ľ": where it is the
-        // only letter that tells them apart, the letter of the more
-        // languages wins, unless the desktop's code page makes a word as
-        // likely ("Veľký" above).
+        // only letter that tells them apart, the words around it tell the
+        // language ("Mléko" and "chléb" are Czech, "Veľký" above Slovak),
+        // else the letter of the more languages wins, unless the desktop's
+        // code page makes a word as likely.
         {"ISO-8859-2", "# Plačati položnico za vodo"},
         {"ISO-8859-2", "# Zamijeniti žarulju u kuhinji"},
+        {"ISO-8859-2", "# Mléko, chléb a žampiony"},
         {central, "# Kúpiť žemle"},
         {central, "# Otázky pre majiteľa"},
         // Signs no word holds: Windows-1252's "¾µaby", Windows-1250's "®µab".
@@ -288,6 +317,9 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         // that are none.
         {central, "# PŘÍTOMNI BYLI JIŘÍ, RŮŽENA A TOMÁŠ."},
         {central, "# PÄŤ VECÍ NA VÍKEND"},
+        // "ÄŤ" would make a small letter go on from capitals ("DEVč").
+        {central, "# DEVÄŤ JABĹK"},
+        {central, "# Deväť jabĺk"},
         // Windows-1254 reads "ý" as Turkish "ı".
         {central, "# Výlet do Vysokých Tatier"},
         // Estonian's "õ" is Hungarian "ő" in these code pages.
@@ -314,15 +346,21 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {western, "# Reunió de dilluns"},
         {"macintosh", "# COL·LECCIÓ DE LLIBRES"},
         {western, "# FESTA DELLA CITTÀ"},
+        // Mac OS Roman's capitals are Windows-1252's small letters ("CAFFé").
+        {western, "# CAFFÈ CON LUCIA"},
+        {western, "# RIUNIONE DI LUNEDÌ"},
         // Albanian capitals, whose "Ë" is Mac OS Roman's "À", and Albanian in
         // the Central European code pages.
         {"windows-1252 ISO-8859-1 ISO-8859-15 windows-1250 ISO-8859-2", "# NJOFTIM I RËNDËSISHËM PËR BANORËT"},
+        {"windows-1252 ISO-8859-1 ISO-8859-15 windows-1250 ISO-8859-2", "# DASMA NË VERË"},
+        {"windows-1252 ISO-8859-1 ISO-8859-15 windows-1250 ISO-8859-2", "# PUSHIME NË SARANDË"},
         {"windows-1252 ISO-8859-1 ISO-8859-15", "# Njoftim i rëndësishëm për banorët"},
         // ISO-8859-16's "ű" is "ø": it is weighed by Romanian alone.
         {"windows-1252 ISO-8859-1 ISO-8859-15", "# Résumé tips for Søren"},
         {"windows-1252 ISO-8859-1 ISO-8859-15", "# Müller's Kaffee für Søren"},
         // Windows-1255's "״" is "Ø".
         {"windows-1252 ISO-8859-1 ISO-8859-15", "# Dinner with Øystein"},
+        {"windows-1252 ISO-8859-1 ISO-8859-15", "# REISE TIL BODØ"},
         // Faroese and Icelandic "ð" is Croatian "đ" in the Central European
         // code pages; Afrikaans "ê" is Polish "ę".
         {"windows-1252 ISO-8859-1 ISO-8859-15", "# Ferð til Suðuroyar"},
@@ -338,14 +376,22 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {turkish, "# Öğretmenler günü"},
         {turkish, "# İşe giriş belgeleri"},
         {turkish, "# HATIRLATMA: ELEKTRİK FATURASI"},
+        // Windows-1250 reads "ı" as Czech "ý" and "Ş" as Romanian "Ţ".
+        {turkish, "# Hatırlatma: elektrik faturası"},
+        {turkish, "# Şehir turu"},
         {turkish, "# Civîna roja duşemê"},
         {greek, "# Σημειώσεις συνάντησης"},
         {greek, "# Ευχαριστώ πολύ"},
         {greek, "# ΣΗΜΑΝΤΙΚΟ"},
+        // Greek capitals are KOI8-R's small Russian letters.
+        {greek, "# ΕΞΟΔΑ ΤΟΥ ΜΗΝΑ"},
+        {greek, "# ΣΠΙΤΙ ΣΤΟ ΒΟΥΝΟ"},
         {russian, "# Встреча в четверг"},
         {russian, "# ВАЖНО"},
         {russian, "# Счёт за электричество"},
         {"windows-1251 KOI8-R", "# Бележки от срещата"},
+        // KOI8-R's capitals are Windows-1255's Hebrew letters.
+        {"windows-1251 KOI8-R", "# РЕЦЕПТА ЗА БАНИЦА"},
         // KOI8-U's Ukrainian letters are box-drawing signs in KOI8-R.
         {ukrainian, "# Протокол зборів"},
         {ukrainian, "# Їжа для свята"},
@@ -363,6 +409,7 @@ inline std::vector<EncodedFile> shortNoteFiles() {
         {hebrew, "# פגישה ביום חמישי"},
         // KOI8-R reads it as Russian capitals.
         {hebrew, "# ניקיון המחסן"},
+        {hebrew, "# כביסה וגיהוץ"},
         {"windows-1256", "# لقاء مع المعلمة"},
         {"windows-1256", "# اجتماع يوم الخميس"},
         // Persian joins no letters where it writes a joiner.

@@ -160,9 +160,9 @@ TEST_F(MarkdownDocumentFiles, ReadsAndDecodes) {
 
 // Files of every encoding the reader meets open with their words, by the
 // window's road (read), by the summary's and in a book's chapter list, no
-// word of them made of two scripts or holding an invisible mark or a sign
-// between its letters; files that are no text are refused by the window and
-// the summary.
+// word of them made of two scripts, holding an invisible mark or a sign
+// between its letters, or going on in small letters from capitals; files
+// that are no text are refused by the window and the summary.
 TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
     const std::vector<testing::EncodedFile> files = testing::encodedFiles();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -189,6 +189,7 @@ TEST_F(MarkdownDocumentFiles, ReadsEveryEncodingWithItsWords) {
         EXPECT_EQ(testing::wordOfTwoScripts(doc.content), "") << doc.content.substr(0, 200);
         EXPECT_EQ(testing::wordWithFormatMark(doc.content), "") << doc.content.substr(0, 200);
         EXPECT_EQ(testing::wordWithSignBetweenLetters(doc.content), "") << doc.content.substr(0, 200);
+        EXPECT_EQ(testing::wordOfCapitalsInSmallLetters(doc.content), "") << doc.content.substr(0, 200);
         if (!file.text.empty()) {
             EXPECT_EQ(doc.content, file.text);
         }
