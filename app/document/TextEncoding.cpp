@@ -1240,19 +1240,7 @@ bool readsAsLettersOfWords(std::u16string_view text) {
 std::u16string repairedUtf16(std::string_view bytes) {
     std::string repaired;
     repairUtf8(bytes, &repaired);
-    std::u16string text;
-    text.reserve(repaired.size());
-    for (std::int32_t i = 0, n = std::int32_t(repaired.size()); i < n;) {
-        UChar32 c;
-        U8_NEXT(repaired.data(), i, n, c);
-        if (U_IS_BMP(c)) {
-            text += char16_t(c);
-        } else {
-            text += U16_LEAD(c);
-            text += U16_TRAIL(c);
-        }
-    }
-    return text;
+    return base::toUtf16(repaired);
 }
 
 // The bytes as UTF-16, read in a charset of more bytes a character through
