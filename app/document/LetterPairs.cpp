@@ -978,7 +978,8 @@ struct GreekWord {
 struct Scored {
     const Language* language;
     std::size_t cost = 0;
-    WordFit fit;
+    // The triples of the text's Latin words its common words hold.
+    std::size_t known = 0;
 };
 
 }  // namespace
@@ -1003,7 +1004,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     std::array<std::vector<Scored>, kScripts> byScript;
     for (const Language& language : languages())
         if ((language.charsets & charsets) != 0)
-            byScript[std::size_t(language.script)].push_back({&language, language.few, {}});
+            byScript[std::size_t(language.script)].push_back({&language, language.few});
     std::array<bool, kScripts> seen{};
     // The last letter of the word so far; no script between words.
     Letter previous;
@@ -1028,7 +1029,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     // for its triples, and whether one is beyond ASCII (the Turkish "İ"
     // taking the place of "i"). Only the words that hold one are weighed:
     // the others read alike in every reading.
-    std::vector<std::uint8_t> latinWord;
+    std::vector<std::uint8_t> latinWord{0};
     bool wordBeyondAscii = false;
     const auto endLatinWord = [&] {
         if (fit && wordBeyondAscii) {
@@ -1036,7 +1037,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
             for (std::size_t k = 2; k < latinWord.size(); ++k) {
                 const std::uint32_t holders = wordsHolding(tripleKey(latinWord[k - 2], latinWord[k - 1], latinWord[k]));
                 for (Scored& scored : byScript[std::size_t(Script::latin)])
-                    scored.fit.known += (scored.language->wordsBit & holders) != 0;
+                    scored.known += (scored.language->wordsBit & holders) != 0;
             }
         }
         latinWord.assign(1, 0);
@@ -1094,7 +1095,6 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         }
         pair(letter.script, previous.slot, letter.slot);
         if (letter.script == Script::latin && fit) {
-            if (wordLetters == 1) latinWord.assign(1, 0);
             latinWord.push_back(tripleSlot(letter));
             wordBeyondAscii = wordBeyondAscii || letter.slot >= kFirstLatinLetterBeyondAscii;
         }
@@ -1108,10 +1108,10 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     if (fit && seen[std::size_t(Script::latin)]) {
         // The language that reads the Latin words best.
         bool first = true;
-        for (Scored& scored : byScript[std::size_t(Script::latin)]) {
-            scored.fit.cost = scored.cost;
-            if (!first && !scored.fit.betterThan(*fit)) continue;
-            *fit = scored.fit;
+        for (const Scored& scored : byScript[std::size_t(Script::latin)]) {
+            const WordFit own{scored.cost, scored.known};
+            if (!first && !own.betterThan(*fit)) continue;
+            *fit = own;
             first = false;
         }
     }

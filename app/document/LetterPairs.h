@@ -52,7 +52,6 @@ struct WordFit {
     bool betterThan(const WordFit& other, std::size_t margin = 1) const {
         return cost + other.known + margin <= other.cost + known;
     }
-    bool operator==(const WordFit&) const = default;
 };
 
 // Whether two charsets are of one family: they give letters of one script

@@ -1143,7 +1143,8 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
         odd += plain;
         if (odd >= enough || (same && odd == bestOddity)) continue;
         const std::size_t letters = lastResort && best ? lettersInWords(text) : 0;
-        if (lastResort && best && letters < lettersInWords(best->text)) continue;
+        const std::size_t bestLetters = lastResort && best ? lettersInWords(best->text) : 0;
+        if (letters < bestLetters) continue;
         // A tie goes to the reading whose words read clearly better as a
         // whole, then within a family to the reading more write: its letters
         // written in more of the languages of the code page ("položnico" in
@@ -1157,9 +1158,7 @@ std::optional<Reading> mostWordlike(std::string_view sample, const std::vector<s
             if (!bestFit) bestFit = fitOf(best->text, best->charset);
             if (bestFit->betterThan(*fit, kClearFit)) continue;
             const bool wider = family && breadth * desktopWeight(charset) > bestBreadth * desktopWeight(best->charset);
-            if (!fit->betterThan(*bestFit, kClearFit) && !wider &&
-                !(lastResort && letters > lettersInWords(best->text)))
-                continue;
+            if (!fit->betterThan(*bestFit, kClearFit) && !wider && letters <= bestLetters) continue;
         }
         bestFit = fit;
         best = Reading{charset, std::move(text)};
@@ -1241,19 +1240,7 @@ bool readsAsLettersOfWords(std::u16string_view text) {
 std::u16string repairedUtf16(std::string_view bytes) {
     std::string repaired;
     repairUtf8(bytes, &repaired);
-    std::u16string text;
-    text.reserve(repaired.size());
-    for (std::int32_t i = 0, n = std::int32_t(repaired.size()); i < n;) {
-        UChar32 c;
-        U8_NEXT(repaired.data(), i, n, c);
-        if (U_IS_BMP(c)) {
-            text += char16_t(c);
-        } else {
-            text += U16_LEAD(c);
-            text += U16_TRAIL(c);
-        }
-    }
-    return text;
+    return base::toUtf16(repaired);
 }
 
 // The bytes as UTF-16, read in a charset of more bytes a character through
