@@ -423,47 +423,67 @@ struct PictureCell {
     double padding = 0;   // above its first line
 };
 
+// The cells that start in the rows `first` to `last` of a table.
+std::vector<PictureCell> pictureCellsOf(QTextDocument& document, const QTextTable& table, int first, int last) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    std::vector<PictureCell> cells;
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (!cell.isValid() || cell.row() != row || cell.column() != column) continue;
+            PictureCell seen{cellBottom(document, table, cell), {}, 0, 0};
+            const QTextBlock top = document.findBlock(cell.firstPosition());
+            seen.padding = layout->blockBoundingRect(top).top() - cellTop(document, table, cell);
+            for (QTextBlock block = top; block.isValid() && block.position() <= cell.lastPosition();
+                 block = block.next()) {
+                const QTextLayout* text = drawnLines(block);
+                for (int i = 0; text && i < text->lineCount(); ++i) {
+                    LinePictures pictures = picturesOn(block, text->lineAt(i));
+                    if (pictures.tallest <= 0) continue;
+                    seen.pictures += pictures.tallest;
+                    seen.lines.push_back(std::move(pictures));
+                }
+            }
+            cells.push_back(std::move(seen));
+        }
+    }
+    return cells;
+}
+
 // The runs of each table's rows that a page holds whole below the header it
 // repeats (and the first one below a heading right above the table too):
 // their pictures shrink when a run is taller than that room.
 void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const std::vector<Part>& headings,
                   double height, Shrinks& shrinks) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextTable* table : framesOf(document).tables) {
         const TableRows rows = rowsOf(document, *table);
         if (rows.runs.empty()) continue;
         const std::optional<Part> header = repeatedHeaderOf(rows, height);
         const std::size_t firstRun = header ? std::size_t(rows.headerRuns) : 0;
+        const double room = height - (header ? header->height() : 0);
         for (std::size_t run = firstRun; run < rows.runs.size(); ++run) {
             const Part& part = rows.runs[run];
-            std::vector<PictureCell> cells;
-            double lowest = part.top;
-            for (int row = rows.rows[run].first; row <= rows.rows[run].second; ++row) {
-                for (int column = 0; column < table->columns(); ++column) {
-                    const QTextTableCell cell = table->cellAt(row, column);
-                    if (!cell.isValid() || cell.row() != row || cell.column() != column) continue;
-                    PictureCell seen{cellBottom(document, *table, cell), {}, 0, 0};
-                    lowest = std::max(lowest, seen.bottom);
-                    const QTextBlock first = document.findBlock(cell.firstPosition());
-                    seen.padding = layout->blockBoundingRect(first).top() - cellTop(document, *table, cell);
-                    for (QTextBlock block = first; block.isValid() && block.position() <= cell.lastPosition();
-                         block = block.next()) {
-                        const QTextLayout* text = drawnLines(block);
-                        for (int i = 0; text && i < text->lineCount(); ++i) {
-                            LinePictures pictures = picturesOn(block, text->lineAt(i));
-                            if (pictures.tallest <= 0) continue;
-                            seen.pictures += pictures.tallest;
-                            seen.lines.push_back(std::move(pictures));
-                        }
-                    }
-                    cells.push_back(std::move(seen));
-                }
+            // The top of the headings right above the table, when the
+            // table's top, its header and its first run are more than a
+            // page from them on.
+            std::optional<double> heading;
+            if (run == firstRun) {
+                const double top = rows.runs.front().top;
+                const double least = part.top - top + kLeastPictureShare * part.height();
+                heading = headingsAbove(lines, headings, top, height, least);
+                if (heading && part.bottom - *heading <= height + kSame) heading.reset();
             }
+            // Only a run too tall for its room has its cells looked into.
+            if (!heading && part.height() <= room + kSame) continue;
+            const std::vector<PictureCell> cells =
+                pictureCellsOf(document, *table, rows.rows[run].first, rows.rows[run].second);
+            double lowest = part.top;
+            for (const PictureCell& cell : cells) lowest = std::max(lowest, cell.bottom);
             // Each cell that reaches below where the run must end gives up
             // that much of its pictures' height, shared out among them: all
             // of the cells, or none when one cannot.
-            const auto fit = [&](double room) {
-                const double end = lowest - (part.height() - room);
+            const auto fit = [&](double within) {
+                const double end = lowest - (part.height() - within);
                 const auto over = [end](const PictureCell& cell) { return cell.bottom - end; };
                 if (!std::all_of(cells.begin(), cells.end(), [&](const PictureCell& cell) {
                         return over(cell) <= kSame || over(cell) <= (1 - kLeastPictureShare) * cell.pictures;
@@ -476,15 +496,7 @@ void fitTableRows(QTextDocument& document, const std::vector<Part>& lines, const
                 }
                 return true;
             };
-            const double room = height - (header ? header->height() : 0);
-            if (run == firstRun) {
-                // The table's top, its header and this run, from the
-                // headings above on.
-                const double top = rows.runs.front().top;
-                const double least = part.top - top + kLeastPictureShare * part.height();
-                const std::optional<double> heading = headingsAbove(lines, headings, top, height, least);
-                if (heading && part.bottom - *heading > height + kSame && fit(height - (part.top - *heading))) continue;
-            }
+            if (heading && fit(height - (part.top - *heading))) continue;
             if (part.height() <= room + kSame || fit(room)) continue;
             // A row taller than a page whatever its pictures do breaks
             // between lines: each picture's line fits a page below the

@@ -50,6 +50,11 @@ struct Screen {
         EXPECT_TRUE(testing::waitUntil([&] { return view->isParsed(); }));
         view->blockList()->layoutNow();
     }
+    // Brings the window to the front, where the keys go.
+    bool activate() const {
+        view->activateWindow();
+        return QTest::qWaitForWindowActive(view.get());
+    }
     template <typename T>
     T* at(std::int64_t line) const {
         QWidget* widget = view->viewForLine(line);
@@ -225,8 +230,7 @@ std::string threeNeedles() {
 // back to the text. The block of the match reached comes to the top.
 TEST(MarkdownReaderView, FindBarKeysStepBothWays) {
     Screen s(threeNeedles());
-    s.view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    ASSERT_TRUE(s.activate());
     s.view->setShowSearch(true);
     QTest::keyClicks(s.view->searchBar()->field(), "needle");
     ASSERT_TRUE(testing::waitUntil([&] { return s.view->isSearchDone(); }));
@@ -282,8 +286,7 @@ std::vector<std::pair<std::int64_t, QString>> marks(const MarkdownReaderView& vi
 // counter's place, and Return and the find keys move nothing.
 TEST(MarkdownReaderView, FindSaysWhenNothingIsFound) {
     Screen s(longDocument());
-    s.view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    ASSERT_TRUE(s.activate());
     s.view->setShowSearch(true);
     SearchBar& bar = *s.view->searchBar();
     QTest::keyClicks(bar.field(), "zebra");
@@ -310,8 +313,7 @@ TEST(MarkdownReaderView, FindSaysWhenNothingIsFound) {
 // bar marks nothing.
 TEST(MarkdownReaderView, TheBarMarksTheMatchItCounts) {
     Screen s(threeNeedles());
-    s.view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    ASSERT_TRUE(s.activate());
     SearchBar& bar = *s.view->searchBar();
     QTest::keyClick(s.view->blockList()->viewport(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(bar.isVisible());
