@@ -264,11 +264,8 @@ public:
             // The cut space is the break; a long paragraph may end a chunk here.
             position_ += pieceEnd + 1 - pieceStart;
             pieceStart = pieceEnd + 1;
-            QTextBlockFormat continuation = c + 1 < cuts.size() ? pieceFormat : paragraph.blockFormat;
-            if (!paragraph.cuts.empty()) {
-                continuation = paragraph.cuts[c].format;
-                if (c + 1 < cuts.size()) continuation.setBottomMargin(0);
-            }
+            QTextBlockFormat continuation = paragraph.cuts.empty() ? paragraph.blockFormat : paragraph.cuts[c].format;
+            if (c + 1 < cuts.size()) continuation.setBottomMargin(0);
             continuation.setProperty(platform::ChunkedDocument::continuesParagraphKey, true);
             if (chunkIsLongEnough()) {
                 closeChunk();
