@@ -878,19 +878,21 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     // turns each tab's side there: a stop where the text after it starts is
     // a right tab to it.
     const auto side = rightToLeft ? QTextOption::RightTab : QTextOption::LeftTab;
-    if (tabbed) {
-        QList<QTextOption::Tab> tabs;
-        for (const double at : stops) tabs << QTextOption::Tab(at, side);
-        style.setTabPositions(tabs);
-    }
-    style.setNonBreakableLines(true);
     // Qt places text in steps of 1/64 pixel.
     const auto steps = [](double x) { return std::llround(x * 64); };
-    const long long tableWidth =
-        steps(stops.empty() ? std::ceil(widths.empty() ? 0 : widths.back()) : stops.back() + std::ceil(widths.back()));
+    // The stops after `indent` into the row, counted from there.
+    const auto tabsFrom = [&](long long indent) {
+        QList<QTextOption::Tab> tabs;
+        for (const double position : stops) {
+            if (steps(position) > indent) tabs << QTextOption::Tab(position - double(indent) / 64, side);
+        }
+        return tabs;
+    };
+    if (tabbed) style.setTabPositions(tabsFrom(0));
+    style.setNonBreakableLines(true);
+    const long long tableWidth = widths.empty() ? 0 : steps(stop + std::ceil(widths.back()));
     // The format of a line of a cut row that starts `indent` into the row:
-    // its margin on the table's leading side, and the stops after it counted
-    // from there.
+    // its margin on the table's leading side, and the stops after it.
     const auto lineStyle = [&](long long indent, int cutCharacter) {
         QTextBlockFormat format = style;
         const double at = double(indent) / 64;
@@ -899,13 +901,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         } else {
             format.setLeftMargin(at);
         }
-        if (tabbed) {
-            QList<QTextOption::Tab> tabs;
-            for (const double position : stops) {
-                if (steps(position) > indent) tabs << QTextOption::Tab(position - at, side);
-            }
-            format.setTabPositions(tabs);
-        }
+        if (tabbed) format.setTabPositions(tabsFrom(indent));
         if (cutCharacter != ' ') format.setProperty(platform::ChunkedDocument::cutCharacterKey, cutCharacter);
         return format;
     };
