@@ -770,7 +770,9 @@ struct CellLine {
 std::vector<CellLine> cellLines(const AttributedString& cell, const Context& context) {
     std::vector<CellLine> lines;
     const QString& text = cell.text();
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    // Made only for a stretch without a space: it reads the whole cell
+    // through at once (some 40 ms for a megabyte).
+    std::optional<QTextBoundaryFinder> letters;
     qsizetype start = 0;
     bool afterSpace = false;
     while (true) {
@@ -784,8 +786,9 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
                 next = last + 1;
                 space = true;
             } else {
-                letters.setPosition(start + Builder::tableRowPiece);
-                end = letters.isAtBoundary() ? letters.position() : letters.toPreviousBoundary();
+                if (!letters) letters.emplace(QTextBoundaryFinder::Grapheme, text);
+                letters->setPosition(start + Builder::tableRowPiece);
+                end = letters->isAtBoundary() ? letters->position() : letters->toPreviousBoundary();
                 if (end <= start) end = start + Builder::tableRowPiece;
                 next = end;
             }
