@@ -264,11 +264,8 @@ public:
             // The cut space is the break; a long paragraph may end a chunk here.
             position_ += pieceEnd + 1 - pieceStart;
             pieceStart = pieceEnd + 1;
-            QTextBlockFormat continuation = c + 1 < cuts.size() ? pieceFormat : paragraph.blockFormat;
-            if (!paragraph.cuts.empty()) {
-                continuation = paragraph.cuts[c].format;
-                if (c + 1 < cuts.size()) continuation.setBottomMargin(0);
-            }
+            QTextBlockFormat continuation = paragraph.cuts.empty() ? paragraph.blockFormat : paragraph.cuts[c].format;
+            if (c + 1 < cuts.size()) continuation.setBottomMargin(0);
             continuation.setProperty(platform::ChunkedDocument::continuesParagraphKey, true);
             if (chunkIsLongEnough()) {
                 closeChunk();
@@ -773,7 +770,9 @@ struct CellLine {
 std::vector<CellLine> cellLines(const AttributedString& cell, const Context& context) {
     std::vector<CellLine> lines;
     const QString& text = cell.text();
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    // Made only for a stretch without a space: it reads the whole cell
+    // through at once (some 40 ms for a megabyte).
+    std::optional<QTextBoundaryFinder> letters;
     qsizetype start = 0;
     bool afterSpace = false;
     while (true) {
@@ -787,8 +786,9 @@ std::vector<CellLine> cellLines(const AttributedString& cell, const Context& con
                 next = last + 1;
                 space = true;
             } else {
-                letters.setPosition(start + Builder::tableRowPiece);
-                end = letters.isAtBoundary() ? letters.position() : letters.toPreviousBoundary();
+                if (!letters) letters.emplace(QTextBoundaryFinder::Grapheme, text);
+                letters->setPosition(start + Builder::tableRowPiece);
+                end = letters->isAtBoundary() ? letters->position() : letters->toPreviousBoundary();
                 if (end <= start) end = start + Builder::tableRowPiece;
                 next = end;
             }
@@ -881,19 +881,21 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
     // turns each tab's side there: a stop where the text after it starts is
     // a right tab to it.
     const auto side = rightToLeft ? QTextOption::RightTab : QTextOption::LeftTab;
-    if (tabbed) {
-        QList<QTextOption::Tab> tabs;
-        for (const double at : stops) tabs << QTextOption::Tab(at, side);
-        style.setTabPositions(tabs);
-    }
-    style.setNonBreakableLines(true);
     // Qt places text in steps of 1/64 pixel.
     const auto steps = [](double x) { return std::llround(x * 64); };
-    const long long tableWidth =
-        steps(stops.empty() ? std::ceil(widths.empty() ? 0 : widths.back()) : stops.back() + std::ceil(widths.back()));
+    // The stops after `indent` into the row, counted from there.
+    const auto tabsFrom = [&](long long indent) {
+        QList<QTextOption::Tab> tabs;
+        for (const double position : stops) {
+            if (steps(position) > indent) tabs << QTextOption::Tab(position - double(indent) / 64, side);
+        }
+        return tabs;
+    };
+    if (tabbed) style.setTabPositions(tabsFrom(0));
+    style.setNonBreakableLines(true);
+    const long long tableWidth = widths.empty() ? 0 : steps(stop + std::ceil(widths.back()));
     // The format of a line of a cut row that starts `indent` into the row:
-    // its margin on the table's leading side, and the stops after it counted
-    // from there.
+    // its margin on the table's leading side, and the stops after it.
     const auto lineStyle = [&](long long indent, int cutCharacter) {
         QTextBlockFormat format = style;
         const double at = double(indent) / 64;
@@ -902,13 +904,7 @@ void table(const MarkdownBlock::Table& block, Context& context, DocumentWriter& 
         } else {
             format.setLeftMargin(at);
         }
-        if (tabbed) {
-            QList<QTextOption::Tab> tabs;
-            for (const double position : stops) {
-                if (steps(position) > indent) tabs << QTextOption::Tab(position - at, side);
-            }
-            format.setTabPositions(tabs);
-        }
+        if (tabbed) format.setTabPositions(tabsFrom(indent));
         if (cutCharacter != ' ') format.setProperty(platform::ChunkedDocument::cutCharacterKey, cutCharacter);
         return format;
     };
