@@ -528,9 +528,8 @@ public:
         std::vector<ItemState> states;
         // Whether an item has been tried (made, or found impossible) once.
         std::vector<bool> tried;
-        // The bytes of the picture each shown item holds, and their sum.
+        // The bytes of the picture each shown item holds.
         std::vector<qsizetype> bytes;
-        qsizetype shownBytes = 0;
         // What an item shows while it has no picture (its placeholder).
         std::vector<QImage> standIns;
         std::size_t triedCount = 0;
@@ -660,7 +659,6 @@ public:
         if (shownBytes) {
             work.states[index] = ItemState::shown;
             work.bytes[index] = *shownBytes;
-            work.shownBytes += *shownBytes;
         } else {
             work.states[index] = ItemState::failed;
         }
@@ -770,7 +768,6 @@ public:
             out.letGo.push_back([work, i] {
                 work->items[i].attachment->releaseImage(work->standIns[i]);
                 work->states[i] = ItemState::waiting;
-                work->shownBytes -= work->bytes[i];
                 work->bytes[i] = 0;
             });
         }
