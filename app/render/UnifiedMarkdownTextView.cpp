@@ -948,7 +948,6 @@ public:
             return work->states[place] == ItemState::shown || work->states[place] == ItemState::failed;
         });
         if (other) {
-            --work->inFlight;
             std::optional<qsizetype> shown;
             if (work->states[*other] == ItemState::failed) {
                 showLinkText(*work, *index);
@@ -956,7 +955,7 @@ public:
                                           work->generation)) {
                 shown = work->bytes[*other];
             }
-            noteTried(*work, *index, shown);
+            itemTried(*work, *index, shown);
             return true;
         }
         work->files.setDecoding(*index, true);
