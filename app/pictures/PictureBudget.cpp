@@ -19,10 +19,18 @@ std::map<std::uint64_t, int> holders(const std::vector<Held>& held) {
 
 qsizetype bytesHeld(const std::vector<Held>& held) {
     qsizetype bytes = 0;
-    std::map<std::uint64_t, int> seen;
+    std::vector<std::pair<std::uint64_t, qsizetype>> shared;
+    shared.reserve(held.size());
     for (const Held& place : held) {
-        if (seen[place.key]++ == 0) bytes += place.sharedBytes;
+        shared.emplace_back(place.key, place.sharedBytes);
         bytes += place.ownBytes;
+    }
+    // Each key's pixels once, as its first place holds them. Asked each time
+    // the view moves, of every place of a text: one sort, where a map would
+    // allocate a node a place.
+    std::stable_sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        if (i == 0 || shared[i].first != shared[i - 1].first) bytes += shared[i].second;
     }
     return bytes;
 }

@@ -528,9 +528,8 @@ public:
         std::vector<ItemState> states;
         // Whether an item has been tried (made, or found impossible) once.
         std::vector<bool> tried;
-        // The bytes of the picture each shown item holds, and their sum.
+        // The bytes of the picture each shown item holds.
         std::vector<qsizetype> bytes;
-        qsizetype shownBytes = 0;
         // What an item shows while it has no picture (its placeholder).
         std::vector<QImage> standIns;
         std::size_t triedCount = 0;
@@ -660,7 +659,6 @@ public:
         if (shownBytes) {
             work.states[index] = ItemState::shown;
             work.bytes[index] = *shownBytes;
-            work.shownBytes += *shownBytes;
         } else {
             work.states[index] = ItemState::failed;
         }
@@ -751,28 +749,31 @@ public:
         }
     }
 
-    // The places of this text's pictures of one budget that hold one, each
-    // with what lets it go (its placeholder keeps the picture's size).
+    // The places of this text's pictures of one budget that hold one (how
+    // far each is from the view left to a trim that needs it), each with the
+    // list it is an item of and its index there.
     struct HeldPictures {
         std::vector<PictureBudget::Held> held;
-        std::vector<std::function<void()>> letGo;
+        std::vector<std::pair<std::size_t, std::size_t>> items;
+        // What lets an item of each list go (its placeholder keeps the
+        // picture's size).
+        std::vector<std::function<void(std::size_t)>> letGo;
     };
 
     template <typename W>
     void collectHeld(const std::shared_ptr<W>& work, HeldPictures& out) const {
         if (!work || work->generation != renderGeneration) return;
-        const platform::RichTextView& text = *view.textView_;
+        const std::size_t list = out.letGo.size();
+        out.letGo.push_back([work](std::size_t i) {
+            work->items[i].attachment->releaseImage(work->standIns[i]);
+            work->states[i] = ItemState::waiting;
+            work->bytes[i] = 0;
+        });
         for (std::size_t i = 0; i < work->items.size(); ++i) {
             if (work->states[i] != ItemState::shown) continue;
-            const qsizetype position = positionOf(work->items[i]);
-            out.held.push_back({text.distanceFromView(position), position, heldKey(*work, i, out.held.size()),
-                                work->bytes[i], work->items[i].attachment->copyBytes()});
-            out.letGo.push_back([work, i] {
-                work->items[i].attachment->releaseImage(work->standIns[i]);
-                work->states[i] = ItemState::waiting;
-                work->shownBytes -= work->bytes[i];
-                work->bytes[i] = 0;
-            });
+            out.held.push_back({0, positionOf(work->items[i]), heldKey(*work, i, out.held.size()), work->bytes[i],
+                                work->items[i].attachment->copyBytes()});
+            out.items.emplace_back(list, i);
         }
     }
     // Diagrams and formulas hold a picture each; places of one local file
@@ -799,12 +800,21 @@ public:
 
     // Lets the pictures farthest from the view go while those of a budget
     // hold more than it, never one within `keepReach` view heights of it.
+    // Called as the view moves: how far each place is from the view is
+    // looked up only for a budget its pictures exceed.
     void trimPictures() {
-        const double keep = keepReach * std::max(view.textView_->viewport()->height(), 1);
-        for (auto [pictures, budget] :
-             {std::pair(heldDiagramsAndFormulas(), pictureBudget), std::pair(heldPhotos(), photoBudget)}) {
-            for (const std::size_t i : PictureBudget::toLetGo(pictures.held, budget, keep)) pictures.letGo[i]();
-        }
+        const platform::RichTextView& text = *view.textView_;
+        const double keep = keepReach * std::max(text.viewport()->height(), 1);
+        const auto trim = [&](HeldPictures pictures, qsizetype budget) {
+            if (PictureBudget::bytesHeld(pictures.held) <= budget) return;
+            for (PictureBudget::Held& place : pictures.held) place.distance = text.distanceFromView(place.position);
+            for (const std::size_t i : PictureBudget::toLetGo(pictures.held, budget, keep)) {
+                const auto [list, item] = pictures.items[i];
+                pictures.letGo[list](item);
+            }
+        };
+        trim(heldDiagramsAndFormulas(), pictureBudget);
+        trim(heldPhotos(), photoBudget);
     }
 
     // A chunk came on screen: its pictures and code are wanted now.
@@ -938,7 +948,6 @@ public:
             return work->states[place] == ItemState::shown || work->states[place] == ItemState::failed;
         });
         if (other) {
-            --work->inFlight;
             std::optional<qsizetype> shown;
             if (work->states[*other] == ItemState::failed) {
                 showLinkText(*work, *index);
@@ -946,7 +955,7 @@ public:
                                           work->generation)) {
                 shown = work->bytes[*other];
             }
-            noteTried(*work, *index, shown);
+            itemTried(*work, *index, shown);
             return true;
         }
         work->files.setDecoding(*index, true);

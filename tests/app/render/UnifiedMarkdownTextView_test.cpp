@@ -650,9 +650,10 @@ std::string photoIn(const QTemporaryDir& folder, const QString& name, const QCol
 
 // The first screen's heading, line, diagram and formula are made first, and
 // then its photograph; photographs further down wait until all of that is
-// in, and one beyond reach until the reader comes near. The photograph's place has its size from the start: the text
-// below it stays where it is when it comes, and the screen shows its pixels there. A new text of the document shows the
-// photographs at once, decoding none again.
+// in, and one beyond reach until the reader comes near. The photograph's
+// place has its size from the start: the text below it stays where it is
+// when it comes, and the screen shows its pixels there. A new text of the
+// document shows the photographs at once, decoding none again.
 TEST(UnifiedMarkdownTextView, TheFirstScreenIsMadeBeforePhotographsFurtherDown) {
     QTemporaryDir folder;
     std::string text = "# Trip\n\nA line of text.\n\n```mermaid\nd0\n```\n\n```math\nf0\n```\n\n![near](" +
@@ -1541,12 +1542,6 @@ TEST(UnifiedMarkdownTextView, EveryTableRowStandsInItsColumnsInTheTablesDirectio
                 }
             }
             EXPECT_EQ(outside, 0);
-            if (outside) {
-                screen.save(QString("/tmp/tw/dbg%1.png").arg(r));
-                for (auto& cc : cells[r])
-                    fprintf(stderr, "DBG %g %g\n", cc.left - rich.contentX(), cc.right - rich.contentX());
-                fprintf(stderr, "DBG table %g %g line %g %g\n", tableLeft, tableRight, line.top(), line.bottom());
-            }
             for (std::size_t k = 0; k < columns; ++k) {
                 if (!c.rows[r][int(k)].isEmpty()) {
                     EXPECT_GT(inColumn[k], 0) << k;
