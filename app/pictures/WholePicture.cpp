@@ -1,94 +1,178 @@
-// Walks picture files through their structure to find whether they end early.
+// Walks picture files through their structure to find whether their pixel
+// data ends early. Whole files are told by their structure alone; only a file
+// that ends before its structure does has its image data read on (inflated,
+// or its codes counted) to find whether every row is there.
 #include "app/pictures/WholePicture.h"
 
+#include "app/pictures/PictureBytes.h"
+
+#include <zlib.h>
+
+#include <array>
 #include <cstdint>
-#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace folivo::WholePicture {
 
 namespace {
 
-// A picture's bytes, read forwards with every read checked against the end.
-class Bytes {
-public:
-    explicit Bytes(QByteArrayView bytes)
-        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
+using Bytes = PictureBytes;
 
-    qsizetype size() const { return size_; }
-    bool has(qsizetype at, qsizetype count) const { return at >= 0 && count >= 0 && count <= size_ - at; }
-    unsigned char at(qsizetype at) const { return data_[at]; }
-    bool startsWith(qsizetype at, const char* text) const {
-        const qsizetype length = qsizetype(std::strlen(text));
-        return has(at, length) && std::memcmp(data_ + at, text, std::size_t(length)) == 0;
-    }
-    std::uint32_t bigEndian16(qsizetype at) const { return std::uint32_t(data_[at]) << 8 | data_[at + 1]; }
-    std::uint32_t bigEndian32(qsizetype at) const { return bigEndian16(at) << 16 | bigEndian16(at + 2); }
-    std::uint32_t littleEndian16(qsizetype at) const { return std::uint32_t(data_[at + 1]) << 8 | data_[at]; }
-    std::uint32_t littleEndian32(qsizetype at) const { return littleEndian16(at + 2) << 16 | littleEndian16(at); }
-    // The first byte of that value at or after `from`; the end when none.
-    qsizetype find(qsizetype from, unsigned char value) const {
-        if (from >= size_) return size_;
-        const void* found = std::memchr(data_ + from, value, std::size_t(size_ - from));
-        return found ? qsizetype(static_cast<const unsigned char*>(found) - data_) : size_;
-    }
-
-private:
-    const unsigned char* data_;
-    qsizetype size_;
+// What a PNG's header says its image data inflates to.
+struct PngHeader {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int bitsPerPixel = 0;
+    bool interlaced = false;
 };
 
-// Chunks of a length, a type, the data and a checksum, up to IEND.
-bool pngCutShort(const Bytes& bytes) {
+// Past this many bytes of rows no picture is decoded anyway (the reader's
+// bound on pixels is far below), and the end chunk alone tells.
+constexpr std::int64_t kLargestImageData = std::int64_t(1) << 32;
+
+std::optional<PngHeader> pngHeader(const Bytes& bytes) {
+    // The header is the first chunk.
+    if (!bytes.has(8, 8 + 13) || !bytes.startsWith(12, "IHDR") || bytes.bigEndian32(8) < 13) return std::nullopt;
+    PngHeader header;
+    header.width = bytes.bigEndian32(16);
+    header.height = bytes.bigEndian32(20);
+    const int depth = bytes.at(24);
+    const int channels = [](int colourType) {
+        switch (colourType) {
+            case 0:
+            case 3:
+                return 1;
+            case 2:
+                return 3;
+            case 4:
+                return 2;
+            case 6:
+                return 4;
+            default:
+                return 0;
+        }
+    }(bytes.at(25));
+    header.bitsPerPixel = depth * channels;
+    header.interlaced = bytes.at(28) == 1;
+    if (header.width <= 0 || header.height <= 0 || header.bitsPerPixel <= 0 || depth > 16) return std::nullopt;
+    return header;
+}
+
+// Each row is a filter byte and its pixels; an interlaced picture has the
+// rows of seven passes over parts of its pixels.
+std::int64_t pngImageDataBytes(const PngHeader& header) {
+    const auto rows = [&header](std::int64_t width, std::int64_t height) -> std::int64_t {
+        if (width <= 0 || height <= 0) return 0;
+        return height * (1 + (width * header.bitsPerPixel + 7) / 8);
+    };
+    if (!header.interlaced) return rows(header.width, header.height);
+    // Each pass's first column and row, and its steps.
+    constexpr int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::int64_t total = 0;
+    for (const auto& pass : passes) {
+        total +=
+            rows((header.width - pass[0] + pass[2] - 1) / pass[2], (header.height - pass[1] + pass[3] - 1) / pass[3]);
+    }
+    return total;
+}
+
+// What inflating a zlib stream split over pieces gave, counted, not kept:
+// up to `wanted` bytes.
+struct Inflated {
+    std::int64_t made = 0;
+    bool ended = false;   // the stream's own end came
+    bool broken = false;  // no zlib stream
+};
+
+// Inflates the pieces, handing each run of what they inflate to (up to
+// `wanted` bytes in all) to `take`, when given.
+Inflated inflated(const std::vector<QByteArrayView>& pieces, std::int64_t wanted,
+                  const std::function<void(const Bytef*, std::size_t)>& take = {}) {
+    Inflated result;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        result.broken = true;
+        return result;
+    }
+    std::array<Bytef, 32 * 1024> out;
+    for (const QByteArrayView piece : pieces) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = uInt(piece.size());
+        while (!result.ended && !result.broken && result.made < wanted) {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            const int code = inflate(&stream, Z_NO_FLUSH);
+            const std::int64_t made = std::min(std::int64_t(out.size() - stream.avail_out), wanted - result.made);
+            if (take && made > 0) take(out.data(), std::size_t(made));
+            result.made += made;
+            result.ended = code == Z_STREAM_END;
+            result.broken = code == Z_DATA_ERROR || code == Z_NEED_DICT || code == Z_MEM_ERROR;
+            // All of this piece is in, and nothing more comes out of it.
+            if (code == Z_BUF_ERROR || (stream.avail_in == 0 && stream.avail_out != 0)) break;
+        }
+        if (result.ended || result.broken || result.made >= wanted) break;
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
+// A PNG's chunks (a length, a type, the data and a checksum) up to IEND.
+struct PngWalk {
+    bool marked = false;  // IEND came
+    bool broken = false;  // a length no PNG may have
+    std::vector<QByteArrayView> imageData;
+    qsizetype imageDataStart = 0;
+    // Another chunk came after the image data, which had so been written whole.
+    bool afterImageData = false;
+    qsizetype wholeChunksEnd = 8;
+};
+
+PngWalk walkPng(const Bytes& bytes) {
+    PngWalk walk;
     qsizetype at = 8;
     while (bytes.has(at, 8)) {
         const std::uint32_t length = bytes.bigEndian32(at);
-        // A length no PNG may have: broken, not cut, and the decoder's to judge.
-        if (length > 0x7fffffffu) return false;
         // Whatever follows the end's name is no part of the picture.
-        if (bytes.startsWith(at + 4, "IEND")) return false;
-        if (!bytes.has(at, 12 + qsizetype(length))) return true;
-        at += 12 + qsizetype(length);
-    }
-    return true;
-}
-
-// Entropy-coded data runs to the next marker that is neither a stuffed 0xFF
-// nor a restart; where that marker's 0xFF begins, or the end.
-qsizetype endOfScan(const Bytes& bytes, qsizetype at) {
-    for (;;) {
-        at = bytes.find(at, 0xff);
-        qsizetype next = at + 1;
-        while (next < bytes.size() && bytes.at(next) == 0xff) ++next;
-        if (next >= bytes.size()) return bytes.size();
-        const unsigned char code = bytes.at(next);
-        if (code != 0x00 && !(code >= 0xd0 && code <= 0xd7)) return at;
-        at = next + 1;
-    }
-}
-
-// Segments after the start-of-image marker, each scan's data after its
-// header, up to the end-of-image marker. Bytes between segments that are
-// no marker are passed over, as decoders pass over them.
-bool jpegCutShort(const Bytes& bytes) {
-    qsizetype at = 2;
-    for (;;) {
-        at = bytes.find(at, 0xff);
-        while (at < bytes.size() && bytes.at(at) == 0xff) ++at;
-        if (at >= bytes.size()) return true;
-        const unsigned char marker = bytes.at(at++);
-        if (marker == 0xd9) return false;
-        // No segment follows these.
-        if (marker == 0x00 || marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) continue;
-        if (!bytes.has(at, 2)) return true;
-        const std::uint32_t length = bytes.bigEndian16(at);
-        if (length < 2) return false;
-        if (!bytes.has(at, length)) return true;
-        at += length;
-        if (marker == 0xda) {
-            at = endOfScan(bytes, at);
-            if (at >= bytes.size()) return true;
+        walk.marked = bytes.startsWith(at + 4, "IEND");
+        walk.broken = length > 0x7fffffffu;
+        if (walk.marked || walk.broken) break;
+        if (bytes.startsWith(at + 4, "IDAT")) {
+            if (walk.imageData.empty()) walk.imageDataStart = at;
+            walk.imageData.push_back(bytes.view(at + 8, qsizetype(length)));
+        } else if (!walk.imageData.empty()) {
+            walk.afterImageData = true;
         }
+        if (!bytes.has(at, 12 + qsizetype(length))) break;
+        at += 12 + qsizetype(length);
+        walk.wholeChunksEnd = at;
     }
+    return walk;
+}
+
+// How many bytes of rows the image data of a PNG without its end is to
+// inflate to, when that is to be found out.
+std::optional<std::int64_t> pngRowBytes(const Bytes& bytes, const PngWalk& walk) {
+    const std::optional<PngHeader> header = pngHeader(bytes);
+    if (!header || walk.imageData.empty()) return std::nullopt;
+    const std::int64_t wanted = pngImageDataBytes(*header);
+    if (wanted > kLargestImageData) return std::nullopt;
+    return wanted;
+}
+
+// A file that ends before IEND holds its picture when its image data (IDAT
+// chunks) had been followed by another chunk, or inflates to every row.
+bool pngCutShort(const Bytes& bytes) {
+    const PngWalk walk = walkPng(bytes);
+    if (walk.marked || walk.broken || walk.afterImageData) return false;
+    const std::optional<std::int64_t> wanted = pngRowBytes(bytes, walk);
+    if (!wanted) return true;
+    const Inflated rows = inflated(walk.imageData, *wanted);
+    // A stream that ends before the last row was written so: broken, and
+    // the decoder's to judge.
+    return !rows.broken && !rows.ended && rows.made < *wanted;
 }
 
 // Sub-blocks of a size byte and that many bytes, up to one of size 0; false
@@ -106,8 +190,69 @@ qsizetype colorTableBytes(unsigned char flags) {
     return (flags & 0x80) ? qsizetype(3) << ((flags & 0x07) + 1) : 0;
 }
 
+// Whether the LZW codes in the sub-blocks from `at` to the end of the file
+// stand for at least `pixels` pixels, or end with the end code. Each code
+// stands for one pixel more than the code before it once it is in the table;
+// what the pixels are is not worked out.
+bool gifCodesCoverPixels(const Bytes& bytes, qsizetype at, int minimumCodeSize, std::int64_t pixels) {
+    // A code size no GIF has: broken, and its decoder's to judge.
+    if (minimumCodeSize < 2 || minimumCodeSize > 11) return true;
+    const int clear = 1 << minimumCodeSize;
+    const int end = clear + 1;
+    std::array<std::uint16_t, 4096> lengths;
+    lengths.fill(1);
+    qsizetype blockEnd = at;
+    std::uint32_t bitBuffer = 0;
+    int bitCount = 0;
+    int next = clear + 2;
+    int codeSize = minimumCodeSize + 1;
+    int previous = -1;
+    std::int64_t covered = 0;
+    for (;;) {
+        while (bitCount < codeSize) {
+            if (at >= blockEnd) {
+                if (!bytes.has(at, 1) || bytes.at(at) == 0) return covered >= pixels;
+                blockEnd = at + 1 + bytes.at(at);
+                ++at;
+            }
+            if (!bytes.has(at, 1)) return covered >= pixels;
+            bitBuffer |= std::uint32_t(bytes.at(at++)) << bitCount;
+            bitCount += 8;
+        }
+        const int code = int(bitBuffer & ((1u << codeSize) - 1));
+        bitBuffer >>= codeSize;
+        bitCount -= codeSize;
+        if (code == clear) {
+            next = clear + 2;
+            codeSize = minimumCodeSize + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == end) return true;
+        int length = 1;
+        if (code < clear) {
+            length = 1;
+        } else if (previous >= 0 && code < next) {
+            length = lengths[std::size_t(code)];
+        } else if (previous >= 0 && code == next) {
+            length = lengths[std::size_t(previous)] + 1;
+        } else {
+            return true;  // a code no decoder can read: broken, not cut
+        }
+        covered += length;
+        if (covered >= pixels) return true;
+        if (previous >= 0 && next < 4096) {
+            lengths[std::size_t(next++)] = std::uint16_t(lengths[std::size_t(previous)] + 1);
+            if (next == 1 << codeSize && codeSize < 12) ++codeSize;
+        }
+        previous = code;
+    }
+}
+
 // Extensions and the first image, whose data ends with an empty sub-block:
 // that image is what is shown, frames after it or a trailer may be missing.
+// An image whose data ends before that block is whole when its codes give
+// every one of its pixels.
 bool gifCutShort(const Bytes& bytes) {
     if (!bytes.has(0, 13)) return true;
     qsizetype at = 13 + colorTableBytes(bytes.at(10));
@@ -118,8 +263,13 @@ bool gifCutShort(const Bytes& bytes) {
             if (!passSubBlocks(bytes, at)) return true;
         } else if (block == 0x2c) {
             if (!bytes.has(at, 10)) return true;
-            at += 9 + colorTableBytes(bytes.at(at + 8)) + 1;  // descriptor, colours, code size
-            return !passSubBlocks(bytes, at);
+            const std::int64_t pixels = std::int64_t(bytes.littleEndian16(at + 4)) * bytes.littleEndian16(at + 6);
+            at += 9 + colorTableBytes(bytes.at(at + 8));  // descriptor, colours
+            if (!bytes.has(at, 1)) return true;
+            const int codeSize = bytes.at(at++);
+            const qsizetype data = at;
+            if (passSubBlocks(bytes, at)) return false;
+            return !gifCodesCoverPixels(bytes, data, codeSize, pixels);
         } else {
             // The trailer before any image, or no block GIF knows.
             return false;
@@ -132,8 +282,41 @@ bool webpCutShort(const Bytes& bytes) {
     return !bytes.has(0, 8 + qsizetype(bytes.littleEndian32(4)));
 }
 
-// Uncompressed rows of a width's bits each, padded to four bytes, after the
-// headers; the compressed kinds are left to the decoder.
+// Run-length coded rows (8 or 4 bits a pixel): a run of pixels of one
+// colour, or an escape: a row's end, the picture's end, a jump over pixels
+// left bare, or a run of pixels written out, padded to two bytes. Whole once
+// its last row is reached, with or without the picture's end after it.
+bool rleCutShort(const Bytes& bytes, qsizetype at, std::int64_t width, std::int64_t height, bool fourBits) {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    while (bytes.has(at, 2) && y < height) {
+        const int count = bytes.at(at);
+        const int code = bytes.at(at + 1);
+        at += 2;
+        if (count > 0) {
+            x += count;
+        } else if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            return false;
+        } else if (code == 2) {
+            if (!bytes.has(at, 2)) break;
+            x += bytes.at(at);
+            y += bytes.at(at + 1);
+            at += 2;
+        } else {
+            const qsizetype written = fourBits ? (code + 1) / 2 : code;
+            if (!bytes.has(at, written)) break;
+            at += (written + 1) / 2 * 2;
+            x += code;
+        }
+    }
+    return y < height - 1 || (y == height - 1 && x < width);
+}
+
+// Rows of a width's bits each, padded to four bytes, after the headers; or
+// run-length coded ones. The other compressed kinds are left to the decoder.
 bool bmpCutShort(const Bytes& bytes) {
     if (!bytes.has(0, 26)) return true;
     const qsizetype pixelsAt = bytes.littleEndian32(10);
@@ -155,27 +338,117 @@ bool bmpCutShort(const Bytes& bytes) {
     } else {
         return false;
     }
+    if (width <= 0) return false;
+    // Run-length coded rows run bottom-up only.
+    if ((compression == 1 && bits == 8) || (compression == 2 && bits == 4)) {
+        if (height <= 0) return false;
+        return !bytes.has(0, pixelsAt) || rleCutShort(bytes, pixelsAt, width, height, compression == 2);
+    }
     // Plain colours or bit fields; 1, 4, 8, 16, 24 or 32 bits a pixel.
     const bool plain = compression == 0 || compression == 3;
     const bool depth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (!plain || !depth || width <= 0) return false;
+    if (!plain || !depth) return false;
     const std::int64_t rowBytes = (std::int64_t(bits) * width + 31) / 32 * 4;
     const std::int64_t rows = height < 0 ? -height : height;
     const std::int64_t room = bytes.size() - pixelsAt;
     return room < 0 || rows > room / rowBytes;
 }
 
+bool isPng(const Bytes& bytes) {
+    return bytes.startsWith(0, "\x89PNG\r\n\x1a\n");
+}
+
+bool isJpeg(const Bytes& bytes) {
+    return bytes.has(0, 3) && bytes.at(0) == 0xff && bytes.at(1) == 0xd8 && bytes.at(2) == 0xff;
+}
+
+void appendPngChunk(QByteArray& out, const char* type, QByteArrayView data) {
+    const auto append32 = [&out](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.append(char(value >> shift & 0xff));
+    };
+    append32(std::uint32_t(data.size()));
+    out.append(type, 4);
+    out.append(data);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    // (A null buffer would start the sum again.)
+    if (!data.isEmpty()) crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data.data()), z_size_t(data.size()));
+    append32(std::uint32_t(crc));
+}
+
+// A PNG whose rows are all there but whose end is missing, made again as
+// the decoder wants it: its chunks up to the image data, the image data in
+// one chunk (its rows compressed once more when its stream lacks its own
+// last bytes), and the end chunk.
+std::optional<QByteArray> pngWithItsEnd(const QByteArray& data) {
+    const Bytes bytes(data);
+    const PngWalk walk = walkPng(bytes);
+    if (walk.marked || walk.broken) return std::nullopt;
+    QByteArray out;
+    if (walk.afterImageData) {
+        out = data.left(walk.wholeChunksEnd);
+        appendPngChunk(out, "IEND", {});
+        return out;
+    }
+    const std::optional<std::int64_t> wanted = pngRowBytes(bytes, walk);
+    if (!wanted) return std::nullopt;
+    const Inflated rows = inflated(walk.imageData, *wanted);
+    if (rows.broken || rows.made < *wanted) return std::nullopt;
+    QByteArray imageData;
+    if (rows.ended) {
+        for (const QByteArrayView piece : walk.imageData) imageData.append(piece);
+    } else {
+        z_stream packed{};
+        if (deflateInit(&packed, Z_BEST_SPEED) != Z_OK) return std::nullopt;
+        std::array<Bytef, 32 * 1024> chunk;
+        const auto pack = [&](const Bytef* in, std::size_t size, int flush) {
+            packed.next_in = const_cast<Bytef*>(in);
+            packed.avail_in = uInt(size);
+            do {
+                packed.next_out = chunk.data();
+                packed.avail_out = uInt(chunk.size());
+                deflate(&packed, flush);
+                imageData.append(reinterpret_cast<const char*>(chunk.data()),
+                                 qsizetype(chunk.size() - packed.avail_out));
+            } while (packed.avail_out == 0);
+        };
+        inflated(walk.imageData, *wanted, [&](const Bytef* in, std::size_t size) { pack(in, size, Z_NO_FLUSH); });
+        pack(nullptr, 0, Z_FINISH);
+        deflateEnd(&packed);
+    }
+    out = data.left(walk.imageDataStart);
+    appendPngChunk(out, "IDAT", imageData);
+    appendPngChunk(out, "IEND", {});
+    return out;
+}
+
 }  // namespace
 
 bool isCutShort(QByteArrayView data) {
     const Bytes bytes(data);
-    if (bytes.startsWith(0, "\x89PNG\r\n\x1a\n")) return pngCutShort(bytes);
-    if (bytes.has(0, 3) && bytes.at(0) == 0xff && bytes.at(1) == 0xd8 && bytes.at(2) == 0xff)
-        return jpegCutShort(bytes);
+    if (isPng(bytes)) return pngCutShort(bytes);
+    if (isJpeg(bytes)) return walkJpeg(bytes).cutShort;
     if (bytes.startsWith(0, "GIF87a") || bytes.startsWith(0, "GIF89a")) return gifCutShort(bytes);
     if (bytes.startsWith(0, "RIFF") && bytes.startsWith(8, "WEBP")) return webpCutShort(bytes);
     if (bytes.startsWith(0, "BM") && bytes.has(0, 14)) return bmpCutShort(bytes);
     return false;
+}
+
+QByteArray withItsEnd(const QByteArray& data) {
+    const Bytes bytes(data);
+    // A whole file costs a look at its last bytes.
+    if (isPng(bytes)) {
+        if (data.endsWith(QByteArrayView("\0\0\0\0IEND\xae\x42\x60\x82", 12))) return data;
+        return pngWithItsEnd(data).value_or(data);
+    }
+    if (isJpeg(bytes)) {
+        if (data.endsWith("\xff\xd9")) return data;
+        // A segment cut short before the next scan ends the picture there
+        // for the decoder, which would refuse it.
+        const JpegEnd end = walkJpeg(bytes);
+        if (end.cutShort || !end.lostSegment) return data;
+        return data.left(*end.lostSegment) + QByteArray("\xff\xd9", 2);
+    }
+    return data;
 }
 
 }  // namespace folivo::WholePicture

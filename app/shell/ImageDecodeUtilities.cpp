@@ -568,8 +568,11 @@ std::optional<QImage> downsampledImage(const QString& filePath, double maxPixelS
 
 std::optional<QImage> downsampledImage(const QByteArray& data, double maxPixelSize) {
     // A picture cut short is none: some decoders would fill what is missing.
+    // One that lacks only what follows its pixels gets that back, for the
+    // decoders that refuse it without.
     if (data.isEmpty() || WholePicture::isCutShort(data)) return std::nullopt;
-    return decode([&] { return std::make_unique<BufferReader>(data); }, maxPixelSize);
+    const QByteArray whole = WholePicture::withItsEnd(data);
+    return decode([&] { return std::make_unique<BufferReader>(whole); }, maxPixelSize);
 }
 
 std::optional<QImage> downsampledImage(const QUrl& fileUrl, double maxPixelSize) {

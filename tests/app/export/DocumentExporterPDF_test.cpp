@@ -995,24 +995,35 @@ TEST(ExportPDF, PicturesThatCannotBeDrawnAreNamedWithTheirReasons) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("x.png"));
     folder.write("huge.png", testing::pngClaiming(30'000, 30'000));
     folder.write("text.png", "no picture at all");
-    // A download that stopped: the header whole, the rest missing.
+    // A download that stopped: the header whole, the rest missing (of a
+    // run-length BMP too, which Qt would draw with garbage for the rest).
     const QByteArray photo = testing::noisyPicture({400, 300}, "jpeg");
     folder.write("cut.jpg", photo.left(photo.size() / 2));
+    const QByteArray drawing = testing::runLengthBmp({400, 300}, 8);
+    folder.write("cut.bmp", drawing.left(drawing.size() / 2));
+    // Files that lack only their end hold every pixel, and are drawn.
+    folder.write("endless.jpg", photo.chopped(2));
+    const QByteArray png = testing::noisyPicture({400, 300}, "png");
+    folder.write("endless.png", png.chopped(12));
     const DocumentExporter::Pdf made =
         DocumentExporter::pdf(DocumentExporter::htmlDocument(
                                   "Good ![good one](good.png) here\n\nEmpty ![empty one](empty.png) here\n\n"
                                   "Folder ![folder one](x.png) here\n\nHuge ![huge one](huge.png) here\n\n"
                                   "Text ![text one](text.png) here\n\nCut ![cut one](cut.jpg) here\n\n"
+                                  "Drawing ![cut drawing](cut.bmp) here\n\n"
+                                  "Endless ![endless one](endless.jpg) here\n\n"
+                                  "Endless ![endless two](endless.png) here\n\n"
                                   "Missing ![missing one](gone.png) here\n\n"
                                   "Web ![web one](https://example.com/p.png) here\n\nAgain ![empty again](empty.png)",
                                   "Doc", folder.url(), MarkdownTheme::githubLight, 16, "github"),
                               MarkdownTheme::githubLight);
     const QString layer = testing::pdfText(made.data).simplified();
-    for (const char* line :
-         {"Empty [empty one] here", "Folder [folder one] here", "Huge [huge one] here", "Text [text one] here",
-          "Cut [cut one] here", "Missing [missing one] here", "Web [web one] here", "Again [empty again]"})
+    for (const char* line : {"Empty [empty one] here", "Folder [folder one] here", "Huge [huge one] here",
+                             "Text [text one] here", "Cut [cut one] here", "Drawing [cut drawing] here",
+                             "Missing [missing one] here", "Web [web one] here", "Again [empty again]"})
         EXPECT_TRUE(layer.contains(QString::fromUtf8(line))) << line << "\nin: " << layer.toStdString();
-    EXPECT_EQ(testing::pdfImageCount(made.data), 1);
+    EXPECT_FALSE(layer.contains("endless")) << layer.toStdString();
+    EXPECT_EQ(testing::pdfImageCount(made.data), 3);
     EXPECT_EQ(testing::qpdfCheck(made.data).exitCode, 0);
     const std::vector<DocumentExporter::LeftOutPicture> expected = {
         {folder.file("empty.png"), Reason::empty, {}},
@@ -1020,6 +1031,7 @@ TEST(ExportPDF, PicturesThatCannotBeDrawnAreNamedWithTheirReasons) {
         {folder.file("huge.png"), Reason::tooManyPixels, {30'000, 30'000}},
         {folder.file("text.png"), Reason::notAPicture, {}},
         {folder.file("cut.jpg"), Reason::cutShort, {}},
+        {folder.file("cut.bmp"), Reason::cutShort, {}},
         {folder.file("gone.png"), Reason::missing, {}},
         {"https://example.com/p.png", Reason::remote, {}},
     };

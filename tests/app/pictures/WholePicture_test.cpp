@@ -1,5 +1,6 @@
-// Picture files cut short, told from whole ones by their structure, in every
-// format that a decoder could otherwise show half of.
+// Picture files whose pixels end early, told from whole ones and from ones
+// that lack only what follows their last pixel, in every format that a
+// decoder could otherwise show half of.
 #include "app/pictures/WholePicture.h"
 
 #include "app/shell/ImageDecodeUtilities.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -44,12 +46,32 @@ QByteArray withThumbnail(const QByteArray& jpeg, const QByteArray& thumbnail) {
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
+// Where each scan's header (its SOS marker) begins.
+std::vector<qsizetype> scanStarts(const QByteArray& jpeg) {
+    std::vector<qsizetype> starts;
+    for (qsizetype at = jpeg.indexOf("\xff\xda"); at >= 0; at = jpeg.indexOf("\xff\xda", at + 2)) starts.push_back(at);
+    return starts;
+}
+
+// Where the last image data chunk's data ends: after it only its checksum
+// and the end chunk.
+qsizetype endOfPngImageData(const QByteArray& png) {
+    const qsizetype last = png.lastIndexOf("IDAT");
+    return last + 4 + qsizetype(qFromBigEndian<quint32>(png.constData() + last - 4));
+}
+
 TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
     const QByteArray png = testing::noisyPicture({300, 200}, "png");
     const QByteArray jpeg = testing::noisyPicture({300, 200}, "jpeg");
     const QByteArray progressive = written(QImage::fromData(jpeg), "jpeg", true);
+    const std::vector<qsizetype> scans = scanStarts(progressive);
+    ASSERT_GE(scans.size(), 3u);
     const QByteArray thumbnailed = withThumbnail(jpeg, testing::noisyPicture({40, 30}, "jpeg"));
     const QByteArray bmp = testing::noisyPicture({30, 20}, "bmp");
+    const QByteArray gif = testing::noisyGif({60, 40});
+    const QByteArray rle8 = testing::runLengthBmp({60, 40}, 8);
+    const QByteArray rle4 = testing::runLengthBmp({60, 40}, 4);
+    const qsizetype pngData = endOfPngImageData(png);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -58,24 +80,43 @@ TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
         {"whole PNG", png, false},
         {"PNG with bytes after its end", png + "trailing", false},
         {"PNG cut in its data", png.left(png.size() / 2), true},
-        {"PNG without its end chunk", png.left(png.size() - 12), true},
+        {"PNG without its end chunk", png.left(png.size() - 12), false},
+        {"PNG without half of its last checksum", png.left(png.size() - 14), false},
+        {"PNG without its image data's own checksum", png.left(pngData - 4), false},
+        {"PNG cut in its last rows", png.left(pngData - 40), true},
         {"PNG of its signature alone", png.left(8), true},
         {"whole JPEG", jpeg, false},
         {"JPEG with bytes after its end", jpeg + QByteArray(100, '\xff'), false},
         {"JPEG cut in its scan", jpeg.left(jpeg.size() / 2), true},
-        {"JPEG without its end marker", jpeg.left(jpeg.size() - 2), true},
+        {"JPEG without its end marker", jpeg.left(jpeg.size() - 2), false},
+        {"JPEG without half of its end marker", jpeg.left(jpeg.size() - 1), false},
+        {"JPEG without its scan's last byte", jpeg.left(jpeg.size() - 3), true},
         {"JPEG cut in a segment's header", jpeg.left(30), true},
         {"progressive JPEG", progressive, false},
-        {"progressive JPEG cut between scans", progressive.left(progressive.size() * 2 / 3), true},
+        {"progressive JPEG without its end marker", progressive.left(progressive.size() - 2), false},
+        {"progressive JPEG cut in its first scan", progressive.left((scans[0] + scans[1]) / 2), true},
+        // Every row is there after the first scan; later ones sharpen it.
+        {"progressive JPEG cut right after its first scan", progressive.left(scans[1]), false},
+        {"progressive JPEG cut in a later scan's header", progressive.left(scans[2] + 3), false},
+        {"progressive JPEG cut in a later scan", progressive.left(progressive.size() * 2 / 3), false},
         {"JPEG with a thumbnail", thumbnailed, false},
         {"JPEG with a thumbnail, cut", thumbnailed.left(thumbnailed.size() - 200), true},
-        {"whole GIF", kGif, false},
-        {"GIF without its trailer", kGif.left(kGif.size() - 1), false},
-        {"GIF cut in its image data", kGif.left(kGif.size() - 3), true},
-        {"GIF cut in its colours", kGif.left(15), true},
+        {"whole GIF", gif, false},
+        {"GIF without its trailer", gif.left(gif.size() - 1), false},
+        {"GIF without its trailer and last block's end", gif.left(gif.size() - 2), false},
+        {"GIF cut in its image data", gif.left(gif.size() - 8), true},
+        {"GIF cut in its colours", gif.left(15), true},
+        {"one-pixel GIF", kGif, false},
+        {"one-pixel GIF cut before its data", kGif.left(kGif.size() - 4), true},
         {"whole BMP", bmp, false},
         {"BMP cut in its rows", bmp.left(bmp.size() - 10), true},
         {"BMP of its headers alone", bmp.left(54), true},
+        {"run-length BMP", rle8, false},
+        {"run-length BMP without its end", rle8.left(rle8.size() - 2), false},
+        {"run-length BMP cut in its last row", rle8.left(rle8.size() - 8), true},
+        {"4-bit run-length BMP", rle4, false},
+        {"4-bit run-length BMP without its end", rle4.left(rle4.size() - 2), false},
+        {"4-bit run-length BMP cut in its last row", rle4.left(rle4.size() - 8), true},
         {"no picture at all", "plain text, named .png", false},
         {"nothing", QByteArray(), false},
     };
@@ -83,8 +124,29 @@ TEST(WholePicture, PicturesCutShortAreToldFromWholeOnes) {
     // Every whole one still decodes: nothing the walk passes over is a
     // picture's end.
     for (const auto& c : cases) {
-        if (!c.cutShort && !c.bytes.isEmpty() && c.bytes.size() > 30) {
-            EXPECT_FALSE(QImage::fromData(c.bytes).isNull()) << c.name;
+        if (!c.cutShort && c.bytes.size() > 30) {
+            EXPECT_TRUE(ImageDecodeUtilities::downsampledImage(c.bytes, 2048)) << c.name;
+        }
+    }
+}
+
+// A download that stopped anywhere in the pixels: a tenth, half way, or all
+// but the last hundredth of the file.
+TEST(WholePicture, APictureCutAnywhereInItsPixelsIsCutShort) {
+    std::vector<std::pair<const char*, QByteArray>> pictures = {
+        {"png", testing::noisyPicture({300, 200}, "png")},
+        {"jpeg", testing::noisyPicture({300, 200}, "jpeg")},
+        {"gif", testing::noisyGif({300, 200})},
+        {"bmp", testing::noisyPicture({300, 200}, "bmp")},
+        {"run-length bmp", testing::runLengthBmp({300, 200}, 8)},
+        {"4-bit run-length bmp", testing::runLengthBmp({300, 200}, 4)},
+    };
+    if (QImageWriter::supportedImageFormats().contains("webp"))
+        pictures.emplace_back("webp", testing::noisyPicture({300, 200}, "webp"));
+    for (const auto& [format, whole] : pictures) {
+        EXPECT_FALSE(isCutShort(whole)) << format;
+        for (const int percent : {10, 50, 99}) {
+            EXPECT_TRUE(isCutShort(whole.left(whole.size() * percent / 100))) << format << " at " << percent << "%";
         }
     }
 }
@@ -106,9 +168,59 @@ TEST(WholePicture, DecodingGivesNoneForAPictureCutShort) {
         EXPECT_TRUE(ImageDecodeUtilities::downsampledImage(whole, 2048)) << format;
         EXPECT_FALSE(ImageDecodeUtilities::downsampledImage(cut, 2048)) << format;
     }
+    const QByteArray rle = testing::runLengthBmp({400, 300}, 8);
+    EXPECT_FALSE(ImageDecodeUtilities::downsampledImage(rle.left(rle.size() / 2), 2048));
     // Qt itself takes the JPEG.
     const QByteArray jpeg = testing::noisyPicture({400, 300}, "jpeg");
     EXPECT_FALSE(QImage::fromData(jpeg.left(jpeg.size() / 2)).isNull());
+}
+
+// A picture that lacks only what follows its pixels shows every pixel the
+// whole file shows, whether or not Qt's own decoder takes it as it is (it
+// refuses a PNG without its end chunk, and a JPEG that ends in a segment's
+// header).
+TEST(WholePicture, APictureWithoutItsEndShowsWhole) {
+    const QByteArray png = testing::noisyPicture({400, 300}, "png");
+    const QByteArray jpeg = testing::noisyPicture({400, 300}, "jpeg");
+    const QByteArray progressive = written(QImage::fromData(jpeg), "jpeg", true);
+    const std::vector<qsizetype> scans = scanStarts(progressive);
+    ASSERT_GE(scans.size(), 3u);
+    const QByteArray gif = testing::noisyGif({400, 300});
+    const QByteArray rle = testing::runLengthBmp({400, 300}, 4);
+    const struct {
+        const char* name;
+        QByteArray whole;
+        QByteArray endless;
+    } cases[] = {
+        {"PNG without its end chunk", png, png.left(png.size() - 12)},
+        {"PNG without half of its last checksum", png, png.left(png.size() - 14)},
+        {"PNG without its image data's own checksum", png, png.left(endOfPngImageData(png) - 4)},
+        {"JPEG without its end marker", jpeg, jpeg.left(jpeg.size() - 2)},
+        {"GIF without its trailer", gif, gif.left(gif.size() - 2)},
+        {"run-length BMP without its end", rle, rle.left(rle.size() - 2)},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QImage> whole = ImageDecodeUtilities::downsampledImage(c.whole, 2048);
+        const std::optional<QImage> endless = ImageDecodeUtilities::downsampledImage(c.endless, 2048);
+        ASSERT_TRUE(whole) << c.name;
+        ASSERT_TRUE(endless) << c.name;
+        EXPECT_EQ(endless->convertToFormat(QImage::Format_RGB32), whole->convertToFormat(QImage::Format_RGB32))
+            << c.name;
+    }
+    // A progressive JPEG cut before a later scan: every row, only less sharp.
+    const std::optional<QImage> coarse = ImageDecodeUtilities::downsampledImage(progressive.left(scans[2] + 3), 2048);
+    ASSERT_TRUE(coarse);
+    EXPECT_EQ(coarse->size(), QSize(400, 300));
+    const QImage sharp = QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = coarse->convertToFormat(QImage::Format_RGB32);
+    // Its last rows hold the picture's colours, not the grey of rows missing.
+    int near = 0;
+    for (int x = 0; x < 400; ++x) {
+        const QRgb a = sharp.pixel(x, 295);
+        const QRgb b = shown.pixel(x, 295);
+        near += std::abs(qRed(a) - qRed(b)) < 64 && std::abs(qGreen(a) - qGreen(b)) < 64 ? 1 : 0;
+    }
+    EXPECT_GT(near, 300);
 }
 
 }  // namespace

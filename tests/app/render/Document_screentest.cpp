@@ -493,18 +493,25 @@ TEST(DocumentScreen, BackgroundPictureBlurredBehindText) {
 }
 
 // A picture whose file was cut short (a PNG with 20 KB of its bytes, as a
-// download that stopped leaves it) shows in the window as a missing one
-// does: its link text in place, the text after it right below, where a
-// placeholder of the picture's size stood for good; the whole photograph
-// beside it shows.
+// download that stopped leaves it; a run-length BMP cut half way, which Qt
+// would draw with garbage for its missing rows) shows in the window as a
+// missing one does: its link text in place, the text after it right below,
+// where a placeholder of the picture's size stood for good. The whole
+// photograph beside it shows, and so does one whose file lacks only its end
+// marker, as every other program shows it.
 TEST(DocumentScreen, ACutOffPictureShowsItsTextAndTheTextAfterItRightBelow) {
     auto settings = testing::makeThemeManager(MarkdownTheme::githubLight);
     testing::Folder folder;
     folder.write("cut.png", testing::noisyPicture({1000, 800}, "png").left(20 * 1024));
-    folder.write("whole.jpg", testing::noisyPicture({1000, 800}, "jpeg"));
+    const QByteArray drawing = testing::runLengthBmp({1000, 800}, 8);
+    folder.write("cut.bmp", drawing.left(drawing.size() / 2));
+    const QByteArray photo = testing::noisyPicture({700, 200}, "jpeg");
+    folder.write("whole.jpg", photo);
+    folder.write("endless.jpg", photo.chopped(2));
     const std::string text =
-        "# Holiday\n\n![holiday photo](cut.png)\n\nRight below the cut one.\n\n![holiday photo](missing.png)\n\n"
-        "Right below the missing one.\n\n![whole photo](whole.jpg)\n\nThe end.\n";
+        "# Holiday\n\n![holiday photo](cut.png)\n\nRight below the cut one.\n\n![holiday photo](cut.bmp)\n\n"
+        "Right below the cut drawing.\n\n![holiday photo](missing.png)\n\nRight below the missing one.\n\n"
+        "![whole photo](whole.jpg)\n\n![endless photo](endless.jpg)\n\nThe end.\n";
     QWidget window;
     window.resize(900, 1100);
     MarkdownReaderViewUnified screen(MarkdownDocument(text), *settings, folder.url("holiday.md"), &window);
@@ -515,7 +522,7 @@ TEST(DocumentScreen, ACutOffPictureShowsItsTextAndTheTextAfterItRightBelow) {
 
     platform::RichTextView& rich = *screen.textView()->textView();
     const std::vector<qsizetype> pictures = picturePositions(rich);
-    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_EQ(pictures.size(), 4u);
     const auto at = [&](const char* words) {
         const auto found = rich.document().find(QString::fromUtf8(words), 0, rich.document().characterCount());
         EXPECT_TRUE(found) << words;
@@ -524,14 +531,23 @@ TEST(DocumentScreen, ACutOffPictureShowsItsTextAndTheTextAfterItRightBelow) {
     const auto below = [&](const char* words) { return rich.lineRect(at(words)); };
     const qsizetype missing = at("[holiday photo]");
     // The same words, drawn alike, and the text after each as near.
-    const QImage cutLine = lineShown(shown, window, rich, pictures[0]);
     const QImage missingLine = lineShown(shown, window, rich, missing);
-    EXPECT_EQ(cutLine, missingLine);
-    EXPECT_EQ(below("Right below the cut one.").top() - rich.lineRect(pictures[0]).bottom(),
-              below("Right below the missing one.").top() - rich.lineRect(missing).bottom());
-    EXPECT_EQ(inkBands(cutLine), 1);
-    // The whole photograph stands at its size.
-    EXPECT_GT(rich.lineRect(pictures[1]).height(), 400);
+    const double missingGap = below("Right below the missing one.").top() - rich.lineRect(missing).bottom();
+    const std::pair<qsizetype, const char*> cut[] = {{pictures[0], "Right below the cut one."},
+                                                     {pictures[1], "Right below the cut drawing."}};
+    for (const auto& [picture, after] : cut) {
+        const QImage cutLine = lineShown(shown, window, rich, picture);
+        EXPECT_EQ(cutLine, missingLine) << after;
+        EXPECT_NEAR(below(after).top() - rich.lineRect(picture).bottom(), missingGap, 1) << after;
+        EXPECT_EQ(inkBands(cutLine), 1) << after;
+    }
+    // Both photographs stand at their size, and show alike.
+    for (const qsizetype picture : {pictures[2], pictures[3]}) {
+        EXPECT_GE(rich.lineRect(picture).height(), 200);
+        const QRect box = rich.lineRect(picture).toAlignedRect().translated(rich.viewport()->mapTo(&window, QPoint()));
+        ASSERT_TRUE(shown.rect().contains(box)) << "the photographs are to be in the window";
+    }
+    EXPECT_EQ(lineShown(shown, window, rich, pictures[3]), lineShown(shown, window, rich, pictures[2]));
 }
 
 // Remote pictures under the "ask" policy: placeholders and the prompt, with

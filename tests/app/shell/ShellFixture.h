@@ -25,6 +25,11 @@ QByteArray pngClaiming(int width, int height);
 // A picture file's bytes in a format Qt writes: a picture of that size in
 // noisy colours, so that it takes about the bytes a photograph does.
 QByteArray noisyPicture(QSize size, const char* format);
+// Files of kinds Qt does not write, in four or sixteen noisy colours: a GIF
+// (its codes plain, never packed), and a BMP of run-length coded rows (8 or 4
+// bits a pixel, each other row written out as runs of single pixels).
+QByteArray noisyGif(QSize size);
+QByteArray runLengthBmp(QSize size, int bitsPerPixel);
 
 // A temporary folder that writes files by relative path.
 class Folder {
