@@ -23,23 +23,30 @@ namespace {
 // finds wrong with the formula ("error"): its message, empty when KaTeX is
 // not there, null when it finds nothing. The page draws an unknown command in
 // red rather than report it; typesetting the formula once more with errors
-// thrown finds that too. KaTeX's ".base" runs carry struts as tall as their
-// content; an inline ".katex" box hugs the formula, a display one spans the
-// page. A display formula is centred and runs on past the page's right edge
-// when it is wider; an equation number sits at the right edge, so it needs
-// room on both sides of the formula to stand clear of it.
-constexpr auto kFormulaMeasure = R"JS((function (selector, formula, displayMode) {
+// thrown finds that too, but takes as long as the page took: a formula wider
+// than its page (typeset again on a wider one, or too wide to picture) is
+// not checked so on that page. KaTeX's ".base" runs carry struts as tall as
+// their content; an inline ".katex" box hugs the formula, a display one spans
+// the page. A display formula is centred and runs on past the page's right
+// edge when it is wider; an equation number sits at the right edge, so it
+// needs room on both sides of the formula to stand clear of it.
+constexpr auto kFormulaMeasure = R"JS((function (selector, formula, displayMode, pageWidth) {
     var result = {box: null, height: document.body.scrollHeight, need: null, error: null};
     if (typeof katex === 'undefined') {
         result.error = '';
         return result;
     }
-    try {
-        katex.renderToString(formula, {displayMode: displayMode, throwOnError: true});
-    } catch (e) {
-        result.error = String(e && e.message ? e.message : e) || 'KaTeX error';
-        return result;
-    }
+    var typesets = function () {
+        try {
+            katex.renderToString(formula, {displayMode: displayMode, throwOnError: true});
+            return true;
+        } catch (e) {
+            result.error = String(e && e.message ? e.message : e) || 'KaTeX error';
+            return false;
+        }
+    };
+    // Source KaTeX cannot read stands as an error box, whatever its width.
+    if (document.querySelector('#math .katex-error') && !typesets()) return result;
     var extent = function (boxes) {
         var found = {left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity};
         boxes.forEach(function (box) {
@@ -63,6 +70,8 @@ constexpr auto kFormulaMeasure = R"JS((function (selector, formula, displayMode)
         var start = math.getBoundingClientRect().left;
         result.need = 2 * start + (ink.right - ink.left) + (tag > 0 ? 2 * (tag + 16) : 0);
     }
+    if (result.need !== null && result.need > pageWidth + 0.5) return result;
+    typesets();
     return result;
 }))JS";
 constexpr auto kInlineBoxes = "'#math .katex, #math .katex .base, #math .katex-error'";
@@ -223,11 +232,14 @@ void MathSnapshotter::typesetNext() {
     request.viewWidth = static_cast<int>(job.pageWidth);
     request.scale = scale;
     request.maximumHeight = maximumHeight;
-    // KaTeX takes seconds over a formula near the length bound, in the page
-    // and again in the check for errors, and the page as long to lay its
-    // boxes out: such a formula has time in proportion, so that it is
-    // judged (too wide, as a rule) rather than given up on.
-    const std::chrono::milliseconds extra(job.formula.size() / 4);
+    // KaTeX takes seconds over a formula near the length bound, and the page
+    // as long to lay its boxes out: 4 s each for one of 64,000 characters on
+    // an idle machine, 17 s and 11 s with every core busy and other pages
+    // typesetting beside it. Such a formula has a millisecond more for each
+    // of its characters at every stage, so that a busy machine still judges
+    // it (too wide, as a rule) rather than gives up on it; a page that hangs
+    // is still given up, only later.
+    const std::chrono::milliseconds extra(job.formula.size());
     request.loadTimeout += extra;
     request.settleTimeout += extra;
     const QString delimiter = isInline ? QStringLiteral("$") : QStringLiteral("$$");
@@ -235,7 +247,8 @@ void MathSnapshotter::typesetNext() {
                             scriptString(delimiter + text + delimiter) + QLatin1Char(')');
     request.measureScript = QString::fromUtf8(kFormulaMeasure) + QLatin1Char('(') +
                             QString::fromUtf8(isInline ? kInlineBoxes : kDisplayBoxes) + QLatin1Char(',') +
-                            scriptString(text) + (isInline ? QStringLiteral(",false)") : QStringLiteral(",true)"));
+                            scriptString(text) + (isInline ? QStringLiteral(",false,") : QStringLiteral(",true,")) +
+                            QString::number(pageWidth, 'f', 1) + QLatin1Char(')');
     // What the measurement told when it gave no picture: what KaTeX found
     // wrong, why the formula cannot be pictured whole, or the wider page it
     // is to be typeset on again.
