@@ -391,6 +391,19 @@ struct DiagramLog {
     std::mutex lock;
     std::condition_variable grew;
     std::vector<std::string> codes;
+    // While shut, each drawing waits once it is logged: the two threads then
+    // log the two drawings they took first and take no other, however late
+    // a busy machine lets either of them log.
+    bool shut = false;
+    void shutGate() {
+        std::lock_guard hold(lock);
+        shut = true;
+    }
+    void openGate() {
+        std::lock_guard hold(lock);
+        shut = false;
+        grew.notify_all();
+    }
     std::vector<std::string> taken() {
         std::lock_guard hold(lock);
         return codes;
@@ -409,13 +422,11 @@ UnifiedMarkdownTextView::Services loggedDiagrams(const std::shared_ptr<DiagramLo
     UnifiedMarkdownTextView::Services services;
     services.renderMermaid = [log](const Builder::PendingMermaid& item) -> std::optional<QImage> {
         {
-            // The first drawing waits (a while at most) for the second to be
-            // taken: a thread that is slow to log its diagram would else
-            // see the other thread log the next one first.
             std::unique_lock hold(log->lock);
             log->codes.push_back(item.code);
             log->grew.notify_all();
-            log->grew.wait_for(hold, std::chrono::seconds(2), [&] { return log->codes.size() >= 2; });
+            // The bound only ends a test that never opens the gate.
+            log->grew.wait_for(hold, std::chrono::seconds(60), [&] { return !log->shut; });
         }
         QImage image(200, 600, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::yellow);
@@ -456,22 +467,28 @@ std::vector<std::shared_ptr<FlexibleImageAttachment>> picturesInOrder(const Unif
 TEST(UnifiedMarkdownTextView, DiagramsAreDrawnFromTheViewOutwards) {
     ViewFixture f;
     auto log = std::make_shared<DiagramLog>();
+    // Two are drawn at a time, on threads of their own: the two on screen
+    // go first, in either order.
+    log->shutGate();
     auto& view = f.open(partsWithDiagrams(80), loggedDiagrams(log));
+    ASSERT_TRUE(waitUntil([&] { return log->taken().size() == 2; }));
+    const auto started = log->taken();
+    EXPECT_EQ(std::set<std::string>(started.begin(), started.end()), (std::set<std::string>{"d0", "d1"}));
+    log->openGate();
     DiagramLog::settle(view);
     const auto first = log->taken();
     ASSERT_GE(first.size(), 3u);
-    // Two are drawn at a time, on threads of their own: the two on screen
-    // go first, in either order.
-    EXPECT_EQ(std::set<std::string>(first.begin(), first.begin() + 2), (std::set<std::string>{"d0", "d1"}));
     // Each drawn once, and only those near the view: 80 diagrams of 300
     // points are some fifty screens.
     EXPECT_LT(first.size(), 30u);
     EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
     EXPECT_EQ(log->count("d60"), 0u);
 
+    log->shutGate();
     view.textView()->scrollToPosition(positionOfPart(view, 60));
-    ASSERT_TRUE(waitUntil([&] { return log->taken().size() > first.size() + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return log->taken().size() == first.size() + 2; }));
     const auto next = log->taken();
+    log->openGate();
     EXPECT_TRUE(next[first.size()] == "d60" || next[first.size() + 1] == "d60");
     ASSERT_TRUE(waitUntil([&] { return log->count("d60") == 1 && log->count("d61") == 1; }));
     DiagramLog::settle(view);
