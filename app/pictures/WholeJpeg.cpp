@@ -18,9 +18,9 @@ namespace {
 // Codes of at most this many bits are looked up at once.
 constexpr int kFastBits = 9;
 
-// A Huffman table of a DHT segment, decoded as the JPEG standard lays out:
-// the codes of each length follow one another, so a code of that length is
-// one up to the largest of them.
+// A Huffman table of a DHT segment. Its codes are given by their lengths
+// alone: the codes of each length follow one another, so a code of that
+// length is one up to the largest of them.
 struct HuffmanTable {
     bool defined = false;
     // The largest code of each length (-1 for none), and what to add to a

@@ -28,9 +28,10 @@ struct PngHeader {
     bool interlaced = false;
 };
 
-// Past this many bytes of rows no picture is decoded anyway (the reader's
-// bound on pixels is far below), and the end chunk alone tells.
-constexpr std::int64_t kLargestImageData = std::int64_t(1) << 32;
+// Past this many bytes of rows no picture is decoded anyway (the reader
+// decodes at most 128 million pixels, of at most 8 bytes each), and the end
+// chunk alone tells: inflating them would cost seconds for nothing.
+constexpr std::int64_t kLargestImageData = std::int64_t(5) << 28;
 
 std::optional<PngHeader> pngHeader(const Bytes& bytes) {
     // The header is the first chunk.
