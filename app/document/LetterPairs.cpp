@@ -957,21 +957,22 @@ bool greekAccent(UChar32 c) {
            (c >= 0x3CC && c <= 0x3CE);
 }
 
-// Greek writes an accent on each word of more than one syllable but in
+// Greek writes one accent on each word of more than one syllable but in
 // capitals: a word of small letters with vowels apart and no accent is none
-// ("ωμεν", Hebrew's "שלום" read as Windows-1253).
+// ("ωμεν", Hebrew's "שלום" read as Windows-1253), nor is one of two accents
+// ("έώ", the Turkish "İş").
 struct GreekWord {
-    bool small = true, accent = false, inVowel = false;
-    std::size_t syllables = 0;
+    bool small = true, inVowel = false;
+    std::size_t syllables = 0, accents = 0;
 
     void add(UChar32 c) {
         small = small && !u_isupper(c);
-        accent = accent || greekAccent(c);
+        accents += greekAccent(c);
         const bool vowel = greekVowel(folded(c));
         syllables += vowel && !inVowel;
         inVowel = vowel;
     }
-    std::size_t cost() const { return small && !accent && syllables >= 2 ? 2 : 0; }
+    std::size_t cost() const { return accents >= 2 || (small && accents == 0 && syllables >= 2) ? 2 : 0; }
 };
 
 // A language of the text's charset and what its letters have cost so far.

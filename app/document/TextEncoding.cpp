@@ -694,10 +694,52 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
 // after them; "µ" and "°" directly before a letter; the middle dot between
 // two "l" ("col·lecció"), Hebrew's geresh and gershayim after a Hebrew
 // letter (not "BOD״", Windows-1255's reading of "BODØ"), and joiners between
-// Arabic letters (Persian writes "\u200C" inside words).
+// Arabic letters (Persian writes "\u200C" inside words). Wherever they
+// stand, a control character, which the window draws as nothing
+// (ISO-8859-5's reading of Russian capitals in a DOS code page), a direction
+// mark in a text that holds no word written right to left ("ف\u200F
+// plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and the
+// letters of a script that makes no more than two letters among the
+// words of a Latin text ("но PLANI", ISO-8859-5's "İŞ PLANI"): a reading
+// whose letters are all of one script is the likelier.
 template <typename CharAt, typename PlaceAt, typename ScriptAt>
 std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
     std::size_t signs = 0;
+    const auto control = [](UChar32 c) { return c >= 0x80 && c <= 0x9F; };
+    const auto directionMark = [](UChar32 c) { return c == 0x200E || c == 0x200F || c == 0x61C; };
+    // The letters of each script the text holds (a charset of one byte a
+    // character holds few), and whether a word of two letters or more of
+    // Hebrew or Arabic is there.
+    std::array<std::pair<UScriptCode, std::size_t>, 8> scripts{};
+    std::size_t scriptCount = 0;
+    bool rightToLeftWord = false;
+    {
+        std::size_t rightToLeft = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            const std::uint8_t place = placeAt(k);
+            if ((place & kBlankHere) != 0) rightToLeft = 0;
+            if ((place & kLetterHere) == 0) continue;
+            const UScriptCode script = scriptAt(k);
+            if (script <= USCRIPT_INHERITED) continue;
+            rightToLeft = script == USCRIPT_HEBREW || script == USCRIPT_ARABIC ? rightToLeft + 1 : 0;
+            rightToLeftWord = rightToLeftWord || rightToLeft >= 2;
+            std::size_t at = 0;
+            while (at < scriptCount && scripts[at].first != script) ++at;
+            if (at == scripts.size()) continue;
+            if (at == scriptCount) scripts[scriptCount++] = {script, 0};
+            ++scripts[at].second;
+        }
+    }
+    std::size_t most = 0;
+    for (std::size_t at = 1; at < scriptCount; ++at)
+        if (scripts[at].second > scripts[most].second) most = at;
+    if (scriptCount > 1 && scripts[most].first == USCRIPT_LATIN)
+        for (std::size_t at = 0; at < scriptCount; ++at)
+            if (at != most && scripts[at].second <= 2) signs += scripts[at].second;
+    // Characters weighed wherever they stand, and passed over below.
+    const auto strayAnywhere = [&](UChar32 c) { return control(c) || (directionMark(c) && !rightToLeftWord); };
+    for (std::size_t k = 0; k < size; ++k)
+        if ((placeAt(k) & kLetterHere) == 0 && strayAnywhere(charAt(k))) ++signs;
     // The nearest character from k on, one way, that is no format mark; a
     // blank past the word's ends.
     const auto neighbour = [&](std::size_t k, std::size_t from, std::size_t to, bool forward) -> UChar32 {
@@ -738,6 +780,7 @@ std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, Scrip
                 continue;
             }
             const UChar32 c = charAt(k);
+            if (strayAnywhere(c)) continue;
             const bool inside = k > first && k < last;
             if (c == 0xFFFD) {
                 // Damage at a word's edge beside ASCII letters, as a stray
@@ -895,8 +938,19 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
     // another kind, its letters and the capitals it begins with.
     std::size_t accented = 0, wordLetters = 0, leadingCapitals = 0;
     bool otherLetters = false;
+    // A word of two accented letters alone is a word of some languages
+    // ("İş", "Üç" in Turkish): it counts once the text has another word of
+    // accented letters alone, as Cyrillic read in a Latin code page has.
+    std::size_t heldBack = 0;
+    bool accentedWords = false;
     const auto endWord = [&] {
-        if (accented >= 2 && !otherLetters) odd += 2 * accented;
+        if (accented == 2 && !otherLetters && !accentedWords) {
+            heldBack += 2 * accented;
+        } else if (accented >= 2 && !otherLetters) {
+            odd += 2 * accented + heldBack;
+            heldBack = 0;
+            accentedWords = true;
+        }
         accented = wordLetters = leadingCapitals = 0;
         otherLetters = false;
     };
@@ -1219,20 +1273,33 @@ bool standsAlone(UChar32 c) {
 // Whether the characters other than ASCII of the text read as the letters
 // of words and the signs beside them: each a letter, a sign that touches
 // one ("¿Qué", "l·l", "don’t") or one that stands alone ("30 € in all",
-// "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!").
-bool readsAsLettersOfWords(std::u16string_view text) {
+// "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!") or
+// as a word of letters beyond ASCII ("İş"). Bytes that begin a sequence of
+// UTF-8 cut short are letters of a word only where every character beyond
+// ASCII stands beside another letter of its word and no sign stands inside
+// one (see signsInWords): "Tomáš", not "30 â‚ in all" nor "aâ‚b".
+bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
     UChar32 previous = ' ';
     bool waiting = false;  // the last character wants a letter after it
-    bool asciiLetters = false;
+    bool asciiLetters = false, inWord = false;
+    // Whether each character beyond ASCII is a letter beside another.
+    bool allInWords = true, lastWantsLetter = false;
     for (std::size_t i = 0; i < text.size();) {
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
         if (waiting && !letter(c)) return false;
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
+        const bool beside = letter(c) && letter(previous);
+        inWord = inWord || (beside && (c >= 0x80 || previous >= 0x80));
+        if (lastWantsLetter && !beside) allInWords = false;
+        lastWantsLetter = c >= 0x80 && !beside;
+        if (c >= 0x80 && !letter(c)) allInWords = false;
         previous = c;
     }
-    return !waiting && asciiLetters;
+    if (lastWantsLetter) allInWords = false;
+    if (waiting || !(asciiLetters || inWord)) return false;
+    return !cutShort || (allInWords && signsInWords(text) == 0);
 }
 
 // The bytes as UTF-16, read as UTF-8 with each maximal ill-formed subpart
@@ -1310,7 +1377,8 @@ std::optional<std::string> legacyCharset(std::string_view sample, const Utf8Cens
     for (const std::string_view charset : kDesktopCharsets) add(charset);
     add("macintosh");
     std::optional<Reading> best = mostWordlike(sample, candidates, std::move(contenders));
-    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text))) return std::nullopt;
+    if (!best || best->charset.empty() || (few && !readsAsLettersOfWords(best->text, census.cutShort != 0)))
+        return std::nullopt;
     return std::move(best->charset);
 }
 
@@ -1401,11 +1469,10 @@ Encoding judgeText(std::string_view bytes) {
     const std::string foreign = foreignSample(bytes);
     const Utf8Census census = utf8Census(foreign);
     // Bytes with no well-formed sequence of UTF-8 beyond ASCII are no UTF-8
-    // file where stray bytes stand beside a sequence cut short
-    // ("P\xF8ihl\xE1\x9Aka", whose "\xE1\x9A" begins a sequence by chance);
-    // a sequence cut short alone is one damaged character.
-    const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0 &&
-                     (census.cutShort == 0 || census.illFormed > census.cutShortBytes);
+    // file where a charset reads them as letters of words, a sequence cut
+    // short among them too ("Tom\xE1\x9A", whose "\xE1\x9A" begins a
+    // sequence by chance); else they are damage ("a\xE2\x82" "b").
+    const bool few = census.illFormed < kLeastForeignBytes && census.wellFormedWide == 0;
     // Nor are bytes most of whose bytes beyond ASCII are no UTF-8, the few
     // well-formed among them by chance ("PÄŤ VECÍ", whose "ÄŤ" of
     // Windows-1250 is the UTF-8 of "č"): their readings are weighed.
