@@ -558,7 +558,7 @@ constexpr LanguageTable kLanguages[] = {
      "_č č_ ča če či čk čn čo ču čt čl čs ač eč ič oč uč rč nč šč _š š_ "
      "še ši št šk šl šn ša šo šu šp šć aš eš iš oš uš rš _ž ž_ že ži žd "
      "žk žn ža žo žu žl žb žv až ež iž ož už rž dž ć_ će ći ćn ća ćo ću "
-     "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ",
+     "ćs ćm ać eć ić oć uć nć _đ đ_ đe đa đo đu đi eđ ađ iđ ođ uđ rđ mš jš pš lš nš šj žj",
      "aiuvskozh",
      "što šta će ćemo ćete ću ćeš već još čak čim čiji čija čije zašto jučer juče četvrtak "
      "proljeće božić rođendan rođendanu vjenčanje muž žena kći kćer školi učitelj učiteljica "
@@ -569,7 +569,8 @@ constexpr LanguageTable kLanguages[] = {
      "ćevapi pečenje štrudla dođi dođite doći pođi posuđe slažem dečki nećemo neću nećeš "
      "možemo može moraš trebaš vidiš že še čez več hiša šola življenje ženska moški čas "
      "včeraj četrtek čebula letališče rdeč črn počasi vprašanje sporočilo bolnišnica služba "
-     "čestitke čevlji košara žlica nož škatla ščetka",
+     "čestitke čevlji košara žlica nož škatla ščetka komšija komšije komšiluk komšinica hljeb "
+     "šljive džezva čaršija ćuprija kašika pekmez torbica dženaza mašina sedmica bašča",
      0, 3},
     {Script::latin, kCentral | kRomanian, "ăâîşţșț|",  // Romanian
      "ă_ ăc ăd ăg ăl ăm ăn ăp ăr ăs ăt ău ăz ăi ăș ăş ăț ăţ tă să ră mă "
@@ -634,6 +635,23 @@ constexpr LanguageTable kLanguages[] = {
      "hemî tiştek tiştekî paşê berê civîn nameyê nexweşxane bijîşk tenduristî nexweşî dixwazî "
      "diçim diçe tê têm tên bê bêje dibêje dibînim dibîne kurdî zimanê şahî dawetê rojbûn "
      "rojbûna pîroz sêşem çarşem pêncşem şemî yekşem",
+     1},
+    // Azerbaijani as Windows-1254 writes it, "ä" for the "ə" that code page
+    // has not got.
+    {Script::latin, kTurkish, "äıüöşçğİ|",  // Azerbaijani
+     "_ä ä_ äl äs än är ät äm äd äk äz äb äc äh äy äv äf äq äx äş äğ äç äg äp "
+     "lä rä nä dä tä sä mä kä bä gä vä hä yä zä çä şä cä qä xä fä pä ğä",
+     "vä",
+     "bu bizim sizin onların mänim sänin häftä häftänin häftäsonu gün günü ay ili il bayram "
+     "novruz täbrik ediräm salam sağ ol çox sağ olun xahiş edirim bäli xeyr yaxşı pis böyük kiçik "
+     "yeni köhnä ev evdä evä işdä iş işlär işläri tämir qonşu qonşular qonşuya märtäbä märtäbädä "
+     "märtäbädäki ikinci birinci üçüncü dördüncü beşinci säkkiz doqquz on iyirmi otuz saat däqiqä "
+     "sähär axşam gecä bu gün sabah dünän bazar bazarertäsi çärşänbä axşamı cümä şänbä alış veriş "
+     "çöräk süd ät yağ pendir yumurta çay şäkär meyvä tärävaz alma pul qiymät hesab ödämäk ödäniş "
+     "mäktäb müällim uşaq uşaqlar därs därslär kitab kitablar däftär universitet xästäxana häkim "
+     "dişçi dävät toy ad günü hädiyyä sänäd ärizä iclas qeyd qeydlär görüş görüşmäk säfär "
+     "gäncä bakı şäki sumqayıt näqliyyat avtobus maşın yol keçmäk getmäk gälmäk etmäk vermäk "
+     "almaq yazmaq oxumaq bilmäk istämäk lazım mütläq tez gec hämişä indi sonra ävväl",
      1},
     {Script::cyrillic, kAnyCharset, "оеаинтсрвлкмдпуяыьгзбч|йхжшюцщэфъ",  // Russian
      "_п _с _в _н _о _к _и _д _т _з _м _б _р _г _ч _у _э _л _а _я _е _ш "
@@ -735,7 +753,7 @@ constexpr LanguageTable kLanguages[] = {
      "νδ νθ νσ οβ οθ οξ οτ πλ πτ ρβ ρδ ρκ ρμ ρν ρπ ρσ ρτ σω ηλ ηχ υγ υκ "
      "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ ξο δα βο συ πη οη εβ δω ρφ ιρ χο υβ",
      "οηωα"},
-    {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחןפ|קסגזצטךףץ",  // Hebrew
+    {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחקןפסגצט|זךףץ",  // Hebrew
      "_ה _ו _ב _ל _מ _ש _א _כ _י _ע _נ _ת _ד _ר _ח _ס _פ _ק _ז _צ _ג _ט "
      "ה_ ם_ ת_ ו_ י_ ן_ ר_ ל_ ך_ א_ ד_ ב_ ש_ ע_ ח_ ק_ ף_ ץ_ ס_ ז_ ג_ ט_ "
      "ים ות יה ני הו של את לא על וא רי הי מי תי ית ור וה לה הת בי מו אי "

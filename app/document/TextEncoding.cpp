@@ -1249,15 +1249,17 @@ bool holdsC1(std::string_view bytes) {
     });
 }
 
-// ISO-8859-15 is Latin-1 with "€", "Œ" and "œ" (and "Š", "š", "Ž", "ž",
-// "Ÿ") where Latin-1 has signs few write, and nothing between 0x80 and 0x9F,
+// ISO-8859-15 is Latin-1 with "€", "Œ", "œ", "Š", "š", "Ž", "ž" and "Ÿ"
+// where Latin-1 has signs few write, and nothing between 0x80 and 0x9F,
 // where Windows-1252 has those letters and "€". It is weighed beside
 // Windows-1252, before other Latin code pages ("Œuvres", not Windows-1250's
-// "Ľuvres"), only where the bytes hold no byte of 0x80 to 0x9F and one of
-// its euro sign, "Œ" or "œ": the text a writer chose it for. Its other
-// letters read as signs in Windows-1252 text ("don´t" is no "donŽt").
+// "Ľuvres"; Estonian "Šokolaad" and "Žürii", not ISO-8859-2's "Śokolaad"
+// nor Windows-1252's "´ürii"), only where the bytes hold no byte of 0x80 to
+// 0x9F and one of those: the text a writer chose it for. Where its letters
+// read as signs in Windows-1252 text ("don´t" is no "donŽt"), the words
+// tell.
 bool maybeLatin9(std::string_view sample) {
-    return !holdsC1(sample) && holdsAny(sample, {0xA4, 0xBC, 0xBD});
+    return !holdsC1(sample) && holdsAny(sample, {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE});
 }
 
 // A character other than a letter that a text holds on its own, between
