@@ -481,7 +481,7 @@ constexpr LanguageTable kLanguages[] = {
      "žd žk žn ža žo žu až ež iž ož už yž rž dž ů_ ův ůj ůl ům ůž ůs ůr "
      "ůz ůd ůt dů mů bů pů vů ků tů sů hů lů nů rů zů ú_ _ú úk úl úp úč "
      "úd úr ús út úz úv úh ňa ňo ňu ňe ň_ áň íň eň uň ťa ťo ťu ť_ _ť ďa ďo "
-     "ďu ď_",
+     "ďu ď_ oď eď ěď ďá",
      "aikosuvz",
      "že už až též ještě není být může můžeš můžu musí musím musíme prosím děkuji děkujeme "
      "dobrý dobrá dobré zítra včera pondělí úterý středa středu čtvrtek pátek neděle neděli "
@@ -511,7 +511,7 @@ constexpr LanguageTable kLanguages[] = {
      "út úz úv úh tú dú bú pú lú sú hú kú čú žú ô_ ôl ôs ôž ôj ôd ôr ôc "
      "kô mô pô bô dô vô hô tô sô _ľ ľa ľo ľu ľk ľs ľn ľm ľ_ aľ eľ iľ oľ "
      "uľ ľú _ä ä_ äť äs äd ät mä pä vä dä ňa ňo ňu ňe ň_ áň íň eň uň ťa "
-     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ ĺž ĺn ĺk ĺb ĺp ĺt ŕt ŕš ŕc "
+     "ťo ťu ť_ _ť ať iť eť uť úť ôť _ď ďa ďo ďu ď_ oď eď aď ôď ĺž ĺn ĺk ĺb ĺp ĺt ŕt ŕš ŕc "
      "ŕm ŕň ŕb ŕh bĺ dĺ hĺ kĺ tĺ vĺ žĺ kŕ tŕ vŕ hŕ",
      "aikosuvzä",
      "že už až tiež ešte sú byť môže môžeš môžem musí musím musíme prosím ďakujem ďakujeme "
@@ -753,7 +753,7 @@ constexpr LanguageTable kLanguages[] = {
      "νδ νθ νσ οβ οθ οξ οτ πλ πτ ρβ ρδ ρκ ρμ ρν ρπ ρσ ρτ σω ηλ ηχ υγ υκ "
      "υο φτ χη ωγ ωδ ωθ ωκ ωλ ωπ ξο δα βο συ πη οη εβ δω ρφ ιρ χο υβ",
      "οηωα"},
-    {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחקןפסגצט|זךףץ",  // Hebrew
+    {Script::hebrew, kAnyCharset, "יוהמלארבתשנםדכעחקןפ|סגצטזךףץ",  // Hebrew
      "_ה _ו _ב _ל _מ _ש _א _כ _י _ע _נ _ת _ד _ר _ח _ס _פ _ק _ז _צ _ג _ט "
      "ה_ ם_ ת_ ו_ י_ ן_ ר_ ל_ ך_ א_ ד_ ב_ ש_ ע_ ח_ ק_ ף_ ץ_ ס_ ז_ ג_ ט_ "
      "ים ות יה ני הו של את לא על וא רי הי מי תי ית ור וה לה הת בי מו אי "
@@ -999,7 +999,16 @@ struct Scored {
     std::size_t cost = 0;
     // The triples of the text's Latin words its common words hold.
     std::size_t known = 0;
+    // The cost when the Latin word under way began.
+    std::size_t wordStart = 0;
 };
+
+// What a Latin text whose words are of several languages costs more than
+// the sum of each word in the language that reads it best. Names of other
+// languages among English words ("Søren sent his Résumé to Müller's") are
+// each of their own: the text is read so where no more than half of its
+// Latin words hold a letter beyond ASCII.
+constexpr std::size_t kMixedLanguages = 2;
 
 }  // namespace
 
@@ -1050,7 +1059,18 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
     // the others read alike in every reading.
     std::vector<std::uint8_t> latinWord{0};
     bool wordBeyondAscii = false;
+    // The Latin words so far, each in the language that reads it best; the
+    // Latin words, and those of them that hold a letter beyond ASCII.
+    std::size_t mixed = 0, latinWords = 0, latinWordsBeyondAscii = 0;
+    bool beyondAscii = false;
     const auto endLatinWord = [&] {
+        std::size_t least = std::numeric_limits<std::size_t>::max();
+        for (const Scored& scored : byScript[std::size_t(Script::latin)])
+            least = std::min(least, scored.cost - scored.wordStart);
+        if (least != std::numeric_limits<std::size_t>::max()) mixed += least;
+        ++latinWords;
+        latinWordsBeyondAscii += beyondAscii;
+        beyondAscii = false;
         if (fit && wordBeyondAscii) {
             latinWord.push_back(0);
             for (std::size_t k = 2; k < latinWord.size(); ++k) {
@@ -1076,12 +1096,17 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         }
     };
     // Each script in the language of it that fits best.
-    const auto total = [&] {
+    // While the text is read, the least it may come to: whether its words
+    // are few enough beyond ASCII to be of several languages is known at
+    // its end.
+    const auto total = [&](bool end = false) {
+        const bool mayMix = !end || latinWordsBeyondAscii * 2 <= latinWords;
         std::size_t sum = 0;
         for (std::size_t s = 1; s < kScripts; ++s) {
             if (!seen[s] || byScript[s].empty()) continue;
             std::size_t least = std::numeric_limits<std::size_t>::max();
             for (const Scored& scored : byScript[s]) least = std::min(least, scored.cost);
+            if (s == std::size_t(Script::latin) && mayMix) least = std::min(least, mixed + kMixedLanguages);
             sum += least;
         }
         return sum;
@@ -1108,11 +1133,14 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         if (letter.script == Script::none) continue;
         seen[std::size_t(letter.script)] = true;
         if (letter.script == Script::greek) greek.add(c);
-        if (wordLetters++ == 0) {
+        if (wordLetters++ == 0 && letter.script == Script::latin)
+            for (Scored& scored : byScript[std::size_t(Script::latin)]) scored.wordStart = scored.cost;
+        if (wordLetters == 1) {
             afterSign = before >= 0x80 && letterOf(before).script == Script::none;
             clipped = apostrophe(before);
         }
         pair(letter.script, previous.slot, letter.slot);
+        beyondAscii = beyondAscii || (letter.script == Script::latin && letter.slot >= kFirstLatinLetterBeyondAscii);
         if (letter.script == Script::latin && fit) {
             latinWord.push_back(tripleSlot(letter));
             wordBeyondAscii = wordBeyondAscii || letter.slot >= kFirstLatinLetterBeyondAscii;
@@ -1147,7 +1175,7 @@ std::size_t letterPairCost(std::u16string_view text, std::string_view charset, s
         }
         if (*breadth == std::numeric_limits<std::size_t>::max()) *breadth = 0;
     }
-    return total();
+    return total(true);
 }
 
 }  // namespace folivo::encoding

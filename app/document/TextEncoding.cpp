@@ -560,11 +560,12 @@ bool loneSign(UChar32 c) {
 // symbols, superscripts, fractions, punctuation such as "¿" and opening
 // quotes ("reuni‹o", Mac OS Roman's "reunião" read as Windows-1252), and
 // the micro sign ("Veµký", ISO-8859-2's "Veľký" read as Windows-1250).
-// Apostrophes, dashes, closing quotes, blanks, the soft hyphen and the
-// middle dot of "l·l" may stand there, and are no such sign.
+// Apostrophes (the acute accent of "don´t" among them), dashes, closing
+// quotes, blanks, the soft hyphen and the middle dot of "l·l" may stand
+// there, and are no such sign.
 bool signInsideWord(UChar32 c) {
     if (c == 0xB5) return true;
-    if (c < 0x80 || c == 0xB7) return false;
+    if (c < 0x80 || c == 0xB7 || c == 0xB4) return false;
     return (U_GET_GC_MASK(c) & (U_GC_S_MASK | U_GC_NO_MASK | U_GC_PO_MASK | U_GC_PI_MASK | U_GC_PS_MASK)) != 0;
 }
 
@@ -699,47 +700,53 @@ bool fitsBetween(UChar32 c, UChar32 before, UChar32 after) {
 // (ISO-8859-5's reading of Russian capitals in a DOS code page), a direction
 // mark in a text that holds no word written right to left ("ف\u200F
 // plan\u200E", Windows-1256's reading of the Turkish "İş planı"), and the
-// letters of a script that makes no more than two letters among the
-// words of a Latin text ("но PLANI", ISO-8859-5's "İŞ PLANI"): a reading
-// whose letters are all of one script is the likelier.
+// letters of a script that makes no more than two letters of a line of
+// Latin words ("но PLANI", ISO-8859-5's "İŞ PLANI"): a reading whose
+// letters are all of one script is the likelier.
+// A control character outweighs every other sign a sample may hold: a
+// reading that shows one loses to any that shows none.
+constexpr std::size_t kControlSigns = sampleBytes;
 template <typename CharAt, typename PlaceAt, typename ScriptAt>
 std::size_t signsInWords(std::size_t size, CharAt charAt, PlaceAt placeAt, ScriptAt scriptAt) {
     std::size_t signs = 0;
     const auto control = [](UChar32 c) { return c >= 0x80 && c <= 0x9F; };
     const auto directionMark = [](UChar32 c) { return c == 0x200E || c == 0x200F || c == 0x61C; };
-    // The letters of each script the text holds (a charset of one byte a
-    // character holds few), and whether a word of two letters or more of
-    // Hebrew or Arabic is there.
-    std::array<std::pair<UScriptCode, std::size_t>, 8> scripts{};
-    std::size_t scriptCount = 0;
+    // Whether a word of two letters or more of Hebrew or Arabic is there;
+    // and the letters of each script of each line (a charset of one byte a
+    // character holds few scripts).
     bool rightToLeftWord = false;
-    {
-        std::size_t rightToLeft = 0;
-        for (std::size_t k = 0; k < size; ++k) {
-            const std::uint8_t place = placeAt(k);
-            if ((place & kBlankHere) != 0) rightToLeft = 0;
-            if ((place & kLetterHere) == 0) continue;
-            const UScriptCode script = scriptAt(k);
-            if (script <= USCRIPT_INHERITED) continue;
-            rightToLeft = script == USCRIPT_HEBREW || script == USCRIPT_ARABIC ? rightToLeft + 1 : 0;
-            rightToLeftWord = rightToLeftWord || rightToLeft >= 2;
-            std::size_t at = 0;
-            while (at < scriptCount && scripts[at].first != script) ++at;
-            if (at == scripts.size()) continue;
-            if (at == scriptCount) scripts[scriptCount++] = {script, 0};
-            ++scripts[at].second;
-        }
+    std::array<std::pair<UScriptCode, std::size_t>, 8> scripts{};
+    std::size_t scriptCount = 0, rightToLeft = 0;
+    const auto endLine = [&] {
+        std::size_t most = 0;
+        for (std::size_t at = 1; at < scriptCount; ++at)
+            if (scripts[at].second > scripts[most].second) most = at;
+        if (scriptCount > 1 && scripts[most].first == USCRIPT_LATIN)
+            for (std::size_t at = 0; at < scriptCount; ++at)
+                if (at != most && scripts[at].second <= 2) signs += scripts[at].second;
+        scriptCount = 0;
+    };
+    for (std::size_t k = 0; k < size; ++k) {
+        const std::uint8_t place = placeAt(k);
+        if ((place & kBlankHere) != 0) rightToLeft = 0;
+        if (charAt(k) == '\n') endLine();
+        if ((place & kLetterHere) == 0) continue;
+        const UScriptCode script = scriptAt(k);
+        if (script <= USCRIPT_INHERITED) continue;
+        rightToLeft = script == USCRIPT_HEBREW || script == USCRIPT_ARABIC ? rightToLeft + 1 : 0;
+        rightToLeftWord = rightToLeftWord || rightToLeft >= 2;
+        std::size_t at = 0;
+        while (at < scriptCount && scripts[at].first != script) ++at;
+        if (at == scripts.size()) continue;
+        if (at == scriptCount) scripts[scriptCount++] = {script, 0};
+        ++scripts[at].second;
     }
-    std::size_t most = 0;
-    for (std::size_t at = 1; at < scriptCount; ++at)
-        if (scripts[at].second > scripts[most].second) most = at;
-    if (scriptCount > 1 && scripts[most].first == USCRIPT_LATIN)
-        for (std::size_t at = 0; at < scriptCount; ++at)
-            if (at != most && scripts[at].second <= 2) signs += scripts[at].second;
+    endLine();
     // Characters weighed wherever they stand, and passed over below.
     const auto strayAnywhere = [&](UChar32 c) { return control(c) || (directionMark(c) && !rightToLeftWord); };
     for (std::size_t k = 0; k < size; ++k)
-        if ((placeAt(k) & kLetterHere) == 0 && strayAnywhere(charAt(k))) ++signs;
+        if ((placeAt(k) & kLetterHere) == 0 && strayAnywhere(charAt(k)))
+            signs += control(charAt(k)) ? kControlSigns : 1;
     // The nearest character from k on, one way, that is no format mark; a
     // blank past the word's ends.
     const auto neighbour = [&](std::size_t k, std::size_t from, std::size_t to, bool forward) -> UChar32 {
@@ -1052,7 +1059,8 @@ std::size_t oddity(std::u16string_view text, std::size_t enough, bool damage = f
         if ((c == 0x5C1 || c == 0x5C2) && previous.c != 0x5E9) odd += 4;
         // A spacing accent ("˝", "˘") is written on no letter in a text;
         // Central European code pages put them where others have "½".
-        if (c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_SK_MASK) != 0) odd += 2;
+        // The acute accent after a letter is written for an apostrophe.
+        if (c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_SK_MASK) != 0 && !(c == 0xB4 && previous.letter)) odd += 2;
         // Nor is the currency sign "¤" written, where ISO-8859-15 has "€".
         if (c == 0xA4) odd += 2;
         if (!k.letter) {
@@ -1276,7 +1284,8 @@ bool standsAlone(UChar32 c) {
 // of words and the signs beside them: each a letter, a sign that touches
 // one ("¿Qué", "l·l", "don’t") or one that stands alone ("30 € in all",
 // "a — b"), among words of ASCII letters ("À faire", not "\xC0\xAF!") or
-// as a word of letters beyond ASCII ("İş"). Bytes that begin a sequence of
+// as a word of letters beyond ASCII written as words are, in small letters
+// after the first ("İş", not "АЇ"). Bytes that begin a sequence of
 // UTF-8 cut short are letters of a word only where every character beyond
 // ASCII stands beside another letter of its word and no sign stands inside
 // one (see signsInWords): "Tomáš", not "30 â‚ in all" nor "aâ‚b".
@@ -1293,7 +1302,7 @@ bool readsAsLettersOfWords(std::u16string_view text, bool cutShort) {
         waiting = c >= 0x80 && !letter(c) && !letter(previous) && !standsAlone(c);
         asciiLetters = asciiLetters || (c < 0x80 && u_isalpha(c));
         const bool beside = letter(c) && letter(previous);
-        inWord = inWord || (beside && (c >= 0x80 || previous >= 0x80));
+        inWord = inWord || (beside && (c >= 0x80 || previous >= 0x80) && !u_isupper(c));
         if (lastWantsLetter && !beside) allInWords = false;
         lastWantsLetter = c >= 0x80 && !beside;
         if (c >= 0x80 && !letter(c)) allInWords = false;
